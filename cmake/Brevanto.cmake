@@ -1,0 +1,32 @@
+# brevanto_library(<folder> [DEPS lib...])
+# Builds src/<folder> as the static library brevanto_<folder> from every
+# source and form in the folder.
+function(brevanto_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(brevanto_${folder} STATIC ${_src})
+  target_include_directories(brevanto_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(brevanto_${folder} PUBLIC ${ARG_DEPS})
+  target_compile_options(brevanto_${folder} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# brevanto_tests(<folder> [DEPS lib...])
+# One test executable per tst_*.cpp file in tests/<folder>, registered with CTest.
+function(brevanto_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_name ${_t} NAME_WE)
+    set(_target ${folder}_${_name})
+    add_executable(${_target} ${_t})
+    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${_target} PRIVATE brevanto_test_support Qt6::Test ${ARG_DEPS})
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANTO_BIN_DIR=${BREVANTO_BIN_DIR};BREVANTO_TEST_BIN=${CMAKE_BINARY_DIR}/tests"
+      TIMEOUT 300)
+    add_dependencies(${_target} brevanto_resources brevanto_test_helpers)
+  endforeach()
+endfunction()

@@ -1,0 +1,2 @@
+#include "platform/Database.h"
+// Implementation follows.
