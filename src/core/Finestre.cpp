@@ -31,6 +31,7 @@ public:
     QPointer<Finestra> richiesta;
     QElapsedTimer tempoRichiesta;
     bool collegato = false;
+    bool fineConUltima = false;
 
     static Registro &io()
     {
@@ -294,6 +295,11 @@ void Finestre::scarica(Finestra *f)
     f->hide();
     r.dimentica(f);
     f->deleteLater();
+    if (r.fineConUltima && r.caricate.isEmpty())
+        QMetaObject::invokeMethod(qApp, [] {
+            if (Registro::io().caricate.isEmpty())
+                QCoreApplication::quit();
+        }, Qt::QueuedConnection);
 }
 
 void Finestre::scaricaTutte()
@@ -321,6 +327,11 @@ QStringList Finestre::caricate()
     QStringList nomi = Registro::io().caricate.keys();
     nomi.sort();
     return nomi;
+}
+
+void Finestre::impostaFineConUltima(bool attiva)
+{
+    Registro::io().fineConUltima = attiva;
 }
 
 Finestre::Conduttore Finestre::impostaConduttoreModale(Conduttore c)

@@ -120,6 +120,11 @@ public:
     // Names of the loaded windows, for tests and diagnostics.
     static QStringList caricate();
 
+    // The program ends once no window of ours is loaded any more, as a VB program does
+    // (checked when control returns to the event loop, so "unload, then show" goes on).
+    // main() turns it on and turns Qt's own quit-on-last-window-closed off.
+    static void impostaFineConUltima(bool attiva);
+
     // Tests: installs the driver of modal windows and returns the previous one. With a
     // driver installed, a modal show never waits on an event loop.
     static Conduttore impostaConduttoreModale(Conduttore c);
