@@ -2,9 +2,11 @@
 
 #include "Ambiente.h"
 
+#include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/Finestre.h"
+#include "core/Globali.h"
 #include "platform/Dialoghi.h"
 
 #include <QCheckBox>
@@ -429,6 +431,9 @@ private slots:
         QVERIFY(QFile::exists(amb.percorsoArchivio()));
         QCOMPARE(amb.db().percorso(), amb.percorsoArchivio());
         QCOMPARE(QDir::currentPath(), QDir(amb.cartella()).canonicalPath());
+        QCOMPARE(Globali::PercorsoArchivio, amb.percorsoArchivio());
+        QCOMPARE(Globali::PercorsoProgramma, amb.cartella());
+        QCOMPARE(Archivio::apri().percorso(), amb.percorsoArchivio());
         amb.db().esegui(QStringLiteral("create table T (A integer)"));
         amb.db().esegui(QStringLiteral("insert into T values (?)"), {7});
         QCOMPARE(amb.db().scalare(QStringLiteral("select A from T")).toInt(), 7);

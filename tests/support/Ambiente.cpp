@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 
 #include "core/Finestre.h"
+#include "core/Globali.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,19 +10,6 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QTest>
-
-namespace {
-
-// Until the process-wide state has its home in core, the fixture keeps the two paths
-// the program reads; the program folder is also made the current folder, as the
-// start-up does.
-void impostaPercorsi(const QString &programma, const QString &archivio)
-{
-    Q_UNUSED(programma);
-    Q_UNUSED(archivio);
-}
-
-} // namespace
 
 std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
 {
@@ -36,7 +24,11 @@ Ambiente::Ambiente(Opzione opzione)
     m_cartellaPrecedente = QDir::currentPath();
     QDir::setCurrent(m_cartella.path());
     m_copione.impostaCartellaStampe(m_cartella.path());
-    impostaPercorsi(m_cartella.path(), percorsoArchivio());
+    // Each test starts from the process's initial values, in its own program folder,
+    // which is also the current folder, as the start-up makes it.
+    Globali::azzera();
+    Globali::PercorsoProgramma = m_cartella.path();
+    Globali::PercorsoArchivio = percorsoArchivio();
     if (opzione == ConArchivio) {
         auto &d = db::Database::istanza();
         d.crea(percorsoArchivio());
@@ -51,6 +43,7 @@ Ambiente::~Ambiente()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     db::Database::istanza().chiudi();
     QDir::setCurrent(m_cartellaPrecedente);
+    Globali::azzera();
     m_copione.verifica();
 }
 

@@ -4,7 +4,7 @@
 //
 //     void TestSchede::registra()
 //     {
-//         Ambiente amb;                                  // folder, Archivio.mdb, schema
+//         Ambiente amb;                 // folder, Archivio.mdb, schema, Globali paths
 //         amb.db().esegui("insert into ...", {...});
 //         auto *f = Finestre::mostra<F_SchedaIntervento>();
 //         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
