@@ -1,9 +1,9 @@
 #include "interventi/SchedaIntervento.h"
 
+#include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace interventi {
 
@@ -252,50 +252,20 @@ void aggiungiTecniciNuovi(db::Database &db, const SchedaIntervento &s)
     }
 }
 
-// "Reads as a date or time" in the Italian forms: a date d/M/yy(yy) (also with
-// '-' or '.'), a time H:mm or H:mm:ss (also with '.'), or a date and a time.
+// "Reads as a date or time" in the Italian forms.
 bool leggeDataOra(const QString &testo)
 {
-    static const QRegularExpression reData(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})$"));
-    static const QRegularExpression reOra(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?$"));
-    const auto eData = [](const QString &t) {
-        const auto m = reData.match(t);
-        if (!m.hasMatch())
-            return false;
-        int anno = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            anno += anno < 30 ? 2000 : 1900;
-        return QDate::isValid(anno, m.captured(2).toInt(), m.captured(1).toInt());
-    };
-    const auto eOra = [](const QString &t) {
-        const auto m = reOra.match(t);
-        return m.hasMatch() && m.captured(1).toInt() < 24 && m.captured(2).toInt() < 60
-            && (m.captured(3).isEmpty() || m.captured(3).toInt() < 60);
-    };
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return false;
-    if (eData(t) || eOra(t))
-        return true;
-    const int spazio = t.indexOf(QLatin1Char(' '));
-    return spazio > 0 && eData(t.left(spazio)) && eOra(t.mid(spazio + 1).trimmed());
+    return LeggiData(testo).isValid() || LeggiOra(testo).isValid();
 }
 
-// The sheet number as the lenient number reader takes it: is there any digit, and
-// is the value other than 0.
+// The sheet number as the lenient number reader takes it must not be 0.
 bool numeroValido(const QString &testo)
 {
-    QString cifre;
-    bool virgola = false;
-    for (const QChar c : testo) {
-        if (c.isDigit())
-            cifre += c;
-        else if (c == QLatin1Char(',') && !virgola) {
-            cifre += QLatin1Char('.');
-            virgola = true;
-        }
+    try {
+        return ConvertiNumero(testo) != 0;
+    } catch (const std::exception &) {
+        return false; // too large for any number
     }
-    return cifre.toDouble() != 0;
 }
 
 } // namespace
