@@ -8,7 +8,7 @@ namespace {
 const char *const TabelleTemporanee =
     "CREATE TEMP TABLE IF NOT EXISTS Stampa ("
     " Indice INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " Descrizione TEXT COLLATE NOCASE,"
+    " Descrizione TEXT COLLATE NOCASE CONSTRAINT lung_Descrizione CHECK(length(Descrizione)<=200),"
     " IndiceRif INTEGER);"
     "CREATE INDEX IF NOT EXISTS temp.StampaSecondario ON Stampa (IndiceRif);"
     "CREATE TEMP TABLE IF NOT EXISTS TabellaStampaCantieri ("

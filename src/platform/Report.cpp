@@ -49,6 +49,7 @@ struct Query {
     QString nome;
     QString sql;
     QString genitore; // query whose rows this one is run for; empty at top level
+    bool singola = false; // "riga": the first row as an object instead of a list
 };
 
 struct Intestazione {
@@ -111,9 +112,10 @@ Intestazione leggiIntestazione(QString &testo)
             erroreTemplate(QStringLiteral("Riga dell'intestazione non valida: %1").arg(riga));
         const QString chiave = riga.left(dp).trimmed().toLower();
         const QString valore = riga.mid(dp + 1).trimmed();
-        if (chiave.startsWith(QLatin1String("query "))) {
+        if (chiave.startsWith(QLatin1String("query ")) || chiave.startsWith(QLatin1String("riga "))) {
             Query q;
-            q.nome = riga.left(dp).trimmed().mid(6).trimmed(); // keep the author's case
+            q.singola = chiave.startsWith(QLatin1String("riga "));
+            q.nome = riga.left(dp).trimmed().mid(q.singola ? 5 : 6).trimmed(); // keep the author's case
             q.sql = valore;
             if (!identificatoreValido(q.nome) || q.nome.contains(QLatin1Char('.')))
                 erroreTemplate(QStringLiteral("Nome di query non valido: %1").arg(q.nome));
@@ -219,6 +221,7 @@ private:
         bool vero = false;
         if (v.isNull() || !v.isValid()) {
             testo.clear();
+            oggetto.set(n + "_euro", "0,00");
         } else if (v.typeId() == QMetaType::QByteArray) {
             const QImage immagine = QImage::fromData(v.toByteArray());
             if (!immagine.isNull()) {
@@ -293,16 +296,26 @@ private:
         mu::data lista{mu::data::type::list};
         for (int i = 0; i < risultato.conta(); ++i) {
             const db::Riga riga = risultato.riga(i);
-            mu::data oggetto{mu::data::type::object};
-            for (int c = 0; c < risultato.campi.size(); ++c)
-                aggiungiValore(oggetto, risultato.campi.at(c), riga.valore(c));
-            oggetto.set("numero_riga", s(QString::number(i + 1)));
-            for (const Query &figlia : *m_query)
-                if (figlia.genitore == q.nome)
-                    oggetto.set(s(figlia.nome), esegui(figlia, &riga));
-            lista.push_back(oggetto);
+            lista.push_back(oggetto(q, risultato, &riga, i));
+            if (q.singola)
+                return lista.list_value().front();
         }
+        if (q.singola) // no row: every field empty, so nothing falls through to outer values
+            return oggetto(q, risultato, nullptr, 0);
         return lista;
+    }
+
+    mu::data oggetto(const Query &q, const db::Risultato &risultato, const db::Riga *riga, int i)
+    {
+        mu::data o{mu::data::type::object};
+        for (int c = 0; c < risultato.campi.size(); ++c)
+            aggiungiValore(o, risultato.campi.at(c), riga ? riga->valore(c) : QVariant());
+        o.set("numero_riga", s(QString::number(i + 1)));
+        o.set("prima_riga", i == 0 ? mu::data::type::bool_true : mu::data::type::bool_false);
+        for (const Query &figlia : *m_query)
+            if (figlia.genitore == q.nome)
+                o.set(s(figlia.nome), esegui(figlia, riga));
+        return o;
     }
 
     QString condizioni(QVariantList &valori) const
