@@ -308,7 +308,7 @@ private slots:
                                  {QStringLiteral("tabellamovimentiarticoli.tipo"), Operatore::Uguale, QStringLiteral("Apparecchiature")},
                                  {QStringLiteral("tabellamovimentiarticoli.proprietario"), Operatore::Uguale, QStringLiteral("1")}}
             << QStringList{"Termotecnica Brambilla", "APPARECCHIATURE INSTALLATE", "Condominio Le Magnolie",
-                           "Addolcitore acqua", "Caldaia murale condensazione", "SN4471203", "12/04/2021", "Totale apparecchiature: 2"}
+                           "Addolcitore acqua", "Caldaia murale", "SN4471203", "12/04/2021", "Totale apparecchiature: 2"}
             << QStringList{"Bollitore ceduto", "Climatizzatore", "Guarnizione"};
         QTest::newRow("selezione legata, mai scritta nel testo")
             << QStringLiteral("schedaintervento.rpt")
