@@ -1,55 +1,29 @@
 #include "core/StampaReport.h"
 
+#include "core/Archivio.h"
+#include "core/Globali.h"
 #include "core/StampaRighe.h"
-
-#include <QMessageBox>
+#include "platform/Dialoghi.h"
 
 namespace Stampe {
 
 namespace {
 
-std::function<void(const QString &)> &messaggioCorrente()
+void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &fileDati)
 {
-    static std::function<void(const QString &)> messaggio;
-    return messaggio;
-}
-
-void mostra(const QString &testo)
-{
-    if (messaggioCorrente()) {
-        messaggioCorrente()(testo);
-        return;
-    }
-    QMessageBox::critical(nullptr, QString(), testo);
-}
-
-void esegui(const Richiesta &richiesta, const QString &nomeFile)
-{
-    const Ambiente &amb = ambiente();
     report::Report report;
-    if (!amb.cartellaProgramma.isEmpty())
-        report.impostaCartellaProgramma(amb.cartellaProgramma);
+    if (!Globali::PercorsoProgramma.isEmpty())
+        report.impostaCartellaProgramma(Globali::PercorsoProgramma);
     report.impostaTemplate(nomeFile);
-    report.impostaFileDati(amb.percorsoArchivio);
+    report.impostaFileDati(fileDati);
     report.impostaSelezione(richiesta.selezione);
     report.impostaParametro(richiesta.parametro, richiesta.valoreParametro);
-    report.impostaStampante(amb.stampanteDocumentiTrovata ? amb.nomeStampanteDocumenti : QString());
+    report.impostaStampante(Globali::StampanteDocumentiTrovata ? Globali::StampanteDocumenti.nome : QString());
     report.impostaDestinazione(richiesta.destinazione, richiesta.filePdf);
-    report.stampa();
+    Archivio::riprovaSeBloccato([&] { report.stampa(); });
 }
 
 } // namespace
-
-Ambiente &ambiente()
-{
-    static Ambiente a;
-    return a;
-}
-
-void impostaMessaggio(std::function<void(const QString &)> messaggio)
-{
-    messaggioCorrente() = std::move(messaggio);
-}
 
 bool personalizzazioneValida(const QString &p)
 {
@@ -66,32 +40,32 @@ QString nomeTemplate(const QString &nomeBase, const QString &personalizzazione)
 
 Esito stampa(const Richiesta &richiesta)
 {
-    Ambiente &amb = ambiente();
-    const bool personalizzato = richiesta.personalizzabile && personalizzazioneValida(amb.nomePersonalizzazione);
+    const bool personalizzato = richiesta.personalizzabile && personalizzazioneValida(Globali::NomePersonalizzazione);
     try {
-        // The templates read "Stampa": make sure it is this connection's table even
-        // when the window wrote no line.
-        if (db::Database::istanza().aperto())
-            preparaTabelleStampa();
+        // The templates read "Stampa": make it this connection's table even when the
+        // window wrote no line.
+        db::Database &db = Archivio::apri();
+        Archivio::riprovaSeBloccato([&] { preparaTabelleStampa(db); });
+        const QString fileDati = db.percorso();
         try {
-            esegui(richiesta, personalizzato ? nomeTemplate(richiesta.nomeBase, amb.nomePersonalizzazione)
-                                             : nomeTemplate(richiesta.nomeBase, QString()));
+            esegui(richiesta, nomeTemplate(richiesta.nomeBase, personalizzato ? Globali::NomePersonalizzazione : QString()),
+                   fileDati);
         } catch (const report::ErroreReport &e) {
             if (!personalizzato || e.numero() != report::ErroreTemplate)
                 throw;
             // Base names from now on, until the configuration is loaded again.
-            amb.nomePersonalizzazione.clear();
-            esegui(richiesta, nomeTemplate(richiesta.nomeBase, QString()));
+            Globali::NomePersonalizzazione.clear();
+            esegui(richiesta, nomeTemplate(richiesta.nomeBase, QString()), fileDati);
         }
         return Esito::Stampato;
     } catch (const report::ErroreReport &e) {
         const bool stampante = e.numero() == report::ErroreStampante;
         if (!richiesta.erroriSilenziosi)
-            mostra(stampante ? MessaggioStampante : e.descrizione());
+            Dialoghi::messaggio(stampante ? MessaggioStampante : e.descrizione(), Dialoghi::Icona::Critico);
         return stampante ? Esito::ErroreStampante : Esito::Errore;
     } catch (const db::DbError &e) {
         if (!richiesta.erroriSilenziosi)
-            mostra(e.descrizione());
+            Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
         return Esito::Errore;
     }
 }

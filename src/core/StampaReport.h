@@ -1,36 +1,31 @@
 #pragma once
 // The print of every window: template name with the firm's personalisation, the
 // documents printer, the destination, and the messages of a failed print.
+//
+//     Stampe::Richiesta r;
+//     r.nomeBase = "schedaintervento3";
+//     r.selezione = {{"tabellainterventi.numerointervento", report::Operatore::Uguale, numero}};
+//     r.parametro = "ConPrezzi"; r.valoreParametro = conPrezzi ? 1 : 0;
+//     r.destinazione = ConAnteprima ? report::Destinazione::Anteprima : report::Destinazione::Stampante;
+//     Stampe::stampa(r);
+//
+// It reads the process-wide PercorsoArchivio, PercorsoProgramma, NomePersonalizzazione,
+// StampanteDocumenti and StampanteDocumentiTrovata, and empties NomePersonalizzazione
+// when the personalised template is missing.
 
 #include "platform/Report.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace Stampe {
-
-// Process-wide values the print reads (and the personalisation it may empty).
-// They move to the program's global state when that lands; until then the start-up
-// and the configuration loading fill this one.
-struct Ambiente {
-    QString cartellaProgramma;       // empty: the folder of the executable
-    QString percorsoArchivio;        // the database file the templates read
-    QString nomePersonalizzazione;   // emptied when its template is missing
-    QString nomeStampanteDocumenti;
-    bool stampanteDocumentiTrovata = false;
-};
-Ambiente &ambiente();
-
-// How the print shows a message (critical icon); the shared dialogs take it over.
-void impostaMessaggio(std::function<void(const QString &testo)> messaggio);
 
 inline const QString MessaggioStampante = QStringLiteral("CONTROLLARE IMPOSTAZIONI STAMPANTE");
 
 struct Richiesta {
     QString nomeBase;                       // "schedaintervento3": no folder, no extension
-    bool personalizzabile = true;           // the template has a "-" + personalisation variant
+    bool personalizzabile = true;           // the template may have a "-" + personalisation variant
     QList<report::Condizione> selezione;
     QString parametro;                      // "ConPrezzi"; empty for none
     QVariant valoreParametro;
@@ -42,12 +37,14 @@ struct Richiesta {
 enum class Esito { Stampato, ErroreStampante, Errore };
 
 // "base.rpt", or "base-<personalisation>.rpt" when the personalisation is a plain
-// file-name part (anything with a folder in it is not taken).
+// file-name part (a name with a folder in it is not taken).
 QString nomeTemplate(const QString &nomeBase, const QString &personalizzazione);
 bool personalizzazioneValida(const QString &personalizzazione);
 
-// Prints; on a missing personalised template empties the personalisation for the rest
-// of the run and prints with the base template. Reports failures by message.
+// Prints. A missing personalised template empties NomePersonalizzazione for the rest of
+// the run and the print is made with the base template. A printer that cannot be used
+// shows "CONTROLLARE IMPOSTAZIONI STAMPANTE"; any other failure shows its description
+// (critical icon), unless the request asks for silence.
 Esito stampa(const Richiesta &richiesta);
 
 } // namespace Stampe

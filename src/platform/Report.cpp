@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Database.h"
+#include "platform/Dialoghi.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -517,6 +518,8 @@ QString Report::html()
         mu::mustache piede(s(d->intestazione.piede));
         d->piede = piede.is_valid() ? QString::fromStdString(piede.render(radice)) : d->intestazione.piede;
     } catch (const db::DbError &e) {
+        if (e.numero() == db::Bloccato)
+            throw; // the caller waits for the other workstation and tries again
         throw ErroreReport(e.numero(), e.descrizione());
     }
     return d->html;
@@ -539,36 +542,50 @@ void Report::stampa()
     for (auto it = d->immagini.cbegin(); it != d->immagini.cend(); ++it)
         documento.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
 
+    // Where it goes is asked right before printing: tests send every print to a file.
+    Dialoghi::RichiestaStampa richiesta;
+    richiesta.documento = d->nomeTemplate;
+    richiesta.voluta = d->destinazione == Destinazione::Anteprima ? Dialoghi::Destinazione::Anteprima
+                       : d->destinazione == Destinazione::Stampante ? Dialoghi::Destinazione::Stampante
+                                                                    : Dialoghi::Destinazione::Pdf;
+    richiesta.stampante = d->stampante;
+    richiesta.filePdf = d->filePdf;
+    const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(richiesta);
+    const Destinazione destinazione = scelta.destinazione == Dialoghi::Destinazione::Anteprima ? Destinazione::Anteprima
+                                      : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
+                                                                                                : Destinazione::FilePdf;
+
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setDocName(d->intestazione.titolo.isEmpty() ? d->nomeTemplate : d->intestazione.titolo);
-    if (!d->stampante.isEmpty() || d->destinazione == Destinazione::Stampante) {
-        const QPrinterInfo info = d->stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                         : QPrinterInfo::printerInfo(d->stampante);
+    if (!scelta.stampante.isEmpty() || destinazione == Destinazione::Stampante) {
+        const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                             : QPrinterInfo::printerInfo(scelta.stampante);
         if (info.isNull())
-            throw ErroreReport(ErroreStampante, d->stampante.isEmpty()
+            throw ErroreReport(ErroreStampante, scelta.stampante.isEmpty()
                                                     ? QStringLiteral("Nessuna stampante predefinita")
-                                                    : QStringLiteral("Stampante \"%1\" non trovata").arg(d->stampante));
+                                                    : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante));
         stampante.setPrinterName(info.printerName());
         if (!stampante.isValid())
             throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));
     }
-    if (d->destinazione == Destinazione::FilePdf) {
-        if (d->filePdf.isEmpty())
+    const QString filePdf = scelta.filePdf;
+    if (destinazione == Destinazione::FilePdf) {
+        if (filePdf.isEmpty())
             throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
         stampante.setOutputFormat(QPrinter::PdfFormat);
-        stampante.setOutputFileName(d->filePdf);
+        stampante.setOutputFileName(filePdf);
     }
     const QPageLayout impaginazione(QPageSize(d->intestazione.pagina), d->intestazione.orientamento,
                                     QMarginsF(d->intestazione.margini, d->intestazione.margini,
                                               d->intestazione.margini, d->intestazione.margini),
                                     QPageLayout::Millimeter);
-    if (!stampante.setPageLayout(impaginazione) && d->destinazione == Destinazione::Stampante)
+    if (!stampante.setPageLayout(impaginazione) && destinazione == Destinazione::Stampante)
         throw ErroreReport(ErroreStampante, QStringLiteral("La stampante non accetta il formato di pagina richiesto"));
 
     const QString piede = d->piede;
     auto disegna = [&documento, piede](QPrinter *p) { disegnaDocumento(documento, p, piede); };
 
-    if (d->destinazione == Destinazione::Anteprima) {
+    if (destinazione == Destinazione::Anteprima) {
         if (anteprimaCorrente()) {
             anteprimaCorrente()(stampante, disegna);
             return;
@@ -585,10 +602,10 @@ void Report::stampa()
         finestra.exec();
         return;
     }
-    if (d->destinazione == Destinazione::FilePdf) {
-        QFile prova(d->filePdf);
+    if (destinazione == Destinazione::FilePdf) {
+        QFile prova(filePdf);
         if (!prova.open(QIODevice::WriteOnly))
-            throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(d->filePdf, prova.errorString()));
+            throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
         prova.close();
     }
     disegna(&stampante);

@@ -1,8 +1,10 @@
 // The print runner (template choice, personalisation fallback, printer messages) and
 // the per-connection print lines.
+#include "core/Globali.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
+#include "platform/Dialoghi.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,26 @@ QString testoPdf(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Records the messages and sends each print where the window asked.
+class Risposte : public Dialoghi::Risponditore {
+public:
+    QStringList messaggi;
+    QList<Dialoghi::Icona> icone;
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        messaggi << m.testo;
+        icone << m.icona;
+        return Dialoghi::Risposta::Ok;
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
+    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override
+    {
+        return {r.voluta, r.stampante, r.filePdf};
+    }
+};
+
 int righeNelFile(db::Database &db)
 {
     return db.scalare(QStringLiteral("SELECT COUNT(*) FROM main.Stampa")).toInt();
@@ -39,7 +61,8 @@ class TestStampa : public QObject {
     QTemporaryDir dir;
     QString archivio;
     QString programma;
-    QStringList messaggi;
+    Risposte risposte;
+    QStringList &messaggi = risposte.messaggi;
 
     Stampe::Richiesta generica(const QString &pdf)
     {
@@ -73,17 +96,19 @@ private slots:
             "CREATE TABLE TabellaStampaCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceRif INTEGER, NumeroRiga INTEGER,"
             " Tipo TEXT, Descrizione TEXT, Qta REAL, Prezzo REAL, UM TEXT);"));
 
-        Stampe::impostaMessaggio([this](const QString &t) { messaggi << t; });
+        Dialoghi::impostaRisponditore(&risposte);
     }
 
     void init()
     {
         messaggi.clear();
-        Stampe::Ambiente &a = Stampe::ambiente();
-        a = Stampe::Ambiente{};
-        a.cartellaProgramma = programma;
-        a.percorsoArchivio = archivio;
+        risposte.icone.clear();
+        Globali::azzera();
+        Globali::PercorsoProgramma = programma;
+        Globali::PercorsoArchivio = archivio;
     }
+
+    void cleanupTestCase() { Dialoghi::impostaRisponditore(nullptr); }
 
     void nomeDelModello_data()
     {
@@ -105,20 +130,20 @@ private slots:
     void modelloPersonalizzato()
     {
         Stampe::scriviRighe({QStringLiteral("riga della ditta")});
-        Stampe::ambiente().nomePersonalizzazione = QStringLiteral("Bianchi");
+        Globali::NomePersonalizzazione = QStringLiteral("Bianchi");
         const auto r = generica(QStringLiteral("personale.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
         const QString testo = testoPdf(r.filePdf);
         QVERIFY(testo.contains(QStringLiteral("MODELLO PERSONALIZZATO")));
         QVERIFY(testo.contains(QStringLiteral("riga della ditta")));
-        QCOMPARE(Stampe::ambiente().nomePersonalizzazione, QStringLiteral("Bianchi"));
+        QCOMPARE(Globali::NomePersonalizzazione, QStringLiteral("Bianchi"));
         QVERIFY(messaggi.isEmpty());
     }
 
     void personalizzatoMancanteRipiegaSulBase()
     {
         Stampe::scriviRighe({QStringLiteral("Elenco clienti")});
-        Stampe::ambiente().nomePersonalizzazione = QStringLiteral("Rossi");
+        Globali::NomePersonalizzazione = QStringLiteral("Rossi");
         const auto r = generica(QStringLiteral("ripiego.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
         const QString testo = testoPdf(r.filePdf);
@@ -126,12 +151,12 @@ private slots:
         QVERIFY(testo.contains(QStringLiteral("Elenco clienti")));
         QVERIFY(messaggi.isEmpty());
         // Base names for every later print, until the configuration is loaded again.
-        QCOMPARE(Stampe::ambiente().nomePersonalizzazione, QString());
+        QCOMPARE(Globali::NomePersonalizzazione, QString());
     }
 
     void baseMancanteAncheLui()
     {
-        Stampe::ambiente().nomePersonalizzazione = QStringLiteral("Rossi");
+        Globali::NomePersonalizzazione = QStringLiteral("Rossi");
         auto r = generica(QStringLiteral("mancante.pdf"));
         r.nomeBase = QStringLiteral("schedacantiere");
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Errore);
@@ -147,12 +172,14 @@ private slots:
 
     void stampanteDocumentiInutilizzabile()
     {
-        Stampe::ambiente().stampanteDocumentiTrovata = true;
-        Stampe::ambiente().nomeStampanteDocumenti = QStringLiteral("Stampante Ufficio Che Non Esiste");
+        Globali::StampanteDocumentiTrovata = true;
+        Globali::NomeStampanteDocumenti = QStringLiteral("Stampante Ufficio Che Non Esiste");
+        Globali::StampanteDocumenti.nome = Globali::NomeStampanteDocumenti;
         auto r = generica(QStringLiteral("stampante.pdf"));
         r.destinazione = report::Destinazione::Stampante;
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
         QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante});
+        QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
     }
 
     // Two workstations: two connections on the same file, each with its own lines.
