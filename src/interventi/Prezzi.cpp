@@ -1,54 +1,12 @@
 #include "interventi/Prezzi.h"
 
+#include "core/Routines.h"
+
 #include <cmath>
 
 namespace interventi {
 
 namespace {
-
-// Stand-ins for the shared number routines until they are available in core.
-
-double ConvertiNumero(const QString &testo)
-{
-    QString cifre;
-    bool virgola = false;
-    double segno = 1;
-    for (const QChar ch : testo) {
-        if (ch == u',') {
-            if (!virgola)
-                cifre += u'.';
-            virgola = true;
-        } else if (ch == u'-') {
-            segno = -segno;
-        } else if (ch >= u'0' && ch <= u'9') {
-            cifre += ch;
-        }
-    }
-    if (cifre.isEmpty() || cifre == u".")
-        return 0;
-    if (cifre.startsWith(u'.'))
-        cifre.prepend(u'0');
-    if (cifre.endsWith(u'.'))
-        cifre.chop(1);
-    return segno * cifre.toDouble();
-}
-
-QString FormattaValuta(double valore)
-{
-    // Round on the 15 significant digits a user sees, halves away from zero.
-    const double centesimi =
-        std::round(QString::number(std::abs(valore) * 100.0, 'g', 15).toDouble());
-    const long long tutti = std::llround(centesimi);
-    const long long intero = tutti / 100;
-    const long long decimali = tutti % 100;
-    QString cifre = QString::number(intero);
-    for (qsizetype i = cifre.size() - 3; i > 0; i -= 3)
-        cifre.insert(i, u'.');
-    QString testo = cifre + u',' + QString::number(decimali).rightJustified(2, u'0');
-    if (valore < 0 && tutti != 0)
-        testo.prepend(u'-');
-    return testo;
-}
 
 // Amounts are summed as they are shown: two decimals each.
 double alCentesimo(double valore)

@@ -1,32 +1,10 @@
 #include "interventi/StampaDettagli.h"
 
+#include "core/Routines.h"
+
 namespace interventi {
 
 namespace {
-
-// Grid keys and marks are compared as numbers: the number a cell begins
-// with (point as decimal separator, blanks skipped), 0 when none.
-double numeroIniziale(const QString &cella)
-{
-    QString testo;
-    for (const QChar ch : cella) {
-        if (ch != u' ' && ch != u'\t' && ch != u'\n')
-            testo += ch;
-    }
-    qsizetype fine = 0;
-    if (fine < testo.size() && (testo[fine] == u'-' || testo[fine] == u'+'))
-        ++fine;
-    while (fine < testo.size() && testo[fine].isDigit() && testo[fine].unicode() < 128)
-        ++fine;
-    if (fine < testo.size() && testo[fine] == u'.') {
-        ++fine;
-        while (fine < testo.size() && testo[fine].isDigit() && testo[fine].unicode() < 128)
-            ++fine;
-    }
-    bool ok = false;
-    const double valore = testo.left(fine).toDouble(&ok);
-    return ok ? valore : 0;
-}
 
 // A value at its fixed width: cut, or padded on the right with blanks.
 QString campo(const QString &valore, int larghezza)
@@ -132,24 +110,25 @@ QStringList preparaStampaDettagli(const QList<RigaApparecchiatura> &apparecchiat
         righe << intestazioneApparecchiature();
 
     for (const RigaApparecchiatura &a : apparecchiature) {
-        if (numeroIniziale(a.interventoEffettuato) == 1) {
+        if (Val(a.interventoEffettuato) == 1) {
             righe << rigaApparecchiatura(a);
             if (!a.note.isEmpty())
                 righe << righeNota(a.note);
         }
+        // Keys and marks are compared as the numbers the cells begin with.
         // A key of 0 would claim the free parts too and print them twice.
-        const double chiave = numeroIniziale(a.indice);
+        const double chiave = Val(a.indice);
         if (chiave == 0)
             continue;
         for (const RigaPezzo &p : pezzi) {
-            if (numeroIniziale(p.apparecchiatura) == chiave)
+            if (Val(p.apparecchiatura) == chiave)
                 righe << rigaPezzoMontato(p, prezziInStampa);
         }
     }
 
     bool intestati = false;
     for (const RigaPezzo &p : pezzi) {
-        if (numeroIniziale(p.apparecchiatura) != 0)
+        if (Val(p.apparecchiatura) != 0)
             continue;
         if (!intestati) {
             righe << QString() << intestazionePezzi(prezziInStampa);
