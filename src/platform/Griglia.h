@@ -5,6 +5,10 @@
 // run from 1 to rows()-1; columns from 0. Cells are addressed by these numbers,
 // the way the windows' code reads them. Rows are stored packed, one string per
 // row, so that an archive of 100,000 rows stays small and fills quickly.
+//
+// In a .ui form, promote the table to the class "::Griglia" (header
+// "platform/Griglia.h"): a control named Griglia would otherwise hide the class
+// inside the generated code.
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "core/RicercaIncrementale.h"
 #include "platform/Database.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -161,7 +162,8 @@ private slots:
         // Each change of the text searches; the search's own changes start none.
         bool guardiaDuranteRicerca = false;
         int cambi = 0;
-        connect(&cliente, &QComboBox::editTextChanged, this, [&] { ++cambi; guardiaDuranteRicerca |= guardia; });
+        QObject contesto;
+        connect(&cliente, &QComboBox::editTextChanged, &contesto, [&] { ++cambi; guardiaDuranteRicerca |= guardia; });
         QLineEdit *edit = cliente.lineEdit();
         edit->setText(QStringLiteral("Ross"));
         QVERIFY(guardiaDuranteRicerca);
@@ -196,6 +198,21 @@ private slots:
         QCOMPARE(scelto.at(0).at(0).toString(), r.chiave(1));
         QCOMPARE(indiceCliente.currentText(), r.chiave(1));
         QVERIFY(chiaveCambiata.count() >= 1);          // the window hears the new key
+        // The focus entering the box searches again.
+        QWidget finestra;
+        auto *altro = new QLineEdit(&finestra);
+        auto *casella = new QComboBox(&finestra);
+        casella->move(0, 40);
+        RicercaIncrementale f(casella, nullptr, nullptr, perRagioneSociale());
+        f.impostaDatabase(&db);
+        f.collega();
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        altro->setFocus();
+        QCOMPARE(casella->count(), 0);
+        casella->setFocus();
+        QTRY_COMPARE(casella->count(), 99);
         // A padding entry: an empty key.
         QCOMPARE(r.scegli(5), QString());
         QCOMPARE(indiceCliente.currentText(), QString());
