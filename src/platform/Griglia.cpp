@@ -11,25 +11,6 @@
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
-// Colours
-
-QColor coloreVB(qint64 valore)
-{
-    if (valore == 0 || valore == 0x80000005LL || valore < 0)
-        return {};
-    if (valore & 0x80000000LL)
-        return {};                       // other system colours: standard too
-    return QColor(int(valore & 0xFF), int((valore >> 8) & 0xFF), int((valore >> 16) & 0xFF));
-}
-
-qint64 valoreVB(const QColor &colore)
-{
-    if (!colore.isValid())
-        return 0;
-    return qint64(colore.red()) | (qint64(colore.green()) << 8) | (qint64(colore.blue()) << 16);
-}
-
-// ---------------------------------------------------------------------------
 // Packed row: char 0 = number of cells n, then two chars per cell with its
 // length (high and low 16 bits), then the texts one after the other. An empty
 // QString is a row with no cells (all empty), which costs no allocation.
@@ -703,8 +684,28 @@ bool Griglia::evidenziaRiga(int &rigaPrecedente, int &rigaCorrente, const QColor
     return true;
 }
 
+namespace {
+
+// The saved colour as the process keeps it: &HBBGGRR, 0 = standard colour.
+QColor daNumero(double valore)
+{
+    const qint64 v = qint64(valore);
+    if (v <= 0 || v > 0xFFFFFF)
+        return {};
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+double aNumero(const QColor &c)
+{
+    if (!c.isValid())
+        return 0;
+    return double(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+} // namespace
+
 bool Griglia::evidenziaRigaConColore(int &rigaPrecedente, int &rigaCorrente,
-                                     QColor &coloreRigaPrecedente, const QColor &colore)
+                                     double &coloreRigaPrecedente, const QColor &colore)
 {
     if (m_riga < 1)
         return false;
@@ -713,9 +714,9 @@ bool Griglia::evidenziaRigaConColore(int &rigaPrecedente, int &rigaCorrente,
     const QColor letto = cellBackColor(m_riga, m_colonna);
     rigaCorrente = m_riga;
     if (rigaPrecedente >= 1 && rigaPrecedente < rows())
-        setRowBackColor(rigaPrecedente, coloreRigaPrecedente);
+        setRowBackColor(rigaPrecedente, daNumero(coloreRigaPrecedente));
     setRowBackColor(rigaCorrente, colore);
-    coloreRigaPrecedente = letto;
+    coloreRigaPrecedente = aNumero(letto);
     rigaPrecedente = rigaCorrente;
     return true;
 }

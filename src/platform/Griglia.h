@@ -22,14 +22,8 @@ namespace db { class Database; }
 
 class ModelloGriglia;
 
-// Colours are written in the program blue first (&HBBGGRR). The system colour
-// &H80000005 (window background) and the value 0 read as "standard colour",
-// which is an invalid QColor here: the grid then draws its normal background.
-QColor coloreVB(qint64 valore);
-// Back to the &HBBGGRR number; the standard colour gives 0.
-qint64 valoreVB(const QColor &colore);
-
-// Colours the row highlight uses.
+// Colours the row highlight uses. Elsewhere an invalid QColor stands for the
+// grid's standard colour (the window background).
 inline const QColor ColoreEvidenziazione = QColor(0xC0, 0xC0, 0xFF);      // &HFFC0C0
 inline const QColor ColoreEvidenziazioneGiorno = QColor(0xFF, 0xFF, 0x80); // &H80FFFF
 
@@ -120,9 +114,10 @@ public:
     // The form that remembers the clicked row's own colour: only when the
     // current row differs from rigaPrecedente or is row 1; the previous row gets
     // coloreRigaPrecedente back, and the clicked row's colour (of the current
-    // cell) becomes the new coloreRigaPrecedente.
+    // cell) becomes the new coloreRigaPrecedente. That colour is kept as the
+    // process keeps it: an &HBBGGRR number, 0 for the standard colour.
     bool evidenziaRigaConColore(int &rigaPrecedente, int &rigaCorrente,
-                                QColor &coloreRigaPrecedente,
+                                double &coloreRigaPrecedente,
                                 const QColor &colore = ColoreEvidenziazione);
 
 signals:

@@ -244,14 +244,8 @@ private slots:
         QVERIFY(!g.removeItem(1));
     }
 
-    void coloriECodiciVB()
+    void coloriEGrassetto()
     {
-        QCOMPARE(coloreVB(0xFFC0C0), QColor(0xC0, 0xC0, 0xFF));
-        QCOMPARE(coloreVB(0x80FFFF), QColor(0xFF, 0xFF, 0x80));
-        QVERIFY(!coloreVB(0x80000005).isValid());
-        QVERIFY(!coloreVB(0).isValid());
-        QCOMPARE(valoreVB(coloreVB(0xAAFFFF)), qint64(0xAAFFFF));
-        QCOMPARE(valoreVB(QColor()), qint64(0));
         Griglia g;
         g.setRows(3);
         g.setCellForeColor(1, 1, Qt::blue);
@@ -292,18 +286,18 @@ private slots:
         Griglia p;
         p.setCols(2);
         p.setRows(4);
-        p.setRowBackColor(2, Qt::green);
-        QColor salvato;
+        p.setRowBackColor(2, QColor(0x10, 0x20, 0x30));
+        double salvato = 0;
         precedente = 0;
         p.setRow(2);
         QVERIFY(p.evidenziaRigaConColore(precedente, corrente, salvato));
-        QCOMPARE(salvato, QColor(Qt::green));
+        QCOMPARE(salvato, double(0x302010));                 // &HBBGGRR
         QCOMPARE(p.cellBackColor(2, 1), ColoreEvidenziazione);
         QVERIFY(!p.evidenziaRigaConColore(precedente, corrente, salvato));   // same row again
         p.setRow(3);
         QVERIFY(p.evidenziaRigaConColore(precedente, corrente, salvato));
-        QCOMPARE(p.cellBackColor(2, 0), QColor(Qt::green));   // its own colour back
-        QVERIFY(!salvato.isValid());
+        QCOMPARE(p.cellBackColor(2, 0), QColor(0x10, 0x20, 0x30));   // its own colour back
+        QCOMPARE(salvato, 0.0);                               // row 3 had the standard colour
         QCOMPARE(precedente, 3);
     }
 
