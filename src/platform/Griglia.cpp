@@ -296,6 +296,7 @@ Griglia::Griglia(QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);     // a narrow column cuts its text, as lists always did
     setTabKeyNavigation(false);
     for (int c = 0; c < m_modello->colonne; ++c)
         applicaLarghezza(c);

@@ -211,7 +211,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         altro->setFocus();
         QCOMPARE(casella->count(), 0);
-        casella->setFocus();
+        // By a click into its text, as the user does.
+        QTest::mouseClick(casella->lineEdit(), Qt::LeftButton);
         QTRY_COMPARE(casella->count(), 99);
         // A padding entry: an empty key.
         QCOMPARE(r.scegli(5), QString());
