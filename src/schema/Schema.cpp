@@ -85,13 +85,29 @@ void ignoraErrori(Passo &&passo)
     }
 }
 
+// One check holds the write lock from start to end: one write to the file instead
+// of one per field, which counts on a network share. Steps that fail are still
+// skipped one by one, since SQLite undoes only the failing statement.
+void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella, const std::function<void()> &attesa)
+{
+    ignoraErrori([&] { riprovaSeBloccato([&] { d.inizia(true); }, attesa); });
+    controllaTabella(d, tabella);
+    if (!d.inTransazione())
+        return;
+    try {
+        riprovaSeBloccato([&] { d.conferma(); }, attesa);
+    } catch (const db::DbError &) {
+        d.annulla();
+    }
+}
+
 void eseguiControlli(db::Database &d, Ambiente &amb, const Log &log)
 {
     creaArchivio(d, amb);
     for (const auto &tabella : tabelle()) {
         if (!apriArchivio(d, amb))
             continue; // no line for a table whose archive cannot be opened
-        controllaTabella(d, tabella);
+        controllaTabellaInBlocco(d, tabella, amb.mostraAttesa);
         if (log)
             log(tabella.testoLog);
     }
