@@ -1,23 +1,19 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "ui_F_Configurazioni.h"
 
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QScreen>
+#include "schema/Schema.h"
 
 namespace {
 constexpr int RigheVisibiliLog = 15;   // the log keeps its last lines in view
 constexpr int RigheVisibiliFine = 9;   // and the last nine when a run ends
-constexpr int SopraIlCentro = 13;      // windows sit 200 twips above the centre
 }
 
-F_Configurazioni::F_Configurazioni(schema::Ambiente &ambiente, QWidget *parent)
-    : QWidget(parent), ui(new Ui::F_Configurazioni), m_ambiente(ambiente)
+F_Configurazioni::F_Configurazioni(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_Configurazioni)
 {
     ui->setupUi(this);
     connect(ui->Command2, &QPushButton::clicked, this, &F_Configurazioni::Command2_Click);
     connect(ui->riga, &QLineEdit::textChanged, this, &F_Configurazioni::riga_Change);
-    Form_Load();
 }
 
 F_Configurazioni::~F_Configurazioni()
@@ -27,10 +23,6 @@ F_Configurazioni::~F_Configurazioni()
 
 void F_Configurazioni::Form_Load()
 {
-    if (const QScreen *schermo = QGuiApplication::primaryScreen()) {
-        const QRect area = schermo->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2 - SopraIlCentro);
-    }
     ui->SSTab1->setCurrentIndex(0);
     ui->Help->setColumnWidth(0, ui->riga->width());
     m_righeLog = 0;
@@ -38,9 +30,30 @@ void F_Configurazioni::Form_Load()
 
 void F_Configurazioni::Command2_Click()
 {
-    schema::eseguiSchema(m_ambiente, [this](const QString &testo) { ui->riga->setText(testo); });
-    if (ui->Help->rowCount() > RigheVisibiliFine)
-        impostaRigaSuperioreLog(ui->Help->rowCount() - RigheVisibiliFine);
+    eseguiCreazioneArchivi();
+}
+
+void F_Configurazioni::eseguiCreazioneArchivi()
+{
+    try {
+        schema::eseguiSchema([](const QString &testo) {
+            // A load that refuses the password unloads everything: the run stops there.
+            F_Configurazioni *f = Finestre::carica<F_Configurazioni>();
+            if (!f || f->scaricata())
+                throw schema::Interruzione();
+            f->scriviLog(testo);
+        });
+    } catch (const schema::Interruzione &) {
+        return;
+    }
+    if (F_Configurazioni *f = Finestre::istanza<F_Configurazioni>())
+        if (f->ui->Help->rowCount() > RigheVisibiliFine)
+            f->impostaRigaSuperioreLog(f->ui->Help->rowCount() - RigheVisibiliFine);
+}
+
+void F_Configurazioni::scriviLog(const QString &testo)
+{
+    ui->riga->setText(testo);
 }
 
 void F_Configurazioni::riga_Change()

@@ -1,7 +1,7 @@
 #include "schema/Migrazioni.h"
 
 #include "platform/Database.h"
-#include "schema/Riprova.h"
+#include "core/Archivio.h"
 
 namespace schema {
 
@@ -17,10 +17,10 @@ QString nonRiepilogo(const QString &campo)
 
 // Runs one step; a lock waits and retries, any other error ends the step silently.
 template <typename Passo>
-bool passoSilenzioso(Passo &&passo, const Attesa &attesa)
+bool passoSilenzioso(Passo &&passo)
 {
     try {
-        riprovaSeBloccato(passo, attesa);
+        Archivio::riprovaSeBloccato(passo);
         return true;
     } catch (const db::DbError &) {
         return false;
@@ -65,8 +65,7 @@ bool archivioNuovo(db::Database &d)
 // The one-time step behind a flag of the configuration row. The rebuild and the
 // flag go in one transaction: a rebuild that fails leaves the flag unset and the
 // old rows in place, and the next run tries again.
-void controlloImportazione(db::Database &d, const QString &flag, void (*ricostruisci)(db::Database &),
-                           const Attesa &attesa)
+void controlloImportazione(db::Database &d, const QString &flag, void (*ricostruisci)(db::Database &))
 {
     passoSilenzioso([&] {
         const auto prima = d.query(QStringLiteral("SELECT Indice, %1 FROM Configurazioni WHERE Indice > 0 "
@@ -82,12 +81,12 @@ void controlloImportazione(db::Database &d, const QString &flag, void (*ricostru
             ricostruisci(d);
         d.esegui(QStringLiteral("UPDATE Configurazioni SET %1 = 1 WHERE Indice = ?").arg(flag), {indice});
         t.conferma();
-    }, attesa);
+    });
 }
 
 } // namespace
 
-void segnaArchivioNuovo(db::Database &d, const Attesa &attesa)
+void segnaArchivioNuovo(db::Database &d)
 {
     passoSilenzioso([&] {
         if (d.scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt() > 0)
@@ -95,10 +94,10 @@ void segnaArchivioNuovo(db::Database &d, const Attesa &attesa)
         d.esegui(QStringLiteral("INSERT INTO Variabili (NomeVar, ValoreStringa) SELECT ?, ? "
                                 "WHERE NOT EXISTS (SELECT 1 FROM Variabili WHERE NomeVar = ?)"),
                  {QString::fromLatin1(MarcaArchivioNuovo), QStringLiteral("-1"), QString::fromLatin1(MarcaArchivioNuovo)});
-    }, attesa);
+    });
 }
 
-void correggiCampiNulli(db::Database &d, const Attesa &attesa)
+void correggiCampiNulli(db::Database &d)
 {
     struct Correzione { const char *tabella; const char *campo; QVariant valore; };
     const Correzione correzioni[] = {
@@ -112,54 +111,54 @@ void correggiCampiNulli(db::Database &d, const Attesa &attesa)
         const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Indice > 0 AND %2 IS NULL")
                                 .arg(QLatin1String(c.tabella), QLatin1String(c.campo));
         // The fix-ups after a failing one wait for the next run.
-        if (!passoSilenzioso([&] { d.esegui(sql, {c.valore}); }, attesa))
+        if (!passoSilenzioso([&] { d.esegui(sql, {c.valore}); }))
             return;
     }
 }
 
-void controlloImportazioneTecnici(db::Database &d, const Attesa &attesa)
+void controlloImportazioneTecnici(db::Database &d)
 {
-    controlloImportazione(d, QStringLiteral("ImportazioneTecnici"), ricostruisciTecnici, attesa);
+    controlloImportazione(d, QStringLiteral("ImportazioneTecnici"), ricostruisciTecnici);
 }
 
-void controlloImportazioneTecniciInterventi(db::Database &d, const Attesa &attesa)
+void controlloImportazioneTecniciInterventi(db::Database &d)
 {
-    controlloImportazione(d, QStringLiteral("ImportazioneTecniciInterventi"), ricostruisciTecniciInterventi, attesa);
+    controlloImportazione(d, QStringLiteral("ImportazioneTecniciInterventi"), ricostruisciTecniciInterventi);
 }
 
-bool importazioneTecnici(db::Database &d, const Attesa &attesa)
+bool importazioneTecnici(db::Database &d)
 {
     return passoSilenzioso([&] {
         db::Transazione t(d, true);
         ricostruisciTecnici(d);
         t.conferma();
-    }, attesa);
+    });
 }
 
-bool importazioneTecniciInterventi(db::Database &d, const Attesa &attesa)
+bool importazioneTecniciInterventi(db::Database &d)
 {
     return passoSilenzioso([&] {
         db::Transazione t(d, true);
         ricostruisciTecniciInterventi(d);
         t.conferma();
-    }, attesa);
+    });
 }
 
-bool tecnicoTrovato(db::Database &d, const QString &nome, const Attesa &attesa)
+bool tecnicoTrovato(db::Database &d, const QString &nome)
 {
     bool trovato = false;
     passoSilenzioso([&] {
         trovato = !d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1"), {nome}).vuoto();
-    }, attesa);
+    });
     return trovato;
 }
 
-void allineaPrezziDocumento(db::Database &d, const Attesa &attesa)
+void allineaPrezziDocumento(db::Database &d)
 {
     for (const char *tabella : {"TabellaInterventi", "TabellaRiparazioni"}) {
         const QString sql = QStringLiteral("UPDATE %1 SET PrezzoDocumento = Prezzo, AccontoDocumento = Acconto "
                                            "WHERE Indice > 0 AND PrezzoDocumento IS NULL").arg(QLatin1String(tabella));
-        if (!passoSilenzioso([&] { d.esegui(sql); }, attesa))
+        if (!passoSilenzioso([&] { d.esegui(sql); }))
             return;
     }
 }

@@ -1,8 +1,10 @@
 #include "schema/Schema.h"
 
+#include "core/Archivio.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
 #include "platform/Database.h"
 #include "schema/Migrazioni.h"
-#include "schema/Riprova.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,21 +41,27 @@ QString decodifica(const QByteArray &byte)
     return utf8.hasError() ? QString::fromLatin1(byte) : testo;
 }
 
-// The opening step of the run and of each table check. A lock retries; an
-// unreachable path falls back on the program folder's archive and retries;
-// any other failure is returned as false and the step is skipped.
+// Where the run works: the archive's path, and the program folder's archive that
+// an unreachable path falls back on.
+struct Percorsi {
+    QString archivio;
+    QString predefinito;
+};
+
+// The opening step of the run and of each table check. A lock retries with the
+// busy notice; an unreachable path falls back on the program folder's archive
+// and retries; any other failure is returned as false and the step is skipped.
 template <typename Apertura>
-bool conPercorso(Ambiente &amb, Apertura &&apertura)
+bool conPercorso(Percorsi &p, Apertura &&apertura)
 {
-    const QString predefinito = archivioPredefinito(amb.cartellaProgramma);
     for (;;) {
         try {
-            riprovaSeBloccato([&] { apertura(amb.percorsoArchivio); }, amb.mostraAttesa);
+            Archivio::riprovaSeBloccato([&] { apertura(p.archivio); });
             return true;
         } catch (const db::DbError &e) {
             // Without this guard an unreachable program folder would loop for ever.
-            if (e.numero() == db::PercorsoNonValido && amb.percorsoArchivio != predefinito) {
-                amb.percorsoArchivio = predefinito;
+            if (e.numero() == db::PercorsoNonValido && p.archivio != p.predefinito) {
+                p.archivio = p.predefinito;
                 continue;
             }
             return false;
@@ -61,19 +69,19 @@ bool conPercorso(Ambiente &amb, Apertura &&apertura)
     }
 }
 
-bool apriArchivio(db::Database &d, Ambiente &amb)
+bool apriArchivio(db::Database &d, Percorsi &p)
 {
-    return conPercorso(amb, [&](const QString &percorso) {
+    return conPercorso(p, [&](const QString &percorso) {
         d.apri(percorso);
         // A file that is not a database opens lazily: read it once to know.
         d.scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     });
 }
 
-void creaArchivio(db::Database &d, Ambiente &amb)
+void creaArchivio(db::Database &d, Percorsi &p)
 {
     // An existing file is refused by the engine and used as it is.
-    conPercorso(amb, [&](const QString &percorso) { d.crea(percorso); });
+    conPercorso(p, [&](const QString &percorso) { d.crea(percorso); });
 }
 
 template <typename Passo>
@@ -88,37 +96,42 @@ void ignoraErrori(Passo &&passo)
 // One check holds the write lock from start to end: one write to the file instead
 // of one per field, which counts on a network share. Steps that fail are still
 // skipped one by one, since SQLite undoes only the failing statement.
-void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella, const std::function<void()> &attesa)
+void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella)
 {
-    ignoraErrori([&] { riprovaSeBloccato([&] { d.inizia(true); }, attesa); });
+    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
     controllaTabella(d, tabella);
     if (!d.inTransazione())
         return;
     try {
-        riprovaSeBloccato([&] { d.conferma(); }, attesa);
+        Archivio::riprovaSeBloccato([&] { d.conferma(); });
     } catch (const db::DbError &) {
         d.annulla();
     }
 }
 
-void eseguiControlli(db::Database &d, Ambiente &amb, const Log &log)
+void migrazioni(db::Database &d)
 {
-    creaArchivio(d, amb);
+    segnaArchivioNuovo(d);
+    correggiCampiNulli(d);
+    controlloImportazioneTecnici(d);
+    controlloImportazioneTecniciInterventi(d);
+    allineaPrezziDocumento(d);
+    ridimensionaCampiDB(d);
+}
+
+// Steps 5 to 10 of the run: the file, the 31 checks, the migrations.
+void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
+{
+    creaArchivio(d, p);
     for (const auto &tabella : tabelle()) {
-        if (!apriArchivio(d, amb))
+        if (!apriArchivio(d, p))
             continue; // no line for a table whose archive cannot be opened
-        controllaTabellaInBlocco(d, tabella, amb.mostraAttesa);
+        controllaTabellaInBlocco(d, tabella);
         if (log)
             log(tabella.testoLog);
     }
-    if (!apriArchivio(d, amb))
-        return;
-    segnaArchivioNuovo(d, amb.mostraAttesa);
-    correggiCampiNulli(d, amb.mostraAttesa);
-    controlloImportazioneTecnici(d, amb.mostraAttesa);
-    controlloImportazioneTecniciInterventi(d, amb.mostraAttesa);
-    allineaPrezziDocumento(d, amb.mostraAttesa);
-    ridimensionaCampiDB(d);
+    if (apriArchivio(d, p))
+        migrazioni(d);
 }
 
 } // namespace
@@ -168,24 +181,38 @@ void controllaTabella(db::Database &d, const DescrizioneTabella &t)
         ignoraErrori([&] { d.aggiungiIndice(t.nome, indice); });
 }
 
-void eseguiSchema(Ambiente &amb, const Log &log)
+void eseguiSchema(const Log &log)
 {
-    auto &d = db::Database::istanza();
-    amb.percorsoArchivio = archivioPredefinito(amb.cartellaProgramma);
-    if (amb.scaricaAvvio)
-        amb.scaricaAvvio();
-    amb.percorsoArchivio = percorsoArchivioDa(primoElementoPercorso(amb.cartellaProgramma), amb.cartellaProgramma);
-    eseguiControlli(d, amb, log);
+    const QString cartella = Globali::PercorsoProgramma;
+    Percorsi p{archivioPredefinito(cartella), archivioPredefinito(cartella)};
+    Globali::PercorsoArchivio = p.archivio;
+    Finestre::scarica(QStringLiteral("Avvio"));
+    p.archivio = percorsoArchivioDa(primoElementoPercorso(cartella), cartella);
+    Globali::PercorsoArchivio = p.archivio;
+    // The archive in use changes with a fallback; the process goes on with it.
+    const auto aggiorna = [&](const QString &testo) {
+        Globali::PercorsoArchivio = p.archivio;
+        if (log)
+            log(testo);
+    };
+    eseguiControlli(db::Database::istanza(), p, aggiorna);
+    Globali::PercorsoArchivio = p.archivio;
     if (log)
         log(QString::fromLatin1(TestoFineComando));
 }
 
+void costruisciSchema(db::Database &d)
+{
+    for (const auto &tabella : tabelle())
+        controllaTabellaInBlocco(d, tabella);
+    migrazioni(d);
+}
+
 void creaDatabase(const QString &percorso)
 {
-    Ambiente amb;
-    amb.percorsoArchivio = QFileInfo(percorso).absoluteFilePath();
-    amb.cartellaProgramma = QFileInfo(amb.percorsoArchivio).absolutePath();
-    eseguiControlli(db::Database::istanza(), amb, {});
+    const QString assoluto = QFileInfo(percorso).absoluteFilePath();
+    Percorsi p{assoluto, assoluto};
+    eseguiControlli(db::Database::istanza(), p, {});
 }
 
 } // namespace schema

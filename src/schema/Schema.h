@@ -12,14 +12,6 @@ namespace db { class Database; }
 
 namespace schema {
 
-// The process-wide values the run reads and writes.
-struct Ambiente {
-    QString cartellaProgramma;                // folder of Percorso.txt and of the default archive
-    QString percorsoArchivio;                 // set by the run: the archive it worked on
-    std::function<void()> scaricaAvvio;       // unloads the main window, when one is there
-    std::function<void()> mostraAttesa;       // busy notice while another workstation holds a lock
-};
-
 // Receives each log text in turn, ending with "COMANDO ESEGUITO". It may throw
 // Interruzione to stop the run at once (the program is ending).
 using Log = std::function<void(const QString &testo)>;
@@ -29,11 +21,16 @@ struct Interruzione {};
 inline constexpr const char *NomeArchivioPredefinito = "Archivio.mdb";
 inline constexpr const char *TestoFineComando = "COMANDO ESEGUITO";
 
-// The whole run. Never throws a database error and shows no message of its own.
-void eseguiSchema(Ambiente &ambiente, const Log &log);
+// The whole run on the archive named by Percorso.txt in Globali::PercorsoProgramma.
+// Sets Globali::PercorsoArchivio (an absolute path) and unloads the main window.
+// Never throws a database error and shows no message of its own.
+void eseguiSchema(const Log &log);
 
-// Creates (when missing) and brings up to date the archive at a path, without
-// Percorso.txt and without a log: a complete fresh archive for tests and tools.
+// The table checks and the migrations on the open database, without a log.
+void costruisciSchema(db::Database &database);
+
+// Creates (when missing) and brings up to date the archive at a path and leaves it
+// open; no Percorso.txt, no log, no process-wide value touched.
 void creaDatabase(const QString &percorso);
 
 // First item of Percorso.txt in the program folder, as read (leading blanks skipped,

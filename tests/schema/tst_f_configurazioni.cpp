@@ -1,4 +1,5 @@
 #include "configurazioni/F_Configurazioni.h"
+#include "core/Globali.h"
 #include "platform/Database.h"
 
 #include <QLineEdit>
@@ -11,8 +12,7 @@ class TestLogSchema : public QObject {
     Q_OBJECT
 
     QScopedPointer<QTemporaryDir> cartella;
-    schema::Ambiente amb;
-    QScopedPointer<F_Configurazioni> finestra;
+    F_Configurazioni *finestra = nullptr;
 
     QLineEdit *riga() { return finestra->findChild<QLineEdit *>("riga"); }
     QTableWidget *help() { return finestra->findChild<QTableWidget *>("Help"); }
@@ -27,14 +27,15 @@ private slots:
     {
         db::Database::istanza().chiudi();
         cartella.reset(new QTemporaryDir);
-        amb = schema::Ambiente();
-        amb.cartellaProgramma = cartella->path();
-        finestra.reset(new F_Configurazioni(amb));
+        Globali::azzera();
+        Globali::PercorsoProgramma = cartella->path();
+        finestra = Finestre::carica<F_Configurazioni>();
     }
 
     void cleanup()
     {
-        finestra.reset();
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         db::Database::istanza().chiudi();
     }
 
@@ -66,6 +67,20 @@ private slots:
         QCOMPARE(finestra->rigaSuperioreLog(), 54);
         for (int r = 1; r < help()->rowCount(); ++r)
             QVERIFY(!cella(r).contains("COMANDO ESEGUITO"));
+    }
+
+    // Started elsewhere, the run loads the window unseen for its log.
+    void esecuzioneDaFuori()
+    {
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        F_Configurazioni::eseguiCreazioneArchivi();
+        finestra = Finestre::istanza<F_Configurazioni>();
+        QVERIFY(finestra);
+        QVERIFY(!finestra->isVisible());
+        QCOMPARE(help()->rowCount(), 32);
+        QCOMPARE(cella(1), QStringLiteral("n.1 Controllo Tabella Configurazioni Effettuato"));
+        QCOMPARE(finestra->rigaSuperioreLog(), 23);
     }
 
     // Lines written by hand follow the same rules; the last 15 stay in view.

@@ -1,5 +1,7 @@
 #include "Archivi.h"
 
+#include "core/Archivio.h"
+#include "core/Globali.h"
 #include "platform/Database.h"
 #include "schema/Migrazioni.h"
 #include "schema/Schema.h"
@@ -80,7 +82,6 @@ class TestSchema : public QObject {
     Q_OBJECT
 
     QScopedPointer<QTemporaryDir> cartella;
-    schema::Ambiente amb;
     QStringList log;
     int attese = 0;
 
@@ -90,7 +91,7 @@ class TestSchema : public QObject {
     void esegui()
     {
         log.clear();
-        schema::eseguiSchema(amb, [this](const QString &t) { log << t; });
+        schema::eseguiSchema([this](const QString &t) { log << t; });
     }
 
     void scriviPercorso(const QByteArray &contenuto)
@@ -155,15 +156,16 @@ private slots:
     {
         d().chiudi();
         cartella.reset(new QTemporaryDir);
-        amb = schema::Ambiente();
-        amb.cartellaProgramma = cartella->path();
+        Globali::azzera();
+        Globali::PercorsoProgramma = cartella->path();
         attese = 0;
-        amb.mostraAttesa = [this] { ++attese; };
+        Archivio::MostraAvvisoOccupato = [this] { ++attese; };
     }
 
     void cleanup()
     {
         db::Database::impostaGuasto({});
+        Archivio::MostraAvvisoOccupato = {};
         d().chiudi();
     }
 
@@ -291,7 +293,7 @@ private slots:
         esegui();
         QCOMPARE(log.mid(0, 31), LogAtteso);
         QCOMPARE(log.last(), QStringLiteral("COMANDO ESEGUITO"));
-        QCOMPARE(amb.percorsoArchivio, archivio());
+        QCOMPARE(Globali::PercorsoArchivio, archivio());
         QCOMPARE(d().scalare("SELECT count(*) FROM Configurazioni").toInt(), 0);
         d().esegui("INSERT INTO TabellaContatti (RagSociale) VALUES ('Cliente')");
         const QString prima = prova::dump(d());
@@ -456,7 +458,7 @@ private slots:
             scriviPercorso(contenuto);
         esegui();
         const QString percorso = cartella->filePath(atteso);
-        QCOMPARE(amb.percorsoArchivio, percorso);
+        QCOMPARE(Globali::PercorsoArchivio, percorso);
         QCOMPARE(d().percorso(), percorso);
         QCOMPARE(log.size(), 32);
         QCOMPARE(d().tabelle().size(), 31);
@@ -467,7 +469,7 @@ private slots:
         QTemporaryDir altrove;
         scriviPercorso(altrove.filePath("Remoto.mdb").toUtf8() + ", x\n");
         esegui();
-        QCOMPARE(amb.percorsoArchivio, altrove.filePath("Remoto.mdb"));
+        QCOMPARE(Globali::PercorsoArchivio, altrove.filePath("Remoto.mdb"));
         QVERIFY(QFile::exists(altrove.filePath("Remoto.mdb")));
         QVERIFY(!QFile::exists(archivio()));
     }
@@ -502,14 +504,6 @@ private slots:
         QVERIFY(altro.waitForFinished(5000));
     }
 
-    void scaricaAvvioPrimaDiTutto()
-    {
-        QStringList eventi;
-        amb.scaricaAvvio = [&] { eventi << "scarica"; };
-        schema::eseguiSchema(amb, [&](const QString &t) { eventi << t; });
-        QCOMPARE(eventi.first(), QStringLiteral("scarica"));
-        QCOMPARE(eventi.size(), 33);
-    }
 };
 
 QTEST_MAIN(TestSchema)
