@@ -152,7 +152,8 @@ private slots:
     // A picture that could not be stored stays, to be imported at the next start.
     void nonImportatoResta()
     {
-        Ambiente amb;   // no Configurazioni table
+        Ambiente amb;
+        amb.db().esegui(QStringLiteral("DROP TABLE IF EXISTS Configurazioni"));
         scrivi(amb.percorso(QStringLiteral("LOGO.BMP")), casuali(100));
         QVERIFY(!ImportaLogo());
         QVERIFY(QFile::exists(amb.percorso(QStringLiteral("LOGO.BMP"))));
