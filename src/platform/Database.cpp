@@ -1,2 +1,761 @@
 #include "platform/Database.h"
-// Implementation follows.
+#include "platform/UtentiCollegati.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace db {
+
+namespace {
+
+std::function<void(const QString &)> &guasto()
+{
+    static std::function<void(const QString &)> g;
+    return g;
+}
+
+QString q(const QString &nome) // quoted identifier
+{
+    QString s = nome;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Physical index names are global in SQLite; the table name keeps them apart.
+QString nomeIndiceFisico(const QString &tabella, const QString &indice)
+{
+    return tabella + QLatin1String("__") + indice;
+}
+
+QString vincoloLunghezza(const QString &campo, int larghezza)
+{
+    return QStringLiteral("CONSTRAINT %1 CHECK(length(%2)<=%3)")
+        .arg(q(QStringLiteral("lung_") + campo), q(campo))
+        .arg(larghezza);
+}
+
+QString definizioneColonna(const DefinizioneCampo &c)
+{
+    QString s = q(c.nome) + QLatin1Char(' ');
+    switch (c.tipo) {
+    case TipoCampo::AutoNumber:
+    case TipoCampo::Long: s += QLatin1String("INTEGER"); break;
+    case TipoCampo::Double: s += QLatin1String("REAL"); break;
+    case TipoCampo::Date: s += QLatin1String("TEXT"); break;
+    case TipoCampo::Text:
+    case TipoCampo::Memo: s += QLatin1String("TEXT COLLATE NOCASE"); break;
+    case TipoCampo::LongBinary: s += QLatin1String("BLOB"); break;
+    }
+    if (c.tipo == TipoCampo::Text && c.larghezza > 0)
+        s += QLatin1Char(' ') + vincoloLunghezza(c.nome, c.larghezza);
+    if ((c.tipo == TipoCampo::Text || c.tipo == TipoCampo::Memo) && !c.testoVuotoAmmesso)
+        s += QStringLiteral(" CONSTRAINT %1 CHECK(%2<>'')").arg(q(QStringLiteral("vuoto_") + c.nome), q(c.nome));
+    return s;
+}
+
+void lega(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, i, v.toBool() ? -1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    case QMetaType::QDate: {
+        const QByteArray t = testoData(v.toDate()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray t = testoDataOra(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QTime: {
+        const QByteArray t = testoOra(v.toTime()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant leggiColonna(sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                          sqlite3_column_bytes(st, c)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)),
+                                   sqlite3_column_bytes(st, c)));
+    default: return QVariant();
+    }
+}
+
+// Finalises the statement whatever happens.
+struct Istruzione {
+    sqlite3_stmt *st = nullptr;
+    ~Istruzione() { sqlite3_finalize(st); }
+};
+
+// datevalue('dd/mm/yyyy') -> 'yyyy-mm-dd', as the stored dates are written.
+QDate dataDaTesto(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})"));
+    auto m = iso.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression ita(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
+    m = ita.match(t);
+    if (!m.hasMatch())
+        return {};
+    int anno = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        anno += anno < 30 ? 2000 : 1900;
+    return QDate(anno, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+void fnDatevalue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDate d = dataDaTesto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))));
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray t = testoData(d).toUtf8();
+    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+// The leading number of a text, point as decimal separator; blanks are ignored.
+double valDaTesto(const QString &testo)
+{
+    QString s;
+    for (QChar c : testo)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    int i = 0;
+    QString n;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        n += s[i++];
+    bool punto = false, cifre = false;
+    while (i < s.size()) {
+        if (s[i].isDigit() && s[i].unicode() < 128) {
+            n += s[i++];
+            cifre = true;
+        } else if (s[i] == QLatin1Char('.') && !punto) {
+            n += s[i++];
+            punto = true;
+        } else
+            break;
+    }
+    if (!cifre)
+        return 0;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
+        QString e = QStringLiteral("e");
+        int j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+            e += s[j++];
+        bool cifreE = false;
+        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128) {
+            e += s[j++];
+            cifreE = true;
+        }
+        if (cifreE)
+            n += e;
+    }
+    return n.toDouble();
+}
+
+void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_int(ctx, 0); return;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    default: break;
+    }
+    const double v = valDaTesto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))));
+    if (v == std::floor(v) && std::fabs(v) < 9e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+// first(): the value of the first row of the group.
+void fnFirstStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto **p = static_cast<sqlite3_value **>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value *) + 1));
+    if (!p)
+        return;
+    bool *visto = reinterpret_cast<bool *>(p + 1);
+    if (*visto)
+        return;
+    *visto = true;
+    *p = sqlite3_value_dup(argv[0]);
+}
+
+void fnFirstFinal(sqlite3_context *ctx)
+{
+    auto **p = static_cast<sqlite3_value **>(sqlite3_aggregate_context(ctx, 0));
+    if (!p || !*p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_value(ctx, *p);
+    sqlite3_value_free(*p);
+}
+
+void fnLastStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto **p = static_cast<sqlite3_value **>(sqlite3_aggregate_context(ctx, sizeof(sqlite3_value *)));
+    if (!p)
+        return;
+    sqlite3_value_free(*p);
+    *p = sqlite3_value_dup(argv[0]);
+}
+
+} // namespace
+
+DbError::DbError(int numero, const QString &descrizione)
+    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione)
+{
+}
+
+QString testoData(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+QString testoDataOra(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QString testoOra(const QTime &t)
+{
+    return t.isValid() ? QStringLiteral("1899-12-30 ") + t.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QDateTime leggiDataOra(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    if (s.size() == 10)
+        return QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return dt;
+}
+
+// ---- Riga / Risultato -------------------------------------------------------
+
+QVariant Riga::valore(const QString &campo) const
+{
+    for (int i = 0; i < m_campi->size(); ++i)
+        if (m_campi->at(i).compare(campo, Qt::CaseInsensitive) == 0)
+            return m_valori->at(i);
+    throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(campo));
+}
+
+QVariant Riga::valore(int i) const
+{
+    if (i < 0 || i >= m_valori->size())
+        throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(i));
+    return m_valori->at(i);
+}
+
+QString Riga::testo(const QString &campo) const
+{
+    const QVariant v = valore(campo);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Riga::intero(const QString &campo) const
+{
+    const QVariant v = valore(campo);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+double Riga::numero(const QString &campo) const
+{
+    const QVariant v = valore(campo);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDateTime Riga::dataOra(const QString &campo) const { return leggiDataOra(valore(campo)); }
+
+int Risultato::indiceCampo(const QString &campo) const
+{
+    for (int i = 0; i < campi.size(); ++i)
+        if (campi.at(i).compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---- Database ---------------------------------------------------------------
+
+Database &Database::istanza()
+{
+    static Database db;
+    return db;
+}
+
+Database::Database() = default;
+
+Database::~Database() { chiudi(); }
+
+void Database::impostaGuasto(std::function<void(const QString &)> g) { guasto() = std::move(g); }
+
+void Database::impostaAttesaBlocco(int ms)
+{
+    m_attesaBlocco = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+void Database::errore(int rc, const QString &contesto)
+{
+    const int base = rc & 0xff;
+    QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!contesto.isEmpty())
+        msg = contesto + QStringLiteral(": ") + msg;
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED)
+        throw DbError(Bloccato, QStringLiteral("Impossibile aggiornare. Attualmente bloccato. (%1)").arg(msg));
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw DbError(ChiaveDuplicata, QStringLiteral("Valori duplicati nell'indice o nella chiave primaria. (%1)").arg(msg));
+    if (rc == SQLITE_CONSTRAINT_CHECK && msg.contains(QLatin1String("lung_")))
+        throw DbError(TestoTroppoLungo, QStringLiteral("Il campo è troppo piccolo per il dato che si è tentato di aggiungere. (%1)").arg(msg));
+    if (rc == SQLITE_CONSTRAINT_CHECK && msg.contains(QLatin1String("vuoto_")))
+        throw DbError(TestoVuotoNonAmmesso, QStringLiteral("Il campo non può contenere una stringa di lunghezza zero. (%1)").arg(msg));
+    if (rc == SQLITE_CONSTRAINT_DATATYPE)
+        throw DbError(TipoNonValido, QStringLiteral("Tipo di dati non corrispondente. (%1)").arg(msg));
+    if (msg.contains(QLatin1String("no such table")))
+        throw DbError(TabellaMancante, QStringLiteral("Impossibile trovare la tabella di input o la query. (%1)").arg(msg));
+    throw DbError(ErroreGenerico, msg);
+}
+
+void Database::apriFile(const QString &percorso, bool creare)
+{
+    const QFileInfo fi(percorso);
+    const QString assoluto = fi.absoluteFilePath();
+    if (!creare && m_db && assoluto == m_percorso)
+        return;
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido.").arg(percorso));
+    if (creare && fi.exists())
+        throw DbError(DatabaseEsistente, QStringLiteral("Il database esiste già: %1").arg(percorso));
+    if (!creare && !fi.exists())
+        throw DbError(FileMancante, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorso));
+    chiudi();
+
+    sqlite3 *h = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (creare ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(assoluto.toUtf8().constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido. (%2)").arg(percorso, msg));
+        throw DbError(ErroreGenerico, msg);
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, m_attesaBlocco);
+    m_db = h;
+    m_percorso = assoluto;
+    try {
+        // Rollback journal: WAL does not work on network shares.
+        eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
+        if (!creare)
+            scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master")); // not a database: fails here
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_percorso.clear();
+        throw;
+    }
+    registraFunzioni();
+    UtentiCollegati::istanza().entra(assoluto, QHostInfo::localHostName());
+}
+
+void Database::apri(const QString &percorso) { apriFile(percorso, false); }
+
+void Database::crea(const QString &percorso)
+{
+    apriFile(percorso, true);
+    // Make the file a database at once, so that another program sees one.
+    eseguiScript(QStringLiteral("CREATE TABLE IF NOT EXISTS main.__brevanto(x INTEGER); DROP TABLE main.__brevanto;"));
+}
+
+void Database::chiudi()
+{
+    if (!m_db)
+        return;
+    UtentiCollegati::istanza().esci();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_percorso.clear();
+}
+
+void Database::registraFunzioni()
+{
+    const int f = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(m_db, "datevalue", 1, f, nullptr, fnDatevalue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "val", 1, f, nullptr, fnVal, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "first", 1, SQLITE_UTF8, nullptr, nullptr, fnFirstStep, fnFirstFinal, nullptr);
+    sqlite3_create_function_v2(m_db, "last", 1, SQLITE_UTF8, nullptr, nullptr, fnLastStep, fnFirstFinal, nullptr);
+}
+
+Risultato Database::query(const QString &sql, const QVariantList &valori)
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
+    if (guasto())
+        guasto()(sql);
+    Istruzione is;
+    const QByteArray testo = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, testo.constData(), int(testo.size()), &is.st, nullptr);
+    if (rc != SQLITE_OK)
+        errore(rc);
+    if (!is.st)
+        return {};
+    const int n = sqlite3_bind_parameter_count(is.st);
+    if (n != valori.size())
+        throw DbError(ErroreGenerico, QStringLiteral("Parametri attesi %1, ricevuti %2: %3").arg(n).arg(valori.size()).arg(sql));
+    for (int i = 0; i < n; ++i)
+        lega(is.st, i + 1, valori.at(i));
+    Risultato r;
+    const int colonne = sqlite3_column_count(is.st);
+    r.campi.reserve(colonne);
+    for (int c = 0; c < colonne; ++c)
+        r.campi << QString::fromUtf8(sqlite3_column_name(is.st, c));
+    while ((rc = sqlite3_step(is.st)) == SQLITE_ROW) {
+        QVariantList riga;
+        riga.reserve(colonne);
+        for (int c = 0; c < colonne; ++c)
+            riga << leggiColonna(is.st, c);
+        r.righe.push_back(std::move(riga));
+    }
+    if (rc != SQLITE_DONE)
+        errore(rc);
+    return r;
+}
+
+int Database::esegui(const QString &sql, const QVariantList &valori)
+{
+    query(sql, valori);
+    return sqlite3_changes(m_db);
+}
+
+void Database::eseguiScript(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
+    if (guasto())
+        guasto()(sql);
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK)
+        errore(rc);
+}
+
+QVariant Database::scalare(const QString &sql, const QVariantList &valori)
+{
+    const Risultato r = query(sql, valori);
+    if (r.vuoto() || r.campi.isEmpty())
+        return {};
+    return r.righe.front().front();
+}
+
+qint64 Database::inserisci(const QString &tabella, const QStringList &campi, const QVariantList &valori)
+{
+    QStringList nomi, segnaposto;
+    for (const QString &c : campi) {
+        nomi << q(c);
+        segnaposto << QStringLiteral("?");
+    }
+    const QString sql = campi.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(q(tabella))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(tabella), nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(',')));
+    query(sql, valori);
+    return ultimoIndice();
+}
+
+int Database::aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave,
+                       const QStringList &campi, const QVariantList &valori)
+{
+    QStringList set;
+    for (const QString &c : campi)
+        set << q(c) + QStringLiteral("=?");
+    QVariantList tutti = valori;
+    tutti << chiave;
+    return esegui(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(q(tabella), set.join(QLatin1Char(',')), q(campoChiave)), tutti);
+}
+
+int Database::elimina(const QString &tabella, const QString &campoChiave, const QVariant &chiave)
+{
+    return esegui(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(q(tabella), q(campoChiave)), {chiave});
+}
+
+qint64 Database::ultimoIndice() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+void Database::inizia(bool immediata) { eseguiScript(immediata ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
+
+void Database::conferma() { eseguiScript(QStringLiteral("COMMIT")); }
+
+void Database::annulla()
+{
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::inTransazione() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+// ---- table definitions --------------------------------------------------------
+
+bool Database::esisteTabella(const QString &tabella)
+{
+    return scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                   {tabella}).toInt() > 0;
+}
+
+QStringList Database::tabelle()
+{
+    QStringList t;
+    const Risultato r = query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    for (const auto &riga : r.righe)
+        t << riga.front().toString();
+    return t;
+}
+
+QStringList Database::campi(const QString &tabella)
+{
+    QStringList c;
+    const Risultato r = query(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main') ORDER BY cid"), {tabella});
+    for (const auto &riga : r.righe)
+        c << riga.front().toString();
+    if (c.isEmpty())
+        throw DbError(TabellaMancante, QStringLiteral("Impossibile trovare la tabella '%1'.").arg(tabella));
+    return c;
+}
+
+int Database::larghezzaCampo(const QString &tabella, const QString &campo)
+{
+    const QString sql = scalare(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {tabella}).toString();
+    const QRegularExpression re(QStringLiteral("CHECK\\(length\\(%1\\)<=(\\d+)\\)").arg(QRegularExpression::escape(q(campo))),
+                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void Database::creaTabella(const QString &tabella, const DefinizioneCampo &chiave)
+{
+    if (esisteTabella(tabella))
+        throw DbError(OggettoEsistente, QStringLiteral("La tabella '%1' esiste già.").arg(tabella));
+    QString col;
+    if (chiave.tipo == TipoCampo::AutoNumber)
+        col = q(chiave.nome) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    else
+        col = definizioneColonna(chiave) + QStringLiteral(" NOT NULL");
+    eseguiScript(QStringLiteral("CREATE TABLE main.%1 (%2) STRICT").arg(q(tabella), col));
+}
+
+void Database::aggiungiCampo(const QString &tabella, const DefinizioneCampo &campo)
+{
+    const QStringList esistenti = campi(tabella);
+    for (const QString &c : esistenti)
+        if (c.compare(campo.nome, Qt::CaseInsensitive) == 0)
+            throw DbError(OggettoEsistente, QStringLiteral("Il campo '%1' esiste già.").arg(campo.nome));
+    eseguiScript(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2").arg(q(tabella), definizioneColonna(campo)));
+}
+
+void Database::aggiungiIndice(const QString &tabella, const DefinizioneIndice &indice)
+{
+    campi(tabella); // a missing table is its own error
+    if (indici(tabella).contains(indice.nome, Qt::CaseInsensitive))
+        throw DbError(OggettoEsistente, QStringLiteral("L'indice '%1' esiste già.").arg(indice.nome));
+    eseguiScript(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
+                     .arg(indice.univoco || indice.primario ? QStringLiteral("UNIQUE ") : QString(),
+                          q(nomeIndiceFisico(tabella, indice.nome)), q(tabella), q(indice.campo)));
+}
+
+QStringList Database::indici(const QString &tabella)
+{
+    QStringList i;
+    const QString prefisso = tabella + QLatin1String("__");
+    const Risultato r = query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE ORDER BY rowid"), {tabella});
+    for (const auto &riga : r.righe) {
+        const QString n = riga.front().toString();
+        if (n.startsWith(prefisso, Qt::CaseInsensitive))
+            i << n.mid(prefisso.size());
+    }
+    return i;
+}
+
+void Database::allargaCampoTesto(const QString &tabella, const QString &campo, int larghezza)
+{
+    const int attuale = larghezzaCampo(tabella, campo);
+    if (attuale == 0 || attuale >= larghezza)
+        return;
+    const QString vecchio = scalare(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), {tabella}).toString();
+    const QString vincolo = QStringLiteral("CHECK(length(%1)<=%2)").arg(q(campo)).arg(attuale);
+    QString nuovo = vecchio;
+    nuovo.replace(vincolo, QStringLiteral("CHECK(length(%1)<=%2)").arg(q(campo)).arg(larghezza));
+    const QString temporanea = tabella + QStringLiteral("__nuova");
+    // Rename the table in the CREATE text: it starts "CREATE TABLE <name> (".
+    const int apertura = nuovo.indexOf(QLatin1Char('('));
+    nuovo = QStringLiteral("CREATE TABLE main.%1 ").arg(q(temporanea)) + nuovo.mid(apertura);
+
+    QStringList sqlIndici;
+    for (const auto &r : query(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE AND sql IS NOT NULL"), {tabella}).righe)
+        sqlIndici << r.front().toString();
+
+    Transazione t(*this, true);
+    const QVariant sequenza = scalare(QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name=?"), {tabella});
+    eseguiScript(nuovo);
+    eseguiScript(QStringLiteral("INSERT INTO main.%1 SELECT * FROM main.%2").arg(q(temporanea), q(tabella)));
+    eseguiScript(QStringLiteral("DROP TABLE main.%1").arg(q(tabella)));
+    eseguiScript(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(q(temporanea), q(tabella)));
+    for (const QString &s : sqlIndici)
+        eseguiScript(s);
+    if (sequenza.isValid()) {
+        esegui(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name=?"), {tabella});
+        esegui(QStringLiteral("INSERT INTO main.sqlite_sequence(name, seq) VALUES(?, ?)"), {tabella, sequenza});
+    }
+    t.conferma();
+}
+
+// ---- copies -------------------------------------------------------------------
+
+void Database::copiaIn(const QString &destinazione)
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
+    const QFileInfo fi(destinazione);
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido.").arg(destinazione));
+    // Written beside the target and renamed over it, so a failed copy leaves the old one.
+    const QString temporaneo = fi.absoluteFilePath() + QStringLiteral(".tmp");
+    QFile::remove(temporaneo);
+    sqlite3 *dest = nullptr;
+    int rc = sqlite3_open_v2(temporaneo.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_db, "main");
+        if (b) {
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        } else
+            rc = sqlite3_errcode(dest);
+    }
+    const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_OK) {
+        QFile::remove(temporaneo);
+        throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
+    }
+    if (::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temporaneo);
+        throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: impossibile scrivere %1").arg(destinazione));
+    }
+}
+
+void Database::compattaIn(const QString &destinazione)
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
+    const QFileInfo fi(destinazione);
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido.").arg(destinazione));
+    if (fi.exists())
+        throw DbError(DatabaseEsistente, QStringLiteral("Il database esiste già: %1").arg(destinazione));
+    if (UtentiCollegati::istanza().altri() > 0)
+        throw DbError(FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+    query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
+}
+
+// ---- Transazione ----------------------------------------------------------------
+
+Transazione::Transazione(Database &db, bool immediata) : m_db(db)
+{
+    // Inside a running transaction a savepoint keeps this part undoable on its own.
+    if (m_db.inTransazione()) {
+        static int contatore = 0;
+        m_savepoint = QStringLiteral("sp_%1").arg(++contatore);
+        m_db.eseguiScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else
+        m_db.inizia(immediata);
+}
+
+Transazione::~Transazione()
+{
+    if (m_fatta)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.annulla();
+        return;
+    }
+    try {
+        m_db.eseguiScript(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        m_db.eseguiScript(QStringLiteral("RELEASE ") + m_savepoint);
+    } catch (...) {
+    }
+}
+
+void Transazione::conferma()
+{
+    if (m_savepoint.isEmpty())
+        m_db.conferma();
+    else
+        m_db.eseguiScript(QStringLiteral("RELEASE ") + m_savepoint);
+    m_fatta = true;
+}
+
+} // namespace db

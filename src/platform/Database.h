@@ -31,6 +31,7 @@ enum Errore : int {
     TestoTroppoLungo = 3163,     // text longer than its field
     TestoVuotoNonAmmesso = 3315, // empty text in a field that refuses it
     OggettoEsistente = 3010,     // table, field or index already there
+    DatabaseEsistente = 3204,    // a new database or compaction target already exists
     CampoMancante = 3265,        // no such field
     TipoNonValido = 3464,        // value of the wrong type for the field
 };
@@ -119,7 +120,7 @@ public:
     // Opens an existing file; reopens when the path differs from the open one.
     // Missing folder: PercorsoNonValido. Missing file: FileMancante (nothing is created).
     void apri(const QString &percorso);
-    // Creates a new empty database file. An existing file: OggettoEsistente.
+    // Creates a new empty database file. An existing file: DatabaseEsistente.
     void crea(const QString &percorso);
     void chiudi();
     bool aperto() const { return m_db != nullptr; }
@@ -169,7 +170,8 @@ public:
 
     // A consistent copy of the open database into a new file (backup API).
     void copiaIn(const QString &destinazione);
-    // Compacts the open database into a new file; an existing target: OggettoEsistente.
+    // Compacts the open database into a new file; an existing target: DatabaseEsistente.
+    // Another workstation connected: FileInUso.
     void compattaIn(const QString &destinazione);
 
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
@@ -188,7 +190,8 @@ private:
     int m_attesaBlocco = 200;
 };
 
-// A transaction that is rolled back unless confirmed.
+// A transaction that is rolled back unless confirmed. Nested inside another one it
+// becomes a savepoint.
 class Transazione {
 public:
     explicit Transazione(Database &db, bool immediata = false);
@@ -197,6 +200,7 @@ public:
 
 private:
     Database &m_db;
+    QString m_savepoint;
     bool m_fatta = false;
 };
 

@@ -1,0 +1,119 @@
+#include "platform/UtentiCollegati.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int DimensioneSlot = 64;
+constexpr int NumeroSlot = 255;
+
+bool bloccaSlot(int fd, int slot)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(slot) * DimensioneSlot;
+    fl.l_len = DimensioneSlot;
+    return fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+bool slotVivo(int fd, int slot)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(slot) * DimensioneSlot;
+    fl.l_len = DimensioneSlot;
+    if (fcntl(fd, F_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+} // namespace
+
+UtentiCollegati &UtentiCollegati::istanza()
+{
+    static UtentiCollegati u;
+    return u;
+}
+
+UtentiCollegati::~UtentiCollegati() { esci(); }
+
+QString UtentiCollegati::fileUtenti(const QString &percorsoDatabase)
+{
+    const QFileInfo fi(percorsoDatabase);
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".utenti");
+}
+
+bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &computer)
+{
+    esci();
+    // The lock dies with the process: POSIX record locks are released when it ends.
+    const QByteArray nome = QFile::encodeName(fileUtenti(percorsoDatabase));
+    const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    for (int s = 0; s < NumeroSlot; ++s) {
+        if (!bloccaSlot(fd, s))
+            continue;
+        char buf[DimensioneSlot] = {};
+        const QByteArray c = computer.toUtf8().left(DimensioneSlot - 1);
+        std::memcpy(buf, c.constData(), size_t(c.size()));
+        if (::pwrite(fd, buf, DimensioneSlot, off_t(s) * DimensioneSlot) != DimensioneSlot) {
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        m_slot = s;
+        m_computer = computer;
+        return true;
+    }
+    ::close(fd);
+    return false;
+}
+
+void UtentiCollegati::esci()
+{
+    if (m_fd < 0)
+        return;
+    char vuoto[DimensioneSlot] = {};
+    (void)::pwrite(m_fd, vuoto, DimensioneSlot, off_t(m_slot) * DimensioneSlot);
+    ::close(m_fd); // releases the lock
+    m_fd = -1;
+    m_slot = -1;
+}
+
+QStringList UtentiCollegati::elenco() const
+{
+    QStringList nomi;
+    if (m_fd < 0)
+        return nomi;
+    struct stat st {};
+    if (fstat(m_fd, &st) != 0)
+        return nomi;
+    const int quanti = int(st.st_size / DimensioneSlot);
+    for (int s = 0; s < quanti && s < NumeroSlot; ++s) {
+        // Our own lock is invisible to F_GETLK from this process.
+        if (s == m_slot) {
+            nomi << m_computer;
+            continue;
+        }
+        if (!slotVivo(m_fd, s))
+            continue;
+        char buf[DimensioneSlot + 1] = {};
+        if (::pread(m_fd, buf, DimensioneSlot, off_t(s) * DimensioneSlot) != DimensioneSlot)
+            continue;
+        nomi << QString::fromUtf8(buf);
+    }
+    return nomi;
+}
+
+int UtentiCollegati::altri() const
+{
+    return m_fd < 0 ? 0 : int(elenco().size()) - 1;
+}

@@ -1,0 +1,286 @@
+#include "platform/Database.h"
+#include "platform/UtentiCollegati.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"); }
+
+int numeroErrore(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.numero();
+    }
+    return -1;
+}
+
+void avviaEAttendi(QProcess &p, const QStringList &args, const QByteArray &segnale)
+{
+    p.start(helper(), args);
+    QVERIFY2(p.waitForStarted(5000), qPrintable(helper()));
+    QElapsedTimer t;
+    t.start();
+    while (!p.peek(1000).contains(segnale) && t.elapsed() < 5000)
+        p.waitForReadyRead(100);
+    QVERIFY(p.peek(1000).contains(segnale));
+}
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    Database db;
+    QString percorso() const { return dir.filePath(QStringLiteral("Archivio.mdb")); }
+
+    void tabellaProva()
+    {
+        db.creaTabella(QStringLiteral("Prova"), {QStringLiteral("Indice"), TipoCampo::AutoNumber});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Nome"), TipoCampo::Text, 10, true});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Codice"), TipoCampo::Text, 50, false});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Quantita"), TipoCampo::Long});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Prezzo"), TipoCampo::Double});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Data"), TipoCampo::Date});
+        db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("PrimaryKey"), QStringLiteral("Indice"), true, true});
+    }
+
+private slots:
+    void init()
+    {
+        db.chiudi();
+        QFile::remove(percorso());
+        db.crea(percorso());
+        tabellaProva();
+    }
+    void cleanupTestCase() { db.chiudi(); }
+
+    void aperturaErrori()
+    {
+        Database altro;
+        const QString mancante = dir.filePath(QStringLiteral("Manca.mdb"));
+        QCOMPARE(numeroErrore([&] { altro.apri(mancante); }), int(FileMancante));
+        QVERIFY(!QFile::exists(mancante));
+        QCOMPARE(numeroErrore([&] { altro.apri(dir.filePath(QStringLiteral("nessuna/cartella/Archivio.mdb"))); }),
+                 int(PercorsoNonValido));
+        QCOMPARE(numeroErrore([&] { altro.crea(percorso()); }), int(DatabaseEsistente));
+        QFile nonDb(dir.filePath(QStringLiteral("testo.mdb")));
+        QVERIFY(nonDb.open(QIODevice::WriteOnly));
+        nonDb.write(QByteArray(4096, 'x'));
+        nonDb.close();
+        QCOMPARE(numeroErrore([&] { altro.apri(nonDb.fileName()); }), int(ErroreGenerico));
+        QVERIFY(!altro.aperto());
+    }
+
+    void erroriDelleIstruzioni()
+    {
+        QCOMPARE(numeroErrore([&] { db.query(QStringLiteral("SELECT * FROM Assente")); }), int(TabellaMancante));
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("Cod"), QStringLiteral("Codice"), false, true});
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("a")}); }),
+                 int(ChiaveDuplicata));
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")},
+                                                 {QStringLiteral("12345678901"), QStringLiteral("B")}); }),
+                 int(TestoTroppoLungo));
+        QCOMPARE(numeroErrore([&] { db.esegui(QStringLiteral("UPDATE Prova SET Nome='12345678901'")); }), int(TestoTroppoLungo));
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QString(QLatin1String(""))}); }),
+                 int(TestoVuotoNonAmmesso));
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice"), QStringLiteral("Quantita")},
+                                                 {QStringLiteral("C"), QStringLiteral("dodici")}); }),
+                 int(TipoNonValido));
+        // Ten characters fit a Text(10); accented letters count as one.
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")}, {QStringLiteral("àèìòùàèìòù"), QStringLiteral("D")});
+    }
+
+    void definizioni()
+    {
+        QCOMPARE(db.campi(QStringLiteral("Prova")),
+                 (QStringList{"Indice", "Nome", "Codice", "Quantita", "Prezzo", "Data"}));
+        QCOMPARE(numeroErrore([&] { db.creaTabella(QStringLiteral("prova"), {QStringLiteral("Indice"), TipoCampo::AutoNumber}); }),
+                 int(OggettoEsistente));
+        QCOMPARE(numeroErrore([&] { db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("NOME"), TipoCampo::Memo}); }),
+                 int(OggettoEsistente));
+        QCOMPARE(numeroErrore([&] { db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("PrimaryKey"), QStringLiteral("Indice"), true, true}); }),
+                 int(OggettoEsistente));
+        QCOMPARE(numeroErrore([&] { db.aggiungiCampo(QStringLiteral("Assente"), {QStringLiteral("X"), TipoCampo::Long}); }),
+                 int(TabellaMancante));
+        // A field added to a table with rows goes at the end and is Null in them.
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Note"), TipoCampo::Memo});
+        QCOMPARE(db.campi(QStringLiteral("Prova")).last(), QStringLiteral("Note"));
+        QVERIFY(db.query(QStringLiteral("SELECT Note FROM Prova")).prima().isNull(QStringLiteral("note")));
+        QCOMPARE(db.larghezzaCampo(QStringLiteral("Prova"), QStringLiteral("Nome")), 10);
+        QCOMPARE(db.larghezzaCampo(QStringLiteral("Prova"), QStringLiteral("Note")), 0);
+        // The same index name on two tables does not collide.
+        db.creaTabella(QStringLiteral("Altra"), {QStringLiteral("Indice"), TipoCampo::AutoNumber});
+        db.aggiungiIndice(QStringLiteral("Altra"), {QStringLiteral("PrimaryKey"), QStringLiteral("Indice"), true, true});
+        QCOMPARE(db.indici(QStringLiteral("Altra")), QStringList{QStringLiteral("PrimaryKey")});
+        // A TEMP table of the same name does not hide the file's own definition.
+        db.eseguiScript(QStringLiteral("CREATE TEMP TABLE Altra (x INTEGER, y INTEGER)"));
+        QCOMPARE(db.campi(QStringLiteral("Altra")), QStringList{QStringLiteral("Indice")});
+    }
+
+    void chiaviMaiRiusate()
+    {
+        const qint64 a = db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        const qint64 b = db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("B")});
+        QCOMPARE(b, a + 1);
+        db.elimina(QStringLiteral("Prova"), QStringLiteral("Indice"), b);
+        const qint64 c = db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("C")});
+        QCOMPARE(c, b + 1);
+    }
+
+    void allargaCampoMantieneDati()
+    {
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice"), QStringLiteral("Prezzo")},
+                     {QStringLiteral("Rossi"), QStringLiteral("A"), 12.5});
+        const qint64 b = db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("B")});
+        db.elimina(QStringLiteral("Prova"), QStringLiteral("Indice"), b);
+        const QStringList prima = db.campi(QStringLiteral("Prova"));
+        db.allargaCampoTesto(QStringLiteral("Prova"), QStringLiteral("Nome"), 200);
+        QCOMPARE(db.larghezzaCampo(QStringLiteral("Prova"), QStringLiteral("Nome")), 200);
+        QCOMPARE(db.campi(QStringLiteral("Prova")), prima);
+        QCOMPARE(db.indici(QStringLiteral("Prova")), QStringList{QStringLiteral("PrimaryKey")});
+        const Risultato r = db.query(QStringLiteral("SELECT * FROM Prova"));
+        QCOMPARE(r.conta(), 1);
+        QCOMPARE(r.prima().testo(QStringLiteral("Nome")), QStringLiteral("Rossi"));
+        QCOMPARE(r.prima().numero(QStringLiteral("Prezzo")), 12.5);
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")}, {QString(150, QLatin1Char('x')), QStringLiteral("C")});
+        QCOMPARE(db.ultimoIndice(), b + 1);
+        // Still refuses empty text where it did, and a second widening is a no-op.
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QString(QLatin1String(""))}); }),
+                 int(TestoVuotoNonAmmesso));
+        db.allargaCampoTesto(QStringLiteral("Prova"), QStringLiteral("Nome"), 200);
+    }
+
+    void datevalueEVal()
+    {
+        for (const auto &d : {QDate(2024, 1, 31), QDate(2023, 12, 15), QDate(2024, 2, 1)})
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice"), QStringLiteral("Data")}, {QStringLiteral("X"), d});
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice"), QStringLiteral("Data")},
+                     {QStringLiteral("Y"), QDateTime(QDate(2024, 1, 31), QTime(10, 32, 5))});
+        const Risultato r = db.query(QStringLiteral("SELECT Data FROM Prova WHERE Data >= datevalue(?) AND Data < datevalue(?) ORDER BY Data"),
+                                     {QStringLiteral("31/01/2024"), QStringLiteral("01/02/24")});
+        QCOMPARE(r.conta(), 2);
+        QCOMPARE(r.riga(0).data(QStringLiteral("Data")), QDate(2024, 1, 31));
+        QCOMPARE(r.riga(1).dataOra(QStringLiteral("Data")), QDateTime(QDate(2024, 1, 31), QTime(10, 32, 5)));
+        QVERIFY(db.scalare(QStringLiteral("SELECT datevalue('31/02/2024')")).isNull());
+        QCOMPARE(db.scalare(QStringLiteral("SELECT datevalue('5/3/99')")).toString(), QStringLiteral("1999-03-05"));
+        QCOMPARE(db.scalare(QStringLiteral("SELECT val('  12.5abc')")).toDouble(), 12.5);
+        QCOMPARE(db.scalare(QStringLiteral("SELECT val('1 2 3')")).toLongLong(), 123LL);
+        QCOMPARE(db.scalare(QStringLiteral("SELECT val('-7,5')")).toLongLong(), -7LL);
+        QCOMPARE(db.scalare(QStringLiteral("SELECT val('abc')")).toLongLong(), 0LL);
+        QCOMPARE(db.scalare(QStringLiteral("SELECT first(Codice) FROM (SELECT Codice FROM Prova ORDER BY Indice DESC)")).toString(),
+                 QStringLiteral("Y"));
+    }
+
+    void transazioneAnnullataDaUnGuasto()
+    {
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        int istruzioni = 0;
+        Database::impostaGuasto([&](const QString &) {
+            if (++istruzioni == 3)
+                throw DbError(ErroreGenerico, QStringLiteral("guasto"));
+        });
+        try {
+            Transazione t(db);
+            db.esegui(QStringLiteral("DELETE FROM Prova"));
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("B")});
+            t.conferma();
+            QFAIL("the fault was not raised");
+        } catch (const DbError &) {
+        }
+        Database::impostaGuasto({});
+        QCOMPARE(db.scalare(QStringLiteral("SELECT group_concat(Codice) FROM Prova")).toString(), QStringLiteral("A"));
+        QVERIFY(!db.inTransazione());
+        // A nested transaction rolls back its own part only.
+        {
+            Transazione esterna(db);
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("B")});
+            {
+                Transazione interna(db);
+                db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("C")});
+            }
+            esterna.conferma();
+        }
+        QCOMPARE(db.scalare(QStringLiteral("SELECT group_concat(Codice) FROM Prova")).toString(), QStringLiteral("A,B"));
+    }
+
+    void bloccoDiUnAltroProgramma()
+    {
+        db.impostaAttesaBlocco(100);
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("1000")}, "BLOCCATO");
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")}); }),
+                 int(Bloccato));
+        QCOMPARE(numeroErrore([&] { db.query(QStringLiteral("SELECT * FROM Prova")); }), int(Bloccato));
+        altro.waitForFinished(5000);
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 1);
+    }
+
+    void letturaNonTrattieneBlocchi()
+    {
+        for (int i = 0; i < 50; ++i)
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        const Risultato r = db.query(QStringLiteral("SELECT * FROM Prova"));
+        QCOMPARE(r.conta(), 50);
+        // Another program can take the write lock at once: nothing of ours is left open.
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("10")}, "LIBERO");
+        altro.waitForFinished(5000);
+        QCOMPARE(altro.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(altro.exitCode(), 0);
+    }
+
+    void compattazioneECopia()
+    {
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        const QString compatto = dir.filePath(QStringLiteral("compatto.mdb"));
+        QFile::remove(compatto);
+        db.compattaIn(compatto);
+        QCOMPARE(numeroErrore([&] { db.compattaIn(compatto); }), int(DatabaseEsistente));
+        const QString copia = dir.filePath(QStringLiteral("copia.mdb"));
+        db.copiaIn(copia);
+        db.copiaIn(copia); // a backup replaces yesterday's copy of the same name
+        for (const QString &f : {compatto, copia}) {
+            Database d;
+            d.apri(f);
+            QCOMPARE(d.scalare(QStringLiteral("SELECT Codice FROM Prova")).toString(), QStringLiteral("A"));
+            d.chiudi();
+        }
+        db.apri(percorso());
+    }
+
+    void utentiCollegati()
+    {
+        QFile::remove(dir.filePath(QStringLiteral("compatto2.mdb")));
+        QProcess primo, secondo;
+        avviaEAttendi(primo, {QStringLiteral("utente"), percorso(), QStringLiteral("UFFICIO")}, "DENTRO");
+        avviaEAttendi(secondo, {QStringLiteral("utente"), percorso(), QStringLiteral("MAGAZZINO")}, "DENTRO");
+        QStringList elenco = UtentiCollegati::istanza().elenco();
+        QCOMPARE(elenco.size(), 3);
+        QVERIFY(elenco.contains(QStringLiteral("UFFICIO")));
+        QVERIFY(elenco.contains(QStringLiteral("MAGAZZINO")));
+        QCOMPARE(UtentiCollegati::istanza().altri(), 2);
+        QCOMPARE(numeroErrore([&] { db.compattaIn(dir.filePath(QStringLiteral("compatto2.mdb"))); }), int(FileInUso));
+        primo.kill();
+        primo.waitForFinished(5000);
+        elenco = UtentiCollegati::istanza().elenco();
+        QCOMPARE(elenco.size(), 2);
+        QVERIFY(!elenco.contains(QStringLiteral("UFFICIO")));
+        secondo.kill();
+        secondo.waitForFinished(5000);
+        QCOMPARE(UtentiCollegati::istanza().altri(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
