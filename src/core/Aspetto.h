@@ -1,0 +1,43 @@
+#pragma once
+// Colours and placement of our windows.
+//
+// Colours are written as the program always wrote them, &HBBGGRR (blue first), or as a
+// system colour &H800000nn; turn them into QColor only here:
+//
+//     Aspetto::sfondo(ui->Griglia, 0xFFC0C0);                  // light blue highlight
+//     cella.setBackground(Aspetto::colore(Aspetto::SfondoFinestra));
+//     Aspetto::centra(this);                                    // the registry does it at load
+//
+// Sizes of the forms are in twips: 15 twips are one pixel on a 96 dpi screen.
+
+#include <QColor>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace Aspetto {
+
+// System colours used by the windows.
+inline constexpr quint32 SfondoFinestra = 0x80000005;    // window background
+inline constexpr quint32 TestoFinestra = 0x80000008;     // window text
+inline constexpr quint32 SfondoPulsante = 0x8000000F;    // button face
+inline constexpr quint32 TestoPulsante = 0x80000012;     // button text
+inline constexpr quint32 Evidenziato = 0x8000000D;       // selection background
+inline constexpr quint32 TestoEvidenziato = 0x8000000E;  // selection text
+
+// &HBBGGRR, or a system colour (high bit set) read from the application's palette.
+// A negative Long of the old code is the same bit pattern: pass it cast to quint32.
+QColor colore(quint32 bbggrr);
+
+// Background and text colour of a control (palette, filled background).
+void sfondo(QWidget *w, quint32 bbggrr);
+void testo(QWidget *w, quint32 bbggrr);
+
+// Twips to pixels and back.
+int pixel(int twip);
+int twip(int pixel);
+
+// Centres a window on its screen, 200 twips above the vertical centre.
+void centra(QWidget *w);
+
+} // namespace Aspetto

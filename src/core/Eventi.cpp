@@ -1,0 +1,261 @@
+#include "core/Eventi.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QDoubleSpinBox>
+#include <QTextEdit>
+#include <vector>
+
+namespace Eventi {
+
+namespace {
+
+const char *const NomeAscoltatore = "brevanto_eventi";
+
+// The key a VB KeyPress would see, or -1 for keys that raise none (arrows, Tab, F1...).
+int codiceTasto(const QKeyEvent *k)
+{
+    switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Invio;
+    case Qt::Key_Escape:
+        return Esc;
+    case Qt::Key_Backspace:
+        return Backspace;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return -1;
+    default:
+        break;
+    }
+    const QString t = k->text();
+    if (t.isEmpty())
+        return -1;
+    return t.at(0).unicode();
+}
+
+int tastoQt(int codice)
+{
+    switch (codice) {
+    case Invio: return Qt::Key_Return;
+    case Esc: return Qt::Key_Escape;
+    case Backspace: return Qt::Key_Backspace;
+    default: break;
+    }
+    const QChar c(codice);
+    if (c.isLetter() && c.unicode() < 128)
+        return c.toUpper().unicode();
+    return codice;
+}
+
+// Focus changes that are not a move between our controls: a window (message box,
+// another program) took the activation, or a popup opened.
+bool cambioDiFinestra(Qt::FocusReason r)
+{
+    return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+}
+
+class Ascoltatore : public QObject {
+public:
+    explicit Ascoltatore(QWidget *w) : QObject(w), m_w(w)
+    {
+        setObjectName(QString::fromLatin1(NomeAscoltatore));
+        w->installEventFilter(this);
+        // Mouse events of scroll areas and of the edit part of combo and spin boxes
+        // reach those inner widgets, not the control itself.
+        if (auto *s = qobject_cast<QAbstractScrollArea *>(w)) {
+            m_mouse = s->viewport();
+            m_mouse->installEventFilter(this);
+        } else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit()) {
+            m_mouse = c->lineEdit();
+            m_mouse->installEventFilter(this);
+        } else if (qobject_cast<QAbstractSpinBox *>(w)) {
+            if (auto *e = w->findChild<QLineEdit *>()) {
+                m_mouse = e;
+                m_mouse->installEventFilter(this);
+            }
+        }
+    }
+
+    std::vector<Gestore> dblClick, lostFocus, gotFocus, clickMouse;
+    std::vector<GestoreTasto> keyPress;
+    std::vector<GestoreTastoRilasciato> keyUp;
+    std::vector<GestoreMouse> mouseUp;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const bool daMouse = m_mouse ? (o == m_mouse) : (o == m_w);
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            return o == m_w && tastoPremuto(static_cast<QKeyEvent *>(e));
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (o == m_w && !k->isAutoRepeat())
+                for (auto &g : copia(keyUp))
+                    g(k->key(), k->modifiers());
+            return false;
+        }
+        case QEvent::FocusOut:
+            if (o == m_w && !cambioDiFinestra(static_cast<QFocusEvent *>(e)->reason()))
+                for (auto &g : copia(lostFocus))
+                    g();
+            return false;
+        case QEvent::FocusIn:
+            if (o == m_w && !cambioDiFinestra(static_cast<QFocusEvent *>(e)->reason()))
+                for (auto &g : copia(gotFocus))
+                    g();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            if (daMouse)
+                for (auto &g : copia(dblClick))
+                    g();
+            return false;
+        case QEvent::MouseButtonRelease: {
+            if (!daMouse)
+                return false;
+            auto *m = static_cast<QMouseEvent *>(e);
+            const auto pulsante = m->button();
+            const bool dentro = static_cast<QWidget *>(o)->rect().contains(m->position().toPoint());
+            QPointer<QObject> vivo(this);
+            for (auto &g : copia(mouseUp))
+                g(pulsante);
+            if (vivo && pulsante == Qt::LeftButton && dentro)
+                for (auto &g : copia(clickMouse))
+                    g();
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Handlers may connect more handlers or unload the window while they run.
+    template <class V> static V copia(const V &v) { return v; }
+
+    bool tastoPremuto(QKeyEvent *k)
+    {
+        if (m_reinvio || keyPress.empty())
+            return false;
+        const int originale = codiceTasto(k);
+        if (originale < 0)
+            return false;
+        int codice = originale;
+        QPointer<QWidget> w(m_w);
+        for (auto &g : copia(keyPress)) {
+            g(codice);
+            if (codice == 0 || !w)
+                return true;
+        }
+        if (codice == originale)
+            return false;
+        QKeyEvent nuovo(QEvent::KeyPress, tastoQt(codice), k->modifiers() & ~Qt::KeypadModifier,
+                        QString(QChar(codice)));
+        m_reinvio = true;
+        QCoreApplication::sendEvent(m_w, &nuovo);
+        if (w)
+            m_reinvio = false;
+        return true;
+    }
+
+    QWidget *m_w;
+    QWidget *m_mouse = nullptr;
+    bool m_reinvio = false;
+};
+
+Ascoltatore *di(QWidget *w)
+{
+    Q_ASSERT(w);
+    auto *a = w->findChild<Ascoltatore *>(QString::fromLatin1(NomeAscoltatore), Qt::FindDirectChildrenOnly);
+    return a ? a : new Ascoltatore(w);
+}
+
+} // namespace
+
+void change(QWidget *w, Gestore g)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        QObject::connect(e, &QLineEdit::textChanged, w, [g] { g(); });
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable())
+            QObject::connect(c, &QComboBox::editTextChanged, w, [g] { g(); });
+        else
+            QObject::connect(c, &QComboBox::currentTextChanged, w, [g] { g(); });
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        QObject::connect(t, &QTextEdit::textChanged, w, [g] { g(); });
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        QObject::connect(p, &QPlainTextEdit::textChanged, w, [g] { g(); });
+    } else if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        QObject::connect(s, &QSpinBox::textChanged, w, [g] { g(); });
+    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+        QObject::connect(d, &QDoubleSpinBox::textChanged, w, [g] { g(); });
+    } else if (auto *dt = qobject_cast<QDateTimeEdit *>(w)) {
+        QObject::connect(dt, &QDateTimeEdit::dateTimeChanged, w, [g] { g(); });
+    } else {
+        qWarning("Eventi::change: %s (%s) has no text to watch", qPrintable(w->objectName()),
+                 w->metaObject()->className());
+    }
+}
+
+void click(QWidget *w, Gestore g)
+{
+    if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        // An option button raises Click when it becomes selected, by the user or by code.
+        QObject::connect(r, &QAbstractButton::toggled, w, [g](bool acceso) { if (acceso) g(); });
+    } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        if (b->isCheckable())
+            QObject::connect(b, &QAbstractButton::toggled, w, [g] { g(); });
+        else
+            QObject::connect(b, &QAbstractButton::clicked, w, [g] { g(); });
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        QObject::connect(c, &QComboBox::activated, w, [g] { g(); });
+    } else {
+        di(w)->clickMouse.push_back(std::move(g));
+    }
+}
+
+void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(std::move(g)); }
+void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(std::move(g)); }
+void gotFocus(QWidget *w, Gestore g) { di(w)->gotFocus.push_back(std::move(g)); }
+void keyPress(QWidget *w, GestoreTasto g) { di(w)->keyPress.push_back(std::move(g)); }
+void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(std::move(g)); }
+void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(std::move(g)); }
+
+void importo(QWidget *box)
+{
+    keyPress(box, [](int &tasto) {
+        if (tasto == '.')
+            tasto = ',';
+    });
+}
+
+void catena(std::initializer_list<QWidget *> caselle)
+{
+    const std::vector<QWidget *> v(caselle);
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        QPointer<QWidget> prossima(v[i + 1]);
+        keyPress(v[i], [prossima](int &tasto) {
+            if (tasto != Invio || !prossima)
+                return;
+            prossima->setFocus(Qt::TabFocusReason);
+            tasto = 0;
+        });
+    }
+}
+
+} // namespace Eventi

@@ -1,0 +1,67 @@
+#pragma once
+// VB-style control events on Qt widgets. A window connects its handlers in its
+// constructor, once per control, and never writes its own event filter:
+//
+//     Eventi::change(ui->Cliente, this, &F_SchedaIntervento::Cliente_Change);
+//     Eventi::lostFocus(ui->Data, this, &F_SchedaIntervento::Data_LostFocus);
+//     Eventi::dblClick(ui->Data, this, &F_SchedaIntervento::Data_DblClick);
+//     Eventi::keyPress(ui->Codice, [this](int &tasto) { if (tasto == Eventi::Invio) Cerca(); });
+//     Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioni(); });
+//     Eventi::importo(ui->Prezzo);                                  // "." typed becomes ","
+//     Eventi::catena({ui->Quantita, ui->Prezzo, ui->Sconto});       // Enter moves on
+//
+// What each event means:
+// - change: the text changed, typed or set by code (setText, setEditText, clear); not
+//   raised when the new text equals the old one.
+// - click: a push button pressed; a check box or option button whose state changed, by
+//   the user or by code; an item picked from a combo box list; any other widget clicked
+//   with the left button.
+// - keyPress: a character typed, Enter (13), Escape (27) or Backspace (8). The handler
+//   may change the key (the control then receives the new one) or set it to 0 to drop it.
+//   Handlers on the same control run in the order they were connected.
+// - keyUp: a key released, as a Qt::Key, with the modifiers held.
+// - lostFocus / gotFocus: the focus moved between controls of the program; not raised
+//   when a message box opens or the user switches to another program.
+// - dblClick, mouseUp (with the button released).
+// Scroll areas (grids, text areas) get their mouse events from their viewport.
+
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+namespace Eventi {
+
+// Key codes of keyPress besides the characters themselves.
+inline constexpr int Invio = 13;
+inline constexpr int Esc = 27;
+inline constexpr int Backspace = 8;
+
+using Gestore = std::function<void()>;
+using GestoreTasto = std::function<void(int &tasto)>;
+using GestoreTastoRilasciato = std::function<void(int tasto, Qt::KeyboardModifiers modificatori)>;
+using GestoreMouse = std::function<void(Qt::MouseButton pulsante)>;
+
+void change(QWidget *w, Gestore g);
+void click(QWidget *w, Gestore g);
+void dblClick(QWidget *w, Gestore g);
+void lostFocus(QWidget *w, Gestore g);
+void gotFocus(QWidget *w, Gestore g);
+void keyPress(QWidget *w, GestoreTasto g);
+void keyUp(QWidget *w, GestoreTastoRilasciato g);
+void mouseUp(QWidget *w, GestoreMouse g);
+
+// Handler as a member function: Eventi::click(ui->Registra, this, &F_X::Registra_Click).
+template <class T> void change(QWidget *w, T *o, void (T::*m)()) { change(w, [o, m] { (o->*m)(); }); }
+template <class T> void click(QWidget *w, T *o, void (T::*m)()) { click(w, [o, m] { (o->*m)(); }); }
+template <class T> void dblClick(QWidget *w, T *o, void (T::*m)()) { dblClick(w, [o, m] { (o->*m)(); }); }
+template <class T> void lostFocus(QWidget *w, T *o, void (T::*m)()) { lostFocus(w, [o, m] { (o->*m)(); }); }
+template <class T> void gotFocus(QWidget *w, T *o, void (T::*m)()) { gotFocus(w, [o, m] { (o->*m)(); }); }
+template <class T> void keyPress(QWidget *w, T *o, void (T::*m)(int &)) { keyPress(w, [o, m](int &k) { (o->*m)(k); }); }
+
+// The amount and hour boxes: a typed point becomes a comma.
+void importo(QWidget *box);
+// The entry chain of a window: Enter in a box moves the focus to the next one and is
+// consumed. Enter in the last box is left to the window's own handlers.
+void catena(std::initializer_list<QWidget *> caselle);
+
+} // namespace Eventi

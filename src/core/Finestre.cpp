@@ -1,0 +1,343 @@
+#include "core/Finestre.h"
+
+#include "core/Aspetto.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QWindow>
+
+namespace {
+
+struct Tipo {
+    std::type_index tipo;
+    Finestre::Fabbrica fabbrica;
+};
+
+// The registry's state. One thread, like the rest of the program.
+class Registro : public QObject {
+public:
+    QHash<QString, Tipo> tipi;
+    QHash<QString, Finestra *> caricate;          // name -> the one instance
+    QList<QPointer<Finestra>> ordine;              // most recently active last
+    QPointer<Finestra> attiva;
+    QList<QPointer<Finestra>> modali;              // modal shows in progress, innermost last
+    Finestre::Conduttore conduttore;
+    // An activation we asked the window system for, not yet reported back: reports of
+    // other windows meanwhile are stale and must not raise Form_Activate.
+    QPointer<Finestra> richiesta;
+    QElapsedTimer tempoRichiesta;
+    bool collegato = false;
+    bool fineConUltima = false;
+
+    static Registro &io()
+    {
+        static Registro *r = new Registro;   // lives for the whole process
+        return *r;
+    }
+
+    void collega()
+    {
+        if (collegato || !qApp)
+            return;
+        collegato = true;
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Registro::finestraDiSistema);
+    }
+
+    Finestra *daFinestraDiSistema(QWindow *w) const
+    {
+        if (!w)
+            return nullptr;
+        for (Finestra *f : caricate)
+            if (f->windowHandle() == w)
+                return f;
+        return nullptr;
+    }
+
+    // The window system reports the focus in a new top-level window: a message box,
+    // another program (nullptr), or one of ours chosen by the user.
+    void finestraDiSistema(QWindow *w)
+    {
+        Finestra *f = daFinestraDiSistema(w);
+        if (!f || f->scaricata() || !f->isVisible())
+            return;
+        if (richiesta) {
+            const bool scaduta = tempoRichiesta.elapsed() > 1000;
+            if (f == richiesta || scaduta)
+                richiesta = nullptr;
+            if (f != attiva.data() && !scaduta)
+                return;
+        }
+        if (!modali.isEmpty() && f != modali.last())
+            return;
+        attivata(f);
+    }
+
+    // f becomes the active window of ours; Form_Activate when it was not already.
+    void attivata(Finestra *f)
+    {
+        ordine.removeAll(f);
+        ordine.removeAll(nullptr);
+        ordine.append(f);
+        if (attiva == f)
+            return;
+        attiva = f;
+        f->Form_Activate();
+    }
+
+    void chiediAttivazione(Finestra *f)
+    {
+        f->raise();
+        f->activateWindow();
+        richiesta = f;
+        tempoRichiesta.start();
+    }
+
+    // The active window went away: the most recent visible one of ours takes its place.
+    void attivaSuccessiva(Finestra *via)
+    {
+        ordine.removeAll(via);
+        ordine.removeAll(nullptr);
+        if (attiva != via)
+            return;
+        attiva = nullptr;
+        for (auto i = ordine.size() - 1; i >= 0; --i) {
+            Finestra *f = ordine.at(i);
+            if (f->isVisible() && !f->scaricata()) {
+                chiediAttivazione(f);
+                attivata(f);
+                return;
+            }
+        }
+    }
+
+    void dimentica(Finestra *f)
+    {
+        for (auto it = caricate.begin(); it != caricate.end();) {
+            if (it.value() == f)
+                it = caricate.erase(it);
+            else
+                ++it;
+        }
+        ordine.removeAll(f);
+        if (attiva == f)
+            attiva = nullptr;
+        if (richiesta == f)
+            richiesta = nullptr;
+    }
+};
+
+} // namespace
+
+// ---- Finestra ----
+
+Finestra::Finestra(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+}
+
+Finestra::~Finestra()
+{
+    Registro::io().dimentica(this);
+}
+
+void Finestra::chiusuraRichiesta()
+{
+    Finestre::scarica(this);
+}
+
+void Finestra::closeEvent(QCloseEvent *e)
+{
+    // Our own unload hides the window and never closes it, so a close event is the
+    // close box (or the window manager): the window decides.
+    e->ignore();
+    if (!m_scaricata)
+        chiusuraRichiesta();
+}
+
+void Finestra::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (e->spontaneous())
+        return;   // minimised: still shown as far as the program is concerned
+    auto &r = Registro::io();
+    if (!r.modali.contains(this))
+        r.attivaSuccessiva(this);
+    emit nascosta();
+}
+
+// ---- Finestre ----
+
+void Finestre::registraFabbrica(const QString &nome, std::type_index tipo, Fabbrica f)
+{
+    auto &r = Registro::io();
+    auto it = r.tipi.find(nome);
+    if (it == r.tipi.end()) {
+        r.tipi.insert(nome, Tipo{tipo, std::move(f)});
+        return;
+    }
+    if (it->tipo != tipo)
+        qFatal("Finestre: two window types named %s (a Q_OBJECT is missing)", qPrintable(nome));
+}
+
+Finestra *Finestre::istanza(const QString &nome)
+{
+    return Registro::io().caricate.value(nome, nullptr);
+}
+
+Finestra *Finestre::carica(const QString &nome)
+{
+    auto &r = Registro::io();
+    r.collega();
+    if (Finestra *f = r.caricate.value(nome, nullptr))
+        return f;
+    auto tipo = r.tipi.find(nome);
+    if (tipo == r.tipi.end())
+        qFatal("Finestre: window %s is not registered", qPrintable(nome));
+    Finestra *f = tipo->fabbrica();
+    if (f->objectName().isEmpty())
+        f->setObjectName(nome);
+    // Known before its load runs, so that Form_Load may reach itself or unload itself.
+    r.caricate.insert(nome, f);
+    Aspetto::centra(f);
+    f->Form_Load();
+    return f->scaricata() ? nullptr : f;
+}
+
+Finestra *Finestre::mostra(const QString &nome)
+{
+    auto &r = Registro::io();
+    Finestra *f = carica(nome);
+    if (!f)
+        return nullptr;
+    if (!r.modali.isEmpty() && r.modali.last() != f) {
+        // A modal window of ours is up: the other window appears behind it, unactivated.
+        f->show();
+        return f;
+    }
+    f->show();
+    if (f->scaricata())
+        return nullptr;
+    r.chiediAttivazione(f);
+    r.attivata(f);
+    return f->scaricata() ? nullptr : f;
+}
+
+void Finestre::mostraModale(const QString &nome)
+{
+    auto &r = Registro::io();
+    Finestra *f = carica(nome);
+    if (!f)
+        return;
+    QPointer<Finestra> sotto = r.attiva;
+    QPointer<Finestra> modale = f;
+    r.modali.append(modale);
+    f->setWindowModality(Qt::ApplicationModal);
+    f->show();
+    if (!f->scaricata()) {
+        r.chiediAttivazione(f);
+        r.attivata(f);
+    }
+    if (modale && !modale->scaricata() && modale->isVisible()) {
+        if (r.conduttore) {
+            r.conduttore(*modale);
+            if (modale && !modale->scaricata() && modale->isVisible())
+                scarica(modale);
+        } else {
+            QEventLoop attesa;
+            QObject::connect(modale, &Finestra::nascosta, &attesa, &QEventLoop::quit);
+            QObject::connect(modale, &QObject::destroyed, &attesa, &QEventLoop::quit);
+            attesa.exec();
+        }
+    }
+    r.modali.removeAll(modale);
+    r.modali.removeAll(nullptr);
+    if (modale && !modale->scaricata())
+        modale->setWindowModality(Qt::NonModal);
+    r.ordine.removeAll(modale);
+    // The window below becomes active again: its Form_Activate runs before the caller
+    // goes on after the modal show.
+    if (sotto && !sotto->scaricata() && sotto->isVisible()) {
+        r.attiva = nullptr;
+        r.chiediAttivazione(sotto);
+        r.attivata(sotto);
+    } else if (r.attiva == modale.data()) {
+        r.attiva = nullptr;
+    }
+}
+
+void Finestre::scarica(const QString &nome)
+{
+    if (Finestra *f = istanza(nome))
+        scarica(f);
+}
+
+void Finestre::scarica(Finestra *f)
+{
+    if (!f || f->m_scaricata)
+        return;
+    auto &r = Registro::io();
+    f->m_scaricata = true;
+    f->Form_Unload();
+    // Forgotten before it hides, so that the window activated in its place already
+    // finds it unloaded; hiding hands the activation on and ends a modal show.
+    for (auto it = r.caricate.begin(); it != r.caricate.end();) {
+        if (it.value() == f)
+            it = r.caricate.erase(it);
+        else
+            ++it;
+    }
+    if (r.richiesta == f)
+        r.richiesta = nullptr;
+    f->hide();
+    r.dimentica(f);
+    f->deleteLater();
+    if (r.fineConUltima && r.caricate.isEmpty())
+        QMetaObject::invokeMethod(qApp, [] {
+            if (Registro::io().caricate.isEmpty())
+                QCoreApplication::quit();
+        }, Qt::QueuedConnection);
+}
+
+void Finestre::scaricaTutte()
+{
+    auto &r = Registro::io();
+    const auto tutte = r.caricate.values();
+    r.caricate.clear();
+    r.ordine.clear();
+    r.attiva = nullptr;
+    r.richiesta = nullptr;
+    for (Finestra *f : tutte) {
+        f->m_scaricata = true;
+        f->hide();
+        f->deleteLater();
+    }
+}
+
+Finestra *Finestre::attiva()
+{
+    return Registro::io().attiva;
+}
+
+QStringList Finestre::caricate()
+{
+    QStringList nomi = Registro::io().caricate.keys();
+    nomi.sort();
+    return nomi;
+}
+
+void Finestre::impostaFineConUltima(bool attiva)
+{
+    Registro::io().fineConUltima = attiva;
+}
+
+Finestre::Conduttore Finestre::impostaConduttoreModale(Conduttore c)
+{
+    auto &r = Registro::io();
+    Conduttore prima = std::move(r.conduttore);
+    r.conduttore = std::move(c);
+    return prima;
+}

@@ -1,0 +1,182 @@
+#include "platform/Dialoghi.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace Dialoghi {
+
+namespace {
+
+QString titoloOPredefinito(const QString &titolo)
+{
+    return titolo.isEmpty() ? QString::fromLatin1(TitoloPredefinito) : titolo;
+}
+
+QWidget *sopra()
+{
+    return QApplication::activeWindow();
+}
+
+class Reale : public Risponditore {
+public:
+    Risposta messaggio(const Messaggio &m) override
+    {
+        QMessageBox box(sopra());
+        box.setWindowTitle(m.titolo);
+        box.setText(m.testo);
+        switch (m.icona) {
+        case Icona::Nessuna: box.setIcon(QMessageBox::NoIcon); break;
+        case Icona::Informazione: box.setIcon(QMessageBox::Information); break;
+        case Icona::Avviso: box.setIcon(QMessageBox::Warning); break;
+        case Icona::Critico: box.setIcon(QMessageBox::Critical); break;
+        case Icona::Domanda: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButton esc = QMessageBox::Ok;
+        switch (m.pulsanti) {
+        case Pulsanti::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Pulsanti::OkAnnulla:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            esc = QMessageBox::Cancel;
+            break;
+        case Pulsanti::SiNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            esc = QMessageBox::No;
+            break;
+        case Pulsanti::SiNoAnnulla:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            esc = QMessageBox::Cancel;
+            break;
+        }
+        box.setEscapeButton(esc);
+        const int r = box.exec();
+        switch (r) {
+        case QMessageBox::Ok: return Risposta::Ok;
+        case QMessageBox::Yes: return Risposta::Si;
+        case QMessageBox::No: return Risposta::No;
+        case QMessageBox::Cancel: return Risposta::Annulla;
+        default: break;
+        }
+        // Closed by the title bar: the escape answer.
+        return esc == QMessageBox::No ? Risposta::No
+             : esc == QMessageBox::Cancel ? Risposta::Annulla : Risposta::Ok;
+    }
+
+    RispostaInput input(const RichiestaInput &r) override
+    {
+        bool ok = false;
+        const QString testo = QInputDialog::getText(sopra(), r.titolo, r.domanda,
+                                                    QLineEdit::Normal, r.predefinito, &ok);
+        return ok ? RispostaInput{testo, true} : RispostaInput{};
+    }
+
+    QString scegliFile(const RichiestaFile &r) override
+    {
+        return r.modo == ModoFile::Apri
+            ? QFileDialog::getOpenFileName(sopra(), r.titolo, r.cartella, r.filtro)
+            : QFileDialog::getSaveFileName(sopra(), r.titolo, r.cartella, r.filtro);
+    }
+
+    QString scegliCartella(const RichiestaCartella &r) override
+    {
+        return QFileDialog::getExistingDirectory(sopra(), r.titolo, r.cartella);
+    }
+
+    SceltaStampa stampa(const RichiestaStampa &r) override
+    {
+        return {r.voluta, r.stampante, r.filePdf};
+    }
+};
+
+Reale &reale()
+{
+    static Reale r;
+    return r;
+}
+
+Risponditore *g_risponditore = nullptr;
+
+} // namespace
+
+Risponditore *impostaRisponditore(Risponditore *r)
+{
+    Risponditore *prima = g_risponditore;
+    g_risponditore = r;
+    return prima;
+}
+
+Risponditore *risponditore()
+{
+    return g_risponditore ? g_risponditore : &reale();
+}
+
+Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, const QString &titolo)
+{
+    return risponditore()->messaggio({testo, titoloOPredefinito(titolo), icona, pulsanti});
+}
+
+bool chiedi(const QString &testo, const QString &titolo)
+{
+    return messaggio(testo, Icona::Domanda, Pulsanti::SiNo, titolo) == Risposta::Si;
+}
+
+RispostaInput input(const QString &domanda, const QString &titolo, const QString &predefinito)
+{
+    return risponditore()->input({domanda, titoloOPredefinito(titolo), predefinito});
+}
+
+QString scegliFile(ModoFile modo, const QString &titolo, const QString &cartella,
+                   const QString &filtro)
+{
+    return risponditore()->scegliFile({modo, titolo, cartella, filtro});
+}
+
+QString scegliCartella(const QString &titolo, const QString &cartella)
+{
+    return risponditore()->scegliCartella({titolo, cartella});
+}
+
+SceltaStampa stampa(const RichiestaStampa &r)
+{
+    return risponditore()->stampa(r);
+}
+
+QString nome(Icona i)
+{
+    switch (i) {
+    case Icona::Nessuna: return QStringLiteral("nessuna");
+    case Icona::Informazione: return QStringLiteral("informazione");
+    case Icona::Avviso: return QStringLiteral("avviso");
+    case Icona::Critico: return QStringLiteral("critico");
+    case Icona::Domanda: return QStringLiteral("domanda");
+    }
+    return {};
+}
+
+QString nome(Pulsanti p)
+{
+    switch (p) {
+    case Pulsanti::Ok: return QStringLiteral("OK");
+    case Pulsanti::OkAnnulla: return QStringLiteral("OK/Annulla");
+    case Pulsanti::SiNo: return QStringLiteral("Si/No");
+    case Pulsanti::SiNoAnnulla: return QStringLiteral("Si/No/Annulla");
+    }
+    return {};
+}
+
+QString nome(Risposta r)
+{
+    switch (r) {
+    case Risposta::Ok: return QStringLiteral("OK");
+    case Risposta::Annulla: return QStringLiteral("Annulla");
+    case Risposta::Si: return QStringLiteral("Si");
+    case Risposta::No: return QStringLiteral("No");
+    }
+    return {};
+}
+
+} // namespace Dialoghi

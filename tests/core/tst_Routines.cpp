@@ -1,0 +1,261 @@
+#include "core/Routines.h"
+
+#include <QtTest>
+
+class TestRoutines : public QObject {
+    Q_OBJECT
+
+    QStringList messaggi;
+
+private slots:
+    void init()
+    {
+        messaggi.clear();
+        MostraMessaggioData = [this](const QString &testo) { messaggi << testo; };
+    }
+    void cleanup() { MostraMessaggioData = nullptr; }
+
+    void apiciSQL_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("un apice") << "l'uomo" << "l''uomo";
+        QTest::newRow("due apici") << "''" << "''''";
+        QTest::newRow("vuoto") << "" << "";
+        QTest::newRow("altri segni intatti") << "a\"%_ b" << "a\"%_ b";
+    }
+    void apiciSQL()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QCOMPARE(ApiciSQL(testo), atteso);
+    }
+
+    void convertiNumero_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<double>("atteso");
+        QTest::newRow("vuoto") << "" << 0.0;
+        QTest::newRow("meno") << "-" << 0.0;
+        QTest::newRow("virgola") << "," << 0.0;
+        QTest::newRow("lettere") << "abc" << 0.0;
+        QTest::newRow("-5") << "-5" << -5.0;
+        QTest::newRow("5-") << "5-" << -5.0;
+        QTest::newRow("--5") << "--5" << 5.0;
+        QTest::newRow("1-2") << "1-2" << -12.0;
+        QTest::newRow("1,2,3") << "1,2,3" << 1.23;
+        QTest::newRow(",5") << ",5" << 0.5;
+        QTest::newRow("12,") << "12," << 12.0;
+        QTest::newRow("migliaia") << "1.234,56" << 1234.56;
+        QTest::newRow("punto ignorato") << "12.5" << 125.0;
+        QTest::newRow("euro") << "€ 1.000,00" << 1000.0;
+        QTest::newRow("più e spazi") << " +7 , 25 " << 7.25;
+    }
+    void convertiNumero()
+    {
+        QFETCH(QString, testo);
+        QFETCH(double, atteso);
+        QCOMPARE(ConvertiNumero(testo), atteso);
+        QCOMPARE(ConvertiNumero(QVariant(testo)), atteso);
+    }
+
+    void convertiNumeroDaValori()
+    {
+        QCOMPARE(ConvertiNumero(QVariant(-3.5)), -3.5);
+        QCOMPARE(ConvertiNumero(QVariant(qint64(42))), 42.0);
+        // A sum that is not exact in binary reads as the figure shown.
+        QCOMPARE(ConvertiNumero(QVariant(0.1 + 0.2)), 0.3);
+        // Large and tiny numbers keep their value (no exponent text to misread).
+        QCOMPARE(ConvertiNumero(QVariant(1e20)), 1e20);
+        QCOMPARE(ConvertiNumero(QVariant(1e-7)), 1e-7);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ConvertiNumero(QVariant()));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, ConvertiNumero(QString(400, u'9')));
+    }
+
+    void val_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<double>("atteso");
+        QTest::newRow("-1") << "-1" << -1.0;
+        QTest::newRow("1") << "1" << 1.0;
+        QTest::newRow("0") << "0" << 0.0;
+        QTest::newRow("vuoto") << "" << 0.0;
+        QTest::newRow("lettere") << "abc" << 0.0;
+        QTest::newRow("punto decimale") << "12.5" << 12.5;
+        QTest::newRow("virgola ferma") << "12,5" << 12.0;
+        QTest::newRow("spazi iniziali") << "   7x" << 7.0;
+        QTest::newRow("spazi interni") << " 1 2 3" << 123.0;
+        QTest::newRow("esponente") << "1.5e2abc" << 150.0;
+        QTest::newRow("e senza cifre") << "3e" << 3.0;
+        QTest::newRow("solo segno") << "-" << 0.0;
+        QTest::newRow("punto iniziale") << ".5" << 0.5;
+        QTest::newRow("secondo punto") << "1.2.3" << 1.2;
+    }
+    void val()
+    {
+        QFETCH(QString, testo);
+        QFETCH(double, atteso);
+        QCOMPARE(Val(testo), atteso);
+    }
+
+    void formattaNumero_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<int>("decimali");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("valuta 1234.5") << 1234.5 << 2 << "1.234,50";
+        QTest::newRow("valuta 0") << 0.0 << 2 << "0,00";
+        QTest::newRow("valuta -0.5") << -0.5 << 2 << "-0,50";
+        QTest::newRow("1234.5 a 0") << 1234.5 << 0 << "1.235";
+        QTest::newRow("-1234.5 a 0") << -1234.5 << 0 << "-1.235";
+        QTest::newRow("9 decimali") << 1234.5 << 9 << "";
+        QTest::newRow("-1 decimali") << 1234.5 << -1 << "";
+        QTest::newRow("1.005") << 1.005 << 2 << "1,01";
+        QTest::newRow("-1.005") << -1.005 << 2 << "-1,01";
+        QTest::newRow("2.675") << 2.675 << 2 << "2,68";
+        QTest::newRow("1.0005 a 3") << 1.0005 << 3 << "1,001";
+        QTest::newRow("riporto") << 999999.995 << 2 << "1.000.000,00";
+        QTest::newRow("oltre i miliardi") << 1234567890123.0 << 0 << "1.234.567.890.123";
+        QTest::newRow("8 decimali") << 0.123456789 << 8 << "0,12345679";
+        QTest::newRow("piccolo negativo") << -0.001 << 2 << "0,00";
+    }
+    void formattaNumero()
+    {
+        QFETCH(double, valore);
+        QFETCH(int, decimali);
+        QFETCH(QString, atteso);
+        QCOMPARE(FormattaNumero(valore, decimali), atteso);
+        if (decimali == 2) QCOMPARE(FormattaValuta(valore), atteso);
+    }
+
+    void arrotonda_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<int>("decimali");
+        QTest::addColumn<double>("atteso");
+        QTest::newRow("2.345") << 2.345 << 2 << 2.35;
+        QTest::newRow("2.344") << 2.344 << 2 << 2.34;
+        QTest::newRow("1.00495") << 1.00495 << 2 << 1.01;
+        QTest::newRow("1.0048") << 1.0048 << 2 << 1.00;
+        QTest::newRow("-1.005") << -1.005 << 2 << -1.00;
+        QTest::newRow("1.0049 sale (0.49)") << 1.0049 << 2 << 1.01;
+        QTest::newRow("-1.0052 scende") << -1.0052 << 2 << -1.01;
+        QTest::newRow("intero") << 7.0 << 2 << 7.0;
+        QTest::newRow("0 decimali") << 12.49 << 0 << 13.0;
+        QTest::newRow("decine") << 1248.0 << -2 << 1200.0;
+        QTest::newRow("decine, 0.49 sale") << 1249.0 << -2 << 1300.0;
+    }
+    void arrotonda()
+    {
+        QFETCH(double, valore);
+        QFETCH(int, decimali);
+        QFETCH(double, atteso);
+        QCOMPARE(Arrotonda(valore, decimali), atteso);
+    }
+
+    void controllaData_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<bool>("messaggio");
+        QTest::newRow("vuoto") << "" << "" << false;
+        QTest::newRow("010203") << "010203" << "01/02/2003" << false;
+        QTest::newRow("311299") << "311299" << "31/12/1999" << false;
+        QTest::newRow("3/2/03") << "3/2/03" << "03/02/2003" << false;
+        QTest::newRow("con ora") << "01/02/2003 10:30" << "01/02/2003" << false;
+        QTest::newRow("320103") << "320103" << "32/01/03" << true;
+        QTest::newRow("31022003") << "31022003" << "31/02/2003" << true;
+        QTest::newRow("01022003") << "01022003" << "01/02/2003" << false;
+        QTest::newRow("anno 29") << "1/1/29" << "01/01/2029" << false;
+        QTest::newRow("anno 30") << "1/1/30" << "01/01/1930" << false;
+        QTest::newRow("trattini") << "5-6-2010" << "05/06/2010" << false;
+        QTest::newRow("punti") << "5.6.2010" << "05/06/2010" << false;
+        QTest::newRow("29 febbraio bisestile") << "29022024" << "29/02/2024" << false;
+        QTest::newRow("lettere") << "ieri" << "ieri" << true;
+        QTest::newRow("sei lettere") << "abcdef" << "abcdef" << true;
+        QTest::newRow("ora sbagliata") << "01/02/2003 25:00" << "01/02/2003 25:00" << true;
+    }
+    void controllaData()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QFETCH(bool, messaggio);
+        QCOMPARE(ControllaData(testo), atteso);
+        QCOMPARE(messaggi, messaggio ? QStringList{QStringLiteral("La data non è corretta")} : QStringList{});
+    }
+
+    void controllaDataSenzaAnno()
+    {
+        QCOMPARE(ControllaData(QStringLiteral("3/2")),
+                 QStringLiteral("03/02/%1").arg(QDate::currentDate().year()));
+    }
+
+    void controllaOra_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("vuoto") << "" << "";
+        QTest::newRow("7") << "7" << "7.00";
+        QTest::newRow("14") << "14" << "14.00";
+        QTest::newRow("0930") << "0930" << "09.30";
+        QTest::newRow("9.30") << "9.30" << "9.30";
+        QTest::newRow("9:30") << "9:30" << "9:30";
+        QTest::newRow("10.32.05") << "10.32.05" << "10.32.05";
+        QTest::newRow("25") << "25" << "";
+        QTest::newRow("0960") << "0960" << "";
+        QTest::newRow("nove cifre") << "123456789" << "";
+        QTest::newRow("lettere") << "ab" << "";
+        QTest::newRow("una data") << "1/2/03" << "1/2/03";
+    }
+    void controllaOra()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QCOMPARE(ControllaOra(testo), atteso);
+        QVERIFY(messaggi.isEmpty());
+    }
+
+    void numeroMese_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("atteso");
+        QTest::newRow("Marzo") << "Marzo" << 3;
+        QTest::newRow("MARZO") << "MARZO" << 3;
+        QTest::newRow("gennaio") << "gennaio" << 1;
+        QTest::newRow("dicembre") << "Dicembre" << 12;
+        QTest::newRow("spazio") << " marzo" << 0;
+        QTest::newRow("vuoto") << "" << 0;
+        QTest::newRow("inglese") << "march" << 0;
+    }
+    void numeroMese()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, atteso);
+        QCOMPARE(NumeroMese(testo), atteso);
+    }
+
+    void sostituisciTesto_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("cerca");
+        QTest::addColumn<QString>("sostituto");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("solo la prima") << "abcb" << "b" << "x" << "axcb";
+        QTest::newRow("senza maiuscole") << "C:\\Program Files\\X" << "program files" << "programmi"
+                                         << "C:\\programmi\\X";
+        QTest::newRow("più corto") << "ab" << "abc" << "x" << "ab";
+        QTest::newRow("assente") << "abc" << "z" << "x" << "abc";
+        QTest::newRow("alla fine") << "abC" << "c" << "DE" << "abDE";
+    }
+    void sostituisciTesto()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, cerca);
+        QFETCH(QString, sostituto);
+        QFETCH(QString, atteso);
+        QCOMPARE(SostituisciTesto(testo, cerca, sostituto), atteso);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoutines)
+#include "tst_Routines.moc"

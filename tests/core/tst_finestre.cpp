@@ -1,0 +1,444 @@
+// The shared window machinery: registry, control events, scripted dialogs, colours.
+
+#include "Ambiente.h"
+
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Dialoghi.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList g_eventi;   // what the windows did, in order
+
+} // namespace
+
+// A small sheet: a customer box, an entry chain of amounts, a close button that asks.
+class F_Prova : public Finestra {
+    Q_OBJECT
+public:
+    inline static int caricamenti = 0;
+    int cambiamenti = 0;
+    int attivazioni = 0;
+    int uscite = 0;
+    QLineEdit *Cliente = new QLineEdit(this);
+    QLineEdit *Quantita = new QLineEdit(this);
+    QLineEdit *Prezzo = new QLineEdit(this);
+    QLineEdit *Sconto = new QLineEdit(this);
+    QCheckBox *ConPrezzi = new QCheckBox(this);
+    QPushButton *Fine = new QPushButton(QStringLiteral("Chiudi"), this);
+
+    explicit F_Prova(QWidget *parent = nullptr) : Finestra(parent)
+    {
+        auto *l = new QVBoxLayout(this);
+        for (QWidget *w : {static_cast<QWidget *>(Cliente), static_cast<QWidget *>(Quantita),
+                           static_cast<QWidget *>(Prezzo), static_cast<QWidget *>(Sconto),
+                           static_cast<QWidget *>(ConPrezzi), static_cast<QWidget *>(Fine)})
+            l->addWidget(w);
+        Cliente->setObjectName(QStringLiteral("Cliente"));
+        Quantita->setObjectName(QStringLiteral("Quantita"));
+        Prezzo->setObjectName(QStringLiteral("Prezzo"));
+        Sconto->setObjectName(QStringLiteral("Sconto"));
+        ConPrezzi->setObjectName(QStringLiteral("ConPrezzi"));
+        Fine->setObjectName(QStringLiteral("Fine"));
+        resize(300, 200);
+
+        Eventi::change(Cliente, this, &F_Prova::Cliente_Change);
+        Eventi::lostFocus(Cliente, this, &F_Prova::Cliente_LostFocus);
+        Eventi::importo(Quantita);
+        Eventi::importo(Prezzo);
+        Eventi::importo(Sconto);
+        Eventi::catena({Quantita, Prezzo, Sconto});
+        Eventi::click(Fine, this, &F_Prova::Fine_Click);
+    }
+
+    void Form_Load() override { ++caricamenti; g_eventi << QStringLiteral("F_Prova:Load"); }
+    void Form_Activate() override { ++attivazioni; g_eventi << QStringLiteral("F_Prova:Activate"); }
+    void Form_Unload() override { g_eventi << QStringLiteral("F_Prova:Unload"); }
+    void chiusuraRichiesta() override { Fine_Click(); }
+
+    void Cliente_Change() { ++cambiamenti; }
+    void Cliente_LostFocus() { ++uscite; }
+    void Fine_Click()
+    {
+        if (!Dialoghi::chiedi(QStringLiteral("CHIUDERE LA SCHEDA?")))
+            return;
+        Finestre::scarica(this);
+    }
+};
+
+// A second window of ours, with no handlers of its own.
+class F_Altra : public Finestra {
+    Q_OBJECT
+public:
+    int attivazioni = 0;
+    explicit F_Altra(QWidget *parent = nullptr) : Finestra(parent) { resize(200, 100); }
+    void Form_Activate() override { ++attivazioni; g_eventi << QStringLiteral("F_Altra:Activate"); }
+};
+
+// A modal dialog of ours, like the date picker: "Conferma" unloads it.
+class F_Modale : public Finestra {
+    Q_OBJECT
+public:
+    QPushButton *Conferma = new QPushButton(QStringLiteral("Conferma"), this);
+    explicit F_Modale(QWidget *parent = nullptr) : Finestra(parent)
+    {
+        Conferma->setObjectName(QStringLiteral("Conferma"));
+        Eventi::click(Conferma, [this] { Finestre::scarica(this); });
+    }
+    void Form_Activate() override { g_eventi << QStringLiteral("F_Modale:Activate"); }
+    void Form_Unload() override { g_eventi << QStringLiteral("F_Modale:Unload"); }
+};
+
+class TestFinestre : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_eventi.clear();
+        F_Prova::caricamenti = 0;
+    }
+
+    void changeAncheDaCodice()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Prova>();
+        f->Cliente->setText(QStringLiteral("ROSSI"));
+        QCOMPARE(f->cambiamenti, 1);
+        f->Cliente->setText(QStringLiteral("ROSSI"));   // same text: no change
+        QCOMPARE(f->cambiamenti, 1);
+        Prova::digita(f->Cliente, QStringLiteral("X"));
+        QCOMPARE(f->cambiamenti, 2);
+        f->Cliente->clear();
+        QCOMPARE(f->cambiamenti, 3);
+    }
+
+    void puntoDiventaVirgola_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("decimali") << "12.50" << "12,50";
+        QTest::newRow("virgola resta") << "3,2" << "3,2";
+        QTest::newRow("piu punti") << "1.000.5" << "1,000,5";
+    }
+    void puntoDiventaVirgola()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        Prova::digita(f->Prezzo, digitato);
+        QCOMPARE(f->Prezzo->text(), atteso);
+        // The keypad point too.
+        f->Prezzo->clear();
+        QTest::keyClick(f->Prezzo, Qt::Key_Period, Qt::KeypadModifier);
+        QCOMPARE(f->Prezzo->text(), QStringLiteral(","));
+    }
+
+    void tastoScartatoOCambiato()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        // A window's own handler runs after the amount rule and sees the comma.
+        QList<int> visti;
+        Eventi::keyPress(f->Sconto, [&visti](int &k) {
+            visti << k;
+            if (k >= 'a' && k <= 'z')
+                k = 0;   // letters refused
+        });
+        Prova::digita(f->Sconto, QStringLiteral("1x.5"));
+        QCOMPARE(f->Sconto->text(), QStringLiteral("1,5"));
+        QCOMPARE(visti, (QList<int>{'1', 'x', ',', '5'}));
+    }
+
+    void invioSegueLaCatena()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        QList<int> ultimi;
+        Eventi::keyPress(f->Sconto, [&ultimi](int &k) { ultimi << k; });
+        Prova::invio(f->Quantita);
+        QCOMPARE(QApplication::focusWidget(), f->Prezzo);
+        QTest::keyClick(f->Prezzo, Qt::Key_Enter);       // keypad Enter as well
+        QCOMPARE(QApplication::focusWidget(), f->Sconto);
+        // The last box keeps Enter for the window's own handler.
+        QTest::keyClick(f->Sconto, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->Sconto);
+        QCOMPARE(ultimi, QList<int>{Eventi::Invio});
+        QVERIFY(f->Quantita->text().isEmpty());
+    }
+
+    void lostFocusSoloTraControlli()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        Prova::fuoco(f->Cliente);
+        // Another top-level window (a message box) takes the activation and gives it back.
+        QMessageBox box;
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->uscite, 0);
+        Prova::lascia(f->Cliente);
+        QCOMPARE(f->uscite, 1);
+    }
+
+    void clickDaCodiceSuCasella()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        int click = 0, doppi = 0;
+        QList<Qt::MouseButton> rilasci;
+        Eventi::click(f->ConPrezzi, [&click] { ++click; });
+        Eventi::dblClick(f->Prezzo, [&doppi] { ++doppi; });
+        Eventi::mouseUp(f->Prezzo, [&rilasci](Qt::MouseButton b) { rilasci << b; });
+        f->ConPrezzi->setChecked(true);   // a check box set by code raises Click
+        QCOMPARE(click, 1);
+        QTest::mouseDClick(f->Prezzo, Qt::LeftButton);
+        QCOMPARE(doppi, 1);
+        QTest::mouseClick(f->Prezzo, Qt::RightButton);
+        QVERIFY(rilasci.contains(Qt::RightButton));
+    }
+
+    void copioneRegistraERisponde()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto &c = amb.copione();
+        c.messaggio(QStringLiteral("SALVARE?"), Dialoghi::Risposta::No)
+            .messaggioCheIniziaCon(QStringLiteral("Non e' stato possibile registrare la riga: "))
+            .input(QStringLiteral("ABC"))
+            .input(QString(), false);
+        QVERIFY(!Dialoghi::chiedi(QStringLiteral("SALVARE?")));
+        QCOMPARE(Dialoghi::messaggio(QStringLiteral("Non e' stato possibile registrare la riga: disco pieno"),
+                                     Dialoghi::Icona::Critico),
+                 Dialoghi::Risposta::Ok);
+        const auto r = Dialoghi::input(QStringLiteral("Seriale"));
+        QVERIFY(r.confermato);
+        QCOMPARE(r.testo, QStringLiteral("ABC"));
+        QVERIFY(!Dialoghi::input(QStringLiteral("Seriale")).confermato);
+        QVERIFY(c.esaurito());
+        QCOMPARE(c.messaggi().size(), 2);
+        const auto &domanda = c.messaggi().at(0);
+        QCOMPARE(domanda.titolo, QStringLiteral("Brevanto"));
+        QCOMPARE(domanda.icona, Dialoghi::Icona::Domanda);
+        QCOMPARE(domanda.pulsanti, Dialoghi::Pulsanti::SiNo);
+        QCOMPARE(c.messaggi().at(1).icona, Dialoghi::Icona::Critico);
+    }
+
+    // The script must make a test fail; each failure here is expected.
+    void copioneFaFallireIlTest()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        {
+            Copione c;
+            QEXPECT_FAIL("", "message nobody expected", Continue);
+            const auto r = Dialoghi::messaggio(QStringLiteral("ERRORE IMPREVISTO"), Dialoghi::Icona::Critico,
+                                               Dialoghi::Pulsanti::SiNoAnnulla);
+            QCOMPARE(r, Dialoghi::Risposta::Annulla);   // the harmless answer
+            QCOMPARE(c.inattesi().size(), 1);
+            QVERIFY(c.inattesi().first().contains(QStringLiteral("ERRORE IMPREVISTO")));
+            QVERIFY(!c.esaurito());
+        }
+        {
+            Copione c;
+            c.messaggio(QStringLiteral("PRIMO"));
+            QEXPECT_FAIL("", "another text than the expected one", Continue);
+            Dialoghi::messaggio(QStringLiteral("SECONDO"));
+            QVERIFY(c.inattesi().first().contains(QStringLiteral("PRIMO")));
+        }
+        {
+            Copione c;
+            c.messaggio(QStringLiteral("MAI MOSTRATO"));
+            QEXPECT_FAIL("", "expectation left unmet", Continue);
+            c.verifica();
+            QCOMPARE(c.inattesi().size(), 1);
+        }
+        {
+            Copione c;
+            c.messaggio(QStringLiteral("OK?"), Dialoghi::Risposta::Si);
+            QEXPECT_FAIL("", "answer with a button the box lacks", Continue);
+            QCOMPARE(Dialoghi::messaggio(QStringLiteral("OK?")), Dialoghi::Risposta::Ok);
+        }
+        {
+            // A modal window the script did not expect is unloaded, not waited on.
+            Copione c;
+            QEXPECT_FAIL("", "modal window nobody expected", Continue);
+            Finestre::mostraModale<F_Modale>();
+            QVERIFY(!Finestre::caricata<F_Modale>());
+        }
+        {
+            // A guide that leaves the modal window open fails too.
+            Copione c;
+            c.finestra<F_Modale>([](F_Modale &) {});
+            QEXPECT_FAIL("", "modal window left open", Continue);
+            Finestre::mostraModale<F_Modale>();
+            QVERIFY(!Finestre::caricata<F_Modale>());
+        }
+    }
+
+    void scaricaPoiMostraRicarica()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *prima = Finestre::mostra<F_Prova>();
+        prima->Cliente->setText(QStringLiteral("ROSSI"));
+        QCOMPARE(F_Prova::caricamenti, 1);
+        QCOMPARE(Finestre::mostra<F_Prova>(), prima);    // one instance: shown again, not loaded
+        QCOMPARE(F_Prova::caricamenti, 1);
+
+        Finestre::scarica<F_Prova>();
+        QVERIFY(!Finestre::caricata<F_Prova>());
+        QPointer<F_Prova> vecchia(prima);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(vecchia.isNull());
+
+        auto *nuova = Finestre::mostra<F_Prova>();
+        QCOMPARE(F_Prova::caricamenti, 2);
+        QVERIFY(nuova->Cliente->text().isEmpty());
+        QCOMPARE(g_eventi, (QStringList{"F_Prova:Load", "F_Prova:Activate", "F_Prova:Unload",
+                                        "F_Prova:Load", "F_Prova:Activate"}));
+
+        // Loaded unseen: Form_Load only.
+        Finestre::scarica<F_Prova>();
+        g_eventi.clear();
+        auto *nascosta = Finestre::carica<F_Prova>();
+        QVERIFY(!nascosta->isVisible());
+        QCOMPARE(Finestre::istanza<F_Prova>(), nascosta);
+        QCOMPARE(g_eventi, QStringList{"F_Prova:Load"});
+    }
+
+    void messaggioNonAttiva()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->attivazioni, 1);
+        // A real message box over it, then back; and away to a window that is not ours.
+        QMessageBox box(f);
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        QWidget estranea;
+        estranea.show();
+        estranea.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&estranea));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->attivazioni, 1);
+        QCOMPARE(Finestre::attiva(), f);
+    }
+
+    void passaggioTraLeNostreFinestre()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        auto *a = Finestre::mostra<F_Altra>();
+        QVERIFY(QTest::qWaitForWindowActive(a));
+        QCOMPARE(f->attivazioni, 1);
+        QCOMPARE(a->attivazioni, 1);
+        // The user clicks the first window.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->attivazioni, 2);
+        // Showing an open window brings it forward and activates it.
+        Finestre::mostra<F_Altra>();
+        QCOMPARE(a->attivazioni, 2);
+        // Unloading the active window hands the activation to the one below.
+        Finestre::scarica<F_Altra>();
+        QCOMPARE(f->attivazioni, 3);
+        QCOMPARE(Finestre::attiva(), f);
+    }
+
+    void modaleChiusaAttivaQuellaSotto()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        amb.copione().finestra<F_Modale>([](F_Modale &m) {
+            QVERIFY(m.isVisible());
+            QCOMPARE(m.windowModality(), Qt::ApplicationModal);
+            Prova::clicca(&m, QStringLiteral("Conferma"));
+        });
+        g_eventi.clear();
+        Finestre::mostraModale<F_Modale>();
+        g_eventi << QStringLiteral("dopo");
+        QCOMPARE(g_eventi, (QStringList{"F_Modale:Activate", "F_Modale:Unload", "F_Prova:Activate", "dopo"}));
+        QCOMPARE(f->attivazioni, 2);
+        QVERIFY(!Finestre::caricata<F_Modale>());
+        QCOMPARE(Finestre::attiva(), f);
+    }
+
+    void caselladiChiusuraEseguechiudi()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        amb.copione().messaggio(QStringLiteral("CHIUDERE LA SCHEDA?"), Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(Finestre::caricata<F_Prova>());
+        QVERIFY(f->isVisible());
+        amb.copione().messaggio(QStringLiteral("CHIUDERE LA SCHEDA?"), Dialoghi::Risposta::Si);
+        f->close();
+        QVERIFY(!Finestre::caricata<F_Prova>());
+        QVERIFY(g_eventi.contains(QStringLiteral("F_Prova:Unload")));
+        // A window without a closing handler of its own is simply unloaded.
+        auto *a = Finestre::mostra<F_Altra>();
+        a->close();
+        QVERIFY(!Finestre::caricata<F_Altra>());
+    }
+
+    void centrata()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::carica<F_Prova>();
+        const QRect schermo = f->screen()->geometry();
+        QCOMPARE(f->x(), schermo.x() + (schermo.width() - f->width()) / 2);
+        QCOMPARE(f->y(), schermo.y() + (schermo.height() - f->height()) / 2 - 13);
+    }
+
+    void colori_data()
+    {
+        QTest::addColumn<quint32>("vb");
+        QTest::addColumn<QColor>("atteso");
+        QTest::newRow("riga evidenziata") << quint32(0xFFC0C0) << QColor(0xC0, 0xC0, 0xFF);
+        QTest::newRow("giorno evidenziato") << quint32(0x80FFFF) << QColor(0xFF, 0xFF, 0x80);
+        QTest::newRow("grigio") << quint32(0x808080) << QColor(0x80, 0x80, 0x80);
+        QTest::newRow("rosso") << quint32(0x0000FF) << QColor(0xFF, 0, 0);
+        QTest::newRow("sfondo finestra") << quint32(0x80000005)
+                                         << QApplication::palette().color(QPalette::Base);
+    }
+    void colori()
+    {
+        QFETCH(quint32, vb);
+        QFETCH(QColor, atteso);
+        QCOMPARE(Aspetto::colore(vb), atteso);
+    }
+
+    void ambienteConArchivio()
+    {
+        Ambiente amb;
+        QVERIFY(QFile::exists(amb.percorsoArchivio()));
+        QCOMPARE(amb.db().percorso(), amb.percorsoArchivio());
+        QCOMPARE(QDir::currentPath(), QDir(amb.cartella()).canonicalPath());
+        QCOMPARE(Globali::PercorsoArchivio, amb.percorsoArchivio());
+        QCOMPARE(Globali::PercorsoProgramma, amb.cartella());
+        QCOMPARE(Archivio::apri().percorso(), amb.percorsoArchivio());
+        amb.db().esegui(QStringLiteral("create table T (A integer)"));
+        amb.db().esegui(QStringLiteral("insert into T values (?)"), {7});
+        QCOMPARE(amb.db().scalare(QStringLiteral("select A from T")).toInt(), 7);
+    }
+};
+
+QTEST_MAIN(TestFinestre)
+#include "tst_finestre.moc"

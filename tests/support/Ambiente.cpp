@@ -1,0 +1,146 @@
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QTest>
+
+std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
+{
+    static std::function<void(db::Database &)> costruttore;
+    return costruttore;
+}
+
+Ambiente::Ambiente(Opzione opzione)
+{
+    if (!m_cartella.isValid())
+        QTest::qFail("Ambiente: cartella temporanea non creata", __FILE__, __LINE__);
+    m_cartellaPrecedente = QDir::currentPath();
+    QDir::setCurrent(m_cartella.path());
+    m_copione.impostaCartellaStampe(m_cartella.path());
+    // Each test starts from the process's initial values, in its own program folder,
+    // which is also the current folder, as the start-up makes it.
+    Globali::azzera();
+    Globali::PercorsoProgramma = m_cartella.path();
+    Globali::PercorsoArchivio = percorsoArchivio();
+    if (opzione == ConArchivio) {
+        auto &d = db::Database::istanza();
+        d.crea(percorsoArchivio());
+        if (costruttoreSchema())
+            costruttoreSchema()(d);
+    }
+}
+
+Ambiente::~Ambiente()
+{
+    Finestre::scaricaTutte();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db::Database::istanza().chiudi();
+    QDir::setCurrent(m_cartellaPrecedente);
+    Globali::azzera();
+    m_copione.verifica();
+}
+
+QString Ambiente::cartella() const
+{
+    return m_cartella.path();
+}
+
+QString Ambiente::percorso(const QString &nomeFile) const
+{
+    return m_cartella.filePath(nomeFile);
+}
+
+QString Ambiente::percorsoArchivio() const
+{
+    return percorso(QStringLiteral("Archivio.mdb"));
+}
+
+db::Database &Ambiente::db()
+{
+    return db::Database::istanza();
+}
+
+bool Ambiente::copiaRisorsa(const QString &nomeFile)
+{
+    const QString bin = qEnvironmentVariable("BREVANTO_BIN_DIR");
+    if (bin.isEmpty())
+        return false;
+    const QDir dir(bin);
+    // Firms rename templates freely: the name is found whatever its case.
+    const auto trovati = dir.entryList({nomeFile}, QDir::Files);
+    QString origine;
+    for (const QString &n : trovati)
+        if (n.compare(nomeFile, Qt::CaseInsensitive) == 0)
+            origine = dir.filePath(n);
+    if (origine.isEmpty())
+        return false;
+    QFile::remove(percorso(nomeFile));
+    return QFile::copy(origine, percorso(nomeFile));
+}
+
+namespace Prova {
+
+QWidget *controllo(QWidget *finestra, const QString &nome)
+{
+    QWidget *w = finestra ? finestra->findChild<QWidget *>(nome) : nullptr;
+    if (!w)
+        QTest::qFail(qPrintable(QStringLiteral("Controllo %1 non trovato in %2")
+                                    .arg(nome, finestra ? finestra->objectName() : QStringLiteral("(nessuna finestra)"))),
+                     __FILE__, __LINE__);
+    return w;
+}
+
+void clicca(QWidget *finestra, const QString &nome)
+{
+    QWidget *w = controllo(finestra, nome);
+    if (!w)
+        return;
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->click();
+    else
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void fuoco(QWidget *c)
+{
+    QWidget *f = c->window();
+    if (QApplication::activeWindow() != f) {
+        f->activateWindow();
+        if (!QTest::qWaitForWindowActive(f))
+            QTest::qFail(qPrintable(QStringLiteral("La finestra %1 non diventa attiva").arg(f->objectName())),
+                         __FILE__, __LINE__);
+    }
+    c->setFocus(Qt::MouseFocusReason);
+}
+
+void digita(QWidget *c, const QString &testo)
+{
+    fuoco(c);
+    QTest::keyClicks(c, testo);
+}
+
+void invio(QWidget *c)
+{
+    fuoco(c);
+    QTest::keyClick(c, Qt::Key_Return);
+}
+
+void lascia(QWidget *c)
+{
+    fuoco(c);
+    QTest::keyClick(c, Qt::Key_Tab);
+    if (c->hasFocus()) {
+        // Nowhere to go: the control still loses the focus, as when the user clicks away.
+        QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(c, &uscita);
+    }
+}
+
+} // namespace Prova

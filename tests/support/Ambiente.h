@@ -1,0 +1,76 @@
+#pragma once
+// The world of one test: a temporary program folder holding a fresh database, the
+// program's paths pointed at it, and a scripted user (Copione).
+//
+//     void TestSchede::registra()
+//     {
+//         Ambiente amb;                 // folder, Archivio.mdb, schema, Globali paths
+//         amb.db().esegui("insert into ...", {...});
+//         auto *f = Finestre::mostra<F_SchedaIntervento>();
+//         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+//         Prova::clicca(f, "Registra");
+//         QCOMPARE(amb.db().scalare("select count(*) from TabellaInterventi").toInt(), 1);
+//     }                                                  // windows unloaded, script verified
+//
+// One Ambiente at a time. The destructor unloads every window, closes the database,
+// restores the current folder and the real dialogs, and fails the test for every
+// expectation of the script left unmet.
+
+#include "Copione.h"
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+class Ambiente {
+public:
+    enum Opzione { ConArchivio, SenzaArchivio };
+
+    explicit Ambiente(Opzione opzione = ConArchivio);
+    ~Ambiente();
+    Ambiente(const Ambiente &) = delete;
+    Ambiente &operator=(const Ambiente &) = delete;
+
+    // Builds the tables in a fresh database. Set once for the whole program: it starts
+    // empty (a database with no tables) and is pointed at the schema run.
+    static std::function<void(db::Database &)> &costruttoreSchema();
+
+    QString cartella() const;                          // the program folder
+    QString percorso(const QString &nomeFile) const;   // a file inside it
+    QString percorsoArchivio() const;                  // <cartella>/Archivio.mdb
+    db::Database &db();
+    Copione &copione() { return m_copione; }
+
+    // Copies a delivered file (report template, picture) from the build's program
+    // folder into the test's program folder; false when it is not there.
+    bool copiaRisorsa(const QString &nomeFile);
+
+private:
+    QTemporaryDir m_cartella;
+    QString m_cartellaPrecedente;
+    Copione m_copione;
+};
+
+// Small steps a test takes on a window, by objectName.
+namespace Prova {
+
+// The child named nome, or a test failure (returns nullptr then).
+QWidget *controllo(QWidget *finestra, const QString &nome);
+template <class W> W *controllo(QWidget *finestra, const QString &nome)
+{
+    return qobject_cast<W *>(controllo(finestra, nome));
+}
+// Clicks a button (or any widget) named nome.
+void clicca(QWidget *finestra, const QString &nome);
+// Gives the control the focus, makes its window the active one if needed.
+void fuoco(QWidget *controllo);
+// Types text into the focused control key by key (keyPress handlers see every key).
+void digita(QWidget *controllo, const QString &testo);
+// Presses Enter in the control.
+void invio(QWidget *controllo);
+// Moves the focus away from the control to the next one (raises its LostFocus).
+void lascia(QWidget *controllo);
+
+} // namespace Prova
