@@ -1,7 +1,7 @@
 #include "contatti/Apparecchiature.h"
 
 #include "contatti/Clienti.h"
-#include "contatti/RoutineLocali.h"
+#include "core/Routines.h"
 
 namespace contatti {
 
@@ -113,7 +113,7 @@ Esito controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCo
 {
     if (indiceArticolo == 0)
         return Esito::rifiutato(MsgSelezionareArticolo);
-    if (!testoDataCollaudo.isEmpty() && !locale::leggiData(testoDataCollaudo).isValid())
+    if (!testoDataCollaudo.isEmpty() && !LeggiData(testoDataCollaudo).isValid())
         return Esito::rifiutato(MsgControllareDataCollaudo);
     return Esito::fatto();
 }

@@ -1,6 +1,6 @@
 #include "contatti/Clienti.h"
 
-#include "contatti/RoutineLocali.h"
+#include "core/Routines.h"
 #include "core/DateScadenze.h"
 
 #include <cmath>
@@ -29,7 +29,7 @@ QString testoNumeroListino(const db::Riga &r)
 // A Long field takes a typed number rounded as the engine does (half to even).
 qint64 numeroLong(const QString &testo)
 {
-    return qint64(std::nearbyint(locale::convertiNumero(testo)));
+    return qint64(std::nearbyint(ConvertiNumero(testo)));
 }
 
 // The first customer (lowest key) with that name, 0 when none.

@@ -1,27 +1,29 @@
 #include "contatti/ControlliContatti.h"
 
+#include "core/ControlliFiscali.h"
+
 #include <QRegularExpression>
 
 namespace contatti {
 
-bool segnaCodiceFiscale(const QString &testo, const QString &esitoControllo)
+bool segnaCodiceFiscale(const QString &testo)
 {
-    return testo.size() == 16 && !esitoControllo.isEmpty();
+    return testo.size() == 16 && !ControllaCodiceFiscale(testo).isEmpty();
 }
 
-QString avvisoCodiceFiscale(const QString &testo, const QString &esitoControllo)
+QString avvisoCodiceFiscale(const QString &testo)
 {
-    return testo.size() > 11 ? esitoControllo : QString();
+    return testo.size() > 11 ? ControllaCodiceFiscale(testo) : QString();
 }
 
-bool segnaPartitaIva(const QString &testo, bool valida)
+bool segnaPartitaIva(const QString &testo)
 {
-    return testo.size() == 11 && !valida;
+    return testo.size() == 11 && !ControllaPartitaIva(testo);
 }
 
-QString avvisoPartitaIva(bool valida)
+QString avvisoPartitaIva(const QString &testo)
 {
-    return valida ? QString() : MsgControllarePartitaIva;
+    return ControllaPartitaIva(testo) ? QString() : MsgControllarePartitaIva;
 }
 
 Collegamento collegamentoWeb(const QString &testo)

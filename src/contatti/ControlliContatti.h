@@ -1,7 +1,7 @@
 #pragma once
 // The card's checks on what is typed in the fiscal code and VAT boxes, and the
 // safe forms of its mail and web links. The fiscal-code and VAT rules themselves
-// are the shared routines'; these functions take their results.
+// are the shared ControllaCodiceFiscale and ControllaPartitaIva.
 
 #include <QString>
 #include <QUrl>
@@ -15,15 +15,16 @@ inline const QString MsgIndirizzoEmailNonValido = QStringLiteral(
     "L'INDIRIZZO EMAIL NON E' VALIDO: INSERIRE UN SOLO INDIRIZZO (nome@dominio)");
 
 // Fiscal code, at each key release: the box turns light red when it holds
-// exactly 16 characters and the check returned a message.
-bool segnaCodiceFiscale(const QString &testo, const QString &esitoControllo);
+// exactly 16 characters and the check finds them wrong.
+bool segnaCodiceFiscale(const QString &testo);
 // Fiscal code, on leaving the box: the warning to show ("" for none). Only a
 // text longer than 11 characters is warned about (11 may be a VAT number).
-QString avvisoCodiceFiscale(const QString &testo, const QString &esitoControllo);
-// VAT number, at each key release: light red at exactly 11 characters when not valid.
-bool segnaPartitaIva(const QString &testo, bool valida);
-// VAT number, on leaving the box: "Controllare Partita Iva" when not valid.
-QString avvisoPartitaIva(bool valida);
+QString avvisoCodiceFiscale(const QString &testo);
+// VAT number, at each key release: light red at exactly 11 characters when wrong.
+bool segnaPartitaIva(const QString &testo);
+// VAT number, on leaving the box: "Controllare Partita Iva" unless it is right
+// or empty.
+QString avvisoPartitaIva(const QString &testo);
 
 // A link the card hands to the desktop's URL opener. Nothing to do when both
 // are empty (an empty box); refused with the message when errore is set.

@@ -1,7 +1,7 @@
 #include "contatti/Letture.h"
 
 #include "contatti/Apparecchiature.h"
-#include "contatti/RoutineLocali.h"
+#include "core/Routines.h"
 
 namespace contatti {
 
@@ -175,8 +175,8 @@ QString testoScatti(double scatti)
 TestiFatturazione testiFatturazione(const Fatturazione &f)
 {
     return {testoScatti(f.scatti1), testoScatti(f.scatti2),
-            locale::formattaValuta(f.prezzoAScatto1), locale::formattaValuta(f.prezzoAScatto2),
-            locale::formattaValuta(f.importo1), locale::formattaValuta(f.importo2)};
+            FormattaValuta(f.prezzoAScatto1), FormattaValuta(f.prezzoAScatto2),
+            FormattaValuta(f.importo1), FormattaValuta(f.importo2)};
 }
 
 } // namespace contatti

@@ -1,6 +1,7 @@
 #include "core/DateScadenze.h"
 
-#include <QRegularExpression>
+#include "core/Routines.h"
+
 #include <cmath>
 
 QDate AggiungiMesi(const QDate &data, int mesi)
@@ -24,15 +25,7 @@ QDate CalcolaDataScadenza(const QDate &dal, int mesi)
 
 int MesiDaTesto(const QString &testo)
 {
-    // Leading number with the point as decimal separator, blanks ignored before it.
-    static const QRegularExpression numero(QStringLiteral(R"(^\s*([+-]?\s*(\d+\.?\d*|\.\d+)))"));
-    const auto m = numero.match(testo);
-    if (!m.hasMatch())
-        return 0;
-    QString cifre = m.captured(1);
-    cifre.remove(QLatin1Char(' '));
-    const double valore = cifre.toDouble();
-    const double arrotondato = std::nearbyint(valore); // default mode: half to even
+    const double arrotondato = std::nearbyint(Val(testo)); // default mode: half to even
     if (arrotondato > 1e6 || arrotondato < -1e6)
         return arrotondato > 0 ? 1000000 : -1000000;
     return int(arrotondato);

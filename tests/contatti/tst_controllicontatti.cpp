@@ -93,34 +93,45 @@ private slots:
     void codiceFiscale_data()
     {
         QTest::addColumn<QString>("testo");
-        QTest::addColumn<QString>("esito");
         QTest::addColumn<bool>("rosso");
         QTest::addColumn<QString>("avviso");
         const QString lungo = QStringLiteral("il codice fiscale dovrebbe essere lungo 16 caratteri.");
         const QString errato = QStringLiteral("Il codice fiscale non è corretto ");
-        QTest::newRow("16 errato") << "RSSMRA80A01H501X" << errato << true << errato;
-        QTest::newRow("16 valido") << "RSSMRA80A01H501U" << "" << false << "";
-        QTest::newRow("13 caratteri") << "RSSMRA80A01H5" << lungo << false << lungo;
-        QTest::newRow("11 caratteri: forse una partita iva") << "12345678901" << lungo << false << "";
-        QTest::newRow("vuoto") << "" << "" << false << "";
+        QTest::newRow("16, lettera di controllo errata") << "RSSMRA80A01H501X" << true << errato;
+        QTest::newRow("16 valido") << "RSSMRA80A01H501U" << false << "";
+        QTest::newRow("16 valido minuscolo") << "rssmra80a01h501u" << false << "";
+        QTest::newRow("15 caratteri") << "RSSMRA80A01H501" << false << lungo;
+        QTest::newRow("13 caratteri") << "RSSMRA80A01H5" << false << lungo;
+        QTest::newRow("11 caratteri: forse una partita iva") << "12345678901" << false << "";
+        QTest::newRow("vuoto") << "" << false << "";
     }
     void codiceFiscale()
     {
         QFETCH(QString, testo);
-        QFETCH(QString, esito);
         QFETCH(bool, rosso);
         QFETCH(QString, avviso);
-        QCOMPARE(segnaCodiceFiscale(testo, esito), rosso);
-        QCOMPARE(avvisoCodiceFiscale(testo, esito), avviso);
+        QCOMPARE(segnaCodiceFiscale(testo), rosso);
+        QCOMPARE(avvisoCodiceFiscale(testo), avviso);
     }
 
+    void partitaIva_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("rosso");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("11 errata") << "12345678901" << true << true;
+        QTest::newRow("11 valida") << "12345678903" << false << false;
+        QTest::newRow("10 cifre: avviso ma non rossa") << "1234567890" << false << true;
+        QTest::newRow("vuota") << "" << false << false;
+        QTest::newRow("lettere") << "1234567890A" << true << true;
+    }
     void partitaIva()
     {
-        QVERIFY(segnaPartitaIva(QStringLiteral("12345678901"), false));
-        QVERIFY(!segnaPartitaIva(QStringLiteral("1234567890"), false)); // 10 digits: not coloured
-        QVERIFY(!segnaPartitaIva(QStringLiteral("12345678903"), true));
-        QCOMPARE(avvisoPartitaIva(false), MsgControllarePartitaIva);
-        QCOMPARE(avvisoPartitaIva(true), QString());
+        QFETCH(QString, testo);
+        QFETCH(bool, rosso);
+        QFETCH(bool, avviso);
+        QCOMPARE(segnaPartitaIva(testo), rosso);
+        QCOMPARE(avvisoPartitaIva(testo), avviso ? MsgControllarePartitaIva : QString());
     }
 };
 
