@@ -1,11 +1,11 @@
 #pragma once
-// A fresh database file in a temporary folder with the tables the customer
-// windows use, built through the database layer with their real field names,
-// types and widths.
+// The tables the customer windows use, built through the database layer with
+// their real field names, types and widths.
 
+#include "Ambiente.h"
 #include "platform/Database.h"
 
-#include <QTemporaryDir>
+#include <memory>
 #include <QtTest>
 
 namespace prova {
@@ -66,17 +66,16 @@ inline void creaTabelle(db::Database &db)
                  "Cliente:250"});
 }
 
-// The test's own database, opened on the process connection.
+// The test's world (tests/support): a temporary program folder with a fresh
+// database. Until the schema run is the fixture's builder, the tables above are.
 class Archivio {
 public:
     Archivio()
     {
-        QVERIFY(dir.isValid());
-        db().chiudi();
-        db().crea(dir.filePath(QStringLiteral("Archivio.mdb")));
-        creaTabelle(db());
+        if (!Ambiente::costruttoreSchema())
+            Ambiente::costruttoreSchema() = creaTabelle;
+        ambiente = std::make_unique<Ambiente>();
     }
-    ~Archivio() { db().chiudi(); }
     static db::Database &db() { return db::Database::istanza(); }
 
     qint64 cliente(const QString &ragSociale, const QString &provincia = {}, const QString &citta = {})
@@ -99,7 +98,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir;
+    std::unique_ptr<Ambiente> ambiente;
 };
 
 } // namespace prova

@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApparecchiature)
+QTEST_MAIN(TestApparecchiature)
 #include "tst_apparecchiature.moc"

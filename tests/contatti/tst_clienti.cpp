@@ -299,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClienti)
+QTEST_MAIN(TestClienti)
 #include "tst_clienti.moc"

@@ -125,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestElencoClienti)
+QTEST_MAIN(TestElencoClienti)
 #include "tst_elencoclienti.moc"

@@ -215,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLetture)
+QTEST_MAIN(TestLetture)
 #include "tst_letture.moc"
