@@ -4,6 +4,7 @@
 #include "core/DateScadenze.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace contatti {
 
@@ -26,10 +27,19 @@ QString testoNumeroListino(const db::Riga &r)
     return QString::number(r.intero(QStringLiteral("NumeroListino")));
 }
 
-// A Long field takes a typed number rounded as the engine does (half to even).
-qint64 numeroLong(const QString &testo)
+// A Long field takes a typed number rounded as the engine does (half to even);
+// nullopt when it does not fit a Long.
+std::optional<qint64> numeroLong(const QString &testo)
 {
-    return qint64(std::nearbyint(ConvertiNumero(testo)));
+    double v = 0;
+    try {
+        v = std::nearbyint(ConvertiNumero(testo));
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
+    if (v < -2147483648.0 || v > 2147483647.0)
+        return std::nullopt;
+    return qint64(v);
 }
 
 // The first customer (lowest key) with that name, 0 when none.
@@ -117,11 +127,14 @@ Esito registraCliente(db::Database &db, Cliente c)
     const Esito controllo = controllaCliente(db, c);
     if (!controllo)
         return controllo;
+    const auto listino = numeroLong(c.numeroListino);
+    if (!listino)
+        return Esito::rifiutato(MsgListinoNonValido);
     const QVariantList valori = {
         c.ragSociale.left(LunghezzaNomi), c.nome.left(LunghezzaNomi), c.cognome.left(LunghezzaNomi),
         c.indirizzo, c.cap, c.citta, c.provincia, c.piva, c.codFis,
         c.infoCell, c.infoTel, c.infoFax, c.infoEmail, c.infoWeb, c.infoNote,
-        numeroLong(c.numeroListino)};
+        *listino};
     qint64 indice = c.indice;
     try {
         if (indice != 0 && esisteCliente(db, indice))

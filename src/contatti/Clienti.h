@@ -31,6 +31,7 @@ inline const QString MsgContrattiAssociati = QStringLiteral(
 inline const QString MsgApparecchiatureAssociate = QStringLiteral(
     "ATTENZIONE ESISTONO UNO O PIU' APPARECCHIATURE ASSOCIATE AL CLIENTE, IMPOSSIBILE CANCELLARE");
 inline const QString MsgSchedaNonTrovata = QStringLiteral("SCHEDA NON TROVATA");
+inline const QString MsgListinoNonValido = QStringLiteral("ATTENZIONE IL NUMERO DI LISTINO NON E' VALIDO");
 
 // Stored names are cut to this length; the name test compares the whole text.
 inline constexpr int LunghezzaNomi = 50;

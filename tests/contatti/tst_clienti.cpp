@@ -123,6 +123,9 @@ private slots:
         QCOMPARE(db().scalare(QStringLiteral("SELECT NumeroListino FROM TabellaContatti WHERE Indice = ?"), {indice})
                      .toInt(),
                  0);
+        c.indice = indice;
+        c.numeroListino = QStringLiteral("99999999999");
+        QCOMPARE(registraCliente(db(), c).messaggi, QStringList{MsgListinoNonValido});
         const qint64 conNull = archivio->cliente(QStringLiteral("Neri"));
         const auto letto = caricaCliente(db(), conNull);
         QCOMPARE(letto->numeroListino, QString());
