@@ -1,10 +1,13 @@
 #include "core/Routines.h"
+#include "platform/Dialoghi.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
-std::function<void(const QString &)> MostraMessaggioData;
+std::function<void(const QString &)> MostraMessaggioData = [](const QString &testo) {
+    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::Ok, QStringLiteral("DATA"));
+};
 
 namespace {
 

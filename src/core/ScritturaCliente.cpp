@@ -1,0 +1,111 @@
+#include "core/ScritturaCliente.h"
+
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+
+// The customer fields a sheet may write back; field names end up in SQL text,
+// so nothing outside this list gets there.
+const QStringList &campiScrivibili()
+{
+    static const QStringList campi = {"Indirizzo", "Cap", "Citta", "Provincia", "Piva",
+                                      "CodFis", "infoTel", "infoCell"};
+    return campi;
+}
+
+void controllaCampi(const CampiCliente &campi)
+{
+    for (const auto &c : campi) {
+        if (!campiScrivibili().contains(c.first, Qt::CaseInsensitive))
+            throw std::invalid_argument("campo cliente non ammesso: " + c.first.toStdString());
+    }
+}
+
+ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
+                        const CampiCliente &campi)
+{
+    if (nomeDiAltroCliente(db, ragSociale, indiceCliente))
+        return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
+
+    QStringList nomi{"RagSociale"};
+    QVariantList valori{ragSociale.left(LunghezzaRagSocialeScheda)};
+    for (const auto &c : campi) {
+        nomi << c.first;
+        valori << c.second;
+    }
+
+    const bool esiste = indiceCliente != 0
+        && db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
+    if (esiste) {
+        db.aggiorna("TabellaContatti", "Indice", indiceCliente, nomi, valori);
+        return {EsitoCliente::Scritto, indiceCliente};
+    }
+    return {EsitoCliente::Scritto, db.inserisci("TabellaContatti", nomi, valori)};
+}
+
+} // namespace
+
+bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indiceCliente)
+{
+    const QVariant primo = db.scalare(
+        "SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {ragSociale});
+    return primo.isValid() && primo.toLongLong() != indiceCliente;
+}
+
+ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
+                                 const CampiCliente &campi)
+{
+    controllaCampi(campi);
+    if (db.inTransazione())
+        return scrivi(db, indiceCliente, ragSociale, campi);
+
+    // On its own the name check and the write must see the same table.
+    db::Transazione t(db, true);
+    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi);
+    t.conferma();
+    return esito;
+}
+
+std::vector<VoceCliente> cercaClienti(db::Database &db, const QString &testo)
+{
+    const db::Risultato r = db.query(
+        "SELECT RagSociale, Indice FROM TabellaContatti WHERE RagSociale >= ? "
+        "ORDER BY RagSociale LIMIT 99",
+        {testo + QLatin1Char(' ')});
+    std::vector<VoceCliente> voci;
+    voci.reserve(size_t(r.conta()));
+    for (int i = 0; i < r.conta(); ++i) {
+        const db::Riga riga = r.riga(i);
+        voci.push_back({riga.testo("RagSociale"), riga.intero("Indice")});
+    }
+    return voci;
+}
+
+std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
+{
+    const db::Risultato r = db.query(
+        "SELECT Indice, RagSociale, Indirizzo, Cap, Citta, Provincia, Piva, CodFis, infoTel, infoCell, "
+        "NumeroListino FROM TabellaContatti WHERE Indice = ?",
+        {indice});
+    if (r.vuoto())
+        return std::nullopt;
+    const db::Riga riga = r.prima();
+    ClienteScheda c;
+    c.indice = riga.intero("Indice");
+    c.ragSociale = riga.testo("RagSociale");
+    c.indirizzo = riga.testo("Indirizzo");
+    c.cap = riga.testo("Cap");
+    c.citta = riga.testo("Citta");
+    c.provincia = riga.testo("Provincia");
+    c.piva = riga.testo("Piva");
+    c.codFis = riga.testo("CodFis");
+    c.infoTel = riga.testo("infoTel");
+    c.infoCell = riga.testo("infoCell");
+    if (!riga.isNull("NumeroListino"))
+        c.numeroListino = riga.intero("NumeroListino");
+    return c;
+}
+
+} // namespace core

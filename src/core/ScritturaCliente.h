@@ -1,0 +1,73 @@
+#pragma once
+// The customer block shared by the record sheets: the name search, the load of a
+// chosen customer and the write-through that every sheet's save runs first.
+//
+// Each sheet writes back its own set of customer fields (the service-call, repair
+// and rental sheets: Indirizzo, infoTel, infoCell; the contract sheet and the stock
+// document: Indirizzo, Cap, Citta, Provincia, Piva; the quote also CodFis; the
+// job site: Indirizzo). The name RagSociale is always written.
+
+#include "platform/Database.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+inline constexpr const char *MessaggioClienteEsistente =
+    "IL CLIENTE INSERITO ESISTE GIA', SELEZIONARLO DALL'ELENCO";
+
+// Longest name the sheets store in RagSociale.
+inline constexpr int LunghezzaRagSocialeScheda = 50;
+
+// Field of TabellaContatti and the text the sheet shows for it.
+using CampiCliente = QList<QPair<QString, QString>>;
+
+enum class EsitoCliente {
+    Scritto,            // added or overwritten; indiceCliente holds its key
+    NomeDiAltroCliente  // the name belongs to another customer: nothing written
+};
+
+struct ScritturaCliente {
+    EsitoCliente esito = EsitoCliente::Scritto;
+    qint64 indiceCliente = 0;
+};
+
+// True when the first customer (by Indice) named ragSociale is not indiceCliente.
+// The whole name is compared, as the engine compares text (case folded).
+bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indiceCliente);
+
+// The write-through: refuses a name that belongs to another customer; otherwise
+// adds the customer when no row has indiceCliente (0 included), or overwrites
+// that row, with RagSociale = the first 50 characters of the name and the given
+// fields. Nothing else of the row is touched.
+// Runs inside the caller's transaction when there is one (the sheet's save), in
+// its own write transaction otherwise. An engine error is thrown as db::DbError
+// and nothing of the customer is stored; field names outside the customer
+// fields the sheets write throw std::invalid_argument.
+ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
+                                 const CampiCliente &campi);
+
+// One entry of the type-ahead list of the customer box.
+struct VoceCliente {
+    QString ragSociale;
+    qint64 indice = 0;
+};
+
+// The first 99 customers whose name sorts at or after the typed text followed by
+// one blank, in name order (the search of the sheets' customer box).
+std::vector<VoceCliente> cercaClienti(db::Database &db, const QString &testo);
+
+// The customer fields that any sheet loads when a customer is chosen.
+struct ClienteScheda {
+    qint64 indice = 0;
+    QString ragSociale, indirizzo, cap, citta, provincia, piva, codFis, infoTel, infoCell;
+    std::optional<qint64> numeroListino; // empty when the customer has no price list (Null)
+};
+
+std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice);
+
+} // namespace core

@@ -1,0 +1,455 @@
+#include "interventi/SchedaIntervento.h"
+
+#include "core/Routines.h"
+#include "core/ScritturaCliente.h"
+
+#include <QHash>
+
+namespace interventi {
+
+namespace {
+
+QVariant dataONull(const QDate &d)
+{
+    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+}
+
+QVariant oraONull(const QTime &t)
+{
+    return t.isValid() ? QVariant(db::testoOra(t)) : QVariant();
+}
+
+std::optional<double> numeroONull(const db::Riga &r, const QString &campo)
+{
+    if (r.isNull(campo))
+        return std::nullopt;
+    return r.numero(campo);
+}
+
+QTime ora(const db::Riga &r, const QString &campo)
+{
+    return r.isNull(campo) ? QTime() : r.dataOra(campo).time();
+}
+
+QDate data(const db::Riga &r, const QString &campo)
+{
+    return r.isNull(campo) ? QDate() : r.data(campo);
+}
+
+// The header of a TabellaInterventi row, as the sheet shows it.
+SchedaIntervento testata(const db::Riga &r)
+{
+    SchedaIntervento s;
+    s.indice = r.intero("Indice");
+    s.numeroIntervento = r.intero("NumeroIntervento");
+    s.oraInizioIntervento = ora(r, "OraInizioIntervento");
+    s.indiceCliente = r.intero("IndiceCliente");
+    s.cliente = r.testo("Cliente");
+    s.data = data(r, "Data");
+    s.prezzoDocumento = numeroONull(r, "PrezzoDocumento");
+    s.accontoDocumento = numeroONull(r, "AccontoDocumento");
+    s.saldato = r.testo("Saldato");
+    s.stato = r.testo("Stato");
+    s.telefono = r.testo("Telefono");
+    s.indirizzo = r.testo("Indirizzo");
+    s.interventoRichiesto = r.testo("InterventoRichiesto");
+    s.interventoEffettuato = r.testo("InterventoEffettuato");
+    s.cellulare = r.testo("Cellulare");
+    s.durataIntervento = numeroONull(r, "DurataIntervento");
+    s.prezzoDurataIntervento = numeroONull(r, "PrezzoDurataIntervento");
+    s.fatturato = r.intero("Fatturato") == 1;
+    s.riferimento = r.testo("Riferimento");
+    s.dataChiamata = data(r, "DataChiamata");
+    s.oraChiamata = ora(r, "OraChiamata");
+    s.tipoIntervento = r.testo("TipoIntervento");
+    s.inAbbonamento = r.intero("InAbbonamento") == 1;
+    s.oraFineIntervento = ora(r, "OraFineIntervento");
+    s.numeroContrattoAssociato = r.intero("NumeroContrattoAssociato");
+    s.numeroCantiereAssociato = r.intero("NumeroCantiereAssociato");
+    s.prezzoDirittoDiChiamata = numeroONull(r, "PrezzoDirittoDiChiamata");
+    return s;
+}
+
+void caricaCollegate(db::Database &db, SchedaIntervento &s)
+{
+    const db::Risultato art = db.query(
+        "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, "
+        "IndiceApparecchiaturaAssociata FROM TabellaMovimentiArticoli "
+        "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
+        {s.indice, TipoIntervento});
+    for (int i = 0; i < art.conta(); ++i) {
+        const db::Riga r = art.riga(i);
+        s.articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
+                              r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"),
+                              r.testo("Seriale"), r.intero("IndiceApparecchiaturaAssociata")});
+    }
+
+    const db::Risultato app = db.query(
+        "SELECT IndiceApparecchiatura, NoteInterventoApparecchiatura, InterventoEffettuatoApparecchiatura "
+        "FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ? ORDER BY Indice",
+        {s.indice});
+    for (int i = 0; i < app.conta(); ++i) {
+        const db::Riga r = app.riga(i);
+        s.apparecchiature.push_back({r.intero("IndiceApparecchiatura"), r.testo("NoteInterventoApparecchiatura"),
+                                     r.intero("InterventoEffettuatoApparecchiatura")});
+    }
+
+    const db::Risultato tec = db.query(
+        "SELECT Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, PrezzoTotaleTecnicoAlCliente, "
+        "PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico, StatoEmail FROM TabellaAssociataTecnici "
+        "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaTecnici, Indice",
+        {s.indice, TipoIntervento});
+    for (int i = 0; i < tec.conta(); ++i) {
+        const db::Riga r = tec.riga(i);
+        s.tecnici.push_back({r.testo("Tecnico"), r.numero("PrezzoAdOraTecnicoAlCliente"), r.numero("OreTecnico"),
+                             r.numero("PrezzoTotaleTecnicoAlCliente"), r.numero("PrezzoAdOraTecnico"),
+                             r.numero("PercentualeTecnico"), r.numero("CompensoDelTecnico"),
+                             r.testo("StatoEmail")});
+    }
+
+    const db::Risultato spe = db.query(
+        "SELECT Descrizione, Spesa FROM TabellaAssociataRiferimenti "
+        "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaRiferimenti, Indice",
+        {s.indice, TipoIntervento});
+    for (int i = 0; i < spe.conta(); ++i) {
+        const db::Riga r = spe.riga(i);
+        s.spese.push_back({r.testo("Descrizione"), r.numero("Spesa")});
+    }
+}
+
+// The summary fields the printed sheet and the lists read from the header.
+struct Riepilogo {
+    QString tecnico;
+    QString listaTecnici;
+    QString listaRiferimenti;
+    double oreDeiTecnici = 0;
+    double compensiDeiTecnici = 0;
+    double prezzoDeiTecnici = 0;
+};
+
+Riepilogo riepilogo(const SchedaIntervento &s)
+{
+    Riepilogo r;
+    QStringList nomi;
+    for (const auto &t : s.tecnici) {
+        nomi << t.tecnico;
+        r.oreDeiTecnici += t.oreTecnico;
+        r.compensiDeiTecnici += t.compensoDelTecnico;
+        r.prezzoDeiTecnici += t.prezzoTotaleTecnicoAlCliente;
+    }
+    if (nomi.size() == 1)
+        r.tecnico = nomi.first();
+    else if (nomi.size() > 1)
+        r.tecnico = QString::number(nomi.size()) + " Tecnici";
+    // The printed sheet breaks lines on a carriage return alone.
+    r.listaTecnici = nomi.join(QLatin1Char('\r'));
+    QStringList descrizioni;
+    for (const auto &sp : s.spese)
+        descrizioni << sp.descrizione;
+    r.listaRiferimenti = descrizioni.join(QLatin1Char('\r'));
+    return r;
+}
+
+qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceCliente)
+{
+    const Riepilogo r = riepilogo(s);
+    const QStringList campi = {
+        "NumeroIntervento", "OraInizioIntervento", "IndiceCliente", "Cliente", "Data", "PrezzoDocumento",
+        "Saldato", "Stato", "AccontoDocumento", "Telefono", "Cellulare", "Indirizzo", "InterventoRichiesto",
+        "InterventoEffettuato", "DurataIntervento", "PrezzoDurataIntervento", "Fatturato", "InAbbonamento",
+        "Riferimento", "TipoIntervento", "NumeroContrattoAssociato", "NumeroCantiereAssociato",
+        "PrezzoDirittoDiChiamata", "DataChiamata", "OraChiamata", "OraFineIntervento", "CompensiDeiTecnici",
+        "PrezzoDeiTecnici", "Tecnico", "ListaTecnici", "StampaListaTecnici", "ListaRiferimenti",
+        "StampaListaRiferimenti", "OreDeiTecnici"};
+    const QVariantList valori = {
+        s.numeroIntervento, oraONull(s.oraInizioIntervento), indiceCliente, s.cliente.left(100),
+        dataONull(s.data), s.prezzoDocumento.value_or(0), s.saldato, s.stato, s.accontoDocumento.value_or(0),
+        s.telefono, s.cellulare, s.indirizzo, s.interventoRichiesto, s.interventoEffettuato,
+        s.durataIntervento.value_or(0), s.prezzoDurataIntervento.value_or(0), s.fatturato ? 1 : 0,
+        s.inAbbonamento ? 1 : 0, s.riferimento, s.tipoIntervento, s.numeroContrattoAssociato,
+        s.numeroCantiereAssociato, s.prezzoDirittoDiChiamata.value_or(0), dataONull(s.dataChiamata),
+        oraONull(s.oraChiamata), oraONull(s.oraFineIntervento), r.compensiDeiTecnici, r.prezzoDeiTecnici,
+        r.tecnico, r.listaTecnici, s.tecnici.empty() ? 0 : 1, r.listaRiferimenti, s.spese.empty() ? 0 : 1,
+        r.oreDeiTecnici};
+
+    if (s.indice != 0 && esiste(db, s.indice)) {
+        db.aggiorna("TabellaInterventi", "Indice", s.indice, campi, valori);
+        return s.indice;
+    }
+    return db.inserisci("TabellaInterventi", campi, valori);
+}
+
+void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
+{
+    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
+              {indice, TipoIntervento});
+    int riga = 0;
+    for (const auto &a : s.articoli) {
+        db.inserisci("TabellaMovimentiArticoli",
+                     {"IndiceArticolo", "IndiceAssociatoMovimento", "IndiceRiga", "DataMovimento", "TipoMovimento",
+                      "CodiceArticolo", "DescrizioneArticolo", "Qta", "Prezzo", "Seriale",
+                      "IndiceApparecchiaturaAssociata", "Tipo"},
+                     {a.indiceArticolo, indice, ++riga, dataONull(s.data), a.tipoMovimento, a.codiceArticolo,
+                      a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, a.indiceApparecchiaturaAssociata,
+                      TipoIntervento});
+    }
+
+    db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
+    for (const auto &a : s.apparecchiature) {
+        db.inserisci("TabellaApparecchiatureIntervento",
+                     {"IndiceApparecchiatura", "NoteInterventoApparecchiatura", "InterventoEffettuatoApparecchiatura",
+                      "IndiceIntervento"},
+                     {a.indiceApparecchiatura, a.noteInterventoApparecchiatura, a.interventoEffettuatoApparecchiatura,
+                      indice});
+    }
+
+    // The e-mail window records the mailing state on the first row of a technician's
+    // name; it stays with that name while the technician stays on the sheet.
+    QHash<QString, QString> statiEmail;
+    const db::Risultato stati = db.query(
+        "SELECT Tecnico, StatoEmail FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ? "
+        "AND StatoEmail IS NOT NULL ORDER BY IndiceRigaTecnici, Indice",
+        {indice, TipoIntervento});
+    for (int i = 0; i < stati.conta(); ++i) {
+        const QString nome = stati.riga(i).testo("Tecnico").toCaseFolded();
+        if (!statiEmail.contains(nome))
+            statiEmail.insert(nome, stati.riga(i).testo("StatoEmail"));
+    }
+    db.esegui("DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento});
+    riga = 0;
+    for (const auto &t : s.tecnici) {
+        const QString nome = t.tecnico.toCaseFolded();
+        const QVariant statoEmail = statiEmail.contains(nome) ? QVariant(statiEmail.take(nome)) : QVariant();
+        db.inserisci("TabellaAssociataTecnici",
+                     {"IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico", "PrezzoAdOraTecnico",
+                      "PercentualeTecnico", "CompensoDelTecnico", "OreTecnico", "PrezzoAdOraTecnicoAlCliente",
+                      "PrezzoTotaleTecnicoAlCliente", "StatoEmail"},
+                     {indice, ++riga, TipoIntervento, t.tecnico, t.prezzoAdOraTecnico, t.percentualeTecnico,
+                      t.compensoDelTecnico, t.oreTecnico, t.prezzoAdOraTecnicoAlCliente,
+                      t.prezzoTotaleTecnicoAlCliente, statoEmail});
+    }
+
+    db.esegui("DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?",
+              {indice, TipoIntervento});
+    riga = 0;
+    for (const auto &sp : s.spese) {
+        db.inserisci("TabellaAssociataRiferimenti",
+                     {"IndiceAssociato", "IndiceRigaRiferimenti", "Tipo", "Descrizione", "Spesa"},
+                     {indice, ++riga, TipoIntervento, sp.descrizione, sp.spesa});
+    }
+}
+
+// Technicians typed on the sheet join the technicians table, as the repair sheet's do.
+void aggiungiTecniciNuovi(db::Database &db, const SchedaIntervento &s)
+{
+    for (const auto &t : s.tecnici) {
+        if (t.tecnico.trimmed().isEmpty())
+            continue;
+        if (db.scalare("SELECT 1 FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1", {t.tecnico}).isValid())
+            continue;
+        db.inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PercentualeTecnico", "PrezzoAdOraTecnico"},
+                     {t.tecnico, QString(""), 0, 0});
+    }
+}
+
+// "Reads as a date or time" in the Italian forms.
+bool leggeDataOra(const QString &testo)
+{
+    return LeggiData(testo).isValid() || LeggiOra(testo).isValid();
+}
+
+// The sheet number as the lenient number reader takes it must not be 0.
+bool numeroValido(const QString &testo)
+{
+    try {
+        return ConvertiNumero(testo) != 0;
+    } catch (const std::exception &) {
+        return false; // too large for any number
+    }
+}
+
+} // namespace
+
+std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore)
+{
+    QString sql;
+    switch (selezione) {
+    case Selezione::PerIndice:
+        sql = "SELECT * FROM TabellaInterventi WHERE Indice = ?";
+        break;
+    case Selezione::Successiva:
+        sql = "SELECT * FROM TabellaInterventi WHERE NumeroIntervento > ? ORDER BY NumeroIntervento, Indice LIMIT 1";
+        break;
+    case Selezione::Precedente:
+        sql = "SELECT * FROM TabellaInterventi WHERE NumeroIntervento < ? "
+              "ORDER BY NumeroIntervento DESC, Indice DESC LIMIT 1";
+        break;
+    }
+    const db::Risultato r = db.query(sql, {valore});
+    if (r.vuoto())
+        return std::nullopt;
+    SchedaIntervento s = testata(r.prima());
+    caricaCollegate(db, s);
+    return s;
+}
+
+bool esiste(db::Database &db, qint64 indice)
+{
+    return db.scalare("SELECT 1 FROM TabellaInterventi WHERE Indice = ?", {indice}).isValid();
+}
+
+Collegamenti collegamenti(db::Database &db, qint64 indice)
+{
+    const db::Risultato r = db.query(
+        "SELECT EXISTS(SELECT 1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?) AS AllegatoG, "
+        "EXISTS(SELECT 1 FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?) AS Riferimenti, "
+        "EXISTS(SELECT 1 FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?) AS Tecnici",
+        {indice, indice, TipoIntervento, indice, TipoIntervento});
+    const db::Riga riga = r.prima();
+    return {riga.intero("AllegatoG") != 0, riga.intero("Riferimenti") != 0, riga.intero("Tecnici") != 0};
+}
+
+qint64 numeroProposto(db::Database &db)
+{
+    const QVariant massimo = db.scalare("SELECT MAX(NumeroIntervento) FROM TabellaInterventi");
+    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+}
+
+SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata)
+{
+    SchedaIntervento s;
+    s.numeroIntervento = numeroProposto(db);
+    s.data = adesso.date();
+    s.dataChiamata = adesso.date();
+    const QTime t = adesso.time();
+    s.oraChiamata = QTime(t.hour(), t.minute(), t.second());
+    s.oraInizioIntervento = QTime(t.hour(), t.minute());
+    s.stato = "In Corso";
+    if (dirittoDiChiamata != 0)
+        s.prezzoDirittoDiChiamata = dirittoDiChiamata;
+    return s;
+}
+
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
+{
+    // A stored sheet keeps its own number even when another sheet shares it.
+    return db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaInterventi WHERE Indice = ? AND NumeroIntervento = ?) "
+                      "OR NOT EXISTS(SELECT 1 FROM TabellaInterventi WHERE NumeroIntervento = ?)",
+                      {indice, numero, numero})
+               .toLongLong()
+        != 0;
+}
+
+ErroreCampo controllaCampi(const CampiObbligatori &c)
+{
+    const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
+    if (!leggeDataOra(c.data))
+        return {"Data", obbligatori};
+    if (!leggeDataOra(c.oraInizioIntervento))
+        return {"OraInizioIntervento", obbligatori};
+    if (!c.dataChiamata.isEmpty() && !leggeDataOra(c.dataChiamata))
+        return {"DataChiamata", obbligatori};
+    if (!c.oraChiamata.isEmpty() && !leggeDataOra(c.oraChiamata))
+        return {"OraChiamata", obbligatori};
+    if (c.cliente.isEmpty())
+        return {"Cliente", obbligatori};
+    if (c.numeroIntervento.isEmpty() || !numeroValido(c.numeroIntervento))
+        return {"NumeroIntervento", obbligatori};
+    if (c.stato.trimmed().isEmpty())
+        return {"Stato", QString::fromUtf8(MessaggioInserireStato)};
+    return {};
+}
+
+Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &s)
+{
+    if (!numeroLibero(db, s.numeroIntervento, s.indice))
+        return Esito::NumeroUsato;
+    if (core::nomeDiAltroCliente(db, s.cliente, s.indiceCliente))
+        return Esito::ClienteEsistente;
+    return s.indice != 0 && esiste(db, s.indice) ? Esito::DaConfermare : Esito::Pronta;
+}
+
+Salvataggio salva(db::Database &db, const SchedaIntervento &s)
+{
+    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
+    // second workstation saving the same number waits and then finds it used.
+    db::Transazione t(db, true);
+    if (!numeroLibero(db, s.numeroIntervento, s.indice))
+        return {Esito::NumeroUsato, s.indice, s.indiceCliente};
+    const core::ScritturaCliente cliente = core::AggiungiCliente(
+        db, s.indiceCliente, s.cliente, {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}});
+    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
+        return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
+
+    const qint64 indice = scriviTestata(db, s, cliente.indiceCliente);
+    scriviCollegate(db, indice, s);
+    aggiungiTecniciNuovi(db, s);
+    t.conferma();
+    return {Esito::Registrata, indice, cliente.indiceCliente};
+}
+
+bool elimina(db::Database &db, qint64 indice)
+{
+    db::Transazione t(db, true);
+    if (db.esegui("DELETE FROM TabellaInterventi WHERE Indice = ?", {indice}) == 0)
+        return false;
+    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
+              {indice, TipoIntervento});
+    db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
+    db.esegui("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?", {indice});
+    db.esegui("DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento});
+    db.esegui("DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?",
+              {indice, TipoIntervento});
+    t.conferma();
+    return true;
+}
+
+namespace {
+QStringList colonna(const db::Risultato &r)
+{
+    QStringList valori;
+    for (int i = 0; i < r.conta(); ++i)
+        valori << r.riga(i).testo(r.campi.value(0));
+    return valori;
+}
+} // namespace
+
+QStringList listaClienti(db::Database &db)
+{
+    return colonna(db.query(
+        "SELECT Cliente FROM TabellaInterventi WHERE Cliente IS NOT NULL GROUP BY Cliente ORDER BY Cliente"));
+}
+
+QStringList listaStati(db::Database &db)
+{
+    QStringList stati = colonna(db.query("SELECT Stato FROM TabellaInterventi "
+                                         "WHERE Stato <> 'In Corso' AND Stato <> 'Chiuso' "
+                                         "GROUP BY Stato ORDER BY Stato"));
+    stati << "Chiuso" << "In Corso";
+    return stati;
+}
+
+QStringList listaTecnici(db::Database &db)
+{
+    return colonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
+                            "AND Tecnico IS NOT NULL ORDER BY Tecnico"));
+}
+
+QStringList listaTipiIntervento(db::Database &db)
+{
+    return colonna(db.query("SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL "
+                            "GROUP BY TipoIntervento ORDER BY TipoIntervento"));
+}
+
+QString sqlRicerca(const QString &tipoRicerca)
+{
+    if (tipoRicerca == QLatin1String("Cantiere"))
+        return "SELECT Indice, NumeroCommessa, DataInizio, Cliente FROM TabellaCantieri "
+               "WHERE Stato = 'In Corso' ORDER BY NumeroCommessa DESC";
+    if (tipoRicerca == QLatin1String("Contratto"))
+        return "SELECT Indice, NumeroContratto, Dal, Al, Cliente FROM TabellaContrattiAssistenza "
+               "WHERE Stato = 'In Corso' ORDER BY NumeroContratto DESC";
+    return {};
+}
+
+} // namespace interventi

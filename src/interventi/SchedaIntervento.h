@@ -1,0 +1,225 @@
+#pragma once
+// The data of the intervention sheet, with no window: the sheet record with its
+// linked rows, its load (by key, next and previous number), the number proposal
+// and check, the save and the delete, and the value lists of its header.
+//
+// Every function throws db::DbError on an engine error (Bloccato included: the
+// window shows the busy notice and runs the call again). A save or a delete that
+// throws has written nothing: each runs in one transaction.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+namespace interventi {
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+inline constexpr const char *MessaggioNumeroUsato =
+    "IL NUMERO D'INTERVENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+inline constexpr const char *DomandaModifica =
+    "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA D'INTERVENTO DA CANCELLARE";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *TipoIntervento = "Intervento";
+
+// A replaced part: a TabellaMovimentiArticoli row of Tipo 'Intervento'.
+struct ArticoloIntervento {
+    qint64 indiceArticolo = 0;
+    QString tipoMovimento;
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    double qta = 0;
+    double prezzo = 0;
+    QString seriale;
+    qint64 indiceApparecchiaturaAssociata = 0; // the customer's piece it was fitted to, 0 none
+};
+
+// A piece of the customer's equipment listed on the sheet (TabellaApparecchiatureIntervento).
+struct ApparecchiaturaIntervento {
+    qint64 indiceApparecchiatura = 0; // Indice of the equipment's movement row
+    QString noteInterventoApparecchiatura;
+    qint64 interventoEffettuatoApparecchiatura = 0; // 1 when the work was done on it
+};
+
+// A technician of the call (TabellaAssociataTecnici).
+struct TecnicoIntervento {
+    QString tecnico;
+    double prezzoAdOraTecnicoAlCliente = 0;
+    double oreTecnico = 0;
+    double prezzoTotaleTecnicoAlCliente = 0;
+    double prezzoAdOraTecnico = 0;
+    double percentualeTecnico = 0;
+    double compensoDelTecnico = 0;
+    // Mailing state as stored; read only: the save keeps the stored state of a
+    // technician who stays on the sheet, whatever this holds.
+    QString statoEmail;
+};
+
+// An expense line (TabellaAssociataRiferimenti).
+struct SpesaIntervento {
+    QString descrizione;
+    double spesa = 0;
+};
+
+// One service call. Optional amounts are empty when stored as Null (an empty box);
+// an invalid date or time is Null too. Linked rows are in sheet order.
+struct SchedaIntervento {
+    qint64 indice = 0; // 0: not stored yet
+    qint64 numeroIntervento = 0;
+    QTime oraInizioIntervento;
+    qint64 indiceCliente = 0;
+    QString cliente;
+    QDate data;
+    std::optional<double> prezzoDocumento;
+    std::optional<double> accontoDocumento;
+    QString saldato;
+    QString stato;
+    QString telefono;
+    QString indirizzo;
+    QString interventoRichiesto;
+    QString interventoEffettuato;
+    QString cellulare;
+    std::optional<double> durataIntervento;
+    std::optional<double> prezzoDurataIntervento;
+    bool fatturato = false;
+    QString riferimento;
+    QDate dataChiamata;
+    QTime oraChiamata;
+    QString tipoIntervento;
+    bool inAbbonamento = false;
+    QTime oraFineIntervento;
+    qint64 numeroContrattoAssociato = 0; // 0: no contract
+    qint64 numeroCantiereAssociato = 0;  // 0: no job site
+    std::optional<double> prezzoDirittoDiChiamata;
+
+    std::vector<ArticoloIntervento> articoli;
+    std::vector<ApparecchiaturaIntervento> apparecchiature;
+    std::vector<TecnicoIntervento> tecnici;
+    std::vector<SpesaIntervento> spese;
+};
+
+// ---- Load and browse ------------------------------------------------------
+
+// Which stored sheet to load: by key, or the neighbour of a number.
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
+    Precedente   // the highest number below the value (last by Indice among equal numbers)
+};
+
+// The one loader: header and every linked row of the sheet chosen; empty when
+// no stored sheet answers (nothing to load, not an error).
+std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore);
+inline std::optional<SchedaIntervento> carica(db::Database &db, qint64 indice)
+{
+    return carica(db, Selezione::PerIndice, indice);
+}
+inline std::optional<SchedaIntervento> successiva(db::Database &db, qint64 numero)
+{
+    return carica(db, Selezione::Successiva, numero);
+}
+inline std::optional<SchedaIntervento> precedente(db::Database &db, qint64 numero)
+{
+    return carica(db, Selezione::Precedente, numero);
+}
+
+bool esiste(db::Database &db, qint64 indice);
+
+// Which kinds of linked rows the stored sheet has (the three indicator strips).
+struct Collegamenti {
+    bool allegatoG = false;
+    bool riferimenti = false;
+    bool tecnici = false;
+};
+Collegamenti collegamenti(db::Database &db, qint64 indice);
+
+// ---- New sheet and number -------------------------------------------------
+
+// Highest stored NumeroIntervento plus one; 1 when no sheet has a number.
+qint64 numeroProposto(db::Database &db);
+
+// A fresh sheet as "Nuova Scheda" prepares it: the proposed number, the day of
+// adesso as date and call date, its time as call time (with seconds) and as start
+// time (hours and minutes), "In Corso", and the configured call-out charge (empty
+// when it is 0).
+SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata);
+
+// True when the sheet indice (0: new) may be stored with numero: the stored sheet
+// already carries it, or no stored sheet has it.
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
+
+// ---- Field checks ---------------------------------------------------------
+
+// The texts of the mandatory header boxes, as typed.
+struct CampiObbligatori {
+    QString data;
+    QString oraInizioIntervento;
+    QString dataChiamata;
+    QString oraChiamata;
+    QString cliente;
+    QString numeroIntervento;
+    QString stato;
+};
+
+// The first box that fails, in the order the sheet tests them, with its message;
+// empty campo when all pass. campo is the objectName to give the focus to.
+struct ErroreCampo {
+    QString campo;
+    QString messaggio;
+    explicit operator bool() const { return !campo.isEmpty(); }
+};
+ErroreCampo controllaCampi(const CampiObbligatori &campi);
+
+// ---- Save -----------------------------------------------------------------
+
+enum class Esito {
+    Pronta,             // checks passed, new sheet: save at once
+    DaConfermare,       // checks passed, stored sheet: ask DomandaModifica first
+    NumeroUsato,        // MessaggioNumeroUsato
+    ClienteEsistente,   // core::MessaggioClienteEsistente
+    Registrata          // stored
+};
+
+// The checks of the save, reading only: the number, then the customer name, then
+// whether the sheet is stored (the window asks DomandaModifica before salva).
+Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &scheda);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrata;
+    qint64 indice = 0;        // the sheet's key after the save
+    qint64 indiceCliente = 0; // the customer's key after the write-through
+};
+
+// Writes the customer through, the header and all linked rows (deleted and
+// written again) in one write transaction, after checking the number and the
+// customer name again inside it. Refusals write nothing. A sheet whose stored
+// row is gone is stored as a new row.
+Salvataggio salva(db::Database &db, const SchedaIntervento &scheda);
+
+// ---- Delete ---------------------------------------------------------------
+
+// Deletes the sheet with its parts, serviced equipment, boiler report, technicians
+// and expenses, in one transaction. False when no such sheet is stored.
+bool elimina(db::Database &db, qint64 indice);
+
+// ---- Value lists of the header (ascending, as the boxes show them) ---------
+
+QStringList listaClienti(db::Database &db);
+QStringList listaStati(db::Database &db);     // other states, then "Chiuso", then "In Corso"
+QStringList listaTecnici(db::Database &db);   // technicians not of Tipo "Riparazioni"
+QStringList listaTipiIntervento(db::Database &db);
+
+// ---- Contract and job-site link search ------------------------------------
+
+// The query of the search panel for "Contratto" or "Cantiere"; empty for any other.
+QString sqlRicerca(const QString &tipoRicerca);
+
+} // namespace interventi
