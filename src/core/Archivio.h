@@ -2,6 +2,7 @@
 // The database of the process, opened at PercorsoArchivio, and the retry of a
 // step that another workstation's lock stopped.
 
+#include "core/Attendere.h"
 #include "platform/Database.h"
 
 #include <functional>
@@ -11,15 +12,15 @@ namespace Archivio {
 // The connection, (re)opened at Globali::PercorsoArchivio.
 db::Database &apri();
 
-// Shows the busy notice "Attendere...  DataBase occupato"; installed by the
-// notice window. Unset: nothing is shown.
+// Called at every lock met, besides the notice (tests count the retries).
 extern std::function<void()> MostraAvvisoOccupato;
 
-// Runs the step; while it fails because a record is locked (3260) shows the
-// busy notice and runs it again. Any other error goes to the caller.
+// Runs the step; while it fails because a record is locked (3260) shows the busy
+// notice, pauses briefly and runs it again. Any other error goes to the caller.
 template <typename Passo>
 auto riprovaSeBloccato(Passo &&passo) -> decltype(passo())
 {
+    AttesaBlocco attesa;
     for (;;) {
         try {
             return passo();
@@ -27,6 +28,7 @@ auto riprovaSeBloccato(Passo &&passo) -> decltype(passo())
             if (e.numero() != db::Bloccato) throw;
             if (MostraAvvisoOccupato) MostraAvvisoOccupato();
         }
+        attesa.pausa();
     }
 }
 

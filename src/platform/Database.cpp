@@ -417,7 +417,10 @@ void Database::apriFile(const QString &percorso, bool creare)
         throw;
     }
     registraFunzioni();
-    UtentiCollegati::istanza().entra(assoluto, QHostInfo::localHostName());
+    // Only the program's own connection counts as a workstation; side connections
+    // (a backup being checked, a copy) do not.
+    if (this == &istanza())
+        UtentiCollegati::istanza().entra(assoluto, QHostInfo::localHostName());
 }
 
 void Database::apri(const QString &percorso) { apriFile(percorso, false); }
@@ -433,7 +436,8 @@ void Database::chiudi()
 {
     if (!m_db)
         return;
-    UtentiCollegati::istanza().esci();
+    if (this == &istanza())
+        UtentiCollegati::istanza().esci();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_percorso.clear();
@@ -716,7 +720,7 @@ void Database::compattaIn(const QString &destinazione)
         throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido.").arg(destinazione));
     if (fi.exists())
         throw DbError(DatabaseEsistente, QStringLiteral("Il database esiste già: %1").arg(destinazione));
-    if (UtentiCollegati::istanza().altri() > 0)
+    if (this == &istanza() && UtentiCollegati::istanza().altri() > 0)
         throw DbError(FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
     query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
 }

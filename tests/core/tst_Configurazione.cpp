@@ -179,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfigurazione)
+QTEST_MAIN(TestConfigurazione)
 #include "tst_Configurazione.moc"

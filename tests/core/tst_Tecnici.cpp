@@ -114,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTecnici)
+QTEST_MAIN(TestTecnici)
 #include "tst_Tecnici.moc"

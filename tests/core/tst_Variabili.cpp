@@ -151,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVariabili)
+QTEST_MAIN(TestVariabili)
 #include "tst_Variabili.moc"

@@ -38,7 +38,7 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    Database db;
+    Database &db = Database::istanza();
     QString percorso() const { return dir.filePath(QStringLiteral("Archivio.mdb")); }
 
     void tabellaProva()

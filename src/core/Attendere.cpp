@@ -1,0 +1,140 @@
+#include "core/Attendere.h"
+
+#include "ui_Attendere.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+Attendere *Attendere::s_istanza = nullptr;
+int Attendere::s_attese = 0;
+qint64 Attendere::s_ultimoSegnale = -1;
+
+namespace {
+
+qint64 adesso()
+{
+    static QElapsedTimer orologio = [] { QElapsedTimer t; t.start(); return t; }();
+    return orologio.elapsed();
+}
+
+// A caller of AttendiSeBloccato retries within a pause: until it has been
+// quiet this long, its notice stays up.
+constexpr qint64 SilenzioMs = 250;
+
+bool conFinestre()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+Attendere::Attendere(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), ui(new Ui::Attendere)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Attendere"));
+    // The notice takes no focus: the window at work keeps it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this, Timer1] {
+        Timer1_Timer();
+        if (s_istanza == this)
+            Timer1->start(100);    // still needed: look again shortly
+    });
+    Timer1->start(DurataMinimaMs);
+}
+
+Attendere::~Attendere()
+{
+    if (s_istanza == this)
+        s_istanza = nullptr;
+    delete ui;
+}
+
+Attendere *Attendere::istanza() { return s_istanza; }
+
+void Attendere::mostra()
+{
+    if (!conFinestre())
+        return;
+    if (!s_istanza) {
+        s_istanza = new Attendere;
+        s_istanza->m_mostrato.start();
+        s_istanza->show();
+    }
+    s_istanza->repaint();
+}
+
+void Attendere::chiudi()
+{
+    Attendere *a = s_istanza;
+    if (!a)
+        return;
+    s_istanza = nullptr;
+    a->hide();
+    a->deleteLater();
+}
+
+void Attendere::Timer1_Timer()
+{
+    if (s_attese > 0)
+        return;
+    if (s_ultimoSegnale >= 0 && adesso() - s_ultimoSegnale < SilenzioMs)
+        return;
+    chiudi();
+}
+
+void Attendere::inizioAttesa() { ++s_attese; }
+
+void Attendere::fineAttesa()
+{
+    if (--s_attese > 0)
+        return;
+    // The work is done: the notice goes now, unless it has not yet been up
+    // for its 500 ms, in which case its timer closes it.
+    if (s_istanza && s_istanza->m_mostrato.elapsed() >= DurataMinimaMs)
+        chiudi();
+}
+
+void pausaConEventi(int millisecondi)
+{
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(millisecondi));
+        return;
+    }
+    QEventLoop ciclo;
+    QTimer::singleShot(millisecondi, &ciclo, &QEventLoop::quit);
+    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+AttesaBlocco::~AttesaBlocco()
+{
+    if (m_attiva)
+        Attendere::fineAttesa();
+}
+
+void AttesaBlocco::pausa()
+{
+    if (!m_attiva) {
+        m_attiva = true;
+        Attendere::inizioAttesa();
+    }
+    ++m_tentativi;
+    Attendere::mostra();
+    pausaConEventi(Attendere::PausaMs);
+}
+
+bool AttendiSeBloccato(int numero, const QString &)
+{
+    if (numero != db::Bloccato)
+        return false;
+    Attendere::s_ultimoSegnale = adesso();
+    Attendere::mostra();
+    pausaConEventi(Attendere::PausaMs);
+    return true;
+}

@@ -1,0 +1,73 @@
+#include "core/StampaReport.h"
+
+#include "core/Archivio.h"
+#include "core/Globali.h"
+#include "core/StampaRighe.h"
+#include "platform/Dialoghi.h"
+
+namespace Stampe {
+
+namespace {
+
+void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &fileDati)
+{
+    report::Report report;
+    if (!Globali::PercorsoProgramma.isEmpty())
+        report.impostaCartellaProgramma(Globali::PercorsoProgramma);
+    report.impostaTemplate(nomeFile);
+    report.impostaFileDati(fileDati);
+    report.impostaSelezione(richiesta.selezione);
+    report.impostaParametro(richiesta.parametro, richiesta.valoreParametro);
+    report.impostaStampante(Globali::StampanteDocumentiTrovata ? Globali::StampanteDocumenti.nome : QString());
+    report.impostaDestinazione(richiesta.destinazione, richiesta.filePdf);
+    Archivio::riprovaSeBloccato([&] { report.stampa(); });
+}
+
+} // namespace
+
+bool personalizzazioneValida(const QString &p)
+{
+    return !p.isEmpty() && !p.contains(QLatin1Char('/')) && !p.contains(QLatin1Char('\\'))
+           && !p.contains(QLatin1String("..")) && !p.contains(QChar(0)) && !p.contains(QLatin1Char(':'));
+}
+
+QString nomeTemplate(const QString &nomeBase, const QString &personalizzazione)
+{
+    if (personalizzazioneValida(personalizzazione))
+        return nomeBase + QLatin1Char('-') + personalizzazione + QStringLiteral(".rpt");
+    return nomeBase + QStringLiteral(".rpt");
+}
+
+Esito stampa(const Richiesta &richiesta)
+{
+    const bool personalizzato = richiesta.personalizzabile && personalizzazioneValida(Globali::NomePersonalizzazione);
+    try {
+        // The templates read "Stampa": make it this connection's table even when the
+        // window wrote no line.
+        db::Database &db = Archivio::apri();
+        Archivio::riprovaSeBloccato([&] { preparaTabelleStampa(db); });
+        const QString fileDati = db.percorso();
+        try {
+            esegui(richiesta, nomeTemplate(richiesta.nomeBase, personalizzato ? Globali::NomePersonalizzazione : QString()),
+                   fileDati);
+        } catch (const report::ErroreReport &e) {
+            if (!personalizzato || e.numero() != report::ErroreTemplate)
+                throw;
+            // Base names from now on, until the configuration is loaded again.
+            Globali::NomePersonalizzazione.clear();
+            esegui(richiesta, nomeTemplate(richiesta.nomeBase, QString()), fileDati);
+        }
+        return Esito::Stampato;
+    } catch (const report::ErroreReport &e) {
+        const bool stampante = e.numero() == report::ErroreStampante;
+        if (!richiesta.erroriSilenziosi)
+            Dialoghi::messaggio(stampante ? MessaggioStampante : e.descrizione(), Dialoghi::Icona::Critico);
+        return stampante ? Esito::ErroreStampante : Esito::Errore;
+    } catch (const db::DbError &e) {
+        if (!richiesta.erroriSilenziosi)
+            Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+        return Esito::Errore;
+    }
+}
+
+} // namespace Stampe

@@ -1,0 +1,96 @@
+#include "core/StampaRighe.h"
+
+namespace Stampe {
+
+namespace {
+
+// Columns as in the file's tables; each print of this connection sees only these.
+const char *const TabelleTemporanee =
+    "CREATE TEMP TABLE IF NOT EXISTS Stampa ("
+    " Indice INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " Descrizione TEXT COLLATE NOCASE CONSTRAINT lung_Descrizione CHECK(length(Descrizione)<=200),"
+    " IndiceRif INTEGER);"
+    "CREATE INDEX IF NOT EXISTS temp.StampaSecondario ON Stampa (IndiceRif);"
+    "CREATE TEMP TABLE IF NOT EXISTS TabellaStampaCantieri ("
+    " Indice INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " IndiceRif INTEGER,"
+    " NumeroRiga INTEGER,"
+    " Tipo TEXT COLLATE NOCASE,"
+    " Descrizione TEXT COLLATE NOCASE,"
+    " Qta REAL,"
+    " Prezzo REAL,"
+    " UM TEXT COLLATE NOCASE);"
+    "CREATE INDEX IF NOT EXISTS temp.StampaCantieriSecondario ON TabellaStampaCantieri (IndiceRif);";
+
+void inserisciRighe(db::Database &db, const QStringList &righe, const QVariant &indiceRif)
+{
+    const QVariant rif = indiceRif.isValid() ? indiceRif : QVariant();
+    for (const QString &riga : righe) {
+        QString resto = riga;
+        do {
+            db.esegui(QStringLiteral("INSERT INTO temp.Stampa (Descrizione, IndiceRif) VALUES (?, ?)"),
+                      {resto.left(LarghezzaRiga), rif});
+            resto = resto.mid(LarghezzaRiga);
+        } while (!resto.isEmpty());
+    }
+}
+
+} // namespace
+
+void preparaTabelleStampa(db::Database &db)
+{
+    db.eseguiScript(QString::fromLatin1(TabelleTemporanee));
+}
+
+void svuotaRighe(db::Database &db)
+{
+    preparaTabelleStampa(db);
+    db.esegui(QStringLiteral("DELETE FROM temp.Stampa"));
+}
+
+void aggiungiRighe(const QStringList &righe, const QVariant &indiceRif, db::Database &db)
+{
+    preparaTabelleStampa(db);
+    db::Transazione t(db);
+    inserisciRighe(db, righe, indiceRif);
+    t.conferma();
+}
+
+void scriviRighe(const QStringList &righe, const QVariant &indiceRif, db::Database &db)
+{
+    preparaTabelleStampa(db);
+    db::Transazione t(db);
+    db.esegui(QStringLiteral("DELETE FROM temp.Stampa"));
+    inserisciRighe(db, righe, indiceRif);
+    t.conferma();
+}
+
+QStringList righe(db::Database &db)
+{
+    preparaTabelleStampa(db);
+    const db::Risultato r = db.query(QStringLiteral("SELECT Descrizione FROM temp.Stampa ORDER BY Indice"));
+    QStringList testi;
+    for (int i = 0; i < r.conta(); ++i)
+        testi << r.riga(i).testo(QStringLiteral("Descrizione"));
+    return testi;
+}
+
+void svuotaStampaCantieri(db::Database &db)
+{
+    preparaTabelleStampa(db);
+    db.esegui(QStringLiteral("DELETE FROM temp.TabellaStampaCantieri"));
+}
+
+void scriviStampaCantieri(const QList<RigaStampaCantieri> &righe, db::Database &db)
+{
+    preparaTabelleStampa(db);
+    db::Transazione t(db);
+    db.esegui(QStringLiteral("DELETE FROM temp.TabellaStampaCantieri"));
+    for (const RigaStampaCantieri &r : righe)
+        db.esegui(QStringLiteral("INSERT INTO temp.TabellaStampaCantieri (IndiceRif, Tipo, Descrizione, Qta, Prezzo, UM)"
+                                 " VALUES (?, ?, ?, ?, ?, ?)"),
+                  {r.indiceRif, r.tipo, r.descrizione, r.qta, r.prezzo, r.um});
+    t.conferma();
+}
+
+} // namespace Stampe

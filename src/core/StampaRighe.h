@@ -1,0 +1,51 @@
+#pragma once
+// The scratch lines of the prints. Each connection prints through TEMP tables named
+// Stampa and TabellaStampaCantieri, with the columns of the tables of the same names in
+// the file: a TEMP table shadows the file's table for every unqualified name, so the
+// templates read "Stampa" and get this workstation's lines, and a print on another
+// workstation never empties or mixes them.
+
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Stampe {
+
+// Width of Stampa.Descrizione.
+inline constexpr int LarghezzaRiga = 200;
+
+// Creates the TEMP tables on this connection when missing (every helper below calls it).
+void preparaTabelleStampa(db::Database &db = db::Database::istanza());
+
+// Deletes this connection's lines.
+void svuotaRighe(db::Database &db = db::Database::istanza());
+// Appends lines in order, each with IndiceRif (a null QVariant leaves it Null), in one
+// transaction. A line longer than the field goes on in the lines after it, so that
+// nothing of it is lost.
+void aggiungiRighe(const QStringList &righe, const QVariant &indiceRif = {},
+                   db::Database &db = db::Database::istanza());
+// Empties and refills the lines in one transaction: the usual start of a print.
+void scriviRighe(const QStringList &righe, const QVariant &indiceRif = {},
+                 db::Database &db = db::Database::istanza());
+// This connection's lines in order (for tests and tools).
+QStringList righe(db::Database &db = db::Database::istanza());
+
+// One row of the job-site sums.
+struct RigaStampaCantieri {
+    QVariant indiceRif;
+    QString tipo;
+    QVariant descrizione; // Null for the summary print
+    double qta = 0;
+    double prezzo = 0;
+    QVariant um;
+};
+
+void svuotaStampaCantieri(db::Database &db = db::Database::istanza());
+// Empties and refills the job-site sums in one transaction.
+void scriviStampaCantieri(const QList<RigaStampaCantieri> &righe,
+                          db::Database &db = db::Database::istanza());
+
+} // namespace Stampe

@@ -1,0 +1,172 @@
+#include "interventi/Prezzi.h"
+
+#include "core/Routines.h"
+
+#include <cmath>
+
+namespace interventi {
+
+namespace {
+
+// Amounts are summed as they are shown: two decimals each.
+double alCentesimo(double valore)
+{
+    return ConvertiNumero(FormattaValuta(valore));
+}
+
+} // namespace
+
+QString numeroSemplice(double valore)
+{
+    if (valore == 0 || !std::isfinite(valore))
+        return QStringLiteral("0");
+    QString testo = QString::number(valore, 'g', 15);
+    if (testo.contains(u'e')) {
+        // Never an exponent: the lenient reader would take its digits as the number's.
+        const int esponente = static_cast<int>(std::floor(std::log10(std::abs(valore))));
+        testo = QString::number(valore, 'f', std::max(0, 14 - esponente));
+        if (testo.contains(u'.')) {
+            while (testo.endsWith(u'0'))
+                testo.chop(1);
+            if (testo.endsWith(u'.'))
+                testo.chop(1);
+        }
+    }
+    testo.replace(u'.', u',');
+    return testo;
+}
+
+QString prezzoMostrato(const QString &cella)
+{
+    return FormattaValuta(ConvertiNumero(cella));
+}
+
+double importoPezzo(const RigaPezzo &riga)
+{
+    double quantita = 0;
+    const double letta = ConvertiNumero(riga.qta);
+    if (letta != 1)
+        quantita = letta;
+    const double prezzo = ConvertiNumero(prezzoMostrato(riga.prezzo));
+    return quantita != 0 ? prezzo * quantita : prezzo;
+}
+
+TotalePezzi calcolaPrezzi(const QList<RigaPezzo> &righe)
+{
+    TotalePezzi risultato;
+    double totale = 0;
+    for (const RigaPezzo &riga : righe) {
+        risultato.prezzi << prezzoMostrato(riga.prezzo);
+        totale += importoPezzo(riga);
+    }
+    risultato.totale = FormattaValuta(totale);
+    return risultato;
+}
+
+RigaTecnico calcolaPrezziModificatiTecnico(RigaTecnico riga)
+{
+    const double ore = ConvertiNumero(riga.oreTecnico);
+    const double prezzoAlCliente = ConvertiNumero(riga.prezzoAdOraTecnicoAlCliente);
+    const double pagaOraria = ConvertiNumero(riga.prezzoAdOraTecnico);
+    const double percentuale = ConvertiNumero(riga.percentualeTecnico);
+    riga.prezzoTotaleTecnicoAlCliente = FormattaValuta(ore * prezzoAlCliente);
+    riga.compensoDelTecnico =
+        FormattaValuta(prezzoAlCliente * ore * (percentuale / 100) + ore * pagaOraria);
+    return riga;
+}
+
+RigaTecnico propostaTecnico(RigaTecnico riga, const TariffeTecnico &tariffe,
+                            const QString &durataIntervento,
+                            const QString &prezzoDurataIntervento)
+{
+    riga.percentualeTecnico.clear();
+    riga.prezzoAdOraTecnico.clear();
+    riga.compensoDelTecnico.clear();
+
+    const double alCliente = alCentesimo(tariffe.prezzoAdOraTecnicoAlCliente);
+    riga.prezzoAdOraTecnicoAlCliente = alCliente != 0 ? FormattaValuta(alCliente) : QString();
+
+    const double durata = ConvertiNumero(durataIntervento);
+    const double prezzoDurata = ConvertiNumero(prezzoDurataIntervento);
+    const double pagaOraria = tariffe.prezzoAdOraTecnico;
+    const double percentuale = tariffe.percentualeTecnico;
+
+    if (pagaOraria != 0) {
+        riga.prezzoAdOraTecnico = FormattaValuta(pagaOraria);
+        riga.compensoDelTecnico = FormattaValuta(durata * pagaOraria);
+    }
+    if (percentuale != 0) {
+        riga.percentualeTecnico = numeroSemplice(percentuale);
+        riga.compensoDelTecnico = FormattaValuta(prezzoDurata / 100 * percentuale);
+    }
+    if (pagaOraria != 0 && percentuale != 0) {
+        // The hourly part passes through the box as plain text before it is added.
+        const double parteOraria = ConvertiNumero(numeroSemplice(durata * pagaOraria));
+        riga.compensoDelTecnico = FormattaValuta(parteOraria + prezzoDurata / 100 * percentuale);
+    }
+    return riga;
+}
+
+QString compensoRiordinato(const QString &compenso)
+{
+    const double valore = ConvertiNumero(compenso);
+    return valore != 0 ? FormattaValuta(valore) : QString();
+}
+
+std::optional<QString> prezzoDurataIntervento(const QString &durataIntervento, double prezzoAdOra)
+{
+    if (prezzoAdOra == 0)
+        return std::nullopt;
+    return FormattaValuta(ConvertiNumero(durataIntervento) * prezzoAdOra);
+}
+
+QString calcolaTotaleIntervento(const ComponentiPrezzo &c)
+{
+    const double totale = ConvertiNumero(c.prezzoDurataIntervento)
+                          + ConvertiNumero(c.totaleArticoli2)
+                          + ConvertiNumero(c.totalePrezzoTecnici)
+                          + ConvertiNumero(c.totaleSpesa)
+                          + ConvertiNumero(c.prezzoDirittoDiChiamata);
+    return FormattaValuta(totale);
+}
+
+GrigliaTecniciFormattata formattaGrigliaTecnici(QList<RigaTecnico> righe)
+{
+    GrigliaTecniciFormattata risultato;
+    for (RigaTecnico &riga : righe) {
+        riga.prezzoAdOraTecnicoAlCliente = prezzoMostrato(riga.prezzoAdOraTecnicoAlCliente);
+        riga.prezzoTotaleTecnicoAlCliente = prezzoMostrato(riga.prezzoTotaleTecnicoAlCliente);
+        risultato.totalePrezzoTecnici = FormattaValuta(
+            ConvertiNumero(risultato.totalePrezzoTecnici) + ConvertiNumero(riga.prezzoTotaleTecnicoAlCliente));
+        riga.prezzoAdOraTecnico = prezzoMostrato(riga.prezzoAdOraTecnico);
+        riga.compensoDelTecnico = prezzoMostrato(riga.compensoDelTecnico);
+        risultato.totaleCompenso = FormattaValuta(
+            ConvertiNumero(risultato.totaleCompenso) + ConvertiNumero(riga.compensoDelTecnico));
+    }
+    for (RigaTecnico &riga : righe) {
+        // Zeros show as empty cells; the key (column 0) and the name are left alone.
+        for (QString *cella : {&riga.indiceAssociato, &riga.indiceRigaTecnici, &riga.tipo,
+                               &riga.prezzoAdOraTecnicoAlCliente, &riga.oreTecnico,
+                               &riga.prezzoTotaleTecnicoAlCliente, &riga.prezzoAdOraTecnico,
+                               &riga.percentualeTecnico, &riga.compensoDelTecnico}) {
+            if (ConvertiNumero(*cella) == 0)
+                cella->clear();
+        }
+    }
+    risultato.righe = std::move(righe);
+    return risultato;
+}
+
+GrigliaSpeseFormattata formattaGrigliaRiferimenti(QList<RigaSpesa> righe)
+{
+    GrigliaSpeseFormattata risultato;
+    for (RigaSpesa &riga : righe) {
+        riga.spesa = prezzoMostrato(riga.spesa);
+        risultato.totaleSpesa =
+            FormattaValuta(ConvertiNumero(risultato.totaleSpesa) + ConvertiNumero(riga.spesa));
+    }
+    risultato.righe = std::move(righe);
+    return risultato;
+}
+
+} // namespace interventi

@@ -1,0 +1,161 @@
+#pragma once
+// The list grid of every window.
+//
+// Row 0 is the title row (drawn as the header, so it stays in view), data rows
+// run from 1 to rows()-1; columns from 0. Cells are addressed by these numbers,
+// the way the windows' code reads them. Rows are stored packed, one string per
+// row, so that an archive of 100,000 rows stays small and fills quickly.
+//
+// In a .ui form, promote the table to the class "::Griglia" (header
+// "platform/Griglia.h"): a control named Griglia would otherwise hide the class
+// inside the generated code.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace db { class Database; }
+
+class ModelloGriglia;
+
+// Colours the row highlight uses. Elsewhere an invalid QColor stands for the
+// grid's standard colour (the window background).
+inline const QColor ColoreEvidenziazione = QColor(0xC0, 0xC0, 0xFF);      // &HFFC0C0
+inline const QColor ColoreEvidenziazioneGiorno = QColor(0xFF, 0xFF, 0x80); // &H80FFFF
+
+class Griglia : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit Griglia(QWidget *parent = nullptr);
+    ~Griglia() override;
+
+    // Row and column counts. setRows(1) keeps the title row alone; the count is
+    // never below 1. Shrinking drops the rows or cells beyond the new count.
+    int rows() const;
+    void setRows(int n);
+    int cols() const;
+    void setCols(int n);
+
+    // Text of a cell; row 0 is the title row. Out of range: "" / ignored.
+    QString textMatrix(int riga, int colonna) const;
+    void setTextMatrix(int riga, int colonna, const QString &testo);
+
+    // Current cell. setRow/setCol return false (and change nothing) for a
+    // number the grid does not have; 0 is a valid row (the title row).
+    int row() const { return m_riga; }
+    int col() const { return m_colonna; }
+    bool setRow(int riga);
+    bool setCol(int colonna);
+    QString text() const { return textMatrix(m_riga, m_colonna); }
+    void setText(const QString &testo) { setTextMatrix(m_riga, m_colonna, testo); }
+
+    // End of the selection (kept for the windows that read it; not drawn).
+    int rowSel() const { return m_rigaSel; }
+    int colSel() const { return m_colonnaSel; }
+    void setRowSel(int riga) { m_rigaSel = riga; }
+    void setColSel(int colonna) { m_colonnaSel = colonna; }
+
+    // Column width in twips (1/1440 inch: 15 twips a pixel at 96 dpi); 0 hides
+    // the column. List prints derive their character counts from these numbers.
+    int colWidth(int colonna) const;
+    void setColWidth(int colonna, int twips);
+    Qt::Alignment colAlignment(int colonna) const;
+    void setColAlignment(int colonna, Qt::Alignment allineamento);
+
+    // Cell colours and bold; an invalid QColor is the standard colour.
+    QColor cellBackColor(int riga, int colonna) const;
+    void setCellBackColor(int riga, int colonna, const QColor &colore);
+    QColor cellForeColor(int riga, int colonna) const;
+    void setCellForeColor(int riga, int colonna, const QColor &colore);
+    bool cellFontBold(int riga, int colonna) const;
+    void setCellFontBold(int riga, int colonna, bool grassetto);
+    // The same on the current cell.
+    QColor cellBackColor() const { return cellBackColor(m_riga, m_colonna); }
+    void setCellBackColor(const QColor &colore) { setCellBackColor(m_riga, m_colonna, colore); }
+    void setCellFontBold(bool grassetto) { setCellFontBold(m_riga, m_colonna, grassetto); }
+    // Every cell of a row.
+    void setRowBackColor(int riga, const QColor &colore);
+
+    // Where a cell is drawn, in the grid's own coordinates (to place an entry
+    // box over it). Empty when the cell is hidden or out of range.
+    QRect cellRect(int riga, int colonna) const;
+
+    // Adds a row at position riga (rows() appends; -1 too), its cells taken
+    // from the text split at tabs. False for a position outside 1..rows().
+    bool addItem(const QString &testo = {}, int riga = -1);
+    // Removes a data row; the rows below move up. False for row 0 or out of range.
+    bool removeItem(int riga);
+
+    // First data row in view, and first column in view.
+    int topRow() const;
+    void setTopRow(int riga);
+    int leftCol() const;
+
+    // Fills the grid from a query: back to the title row, then one column per
+    // field (titles = field names, when rows came back) and one row per result
+    // row, each value as text (dates dd/MM/yyyy, times HH.mm.ss, decimals with a
+    // comma). Throws db::DbError; the grid then holds the title row only.
+    void riempi(const QString &sql, const QVariantList &valori = {});
+    void riempi(db::Database &database, const QString &sql, const QVariantList &valori = {});
+    // How riempi writes one value.
+    static QString testoValore(const QVariant &valore);
+
+    // Row highlight shared by all list grids, on the current row: the row in
+    // rigaPrecedente goes back to the standard colour (skipped when the grid no
+    // longer has it), the current row takes the colour, and both numbers move on.
+    // Does nothing and returns false on the title row.
+    bool evidenziaRiga(int &rigaPrecedente, int &rigaCorrente,
+                       const QColor &colore = ColoreEvidenziazione);
+    // The form that remembers the clicked row's own colour: only when the
+    // current row differs from rigaPrecedente or is row 1; the previous row gets
+    // coloreRigaPrecedente back, and the clicked row's colour (of the current
+    // cell) becomes the new coloreRigaPrecedente. That colour is kept as the
+    // process keeps it: an &HBBGGRR number, 0 for the standard colour.
+    bool evidenziaRigaConColore(int &rigaPrecedente, int &rigaCorrente,
+                                double &coloreRigaPrecedente,
+                                const QColor &colore = ColoreEvidenziazione);
+
+signals:
+    // Mouse: after the current cell has moved to the cell under the pointer.
+    // A press on the title row makes row 0 current.
+    void click(int riga, int colonna);
+    void dblClick(int riga, int colonna);
+    void mouseUp(int riga, int colonna, Qt::MouseButton pulsante);
+    // The current cell changed (by mouse, keys or code).
+    void rowColChange(int riga, int colonna);
+    // A key typed on the grid: Enter is 13, Esc 27, otherwise the character.
+    void keyPress(int carattere);
+    void gotFocus();
+    void lostFocus();
+    void scroll();
+
+protected:
+    void mousePressEvent(QMouseEvent *evento) override;
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+    void mouseDoubleClickEvent(QMouseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+    void focusInEvent(QFocusEvent *evento) override;
+    void focusOutEvent(QFocusEvent *evento) override;
+    void currentChanged(const QModelIndex &attuale, const QModelIndex &precedente) override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void applicaLarghezza(int colonna);
+    void portaCorrente(int riga, int colonna, bool avvisa);
+    int pixelDaTwips(int twips) const;
+    void rilascio(Qt::MouseButton pulsante);
+
+    ModelloGriglia *m_modello;
+    std::vector<int> m_larghezze;          // twips, per column
+    int m_riga = 0;
+    int m_colonna = 0;
+    int m_rigaSel = 0;
+    int m_colonnaSel = 0;
+    bool m_sincronizza = false;
+    bool m_doppio = false;
+};

@@ -1,0 +1,614 @@
+#include "platform/Report.h"
+
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <kainjow/mustache.hpp>
+
+#include <cmath>
+#include <QMap>
+#include <memory>
+
+namespace report {
+
+namespace mu = kainjow::mustache;
+
+ErroreReport::ErroreReport(int numero, const QString &descrizione)
+    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione)
+{
+}
+
+namespace {
+
+Report::Anteprima &anteprimaCorrente()
+{
+    static Report::Anteprima anteprima;
+    return anteprima;
+}
+
+// One query of the template header.
+struct Query {
+    QString nome;
+    QString sql;
+    QString genitore; // query whose rows this one is run for; empty at top level
+    bool singola = false; // "riga": the first row as an object instead of a list
+};
+
+struct Intestazione {
+    QString titolo;
+    QPageSize::PageSizeId pagina = QPageSize::A4;
+    QPageLayout::Orientation orientamento = QPageLayout::Portrait;
+    double margini = 12.0; // millimetres
+    QString piede;
+    std::vector<Query> query;
+};
+
+const QRegularExpression &segnaposto()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\{([A-Za-z_][A-Za-z0-9_]*)(?:\.([A-Za-z_][A-Za-z0-9_]*))?\})"));
+    return re;
+}
+
+bool identificatoreValido(const QString &campo)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?$)"));
+    return re.match(campo).hasMatch();
+}
+
+[[noreturn]] void erroreTemplate(const QString &testo)
+{
+    throw ErroreReport(0, testo);
+}
+
+// The header is an HTML comment at the top of the file: "<!--report", lines of
+// "chiave: valore" (a line starting with blanks continues the one before), "-->".
+Intestazione leggiIntestazione(QString &testo)
+{
+    Intestazione intestazione;
+    int inizio = 0;
+    while (inizio < testo.size() && (testo[inizio].isSpace() || testo[inizio] == QChar(0xFEFF)))
+        ++inizio;
+    if (!testo.mid(inizio, 10).startsWith(QLatin1String("<!--report"), Qt::CaseInsensitive))
+        return intestazione;
+    const int fine = testo.indexOf(QLatin1String("-->"), inizio);
+    if (fine < 0)
+        erroreTemplate(QStringLiteral("Intestazione del modello di stampa non chiusa (manca \"-->\")"));
+    const QString blocco = testo.mid(inizio + 10, fine - inizio - 10);
+    testo = testo.mid(fine + 3);
+
+    QStringList righe;
+    for (const QString &riga : blocco.split(QLatin1Char('\n'))) {
+        QString r = riga;
+        r.remove(QLatin1Char('\r'));
+        if (r.trimmed().isEmpty() || r.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        if ((r[0] == QLatin1Char(' ') || r[0] == QLatin1Char('\t')) && !righe.isEmpty())
+            righe.last() += QLatin1Char(' ') + r.trimmed();
+        else
+            righe << r.trimmed();
+    }
+
+    for (const QString &riga : std::as_const(righe)) {
+        const int dp = riga.indexOf(QLatin1Char(':'));
+        if (dp <= 0)
+            erroreTemplate(QStringLiteral("Riga dell'intestazione non valida: %1").arg(riga));
+        const QString chiave = riga.left(dp).trimmed().toLower();
+        const QString valore = riga.mid(dp + 1).trimmed();
+        if (chiave.startsWith(QLatin1String("query ")) || chiave.startsWith(QLatin1String("riga "))) {
+            Query q;
+            q.singola = chiave.startsWith(QLatin1String("riga "));
+            q.nome = riga.left(dp).trimmed().mid(q.singola ? 5 : 6).trimmed(); // keep the author's case
+            q.sql = valore;
+            if (!identificatoreValido(q.nome) || q.nome.contains(QLatin1Char('.')))
+                erroreTemplate(QStringLiteral("Nome di query non valido: %1").arg(q.nome));
+            auto it = segnaposto().globalMatch(q.sql);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                const QString riferito = m.captured(1);
+                if (m.captured(2).isEmpty() || riferito.compare(QLatin1String("parametro"), Qt::CaseInsensitive) == 0)
+                    continue;
+                bool noto = false;
+                for (const Query &prima : intestazione.query)
+                    noto = noto || prima.nome == riferito;
+                if (!noto)
+                    erroreTemplate(QStringLiteral("La query %1 si riferisce a %2, che non la precede").arg(q.nome, riferito));
+                if (!q.genitore.isEmpty() && q.genitore != riferito)
+                    erroreTemplate(QStringLiteral("La query %1 si riferisce a due query diverse").arg(q.nome));
+                q.genitore = riferito;
+            }
+            intestazione.query.push_back(q);
+        } else if (chiave == QLatin1String("titolo")) {
+            intestazione.titolo = valore;
+        } else if (chiave == QLatin1String("pagina")) {
+            const QString p = valore.toUpper();
+            if (p == QLatin1String("A4")) intestazione.pagina = QPageSize::A4;
+            else if (p == QLatin1String("A5")) intestazione.pagina = QPageSize::A5;
+            else if (p == QLatin1String("A3")) intestazione.pagina = QPageSize::A3;
+            else if (p == QLatin1String("LETTER")) intestazione.pagina = QPageSize::Letter;
+            else erroreTemplate(QStringLiteral("Formato di pagina sconosciuto: %1").arg(valore));
+        } else if (chiave == QLatin1String("orientamento")) {
+            const QString o = valore.toLower();
+            if (o == QLatin1String("verticale")) intestazione.orientamento = QPageLayout::Portrait;
+            else if (o == QLatin1String("orizzontale")) intestazione.orientamento = QPageLayout::Landscape;
+            else erroreTemplate(QStringLiteral("Orientamento sconosciuto: %1").arg(valore));
+        } else if (chiave == QLatin1String("margini")) {
+            bool ok = false;
+            const double mm = valore.toDouble(&ok);
+            if (!ok || mm < 0 || mm > 60)
+                erroreTemplate(QStringLiteral("Margini non validi: %1").arg(valore));
+            intestazione.margini = mm;
+        } else if (chiave == QLatin1String("piede")) {
+            intestazione.piede = valore;
+        } else {
+            erroreTemplate(QStringLiteral("Chiave sconosciuta nell'intestazione: %1").arg(riga.left(dp).trimmed()));
+        }
+    }
+    return intestazione;
+}
+
+// Italian forms, spelled out: the process locale is not ours to trust.
+QString numeroItaliano(double v, int decimaliMin, int decimaliMax, bool migliaia)
+{
+    QString testo = QString::number(std::fabs(v), 'f', decimaliMax);
+    QString intera = testo.section(QLatin1Char('.'), 0, 0);
+    QString decimali = testo.section(QLatin1Char('.'), 1, 1);
+    while (decimali.size() > decimaliMin && decimali.endsWith(QLatin1Char('0')))
+        decimali.chop(1);
+    if (migliaia)
+        for (int i = intera.size() - 3; i > 0; i -= 3)
+            intera.insert(i, QLatin1Char('.'));
+    QString risultato = intera;
+    if (!decimali.isEmpty())
+        risultato += QLatin1Char(',') + decimali;
+    const bool zero = risultato.count(QLatin1Char('0')) + risultato.count(QLatin1Char('.')) + risultato.count(QLatin1Char(',')) == risultato.size();
+    if (v < 0 && !zero)
+        risultato.prepend(QLatin1Char('-'));
+    return risultato;
+}
+
+std::string s(const QString &t)
+{
+    return t.toStdString();
+}
+
+class Costruttore {
+public:
+    Costruttore(db::Database &db, const QList<Condizione> &selezione, const QVariantMap &parametri,
+                QMap<QString, QImage> &immagini)
+        : m_db(db), m_selezione(selezione), m_parametri(parametri), m_immagini(immagini) {}
+
+    mu::data contesto(const Intestazione &intestazione)
+    {
+        mu::data radice{mu::data::type::object};
+        const QDateTime adesso = QDateTime::currentDateTime();
+        radice.set("data_stampa", s(adesso.date().toString(QStringLiteral("dd/MM/yyyy"))));
+        radice.set("ora_stampa", s(adesso.time().toString(QStringLiteral("HH:mm"))));
+        radice.set("titolo", s(intestazione.titolo));
+        for (auto it = m_parametri.cbegin(); it != m_parametri.cend(); ++it)
+            aggiungiValore(radice, it.key(), it.value());
+        m_query = &intestazione.query;
+        for (const Query &q : intestazione.query)
+            if (q.genitore.isEmpty())
+                radice.set(s(q.nome), esegui(q, nullptr));
+        return radice;
+    }
+
+private:
+    // A field gives three names: Campo (text as printed), Campo_si (true when not empty
+    // and not zero) and, for numbers, Campo_euro (money with two decimals).
+    void aggiungiValore(mu::data &oggetto, const QString &nome, const QVariant &v)
+    {
+        const std::string n = s(nome);
+        QString testo;
+        bool vero = false;
+        if (v.isNull() || !v.isValid()) {
+            testo.clear();
+            oggetto.set(n + "_euro", "0,00");
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            const QImage immagine = QImage::fromData(v.toByteArray());
+            if (!immagine.isNull()) {
+                const QString url = QStringLiteral("immagine:%1").arg(m_immagini.size() + 1);
+                m_immagini.insert(url, immagine);
+                testo = url;
+                vero = true;
+            }
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double x = v.toDouble();
+            testo = numeroItaliano(x, 0, 4, false);
+            vero = x != 0;
+            oggetto.set(n + "_euro", s(numeroItaliano(x, 2, 2, true)));
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                   || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
+                   || v.typeId() == QMetaType::Bool) {
+            const qlonglong x = v.toLongLong();
+            testo = QString::number(x);
+            vero = x != 0;
+            oggetto.set(n + "_euro", s(numeroItaliano(double(x), 2, 2, true)));
+        } else if (v.typeId() == QMetaType::QDate) {
+            testo = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            vero = v.toDate().isValid();
+        } else {
+            testo = v.toString();
+            static const QRegularExpression data(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})(?: (\d{2}):(\d{2})(?::(\d{2}))?)?$)"));
+            const auto m = data.match(testo);
+            if (m.hasMatch()) {
+                const bool soloOra = m.captured(1) == QLatin1String("1899") && m.captured(2) == QLatin1String("12")
+                                     && m.captured(3) == QLatin1String("30") && !m.captured(4).isEmpty();
+                const QString giorno = m.captured(3) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(1);
+                if (!m.captured(4).isEmpty())
+                    oggetto.set(n + "_ora", s(m.captured(4) + QLatin1Char(':') + m.captured(5)));
+                testo = soloOra ? m.captured(4) + QLatin1Char(':') + m.captured(5) : giorno;
+            } else {
+                testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                testo.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            }
+            vero = !testo.trimmed().isEmpty();
+        }
+        oggetto.set(n, s(testo));
+        oggetto.set(n + "_si", vero ? mu::data::type::bool_true : mu::data::type::bool_false);
+    }
+
+    mu::data esegui(const Query &q, const db::Riga *rigaGenitore)
+    {
+        QString sql;
+        QVariantList valori;
+        int da = 0;
+        auto it = segnaposto().globalMatch(q.sql);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            sql += q.sql.mid(da, m.capturedStart() - da);
+            da = m.capturedEnd();
+            const QString primo = m.captured(1);
+            const QString secondo = m.captured(2);
+            if (secondo.isEmpty() && primo.compare(QLatin1String("selezione"), Qt::CaseInsensitive) == 0) {
+                sql += condizioni(valori);
+            } else if (secondo.isEmpty()) {
+                erroreTemplate(QStringLiteral("Segnaposto sconosciuto nella query %1: {%2}").arg(q.nome, primo));
+            } else if (primo.compare(QLatin1String("parametro"), Qt::CaseInsensitive) == 0) {
+                sql += QLatin1Char('?');
+                valori << m_parametri.value(secondo);
+            } else {
+                sql += QLatin1Char('?');
+                valori << (rigaGenitore ? rigaGenitore->valore(secondo) : QVariant());
+            }
+        }
+        sql += q.sql.mid(da);
+
+        const db::Risultato risultato = m_db.query(sql, valori);
+        mu::data lista{mu::data::type::list};
+        for (int i = 0; i < risultato.conta(); ++i) {
+            const db::Riga riga = risultato.riga(i);
+            lista.push_back(oggetto(q, risultato, &riga, i));
+            if (q.singola)
+                return lista.list_value().front();
+        }
+        if (q.singola) // no row: every field empty, so nothing falls through to outer values
+            return oggetto(q, risultato, nullptr, 0);
+        return lista;
+    }
+
+    mu::data oggetto(const Query &q, const db::Risultato &risultato, const db::Riga *riga, int i)
+    {
+        mu::data o{mu::data::type::object};
+        for (int c = 0; c < risultato.campi.size(); ++c)
+            aggiungiValore(o, risultato.campi.at(c), riga ? riga->valore(c) : QVariant());
+        o.set("numero_riga", s(QString::number(i + 1)));
+        o.set("prima_riga", i == 0 ? mu::data::type::bool_true : mu::data::type::bool_false);
+        for (const Query &figlia : *m_query)
+            if (figlia.genitore == q.nome)
+                o.set(s(figlia.nome), esegui(figlia, riga));
+        return o;
+    }
+
+    QString condizioni(QVariantList &valori) const
+    {
+        if (m_selezione.isEmpty())
+            return QStringLiteral("1=1");
+        QStringList parti;
+        for (const Condizione &c : m_selezione) {
+            if (!identificatoreValido(c.campo))
+                throw ErroreReport(0, QStringLiteral("Campo di selezione non valido: %1").arg(c.campo));
+            const bool nullo = c.valore.isNull() || !c.valore.isValid();
+            QString op;
+            switch (c.operatore) {
+            case Operatore::Uguale: op = nullo ? QStringLiteral("IS NULL") : QStringLiteral("="); break;
+            case Operatore::Diverso: op = nullo ? QStringLiteral("IS NOT NULL") : QStringLiteral("<>"); break;
+            case Operatore::Minore: op = QStringLiteral("<"); break;
+            case Operatore::MinoreUguale: op = QStringLiteral("<="); break;
+            case Operatore::Maggiore: op = QStringLiteral(">"); break;
+            case Operatore::MaggioreUguale: op = QStringLiteral(">="); break;
+            case Operatore::Come: op = QStringLiteral("LIKE"); break;
+            }
+            if (nullo && (c.operatore == Operatore::Uguale || c.operatore == Operatore::Diverso)) {
+                parti << c.campo + QLatin1Char(' ') + op;
+                continue;
+            }
+            parti << c.campo + QLatin1Char(' ') + op + QStringLiteral(" ?");
+            if (c.valore.typeId() == QMetaType::QDate)
+                valori << db::testoData(c.valore.toDate());
+            else if (c.valore.typeId() == QMetaType::QDateTime)
+                valori << db::testoDataOra(c.valore.toDateTime());
+            else
+                valori << c.valore;
+        }
+        return QLatin1Char('(') + parti.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+
+    db::Database &m_db;
+    const QList<Condizione> &m_selezione;
+    const QVariantMap &m_parametri;
+    QMap<QString, QImage> &m_immagini;
+    const std::vector<Query> *m_query = nullptr;
+};
+
+// Pixels of the templates are 1/96 inch, as in a browser, whatever the printer.
+constexpr double DpiModello = 96.0;
+constexpr double AltezzaPiede = 22.0;
+
+void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QString &piede)
+{
+    QPainter p;
+    if (!p.begin(stampante))
+        throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(stampante->printerName()));
+    const double scala = stampante->resolution() / DpiModello;
+    const QRectF area = stampante->pageLayout().paintRectPixels(stampante->resolution());
+    const double larghezza = area.width() / scala;
+    const double altezzaCorpo = area.height() / scala - AltezzaPiede;
+    documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
+    const int pagine = documento.pageCount();
+
+    p.scale(scala, scala);
+    QFont carattere(QStringLiteral("DejaVu Sans"));
+    carattere.setPixelSize(9);
+    for (int i = 0; i < pagine; ++i) {
+        if (i > 0 && !stampante->newPage())
+            throw ErroreReport(ErroreStampante, QStringLiteral("La stampante non accetta una nuova pagina"));
+        p.save();
+        p.translate(0, -i * altezzaCorpo);
+        documento.drawContents(&p, QRectF(0, i * altezzaCorpo, larghezza, altezzaCorpo));
+        p.restore();
+
+        const QRectF riga(0, altezzaCorpo + 6, larghezza, AltezzaPiede - 6);
+        p.setPen(QPen(QColor(0x99, 0x99, 0x99), 0.5));
+        p.drawLine(QPointF(0, altezzaCorpo + 4), QPointF(larghezza, altezzaCorpo + 4));
+        p.setFont(carattere);
+        p.setPen(QColor(0x55, 0x55, 0x55));
+        p.drawText(riga, Qt::AlignLeft | Qt::AlignVCenter, piede);
+        p.drawText(riga, Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pagine));
+    }
+    p.end();
+}
+
+bool stessoFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+struct Report::Dati {
+    QString cartella;
+    QString nomeTemplate;
+    QString fileDati;
+    QList<Condizione> selezione;
+    QVariantMap parametri;
+    QString stampante;
+    Destinazione destinazione = Destinazione::Anteprima;
+    QString filePdf;
+
+    // Built by prepara().
+    QMap<QString, QImage> immagini;
+    Intestazione intestazione;
+    QString piede;
+    QString html;
+};
+
+Report::Report() : d(new Dati)
+{
+    d->cartella = QCoreApplication::applicationDirPath();
+}
+
+Report::~Report()
+{
+    delete d;
+}
+
+void Report::impostaCartellaProgramma(const QString &cartella) { d->cartella = cartella; }
+void Report::impostaTemplate(const QString &nomeFile) { d->nomeTemplate = nomeFile; }
+void Report::impostaFileDati(const QString &percorso) { d->fileDati = percorso; }
+void Report::impostaSelezione(const QList<Condizione> &condizioni) { d->selezione = condizioni; }
+void Report::aggiungiCondizione(const QString &campo, Operatore operatore, const QVariant &valore)
+{
+    d->selezione.append(Condizione{campo, operatore, valore});
+}
+void Report::impostaParametro(const QString &nome, const QVariant &valore)
+{
+    d->parametri.clear();
+    if (!nome.isEmpty())
+        d->parametri.insert(nome, valore);
+}
+void Report::impostaStampante(const QString &nome) { d->stampante = nome; }
+void Report::impostaDestinazione(Destinazione destinazione, const QString &filePdf)
+{
+    d->destinazione = destinazione;
+    d->filePdf = filePdf;
+}
+void Report::impostaAnteprima(Anteprima anteprima) { anteprimaCorrente() = std::move(anteprima); }
+
+QString Report::percorsoTemplate() const
+{
+    const QString nome = d->nomeTemplate;
+    // A bare file name only: the name may come from the configuration.
+    if (nome.isEmpty() || nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\'))
+        || nome == QLatin1String(".") || nome == QLatin1String("..") || nome.contains(QChar(0)))
+        throw ErroreReport(ErroreTemplate, QStringLiteral("Impossibile aprire il modello di stampa \"%1\"").arg(nome));
+    const QDir cartella(d->cartella);
+    if (QFileInfo(cartella.filePath(nome)).isFile())
+        return cartella.filePath(nome);
+    const QStringList presenti = cartella.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &f : presenti)
+        if (f.compare(nome, Qt::CaseInsensitive) == 0)
+            return cartella.filePath(f);
+    throw ErroreReport(ErroreTemplate, QStringLiteral("Impossibile aprire il modello di stampa \"%1\"").arg(nome));
+}
+
+QString Report::html()
+{
+    const QString percorso = percorsoTemplate();
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErroreReport(ErroreTemplate, QStringLiteral("Impossibile aprire il modello di stampa \"%1\": %2")
+                                               .arg(d->nomeTemplate, file.errorString()));
+    QString testo = QString::fromUtf8(file.readAll());
+    file.close();
+
+    d->intestazione = leggiIntestazione(testo);
+    d->immagini.clear();
+
+    // The database the template reads: the connection of the process when it is on
+    // that file (its TEMP print lines live there), otherwise a connection of our own.
+    db::Database &processo = db::Database::istanza();
+    std::unique_ptr<db::Database> proprio;
+    db::Database *connessione = &processo;
+    try {
+        if (!d->fileDati.isEmpty()) {
+            if (!processo.aperto())
+                processo.apri(d->fileDati);
+            else if (!stessoFile(processo.percorso(), d->fileDati)) {
+                proprio = std::make_unique<db::Database>();
+                proprio->apri(d->fileDati);
+                connessione = proprio.get();
+            }
+        } else if (!processo.aperto()) {
+            throw ErroreReport(0, QStringLiteral("Nessun archivio aperto per la stampa"));
+        }
+
+        Costruttore costruttore(*connessione, d->selezione, d->parametri, d->immagini);
+        const mu::data radice = costruttore.contesto(d->intestazione);
+
+        mu::mustache corpo(s(testo));
+        if (!corpo.is_valid())
+            erroreTemplate(QStringLiteral("Modello di stampa \"%1\" non valido: %2")
+                               .arg(d->nomeTemplate, QString::fromStdString(corpo.error_message())));
+        d->html = QString::fromStdString(corpo.render(radice));
+
+        mu::mustache piede(s(d->intestazione.piede));
+        d->piede = piede.is_valid() ? QString::fromStdString(piede.render(radice)) : d->intestazione.piede;
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::Bloccato)
+            throw; // the caller waits for the other workstation and tries again
+        throw ErroreReport(e.numero(), e.descrizione());
+    }
+    return d->html;
+}
+
+void Report::stampa()
+{
+    const QString documentoHtml = html();
+
+    QTextDocument documento;
+    QImage misura(1, 1, QImage::Format_RGB32);
+    misura.setDotsPerMeterX(qRound(DpiModello / 0.0254));
+    misura.setDotsPerMeterY(qRound(DpiModello / 0.0254));
+    documento.documentLayout()->setPaintDevice(&misura);
+    QFont base(QStringLiteral("DejaVu Sans"));
+    base.setPointSizeF(9);
+    documento.setDefaultFont(base);
+    documento.setDocumentMargin(0);
+    documento.setHtml(documentoHtml);
+    for (auto it = d->immagini.cbegin(); it != d->immagini.cend(); ++it)
+        documento.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+
+    // Where it goes is asked right before printing: tests send every print to a file.
+    Dialoghi::RichiestaStampa richiesta;
+    richiesta.documento = d->nomeTemplate;
+    richiesta.voluta = d->destinazione == Destinazione::Anteprima ? Dialoghi::Destinazione::Anteprima
+                       : d->destinazione == Destinazione::Stampante ? Dialoghi::Destinazione::Stampante
+                                                                    : Dialoghi::Destinazione::Pdf;
+    richiesta.stampante = d->stampante;
+    richiesta.filePdf = d->filePdf;
+    const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(richiesta);
+    const Destinazione destinazione = scelta.destinazione == Dialoghi::Destinazione::Anteprima ? Destinazione::Anteprima
+                                      : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
+                                                                                                : Destinazione::FilePdf;
+
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setDocName(d->intestazione.titolo.isEmpty() ? d->nomeTemplate : d->intestazione.titolo);
+    if (!scelta.stampante.isEmpty() || destinazione == Destinazione::Stampante) {
+        const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                             : QPrinterInfo::printerInfo(scelta.stampante);
+        if (info.isNull())
+            throw ErroreReport(ErroreStampante, scelta.stampante.isEmpty()
+                                                    ? QStringLiteral("Nessuna stampante predefinita")
+                                                    : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante));
+        stampante.setPrinterName(info.printerName());
+        if (!stampante.isValid())
+            throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));
+    }
+    const QString filePdf = scelta.filePdf;
+    if (destinazione == Destinazione::FilePdf) {
+        if (filePdf.isEmpty())
+            throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(filePdf);
+    }
+    const QPageLayout impaginazione(QPageSize(d->intestazione.pagina), d->intestazione.orientamento,
+                                    QMarginsF(d->intestazione.margini, d->intestazione.margini,
+                                              d->intestazione.margini, d->intestazione.margini),
+                                    QPageLayout::Millimeter);
+    if (!stampante.setPageLayout(impaginazione) && destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, QStringLiteral("La stampante non accetta il formato di pagina richiesto"));
+
+    const QString piede = d->piede;
+    auto disegna = [&documento, piede](QPrinter *p) { disegnaDocumento(documento, p, piede); };
+
+    if (destinazione == Destinazione::Anteprima) {
+        if (anteprimaCorrente()) {
+            anteprimaCorrente()(stampante, disegna);
+            return;
+        }
+        QPrintPreviewDialog finestra(&stampante);
+        finestra.setWindowTitle(stampante.docName());
+        QObject::connect(&finestra, &QPrintPreviewDialog::paintRequested, &finestra, [&](QPrinter *p) {
+            try {
+                disegna(p);
+            } catch (const ErroreReport &) {
+                // The preview shows what it could draw; printing from it reports its own failure.
+            }
+        });
+        finestra.exec();
+        return;
+    }
+    if (destinazione == Destinazione::FilePdf) {
+        QFile prova(filePdf);
+        if (!prova.open(QIODevice::WriteOnly))
+            throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
+        prova.close();
+    }
+    disegna(&stampante);
+}
+
+} // namespace report

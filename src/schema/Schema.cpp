@@ -1,0 +1,218 @@
+#include "schema/Schema.h"
+
+#include "core/Archivio.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Database.h"
+#include "schema/Migrazioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace schema {
+
+namespace {
+
+QString archivioPredefinito(const QString &cartellaProgramma)
+{
+    return QDir(cartellaProgramma).filePath(QString::fromLatin1(NomeArchivioPredefinito));
+}
+
+// A file named in the program folder is found whatever the case of its name.
+QString fileNellaCartella(const QString &cartella, const QString &nome)
+{
+    const QDir dir(cartella);
+    if (dir.exists(nome))
+        return dir.filePath(nome);
+    const auto trovati = dir.entryList({nome}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &f : trovati)
+        if (f.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return {};
+}
+
+QString decodifica(const QByteArray &byte)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString testo = utf8(byte);
+    // Files written on Windows are in code page 1252, close enough to Latin-1 for paths.
+    return utf8.hasError() ? QString::fromLatin1(byte) : testo;
+}
+
+// Where the run works: the archive's path, and the program folder's archive that
+// an unreachable path falls back on.
+struct Percorsi {
+    QString archivio;
+    QString predefinito;
+};
+
+// The opening step of the run and of each table check. A lock retries with the
+// busy notice; an unreachable path falls back on the program folder's archive
+// and retries; any other failure is returned as false and the step is skipped.
+template <typename Apertura>
+bool conPercorso(Percorsi &p, Apertura &&apertura)
+{
+    for (;;) {
+        try {
+            Archivio::riprovaSeBloccato([&] { apertura(p.archivio); });
+            return true;
+        } catch (const db::DbError &e) {
+            // Without this guard an unreachable program folder would loop for ever.
+            if (e.numero() == db::PercorsoNonValido && p.archivio != p.predefinito) {
+                p.archivio = p.predefinito;
+                continue;
+            }
+            return false;
+        }
+    }
+}
+
+bool apriArchivio(db::Database &d, Percorsi &p)
+{
+    return conPercorso(p, [&](const QString &percorso) {
+        d.apri(percorso);
+        // A file that is not a database opens lazily: read it once to know.
+        d.scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+    });
+}
+
+void creaArchivio(db::Database &d, Percorsi &p)
+{
+    // An existing file is refused by the engine and used as it is.
+    conPercorso(p, [&](const QString &percorso) { d.crea(percorso); });
+}
+
+template <typename Passo>
+void ignoraErrori(Passo &&passo)
+{
+    try {
+        passo();
+    } catch (const db::DbError &) {
+    }
+}
+
+// One check holds the write lock from start to end: one write to the file instead
+// of one per field, which counts on a network share. Steps that fail are still
+// skipped one by one, since SQLite undoes only the failing statement.
+void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella)
+{
+    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    controllaTabella(d, tabella);
+    if (!d.inTransazione())
+        return;
+    try {
+        Archivio::riprovaSeBloccato([&] { d.conferma(); });
+    } catch (const db::DbError &) {
+        d.annulla();
+    }
+}
+
+void migrazioni(db::Database &d)
+{
+    segnaArchivioNuovo(d);
+    correggiCampiNulli(d);
+    controlloImportazioneTecnici(d);
+    controlloImportazioneTecniciInterventi(d);
+    allineaPrezziDocumento(d);
+    ridimensionaCampiDB(d);
+}
+
+// Steps 5 to 10 of the run: the file, the 31 checks, the migrations.
+void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
+{
+    creaArchivio(d, p);
+    for (const auto &tabella : tabelle()) {
+        if (!apriArchivio(d, p))
+            continue; // no line for a table whose archive cannot be opened
+        controllaTabellaInBlocco(d, tabella);
+        if (log)
+            log(tabella.testoLog);
+    }
+    if (apriArchivio(d, p))
+        migrazioni(d);
+}
+
+} // namespace
+
+QString primoElementoPercorso(const QString &cartellaProgramma)
+{
+    const QString nome = fileNellaCartella(cartellaProgramma, QStringLiteral("Percorso.txt"));
+    if (nome.isEmpty())
+        return {};
+    QFile file(nome);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString riga = decodifica(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    int i = 0;
+    while (i < riga.size() && (riga[i] == QLatin1Char(' ') || riga[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < riga.size() && riga[i] == QLatin1Char('"')) {
+        // A quoted item, as a file written by the program itself holds it.
+        const int fine = riga.indexOf(QLatin1Char('"'), i + 1);
+        return riga.mid(i + 1, fine < 0 ? -1 : fine - i - 1);
+    }
+    const int virgola = riga.indexOf(QLatin1Char(','), i);
+    return riga.mid(i, virgola < 0 ? -1 : virgola - i);
+}
+
+QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgramma)
+{
+    QString percorso = elemento.trimmed();
+    if (percorso.isEmpty())
+        return archivioPredefinito(cartellaProgramma);
+    percorso.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The Windows drive stands for the user's home folder.
+    if (percorso.size() >= 2 && percorso[1] == QLatin1Char(':') && percorso[0].toLower() == QLatin1Char('c'))
+        percorso = QDir::homePath() + QLatin1Char('/') + percorso.mid(2);
+    if (QFileInfo(percorso).isRelative())
+        percorso = QDir(cartellaProgramma).filePath(percorso);
+    return QDir::cleanPath(percorso);
+}
+
+void controllaTabella(db::Database &d, const DescrizioneTabella &t)
+{
+    // Whatever exists stays as it is: an existing field keeps its type and width.
+    ignoraErrori([&] { d.creaTabella(t.nome, t.chiave()); });
+    for (size_t i = 1; i < t.campi.size(); ++i)
+        ignoraErrori([&] { d.aggiungiCampo(t.nome, t.campi[i]); });
+    for (const auto &indice : t.indici)
+        ignoraErrori([&] { d.aggiungiIndice(t.nome, indice); });
+}
+
+void eseguiSchema(const Log &log)
+{
+    const QString cartella = Globali::PercorsoProgramma;
+    Percorsi p{archivioPredefinito(cartella), archivioPredefinito(cartella)};
+    Globali::PercorsoArchivio = p.archivio;
+    Finestre::scarica(QStringLiteral("Avvio"));
+    p.archivio = percorsoArchivioDa(primoElementoPercorso(cartella), cartella);
+    Globali::PercorsoArchivio = p.archivio;
+    // The archive in use changes with a fallback; the process goes on with it.
+    const auto aggiorna = [&](const QString &testo) {
+        Globali::PercorsoArchivio = p.archivio;
+        if (log)
+            log(testo);
+    };
+    eseguiControlli(db::Database::istanza(), p, aggiorna);
+    Globali::PercorsoArchivio = p.archivio;
+    if (log)
+        log(QString::fromLatin1(TestoFineComando));
+}
+
+void costruisciSchema(db::Database &d)
+{
+    for (const auto &tabella : tabelle())
+        controllaTabellaInBlocco(d, tabella);
+    migrazioni(d);
+}
+
+void creaDatabase(const QString &percorso)
+{
+    const QString assoluto = QFileInfo(percorso).absoluteFilePath();
+    Percorsi p{assoluto, assoluto};
+    eseguiControlli(db::Database::istanza(), p, {});
+}
+
+} // namespace schema

@@ -1,0 +1,48 @@
+#pragma once
+// The schema run: creates the archive when missing, checks its 31 tables adding
+// what is missing, and ends with the data migrations. The same run creates a new
+// archive, upgrades an older one in place and changes nothing in a current one.
+
+#include "schema/Tabelle.h"
+
+#include <QString>
+#include <functional>
+
+namespace db { class Database; }
+
+namespace schema {
+
+// Receives each log text in turn, ending with "COMANDO ESEGUITO". It may throw
+// Interruzione to stop the run at once (the program is ending).
+using Log = std::function<void(const QString &testo)>;
+
+struct Interruzione {};
+
+inline constexpr const char *NomeArchivioPredefinito = "Archivio.mdb";
+inline constexpr const char *TestoFineComando = "COMANDO ESEGUITO";
+
+// The whole run on the archive named by Percorso.txt in Globali::PercorsoProgramma.
+// Sets Globali::PercorsoArchivio (an absolute path) and unloads the main window.
+// Never throws a database error and shows no message of its own.
+void eseguiSchema(const Log &log);
+
+// The table checks and the migrations on the open database, without a log.
+void costruisciSchema(db::Database &database);
+
+// Creates (when missing) and brings up to date the archive at a path and leaves it
+// open; no Percorso.txt, no log, no process-wide value touched.
+void creaDatabase(const QString &percorso);
+
+// First item of Percorso.txt in the program folder, as read (leading blanks skipped,
+// up to a comma or the end of the first line); empty when the file is missing.
+QString primoElementoPercorso(const QString &cartellaProgramma);
+
+// The archive path the run uses for an item of Percorso.txt: "Archivio.mdb" when the
+// item is blank; a relative name lies in the program folder.
+QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgramma);
+
+// One table check: table, fields and indexes that are missing are added; whatever
+// fails is skipped. The database must be open.
+void controllaTabella(db::Database &database, const DescrizioneTabella &tabella);
+
+} // namespace schema

@@ -1,0 +1,235 @@
+// The print runner (template choice, personalisation fallback, printer messages) and
+// the per-connection print lines.
+#include "core/Globali.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString cartellaModelli()
+{
+    const QString bin = qEnvironmentVariable("BREVANTO_BIN_DIR");
+    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
+}
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Records the messages and sends each print where the window asked.
+class Risposte : public Dialoghi::Risponditore {
+public:
+    QStringList messaggi;
+    QList<Dialoghi::Icona> icone;
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        messaggi << m.testo;
+        icone << m.icona;
+        return Dialoghi::Risposta::Ok;
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
+    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override
+    {
+        return {r.voluta, r.stampante, r.filePdf};
+    }
+};
+
+int righeNelFile(db::Database &db)
+{
+    return db.scalare(QStringLiteral("SELECT COUNT(*) FROM main.Stampa")).toInt();
+}
+
+} // namespace
+
+class TestStampa : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString archivio;
+    QString programma;
+    Risposte risposte;
+    QStringList &messaggi = risposte.messaggi;
+
+    Stampe::Richiesta generica(const QString &pdf)
+    {
+        Stampe::Richiesta r;
+        r.nomeBase = QStringLiteral("StampaGenerica");
+        r.destinazione = report::Destinazione::FilePdf;
+        r.filePdf = dir.filePath(pdf);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        archivio = dir.filePath(QStringLiteral("Archivio.mdb"));
+        programma = dir.filePath(QStringLiteral("programma"));
+        QVERIFY(QDir().mkpath(programma));
+        QVERIFY(QFile::copy(cartellaModelli() + QStringLiteral("/StampaGenerica.rpt"), programma + QStringLiteral("/StampaGenerica.rpt")));
+        QFile personale(programma + QStringLiteral("/StampaGenerica-Bianchi.rpt"));
+        QVERIFY(personale.open(QIODevice::WriteOnly));
+        personale.write("<!--report\nquery righe: SELECT Descrizione FROM Stampa ORDER BY Indice\n-->\n"
+                        "<h1>MODELLO PERSONALIZZATO</h1>{{#righe}}<p>{{Descrizione}}</p>{{/righe}}");
+        personale.close();
+
+        auto &db = db::Database::istanza();
+        db.crea(archivio);
+        db.eseguiScript(QStringLiteral(
+            "CREATE TABLE Configurazioni (Indice INTEGER PRIMARY KEY AUTOINCREMENT, RagSociale TEXT, VisualizzaIntestazione INTEGER);"
+            "INSERT INTO Configurazioni (RagSociale, VisualizzaIntestazione) VALUES ('Termotecnica Brambilla S.r.l.', 1);"
+            "CREATE TABLE Stampa (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT, IndiceRif INTEGER);"
+            "CREATE TABLE TabellaStampaCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceRif INTEGER, NumeroRiga INTEGER,"
+            " Tipo TEXT, Descrizione TEXT, Qta REAL, Prezzo REAL, UM TEXT);"));
+
+        Dialoghi::impostaRisponditore(&risposte);
+    }
+
+    void init()
+    {
+        messaggi.clear();
+        risposte.icone.clear();
+        Globali::azzera();
+        Globali::PercorsoProgramma = programma;
+        Globali::PercorsoArchivio = archivio;
+    }
+
+    void cleanupTestCase() { Dialoghi::impostaRisponditore(nullptr); }
+
+    void nomeDelModello_data()
+    {
+        QTest::addColumn<QString>("personalizzazione");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("nessuna") << "" << "schedaintervento3.rpt";
+        QTest::newRow("ditta") << "Bianchi" << "schedaintervento3-Bianchi.rpt";
+        QTest::newRow("con cartella") << "../altro" << "schedaintervento3.rpt";
+        QTest::newRow("con barra rovescia") << "a\\b" << "schedaintervento3.rpt";
+    }
+
+    void nomeDelModello()
+    {
+        QFETCH(QString, personalizzazione);
+        QFETCH(QString, atteso);
+        QCOMPARE(Stampe::nomeTemplate(QStringLiteral("schedaintervento3"), personalizzazione), atteso);
+    }
+
+    void modelloPersonalizzato()
+    {
+        Stampe::scriviRighe({QStringLiteral("riga della ditta")});
+        Globali::NomePersonalizzazione = QStringLiteral("Bianchi");
+        const auto r = generica(QStringLiteral("personale.pdf"));
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
+        const QString testo = testoPdf(r.filePdf);
+        QVERIFY(testo.contains(QStringLiteral("MODELLO PERSONALIZZATO")));
+        QVERIFY(testo.contains(QStringLiteral("riga della ditta")));
+        QCOMPARE(Globali::NomePersonalizzazione, QStringLiteral("Bianchi"));
+        QVERIFY(messaggi.isEmpty());
+    }
+
+    void personalizzatoMancanteRipiegaSulBase()
+    {
+        Stampe::scriviRighe({QStringLiteral("Elenco clienti")});
+        Globali::NomePersonalizzazione = QStringLiteral("Rossi");
+        const auto r = generica(QStringLiteral("ripiego.pdf"));
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
+        const QString testo = testoPdf(r.filePdf);
+        QVERIFY(testo.contains(QStringLiteral("Termotecnica Brambilla")));
+        QVERIFY(testo.contains(QStringLiteral("Elenco clienti")));
+        QVERIFY(messaggi.isEmpty());
+        // Base names for every later print, until the configuration is loaded again.
+        QCOMPARE(Globali::NomePersonalizzazione, QString());
+    }
+
+    void baseMancanteAncheLui()
+    {
+        Globali::NomePersonalizzazione = QStringLiteral("Rossi");
+        auto r = generica(QStringLiteral("mancante.pdf"));
+        r.nomeBase = QStringLiteral("schedacantiere");
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Errore);
+        QCOMPARE(messaggi.size(), 1);
+        QVERIFY2(messaggi.first().contains(QStringLiteral("schedacantiere.rpt")), qPrintable(messaggi.first()));
+        QVERIFY(!QFile::exists(r.filePdf));
+
+        messaggi.clear();
+        r.erroriSilenziosi = true;
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Errore);
+        QVERIFY(messaggi.isEmpty());
+    }
+
+    void stampanteDocumentiInutilizzabile()
+    {
+        Globali::StampanteDocumentiTrovata = true;
+        Globali::NomeStampanteDocumenti = QStringLiteral("Stampante Ufficio Che Non Esiste");
+        Globali::StampanteDocumenti.nome = Globali::NomeStampanteDocumenti;
+        auto r = generica(QStringLiteral("stampante.pdf"));
+        r.destinazione = report::Destinazione::Stampante;
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
+        QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante});
+        QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
+    }
+
+    // Two workstations: two connections on the same file, each with its own lines.
+    void righeSeparatePerConnessione()
+    {
+        auto &a = db::Database::istanza();
+        db::Database b;
+        b.apri(archivio);
+
+        Stampe::scriviRighe({QStringLiteral("A1 riga della prima postazione"), QStringLiteral("A2")}, 10, a);
+        Stampe::scriviRighe({QStringLiteral("B1 riga della seconda postazione")}, 20, b);
+        Stampe::aggiungiRighe({QStringLiteral("A3")}, 10, a);
+        QCOMPARE(Stampe::righe(a), (QStringList{QStringLiteral("A1 riga della prima postazione"), QStringLiteral("A2"), QStringLiteral("A3")}));
+        QCOMPARE(Stampe::righe(b), QStringList{QStringLiteral("B1 riga della seconda postazione")});
+        QCOMPARE(righeNelFile(a), 0);
+
+        // While B empties its lines and A prints, A's print has A's lines only.
+        Stampe::svuotaRighe(b);
+        const auto r = generica(QStringLiteral("postazioni.pdf"));
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
+        const QString testo = testoPdf(r.filePdf);
+        QVERIFY(testo.contains(QStringLiteral("A1 riga della prima postazione")));
+        QVERIFY(testo.indexOf(QStringLiteral("A2")) < testo.indexOf(QStringLiteral("A3")));
+        QVERIFY(!testo.contains(QStringLiteral("seconda postazione")));
+
+        Stampe::scriviStampaCantieri({{7, QStringLiteral("Tecnici"), QStringLiteral("Luca Bianchi"), 8, 320, QStringLiteral("Ore")}}, a);
+        Stampe::scriviStampaCantieri({{9, QStringLiteral("Fatture Fornitori"), QVariant(), 0, 150, QVariant()}}, b);
+        QCOMPARE(a.scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaStampaCantieri WHERE IndiceRif = 7")).toInt(), 1);
+        QCOMPARE(a.scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaStampaCantieri")).toInt(), 1);
+        QCOMPARE(b.scalare(QStringLiteral("SELECT Prezzo FROM TabellaStampaCantieri")).toDouble(), 150.0);
+        QCOMPARE(a.scalare(QStringLiteral("SELECT COUNT(*) FROM main.TabellaStampaCantieri")).toInt(), 0);
+        b.chiudi();
+    }
+
+    void rigaLungaNonSiPerde()
+    {
+        QString lunga;
+        for (int i = 0; i < 60; ++i)
+            lunga += QStringLiteral("nota%1 ").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(lunga.size() > 2 * Stampe::LarghezzaRiga);
+        Stampe::scriviRighe({QStringLiteral("prima"), lunga, QStringLiteral("ultima")}, 3);
+        const QStringList r = Stampe::righe();
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r.first(), QStringLiteral("prima"));
+        QCOMPARE(r.last(), QStringLiteral("ultima"));
+        QCOMPARE(r.mid(1, 3).join(QString()), lunga);
+        for (const QString &riga : r)
+            QVERIFY(riga.size() <= Stampe::LarghezzaRiga);
+    }
+};
+
+QTEST_MAIN(TestStampa)
+#include "tst_stampa.moc"

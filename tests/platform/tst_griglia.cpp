@@ -1,0 +1,357 @@
+#include "platform/Database.h"
+#include "platform/Griglia.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <malloc.h>
+
+using namespace db;
+
+namespace {
+
+// Heap bytes in use.
+qint64 memoriaInUso() { return qint64(mallinfo2().uordblks); }
+
+QStringList riga(const Griglia &g, int r)
+{
+    QStringList celle;
+    for (int c = 0; c < g.cols(); ++c)
+        celle << g.textMatrix(r, c);
+    return celle;
+}
+
+} // namespace
+
+class TestGriglia : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    Database db;
+
+private slots:
+    void initTestCase()
+    {
+        db.crea(dir.filePath(QStringLiteral("Archivio.mdb")));
+        db.eseguiScript(QStringLiteral(
+            "CREATE TABLE TabellaInterventi (Indice INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " NumeroIntervento INTEGER, Cliente TEXT COLLATE NOCASE, Prezzo REAL,"
+            " Data TEXT, OraInizioIntervento TEXT, Note TEXT COLLATE NOCASE)"));
+    }
+    void cleanupTestCase() { db.chiudi(); }
+
+    void riempiCentomilaRighe()
+    {
+        db.esegui(QStringLiteral("DELETE FROM TabellaInterventi"));
+        db.esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+            " INSERT INTO TabellaInterventi (NumeroIntervento, Cliente, Prezzo, Data, OraInizioIntervento, Note)"
+            " SELECT i, 'Cliente numero ' || i, i + 0.5, '2024-03-05', '1899-12-30 08:30:45',"
+            " 'Caldaia murale, controllo fumi e pulizia bruciatore' FROM n"));
+        Griglia g;
+        g.resize(600, 400);
+        g.show();
+        const qint64 prima = memoriaInUso();
+        QElapsedTimer t;
+        t.start();
+        g.riempi(db, QStringLiteral("SELECT Indice, NumeroIntervento, Cliente, Prezzo, Data, OraInizioIntervento, Note"
+                                    " FROM TabellaInterventi ORDER BY NumeroIntervento"));
+        const qint64 ms = t.elapsed();
+        QCoreApplication::processEvents();
+        const qint64 occupata = memoriaInUso() - prima;
+        qint64 testo = 0;
+        for (int r = 0; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                testo += g.textMatrix(r, c).size();
+        qInfo("riempimento di 100.000 righe: %lld ms; memoria %lld kB per %lld caratteri di testo",
+              ms, occupata / 1024, testo);
+        QCOMPARE(g.rows(), 100001);
+        QCOMPARE(g.cols(), 7);
+        QCOMPARE(riga(g, 0), (QStringList{"Indice", "NumeroIntervento", "Cliente", "Prezzo", "Data",
+                                         "OraInizioIntervento", "Note"}));
+        QCOMPARE(riga(g, 100000), (QStringList{"100000", "100000", "Cliente numero 100000", "100000,5",
+                                              "05/03/2024", "08.30.45",
+                                              "Caldaia murale, controllo fumi e pulizia bruciatore"}));
+        QVERIFY2(ms < 5000, "riempimento troppo lento");
+        // Beyond the text itself, a row costs well under 100 bytes.
+        QVERIFY2(occupata - 2 * testo < 100 * 100000, "righe troppo voluminose");
+        // Scrolling to the end and back answers at once.
+        t.restart();
+        g.setTopRow(99990);
+        QCoreApplication::processEvents();
+        QVERIFY(g.topRow() > 99000);
+        QVERIFY(t.elapsed() < 1000);
+        g.setRows(1);
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.textMatrix(0, 2), QStringLiteral("Cliente"));
+    }
+
+    void testoDeiValori_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("intero") << QVariant(qlonglong(42)) << "42";
+        QTest::newRow("negativo") << QVariant(qlonglong(-7)) << "-7";
+        QTest::newRow("decimale") << QVariant(60.5) << "60,5";
+        QTest::newRow("decimale intero") << QVariant(100.0) << "100";
+        QTest::newRow("decimale lungo") << QVariant(0.1 + 0.2) << "0,3";
+        QTest::newRow("testo") << QVariant(QStringLiteral("Rossi, Mario")) << "Rossi, Mario";
+        QTest::newRow("data") << QVariant(QStringLiteral("2026-12-16")) << "16/12/2026";
+        QTest::newRow("data e ora") << QVariant(QStringLiteral("2026-12-16 10:32:05")) << "16/12/2026 10.32.05";
+        QTest::newRow("mezzanotte") << QVariant(QStringLiteral("2026-12-16 00:00:00")) << "16/12/2026";
+        QTest::newRow("solo ora") << QVariant(QStringLiteral("1899-12-30 08:30:00")) << "08.30.00";
+        QTest::newRow("non una data") << QVariant(QStringLiteral("2026-1-16")) << "2026-1-16";
+        QTest::newRow("codice simile") << QVariant(QStringLiteral("2026-12-16X")) << "2026-12-16X";
+        QTest::newRow("binario") << QVariant(QByteArray("\x01\x02", 2)) << "";
+    }
+    void testoDeiValori()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(QString, testo);
+        QCOMPARE(Griglia::testoValore(valore), testo);
+    }
+
+    void riempiSenzaRigheEConErrore()
+    {
+        Griglia g;
+        g.setCols(3);
+        g.setTextMatrix(0, 1, QStringLiteral("N°"));
+        g.riempi(db, QStringLiteral("SELECT Indice, NumeroIntervento, Cliente, Data FROM TabellaInterventi WHERE Indice < 0"));
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.cols(), 4);
+        QCOMPARE(g.textMatrix(0, 1), QStringLiteral("N°"));   // no rows: the title row is left alone
+        // Values are bound, not pasted into the text.
+        db.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Cliente) VALUES (?, ?)"),
+                  {1, QStringLiteral("D'Amico")});
+        g.riempi(db, QStringLiteral("SELECT Indice, Cliente FROM TabellaInterventi WHERE Cliente = ?"),
+                 {QStringLiteral("d'amico")});
+        QCOMPARE(g.rows(), 2);
+        QCOMPARE(g.textMatrix(1, 1), QStringLiteral("D'Amico"));
+        try {
+            g.riempi(db, QStringLiteral("SELECT * FROM TabellaAssente"));
+            QFAIL("nessun errore");
+        } catch (const DbError &e) {
+            QCOMPARE(e.numero(), int(TabellaMancante));
+        }
+        QCOMPARE(g.rows(), 1);
+    }
+
+    void celleRigheEColonne()
+    {
+        Griglia g;
+        QCOMPARE(g.rows(), 2);
+        g.setRows(0);
+        QCOMPARE(g.rows(), 1);          // the title row stays
+        g.setCols(3);
+        g.setRows(4);
+        g.setTextMatrix(0, 0, QStringLiteral("Titolo"));
+        g.setTextMatrix(3, 2, QStringLiteral("ultima"));
+        g.setTextMatrix(2, 1, QStringLiteral("in mezzo"));
+        g.setTextMatrix(2, 0, QStringLiteral("prima"));
+        g.setTextMatrix(2, 1, QString());
+        QCOMPARE(riga(g, 2), (QStringList{"prima", "", ""}));
+        QCOMPARE(g.textMatrix(3, 2), QStringLiteral("ultima"));
+        QCOMPARE(g.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Titolo"));
+        QCOMPARE(g.model()->index(2, 2).data().toString(), QStringLiteral("ultima"));
+        // Out of range: empty text, nothing written, no crash.
+        g.setTextMatrix(9, 0, QStringLiteral("x"));
+        g.setTextMatrix(1, 9, QStringLiteral("x"));
+        QCOMPARE(g.textMatrix(9, 0), QString());
+        QCOMPARE(g.textMatrix(-1, 0), QString());
+        // Fewer columns drop the cells beyond; more columns come back empty.
+        g.setCols(2);
+        g.setCols(3);
+        QCOMPARE(g.textMatrix(3, 2), QString());
+        // Current cell.
+        QVERIFY(g.setRow(2));
+        QVERIFY(g.setCol(0));
+        QCOMPARE(g.text(), QStringLiteral("prima"));
+        g.setText(QStringLiteral("cambiata"));
+        QCOMPARE(g.textMatrix(2, 0), QStringLiteral("cambiata"));
+        QVERIFY(!g.setRow(4));
+        QCOMPARE(g.row(), 2);
+        QVERIFY(g.setRow(0));           // the title row can be current
+        g.setText(QStringLiteral("Nuovo titolo"));
+        QCOMPARE(g.textMatrix(0, 0), QStringLiteral("Nuovo titolo"));
+        g.setRow(3);
+        g.setRows(2);                   // the current row follows a shrink
+        QCOMPARE(g.row(), 1);
+        // A long memo text survives packing.
+        const QString lungo(70000, QLatin1Char('m'));
+        g.setTextMatrix(1, 1, lungo);
+        QCOMPARE(g.textMatrix(1, 1), lungo);
+    }
+
+    void larghezze()
+    {
+        Griglia g;
+        g.setCols(5);
+        g.setColWidth(0, 0);
+        g.setColWidth(1, 500);
+        g.setColWidth(3, 1500);
+        QVERIFY(g.isColumnHidden(0));
+        QVERIFY(!g.isColumnHidden(1));
+        QCOMPARE(g.colWidth(0), 0);
+        QCOMPARE(g.colWidth(1), 500);
+        const int dpi = g.logicalDpiX();
+        QCOMPARE(g.columnWidth(3), qRound(1500.0 * dpi / 1440));
+        // A hidden column shown again takes its new width.
+        g.setColWidth(0, 750);
+        QVERIFY(!g.isColumnHidden(0));
+        QCOMPARE(g.columnWidth(0), qRound(750.0 * dpi / 1440));
+        // The widths survive a refill.
+        g.setColWidth(0, 0);
+        g.riempi(db, QStringLiteral("SELECT Indice, NumeroIntervento, Cliente, Data, Note FROM TabellaInterventi LIMIT 3"));
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.colWidth(3), 1500);
+    }
+
+    void inserisciERimuovi()
+    {
+        Griglia g;
+        g.setCols(3);
+        g.setRows(1);
+        QVERIFY(g.addItem(QStringLiteral("a\tb\tc")));
+        QVERIFY(g.addItem(QStringLiteral("z")));
+        QVERIFY(g.addItem(QStringLiteral("m1\tm2"), 2));               // before the row 2 of before
+        QVERIFY(g.addItem(QString(), g.rows()));                       // rows() appends
+        QVERIFY(g.addItem(QStringLiteral("x\ty\tz\toltre"), 1));       // extra cells dropped
+        QVERIFY(!g.addItem(QStringLiteral("t"), 0));                   // not above the titles
+        QVERIFY(!g.addItem(QStringLiteral("t"), g.rows() + 1));
+        QCOMPARE(g.rows(), 6);
+        QCOMPARE(riga(g, 1), (QStringList{"x", "y", "z"}));
+        QCOMPARE(riga(g, 2), (QStringList{"a", "b", "c"}));
+        QCOMPARE(riga(g, 3), (QStringList{"m1", "m2", ""}));
+        QCOMPARE(riga(g, 4), (QStringList{"z", "", ""}));
+        QCOMPARE(riga(g, 5), (QStringList{"", "", ""}));
+
+        // Colours move with their rows.
+        g.setRowBackColor(3, Qt::red);
+        QVERIFY(g.removeItem(2));
+        QCOMPARE(riga(g, 2), (QStringList{"m1", "m2", ""}));
+        QCOMPARE(g.cellBackColor(2, 1), QColor(Qt::red));
+        QCOMPARE(g.cellBackColor(3, 1), QColor());
+        QVERIFY(!g.removeItem(0));
+        QVERIFY(!g.removeItem(g.rows()));
+        // The only data row can go too: the title row is left.
+        while (g.rows() > 1)
+            QVERIFY(g.removeItem(1));
+        QCOMPARE(g.rows(), 1);
+        QVERIFY(!g.removeItem(1));
+    }
+
+    void coloriEGrassetto()
+    {
+        Griglia g;
+        g.setRows(3);
+        g.setCellForeColor(1, 1, Qt::blue);
+        g.setCellFontBold(0, 1, true);
+        QCOMPARE(g.model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QVERIFY(g.model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!g.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+    }
+
+    void evidenziazione()
+    {
+        Griglia g;
+        g.setCols(3);
+        g.setRows(4);
+        int precedente = 0, corrente = 0;
+        g.setRow(0);
+        QVERIFY(!g.evidenziaRiga(precedente, corrente));   // the title row: nothing
+        QCOMPARE(precedente, 0);
+        g.setRow(2);
+        QVERIFY(g.evidenziaRiga(precedente, corrente));
+        QCOMPARE(g.cellBackColor(2, 0), ColoreEvidenziazione);
+        QCOMPARE(g.cellBackColor(2, 2), ColoreEvidenziazione);
+        QCOMPARE(precedente, 2);
+        QCOMPARE(corrente, 2);
+        g.setRow(3);
+        g.evidenziaRiga(precedente, corrente, ColoreEvidenziazioneGiorno);
+        QCOMPARE(g.cellBackColor(2, 1), QColor());
+        QCOMPARE(g.cellBackColor(3, 1), ColoreEvidenziazioneGiorno);
+        QCOMPARE(precedente, 3);
+        // The highlighted row is gone (another grid, or a refill): skipped.
+        g.setRows(2);
+        g.setRow(1);
+        QVERIFY(g.evidenziaRiga(precedente, corrente));
+        QCOMPARE(g.cellBackColor(1, 0), ColoreEvidenziazione);
+        QCOMPARE(precedente, 1);
+
+        // The form that keeps each row's own colour.
+        Griglia p;
+        p.setCols(2);
+        p.setRows(4);
+        p.setRowBackColor(2, QColor(0x10, 0x20, 0x30));
+        double salvato = 0;
+        precedente = 0;
+        p.setRow(2);
+        QVERIFY(p.evidenziaRigaConColore(precedente, corrente, salvato));
+        QCOMPARE(salvato, double(0x302010));                 // &HBBGGRR
+        QCOMPARE(p.cellBackColor(2, 1), ColoreEvidenziazione);
+        QVERIFY(!p.evidenziaRigaConColore(precedente, corrente, salvato));   // same row again
+        p.setRow(3);
+        QVERIFY(p.evidenziaRigaConColore(precedente, corrente, salvato));
+        QCOMPARE(p.cellBackColor(2, 0), QColor(0x10, 0x20, 0x30));   // its own colour back
+        QCOMPARE(salvato, 0.0);                               // row 3 had the standard colour
+        QCOMPARE(precedente, 3);
+    }
+
+    void mouseETasti()
+    {
+        Griglia g;
+        g.setCols(3);
+        g.setRows(4);
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy click(&g, &Griglia::click);
+        QSignalSpy doppio(&g, &Griglia::dblClick);
+        QSignalSpy su(&g, &Griglia::mouseUp);
+        QSignalSpy cambio(&g, &Griglia::rowColChange);
+        QSignalSpy tasto(&g, &Griglia::keyPress);
+
+        const QRect cella = g.visualRect(g.model()->index(1, 2));   // grid row 2, column 2
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cella.center());
+        QCOMPARE(g.row(), 2);
+        QCOMPARE(g.col(), 2);
+        QCOMPARE(click.count(), 1);
+        QCOMPARE(click.at(0), (QVariantList{2, 2}));
+        QCOMPARE(su.count(), 1);
+        QCOMPARE(cambio.count(), 1);
+
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cella.center());
+        QCOMPARE(doppio.count(), 1);
+        QCOMPARE(doppio.at(0), (QVariantList{2, 2}));
+
+        // The title row is row 0.
+        const QHeaderView *h = g.horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+        QCOMPARE(g.row(), 0);
+        QCOMPARE(g.col(), 1);
+        QCOMPARE(click.last(), (QVariantList{0, 1}));
+
+        g.setRow(1);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_Return);
+        QTest::keyClick(&g, Qt::Key_Escape);
+        QTest::keyClick(&g, Qt::Key_A);
+        QCOMPARE(tasto.count(), 3);
+        QCOMPARE(tasto.at(0).at(0).toInt(), 13);
+        QCOMPARE(tasto.at(1).at(0).toInt(), 27);
+        QCOMPARE(tasto.at(2).at(0).toInt(), int('a'));
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.row(), 2);
+        QVERIFY(!g.cellRect(2, 1).isEmpty());
+        g.setColWidth(1, 0);
+        QVERIFY(g.cellRect(2, 1).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestGriglia)
+#include "tst_griglia.moc"

@@ -1,0 +1,462 @@
+// The report engine and the delivered templates, rendered to PDF from a fixture
+// database and read back with pdftotext.
+#include "platform/Database.h"
+#include "platform/Report.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+Q_DECLARE_METATYPE(QList<report::Condizione>)
+Q_DECLARE_METATYPE(report::Destinazione)
+
+namespace {
+
+QString cartellaModelli()
+{
+    const QString bin = qEnvironmentVariable("BREVANTO_BIN_DIR");
+    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
+}
+
+QString pad(const QString &t, int n)
+{
+    return t.left(n).leftJustified(n, QLatin1Char(' '));
+}
+
+// Detail lines as the intervention sheet writes them for sheet 15.
+QStringList righeScheda15(bool conPrezzi)
+{
+    QStringList r;
+    r << QString(35, QLatin1Char('<')) + QStringLiteral(" APPARECCHIATURE DEL CLIENTE ") + QString(35, QLatin1Char('>'));
+    r << pad(QStringLiteral("CODICE"), 10) + "|" + pad(QStringLiteral("DESCRIZIONE"), 30) + "|" + pad(QStringLiteral("SERIALE"), 10)
+             + "|" + pad(QStringLiteral("DATA COLL."), 10) + "|" + pad(QStringLiteral("INSTALLATORE"), 20);
+    r << QString(105, QLatin1Char('-'));
+    r << pad(QStringLiteral("CALD24"), 10) + "|" + pad(QStringLiteral("Caldaia murale condensazione"), 30) + "|"
+             + pad(QStringLiteral("SN4471203"), 10) + "|" + pad(QStringLiteral("12/04/2021"), 10) + "|" + pad(QStringLiteral("Termotecnica Brambilla"), 20);
+    r << QStringLiteral("Pulizia bruciatore e analisi fumi: valori nella norma.");
+    r << QStringLiteral(" >> ") + pad(QStringLiteral("Vendita"), 12) + " Cod. " + pad(QStringLiteral("GUARN-18"), 10) + " "
+             + pad(QStringLiteral("Guarnizione bruciatore"), 30) + " Qtà " + pad(QStringLiteral("2"), 5)
+             + (conPrezzi ? QStringLiteral(" € ") + pad(QStringLiteral("12,50"), 8) : QString()) + " # " + pad(QString(), 10);
+    r << QString();
+    r << QString(35, QLatin1Char('<')) + QStringLiteral(" PEZZI SOSTITUITI O ALTRO ") + QString(34, QLatin1Char('>'));
+    r << pad(QStringLiteral("TIPO"), 12) + "|" + pad(QStringLiteral("CODICE"), 10) + "|" + pad(QStringLiteral("DESCRIZIONE"), 30) + "|"
+             + pad(QStringLiteral("QTA"), 5) + "|" + (conPrezzi ? pad(QStringLiteral("PREZZO"), 8) + "|" : QString()) + pad(QStringLiteral("SERIALE"), 10);
+    r << QString(98, QLatin1Char('-'));
+    r << pad(QStringLiteral("Vendita"), 12) + "|" + pad(QStringLiteral("FILTRO-34"), 10) + "|" + pad(QStringLiteral("Filtro defangatore magnetico"), 30)
+             + "|" + pad(QStringLiteral("1"), 5) + "|" + (conPrezzi ? pad(QStringLiteral("20,00"), 8) + "|" : QString()) + pad(QStringLiteral("FD-99812"), 10);
+    r << QString();
+    return r;
+}
+
+QByteArray logoPng()
+{
+    QImage logo(700, 450, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x3b, 0x5a));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(125, 0, 450, 450));
+    p.setBrush(QColor(0xe8, 0x6a, 0x1c));
+    QPolygonF fiamma;
+    fiamma << QPointF(350, 70) << QPointF(470, 300) << QPointF(350, 380) << QPointF(230, 300);
+    p.drawPolygon(fiamma);
+    p.end();
+    QByteArray dati;
+    QBuffer b(&dati);
+    b.open(QIODevice::WriteOnly);
+    logo.save(&b, "PNG");
+    return dati;
+}
+
+// The tables and fields the templates read, with their real names.
+void creaArchivio(db::Database &db)
+{
+    db.eseguiScript(QStringLiteral(R"(
+CREATE TABLE Configurazioni (Indice INTEGER PRIMARY KEY AUTOINCREMENT, RagSociale TEXT, Indirizzo TEXT,
+  Cap TEXT, Comune TEXT, Provincia TEXT, Piva TEXT, Tel TEXT, Fax TEXT, prnDocs TEXT,
+  VisualizzaIntestazione INTEGER, VisualizzaLogo INTEGER, MessaggioFineDoc TEXT, MostraMessaggioFineDoc INTEGER,
+  Banca TEXT, Iban TEXT, Agenzia TEXT, NomePersonalizzazione TEXT, MostraOraIntervento INTEGER, Logo BLOB,
+  NascondiTotaleInStampaSchedaIntervento INTEGER);
+CREATE TABLE TabellaInterventi (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroIntervento INTEGER, Data TEXT,
+  OraInizioIntervento TEXT, OraFineIntervento TEXT, DataChiamata TEXT, OraChiamata TEXT, IndiceCliente INTEGER,
+  Cliente TEXT, Telefono TEXT, Cellulare TEXT, Indirizzo TEXT, Saldato TEXT, Stato TEXT, Riferimento TEXT,
+  TipoIntervento TEXT, Tecnico TEXT, InterventoRichiesto TEXT, InterventoEffettuato TEXT, AccontoDocumento REAL,
+  PrezzoDocumento REAL, DurataIntervento REAL, PrezzoDurataIntervento REAL, PrezzoDirittoDiChiamata REAL,
+  PrezzoDeiTecnici REAL, OreDeiTecnici REAL, InAbbonamento INTEGER, NumeroContrattoAssociato INTEGER,
+  ListaTecnici TEXT, StampaListaTecnici INTEGER);
+CREATE TABLE TabellaAssociataTecnici (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceAssociato INTEGER,
+  IndiceRigaTecnici INTEGER, Tipo TEXT, Tecnico TEXT, OreTecnico REAL, PrezzoTotaleTecnicoAlCliente REAL);
+CREATE TABLE TabellaAssociataRiferimenti (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceAssociato INTEGER,
+  IndiceRigaRiferimenti INTEGER, Tipo TEXT, Descrizione TEXT, Spesa REAL);
+CREATE TABLE TabellaMovimentiArticoli (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceArticolo INTEGER,
+  IndiceAssociatoMovimento INTEGER, IndiceRiga INTEGER, DataMovimento TEXT, TipoMovimento TEXT,
+  CodiceArticolo TEXT, DescrizioneArticolo TEXT, Prezzo REAL, Seriale TEXT, Tipo TEXT, Qta REAL,
+  IndiceCliente INTEGER, Installatore TEXT, Note TEXT, DataCollaudo TEXT, Proprietario TEXT, Marca TEXT,
+  Modello TEXT, IndiceApparecchiaturaAssociata INTEGER);
+CREATE TABLE TabellaContatti (Indice INTEGER PRIMARY KEY AUTOINCREMENT, RagSociale TEXT, Indirizzo TEXT,
+  Cap TEXT, Citta TEXT, Provincia TEXT, InfoTel TEXT, InfoCell TEXT);
+CREATE TABLE Stampa (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT, IndiceRif INTEGER);
+)"));
+    db.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Indirizzo, Cap, Comune, Provincia, Piva, Tel, Fax,"
+                             " VisualizzaIntestazione, VisualizzaLogo, MessaggioFineDoc, MostraMessaggioFineDoc, Banca, Iban,"
+                             " MostraOraIntervento, Logo, NascondiTotaleInStampaSchedaIntervento)"
+                             " VALUES (?,?,?,?,?,?,?,?,1,1,?,1,?,?,1,?,0)"),
+              {QStringLiteral("Termotecnica Brambilla S.r.l."), QStringLiteral("Via Roma 12"), QStringLiteral("20900"),
+               QStringLiteral("Monza"), QStringLiteral("MB"), QStringLiteral("01234567890"), QStringLiteral("039 2345678"),
+               QStringLiteral("039 2345679"),
+               QStringLiteral("Garanzia di 12 mesi sui ricambi sostituiti. Grazie per averci scelto."),
+               QStringLiteral("Banca di Monza"), QStringLiteral("IT60X0542811101000000123456"), logoPng()});
+    const QString sql = QStringLiteral(
+        "INSERT INTO TabellaInterventi (NumeroIntervento, Data, OraInizioIntervento, OraFineIntervento, DataChiamata,"
+        " OraChiamata, IndiceCliente, Cliente, Telefono, Cellulare, Indirizzo, Saldato, Stato, Riferimento, TipoIntervento,"
+        " InterventoRichiesto, InterventoEffettuato, AccontoDocumento, PrezzoDocumento, DurataIntervento,"
+        " PrezzoDurataIntervento, PrezzoDirittoDiChiamata, PrezzoDeiTecnici, InAbbonamento, NumeroContrattoAssociato)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    db.esegui(sql, {15, "2026-03-05", "1899-12-30 09:30:00", "1899-12-30 11:45:00", "2026-03-03", "1899-12-30 16:10:00", 1,
+                    "Condominio Le Magnolie", "039 555123", "347 1234567", "Via dei Tigli 8, Monza", "", "Chiuso",
+                    "Amm. Sig. Galli", "Manutenzione ordinaria",
+                    "Caldaia in blocco, il condominio è senza acqua calda.\nRichiesto intervento entro la giornata.",
+                    "Sostituita guarnizione del bruciatore e filtro defangatore.\nPulizia bruciatore, analisi fumi, prova di tenuta: impianto funzionante.",
+                    50.0, 305.0, 2.25, 90.0, 35.0, 120.0, 0, 7});
+    db.esegui(sql, {16, "2026-03-06", "1899-12-30 14:00:00", QVariant(), QVariant(), QVariant(), 2, "Rossi Mario", "02 998877",
+                    QVariant(), "Via Verdi 3, Milano", "Saldato", "In Corso", QVariant(), "Sopralluogo",
+                    "Termostato ambiente da sostituire", "", QVariant(), 60.0, 1.0, 40.0, 20.0, 0.0, 1, 0});
+    for (const QVariantList &t : {QVariantList{1, 1, "Intervento", "Luca Bianchi", 2.25, 90.0},
+                                  QVariantList{1, 2, "Intervento", "Paolo Verdi", 1.5, 30.0},
+                                  QVariantList{2, 1, "Intervento", "Anna Neri", 1.0, 40.0},
+                                  QVariantList{1, 1, "Riparazione", "Tecnico di una riparazione", 9.0, 0.0}})
+        db.esegui(QStringLiteral("INSERT INTO TabellaAssociataTecnici (IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico,"
+                                 " OreTecnico, PrezzoTotaleTecnicoAlCliente) VALUES (?,?,?,?,?,?)"), t);
+    db.esegui(QStringLiteral("INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo,"
+                             " Descrizione, Spesa) VALUES (1, 1, 'Intervento', 'Parcheggio e pedaggio', 15)"));
+    const QString mov = QStringLiteral(
+        "INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, IndiceRiga, TipoMovimento, CodiceArticolo,"
+        " DescrizioneArticolo, Prezzo, Seriale, Tipo, Qta, IndiceCliente, Installatore, Note, DataCollaudo, Proprietario,"
+        " Marca, Modello) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    db.esegui(mov, {1, 1, "Vendita", "GUARN-18", "Guarnizione bruciatore", 12.5, "", "Intervento", 2, QVariant(), QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    db.esegui(mov, {1, 2, "Vendita", "FILTRO-34", "Filtro defangatore magnetico", 20.0, "FD-99812", "Intervento", 1, QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    db.esegui(mov, {1, QVariant(), "Assegnazione a Cliente", "CALD24", "Caldaia murale condensazione", QVariant(), "SN4471203",
+                    "Apparecchiature", QVariant(), 1, "Termotecnica Brambilla", "Locale tecnico al piano interrato",
+                    "2021-04-12", "1", "Ariston", "Genus One 24"});
+    db.esegui(mov, {1, QVariant(), "Assegnazione a Cliente", "ADDOL-01", "Addolcitore acqua", QVariant(), "AD-5531",
+                    "Apparecchiature", QVariant(), 1, "Idroservice", "", QVariant(), "1", "Culligan", "HE 1.5"});
+    db.esegui(mov, {1, QVariant(), "Assegnazione a Cliente", "BOLL-80", "Bollitore ceduto ad altri", QVariant(), "BX-1",
+                    "Apparecchiature", QVariant(), 1, "", "", QVariant(), "", "", ""});
+    db.esegui(mov, {2, QVariant(), "Assegnazione a Cliente", "CLIM-9", "Climatizzatore di un altro cliente", QVariant(), "CL-9",
+                    "Apparecchiature", QVariant(), 2, "", "", QVariant(), "2", "", ""});
+    db.esegui(QStringLiteral("INSERT INTO TabellaContatti (RagSociale, Indirizzo, Cap, Citta, Provincia, InfoTel)"
+                             " VALUES ('Condominio Le Magnolie', 'Via dei Tigli 8', '20900', 'Monza', 'MB', '039 555123'),"
+                             " ('Rossi Mario', 'Via Verdi 3', '20121', 'Milano', 'MI', '02 998877')"));
+    // A line of the file's own table: what another program version left there.
+    db.esegui(QStringLiteral("INSERT INTO main.Stampa (Descrizione, IndiceRif) VALUES ('RIGA DI UN ALTRA POSTAZIONE', 1)"));
+}
+
+// This connection's lines, as the print runner keeps them.
+void scriviRighe(db::Database &db, const QList<QPair<QString, QVariant>> &righe)
+{
+    db.eseguiScript(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Stampa (Indice INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                   " Descrizione TEXT, IndiceRif INTEGER); DELETE FROM temp.Stampa;"));
+    for (const auto &r : righe)
+        db.esegui(QStringLiteral("INSERT INTO temp.Stampa (Descrizione, IndiceRif) VALUES (?, ?)"), {r.first, r.second});
+}
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int errore(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const ErroreReport &e) {
+        return e.numero();
+    }
+    return -1;
+}
+
+// Keeps the rendered PDFs when BREVANTO_REPORT_ESEMPI names a folder.
+void conserva(const QString &pdf)
+{
+    const QString dove = qEnvironmentVariable("BREVANTO_REPORT_ESEMPI");
+    if (dove.isEmpty())
+        return;
+    QDir().mkpath(dove);
+    const QString dest = dove + QLatin1Char('/') + QFileInfo(pdf).fileName();
+    QFile::remove(dest);
+    QFile::copy(pdf, dest);
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString archivio;
+
+    QString stampaPdf(const QString &modello, const QList<Condizione> &selezione, const QString &parametro = {},
+                      const QVariant &valore = {}, const QString &nomePdf = {})
+    {
+        const QString pdf = dir.filePath(nomePdf.isEmpty() ? modello + QStringLiteral(".pdf") : nomePdf);
+        QFile::remove(pdf);
+        Report r;
+        r.impostaCartellaProgramma(cartellaModelli());
+        r.impostaTemplate(modello);
+        r.impostaFileDati(archivio);
+        r.impostaSelezione(selezione);
+        r.impostaParametro(parametro, valore);
+        r.impostaDestinazione(Destinazione::FilePdf, pdf);
+        r.stampa();
+        conserva(pdf);
+        return testoPdf(pdf);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        archivio = dir.filePath(QStringLiteral("Archivio.mdb"));
+        auto &db = db::Database::istanza();
+        db.crea(archivio);
+        creaArchivio(db);
+    }
+
+    void schedaConDettagli_data()
+    {
+        QTest::addColumn<int>("conPrezzi");
+        QTest::newRow("con prezzi") << 1;
+        QTest::newRow("senza prezzi") << 0;
+    }
+
+    void schedaConDettagli()
+    {
+        QFETCH(int, conPrezzi);
+        QList<QPair<QString, QVariant>> righe;
+        for (const QString &r : righeScheda15(conPrezzi))
+            righe << qMakePair(r, QVariant(1));
+        righe << qMakePair(QStringLiteral("Termostato di un'altra scheda"), QVariant(2));
+        scriviRighe(db::Database::istanza(), righe);
+
+        const QString testo = stampaPdf(QStringLiteral("schedaintervento3.rpt"),
+                                        {{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 15}},
+                                        QStringLiteral("ConPrezzi"), conPrezzi,
+                                        conPrezzi ? QStringLiteral("schedaintervento3.pdf") : QStringLiteral("schedaintervento3-senzaprezzi.pdf"));
+        QVERIFY2(testo.contains(QStringLiteral("Termotecnica Brambilla S.r.l.")), qPrintable(testo));
+        QVERIFY(testo.contains(QStringLiteral("SCHEDA INTERVENTO")));
+        QVERIFY(testo.contains(QStringLiteral("Condominio Le Magnolie")));
+        QVERIFY(testo.contains(QStringLiteral("05/03/2026")));
+        QVERIFY(testo.contains(QStringLiteral("09:30")));
+        QVERIFY(testo.contains(QStringLiteral("Luca Bianchi")));
+        QVERIFY(testo.contains(QStringLiteral("Parcheggio e pedaggio")));
+        QVERIFY(testo.contains(QStringLiteral("305,00")));
+        // The selected record only, and this sheet's lines only.
+        QVERIFY(!testo.contains(QStringLiteral("Rossi Mario")));
+        QVERIFY(!testo.contains(QStringLiteral("Anna Neri")));
+        QVERIFY(!testo.contains(QStringLiteral("Tecnico di una riparazione")));
+        QVERIFY(!testo.contains(QStringLiteral("altra scheda")));
+        QVERIFY(!testo.contains(QStringLiteral("ALTRA POSTAZIONE")));
+        // Detail lines in the order written.
+        int da = 0;
+        for (const char *attesa : {"APPARECCHIATURE DEL CLIENTE", "Caldaia murale condensazione", "Pulizia bruciatore e analisi",
+                                   "Guarnizione bruciatore", "PEZZI SOSTITUITI O ALTRO", "Filtro defangatore magnetico"}) {
+            const int i = testo.indexOf(QString::fromUtf8(attesa), da);
+            QVERIFY2(i >= 0, attesa);
+            da = i;
+        }
+        // The parameter switches the price breakdown.
+        QCOMPARE(testo.contains(QStringLiteral("Materiali")), conPrezzi == 1);
+        QCOMPARE(testo.contains(QStringLiteral("45,00")), conPrezzi == 1);
+        QVERIFY(testo.contains(QStringLiteral("Pagina 1 di 1")));
+    }
+
+    void altriModelli_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QList<Condizione>>("selezione");
+        QTest::addColumn<QStringList>("attesi");   // in this order
+        QTest::addColumn<QStringList>("esclusi");
+
+        QTest::newRow("scheda base")
+            << QStringLiteral("schedaintervento.rpt")
+            << QList<Condizione>{{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 16}}
+            << QStringList{"Termotecnica Brambilla", "SCHEDA INTERVENTO", "Rossi Mario", "Termostato ambiente", "60,00"}
+            << QStringList{"Condominio Le Magnolie"};
+        QTest::newRow("scheda senza articoli")
+            << QStringLiteral("schedaintervento2senzaarticoli.rpt")
+            << QList<Condizione>{{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 16}}
+            << QStringList{"Termotecnica Brambilla", "SCHEDA INTERVENTO", "Rossi Mario", "Termostato ambiente", "Anna Neri", "60,00"}
+            << QStringList{"Condominio Le Magnolie", "Luca Bianchi"};
+        QTest::newRow("apparecchiature del cliente")
+            << QStringLiteral("ApparecchiatureCliente.rpt")
+            << QList<Condizione>{{QStringLiteral("tabellamovimentiarticoli.indicecliente"), Operatore::Uguale, 1},
+                                 {QStringLiteral("tabellamovimentiarticoli.tipo"), Operatore::Uguale, QStringLiteral("Apparecchiature")},
+                                 {QStringLiteral("tabellamovimentiarticoli.proprietario"), Operatore::Uguale, QStringLiteral("1")}}
+            << QStringList{"Termotecnica Brambilla", "APPARECCHIATURE INSTALLATE", "Condominio Le Magnolie",
+                           "Addolcitore acqua", "Caldaia murale", "SN4471203", "12/04/2021", "Totale apparecchiature: 2"}
+            << QStringList{"Bollitore ceduto", "Climatizzatore", "Guarnizione"};
+        QTest::newRow("selezione legata, mai scritta nel testo")
+            << QStringLiteral("schedaintervento.rpt")
+            << QList<Condizione>{{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, QStringLiteral("16 OR 1=1")}}
+            << QStringList{"Nessuna scheda"}
+            << QStringList{"Rossi Mario", "Condominio Le Magnolie"};
+    }
+
+    void altriModelli()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QList<Condizione>, selezione);
+        QFETCH(QStringList, attesi);
+        QFETCH(QStringList, esclusi);
+        const QString testo = stampaPdf(modello, selezione);
+        int da = 0;
+        for (const QString &a : attesi) {
+            const int i = testo.indexOf(a, da);
+            QVERIFY2(i >= 0, qPrintable(a + QStringLiteral(" in:\n") + testo));
+            da = i;
+        }
+        for (const QString &e : esclusi)
+            QVERIFY2(!testo.contains(e), qPrintable(e));
+    }
+
+    void stampaGenerica()
+    {
+        QList<QPair<QString, QVariant>> righe{{QStringLiteral("Data di Stampa: 05/03/2026"), QVariant()},
+                                              {QString(), QVariant()},
+                                              {QStringLiteral("Ragione Sociale               |Tel.        |"), QVariant()},
+                                              {QString(105, QLatin1Char('-')), QVariant()},
+                                              {QStringLiteral("Rossi Mario                   |02 998877   |"), QVariant()},
+                                              {QStringLiteral("Totale Anagrafiche: 1"), QVariant()}};
+        scriviRighe(db::Database::istanza(), righe);
+        const QString testo = stampaPdf(QStringLiteral("StampaGenerica.rpt"), {});
+        int da = 0;
+        for (const char *a : {"Termotecnica Brambilla", "Data di Stampa: 05/03/2026", "Ragione Sociale", "Rossi Mario",
+                              "Totale Anagrafiche: 1"}) {
+            const int i = testo.indexOf(QString::fromUtf8(a), da);
+            QVERIFY2(i >= 0, a);
+            da = i;
+        }
+        QVERIFY(!testo.contains(QStringLiteral("ALTRA POSTAZIONE")));
+        // Fixed-width: the bars of the two list lines stand in the same column.
+        const QStringList linee = testo.split(QLatin1Char('\n'));
+        QString titolo, cliente;
+        for (const QString &l : linee) {
+            if (l.contains(QStringLiteral("Ragione Sociale"))) titolo = l;
+            if (l.contains(QStringLiteral("Rossi Mario"))) cliente = l;
+        }
+        QCOMPARE(cliente.indexOf(QLatin1Char('|')), titolo.indexOf(QLatin1Char('|')));
+    }
+
+    void modelloTrovatoSenzaBadareAlleMaiuscole()
+    {
+        QTemporaryDir cartella;
+        QVERIFY(QFile::copy(cartellaModelli() + QStringLiteral("/StampaGenerica.rpt"),
+                            cartella.filePath(QStringLiteral("STAMPAGENERICA.RPT"))));
+        Report r;
+        r.impostaCartellaProgramma(cartella.path());
+        r.impostaTemplate(QStringLiteral("StampaGenerica.rpt"));
+        QCOMPARE(r.percorsoTemplate(), cartella.filePath(QStringLiteral("STAMPAGENERICA.RPT")));
+    }
+
+    void errori_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QString>("stampante");
+        QTest::addColumn<Destinazione>("destinazione");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("modello mancante") << "nessuno.rpt" << "" << Destinazione::FilePdf << ErroreTemplate;
+        QTest::newRow("modello fuori cartella") << "../Archivio.mdb" << "" << Destinazione::FilePdf << ErroreTemplate;
+        QTest::newRow("stampante inesistente, su carta") << "StampaGenerica.rpt" << "Stampante Che Non Esiste"
+                                                         << Destinazione::Stampante << ErroreStampante;
+        QTest::newRow("stampante inesistente, in anteprima") << "StampaGenerica.rpt" << "Stampante Che Non Esiste"
+                                                             << Destinazione::Anteprima << ErroreStampante;
+    }
+
+    void errori()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QString, stampante);
+        QFETCH(Destinazione, destinazione);
+        QFETCH(int, numero);
+        bool disegnato = false;
+        Report::impostaAnteprima([&](QPrinter &, const std::function<void(QPrinter *)> &) { disegnato = true; });
+        Report r;
+        r.impostaCartellaProgramma(cartellaModelli());
+        r.impostaTemplate(modello);
+        r.impostaFileDati(archivio);
+        r.impostaStampante(stampante);
+        r.impostaDestinazione(destinazione, dir.filePath(QStringLiteral("errore.pdf")));
+        QCOMPARE(errore([&] { r.stampa(); }), numero);
+        QVERIFY(!disegnato);
+        Report::impostaAnteprima({});
+    }
+
+    void altriErroriConLaLoroDescrizione()
+    {
+        QTemporaryDir cartella;
+        QFile f(cartella.filePath(QStringLiteral("rotto.rpt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<!--report\nquery righe: SELECT * FROM TabellaCheNonEsiste\n-->\n<p>{{#righe}}x{{/righe}}</p>");
+        f.close();
+        Report r;
+        r.impostaCartellaProgramma(cartella.path());
+        r.impostaTemplate(QStringLiteral("rotto.rpt"));
+        r.impostaFileDati(archivio);
+        r.impostaDestinazione(Destinazione::FilePdf, dir.filePath(QStringLiteral("rotto.pdf")));
+        try {
+            r.stampa();
+            QFAIL("no error");
+        } catch (const ErroreReport &e) {
+            QVERIFY(e.numero() != ErroreTemplate && e.numero() != ErroreStampante);
+            QVERIFY2(e.descrizione().contains(QStringLiteral("TabellaCheNonEsiste")), qPrintable(e.descrizione()));
+        }
+
+        // A field name that is not a plain name never reaches the SQL text.
+        Report s;
+        s.impostaCartellaProgramma(cartellaModelli());
+        s.impostaTemplate(QStringLiteral("schedaintervento.rpt"));
+        s.impostaFileDati(archivio);
+        s.aggiungiCondizione(QStringLiteral("NumeroIntervento = 1; DROP TABLE TabellaInterventi; --"), Operatore::Uguale, 1);
+        s.impostaDestinazione(Destinazione::FilePdf, dir.filePath(QStringLiteral("iniezione.pdf")));
+        QVERIFY(errore([&] { s.stampa(); }) == 0);
+        QVERIFY(db::Database::istanza().esisteTabella(QStringLiteral("TabellaInterventi")));
+    }
+
+    void anteprimaDisegnaLePagine()
+    {
+        const QString pdf = dir.filePath(QStringLiteral("anteprima.pdf"));
+        Report::impostaAnteprima([&](QPrinter &, const std::function<void(QPrinter *)> &disegna) {
+            QPrinter p(QPrinter::HighResolution);
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            disegna(&p);
+        });
+        Report r;
+        r.impostaCartellaProgramma(cartellaModelli());
+        r.impostaTemplate(QStringLiteral("schedaintervento.rpt"));
+        r.impostaFileDati(archivio);
+        r.aggiungiCondizione(QStringLiteral("NumeroIntervento"), Operatore::Uguale, 16);
+        r.impostaDestinazione(Destinazione::Anteprima);
+        r.stampa();
+        Report::impostaAnteprima({});
+        QVERIFY(testoPdf(pdf).contains(QStringLiteral("Rossi Mario")));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
