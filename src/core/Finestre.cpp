@@ -188,6 +188,8 @@ Finestra *Finestre::istanza(const QString &nome)
     return Registro::io().caricate.value(nome, nullptr);
 }
 
+bool Finestre::registrata(const QString &nome) { return Registro::io().tipi.contains(nome); }
+
 Finestra *Finestre::carica(const QString &nome)
 {
     auto &r = Registro::io();

@@ -107,6 +107,8 @@ public:
     static Finestra *carica(const QString &nome);
     static Finestra *istanza(const QString &nome);
     static bool caricata(const QString &nome) { return istanza(nome) != nullptr; }
+    // Whether a window type of that name is known (its library is in the program).
+    static bool registrata(const QString &nome);
     static void scarica(const QString &nome);
 
     // Unloads this window: Form_Unload, hidden, forgotten, destroyed once control returns

@@ -501,7 +501,8 @@ private slots:
         esegui();
         QVERIFY(attese > 0);
         QCOMPARE(log.size(), 32);
-        QVERIFY(altro.waitForFinished(5000));
+        altro.waitForFinished(5000);
+        QCOMPARE(altro.exitStatus(), QProcess::NormalExit);
     }
 
 };

@@ -2,6 +2,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "schema/Schema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,9 +14,27 @@
 
 std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
 {
-    static std::function<void(db::Database &)> costruttore;
+    static std::function<void(db::Database &)> costruttore = [](db::Database &d) { schema::costruisciSchema(d); };
     return costruttore;
 }
+
+namespace {
+// The complete schema is built once per test program and copied for each test:
+// building it takes a second, copying a closed file a millisecond.
+QString modelloArchivio()
+{
+    static QTemporaryDir cartella;
+    static QString modello;
+    if (modello.isEmpty()) {
+        modello = cartella.filePath(QStringLiteral("Modello.mdb"));
+        db::Database d;
+        d.crea(modello);
+        Ambiente::costruttoreSchema()(d);
+        d.chiudi();
+    }
+    return modello;
+}
+} // namespace
 
 Ambiente::Ambiente(Opzione opzione)
 {
@@ -29,11 +48,14 @@ Ambiente::Ambiente(Opzione opzione)
     Globali::azzera();
     Globali::PercorsoProgramma = m_cartella.path();
     Globali::PercorsoArchivio = percorsoArchivio();
-    if (opzione == ConArchivio) {
-        auto &d = db::Database::istanza();
+    auto &d = db::Database::istanza();
+    if (opzione == ConArchivio && costruttoreSchema()) {
+        d.chiudi();
+        QFile::copy(modelloArchivio(), percorsoArchivio());
+        QFile(percorsoArchivio()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        d.apri(percorsoArchivio());
+    } else if (opzione != SenzaArchivio) {
         d.crea(percorsoArchivio());
-        if (costruttoreSchema())
-            costruttoreSchema()(d);
     }
 }
 

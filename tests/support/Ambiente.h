@@ -26,15 +26,16 @@
 
 class Ambiente {
 public:
-    enum Opzione { ConArchivio, SenzaArchivio };
+    // ConArchivio: a database with every table; ArchivioVuoto: a database with no
+    // table; SenzaArchivio: no file at all.
+    enum Opzione { ConArchivio, ArchivioVuoto, SenzaArchivio };
 
     explicit Ambiente(Opzione opzione = ConArchivio);
     ~Ambiente();
     Ambiente(const Ambiente &) = delete;
     Ambiente &operator=(const Ambiente &) = delete;
 
-    // Builds the tables in a fresh database. Set once for the whole program: it starts
-    // empty (a database with no tables) and is pointed at the schema run.
+    // Builds the tables in a fresh database: the program's schema run.
     static std::function<void(db::Database &)> &costruttoreSchema();
 
     QString cartella() const;                          // the program folder

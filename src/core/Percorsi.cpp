@@ -1,0 +1,50 @@
+#include "core/Percorsi.h"
+#include "core/Globali.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Percorsi {
+
+namespace {
+QString &casaImpostata()
+{
+    static QString c;
+    return c;
+}
+} // namespace
+
+QString casa() { return casaImpostata().isEmpty() ? QDir::homePath() : casaImpostata(); }
+
+void impostaCasa(const QString &cartella) { casaImpostata() = cartella; }
+
+QString reale(const QString &percorsoWindows)
+{
+    QString p = percorsoWindows;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.size() >= 2 && p.at(1) == QLatin1Char(':') && p.at(0).toLower() == QLatin1Char('c')) {
+        QString resto = p.mid(2);
+        while (resto.startsWith(QLatin1Char('/')))
+            resto.remove(0, 1);
+        return resto.isEmpty() ? casa() + QLatin1Char('/') : casa() + QLatin1Char('/') + resto;
+    }
+    return p;
+}
+
+QString nelProgramma(const QString &nomeFile)
+{
+    const QDir cartella(Globali::PercorsoProgramma.isEmpty() ? QDir::currentPath() : Globali::PercorsoProgramma);
+    const QString esatto = cartella.filePath(nomeFile);
+    if (QFileInfo::exists(esatto))
+        return esatto;
+    for (const QString &n : cartella.entryList(QDir::Files | QDir::Hidden))
+        if (n.compare(nomeFile, Qt::CaseInsensitive) == 0)
+            return cartella.filePath(n);
+    return esatto;
+}
+
+QString cartellaCondivisa() { return reale(QStringLiteral("c:\\BrevantoShared")); }
+
+QString cartellaBackupAutomatico() { return reale(QStringLiteral("c:\\BackupBrevanto")); }
+
+} // namespace Percorsi
