@@ -240,6 +240,14 @@ qint64 F_SchedaIntervento::indiceCliente() const
     return qint64(Val(ui->IndiceCliente->currentText()));
 }
 
+qint64 F_SchedaIntervento::numeroIntervento() const
+{
+    return qint64(std::llround(importo(ui->NumeroIntervento->text())));
+}
+
+QString F_SchedaIntervento::durataIntervento() const { return ui->DurataIntervento->text(); }
+QString F_SchedaIntervento::prezzoDurataIntervento() const { return ui->PrezzoDurataIntervento->text(); }
+
 QWidget *F_SchedaIntervento::pannello(const char *nome) const
 {
     return findChild<QWidget *>(QString::fromLatin1(nome));
@@ -680,7 +688,7 @@ void F_SchedaIntervento::Ora_LostFocus(QLineEdit *box)
 void F_SchedaIntervento::DurataIntervento_KeyUp(int tasto)
 {
     if (tasto != Qt::Key_Return && tasto != Qt::Key_Enter)
-        if (const auto prezzo = prezzoDurataIntervento(ui->DurataIntervento->text(), Globali::PrezzoAdOra))
+        if (const auto prezzo = interventi::prezzoDurataIntervento(ui->DurataIntervento->text(), Globali::PrezzoAdOra))
             ui->PrezzoDurataIntervento->setText(*prezzo);
     CalcolaTotaleIntervento();
 }
@@ -724,7 +732,7 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 {
     SchedaIntervento s = m_righe;
     s.indice = indice();
-    s.numeroIntervento = qint64(std::llround(importo(ui->NumeroIntervento->text())));
+    s.numeroIntervento = numeroIntervento();
     s.oraInizioIntervento = oraDi(ui->OraInizioIntervento->text());
     s.indiceCliente = indiceCliente();
     s.cliente = ui->Cliente->currentText();

@@ -58,6 +58,10 @@ public:
     // The key of the sheet shown (0: not stored yet) and of its customer.
     qint64 indice() const;
     qint64 indiceCliente() const;
+    qint64 numeroIntervento() const;
+    // Texts of the totals strip the technician pricing reads.
+    QString durataIntervento() const;
+    QString prezzoDurataIntervento() const;
     // The changed flag.
     bool modificato() const { return m_modificato; }
     void impostaModificato() { m_modificato = true; }
