@@ -62,8 +62,9 @@ PannelloApparecchiature::PannelloApparecchiature(ContestoPannelli &contesto, QWi
     Eventi::change(ui->NoteInterventoApparecchiatura, this,
                    &PannelloApparecchiature::NoteInterventoApparecchiatura_Change);
     Eventi::keyPress(ui->NoteInterventoApparecchiatura, [this](int &) { m_contesto.modifica(); });
-    Eventi::mouseUp(ui->InterventoEffettuatoApparecchiatura,
-                    [this](Qt::MouseButton) { InterventoEffettuatoApparecchiatura_MouseUp(); });
+    // The user's click only, once the box has changed: showing a row's mark is no edit.
+    connect(ui->InterventoEffettuatoApparecchiatura, &QCheckBox::clicked, this,
+            &PannelloApparecchiature::InterventoEffettuatoApparecchiatura_MouseUp);
     Eventi::change(ui->IndiceApparecchiatura, [this] { emit selezioneCambiata(selezionata()); });
 
     PulisciCampiApparecchiatura();

@@ -218,23 +218,23 @@ void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)
     if (tasto != Eventi::Invio)
         return;
     tasto = 0;
-    std::optional<db::Riga> articolo;
+    db::Risultato r;
     try {
-        const db::Risultato r = Archivio::riprovaSeBloccato([&] {
+        r = Archivio::riprovaSeBloccato([&] {
             return Archivio::apri().query("SELECT Indice, CodiceArticolo, DescrizioneArticolo FROM TabellaArticoli "
                                           "WHERE CodiceArticolo = ? ORDER BY Indice LIMIT 1",
                                           {ui->CodiceArticolo->text()});
         });
-        if (!r.vuoto())
-            articolo = r.prima();
     } catch (const db::DbError &) {
+        r = {};
     }
-    if (articolo) {
-        ui->IndiceArticolo->setEditText(articolo->testo("Indice"));
-        ui->CodiceArticolo->setText(articolo->testo("CodiceArticolo"));
+    if (!r.vuoto()) {
+        const db::Riga articolo = r.prima();
+        ui->IndiceArticolo->setEditText(articolo.testo("Indice"));
+        ui->CodiceArticolo->setText(articolo.testo("CodiceArticolo"));
         bool *guardia = m_contesto.guardia();
         *guardia = true;
-        ui->DescrizioneArticolo->setEditText(articolo->testo("DescrizioneArticolo"));
+        ui->DescrizioneArticolo->setEditText(articolo.testo("DescrizioneArticolo"));
         *guardia = false;
         CaricaPrezzoArticolo();
     }
