@@ -19,7 +19,8 @@ PannelliScheda::PannelliScheda(QObject *parent) : QObject(parent) {}
 PannelliScheda::~PannelliScheda()
 {
     // Panels that found no place in a window are ours to free.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_tecnici, m_riferimenti, m_pezzi, m_apparecchiature})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_tecnici.data(), m_riferimenti.data(), m_pezzi.data(),
+                                                       m_apparecchiature.data()})
         if (w && !w->parent())
             delete w;
 }

@@ -13,6 +13,7 @@
 #include "interventi/StampaScheda.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QAbstractButton;
 
@@ -61,10 +62,10 @@ public:
 private:
     void mostraPannello(QWidget *mostra, QAbstractButton *pulsante, QWidget *altro, QAbstractButton *altroPulsante);
 
-    PannelloTecnici *m_tecnici = nullptr;
-    PannelloRiferimenti *m_riferimenti = nullptr;
-    PannelloPezzi *m_pezzi = nullptr;
-    PannelloApparecchiature *m_apparecchiature = nullptr;
+    QPointer<PannelloTecnici> m_tecnici;
+    QPointer<PannelloRiferimenti> m_riferimenti;
+    QPointer<PannelloPezzi> m_pezzi;
+    QPointer<PannelloApparecchiature> m_apparecchiature;
     QAbstractButton *m_pulsanteTecnici = nullptr;
     QAbstractButton *m_pulsanteRiferimenti = nullptr;
     QWidget *m_frameTecnici = nullptr;
