@@ -3,6 +3,8 @@
 
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/F_SelezioneStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
@@ -12,10 +14,6 @@
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
 
-#if __has_include("core/CasellaData.h")
-#include "core/CasellaData.h"
-#define HA_CASELLA_DATA 1
-#endif
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -150,12 +148,8 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     Eventi::dblClick(ui->PrezzoDocumento, this, &F_SchedaIntervento::CalcolaTotaleIntervento);
 
     // Date and time boxes.
-#ifdef HA_CASELLA_DATA
     CasellaData::collega(ui->Data);
     Eventi::dblClick(ui->DataChiamata, [this] { CasellaData::scegliData(ui->DataChiamata); });
-#else
-    Eventi::lostFocus(ui->Data, this, &F_SchedaIntervento::Data_LostFocus);
-#endif
     Eventi::lostFocus(ui->OraInizioIntervento, [this] { Ora_LostFocus(ui->OraInizioIntervento); });
     Eventi::lostFocus(ui->OraFineIntervento, [this] { Ora_LostFocus(ui->OraFineIntervento); });
     Eventi::dblClick(ui->NumeroIntervento, this, &F_SchedaIntervento::NumeroIntervento_DblClick);
@@ -349,9 +343,7 @@ void F_SchedaIntervento::Command5_Click()
 
 void F_SchedaIntervento::Command6_Click()
 {
-    const QString scelta = QStringLiteral("F_SelezioneStampante");
-    if (Finestre::registrata(scelta))
-        Finestre::mostraModale(scelta);
+    Finestre::mostraModale<F_SelezioneStampante>();
 }
 
 void F_SchedaIntervento::Command1_Click()
@@ -673,11 +665,6 @@ void F_SchedaIntervento::Saldato_KeyPress(int &tasto)
     // Only a choice from the list: "Saldato" or nothing.
     if (tasto != Eventi::Invio && tasto != Eventi::Backspace)
         tasto = 0;
-}
-
-void F_SchedaIntervento::Data_LostFocus()
-{
-    ui->Data->setText(ControllaData(ui->Data->text()));
 }
 
 void F_SchedaIntervento::Ora_LostFocus(QLineEdit *box)

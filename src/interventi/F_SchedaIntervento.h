@@ -128,7 +128,6 @@ private:
     void Cliente_Change();
     void Cliente_KeyPress(int &tasto);
     void Saldato_KeyPress(int &tasto);
-    void Data_LostFocus();
     void Ora_LostFocus(QLineEdit *box);
     void DurataIntervento_KeyUp(int tasto);
     void salvaOpzioniStampa();

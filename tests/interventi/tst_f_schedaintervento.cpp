@@ -688,6 +688,34 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    void caselleDataOra_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("data breve") << "Data" << "010324" << "01/03/2024";
+        QTest::newRow("ora 7") << "OraFineIntervento" << "7" << "7.00";
+        QTest::newRow("ora 1230") << "OraFineIntervento" << "1230" << "12.30";
+        QTest::newRow("ora 2599") << "OraInizioIntervento" << "2599" << "";
+        QTest::newRow("nove cifre") << "OraFineIntervento" << "123456789" << "";
+        QTest::newRow("vuota") << "OraFineIntervento" << "" << "";
+    }
+
+    // Leaving a date or time box puts its text in shape.
+    void caselleDataOra()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        auto *f = apri();
+        auto *box = Prova::controllo<QLineEdit>(f, casella);
+        box->clear();
+        Prova::digita(box, digitato);
+        Prova::lascia(box);
+        QCOMPARE(box->text(), atteso);
+    }
+
     // Saved print choices come back at the next opening.
     void opzioniStampa()
     {
