@@ -138,9 +138,12 @@ F_Contatti::F_Contatti(QWidget *parent)
     Eventi::click(ui->Fine, this, &F_Contatti::Fine_Click);
 
     // Service calls and repairs: a click on the choice rebuilds, even on the one shown.
-    for (QWidget *w : {static_cast<QWidget *>(ui->Interventi), static_cast<QWidget *>(ui->Riparazioni),
-                       static_cast<QWidget *>(ui->InAbbonamento)})
-        Eventi::mouseUp(w, [this](Qt::MouseButton) { Aggiorna3_Click(); });
+    // Qt's buttons change their state after the mouse release reaches our handlers,
+    // so the rebuild hangs on the click, which comes once the state is set.
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->Interventi),
+                               static_cast<QAbstractButton *>(ui->Riparazioni),
+                               static_cast<QAbstractButton *>(ui->InAbbonamento)})
+        connect(b, &QAbstractButton::clicked, this, &F_Contatti::Aggiorna3_Click);
     connect(ui->Griglia, &Griglia::click, this, &F_Contatti::Griglia_Click);
     connect(ui->Griglia, &Griglia::dblClick, this, &F_Contatti::Griglia_DblClick);
 
