@@ -534,6 +534,42 @@ private slots:
         QCOMPARE(scad->textMatrix(0, 2), QStringLiteral("Scadenza"));
         QCOMPARE(scad->textMatrix(0, 3), QStringLiteral("Descrizione Scadenza"));
     }
+
+    // The card as the user sees it, with a customer and its lists. Saved into the
+    // folder named by BREVANTO_SCHERMATE, when set (the picture of the docs).
+    void schermata()
+    {
+        Ambiente amb;
+        const qint64 cli = amb.db().inserisci(
+            QStringLiteral("TabellaContatti"),
+            {QStringLiteral("RagSociale"), QStringLiteral("Cognome"), QStringLiteral("Nome"),
+             QStringLiteral("Indirizzo"), QStringLiteral("Cap"), QStringLiteral("Citta"), QStringLiteral("Provincia"),
+             QStringLiteral("Piva"), QStringLiteral("CodFis"), QStringLiteral("InfoCell"), QStringLiteral("InfoTel"),
+             QStringLiteral("InfoEmail"), QStringLiteral("InfoWeb"), QStringLiteral("InfoNote"),
+             QStringLiteral("NumeroListino")},
+            {QStringLiteral("ROSSI MARIO"), QStringLiteral("Rossi"), QStringLiteral("Mario"),
+             QStringLiteral("Via Roma 12"), QStringLiteral("20121"), QStringLiteral("Milano"), QStringLiteral("MI"),
+             QStringLiteral("01234567897"), QStringLiteral("RSSMRA85T10A562S"), QStringLiteral("333 1234567"),
+             QStringLiteral("02 7654321"), QStringLiteral("mario.rossi@esempio.it"), QStringLiteral("www.esempio.it"),
+             QStringLiteral("Caldaia in cantina, citofono 3"), 1});
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 12, cli, QStringLiteral("Saldato"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 15, cli, QString());
+        const qint64 contr = contratto(amb.db(), cli, QStringLiteral("Manutenzione caldaia"), QDate(2024, 1, 31),
+                                       QDate(2024, 1, 20));
+        scadenza(amb.db(), contr, QStringLiteral("12"), QStringLiteral("Controllo fumi"));
+        scadenza(amb.db(), contr, QStringLiteral("6"), QStringLiteral("Pulizia"));
+        amb.db().inserisci(QStringLiteral("TabellaNoleggi"),
+                           {QStringLiteral("NumeroNoleggio"), QStringLiteral("Data"), QStringLiteral("Dal"),
+                            QStringLiteral("Al"), QStringLiteral("IndiceCliente")},
+                           {3, QDate(2024, 2, 1), QDate(2024, 2, 1), QDate(2025, 1, 31), cli});
+        auto *f = apriCliente(cli);
+        clickCella(c<Griglia>(f, "RigheArt"), 1, 2);
+        const QImage immagine = f->grab().toImage();
+        QVERIFY(!immagine.isNull());
+        const QString cartella = qEnvironmentVariable("BREVANTO_SCHERMATE");
+        if (!cartella.isEmpty())
+            QVERIFY(immagine.save(QDir(cartella).filePath(QStringLiteral("contatti.png"))));
+    }
 };
 
 QTEST_MAIN(TestFContatti)
