@@ -1,11 +1,15 @@
 #include "app/Registro.h"
 
+#include "contatti/F_Contatti.h"
+#include "contatti/F_ElencoContatti.h"
 #include "core/Finestre.h"
 #include "shell/Avvio.h"
 
 void registraFinestre()
 {
     Avvio::collega();
+    Finestre::registra<F_Contatti>();
+    Finestre::registra<F_ElencoContatti>();
 }
 
 void collegaSottosistemi()
