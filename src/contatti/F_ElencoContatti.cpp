@@ -4,6 +4,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
@@ -137,10 +138,8 @@ void F_ElencoContatti::Command2_Click()
 
 void F_ElencoContatti::Command6_Click()
 {
-    // The printer chooser of the other list windows, when it is in the program.
-    const QString scelta = QStringLiteral("F_SelezioneStampante");
-    if (Finestre::registrata(scelta))
-        Finestre::mostraModale(scelta);
+    // As in the other list windows; the tooltip follows when the window is active again.
+    Finestre::mostraModale<F_SelezioneStampante>();
 }
 
 void F_ElencoContatti::Fine_Click()

@@ -5,6 +5,7 @@
 
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
@@ -183,6 +184,15 @@ private slots:
         QCOMPARE(g->rows(), 5);
     }
 
+    void sceltaStampante()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_ElencoContatti>();
+        amb.copione().finestra<F_SelezioneStampante>([](F_SelezioneStampante &s) { s.Fine_Click(); });
+        Prova::clicca(f, "Command6");
+        QVERIFY(!Finestre::caricata<F_SelezioneStampante>());
+    }
+
     void stampaElenco()
     {
         Ambiente amb;
@@ -242,6 +252,19 @@ private slots:
             }
         QVERIFY(qAbs(xBarraVerdi - xDi(QStringLiteral("|Tel.")).first()) < 0.5);
         QVERIFY(!testo.contains(QStringLiteral("ROSSI")));
+    }
+
+    // The list as the user sees it; saved into BREVANTO_SCHERMATE when set.
+    void schermata()
+    {
+        Ambiente amb;
+        clientiDiProva(amb.db());
+        auto *f = Finestre::mostra<F_ElencoContatti>();
+        const QImage immagine = f->grab().toImage();
+        QVERIFY(!immagine.isNull());
+        const QString cartella = qEnvironmentVariable("BREVANTO_SCHERMATE");
+        if (!cartella.isEmpty())
+            QVERIFY(immagine.save(QDir(cartella).filePath(QStringLiteral("elencocontatti.png"))));
     }
 };
 
