@@ -1,5 +1,7 @@
 #include "app/Registro.h"
 
+#include "contatti/F_Contatti.h"
+#include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
@@ -10,6 +12,8 @@ void registraFinestre()
     Avvio::collega();
     Finestre::registra<F_Info>();
     Finestre::registra<F_SchedaIntervento>();
+    Finestre::registra<F_Contatti>();
+    Finestre::registra<F_ElencoContatti>();
 }
 
 void collegaSottosistemi()

@@ -656,7 +656,12 @@ void Griglia::riempi(const QString &sql, const QVariantList &valori)
 void Griglia::riempi(db::Database &database, const QString &sql, const QVariantList &valori)
 {
     setRows(1);
-    const db::Risultato r = database.query(sql, valori);
+    riempi(database.query(sql, valori));
+}
+
+void Griglia::riempi(const db::Risultato &r)
+{
+    setRows(1);
     const int n = int(r.campi.size());
     if (n > 0)
         setCols(n);

@@ -18,7 +18,7 @@
 #include <QVariantList>
 #include <memory>
 
-namespace db { class Database; }
+namespace db { class Database; class Risultato; }
 
 class ModelloGriglia;
 
@@ -105,6 +105,8 @@ public:
     // comma). Throws db::DbError; the grid then holds the title row only.
     void riempi(const QString &sql, const QVariantList &valori = {});
     void riempi(db::Database &database, const QString &sql, const QVariantList &valori = {});
+    // The same from a result already read (the data code's queries).
+    void riempi(const db::Risultato &risultato);
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore);
 

@@ -1,0 +1,710 @@
+#include "contatti/F_Contatti.h"
+#include "ui_F_Contatti.h"
+
+#include "contatti/ControlliContatti.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "platform/Dialoghi.h"
+
+#include <QDesktopServices>
+#include <QStyle>
+
+using contatti::CampoNome;
+
+namespace {
+
+constexpr quint32 ColoreRicerca = 0xFFC0C0;     // light blue of the name boxes
+constexpr quint32 ColoreErrato = 0xC0C0FF;      // light red of a wrong code
+constexpr quint32 ColoreSaldato = 0x80FF80;     // light green
+constexpr quint32 ColoreNonSaldato = 0x8080FF;  // light red
+constexpr int VociRicerca = 8;                  // a search list is padded to this
+
+const QString MsgAggiornamento = QStringLiteral(
+    "Attenzione si stà aggiornando un Cliente già esistente. Continuare?");
+const QString MsgConfermaCancellazione = QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA SELEZIONATA?");
+const QString MsgSelezionareCliente = QStringLiteral("SELEZIONARE IL CLIENTE");
+
+F_Contatti::ApriUrl &apriUrl()
+{
+    static F_Contatti::ApriUrl apri = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return apri;
+}
+
+// Sets a flag for the life of the object and puts back the value it had.
+class Blocco {
+public:
+    explicit Blocco(bool &f) : m_f(f), m_prima(f) { m_f = true; }
+    ~Blocco() { m_f = m_prima; }
+
+private:
+    bool &m_f;
+    bool m_prima;
+};
+
+// The key a box or a grid cell holds: its leading number.
+qint64 chiave(const QString &testo)
+{
+    return qint64(Val(testo));
+}
+
+// A list step: a lock waits and retries, any other error ends the step silently.
+template <class Passo> void passoSilenzioso(Passo &&passo)
+{
+    try {
+        Archivio::riprovaSeBloccato(passo);
+    } catch (const db::DbError &) {
+    }
+}
+
+void mostraErrore(const db::DbError &e)
+{
+    Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+}
+
+void mostraRifiuti(const QStringList &messaggi)
+{
+    for (const QString &m : messaggi)
+        Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
+}
+
+// Opens the window of another part of the program by name, on a fresh load, when
+// that part is in the program.
+bool apriFinestra(const QString &nome)
+{
+    if (!Finestre::registrata(nome))
+        return false;
+    Finestre::scarica(nome);
+    Finestre::mostra(nome);
+    return true;
+}
+
+void impostaColonne(Griglia *g, const QList<QPair<QString, int>> &colonne)
+{
+    for (int c = 0; c < colonne.size(); ++c) {
+        g->setTextMatrix(0, c, colonne[c].first);
+        g->setColWidth(c, colonne[c].second);
+    }
+}
+
+} // namespace
+
+F_Contatti::F_Contatti(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_Contatti)
+{
+    ui->setupUi(this);
+    for (QWidget *w : {static_cast<QWidget *>(ui->RagSociale), static_cast<QWidget *>(ui->Cognome),
+                       static_cast<QWidget *>(ui->Nome), static_cast<QWidget *>(ui->NumeroListino)})
+        Aspetto::sfondo(w, ColoreRicerca);
+    for (QComboBox *c : {ui->RagSociale, ui->Cognome, ui->Nome, ui->NumeroListino, ui->Indice}) {
+        c->setCompleter(nullptr);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaxVisibleItems(VociRicerca);
+    }
+    ui->Command5->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    for (Griglia *g : {ui->Griglia, ui->RigheArt, ui->GrigliaScadenze, ui->GrigliaNoleggi})
+        g->verticalHeader()->hide();
+
+    // Name search.
+    for (const CampoNome campo : {CampoNome::RagSociale, CampoNome::Cognome, CampoNome::Nome}) {
+        QComboBox *box = casellaNome(campo);
+        Eventi::change(box, [this, campo] { cerca(campo); });
+        Eventi::gotFocus(box, [this, campo] { cerca(campo); });
+        connect(box, &QComboBox::activated, this, [this, campo](int i) { scegli(campo, i); });
+    }
+    // Enter walks the boxes; Enter in the notes starts a new line.
+    Eventi::catena({ui->RagSociale, ui->Cognome, ui->Nome, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia,
+                    ui->Piva, ui->CodFis, ui->infoCell, ui->infoTel, ui->infoFax, ui->infoEmail, ui->infoWeb,
+                    ui->infoNote});
+    Eventi::change(ui->Indice, this, &F_Contatti::Indice_Change);
+
+    // Field checks and links.
+    Eventi::change(ui->CodFis, this, &F_Contatti::CodFis_Change);
+    Eventi::keyUp(ui->CodFis, [this](int, Qt::KeyboardModifiers) { CodFis_KeyUp(); });
+    Eventi::lostFocus(ui->CodFis, this, &F_Contatti::CodFis_LostFocus);
+    Eventi::change(ui->Piva, this, &F_Contatti::Piva_Change);
+    Eventi::keyUp(ui->Piva, [this](int, Qt::KeyboardModifiers) { Piva_KeyUp(); });
+    Eventi::lostFocus(ui->Piva, this, &F_Contatti::Piva_LostFocus);
+    Eventi::click(ui->Command1, this, &F_Contatti::Command1_Click);
+    Eventi::click(ui->OpenUrl, this, &F_Contatti::OpenUrl_Click);
+
+    // Record.
+    Eventi::click(ui->Aggiorna, this, &F_Contatti::Aggiorna_Click);
+    Eventi::click(ui->Nuovo, this, &F_Contatti::Nuovo_Click);
+    Eventi::click(ui->Registra, this, &F_Contatti::Registra_Click);
+    Eventi::click(ui->Cancella, this, &F_Contatti::Cancella_Click);
+    Eventi::click(ui->Fine, this, &F_Contatti::Fine_Click);
+
+    // Service calls and repairs: a click on the choice rebuilds, even on the one shown.
+    // Qt's buttons change their state after the mouse release reaches our handlers,
+    // so the rebuild hangs on the click, which comes once the state is set.
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->Interventi),
+                               static_cast<QAbstractButton *>(ui->Riparazioni),
+                               static_cast<QAbstractButton *>(ui->InAbbonamento)})
+        connect(b, &QAbstractButton::clicked, this, &F_Contatti::Aggiorna3_Click);
+    connect(ui->Griglia, &Griglia::click, this, &F_Contatti::Griglia_Click);
+    connect(ui->Griglia, &Griglia::dblClick, this, &F_Contatti::Griglia_DblClick);
+
+    // Contracts, expiries, rentals.
+    connect(ui->RigheArt, &Griglia::click, this, &F_Contatti::RigheArt_Click);
+    connect(ui->RigheArt, &Griglia::rowColChange, this, &F_Contatti::RigheArt_Click);
+    connect(ui->RigheArt, &Griglia::dblClick, this, &F_Contatti::RigheArt_DblClick);
+    connect(ui->GrigliaNoleggi, &Griglia::click, this, &F_Contatti::GrigliaNoleggi_Click);
+    connect(ui->GrigliaNoleggi, &Griglia::dblClick, this, &F_Contatti::GrigliaNoleggi_DblClick);
+    connect(ui->GrigliaNoleggi, &Griglia::lostFocus, this, &F_Contatti::GrigliaNoleggi_LostFocus);
+
+    Eventi::click(ui->Command2, this, &F_Contatti::Command2_Click);
+    Eventi::click(ui->Command3, this, &F_Contatti::Command3_Click);
+    Eventi::click(ui->Command4, this, &F_Contatti::Command4_Click);
+    Eventi::click(ui->Command5, this, &F_Contatti::Command5_Click);
+}
+
+F_Contatti::~F_Contatti()
+{
+    delete ui;
+}
+
+F_Contatti::ApriUrl F_Contatti::impostaApriUrl(ApriUrl apri)
+{
+    ApriUrl prima = apriUrl();
+    apriUrl() = std::move(apri);
+    return prima;
+}
+
+void F_Contatti::Form_Load()
+{
+    BloccaRicerca = false;
+    ui->Interventi->setChecked(true);
+    pulisci_campi();   // also rebuilds every list, empty
+    if (Globali::IndiceClienteDaAprire != 0) {
+        Blocco blocco(BloccaRicerca);
+        ui->Indice->setEditText(QString::number(Globali::IndiceClienteDaAprire));
+        Globali::IndiceClienteDaAprire = 0;
+        Aggiorna_Click();   // with the contracts
+        Aggiorna3_Click();
+        AggiornaNoleggi_Click();
+    }
+    CaricaComboNumeroListino();
+}
+
+// --- Record -------------------------------------------------------------------
+
+qint64 F_Contatti::chiaveCliente() const
+{
+    return chiave(ui->Indice->currentText());
+}
+
+QComboBox *F_Contatti::casellaNome(CampoNome campo) const
+{
+    switch (campo) {
+    case CampoNome::Cognome: return ui->Cognome;
+    case CampoNome::Nome: return ui->Nome;
+    case CampoNome::RagSociale: break;
+    }
+    return ui->RagSociale;
+}
+
+void F_Contatti::impostaTestoBloccato(QComboBox *box, const QString &testo)
+{
+    Blocco blocco(BloccaRicerca);
+    box->setEditText(testo);
+}
+
+contatti::Cliente F_Contatti::clienteDaiCampi() const
+{
+    contatti::Cliente c;
+    c.indice = chiaveCliente();
+    c.ragSociale = ui->RagSociale->currentText();
+    c.nome = ui->Nome->currentText();
+    c.cognome = ui->Cognome->currentText();
+    c.indirizzo = ui->Indirizzo->text();
+    c.cap = ui->Cap->text();
+    c.citta = ui->Citta->text();
+    c.provincia = ui->Provincia->text();
+    c.piva = ui->Piva->text();
+    c.codFis = ui->CodFis->text();
+    c.infoCell = ui->infoCell->text();
+    c.infoTel = ui->infoTel->text();
+    c.infoFax = ui->infoFax->text();
+    c.infoEmail = ui->infoEmail->text();
+    c.infoWeb = ui->infoWeb->text();
+    c.infoNote = ui->infoNote->toPlainText();
+    c.numeroListino = ui->NumeroListino->currentText();
+    return c;
+}
+
+void F_Contatti::mostraCliente(const contatti::Cliente &c)
+{
+    ui->RagSociale->setEditText(c.ragSociale);
+    ui->Nome->setEditText(c.nome);
+    ui->Cognome->setEditText(c.cognome);
+    ui->Indirizzo->setText(c.indirizzo);
+    ui->Cap->setText(c.cap);
+    ui->Citta->setText(c.citta);
+    ui->Provincia->setText(c.provincia);
+    ui->Piva->setText(c.piva);
+    ui->CodFis->setText(c.codFis);
+    ui->infoCell->setText(c.infoCell);
+    ui->infoTel->setText(c.infoTel);
+    ui->infoFax->setText(c.infoFax);
+    ui->infoEmail->setText(c.infoEmail);
+    ui->infoWeb->setText(c.infoWeb);
+    ui->infoNote->setPlainText(c.infoNote);
+    ui->NumeroListino->setEditText(c.numeroListino);
+}
+
+void F_Contatti::Aggiorna_Click()
+{
+    std::optional<contatti::Cliente> cliente;
+    try {
+        cliente = Archivio::riprovaSeBloccato(
+            [&] { return contatti::caricaCliente(Archivio::apri(), chiaveCliente()); });
+    } catch (const db::DbError &e) {
+        mostraErrore(e);
+        return;
+    }
+    if (cliente) {
+        mostraCliente(*cliente);
+        Aggiorna2_Click();
+    } else {
+        pulisci_campi();
+    }
+}
+
+void F_Contatti::pulisci_campi()
+{
+    for (QComboBox *c : {ui->Indice, ui->RagSociale, ui->Nome, ui->Cognome, ui->NumeroListino})
+        c->setEditText(QString());
+    for (QLineEdit *e : {ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->CodFis, ui->infoCell,
+                         ui->infoTel, ui->infoFax, ui->infoEmail, ui->infoWeb})
+        e->clear();
+    ui->infoNote->clear();
+    Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
+    Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
+    Aggiorna2_Click();
+    Aggiorna3_Click();
+    AggiornaScadenze_Click();
+    AggiornaNoleggi_Click();
+}
+
+void F_Contatti::CaricaComboNumeroListino()
+{
+    QStringList numeri;
+    passoSilenzioso([&] { numeri = contatti::numeriListino(Archivio::apri()); });
+    // The box stays free: a number no price list has can be typed and kept.
+    const QString testo = ui->NumeroListino->currentText();
+    ui->NumeroListino->clear();
+    ui->NumeroListino->addItems(numeri);
+    ui->NumeroListino->setCurrentIndex(-1);
+    ui->NumeroListino->setEditText(testo);
+}
+
+void F_Contatti::Nuovo_Click()
+{
+    {
+        Blocco blocco(BloccaRicerca);
+        pulisci_campi();
+    }
+    ui->RagSociale->setFocus(Qt::OtherFocusReason);
+}
+
+void F_Contatti::Registra_Click()
+{
+    try {
+        contatti::Cliente c = clienteDaiCampi();
+        auto &db = Archivio::apri();
+        const contatti::Esito controllo = Archivio::riprovaSeBloccato([&] { return contatti::controllaCliente(db, c); });
+        if (c.ragSociale != ui->RagSociale->currentText())
+            impostaTestoBloccato(ui->RagSociale, c.ragSociale);
+        if (!controllo) {
+            mostraRifiuti(controllo.messaggi);
+            return;
+        }
+        const bool esiste = Archivio::riprovaSeBloccato([&] { return contatti::esisteCliente(db, c.indice); });
+        if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
+            return;
+        const contatti::Esito salvato = Archivio::riprovaSeBloccato([&] { return contatti::registraCliente(db, c); });
+        if (!salvato) {
+            mostraRifiuti(salvato.messaggi);
+            return;
+        }
+        {
+            Blocco blocco(BloccaRicerca);
+            ui->Indice->setEditText(QString::number(salvato.indice));
+        }
+        Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    } catch (const db::DbError &e) {
+        mostraErrore(e);
+    }
+}
+
+void F_Contatti::Cancella_Click()
+{
+    const qint64 indice = chiaveCliente();
+    if (const contatti::Esito e = contatti::controllaCancellazioneCliente(indice); !e) {
+        mostraRifiuti(e.messaggi);
+        return;
+    }
+    if (Dialoghi::messaggio(MsgConfermaCancellazione, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    try {
+        auto &db = Archivio::apri();
+        const QStringList motivi =
+            Archivio::riprovaSeBloccato([&] { return contatti::impedimentiCancellazione(db, indice); });
+        if (!motivi.isEmpty()) {
+            mostraRifiuti(motivi);
+            return;
+        }
+        const contatti::Esito e = Archivio::riprovaSeBloccato([&] { return contatti::eliminaCliente(db, indice); });
+        if (!e) {
+            mostraRifiuti(e.messaggi);
+            return;
+        }
+    } catch (const db::DbError &) {
+        return;
+    }
+    {
+        Blocco blocco(BloccaRicerca);
+        pulisci_campi();
+    }
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+}
+
+void F_Contatti::Fine_Click()
+{
+    if (Globali::ClienteDaCaricare)
+        Globali::IndiceClienteDaAprire = qint32(chiaveCliente());
+    Finestre::scarica(this);
+}
+
+void F_Contatti::Indice_Change()
+{
+    m_indiceContrattoSelezionato = 0;
+}
+
+// --- Name search ----------------------------------------------------------------
+
+void F_Contatti::cerca(CampoNome campo)
+{
+    if (BloccaRicerca)
+        return;
+    Blocco blocco(BloccaRicerca);
+    QComboBox *box = casellaNome(campo);
+    const QString testo = box->currentText();
+    std::vector<contatti::VoceRicerca> voci;
+    try {
+        voci = contatti::cercaClienti(Archivio::apri(), campo, testo);
+    } catch (const db::DbError &e) {
+        mostraErrore(e);
+        return;
+    }
+    // The hidden box keeps the key of the customer shown; its list follows the search.
+    const QString chiaveMostrata = ui->Indice->currentText();
+    QStringList chiavi, testi;
+    for (const auto &v : voci) {
+        testi << v.testo;
+        chiavi << QString::number(v.indice);
+    }
+    ui->Indice->clear();
+    ui->Indice->addItems(chiavi);
+    ui->Indice->setCurrentIndex(-1);
+    ui->Indice->setEditText(chiaveMostrata);
+
+    if (!testi.isEmpty())
+        while (testi.size() < VociRicerca)
+            testi << QString();
+    QLineEdit *edit = box->lineEdit();
+    const int cursore = edit->cursorPosition();
+    box->clear();
+    box->addItems(testi);
+    box->setCurrentIndex(-1);
+    box->setEditText(testo);
+    edit->setCursorPosition(std::min(cursore, int(testo.size())));
+}
+
+void F_Contatti::scegli(CampoNome campo, int posizione)
+{
+    Q_UNUSED(campo);
+    const QString chiaveScelta = posizione < ui->Indice->count() ? ui->Indice->itemText(posizione) : QString();
+    Blocco blocco(BloccaRicerca);
+    ui->Indice->setEditText(chiaveScelta);
+    m_indiceContrattoSelezionato = 0;
+    Aggiorna_Click();
+    Aggiorna3_Click();
+    AggiornaScadenze_Click();
+    AggiornaNoleggi_Click();
+}
+
+// --- Field checks and links ---------------------------------------------------------
+
+void F_Contatti::CodFis_Change()
+{
+    Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
+}
+
+void F_Contatti::CodFis_KeyUp()
+{
+    if (contatti::segnaCodiceFiscale(ui->CodFis->text()))
+        Aspetto::sfondo(ui->CodFis, ColoreErrato);
+}
+
+void F_Contatti::CodFis_LostFocus()
+{
+    const QString avviso = contatti::avvisoCodiceFiscale(ui->CodFis->text());
+    if (!avviso.isEmpty())
+        Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
+}
+
+void F_Contatti::Piva_Change()
+{
+    Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
+}
+
+void F_Contatti::Piva_KeyUp()
+{
+    if (contatti::segnaPartitaIva(ui->Piva->text()))
+        Aspetto::sfondo(ui->Piva, ColoreErrato);
+}
+
+void F_Contatti::Piva_LostFocus()
+{
+    const QString avviso = contatti::avvisoPartitaIva(ui->Piva->text());
+    if (!avviso.isEmpty())
+        Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
+}
+
+void F_Contatti::Command1_Click()
+{
+    const contatti::Collegamento c = contatti::collegamentoEmail(ui->infoEmail->text());
+    if (!c.errore.isEmpty()) {
+        Dialoghi::messaggio(c.errore, Dialoghi::Icona::Critico);
+        return;
+    }
+    if (c.daAprire())
+        apriUrl()(c.url);
+}
+
+void F_Contatti::OpenUrl_Click()
+{
+    const contatti::Collegamento c = contatti::collegamentoWeb(ui->infoWeb->text());
+    if (!c.errore.isEmpty()) {
+        Dialoghi::messaggio(c.errore, Dialoghi::Icona::Critico);
+        return;
+    }
+    if (c.daAprire())
+        apriUrl()(c.url);
+}
+
+// --- Service calls and repairs ------------------------------------------------------
+
+void F_Contatti::Aggiorna3_Click()
+{
+    ui->IndiceIntRip->clear();
+    AggiornaGrigliaPagamenti_Click();
+}
+
+void F_Contatti::AggiornaGrigliaPagamenti_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->setRows(1);
+    const auto tipo = ui->Riparazioni->isChecked() ? contatti::TipoLavori::Riparazioni
+                                                   : contatti::TipoLavori::Interventi;
+    const bool soloInAbbonamento = ui->InAbbonamento->isChecked();
+    const qint64 cliente = chiaveCliente();
+    passoSilenzioso([&] { g->riempi(contatti::lavoriCliente(Archivio::apri(), cliente, tipo, soloInAbbonamento)); });
+    for (int r = 1; r < g->rows(); ++r) {
+        const contatti::CellaSaldato cella = contatti::cellaSaldato(g->textMatrix(r, 4));
+        g->setTextMatrix(r, 4, cella.testo);
+        if (cella.colore == contatti::ColoreSaldato::Verde)
+            g->setCellBackColor(r, 4, Aspetto::colore(ColoreSaldato));
+        else if (cella.colore == contatti::ColoreSaldato::Rosso)
+            g->setCellBackColor(r, 4, Aspetto::colore(ColoreNonSaldato));
+    }
+    DimensionaGrigliaPagamenti_Click();
+}
+
+void F_Contatti::DimensionaGrigliaPagamenti_Click()
+{
+    ui->Griglia->setCols(5);
+    impostaColonne(ui->Griglia, {{QString(), 0}, {QStringLiteral("Nro"), 600}, {QStringLiteral("Data"), 1000},
+                                 {QStringLiteral("Stato"), 1300}, {QStringLiteral("Saldato"), 1036}});
+}
+
+void F_Contatti::Griglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->setCol(0);
+    ui->IndiceIntRip->setText(QString::number(chiave(g->textMatrix(g->row(), 0))));
+}
+
+void F_Contatti::Griglia_DblClick()
+{
+    const qint32 indice = qint32(chiave(ui->IndiceIntRip->text()));
+    if (indice == 0)
+        return;
+    if (ui->Interventi->isChecked()) {
+        if (!Finestre::registrata(QStringLiteral("F_SchedaIntervento")))
+            return;
+        Globali::IndiceInterventoDaAprire = indice;
+        apriFinestra(QStringLiteral("F_SchedaIntervento"));
+    } else {
+        if (!Finestre::registrata(QStringLiteral("F_NuovaRiparazione")))
+            return;
+        Globali::IndiceRiparazioneDaAprire = indice;
+        apriFinestra(QStringLiteral("F_NuovaRiparazione"));
+    }
+}
+
+// --- Contracts, expiries, rentals -------------------------------------------------
+
+void F_Contatti::Aggiorna2_Click()
+{
+    Griglia *g = ui->RigheArt;
+    g->setRows(1);
+    const qint64 cliente = chiaveCliente();
+    try {
+        Archivio::riprovaSeBloccato([&] { g->riempi(contatti::contrattiCliente(Archivio::apri(), cliente)); });
+    } catch (const db::DbError &e) {
+        mostraErrore(e);
+    }
+    DimensionaGriglia_Click();
+}
+
+void F_Contatti::DimensionaGriglia_Click()
+{
+    ui->RigheArt->setCols(5);
+    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 1800},
+                                  {QStringLiteral("Dal"), 1050}, {QStringLiteral("Al"), 1050}});
+}
+
+void F_Contatti::RigheArt_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() == 0)
+        return;
+    int precedente = Globali::RigaPrecedente;
+    int corrente = g->row();
+    g->evidenziaRiga(precedente, corrente);
+    Globali::RigaPrecedente = precedente;
+    Globali::RigaCorrente = corrente;
+    m_indiceContrattoSelezionato = qint32(chiave(g->textMatrix(g->row(), 0)));
+    // A start that is no date gives no expiry dates, the list still shows its rows.
+    m_dalContrattoSelezionato = LeggiData(g->textMatrix(g->row(), 3));
+    AggiornaScadenze_Click();
+}
+
+void F_Contatti::RigheArt_DblClick()
+{
+    if (m_indiceContrattoSelezionato == 0 || !Finestre::registrata(QStringLiteral("F_ContrattiAssistenza")))
+        return;
+    Globali::IndiceContrattoDaAprire = m_indiceContrattoSelezionato;
+    apriFinestra(QStringLiteral("F_ContrattiAssistenza"));
+}
+
+void F_Contatti::AggiornaScadenze_Click()
+{
+    Griglia *g = ui->GrigliaScadenze;
+    g->setRows(1);
+    const qint64 contratto = m_indiceContrattoSelezionato;
+    const QDate dal = m_dalContrattoSelezionato;
+    passoSilenzioso([&] { g->riempi(contatti::scadenzeContratto(Archivio::apri(), contratto, dal)); });
+    DimensionaGrigliaScadenze_Click();
+}
+
+void F_Contatti::DimensionaGrigliaScadenze_Click()
+{
+    ui->GrigliaScadenze->setCols(4);
+    impostaColonne(ui->GrigliaScadenze, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Scadenza"), 1050},
+                                         {QStringLiteral("Descrizione Scadenza"), 2850}});
+}
+
+void F_Contatti::AggiornaNoleggi_Click()
+{
+    Griglia *g = ui->GrigliaNoleggi;
+    g->setRows(1);
+    const qint64 cliente = chiaveCliente();
+    passoSilenzioso([&] { g->riempi(contatti::noleggiCliente(Archivio::apri(), cliente)); });
+    DimensionaGrigliaNoleggi_Click();
+}
+
+void F_Contatti::DimensionaGrigliaNoleggi_Click()
+{
+    ui->GrigliaNoleggi->setCols(5);
+    impostaColonne(ui->GrigliaNoleggi, {{QString(), 0}, {QStringLiteral("N°"), 600}, {QStringLiteral("Data"), 1100},
+                                        {QStringLiteral("Dal"), 1100}, {QStringLiteral("Al"), 1100}});
+}
+
+void F_Contatti::GrigliaNoleggi_Click()
+{
+    Griglia *g = ui->GrigliaNoleggi;
+    if (g->row() == 0)
+        return;
+    int precedente = Globali::RigaPrecedente;
+    int corrente = g->row();
+    g->evidenziaRiga(precedente, corrente);
+    Globali::RigaPrecedente = precedente;
+    Globali::RigaCorrente = corrente;
+    ui->IndiceNoleggio->setText(QString::number(chiave(g->textMatrix(g->row(), 0))));
+}
+
+void F_Contatti::GrigliaNoleggi_LostFocus()
+{
+    Griglia *g = ui->GrigliaNoleggi;
+    if (g->row() > 0)
+        g->setRowBackColor(g->row(), QColor());
+    ui->IndiceNoleggio->clear();
+}
+
+void F_Contatti::GrigliaNoleggi_DblClick()
+{
+    const qint32 indice = qint32(chiave(ui->IndiceNoleggio->text()));
+    if (indice == 0 || !Finestre::registrata(QStringLiteral("F_NoleggioApparecchiature")))
+        return;
+    Globali::IndiceNoleggioDaAprire = indice;
+    apriFinestra(QStringLiteral("F_NoleggioApparecchiature"));
+}
+
+// --- New sheets and the equipment register ----------------------------------------------
+
+void F_Contatti::nuovaSchedaPerCliente(const QString &finestra)
+{
+    const qint64 cliente = chiaveCliente();
+    // The keys are set only when the sheet is there to take them back.
+    if (cliente == 0 || !Finestre::registrata(finestra))
+        return;
+    Globali::IndiceClienteDaAprire = qint32(cliente);
+    Globali::ClienteDaCaricare = true;
+    apriFinestra(finestra);
+}
+
+void F_Contatti::Command2_Click()
+{
+    nuovaSchedaPerCliente(QStringLiteral("F_SchedaIntervento"));
+}
+
+void F_Contatti::Command3_Click()
+{
+    nuovaSchedaPerCliente(QStringLiteral("F_NuovaRiparazione"));
+}
+
+void F_Contatti::Command4_Click()
+{
+    nuovaSchedaPerCliente(QStringLiteral("F_ContrattiAssistenza"));
+}
+
+void F_Contatti::Command5_Click()
+{
+    const qint64 cliente = chiaveCliente();
+    if (cliente == 0) {
+        Dialoghi::messaggio(MsgSelezionareCliente, Dialoghi::Icona::Critico);
+        ui->RagSociale->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ui->RagSociale->setFocus(Qt::OtherFocusReason);
+    Globali::IndiceClienteDaAprire = qint32(cliente);
+    apriFinestra(QStringLiteral("F_ApparecchiatureCliente"));
+    Globali::IndiceClienteDaAprire = 0;
+}

@@ -1,0 +1,237 @@
+#include "contatti/F_ElencoContatti.h"
+#include "ui_F_ElencoContatti.h"
+
+#include "contatti/F_Contatti.h"
+#include "core/Archivio.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+
+#include <QStyle>
+
+namespace {
+
+constexpr int VociFiltro = 7;   // the filter lists are padded to this
+
+// A list step: a lock waits and retries, any other error ends the step silently.
+template <class Passo> bool passoSilenzioso(Passo &&passo)
+{
+    try {
+        Archivio::riprovaSeBloccato(passo);
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+// Rebuilds a filter's value list, keeping what is typed.
+void riempiFiltro(QComboBox *box, const QStringList &valori)
+{
+    const QString testo = box->currentText();
+    QStringList voci = valori;
+    if (!voci.isEmpty())
+        while (voci.size() < VociFiltro)
+            voci << QString();
+    box->clear();
+    box->addItems(voci);
+    box->setCurrentIndex(-1);
+    box->setEditText(testo);
+}
+
+} // namespace
+
+F_ElencoContatti::F_ElencoContatti(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_ElencoContatti)
+{
+    ui->setupUi(this);
+    for (QComboBox *c : {ui->Provincia, ui->Comune}) {
+        c->setCompleter(nullptr);
+        c->setMaxVisibleItems(VociFiltro);
+    }
+    ui->Cerca->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->RigheArt->verticalHeader()->hide();
+
+    Eventi::click(ui->Aggiorna, this, &F_ElencoContatti::Aggiorna_Click);
+    Eventi::click(ui->Cerca, this, &F_ElencoContatti::Cerca_Click);
+    Eventi::click(ui->Command2, this, &F_ElencoContatti::Command2_Click);
+    Eventi::click(ui->Command1, this, &F_ElencoContatti::Command1_Click);
+    Eventi::click(ui->Command6, this, &F_ElencoContatti::Command6_Click);
+    Eventi::click(ui->Fine, this, &F_ElencoContatti::Fine_Click);
+    Eventi::click(ui->AggiornaGriglia, this, &F_ElencoContatti::AggiornaGriglia_Click);
+    Eventi::click(ui->DimensionaGriglia, this, &F_ElencoContatti::DimensionaGriglia_Click);
+    Eventi::gotFocus(ui->Provincia, this, &F_ElencoContatti::Provincia_GotFocus);
+    Eventi::gotFocus(ui->Comune, this, &F_ElencoContatti::Comune_GotFocus);
+    connect(ui->RigheArt, &Griglia::click, this, &F_ElencoContatti::RigheArt_Click);
+    connect(ui->RigheArt, &Griglia::rowColChange, this, &F_ElencoContatti::RigheArt_Click);
+    connect(ui->RigheArt, &Griglia::dblClick, this, &F_ElencoContatti::RigheArt_DblClick);
+    connect(ui->RigheArt, &Griglia::keyPress, this, &F_ElencoContatti::RigheArt_KeyPress);
+}
+
+F_ElencoContatti::~F_ElencoContatti()
+{
+    delete ui;
+}
+
+void F_ElencoContatti::Form_Load()
+{
+    Aggiorna_Click();
+}
+
+void F_ElencoContatti::Form_Activate()
+{
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+contatti::FiltroElenco F_ElencoContatti::filtro() const
+{
+    return {ui->Provincia->currentText(), ui->Comune->currentText()};
+}
+
+void F_ElencoContatti::Aggiorna_Click()
+{
+    AggiornaGriglia_Click();
+}
+
+void F_ElencoContatti::AggiornaGriglia_Click()
+{
+    Griglia *g = ui->RigheArt;
+    g->setRows(1);
+    const contatti::FiltroElenco f = filtro();
+    passoSilenzioso([&] { g->riempi(contatti::elencoClienti(Archivio::apri(), f)); });
+    CalcolaAnagraficheTotali();
+    DimensionaGriglia_Click();
+}
+
+void F_ElencoContatti::CalcolaAnagraficheTotali()
+{
+    const contatti::FiltroElenco f = filtro();
+    int totale = 0;
+    if (passoSilenzioso([&] { totale = contatti::contaClienti(Archivio::apri(), f); }))
+        ui->Totale->setText(contatti::testoTotale(totale));
+}
+
+void F_ElencoContatti::DimensionaGriglia_Click()
+{
+    const auto &colonne = contatti::colonneElenco();
+    Griglia *g = ui->RigheArt;
+    g->setCols(int(colonne.size()));
+    for (int c = 0; c < int(colonne.size()); ++c) {
+        g->setTextMatrix(0, c, colonne[size_t(c)].titolo);
+        g->setColWidth(c, colonne[size_t(c)].larghezza);
+    }
+}
+
+void F_ElencoContatti::Cerca_Click()
+{
+    Aggiorna_Click();
+}
+
+void F_ElencoContatti::Command2_Click()
+{
+    PulisciCampi();
+    Aggiorna_Click();
+}
+
+void F_ElencoContatti::Command6_Click()
+{
+    // As in the other list windows; the tooltip follows when the window is active again.
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+void F_ElencoContatti::Fine_Click()
+{
+    Finestre::scarica(this);
+}
+
+void F_ElencoContatti::Provincia_GotFocus()
+{
+    QStringList valori;
+    passoSilenzioso([&] { valori = contatti::provinceRegistrate(Archivio::apri()); });
+    riempiFiltro(ui->Provincia, valori);
+}
+
+void F_ElencoContatti::Comune_GotFocus()
+{
+    QStringList valori;
+    passoSilenzioso([&] { valori = contatti::comuniRegistrati(Archivio::apri()); });
+    riempiFiltro(ui->Comune, valori);
+}
+
+void F_ElencoContatti::PulisciCampi()
+{
+    ui->Indice->clear();
+    ui->Provincia->setEditText(QString());
+    ui->Comune->setEditText(QString());
+}
+
+void F_ElencoContatti::PulisciGriglia()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() != 0)
+        g->setRowBackColor(g->row(), QColor());
+}
+
+void F_ElencoContatti::RigheArt_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() == 0)
+        return;
+    int precedente = Globali::RigaPrecedente;
+    int corrente = g->row();
+    g->evidenziaRiga(precedente, corrente);
+    Globali::RigaPrecedente = precedente;
+    Globali::RigaCorrente = corrente;
+    g->setCol(0);
+    ui->Indice->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+}
+
+void F_ElencoContatti::RigheArt_DblClick()
+{
+    const qint32 indice = qint32(Val(ui->Indice->text()));
+    if (indice == 0)
+        return;
+    Globali::IndiceClienteDaAprire = indice;
+    Finestre::scarica<F_Contatti>();
+    Finestre::mostra<F_Contatti>();
+}
+
+void F_ElencoContatti::RigheArt_KeyPress(int tasto)
+{
+    if (tasto == Eventi::Esc) {
+        PulisciGriglia();
+        PulisciCampi();
+    } else if (tasto == Eventi::Invio) {
+        RigheArt_DblClick();
+    }
+}
+
+void F_ElencoContatti::Command1_Click()
+{
+    Griglia *g = ui->RigheArt;
+    std::vector<QStringList> righe;
+    righe.reserve(size_t(g->rows()));
+    for (int r = 0; r < g->rows(); ++r) {
+        QStringList celle;
+        for (int c = 0; c < g->cols(); ++c)
+            celle << g->textMatrix(r, c);
+        righe.push_back(celle);
+    }
+    QList<int> larghezze;
+    for (int c = 0; c < g->cols(); ++c)
+        larghezze << g->colWidth(c);
+    const QStringList linee =
+        contatti::righeStampaElenco(righe, larghezze, ui->Totale->text(), QDate::currentDate());
+    if (!passoSilenzioso([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+        return;
+
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("StampaGenerica");
+    r.personalizzabile = false;
+    r.destinazione = report::Destinazione::Anteprima;
+    r.erroriSilenziosi = true;
+    Stampe::stampa(r);
+}

@@ -1,0 +1,576 @@
+// The customer card driven through its controls: record, name search, checks,
+// links, the customer's jobs, contracts and expiries, and the hand-over keys.
+
+#include "Ambiente.h"
+
+#include "contatti/F_Contatti.h"
+#include "core/Aspetto.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using Dialoghi::Risposta;
+
+// Stands in for the intervention sheet: records what it found when it loaded.
+class F_SchedaIntervento : public Finestra {
+    Q_OBJECT
+public:
+    inline static int caricamenti = 0;
+    inline static qint32 interventoAllaCarica = 0;
+    inline static qint32 clienteAllaCarica = 0;
+    inline static bool daCaricareAllaCarica = false;
+    explicit F_SchedaIntervento(QWidget *parent = nullptr) : Finestra(parent) { resize(200, 100); }
+    void Form_Load() override
+    {
+        ++caricamenti;
+        interventoAllaCarica = Globali::IndiceInterventoDaAprire;
+        clienteAllaCarica = Globali::IndiceClienteDaAprire;
+        daCaricareAllaCarica = Globali::ClienteDaCaricare;
+        Globali::IndiceInterventoDaAprire = 0;
+    }
+};
+
+namespace {
+
+const QColor Rosso = Aspetto::colore(0xC0C0FF);
+const QColor Normale = Aspetto::colore(Aspetto::SfondoFinestra);
+
+template <class W> W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
+
+QColor sfondo(QWidget *w)
+{
+    return w->palette().color(w->backgroundRole());
+}
+
+qint64 cliente(db::Database &db, const QString &rag, const QString &cognome = {}, const QString &nome = {})
+{
+    return db.inserisci(QStringLiteral("TabellaContatti"),
+                        {QStringLiteral("RagSociale"), QStringLiteral("Cognome"), QStringLiteral("Nome"),
+                         QStringLiteral("Indirizzo")},
+                        {rag, cognome, nome, QStringLiteral("Via ") + rag});
+}
+
+void lavoro(db::Database &db, const QString &tabella, int numero, qint64 cli, const QVariant &saldato,
+            int abbonamento = 0)
+{
+    const QString campo = tabella == QLatin1String("TabellaInterventi") ? QStringLiteral("NumeroIntervento")
+                                                                       : QStringLiteral("NumeroRiparazione");
+    db.inserisci(tabella,
+                 {campo, QStringLiteral("Data"), QStringLiteral("IndiceCliente"), QStringLiteral("Saldato"),
+                  QStringLiteral("Stato"), QStringLiteral("InAbbonamento")},
+                 {numero, QDate(2024, 1, numero), cli, saldato, QStringLiteral("In Corso"), abbonamento});
+}
+
+qint64 contratto(db::Database &db, qint64 cli, const QString &nome, const QDate &dal, const QDate &dataContratto)
+{
+    return db.inserisci(QStringLiteral("TabellaContrattiAssistenza"),
+                        {QStringLiteral("IndiceCliente"), QStringLiteral("NomeContratto"), QStringLiteral("Dal"),
+                         QStringLiteral("Al"), QStringLiteral("DataContratto"), QStringLiteral("Stato")},
+                        {cli, nome, dal, dal.addYears(1), dataContratto, QStringLiteral("In Corso")});
+}
+
+void scadenza(db::Database &db, qint64 contr, const QString &mesi, const QString &descrizione)
+{
+    db.inserisci(QStringLiteral("TabellaScadenzeContratti"),
+                 {QStringLiteral("IndiceAssociato"), QStringLiteral("Scadenza"), QStringLiteral("DescrizioneScadenza")},
+                 {contr, mesi, descrizione});
+}
+
+// The card opened on a stored customer, as the list and the sheets open it.
+F_Contatti *apriCliente(qint64 indice)
+{
+    Globali::IndiceClienteDaAprire = qint32(indice);
+    return Finestre::mostra<F_Contatti>();
+}
+
+// A mouse click on a data cell of a grid (the grid must be shown).
+void clickCella(Griglia *g, int riga, int colonna, bool doppio = false)
+{
+    g->scrollTo(g->model()->index(riga - 1, colonna));
+    const QPoint p = g->viewport()->mapFrom(g, g->cellRect(riga, colonna).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    if (doppio)
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+}
+
+QStringList colonna(Griglia *g, int col)
+{
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, col);
+    return v;
+}
+
+} // namespace
+
+class TestFContatti : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        F_SchedaIntervento::caricamenti = 0;
+        F_SchedaIntervento::interventoAllaCarica = 0;
+        F_SchedaIntervento::clienteAllaCarica = 0;
+        F_SchedaIntervento::daCaricareAllaCarica = false;
+    }
+
+    void registraNuovoPoiModifica()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Archivio Contatti"));
+        Prova::digita(c<QComboBox>(f, "Cognome"), QStringLiteral("Rossi"));
+        Prova::digita(c<QComboBox>(f, "Nome"), QStringLiteral("Mario"));
+        Prova::digita(c<QLineEdit>(f, "Indirizzo"), QStringLiteral("Via Roma 1"));
+        c<QPlainTextEdit>(f, "infoNote")->setPlainText(QStringLiteral("citofono 3\nscala B"));
+        c<QComboBox>(f, "NumeroListino")->setEditText(QStringLiteral("2a"));
+        amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Registra");
+
+        const auto r = amb.db().query(QStringLiteral("SELECT * FROM TabellaContatti"));
+        QCOMPARE(r.conta(), 1);
+        QCOMPARE(r.prima().testo("RagSociale"), QStringLiteral("Rossi Mario"));
+        QCOMPARE(r.prima().testo("InfoNote"), QStringLiteral("citofono 3\nscala B"));
+        QCOMPARE(r.prima().intero("NumeroListino"), 2);
+        const qint64 indice = r.prima().intero("Indice");
+        QCOMPARE(c<QComboBox>(f, "RagSociale")->currentText(), QStringLiteral("Rossi Mario"));
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(indice));
+
+        // The same card saved again edits the same row, after the question.
+        c<QLineEdit>(f, "Citta")->setText(QStringLiteral("Milano"));
+        amb.copione()
+            .messaggio(QStringLiteral("Attenzione si stà aggiornando un Cliente già esistente. Continuare?"),
+                       Risposta::Si)
+            .messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Citta FROM TabellaContatti")).toString(),
+                 QStringLiteral("Milano"));
+
+        // No writes nothing and says nothing more.
+        c<QLineEdit>(f, "Citta")->setText(QStringLiteral("Roma"));
+        amb.copione().messaggio(
+            QStringLiteral("Attenzione si stà aggiornando un Cliente già esistente. Continuare?"), Risposta::No);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Citta FROM TabellaContatti")).toString(),
+                 QStringLiteral("Milano"));
+    }
+
+    void registraRifiutato()
+    {
+        Ambiente amb;
+        cliente(amb.db(), QStringLiteral("ACME SRL"));
+        auto *f = Finestre::mostra<F_Contatti>();
+        amb.copione().messaggio(QStringLiteral("Valorizzare i campi obbligatori"));
+        Prova::clicca(f, "Registra");
+
+        c<QComboBox>(f, "RagSociale")->setEditText(QStringLiteral("acme srl"));
+        amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+    }
+
+    void cercaEScegli()
+    {
+        Ambiente amb;
+        cliente(amb.db(), QStringLiteral("BIANCHI SPA"), QStringLiteral("Bianchi"), QStringLiteral("Anna"));
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI MARIO"), QStringLiteral("Rossi"),
+                                     QStringLiteral("Mario"));
+        cliente(amb.db(), QStringLiteral("VERDI"), QStringLiteral("Verdi"), QString());
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 7, rossi, QStringLiteral("Saldato"));
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *cognome = c<QComboBox>(f, "Cognome");
+
+        Prova::digita(cognome, QStringLiteral("R"));
+        QCOMPARE(cognome->count(), 8);   // padded with empty entries
+        QCOMPARE(cognome->itemText(0), QStringLiteral("Rossi - Mario"));
+        QCOMPARE(cognome->itemText(1), QStringLiteral("Verdi - "));
+        QCOMPARE(cognome->currentText(), QStringLiteral("R"));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QString());   // nothing loaded while typing
+
+        emit cognome->activated(0);
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(rossi));
+        QCOMPARE(cognome->currentText(), QStringLiteral("Rossi"));
+        QCOMPARE(c<QComboBox>(f, "RagSociale")->currentText(), QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI MARIO"));
+        QCOMPARE(colonna(c<Griglia>(f, "Griglia"), 1), QStringList{QStringLiteral("7")});
+
+        // A text no name reaches: both lists empty. An apostrophe is only text.
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        rag->setEditText(QStringLiteral("ZZ'Z"));
+        QCOMPARE(rag->count(), 0);
+        QCOMPARE(c<QComboBox>(f, "Indice")->count(), 0);
+
+        // Focus searches again with the box's own text; an empty entry clears the card.
+        rag->setEditText(QString());
+        Prova::fuoco(rag);
+        QCOMPARE(rag->itemText(0), QStringLiteral("BIANCHI SPA"));
+        emit rag->activated(5);
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString());
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QString());
+    }
+
+    void cancella()
+    {
+        Ambiente amb;
+        const qint64 conVincoli = cliente(amb.db(), QStringLiteral("CON CONTRATTO"));
+        contratto(amb.db(), conVincoli, QStringLiteral("Base"), QDate(2024, 1, 1), QDate(2024, 1, 1));
+        amb.db().inserisci(QStringLiteral("TabellaMovimentiArticoli"),
+                           {QStringLiteral("IndiceAssociatoMovimento"), QStringLiteral("Tipo")},
+                           {conVincoli, QStringLiteral("Apparecchiature")});
+        const qint64 libero = cliente(amb.db(), QStringLiteral("LIBERO"));
+
+        auto *f = Finestre::mostra<F_Contatti>();
+        amb.copione().messaggio(QStringLiteral("ATTENZIONE SELEZIONARE LA SCHEDA DA CANCELLARE"));
+        Prova::clicca(f, "Cancella");
+        Finestre::scarica<F_Contatti>();
+
+        f = apriCliente(conVincoli);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA SELEZIONATA?"), Risposta::Si)
+            .messaggio(QStringLiteral("ATTENZIONE ESISTONO UNO O PIU' CONTRATTI ASSOCIATI AL CLIENTE, IMPOSSIBILE "
+                                      "CANCELLARE"))
+            .messaggio(QStringLiteral("ATTENZIONE ESISTONO UNO O PIU' APPARECCHIATURE ASSOCIATE AL CLIENTE, "
+                                      "IMPOSSIBILE CANCELLARE"));
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(amb.copione().messaggi().at(1).icona, Dialoghi::Icona::Informazione);
+        Finestre::scarica<F_Contatti>();
+
+        f = apriCliente(libero);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA SELEZIONATA?"), Risposta::Si)
+            .messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
+        QCOMPARE(c<QComboBox>(f, "RagSociale")->currentText(), QString());
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString());
+        QCOMPARE(c<QComboBox>(f, "RagSociale")->count(), 0);   // the clear ran no search
+    }
+
+    void codiceFiscale_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("rosso");
+        QTest::addColumn<QString>("avviso");
+        QTest::newRow("giusto") << "RSSMRA85T10A562S" << false << "";
+        QTest::newRow("lettera di controllo errata") << "RSSMRA85T10A562T" << true
+                                                     << "Il codice fiscale non è corretto ";
+        QTest::newRow("13 caratteri") << "RSSMRA85T10A5" << false
+                                      << "il codice fiscale dovrebbe essere lungo 16 caratteri.";
+        QTest::newRow("11 caratteri: nessun avviso") << "01234567897" << false << "";
+        QTest::newRow("vuoto") << "" << false << "";
+    }
+    void codiceFiscale()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, rosso);
+        QFETCH(QString, avviso);
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *cf = c<QLineEdit>(f, "CodFis");
+        Prova::digita(cf, testo);
+        QCOMPARE(sfondo(cf), rosso ? Rosso : Normale);
+        if (!avviso.isEmpty())
+            amb.copione().messaggio(avviso);
+        Prova::lascia(cf);
+        if (!avviso.isEmpty())
+            QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Avviso);
+        if (rosso) {   // one character less: the window colour again
+            Prova::fuoco(cf);
+            QTest::keyClick(cf, Qt::Key_Backspace);
+            QCOMPARE(sfondo(cf), Normale);
+            amb.copione().messaggio(QStringLiteral("il codice fiscale dovrebbe essere lungo 16 caratteri."));
+            Prova::lascia(cf);
+        }
+    }
+
+    void partitaIva_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("rosso");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("giusta") << "01234567897" << false << false;
+        QTest::newRow("cifra di controllo errata") << "01234567898" << true << true;
+        QTest::newRow("10 cifre: avviso, non rossa") << "0123456789" << false << true;
+        QTest::newRow("vuota") << "" << false << false;
+    }
+    void partitaIva()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, rosso);
+        QFETCH(bool, avviso);
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *piva = c<QLineEdit>(f, "Piva");
+        Prova::digita(piva, testo);
+        QCOMPARE(sfondo(piva), rosso ? Rosso : Normale);
+        if (avviso)
+            amb.copione().messaggio(QStringLiteral("Controllare Partita Iva"));
+        Prova::lascia(piva);
+        // The card saves whatever the boxes hold, and a clear gives the normal look back.
+        Prova::clicca(f, "Nuovo");
+        QCOMPARE(sfondo(piva), Normale);
+    }
+
+    void invioAvanza()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        Prova::invio(c<QLineEdit>(f, "Provincia"));
+        QVERIFY(c<QLineEdit>(f, "Piva")->hasFocus());
+        QTest::keyClick(c<QLineEdit>(f, "Piva"), Qt::Key_Return);
+        QVERIFY(c<QLineEdit>(f, "CodFis")->hasFocus());
+        QTest::keyClick(c<QLineEdit>(f, "CodFis"), Qt::Key_Return);
+        QVERIFY(c<QLineEdit>(f, "infoCell")->hasFocus());
+        Prova::invio(c<QComboBox>(f, "Nome"));
+        QVERIFY(c<QLineEdit>(f, "Indirizzo")->hasFocus());
+    }
+
+    void collegamenti_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("url");       // "" = nothing opened
+        QTest::addColumn<QString>("errore");    // "" = no message
+        const QString web = QStringLiteral(
+            "L'INDIRIZZO WEB NON E' VALIDO: SONO AMMESSI SOLO INDIRIZZI http:// O https://");
+        const QString mail = QStringLiteral(
+            "L'INDIRIZZO EMAIL NON E' VALIDO: INSERIRE UN SOLO INDIRIZZO (nome@dominio)");
+        QTest::newRow("web senza schema") << "infoWeb" << "OpenUrl" << "www.esempio.it" << "http://www.esempio.it" << "";
+        QTest::newRow("web https") << "infoWeb" << "OpenUrl" << "https://esempio.it/a?b=1" << "https://esempio.it/a?b=1"
+                                   << "";
+        QTest::newRow("web file") << "infoWeb" << "OpenUrl" << "file:///etc/passwd" << "" << web;
+        QTest::newRow("web javascript") << "infoWeb" << "OpenUrl" << "javascript:alert(1)" << "" << web;
+        QTest::newRow("web vuoto") << "infoWeb" << "OpenUrl" << "" << "" << "";
+        QTest::newRow("mail") << "infoEmail" << "Command1" << "mario.rossi@esempio.it"
+                              << "mailto:mario.rossi@esempio.it" << "";
+        QTest::newRow("mail con parametri") << "infoEmail" << "Command1" << "a@b.it?bcc=x@y.it" << "" << mail;
+        QTest::newRow("mail due indirizzi") << "infoEmail" << "Command1" << "a@b.it,c@d.it" << "" << mail;
+        QTest::newRow("mail solo spazi") << "infoEmail" << "Command1" << "   " << "" << "";
+    }
+    void collegamenti()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, pulsante);
+        QFETCH(QString, testo);
+        QFETCH(QString, url);
+        QFETCH(QString, errore);
+        Ambiente amb;
+        QList<QUrl> aperti;
+        const auto prima = F_Contatti::impostaApriUrl([&](const QUrl &u) { aperti << u; return true; });
+        auto *f = Finestre::mostra<F_Contatti>();
+        Prova::controllo<QLineEdit>(f, casella)->setText(testo);
+        if (!errore.isEmpty())
+            amb.copione().messaggio(errore);
+        Prova::clicca(f, pulsante);
+        F_Contatti::impostaApriUrl(prima);
+        if (url.isEmpty()) {
+            QVERIFY(aperti.isEmpty());
+        } else {
+            QCOMPARE(aperti.size(), 1);
+            QCOMPARE(aperti.first(), QUrl(url));
+        }
+    }
+
+    void lavoriDelClienteEApertura()
+    {
+        Ambiente amb;
+        Finestre::registra<F_SchedaIntervento>();
+        const qint64 cli = cliente(amb.db(), QStringLiteral("ROSSI"));
+        const qint64 altro = cliente(amb.db(), QStringLiteral("ALTRO"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 1, cli, QStringLiteral("Saldato"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 3, cli, QString());
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 2, cli, QStringLiteral("saldato"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 9, altro, QStringLiteral("Saldato"));
+        lavoro(amb.db(), QStringLiteral("TabellaRiparazioni"), 4, cli, QStringLiteral("Saldato"), 1);
+        lavoro(amb.db(), QStringLiteral("TabellaRiparazioni"), 5, cli, QString(), 0);
+
+        auto *f = apriCliente(cli);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+        auto *g = c<Griglia>(f, "Griglia");
+        QCOMPARE(colonna(g, 1), (QStringList{"3", "2", "1"}));
+        QCOMPARE(colonna(g, 4), (QStringList{"Non Saldato", "saldato", "Saldato"}));
+        QCOMPARE(g->cellBackColor(1, 4), Aspetto::colore(0x8080FF));
+        QVERIFY(!g->cellBackColor(2, 4).isValid());
+        QCOMPARE(g->cellBackColor(3, 4), Aspetto::colore(0x80FF80));
+        QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Nro"));
+        QCOMPARE(g->colWidth(0), 0);
+
+        // Double click on the second row hands it to the intervention sheet.
+        const QString chiave = g->textMatrix(2, 0);
+        clickCella(g, 2, 1, true);
+        QCOMPARE(c<QLineEdit>(f, "IndiceIntRip")->text(), chiave);
+        QCOMPARE(F_SchedaIntervento::caricamenti, 1);
+        QCOMPARE(QString::number(F_SchedaIntervento::interventoAllaCarica), chiave);
+        QVERIFY(Finestre::caricata<F_SchedaIntervento>());
+
+        // Repairs, then only those under subscription, then all again.
+        QTest::mouseClick(c<QRadioButton>(f, "Riparazioni"), Qt::LeftButton);
+        QCOMPARE(colonna(g, 1), (QStringList{"5", "4"}));
+        QCOMPARE(c<QLineEdit>(f, "IndiceIntRip")->text(), QString());
+        QTest::mouseClick(c<QCheckBox>(f, "InAbbonamento"), Qt::LeftButton);
+        QCOMPARE(colonna(g, 1), QStringList{"4"});
+        QTest::mouseClick(c<QCheckBox>(f, "InAbbonamento"), Qt::LeftButton);
+        QCOMPARE(colonna(g, 1), (QStringList{"5", "4"}));
+
+        // A repair opens nothing while the repair sheet is not in the program.
+        clickCella(g, 1, 1, true);
+        QCOMPARE(Globali::IndiceRiparazioneDaAprire, 0);
+    }
+
+    void nuoviFogliPerIlCliente()
+    {
+        Ambiente amb;
+        Finestre::registra<F_SchedaIntervento>();
+        const qint64 cli = cliente(amb.db(), QStringLiteral("ROSSI"));
+        auto *f = Finestre::mostra<F_Contatti>();
+
+        // No customer: nothing happens, nothing asked.
+        Prova::clicca(f, "Command2");
+        QCOMPARE(F_SchedaIntervento::caricamenti, 0);
+        amb.copione().messaggio(QStringLiteral("SELEZIONARE IL CLIENTE"));
+        Prova::clicca(f, "Command5");
+        Finestre::scarica<F_Contatti>();
+
+        f = apriCliente(cli);
+        Prova::clicca(f, "Command2");
+        QCOMPARE(F_SchedaIntervento::caricamenti, 1);
+        QCOMPARE(F_SchedaIntervento::clienteAllaCarica, qint32(cli));
+        QVERIFY(F_SchedaIntervento::daCaricareAllaCarica);
+        // An open sheet is replaced by a new one.
+        Prova::clicca(f, "Command2");
+        QCOMPARE(F_SchedaIntervento::caricamenti, 2);
+
+        // Repair and contract sheets are not in the program yet: keys untouched.
+        Globali::IndiceClienteDaAprire = 0;
+        Globali::ClienteDaCaricare = false;
+        Prova::clicca(f, "Command3");
+        Prova::clicca(f, "Command4");
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+        QVERIFY(!Globali::ClienteDaCaricare);
+    }
+
+    void consegnaAllaChiusura()
+    {
+        Ambiente amb;
+        const qint64 cli = cliente(amb.db(), QStringLiteral("ROSSI"));
+
+        // Opened by a sheet: "Chiudi" hands back the customer shown.
+        Globali::ClienteDaCaricare = true;
+        auto *f = apriCliente(cli);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+        QCOMPARE(c<QComboBox>(f, "RagSociale")->currentText(), QStringLiteral("ROSSI"));
+        Prova::clicca(f, "Fine");
+        QCOMPARE(Globali::IndiceClienteDaAprire, qint32(cli));
+        QVERIFY(Globali::ClienteDaCaricare);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_Contatti>());
+
+        // No customer shown: 0.
+        Globali::IndiceClienteDaAprire = 0;
+        f = Finestre::mostra<F_Contatti>();
+        Globali::IndiceClienteDaAprire = 77;
+        Prova::clicca(f, "Fine");
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+
+        // The close box hands nothing back.
+        f = apriCliente(cli);
+        Globali::IndiceClienteDaAprire = 0;
+        f->close();
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+
+        // Not asked for: "Chiudi" leaves the key alone.
+        Globali::ClienteDaCaricare = false;
+        f = apriCliente(cli);
+        Prova::clicca(f, "Fine");
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+    }
+
+    void scadenzeDelContratto_data()
+    {
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QStringList>("mesi");
+        QTest::addColumn<QStringList>("attese");
+        QTest::newRow("31/01/2024 + 1 e + 13 mesi")
+            << QDate(2024, 1, 31) << QStringList{"13", "1"} << QStringList{"28/02/2024", "27/02/2025"};
+        QTest::newRow("15/12/2023 + 12 mesi") << QDate(2023, 12, 15) << QStringList{"12"}
+                                              << QStringList{"14/12/2024"};
+        QTest::newRow("ordine numerico dei mesi") << QDate(2024, 3, 15) << QStringList{"6", "12", "3"}
+                                                  << QStringList{"14/06/2024", "14/09/2024", "14/03/2025"};
+    }
+    void scadenzeDelContratto()
+    {
+        QFETCH(QDate, dal);
+        QFETCH(QStringList, mesi);
+        QFETCH(QStringList, attese);
+        Ambiente amb;
+        const qint64 cli = cliente(amb.db(), QStringLiteral("ROSSI"));
+        const qint64 vecchio = contratto(amb.db(), cli, QStringLiteral("Vecchio"), QDate(2020, 1, 1), QDate(2020, 1, 1));
+        const qint64 contr = contratto(amb.db(), cli, QStringLiteral("Assistenza"), dal, QDate(2024, 6, 1));
+        for (const QString &m : mesi)
+            scadenza(amb.db(), contr, m, QStringLiteral("Controllo ") + m);
+        scadenza(amb.db(), vecchio, QStringLiteral("1"), QStringLiteral("Altro"));
+
+        auto *f = apriCliente(cli);
+        auto *righe = c<Griglia>(f, "RigheArt");
+        auto *scad = c<Griglia>(f, "GrigliaScadenze");
+        QCOMPARE(colonna(righe, 2), (QStringList{"Assistenza", "Vecchio"}));   // newest contract first
+        QCOMPARE(scad->rows(), 1);   // nothing until a contract is picked
+
+        clickCella(righe, 1, 2);
+        QCOMPARE(f->indiceContrattoSelezionato(), qint32(contr));
+        QCOMPARE(righe->cellBackColor(1, 2), ColoreEvidenziazione);
+        QCOMPARE(colonna(scad, 2), attese);
+        QCOMPARE(scad->textMatrix(0, 2), QStringLiteral("Scadenza"));
+        QCOMPARE(scad->textMatrix(0, 3), QStringLiteral("Descrizione Scadenza"));
+    }
+
+    // The card as the user sees it, with a customer and its lists. Saved into the
+    // folder named by BREVANTO_SCHERMATE, when set (the picture of the docs).
+    void schermata()
+    {
+        Ambiente amb;
+        const qint64 cli = amb.db().inserisci(
+            QStringLiteral("TabellaContatti"),
+            {QStringLiteral("RagSociale"), QStringLiteral("Cognome"), QStringLiteral("Nome"),
+             QStringLiteral("Indirizzo"), QStringLiteral("Cap"), QStringLiteral("Citta"), QStringLiteral("Provincia"),
+             QStringLiteral("Piva"), QStringLiteral("CodFis"), QStringLiteral("InfoCell"), QStringLiteral("InfoTel"),
+             QStringLiteral("InfoEmail"), QStringLiteral("InfoWeb"), QStringLiteral("InfoNote"),
+             QStringLiteral("NumeroListino")},
+            {QStringLiteral("ROSSI MARIO"), QStringLiteral("Rossi"), QStringLiteral("Mario"),
+             QStringLiteral("Via Roma 12"), QStringLiteral("20121"), QStringLiteral("Milano"), QStringLiteral("MI"),
+             QStringLiteral("01234567897"), QStringLiteral("RSSMRA85T10A562S"), QStringLiteral("333 1234567"),
+             QStringLiteral("02 7654321"), QStringLiteral("mario.rossi@esempio.it"), QStringLiteral("www.esempio.it"),
+             QStringLiteral("Caldaia in cantina, citofono 3"), 1});
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 12, cli, QStringLiteral("Saldato"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 15, cli, QString());
+        const qint64 contr = contratto(amb.db(), cli, QStringLiteral("Manutenzione caldaia"), QDate(2024, 1, 31),
+                                       QDate(2024, 1, 20));
+        scadenza(amb.db(), contr, QStringLiteral("12"), QStringLiteral("Controllo fumi"));
+        scadenza(amb.db(), contr, QStringLiteral("6"), QStringLiteral("Pulizia"));
+        amb.db().inserisci(QStringLiteral("TabellaNoleggi"),
+                           {QStringLiteral("NumeroNoleggio"), QStringLiteral("Data"), QStringLiteral("Dal"),
+                            QStringLiteral("Al"), QStringLiteral("IndiceCliente")},
+                           {3, QDate(2024, 2, 1), QDate(2024, 2, 1), QDate(2025, 1, 31), cli});
+        auto *f = apriCliente(cli);
+        clickCella(c<Griglia>(f, "RigheArt"), 1, 2);
+        const QImage immagine = f->grab().toImage();
+        QVERIFY(!immagine.isNull());
+        const QString cartella = qEnvironmentVariable("BREVANTO_SCHERMATE");
+        if (!cartella.isEmpty())
+            QVERIFY(immagine.save(QDir(cartella).filePath(QStringLiteral("contatti.png"))));
+    }
+};
+
+QTEST_MAIN(TestFContatti)
+#include "tst_f_contatti.moc"
