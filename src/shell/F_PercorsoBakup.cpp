@@ -8,6 +8,14 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+bool sottoCartella(const QString &cartella, const QString &radice)
+{
+    return cartella == radice || cartella.startsWith(radice.endsWith(QLatin1Char('/')) ? radice : radice + QLatin1Char('/'));
+}
+} // namespace
 
 F_PercorsoBakup::F_PercorsoBakup(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_PercorsoBakup)
@@ -25,7 +33,12 @@ F_PercorsoBakup::F_PercorsoBakup(QWidget *parent)
         ui->Drive1->addItem(d.absoluteFilePath(), d.absoluteFilePath());
 
     connect(ui->Drive1, &QComboBox::currentIndexChanged, this, &F_PercorsoBakup::Drive1_Change);
-    connect(ui->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &F_PercorsoBakup::Dir1_Change);
+    connect(ui->Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (!i.isValid())
+            return;
+        m_cartella = m_cartelle->filePath(i);
+        Dir1_Change();
+    });
     Eventi::click(ui->Command2, this, &F_PercorsoBakup::Command2_Click);
     Eventi::click(ui->Command1, this, &F_PercorsoBakup::Command1_Click);
 }
@@ -37,6 +50,19 @@ F_PercorsoBakup::~F_PercorsoBakup()
 
 void F_PercorsoBakup::Form_Load()
 {
+    // The current drive: the one holding the current folder.
+    const QString corrente = QDir::currentPath();
+    int scelto = 0;
+    qsizetype lunghezza = -1;
+    for (int i = 0; i < ui->Drive1->count(); ++i) {
+        const QString radice = ui->Drive1->itemData(i).toString();
+        if (sottoCartella(corrente, radice) && radice.size() > lunghezza) {
+            scelto = i;
+            lunghezza = radice.size();
+        }
+    }
+    const QSignalBlocker blocco(ui->Drive1);
+    ui->Drive1->setCurrentIndex(scelto);
     Drive1_Change();
     Dir1_Change();
 }
@@ -48,17 +74,18 @@ void F_PercorsoBakup::Drive1_Change()
         return;   // a drive that is not ready leaves the tree where it was
     // The drive's current folder: the process's one when it lies on that drive.
     const QString corrente = QDir::currentPath();
-    const QString cartella = corrente.startsWith(radice) ? corrente : radice;
-    ui->Dir1->setCurrentIndex(m_cartelle->index(cartella));
-    ui->Dir1->scrollTo(ui->Dir1->currentIndex());
+    const QString cartella = sottoCartella(corrente, radice) ? corrente : radice;
+    const QModelIndex i = m_cartelle->index(cartella);
+    ui->Dir1->setCurrentIndex(i);
+    ui->Dir1->scrollTo(i);
+    m_cartella = cartella;
 }
 
 void F_PercorsoBakup::Dir1_Change()
 {
-    const QModelIndex i = ui->Dir1->currentIndex();
-    if (!i.isValid())
+    if (m_cartella.isEmpty())
         return;
-    ui->PercorsoB->setText(m_cartelle->filePath(i) + QLatin1Char('/'));
+    ui->PercorsoB->setText(m_cartella + QLatin1Char('/'));
 }
 
 QString F_PercorsoBakup::cartellaConfermata(const QString &testo)

@@ -32,4 +32,5 @@ public:
 private:
     Ui::F_PercorsoBakup *ui;
     QFileSystemModel *m_cartelle = nullptr;
+    QString m_cartella;   // the folder the tree stands on
 };
