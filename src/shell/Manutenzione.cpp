@@ -5,6 +5,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "core/Programma.h"
 #include "core/Routines.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
@@ -146,15 +147,6 @@ QString q(const QString &nome)
 
 void impostaGuasto(std::function<void(Passo)> g) { guasto() = std::move(g); }
 
-std::function<void()> &terminaProgramma()
-{
-    static std::function<void()> termina = [] {
-        Finestre::scaricaTutte();
-        QCoreApplication::exit(0);
-    };
-    return termina;
-}
-
 // ---- Backups ---------------------------------------------------------------------
 
 QString NomeBackup(const QDate &giorno) { return giorno.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".mdb"); }
@@ -291,8 +283,7 @@ void Ottimizzazione(Origine origine)
     clessidra.fine();
     if (origine == Origine::Avvio) {
         Dialoghi::messaggio(QStringLiteral("Ottimizzazione conclusa, Riavviare il programma"), Icona::Informazione);
-        if (terminaProgramma())
-            terminaProgramma()();
+        Programma::termina();
     } else {
         Dialoghi::messaggio(QStringLiteral("Ottimizzazione conclusa"));
     }

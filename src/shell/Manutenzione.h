@@ -51,7 +51,7 @@ enum class Origine { Avvio, Configurazioni };
 
 // The whole operation of the compaction buttons: typed "confermo", the question, the
 // main window closed, the database compacted and put in place of the old one, the
-// end message. From Avvio the program then ends (terminaProgramma()).
+// end message. From Avvio the program then ends (Programma::termina()).
 // Avvio.Command8_Click is Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio).
 void Ottimizzazione(Origine origine);
 
@@ -60,9 +60,6 @@ void Ottimizzazione(Origine origine);
 // (FileInUso with another workstation connected, DatabaseEsistente when
 // "compatto.mdb" is already there) or std::runtime_error for a file step.
 void Compatta();
-
-// How the program ends after a compaction from the main window.
-std::function<void()> &terminaProgramma();
 
 // ---- Restore ---------------------------------------------------------------------
 

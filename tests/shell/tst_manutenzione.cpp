@@ -5,6 +5,7 @@
 
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "core/Programma.h"
 #include "platform/Database.h"
 #include "platform/UtentiCollegati.h"
 #include "schema/Tabelle.h"
@@ -153,15 +154,14 @@ private slots:
         amb.db().esegui(QStringLiteral("DELETE FROM TabellaTecnici WHERE Indice > 10"));
         const qint64 prima = QFileInfo(amb.percorsoArchivio()).size();
         bool terminato = false;
-        const auto termina = Manutenzione::terminaProgramma();
-        Manutenzione::terminaProgramma() = [&] { terminato = true; };
+        const auto fine = Programma::impostaFine([&](int) { terminato = true; });
 
         amb.copione()
             .input(QStringLiteral("confermo"))
             .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
             .messaggio(QStringLiteral("Ottimizzazione conclusa, Riavviare il programma"));
         Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio);
-        Manutenzione::terminaProgramma() = termina;
+        Programma::impostaFine(fine);
 
         QVERIFY(terminato);
         QVERIFY(QFileInfo(amb.percorsoArchivio()).size() < prima);
