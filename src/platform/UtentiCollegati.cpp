@@ -117,3 +117,33 @@ int UtentiCollegati::altri() const
 {
     return m_fd < 0 ? 0 : int(elenco().size()) - 1;
 }
+
+QStringList UtentiCollegati::elencoDi(const QString &percorsoDatabase) const
+{
+    const QByteArray nome = QFile::encodeName(fileUtenti(percorsoDatabase));
+    struct stat suo {};
+    if (::stat(nome.constData(), &suo) != 0)
+        return {};
+    // Our own side file must not be opened a second time: closing that descriptor
+    // would drop every lock this process holds on it, our slot included.
+    struct stat nostro {};
+    if (m_fd >= 0 && fstat(m_fd, &nostro) == 0 && nostro.st_dev == suo.st_dev && nostro.st_ino == suo.st_ino)
+        return elenco();
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QStringList nomi;
+    struct stat st {};
+    if (fstat(fd, &st) == 0) {
+        const int quanti = int(st.st_size / DimensioneSlot);
+        for (int s = 0; s < quanti && s < NumeroSlot; ++s) {
+            if (!slotVivo(fd, s))
+                continue;
+            char buf[DimensioneSlot + 1] = {};
+            if (::pread(fd, buf, DimensioneSlot, off_t(s) * DimensioneSlot) == DimensioneSlot)
+                nomi << QString::fromUtf8(buf);
+        }
+    }
+    ::close(fd);
+    return nomi;
+}

@@ -17,6 +17,9 @@ public:
     QStringList elenco() const;
     // How many other programs hold the same database.
     int altri() const;
+    // Computer names of the live programs on any database file (the settings
+    // window lists the users of the path it shows, which may not be ours).
+    QStringList elencoDi(const QString &percorsoDatabase) const;
     // The side file of a database path.
     static QString fileUtenti(const QString &percorsoDatabase);
 

@@ -1,0 +1,586 @@
+#include "shell/Manutenzione.h"
+
+#include "configurazioni/F_Configurazioni.h"
+#include "core/Archivio.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
+#include "core/Routines.h"
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+#include "platform/UtentiCollegati.h"
+#include "schema/Schema.h"
+#include "schema/Tabelle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSet>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace Manutenzione {
+
+namespace {
+
+using Dialoghi::Icona;
+using Dialoghi::Pulsanti;
+using Dialoghi::Risposta;
+
+const char *const TestoInUsoCompattazione =
+    "ATTENZIONE!   Ottimizzazione Impossibile.     La base-dati è occupata da un'altra applicazione.";
+const char *const TestoInUsoRipristino =
+    "IN QUESTO MOMENTO L'ARCHIVIO RISULTA OCCUPATO, \r RITENTARE L'OPERAZIONE DOPO AVER RIAVVIATO IL PROGRAMMA";
+const char *const TestoAllineamentoFallito = "OTTIMIZZAZIONE NON EFFETTUATA,RIAVVIARE IL PROGRAMMA E RIPROVARE";
+const char *const TestoRipristinoFallito = "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
+
+std::function<void(Passo)> &guasto()
+{
+    static std::function<void(Passo)> g;
+    return g;
+}
+
+void passo(Passo p)
+{
+    if (guasto())
+        guasto()(p);
+}
+
+QString nelProgramma(const QString &nome) { return Percorsi::nelProgramma(nome); }
+
+QString percorsoArchivio()
+{
+    const QString p = Globali::PercorsoArchivio;
+    return QFileInfo(p).isRelative() ? nelProgramma(p) : p;
+}
+
+QString descrizioneSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Puts the file nuovo at the path bersaglio in one step: whoever looks finds either
+// the old file or the new one, never none. Across file systems the new file is first
+// copied beside the target.
+void sostituisci(const QString &nuovo, const QString &bersaglio)
+{
+    const QByteArray da = QFile::encodeName(nuovo);
+    const QByteArray a = QFile::encodeName(bersaglio);
+    if (::rename(da.constData(), a.constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw std::runtime_error(descrizioneSistema().toStdString());
+    const QString accanto = bersaglio + QStringLiteral(".nuovo");
+    QFile::remove(accanto);
+    if (!QFile::copy(nuovo, accanto))
+        throw std::runtime_error(QStringLiteral("Impossibile scrivere %1").arg(accanto).toStdString());
+    if (::rename(QFile::encodeName(accanto).constData(), a.constData()) != 0) {
+        const QString d = descrizioneSistema();
+        QFile::remove(accanto);
+        throw std::runtime_error(d.toStdString());
+    }
+    QFile::remove(nuovo);
+}
+
+// Whether another program is connected to our database. The connection is opened
+// first: only an open connection takes part in the registry.
+bool altriCollegati()
+{
+    try {
+        Archivio::apri();
+    } catch (const db::DbError &) {
+    }
+    return UtentiCollegati::istanza().altri() > 0;
+}
+
+void riapri()
+{
+    try {
+        Archivio::apri();
+    } catch (const db::DbError &) {
+    }
+}
+
+void mostraAvvio()
+{
+    if (Finestre::registrata(QStringLiteral("Avvio")))
+        Finestre::mostra(QStringLiteral("Avvio"));
+}
+
+// The hourglass for the length of an operation.
+struct Clessidra {
+    bool attiva = false;
+    Clessidra()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            attiva = true;
+        }
+    }
+    ~Clessidra() { fine(); }
+    void fine()
+    {
+        if (attiva)
+            QGuiApplication::restoreOverrideCursor();
+        attiva = false;
+    }
+};
+
+QString testoNumero(double n)
+{
+    if (std::floor(n) == n && std::fabs(n) < 1e15)
+        return QString::number(qint64(n));
+    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString q(const QString &nome)
+{
+    QString s = nome;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace
+
+void impostaGuasto(std::function<void(Passo)> g) { guasto() = std::move(g); }
+
+// ---- Backups ---------------------------------------------------------------------
+
+QString NomeBackup(const QDate &giorno) { return giorno.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".mdb"); }
+
+Esito Backup(const QString &prefisso, const QDate &giorno)
+{
+    Esito esito;
+    const QString copia = nelProgramma(QStringLiteral("copia.mdb"));
+    QFile::remove(copia);
+    try {
+        Archivio::apri().copiaIn(copia);
+    } catch (const db::DbError &e) {
+        return {false, e.descrizione()};
+    }
+
+    QString cartella = Percorsi::reale(prefisso);
+    while (cartella.size() > 1 && cartella.endsWith(QLatin1Char('/')))
+        cartella.chop(1);
+    if (!cartella.isEmpty())
+        QDir().mkpath(cartella);
+
+    // The day's earlier backup stays until the new one is complete.
+    const QString bersaglio = QFileInfo(Percorsi::reale(prefisso + NomeBackup(giorno))).absoluteFilePath();
+    const QString temporaneo = bersaglio + QStringLiteral(".tmp");
+    try {
+        QFile::remove(temporaneo);
+        db::Database origine;
+        origine.apri(copia);
+        origine.compattaIn(temporaneo);
+        origine.chiudi();
+        sostituisci(temporaneo, bersaglio);
+    } catch (const db::DbError &e) {
+        QFile::remove(temporaneo);
+        return {false, e.descrizione()};
+    } catch (const std::runtime_error &e) {
+        QFile::remove(temporaneo);
+        return {false, QString::fromStdString(e.what())};
+    }
+    return esito;
+}
+
+void BackupAutomatico()
+{
+    try {
+        Backup(Percorsi::cartellaBackupAutomatico() + QLatin1Char('/'));
+    } catch (...) {
+    }
+}
+
+QString DataDaNomeBackup(const QString &nomeFile)
+{
+    double n = 0;
+    try {
+        n = ConvertiNumero(nomeFile);
+    } catch (...) {
+        n = 0;
+    }
+    QString testo = testoNumero(n);
+    if (testo.size() == 5 || testo.size() == 7)
+        testo.prepend(QLatin1Char('0'));
+    const auto precedente = MostraMessaggioData;
+    MostraMessaggioData = [](const QString &t) { Dialoghi::messaggio(t, Icona::Critico, Pulsanti::Ok, QStringLiteral("DATA")); };
+    const QString data = ControllaData(testo);
+    MostraMessaggioData = precedente;
+    return LeggiData(data).isValid() ? data : QString();
+}
+
+bool ElencoBackup(const QString &cartella, QStringList &file)
+{
+    if (cartella.trimmed().isEmpty())
+        return false;
+    QDir dir(Percorsi::reale(cartella));
+    if (!dir.exists())
+        return false;
+    dir.setNameFilters({QStringLiteral("*.mdb")});
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    file = dir.entryList();
+    return true;
+}
+
+// ---- Compaction ------------------------------------------------------------------
+
+void Compatta()
+{
+    auto &d = Archivio::apri();
+    if (UtentiCollegati::istanza().altri() > 0)
+        throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+    const QString archivio = d.percorso();
+    const QString compatto = nelProgramma(QStringLiteral("compatto.mdb"));
+    d.compattaIn(compatto);
+    try {
+        passo(Passo::CompattatoPrimaDellaSostituzione);
+        d.chiudi();
+        passo(Passo::ChiusoPrimaDellaSostituzione);
+        sostituisci(compatto, archivio);
+    } catch (const std::runtime_error &) {
+        // A compacted copy left behind would stop every later compaction.
+        QFile::remove(compatto);
+        riapri();
+        throw;
+    }
+    Archivio::apri();
+}
+
+void Ottimizzazione(Origine origine)
+{
+    const auto parola = Dialoghi::input(QStringLiteral("PER EFFETTUARE L'OPERAZIONE DIGITARE: confermo"));
+    if (!parola.confermato || parola.testo != QLatin1String("confermo"))
+        return;
+    if (Dialoghi::messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Icona::Nessuna, Pulsanti::SiNo) != Risposta::Si)
+        return;
+    Clessidra clessidra;
+    if (altriCollegati()) {
+        clessidra.fine();
+        Dialoghi::messaggio(QString::fromUtf8(TestoInUsoCompattazione));
+        return;
+    }
+    Finestre::scarica(QStringLiteral("Avvio"));
+    try {
+        Compatta();
+    } catch (const db::DbError &e) {
+        clessidra.fine();
+        if (e.numero() == db::FileInUso)
+            Dialoghi::messaggio(QString::fromUtf8(TestoInUsoCompattazione));
+        else
+            Dialoghi::messaggio(e.descrizione(), Icona::Critico);
+        return;
+    } catch (const std::runtime_error &e) {
+        clessidra.fine();
+        Dialoghi::messaggio(QString::fromStdString(e.what()), Icona::Critico);
+        return;
+    }
+    clessidra.fine();
+    if (origine == Origine::Avvio) {
+        Dialoghi::messaggio(QStringLiteral("Ottimizzazione conclusa, Riavviare il programma"), Icona::Informazione);
+        Programma::termina();
+    } else {
+        Dialoghi::messaggio(QStringLiteral("Ottimizzazione conclusa"));
+    }
+}
+
+// ---- Restore ---------------------------------------------------------------------
+
+QString NomeCopiaSicurezza(const QDateTime &momento)
+{
+    return QStringLiteral("prima-del-ripristino-") + momento.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".mdb");
+}
+
+namespace {
+
+// The restore's errors, as the user reads them.
+void mostraErroreRipristino(int numero, const QString &descrizione)
+{
+    if (numero == db::FileInUso || numero == db::Bloccato) {
+        Dialoghi::messaggio(QString::fromUtf8(TestoInUsoRipristino), Icona::Critico);
+        mostraAvvio();
+        return;
+    }
+    Dialoghi::messaggio(descrizione + QStringLiteral(" nr:") + QString::number(numero), Icona::Critico);
+}
+
+bool cartellaValida(const QString &cartella)
+{
+    if (cartella.size() >= 2 && cartella.at(1) == QLatin1Char(':'))
+        return true;
+    // A local folder of this system; a network share ("\\server", "//server") is not.
+    return cartella.startsWith(QLatin1Char('/')) && !cartella.startsWith(QLatin1String("//"));
+}
+
+bool eUnArchivio(const QString &file)
+{
+    try {
+        db::Database prova;
+        prova.apri(file);
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void RipristinaBackup(const QString &cartella, const QString &file)
+{
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"),
+                            Icona::Domanda, Pulsanti::SiNo) != Risposta::Si)
+        return;
+    const auto si = Dialoghi::input(QStringLiteral("CONFERMARE L'OPERAZIONE DIGITANDO: SI"));
+    if (!si.confermato || si.testo.toUpper() != QLatin1String("SI"))
+        return;
+
+    // The safety copy takes a name of its own: the start-up's backup rewrites
+    // "copia.mdb" and would lose the replaced database.
+    const QString archivio = percorsoArchivio();
+    QString sicurezza;
+    if (QFileInfo::exists(archivio)) {
+        sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
+        try {
+            Archivio::apri().copiaIn(sicurezza);
+        } catch (const db::DbError &e) {
+            // A file the engine cannot read is kept as it is, byte for byte.
+            if (db::Database::istanza().aperto() || !QFile::copy(archivio, sicurezza)) {
+                mostraErroreRipristino(e.numero(), e.descrizione());
+                return;
+            }
+        }
+    }
+    passo(Passo::CopiaSicurezzaFatta);
+
+    if (!cartellaValida(cartella)) {
+        Dialoghi::messaggio(QStringLiteral("CARTELLA DI DESTINAZIONE NON VALIDA"), Icona::Critico);
+        return;
+    }
+    const QString backup = Percorsi::reale(cartella + QLatin1Char('\\') + file);
+    if (file.isEmpty() || !QFileInfo(backup).isFile() || !eUnArchivio(backup)) {
+        Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
+        return;
+    }
+    if (altriCollegati()) {
+        mostraErroreRipristino(db::FileInUso, {});
+        return;
+    }
+
+    Finestre::scarica(QStringLiteral("F_Configurazioni"));
+    Finestre::scarica(QStringLiteral("Avvio"));
+    db::Database::istanza().chiudi();
+    try {
+        db::Database origine;
+        origine.apri(backup);
+        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+    } catch (const db::DbError &e) {
+        riapri();
+        mostraErroreRipristino(e.numero(), e.descrizione());
+        return;
+    }
+    riapri();
+    if (!sicurezza.isEmpty())
+        Dialoghi::messaggio(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: ") + sicurezza,
+                            Icona::Informazione);
+
+    mostraAvvio();
+    F_Configurazioni::eseguiCreazioneArchivi();
+    mostraAvvio();
+}
+
+// ---- Re-alignment ----------------------------------------------------------------
+
+QString NomeCopiaAllineamento(const QDateTime &momento)
+{
+    return momento.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".mdb");
+}
+
+QStringList CopiaTabelle(const QString &fileVecchio)
+{
+    auto &d = Archivio::apri();
+    d.esegui(QStringLiteral("ATTACH DATABASE ? AS vecchio"), {QFileInfo(fileVecchio).absoluteFilePath()});
+    struct Stacca {
+        db::Database &d;
+        ~Stacca()
+        {
+            try {
+                d.esegui(QStringLiteral("DETACH DATABASE vecchio"));
+            } catch (...) {
+            }
+        }
+    } stacca{d};
+    d.scalare(QStringLiteral("SELECT count(*) FROM vecchio.sqlite_master")); // not a database: throws
+
+    QStringList mancate;
+    db::Transazione tutto(d, true);
+    for (const auto &t : schema::tabelle()) {
+        const QString nome = t.nome;
+        QSet<QString> vecchi;
+        const auto colonne = d.query(QStringLiteral("PRAGMA vecchio.table_info(%1)").arg(q(nome)));
+        for (int i = 0; i < colonne.conta(); ++i)
+            vecchi.insert(colonne.riga(i).testo(QStringLiteral("name")).toLower());
+        if (vecchi.isEmpty())
+            continue;   // a table the old file lacks stays as the schema run left it
+        QStringList comuni;
+        for (const QString &c : d.campi(nome))
+            if (vecchi.contains(c.toLower()))
+                comuni << q(c);
+        const QString elenco = comuni.join(QLatin1Char(','));
+        const QString inserisci = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM vecchio.%1").arg(q(nome), elenco);
+        try {
+            d.esegui(QStringLiteral("DELETE FROM main.%1").arg(q(nome)));
+            if (comuni.isEmpty())
+                continue;
+            try {
+                db::Transazione tabella(d);
+                d.esegui(inserisci);
+                tabella.conferma();
+            } catch (const db::DbError &) {
+                // Row by row: what cannot be copied is skipped and the table reported.
+                const auto righe = d.query(QStringLiteral("SELECT rowid FROM vecchio.%1 ORDER BY rowid").arg(q(nome)));
+                bool tutte = true;
+                for (int i = 0; i < righe.conta(); ++i) {
+                    try {
+                        d.esegui(inserisci + QStringLiteral(" WHERE rowid = ?"), {righe.riga(i).valore(0)});
+                    } catch (const db::DbError &) {
+                        tutte = false;
+                    }
+                }
+                if (!tutte)
+                    mancate << nome;
+            }
+        } catch (const db::DbError &) {
+            mancate << nome;
+        }
+    }
+    tutto.conferma();
+    return mancate;
+}
+
+void Allinea()
+{
+    const QString copia = nelProgramma(NomeCopiaAllineamento(QDateTime::currentDateTime()));
+    const QString archivio = percorsoArchivio();
+    if (!QFileInfo::exists(archivio)) {
+        Dialoghi::messaggio(QStringLiteral("ARCHIVIO NON TROVATO"), Icona::Critico);
+        return;
+    }
+    const auto parola = Dialoghi::input(QStringLiteral("PRIMA DELL'OPERAZIONE EFFETUARE IL BACKUP. PER CONTINUARE DIGITARE: confermo"));
+    if (!parola.confermato || parola.testo != QLatin1String("confermo"))
+        return;
+    if (altriCollegati()) {
+        Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
+        return;
+    }
+    try {
+        if (QFileInfo::exists(copia) && !QFile::remove(copia))
+            throw std::runtime_error("copia");
+        Archivio::apri().copiaIn(copia);
+        db::Database::istanza().chiudi();
+        if (!QFile::remove(archivio))
+            throw std::runtime_error("archivio");
+    } catch (const std::exception &) {
+        riapri();
+        Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
+        return;
+    }
+    passo(Passo::ArchivioEliminato);
+
+    F_Configurazioni::eseguiCreazioneArchivi();
+    QStringList mancate;
+    try {
+        mancate = CopiaTabelle(copia);
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(QStringLiteral("ALLINEAMENTO NON RIUSCITO: ") + e.descrizione()
+                                + QStringLiteral("\rTUTTI I DATI SONO CONSERVATI IN: ") + copia,
+                            Icona::Critico);
+        return;
+    }
+    if (!mancate.isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("ATTENZIONE: ALCUNI DATI NON SONO STATI COPIATI (") + mancate.join(QStringLiteral(", "))
+                                + QStringLiteral(").\rTUTTI I DATI SONO CONSERVATI IN: ") + copia,
+                            Icona::Critico);
+        return;
+    }
+    Dialoghi::messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"), Icona::Informazione);
+}
+
+// ---- Deletion --------------------------------------------------------------------
+
+int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione)
+{
+    const bool interventi = tabella == Tabella::Interventi;
+    const QString nome = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
+    const QString numero = interventi ? QStringLiteral("NumeroIntervento") : QStringLiteral("NumeroRiparazione");
+    const QString tipo = interventi ? QStringLiteral("Intervento") : QStringLiteral("Riparazione");
+    const QString filtro = soloNonFatturati ? QStringLiteral(" AND Fatturato <> 1") : QString();
+    const QString scelte = QStringLiteral("SELECT Indice FROM %1 WHERE Indice > 0%2").arg(nome, filtro);
+
+    auto &d = Archivio::apri();
+    return Archivio::riprovaSeBloccato([&] {
+        // Headers and linked rows go together: an error leaves no orphan behind.
+        db::Transazione t(d, true);
+        d.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Tipo = ? AND IndiceAssociatoMovimento IN (%1)").arg(scelte), {tipo});
+        if (interventi) {
+            d.esegui(QStringLiteral("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento IN (%1)").arg(scelte));
+            d.esegui(QStringLiteral("DELETE FROM TabellaAssociataTecnici WHERE Tipo = ? AND IndiceAssociato IN (%1)").arg(scelte), {tipo});
+            d.esegui(QStringLiteral("DELETE FROM TabellaAssociataRiferimenti WHERE Tipo = ? AND IndiceAssociato IN (%1)").arg(scelte), {tipo});
+            d.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato IN (%1)").arg(scelte));
+        }
+        const int cancellati = d.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice > 0%2").arg(nome, filtro));
+        if (riordinaNumerazione)
+            d.esegui(QStringLiteral("UPDATE %1 SET %2 = n.r FROM (SELECT Indice AS i, row_number() OVER (ORDER BY Indice) AS r "
+                                    "FROM %1 WHERE Indice > 0) AS n WHERE %1.Indice = n.i")
+                         .arg(nome, numero));
+        t.conferma();
+        return cancellati;
+    });
+}
+
+// ---- Database path ---------------------------------------------------------------
+
+QString PercorsoSalvato()
+{
+    const QString p = schema::primoElementoPercorso(Globali::PercorsoProgramma);
+    return p.trimmed().isEmpty() ? QString::fromLatin1(schema::NomeArchivioPredefinito) : p;
+}
+
+bool SalvaPercorso(const QString &percorso)
+{
+    const QString testo = percorso.trimmed().isEmpty() ? QString::fromLatin1(schema::NomeArchivioPredefinito) : percorso;
+    QFile file(nelProgramma(QStringLiteral("Percorso.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(testo.toUtf8() + "\r\n") < 0 || !file.flush()) {
+        Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE SALVARE IL PERCORSO IN Percorso.txt: ") + file.errorString(), Icona::Critico);
+        return false;
+    }
+    file.close();
+    F_Configurazioni::eseguiCreazioneArchivi();
+    return true;
+}
+
+// ---- Connected users -------------------------------------------------------------
+
+QString FileDatabase(const QString &percorso)
+{
+    if (percorso.trimmed().isEmpty())
+        return {};
+    QString p = Percorsi::reale(percorso);
+    if (QFileInfo(p).isRelative())
+        p = nelProgramma(p);
+    const QFileInfo fi(p);
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+QStringList UtentiCollegatiA(const QString &percorso)
+{
+    const QString file = FileDatabase(percorso);
+    return file.isEmpty() ? QStringList() : UtentiCollegati::istanza().elencoDi(file);
+}
+
+} // namespace Manutenzione

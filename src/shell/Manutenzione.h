@@ -1,0 +1,127 @@
+#pragma once
+// Archive maintenance: backups, compaction, restore, re-alignment, mass deletion of
+// service calls and repairs, the database path file and the connected users.
+//
+// The functions named after the buttons (Ottimizzazione, RipristinaBackup, Allinea...)
+// carry the whole operation with its questions and messages through Dialoghi; the
+// others do one step and report by their result, so that the windows and the tests
+// can call them alone.
+//
+// Work files lie in the program folder: "copia.mdb" (backup copy), "compatto.mdb"
+// (compaction), the re-alignment's time-stamped copy and the restore's safety copy.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Manutenzione {
+
+// ---- Backups ---------------------------------------------------------------------
+
+// "161226.mdb" for 16 December 2026.
+QString NomeBackup(const QDate &giorno);
+
+struct Esito {
+    bool riuscito = true;
+    QString errore;   // description of the first failure
+};
+
+// Copies the live database into "copia.mdb" and compacts that copy into prefisso
+// followed by the day's name, replacing that day's backup only once the new one is
+// complete. The folder part of prefisso is created when missing. prefisso is a
+// folder text as the user sees it ("c:\Backup\", "/srv/copie/"); a text without a
+// final separator puts the file beside that folder, its last name in front.
+Esito Backup(const QString &prefisso, const QDate &giorno = QDate::currentDate());
+
+// The start-up's backup into ~/BackupBrevanto: shows nothing, every failure ignored.
+void BackupAutomatico();
+
+// The date of a backup file read from its name, as dd/mm/yyyy ("051226.mdb" gives
+// 05/12/2026); "" and the message "La data non è corretta" when it is no date.
+QString DataDaNomeBackup(const QString &nomeFile);
+
+// The ".mdb" files of a folder text, in name order; false when it is no folder.
+bool ElencoBackup(const QString &cartella, QStringList &file);
+
+// ---- Compaction ------------------------------------------------------------------
+
+enum class Origine { Avvio, Configurazioni };
+
+// The whole operation of the compaction buttons: typed "confermo", the question, the
+// main window closed, the database compacted and put in place of the old one, the
+// end message. From Avvio the program then ends (Programma::termina()).
+// Avvio.Command8_Click is Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio).
+void Ottimizzazione(Origine origine);
+
+// The file steps alone: compacts the database into "compatto.mdb" and renames it over
+// the database file, which is never missing meanwhile. Throws db::DbError
+// (FileInUso with another workstation connected, DatabaseEsistente when
+// "compatto.mdb" is already there) or std::runtime_error for a file step.
+void Compatta();
+
+// ---- Restore ---------------------------------------------------------------------
+
+// The restore button: two confirmations, a safety copy, checks of the backup, the
+// windows closed, the database replaced, the schema run and the main window shown.
+// cartella is the text of the restore folder box, file the picked list entry ("" when
+// none).
+void RipristinaBackup(const QString &cartella, const QString &file);
+
+// Name of the safety copy a restore takes: "prima-del-ripristino-<timestamp>.mdb" in
+// the program folder. No backup writes over it.
+QString NomeCopiaSicurezza(const QDateTime &momento);
+
+// ---- Re-alignment ----------------------------------------------------------------
+
+// "yyyyMMddhhmmss.mdb", the copy of the old database the re-alignment keeps.
+QString NomeCopiaAllineamento(const QDateTime &momento);
+
+// The re-alignment button.
+void Allinea();
+
+// Copies every row of every table of the old file into the open database, field by
+// field by name; the tables of the old file replace what the new ones hold. Returns
+// the tables in which something could not be copied (empty: all copied).
+QStringList CopiaTabelle(const QString &fileVecchio);
+
+// ---- Deletion of service calls and repairs ---------------------------------------
+
+enum class Tabella { Interventi, Riparazioni };
+
+// Deletes the service calls (or repairs), optionally only those whose Fatturato is
+// not 1, with their linked rows, all in one transaction; optionally renumbers the
+// rest 1, 2, 3 ... in the order of their Indice. Returns how many were deleted.
+// Locks are retried with the busy notice; any other error throws db::DbError and
+// leaves every row as it was.
+int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione);
+
+// ---- Database path ---------------------------------------------------------------
+
+// Writes Percorso.txt in the program folder (the text as given, CR LF) and runs the
+// schema run on it. A blank text saves "Archivio.mdb". False, with a message shown,
+// when the file cannot be written (the schema run is then not started).
+bool SalvaPercorso(const QString &percorso);
+
+// The path the settings window shows: the first item of Percorso.txt, or
+// "Archivio.mdb" when it gives none.
+QString PercorsoSalvato();
+
+// ---- Connected users -------------------------------------------------------------
+
+// The computers connected to the database named by a path box text (a bare name lies
+// in the program folder); empty when the file does not exist.
+QStringList UtentiCollegatiA(const QString &percorso);
+// The real path of a path box text, "" when no such file exists.
+QString FileDatabase(const QString &percorso);
+
+// ---- Tests -----------------------------------------------------------------------
+
+// Named points between the file steps; a test hook may throw there to stop an
+// operation half way, as a crash or a power cut would.
+enum class Passo { CompattatoPrimaDellaSostituzione, ChiusoPrimaDellaSostituzione,
+                   CopiaSicurezzaFatta, ArchivioEliminato };
+void impostaGuasto(std::function<void(Passo)> guasto);
+
+} // namespace Manutenzione

@@ -1,0 +1,551 @@
+// Archive maintenance without windows: backups, compaction, restore, re-alignment,
+// deletion and the database path, on real files in a temporary program folder.
+#include "Ambiente.h"
+#include "Postazione.h"
+
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
+#include "platform/Database.h"
+#include "platform/UtentiCollegati.h"
+#include "schema/Tabelle.h"
+#include "shell/Manutenzione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Dialoghi::Risposta;
+
+namespace {
+
+struct Ucciso {};   // the process dies here: no handler of ours runs any more
+
+const char *const InUsoCompattazione =
+    "ATTENZIONE!   Ottimizzazione Impossibile.     La base-dati è occupata da un'altra applicazione.";
+
+int conta(db::Database &d, const QString &tabella)
+{
+    return d.scalare(QStringLiteral("SELECT count(*) FROM main.\"%1\"").arg(tabella)).toInt();
+}
+
+// Rows read from a file by a connection of its own.
+int contaNelFile(const QString &file, const QString &tabella)
+{
+    db::Database d;
+    d.apri(file);
+    return conta(d, tabella);
+}
+
+void aggiungiTecnici(db::Database &d, int quanti, const QString &prefisso)
+{
+    db::Transazione t(d);
+    for (int i = 0; i < quanti; ++i)
+        d.esegui(QStringLiteral("INSERT INTO TabellaTecnici (Tecnico, Tipo) VALUES (?, ?)"),
+                 {prefisso + QString::number(i), QStringLiteral("Interno")});
+    t.conferma();
+}
+
+} // namespace
+
+class TestManutenzione : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<QTemporaryDir> casa;
+
+private slots:
+    void init()
+    {
+        casa.reset(new QTemporaryDir);
+        Percorsi::impostaCasa(casa->path());
+        Manutenzione::impostaGuasto({});
+        db::Database::impostaGuasto({});
+    }
+    void cleanup()
+    {
+        Manutenzione::impostaGuasto({});
+        db::Database::impostaGuasto({});
+        Percorsi::impostaCasa({});
+    }
+
+    // ---- Backups -----------------------------------------------------------------
+
+    void backupDelGiorno()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 3, QStringLiteral("T"));
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        const QDate giorno(2026, 12, 16);
+
+        auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), giorno);
+        QVERIFY2(esito.riuscito, qPrintable(esito.errore));
+        const QString file = cartella + QStringLiteral("/161226.mdb");
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(contaNelFile(file, QStringLiteral("TabellaTecnici")), conta(amb.db(), QStringLiteral("TabellaTecnici")));
+        QVERIFY(QFile::exists(amb.percorso(QStringLiteral("copia.mdb"))));
+
+        // The same day again replaces it; the next day adds a file.
+        aggiungiTecnici(amb.db(), 2, QStringLiteral("U"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), giorno).riuscito);
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), giorno.addDays(1)).riuscito);
+        QCOMPARE(contaNelFile(file, QStringLiteral("TabellaTecnici")), conta(amb.db(), QStringLiteral("TabellaTecnici")));
+        QCOMPARE(QDir(cartella).entryList({QStringLiteral("*.mdb")}, QDir::Files),
+                 QStringList({QStringLiteral("161226.mdb"), QStringLiteral("171226.mdb")}));
+
+        // A folder text without its final separator: the file lies beside the folder.
+        QVERIFY(Manutenzione::Backup(amb.percorso(QStringLiteral("Dati")), giorno).riuscito);
+        QVERIFY(QFile::exists(amb.percorso(QStringLiteral("Dati161226.mdb"))));
+        QVERIFY(QFileInfo(amb.percorso(QStringLiteral("Dati"))).isDir());
+    }
+
+    void backupAutomaticoNellaCartellaFissa()
+    {
+        Ambiente amb;
+        Manutenzione::BackupAutomatico();
+        const QString file = Percorsi::cartellaBackupAutomatico() + QLatin1Char('/') + Manutenzione::NomeBackup(QDate::currentDate());
+        QVERIFY(file.startsWith(casa->path()));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(contaNelFile(file, QStringLiteral("Variabili")), conta(amb.db(), QStringLiteral("Variabili")));
+    }
+
+    void backupNonRiuscitoLoDice()
+    {
+        Ambiente amb;
+        QFile ostacolo(amb.percorso(QStringLiteral("un-file")));
+        QVERIFY(ostacolo.open(QIODevice::WriteOnly));
+        ostacolo.close();
+        const auto esito = Manutenzione::Backup(amb.percorso(QStringLiteral("un-file/sotto/")), QDate(2026, 12, 16));
+        QVERIFY(!esito.riuscito);
+        QVERIFY(!esito.errore.isEmpty());
+    }
+
+    void dataDalNome_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("sei cifre") << "161226.mdb" << "16/12/2026";
+        QTest::newRow("zero iniziale") << "051226.mdb" << "05/12/2026";
+        QTest::newRow("otto cifre") << "05122026.mdb" << "05/12/2026";
+        QTest::newRow("trattini") << "16-12-26.mdb" << "16/12/2026";
+        QTest::newRow("con parola") << "backup 161226.mdb" << "16/12/2026";
+        QTest::newRow("copia") << "copia.mdb" << "";
+        QTest::newRow("archivio") << "Archivio.mdb" << "";
+        QTest::newRow("giorno impossibile") << "321226.mdb" << "";
+    }
+    void dataDalNome()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, data);
+        Ambiente amb;
+        if (data.isEmpty())
+            amb.copione().messaggio(QStringLiteral("La data non è corretta"));
+        QCOMPARE(Manutenzione::DataDaNomeBackup(nome), data);
+        if (data.isEmpty())
+            QCOMPARE(amb.copione().messaggi().last().titolo, QStringLiteral("DATA"));
+    }
+
+    // ---- Compaction --------------------------------------------------------------
+
+    void compattazioneRiuscita()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 2000, QString(200, QLatin1Char('x')));
+        amb.db().esegui(QStringLiteral("DELETE FROM TabellaTecnici WHERE Indice > 10"));
+        const qint64 prima = QFileInfo(amb.percorsoArchivio()).size();
+        bool terminato = false;
+        const auto fine = Programma::impostaFine([&](int) { terminato = true; });
+
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+            .messaggio(QStringLiteral("Ottimizzazione conclusa, Riavviare il programma"));
+        Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio);
+        Programma::impostaFine(fine);
+
+        QVERIFY(terminato);
+        QVERIFY(QFileInfo(amb.percorsoArchivio()).size() < prima);
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 10);
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("vecchio.mdb"))));
+    }
+
+    void compattazioneNonConfermata_data()
+    {
+        QTest::addColumn<QString>("parola");
+        QTest::addColumn<bool>("confermato");
+        QTest::newRow("maiuscola") << "Confermo" << true;
+        QTest::newRow("spazio") << " confermo" << true;
+        QTest::newRow("annullato") << "" << false;
+    }
+    void compattazioneNonConfermata()
+    {
+        QFETCH(QString, parola);
+        QFETCH(bool, confermato);
+        Ambiente amb;
+        amb.copione().input(parola, confermato);
+        Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
+    }
+
+    void compattazioneRifiutaDestinazioneEsistente()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 5, QStringLiteral("T"));
+        QFile vecchio(amb.percorso(QStringLiteral("compatto.mdb")));
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("resto di un errore");
+        vecchio.close();
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+            .messaggioCheIniziaCon(QStringLiteral("Il database esiste già"));
+        Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 5);
+        QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 5);
+    }
+
+    // Compaction, restore and re-alignment refuse while another program is in.
+    void rifiutoConAltroUtente_data()
+    {
+        QTest::addColumn<int>("operazione");
+        QTest::newRow("compattazione") << 0;
+        QTest::newRow("ripristino") << 1;
+        QTest::newRow("allineamento") << 2;
+    }
+    void rifiutoConAltroUtente()
+    {
+        QFETCH(int, operazione);
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 4, QStringLiteral("T"));
+        QVERIFY(Manutenzione::Backup(amb.percorso(QStringLiteral("copie/")), QDate(2026, 12, 16)).riuscito);
+        Postazione altra(amb.percorsoArchivio(), QStringLiteral("PC-MAGAZZINO"));
+        QVERIFY(altra.dentro());
+        QCOMPARE(UtentiCollegati::istanza().altri(), 1);
+        const QStringList prima = QDir(amb.cartella()).entryList(QDir::Files);
+
+        auto &c = amb.copione();
+        if (operazione == 0) {
+            c.input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggio(QString::fromUtf8(InUsoCompattazione));
+            Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
+        } else if (operazione == 1) {
+            c.messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO"), Risposta::Si)
+                .input(QStringLiteral("si"))
+                .messaggioCheIniziaCon(QStringLiteral("IN QUESTO MOMENTO L'ARCHIVIO RISULTA OCCUPATO, \r RITENTARE"));
+            Manutenzione::RipristinaBackup(amb.percorso(QStringLiteral("copie")), QStringLiteral("161226.mdb"));
+        } else {
+            c.input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("OTTIMIZZAZIONE NON EFFETTUATA,RIAVVIARE IL PROGRAMMA E RIPROVARE"));
+            Manutenzione::Allinea();
+        }
+        QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 4);
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
+        // Nothing new but the restore's safety copy.
+        QStringList dopo = QDir(amb.cartella()).entryList(QDir::Files);
+        dopo.removeIf([](const QString &n) { return n.startsWith(QLatin1String("prima-del-ripristino-")); });
+        QCOMPARE(dopo, prima);
+    }
+
+    // The process dies between the compaction's file steps: the database is still
+    // at its path and opens with every row.
+    void compattazioneInterrotta_data()
+    {
+        QTest::addColumn<int>("passo");
+        QTest::newRow("dopo la compattazione") << int(Manutenzione::Passo::CompattatoPrimaDellaSostituzione);
+        QTest::newRow("archivio chiuso") << int(Manutenzione::Passo::ChiusoPrimaDellaSostituzione);
+    }
+    void compattazioneInterrotta()
+    {
+        QFETCH(int, passo);
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 50, QStringLiteral("T"));
+        Manutenzione::impostaGuasto([passo](Manutenzione::Passo p) {
+            if (int(p) == passo)
+                throw Ucciso();
+        });
+        QVERIFY_THROWS_EXCEPTION(Ucciso, Manutenzione::Compatta());
+        Manutenzione::impostaGuasto({});
+        amb.db().chiudi();
+
+        QVERIFY(QFile::exists(amb.percorsoArchivio()));
+        QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 50);
+        // The next start compacts again once the leftover copy is cleared away.
+        QFile::remove(amb.percorso(QStringLiteral("compatto.mdb")));
+        amb.db().apri(amb.percorsoArchivio());
+        Manutenzione::Compatta();
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 50);
+    }
+
+    // ---- Restore -----------------------------------------------------------------
+
+    void ripristinoConservaCopiaDiSicurezza()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 3, QStringLiteral("VECCHIO"));
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        aggiungiTecnici(amb.db(), 4, QStringLiteral("NUOVO"));
+        const int oggi = conta(amb.db(), QStringLiteral("TabellaTecnici"));
+
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+            .input(QStringLiteral("Si"))
+            .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb"));
+
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Informazione);
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), oggi - 4);
+        const QString testo = amb.copione().messaggi().last().testo;
+        const QString sicurezza = testo.mid(testo.indexOf(QLatin1String(": ")) + 2);
+        QVERIFY2(QFileInfo(sicurezza).fileName().startsWith(QLatin1String("prima-del-ripristino-")), qPrintable(sicurezza));
+
+        // The start-up's automatic backup runs next and rewrites copia.mdb.
+        Manutenzione::BackupAutomatico();
+        QVERIFY(QFile::exists(sicurezza));
+        QCOMPARE(contaNelFile(sicurezza, QStringLiteral("TabellaTecnici")), oggi);
+        QCOMPARE(contaNelFile(amb.percorso(QStringLiteral("copia.mdb")), QStringLiteral("TabellaTecnici")), oggi - 4);
+    }
+
+    void ripristinoRifiutato_data()
+    {
+        QTest::addColumn<QString>("cartella");   // "@" = the test's backup folder
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("condivisione") << "\\\\server\\copie" << "161226.mdb" << "CARTELLA DI DESTINAZIONE NON VALIDA";
+        QTest::newRow("file sparito") << "@" << "010101.mdb" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
+        QTest::newRow("nessuna scelta") << "@" << "" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
+        QTest::newRow("non un archivio") << "@" << "finto.mdb" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
+    }
+    void ripristinoRifiutato()
+    {
+        QFETCH(QString, cartella);
+        QFETCH(QString, file);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 2, QStringLiteral("T"));
+        QDir().mkpath(amb.percorso(QStringLiteral("copie")));
+        QFile finto(amb.percorso(QStringLiteral("copie/finto.mdb")));
+        QVERIFY(finto.open(QIODevice::WriteOnly));
+        finto.write("non sono un archivio");
+        finto.close();
+        if (cartella == QLatin1String("@"))
+            cartella = amb.percorso(QStringLiteral("copie"));
+        amb.copione()
+            .messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO"), Risposta::Si)
+            .input(QStringLiteral("SI"))
+            .messaggio(messaggio);
+        Manutenzione::RipristinaBackup(cartella, file);
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 2);
+    }
+
+    void ripristinoNonConfermato()
+    {
+        Ambiente amb;
+        amb.copione()
+            .messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO"), Risposta::Si)
+            .input(QStringLiteral(" SI"));
+        Manutenzione::RipristinaBackup(amb.cartella(), QStringLiteral("161226.mdb"));
+        QVERIFY(QDir(amb.cartella()).entryList({QStringLiteral("prima-del-ripristino-*")}).isEmpty());
+    }
+
+    // ---- Re-alignment ------------------------------------------------------------
+
+    void allineamentoCopiaOgniTabella()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        // One more row in every table; the old file lacks a field of today's schema.
+        for (const auto &t : schema::tabelle()) {
+            if (t.nome == QLatin1String("Variabili"))
+                d.esegui(QStringLiteral("INSERT INTO main.Variabili (NomeVar, ValoreStringa) VALUES ('Prova', 'x')"));
+            else
+                d.esegui(QStringLiteral("INSERT INTO main.\"%1\" DEFAULT VALUES").arg(t.nome));
+        }
+        d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Fatturato) VALUES (70, 42, 1)"));
+        d.esegui(QStringLiteral("INSERT INTO TabellaAssociataTecnici (IndiceAssociato, Tipo, Tecnico) VALUES (70, 'Intervento', 'Rossi')"));
+        d.esegui(QStringLiteral("ALTER TABLE main.TabellaInterventi DROP COLUMN Fatturato"));
+        QHash<QString, int> righe;
+        for (const auto &t : schema::tabelle())
+            righe[t.nome] = conta(d, t.nome);
+
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"));
+        Manutenzione::Allinea();
+
+        for (const auto &t : schema::tabelle())
+            QCOMPARE(conta(d, t.nome), righe.value(t.nome));
+        QVERIFY(d.campi(QStringLiteral("TabellaInterventi")).contains(QStringLiteral("Fatturato")));
+        const auto r = d.query(QStringLiteral("SELECT NumeroIntervento, Fatturato FROM TabellaInterventi WHERE Indice = 70"));
+        QCOMPARE(r.conta(), 1);
+        QCOMPARE(r.prima().intero(QStringLiteral("NumeroIntervento")), 42);
+        QVERIFY(r.prima().isNull(QStringLiteral("Fatturato")));
+        QCOMPARE(d.scalare(QStringLiteral("SELECT Tecnico FROM TabellaAssociataTecnici WHERE IndiceAssociato = 70")).toString(),
+                 QStringLiteral("Rossi"));
+        // The old file stays in the program folder under its time-stamped name.
+        const QStringList copie = QDir(amb.cartella()).entryList({QStringLiteral("2*.mdb")}, QDir::Files);
+        QCOMPARE(copie.size(), 1);
+        QCOMPARE(copie.first().size(), 18);
+    }
+
+    // A row the new schema refuses is not copied, and the end message says so.
+    void allineamentoDiceCosaNonHaCopiato()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        d.eseguiScript(QStringLiteral(
+            "DROP TABLE main.TabellaTecnici;"
+            "CREATE TABLE main.TabellaTecnici (Indice INTEGER PRIMARY KEY, Tecnico TEXT, PrezzoAdOraTecnico);"
+            "INSERT INTO main.TabellaTecnici VALUES (1, 'Bianchi', 25.5);"
+            "INSERT INTO main.TabellaTecnici VALUES (2, 'Verdi', 'trenta');"));
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ALCUNI DATI NON SONO STATI COPIATI (TabellaTecnici)"));
+        Manutenzione::Allinea();
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT group_concat(Tecnico) FROM TabellaTecnici")).toString(), QStringLiteral("Bianchi"));
+    }
+
+    void allineamentoSenzaArchivio()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        amb.copione().messaggio(QStringLiteral("ARCHIVIO NON TROVATO"));
+        Manutenzione::Allinea();
+        QVERIFY(!QFile::exists(amb.percorsoArchivio()));
+    }
+
+    // ---- Deletion ----------------------------------------------------------------
+
+    void cancellazione_data()
+    {
+        QTest::addColumn<int>("tabella");
+        QTest::addColumn<bool>("solo");
+        QTest::addColumn<bool>("riordina");
+        QTest::addColumn<QList<int>>("restano");      // Indice of the headers left
+        QTest::addColumn<QList<int>>("numeri");       // their numbers afterwards
+        QTest::newRow("tutti gli interventi") << 0 << false << false << QList<int>{} << QList<int>{};
+        QTest::newRow("interventi non fatturati") << 0 << true << false << QList<int>{1, 3} << QList<int>{30, 10};
+        QTest::newRow("non fatturati e riordino") << 0 << true << true << QList<int>{1, 3} << QList<int>{1, 2};
+        QTest::newRow("tutte le riparazioni") << 1 << false << true << QList<int>{} << QList<int>{};
+        QTest::newRow("riparazioni non fatturate") << 1 << true << false << QList<int>{1, 3} << QList<int>{30, 10};
+    }
+    void cancellazione()
+    {
+        QFETCH(int, tabella);
+        QFETCH(bool, solo);
+        QFETCH(bool, riordina);
+        QFETCH(QList<int>, restano);
+        QFETCH(QList<int>, numeri);
+        Ambiente amb;
+        auto &d = amb.db();
+        // Headers 1 (invoiced), 2 (not), 3 (Fatturato empty) in both tables, each with linked rows.
+        const QVariantList fatturato{1, 0, QVariant()};
+        const QList<int> numero{30, 20, 10};
+        for (int i = 1; i <= 3; ++i) {
+            d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Fatturato) VALUES (?, ?, ?)"),
+                     {i, numero[i - 1], fatturato[i - 1]});
+            d.esegui(QStringLiteral("INSERT INTO TabellaRiparazioni (Indice, NumeroRiparazione, Fatturato) VALUES (?, ?, ?)"),
+                     {i, numero[i - 1], fatturato[i - 1]});
+            for (const char *tipo : {"Intervento", "Riparazione", "Noleggio"})
+                d.esegui(QStringLiteral("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, Tipo) VALUES (?, ?)"),
+                         {i, QString::fromLatin1(tipo)});
+            d.esegui(QStringLiteral("INSERT INTO TabellaApparecchiatureIntervento (IndiceIntervento) VALUES (?)"), {i});
+            for (const char *tipo : {"Intervento", "Contratto"}) {
+                d.esegui(QStringLiteral("INSERT INTO TabellaAssociataTecnici (IndiceAssociato, Tipo) VALUES (?, ?)"), {i, QString::fromLatin1(tipo)});
+                d.esegui(QStringLiteral("INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, Tipo) VALUES (?, ?)"), {i, QString::fromLatin1(tipo)});
+            }
+            d.esegui(QStringLiteral("INSERT INTO TabellaAllegatoG (IndiceInterventoAssociato) VALUES (?)"), {i});
+        }
+        const auto tabelleControllate = {"TabellaInterventi", "TabellaRiparazioni", "TabellaMovimentiArticoli",
+                                         "TabellaApparecchiatureIntervento", "TabellaAssociataTecnici",
+                                         "TabellaAssociataRiferimenti", "TabellaAllegatoG"};
+        QHash<QString, int> prima;
+        for (const char *t : tabelleControllate)
+            prima[QString::fromLatin1(t)] = conta(d, QString::fromLatin1(t));
+
+        const auto quale = tabella == 0 ? Manutenzione::Tabella::Interventi : Manutenzione::Tabella::Riparazioni;
+        const int cancellati = Manutenzione::Cancella(quale, solo, riordina);
+        QCOMPARE(cancellati, 3 - int(restano.size()));
+
+        const QString testata = tabella == 0 ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
+        const QString campoNumero = tabella == 0 ? QStringLiteral("NumeroIntervento") : QStringLiteral("NumeroRiparazione");
+        const auto rimaste = d.query(QStringLiteral("SELECT Indice, %1 FROM %2 ORDER BY Indice").arg(campoNumero, testata));
+        QList<int> indici, numeriDopo;
+        for (int i = 0; i < rimaste.conta(); ++i) {
+            indici << int(rimaste.riga(i).intero(QStringLiteral("Indice")));
+            numeriDopo << int(rimaste.riga(i).intero(campoNumero));
+        }
+        QCOMPARE(indici, restano);
+        QCOMPARE(numeriDopo, numeri);
+
+        // Exactly the linked rows of the deleted headers are gone.
+        QHash<QString, int> attese = prima;
+        attese[testata] -= cancellati;
+        attese[QStringLiteral("TabellaMovimentiArticoli")] -= cancellati;
+        if (tabella == 0) {
+            attese[QStringLiteral("TabellaApparecchiatureIntervento")] -= cancellati;
+            attese[QStringLiteral("TabellaAssociataTecnici")] -= cancellati;
+            attese[QStringLiteral("TabellaAssociataRiferimenti")] -= cancellati;
+            attese[QStringLiteral("TabellaAllegatoG")] -= cancellati;
+        }
+        for (const char *t : tabelleControllate)
+            QCOMPARE(conta(d, QString::fromLatin1(t)), attese.value(QString::fromLatin1(t)));
+        const QString tipo = tabella == 0 ? QStringLiteral("Intervento") : QStringLiteral("Riparazione");
+        QCOMPARE(d.scalare(QStringLiteral("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = ? AND "
+                                          "IndiceAssociatoMovimento NOT IN (SELECT Indice FROM %1)").arg(testata),
+                           {tipo}).toInt(), 0);
+    }
+
+    // A failure half way leaves every header with its linked rows.
+    void cancellazioneInterrottaNonLasciaOrfani()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        for (int i = 1; i <= 3; ++i) {
+            d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (Indice, NumeroIntervento) VALUES (?, ?)"), {i, i});
+            d.esegui(QStringLiteral("INSERT INTO TabellaAssociataTecnici (IndiceAssociato, Tipo) VALUES (?, 'Intervento')"), {i});
+        }
+        db::Database::impostaGuasto([](const QString &sql) {
+            if (sql.startsWith(QLatin1String("DELETE FROM TabellaInterventi")))
+                throw db::DbError(db::ErroreGenerico, QStringLiteral("guasto di prova"));
+        });
+        QVERIFY_THROWS_EXCEPTION(db::DbError, Manutenzione::Cancella(Manutenzione::Tabella::Interventi, false, false));
+        db::Database::impostaGuasto({});
+        QCOMPARE(conta(d, QStringLiteral("TabellaInterventi")), 3);
+        QCOMPARE(conta(d, QStringLiteral("TabellaAssociataTecnici")), 3);
+    }
+
+    // ---- Database path -----------------------------------------------------------
+
+    void salvaPercorso_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("archivio");   // file name the program then uses
+        QTest::newRow("vuoto") << "  " << "Archivio.mdb" << "Archivio.mdb";
+        QTest::newRow("nuovo file") << "Altro.mdb" << "Altro.mdb" << "Altro.mdb";
+        QTest::newRow("spazi davanti") << "  Altro.mdb" << "  Altro.mdb" << "Altro.mdb";
+        QTest::newRow("virgola") << "Primo.mdb,Secondo.mdb" << "Primo.mdb,Secondo.mdb" << "Primo.mdb";
+    }
+    void salvaPercorso()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, scritto);
+        QFETCH(QString, archivio);
+        Ambiente amb;
+        QVERIFY(Manutenzione::SalvaPercorso(testo));
+        QFile f(amb.percorso(QStringLiteral("Percorso.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), scritto + QStringLiteral("\r\n"));
+        QCOMPARE(QFileInfo(Globali::PercorsoArchivio).fileName(), archivio);
+        QVERIFY(QFile::exists(amb.percorso(archivio)));
+        QVERIFY(amb.db().esisteTabella(QStringLiteral("TabellaInterventi")));
+        QCOMPARE(Manutenzione::PercorsoSalvato(), scritto.trimmed().split(QLatin1Char(',')).first());
+    }
+};
+
+QTEST_MAIN(TestManutenzione)
+#include "tst_manutenzione.moc"

@@ -1,0 +1,459 @@
+// The archive-maintenance panel driven through its controls, and the folder picker.
+#include "Ambiente.h"
+#include "Postazione.h"
+
+#include "configurazioni/F_Configurazioni.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/Variabili.h"
+#include "platform/Database.h"
+#include "platform/Rete.h"
+#include "shell/F_PercorsoBakup.h"
+#include "shell/PannelloManutenzione.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using Dialoghi::Risposta;
+
+// The settings window stand-in that holds the panel in these tests.
+class FinestraProva : public Finestra {
+    Q_OBJECT
+public:
+    explicit FinestraProva(QWidget *parent = nullptr) : Finestra(parent)
+    {
+        setObjectName(QStringLiteral("FinestraProva"));
+        pannello = new PannelloManutenzione(this);
+        (new QVBoxLayout(this))->addWidget(pannello);
+    }
+    void Form_Load() override { pannello->carica(); }
+    PannelloManutenzione *pannello;
+};
+
+namespace {
+
+// A one-shot HTTP server on 127.0.0.1 that answers one request with one page.
+class ServerProva {
+public:
+    explicit ServerProva(QByteArray corpo) : m_corpo(std::move(corpo))
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t l = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &l);
+        m_porta = ntohs(a.sin_port);
+        ::listen(m_fd, 4);
+        m_thread = std::thread([this] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char buf[2048];
+            (void)::recv(c, buf, sizeof buf, 0);
+            const QByteArray r = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                + QByteArray::number(m_corpo.size()) + "\r\n\r\n" + m_corpo;
+            (void)::send(c, r.constData(), size_t(r.size()), 0);
+            ::close(c);
+        });
+    }
+    ~ServerProva()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    QString indirizzo() const { return QStringLiteral("http://127.0.0.1:%1/ip.html").arg(m_porta); }
+
+private:
+    QByteArray m_corpo;
+    int m_fd = -1;
+    int m_porta = 0;
+    std::thread m_thread;
+};
+
+QStringList voci(QListWidget *l)
+{
+    QStringList v;
+    for (int i = 0; i < l->count(); ++i)
+        v << l->item(i)->text();
+    return v;
+}
+
+void scrivi(const QString &file, const QByteArray &testo = "x")
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(testo);
+}
+
+void cliccaVoce(QListWidget *l, const QString &testo)
+{
+    const auto trovate = l->findItems(testo, Qt::MatchExactly);
+    QVERIFY(!trovate.isEmpty());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(trovate.first()).center());
+}
+
+void cliccaCasella(QCheckBox *c)
+{
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestPannelloManutenzione : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<QTemporaryDir> casa;
+
+    template <class W> static W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
+
+private slots:
+    void init()
+    {
+        casa.reset(new QTemporaryDir);
+        Percorsi::impostaCasa(casa->path());
+    }
+    void cleanup() { Percorsi::impostaCasa({}); }
+
+    void caricamento()
+    {
+        Ambiente amb;
+        Globali::TitoloProgramma = QStringLiteral("Brevanto");
+        Globali::ModalitaPercorso = QStringLiteral("Backup");
+        SalvaVariabileTesto(QStringLiteral("F_Configurazioni_MostraIpPubblico"), QStringLiteral("1"));
+        SalvaVariabileTesto(QStringLiteral("F_Configurazioni_MostraNome"), QStringLiteral("0"));
+        QDir().mkpath(casa->filePath(QStringLiteral("BackupBrevanto")));
+        scrivi(casa->filePath(QStringLiteral("BackupBrevanto/161226.mdb")));
+        scrivi(casa->filePath(QStringLiteral("BackupBrevanto/NOTE.txt")));
+        scrivi(casa->filePath(QStringLiteral("BackupBrevanto/020127.MDB")));
+
+        auto *f = Finestre::mostra<FinestraProva>();
+        QCOMPARE(c<QLineEdit>(f, "PercorsoBackup")->text(), QStringLiteral("c:\\BackupBrevanto\\"));
+        QCOMPARE(c<QLineEdit>(f, "PercorsoArchivio")->text(), QStringLiteral("c:\\BackupBrevanto\\"));
+        QCOMPARE(voci(c<QListWidget>(f, "ListFile")), QStringList({QStringLiteral("020127.MDB"), QStringLiteral("161226.mdb")}));
+        QCOMPARE(c<QLineEdit>(f, "BackupNew")->text(), QStringLiteral("Archivio.mdb"));
+        QVERIFY(c<QCheckBox>(f, "MostraIpPubblico")->isChecked());
+        QVERIFY(!c<QCheckBox>(f, "MostraNome")->isChecked());
+        QVERIFY(!c<QCheckBox>(f, "MostraIpPrivato")->isChecked());
+        QVERIFY(c<QGroupBox>(f, "FrameDatiComputer")->isHidden());
+        QVERIFY(c<QGroupBox>(f, "Frame15")->isHidden());
+        QVERIFY(!c<QPushButton>(f, "RipristinaDb")->isEnabled());
+        QVERIFY(Globali::ModalitaPercorso.isEmpty());
+
+        // The stored backup folder wins over the default one.
+        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (PercorsoBackup) VALUES (?)"), {QStringLiteral("/srv/copie/")});
+        f->pannello->carica();
+        QCOMPARE(c<QLineEdit>(f, "PercorsoBackup")->text(), QStringLiteral("/srv/copie/"));
+    }
+
+    void listaEDataDelBackup()
+    {
+        Ambiente amb;
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QDir().mkpath(cartella);
+        scrivi(cartella + QStringLiteral("/051226.mdb"));
+        scrivi(cartella + QStringLiteral("/copia.mdb"));
+        auto *f = Finestre::mostra<FinestraProva>();
+        auto *lista = c<QListWidget>(f, "ListFile");
+        auto *ripristina = c<QPushButton>(f, "RipristinaDb");
+
+        c<QLineEdit>(f, "PercorsoArchivio")->setText(cartella);
+        QCOMPARE(voci(lista), QStringList({QStringLiteral("051226.mdb"), QStringLiteral("copia.mdb")}));
+        cliccaVoce(lista, QStringLiteral("051226.mdb"));
+        QCOMPARE(c<QLineEdit>(f, "DataBackup")->text(), QStringLiteral("05/12/2026"));
+        QVERIFY(ripristina->isEnabled());
+
+        amb.copione().messaggio(QStringLiteral("La data non è corretta"));
+        cliccaVoce(lista, QStringLiteral("copia.mdb"));
+        QVERIFY(c<QLineEdit>(f, "DataBackup")->text().isEmpty());
+        QVERIFY(!ripristina->isEnabled());
+
+        // A folder that does not exist: the list keeps the old folder, the button goes off.
+        cliccaVoce(lista, QStringLiteral("051226.mdb"));
+        QVERIFY(ripristina->isEnabled());
+        c<QLineEdit>(f, "PercorsoArchivio")->setText(cartella + QStringLiteral("/manca"));
+        QVERIFY(!ripristina->isEnabled());
+        QCOMPARE(lista->count(), 2);
+    }
+
+    void backupDalPannello()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<FinestraProva>();
+        const QString cartella = amb.percorso(QStringLiteral("manuale/"));
+        c<QLineEdit>(f, "PercorsoBackup")->setText(cartella);
+        amb.copione()
+            .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::No);
+        Prova::clicca(f, "Backup");
+        QVERIFY(!QFileInfo::exists(cartella));
+
+        amb.copione()
+            .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+            .messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        Prova::clicca(f, "Backup");
+        QVERIFY(QFile::exists(cartella + Manutenzione_nomeOggi()));
+
+        scrivi(amb.percorso(QStringLiteral("ostacolo")));
+        c<QLineEdit>(f, "PercorsoBackup")->setText(amb.percorso(QStringLiteral("ostacolo/copie/")));
+        amb.copione()
+            .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+            .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: "));
+        Prova::clicca(f, "Backup");
+
+        amb.copione().messaggio(
+            QStringLiteral("ATTENZIONE L'ARCHIVIO E' DI DIMENSIONI SUPERIORI AD UN FLOPPY UTILIZZARE IL BACKUP SU HARD DISK"));
+        Prova::clicca(f, "Command9");
+    }
+
+    // Two programs on a database: the list names their computers.
+    void utentiCollegati()
+    {
+        Ambiente amb;
+        {
+            db::Database altro;
+            altro.crea(amb.percorso(QStringLiteral("Altro.mdb")));
+        }
+        Postazione uno(amb.percorso(QStringLiteral("Altro.mdb")), QStringLiteral("PC-UNO"));
+        Postazione due(amb.percorso(QStringLiteral("Altro.mdb")), QStringLiteral("PC-DUE"));
+        auto *f = Finestre::mostra<FinestraProva>();
+        auto *lista = c<QListWidget>(f, "ltUser");
+        auto *numero = c<QLineEdit>(f, "NroUtentiCollegati");
+
+        c<QLineEdit>(f, "BackupNew")->setText(QStringLiteral("nessuno.mdb"));
+        Prova::clicca(f, "MostraDati");
+        QVERIFY(!c<QGroupBox>(f, "FrameDatiComputer")->isHidden());
+        QCOMPARE(lista->count(), 0);
+        QVERIFY(numero->text().isEmpty());
+        Prova::clicca(f, "MostraDati");
+        QVERIFY(c<QGroupBox>(f, "FrameDatiComputer")->isHidden());
+
+        c<QLineEdit>(f, "BackupNew")->setText(QStringLiteral("Altro.mdb"));
+        Prova::clicca(f, "MostraDati");
+        QCOMPARE(voci(lista), QStringList({QStringLiteral("PC-UNO"), QStringLiteral("PC-DUE")}));
+        QCOMPARE(numero->text(), QStringLiteral("2"));
+
+        // Our own database: reading the list must not drop our own place in it.
+        Postazione tre(amb.percorsoArchivio(), QStringLiteral("PC-TRE"));
+        c<QLineEdit>(f, "BackupNew")->setText(amb.percorsoArchivio());
+        Prova::clicca(f, "MostraDati");
+        Prova::clicca(f, "MostraDati");
+        Postazione quattro(amb.percorsoArchivio(), QStringLiteral("PC-QUATTRO"));
+        Prova::clicca(f, "MostraDati");
+        Prova::clicca(f, "MostraDati");
+        QStringList nomi = voci(lista);
+        QCOMPARE(nomi.size(), 3);
+        QVERIFY(nomi.contains(QStringLiteral("PC-TRE")));
+        QVERIFY(nomi.contains(QStringLiteral("PC-QUATTRO")));
+        QCOMPARE(numero->text(), QStringLiteral("3"));
+    }
+
+    void datiComputer()
+    {
+        Ambiente amb;
+        ServerProva server("<script>var ip = '203.0.113.7';</script>");
+        SalvaVariabileTesto(QString::fromLatin1(PannelloManutenzione::ChiavePaginaIndirizzoPubblico), server.indirizzo());
+        auto *f = Finestre::mostra<FinestraProva>();
+
+        Prova::clicca(f, "MostraDati");
+        QVERIFY(c<QLabel>(f, "lblnome")->text().isEmpty());
+        QVERIFY(c<QLabel>(f, "lblprivato")->text().isEmpty());
+        QVERIFY(c<QLabel>(f, "lblpubblico")->text().isEmpty());
+        QCOMPARE(voci(c<QListWidget>(f, "ltUser")).size(), 1);   // this program
+        Prova::clicca(f, "MostraDati");
+
+        for (const char *n : {"MostraNome", "MostraIpPrivato", "MostraIpPubblico"})
+            c<QCheckBox>(f, n)->setChecked(true);
+        Prova::clicca(f, "MostraDati");
+        QCOMPARE(c<QLabel>(f, "lblnome")->text(), Rete::NomeComputer());
+        QCOMPARE(c<QLabel>(f, "lblprivato")->text(), Rete::IndirizzoIpPrivato());
+        QCOMPARE(c<QLabel>(f, "lblpubblico")->text(), QStringLiteral("203.0.113.7"));
+    }
+
+    void sceltaSalvataSoloColMouse()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<FinestraProva>();
+        auto *nome = c<QCheckBox>(f, "MostraNome");
+        const QString chiave = QStringLiteral("F_Configurazioni_MostraNome");
+        cliccaCasella(nome);
+        QVERIFY(nome->isChecked());
+        QCOMPARE(LeggiVariabileTesto(chiave), QStringLiteral("1"));
+        QTest::keyClick(nome, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QVERIFY(!nome->isChecked());
+        QCOMPARE(LeggiVariabileTesto(chiave), QStringLiteral("1"));
+        cliccaCasella(nome);
+        cliccaCasella(nome);
+        QVERIFY(!nome->isChecked());
+        QCOMPARE(LeggiVariabileTesto(chiave), QStringLiteral("0"));
+    }
+
+    void cancellazioneDalPannello()
+    {
+        Ambiente amb;
+        for (int i = 1; i <= 3; ++i)
+            amb.db().esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Fatturato) VALUES (?, ?)"),
+                            {i, i == 1 ? 1 : 0});
+        auto *f = Finestre::mostra<FinestraProva>();
+        f->pannello->mostraCancellazione();
+        QVERIFY(!c<QGroupBox>(f, "Frame15")->isHidden());
+        auto *tabella = c<QComboBox>(f, "TabellaDaCancellare");
+
+        Prova::digita(tabella->lineEdit(), QStringLiteral("Tabella"));
+        QVERIFY(tabella->currentText().isEmpty());
+        amb.copione().messaggio(QStringLiteral("ATTENZIONE SELEZIONARE LA TABELLA DA CANCELLARE"));
+        Prova::clicca(f, "Command15");
+
+        tabella->setCurrentIndex(tabella->findText(QStringLiteral("TabellaInterventi")));
+        c<QCheckBox>(f, "SoloNonFatturati")->setChecked(true);
+        amb.copione().messaggio(
+            QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' TUTTI GLI INTERVENTI NON FATTURATI, CONTINUARE?"), Risposta::No);
+        Prova::clicca(f, "Command15");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi")).toInt(), 3);
+
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' TUTTI GLI INTERVENTI NON FATTURATI, CONTINUARE?"), Risposta::Si)
+            .messaggio(QStringLiteral("PROCEDURA EFFETTUATA CON SUCCESSO: Cancellat 2 Interventi"));
+        Prova::clicca(f, "Command15");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi")).toInt(), 1);
+
+        QTest::keyClick(tabella->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(tabella->currentText().isEmpty());
+    }
+
+    void percorsoArchivio()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<FinestraProva>();
+        auto *box = c<QLineEdit>(f, "BackupNew");
+
+        amb.copione().file(QString());
+        box->setText(QStringLiteral("prima.mdb"));
+        Prova::clicca(f, "Command21");
+        QCOMPARE(box->text(), QStringLiteral("prima.mdb"));
+        amb.copione().file(amb.percorso(QStringLiteral("scelto.mdb")));
+        Prova::clicca(f, "Command21");
+        QCOMPARE(box->text(), amb.percorso(QStringLiteral("scelto.mdb")));
+
+        box->clear();
+        Prova::clicca(f, "Command6");
+        QCOMPARE(box->text(), QStringLiteral("Archivio.mdb"));
+        QFile letto(amb.percorso(QStringLiteral("Percorso.txt")));
+        QVERIFY(letto.open(QIODevice::ReadOnly));
+        QCOMPARE(letto.readAll(), QByteArray("Archivio.mdb\r\n"));
+        letto.close();
+
+        box->setText(amb.percorso(QStringLiteral("scelto.mdb")));
+        Prova::clicca(f, "Command6");
+        QCOMPARE(Globali::PercorsoArchivio, amb.percorso(QStringLiteral("scelto.mdb")));
+        QVERIFY(amb.db().esisteTabella(QStringLiteral("TabellaInterventi")));
+
+        box->setText(QStringLiteral("qualsiasi"));
+        Prova::clicca(f, "Command10");
+        QCOMPARE(box->text(), QStringLiteral("Archivio.mdb"));
+        QCOMPARE(Globali::PercorsoArchivio, amb.percorsoArchivio());
+    }
+
+    // ---- Folder picker -----------------------------------------------------------
+
+    void cartellaConfermata_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("scritto");
+        QTest::newRow("radice") << "/" << "/";
+        QTest::newRow("radice doppia") << "//" << "/";
+        QTest::newRow("senza separatore") << "/srv/copie" << "/srv/copie/";
+        QTest::newRow("con separatore") << "/srv/copie/" << "/srv/copie/";
+        QTest::newRow("doppio") << "/srv/copie//" << "/srv/copie/";
+        QTest::newRow("vuoto") << "" << "/";
+        QTest::newRow("alla windows") << "c:\\Dati" << "c:\\Dati\\";
+    }
+    void cartellaConfermata()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, scritto);
+        QCOMPARE(F_PercorsoBakup::cartellaConfermata(testo), scritto);
+    }
+
+    void selettoreScriveNellaCasellaDelModo()
+    {
+        Ambiente amb;
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QDir().mkpath(cartella);
+        scrivi(cartella + QStringLiteral("/161226.mdb"));
+        // The panel inside the real settings window, where the picker looks for its boxes.
+        auto *impostazioni = Finestre::carica<F_Configurazioni>();
+        auto *pannello = new PannelloManutenzione(impostazioni);
+        pannello->carica();
+        auto *archivio = c<QLineEdit>(impostazioni, "PercorsoArchivio");
+        auto *backup = c<QLineEdit>(impostazioni, "PercorsoBackup");
+        const QString backupPrima = backup->text();
+
+        const auto conferma = [&](const QString &testo) {
+            amb.copione().finestra<F_PercorsoBakup>([testo](F_PercorsoBakup &p) {
+                p.findChild<QLineEdit *>(QStringLiteral("PercorsoB"))->setText(testo);
+                p.findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+            });
+        };
+        conferma(cartella);
+        pannello->Command7_Click();
+        QCOMPARE(Globali::ModalitaPercorso, QStringLiteral("RipristinoBackup"));
+        QCOMPARE(archivio->text(), cartella + QLatin1Char('/'));
+        QCOMPARE(voci(c<QListWidget>(impostazioni, "ListFile")), QStringList({QStringLiteral("161226.mdb")}));
+
+        amb.copione().finestra<F_PercorsoBakup>([](F_PercorsoBakup &p) {
+            p.findChild<QLineEdit *>(QStringLiteral("PercorsoB"))->setText(QStringLiteral("/altrove"));
+            p.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        pannello->PercorsoBackup_DblClick();
+        QCOMPARE(Globali::ModalitaPercorso, QStringLiteral("Backup"));
+        QCOMPARE(backup->text(), backupPrima);
+
+        conferma(QStringLiteral("/srv/copie"));
+        pannello->PercorsoBackup_DblClick();
+        QCOMPARE(backup->text(), QStringLiteral("/srv/copie/"));
+
+        // No mode, or the export window not loaded: nothing is written.
+        for (const QString &modo : {QString(), QStringLiteral("EsportaXLS"), QStringLiteral("backup")}) {
+            Globali::ModalitaPercorso = modo;
+            conferma(QStringLiteral("/tmp"));
+            Finestre::mostraModale<F_PercorsoBakup>();
+            QCOMPARE(backup->text(), QStringLiteral("/srv/copie/"));
+            QCOMPARE(archivio->text(), cartella + QLatin1Char('/'));
+        }
+    }
+
+    void selettoreApreSullaCartellaCorrente()
+    {
+        Ambiente amb;
+        amb.copione().finestra<F_PercorsoBakup>([&](F_PercorsoBakup &p) {
+            QCOMPARE(p.findChild<QLineEdit *>(QStringLiteral("PercorsoB"))->text(), QDir::currentPath() + QLatin1Char('/'));
+            p.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        Finestre::mostraModale<F_PercorsoBakup>();
+    }
+
+private:
+    static QString Manutenzione_nomeOggi() { return QDate::currentDate().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".mdb"); }
+};
+
+QTEST_MAIN(TestPannelloManutenzione)
+#include "tst_manutenzione_pannello.moc"
