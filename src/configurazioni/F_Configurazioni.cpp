@@ -109,6 +109,9 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
     ui->Password->setStyle(stile);
     ui->Password->setText(PromptPassword);
     ui->Logo->setAlignment(Qt::AlignCenter);
+    // The kind boxes start empty: empty means both kinds of sheet.
+    ui->Tipo->setCurrentIndex(-1);
+    ui->TipoLavorazione->setCurrentIndex(-1);
     // The deletion panel, the backups and the restore: the maintenance panel is the
     // "Utility" page. The import frame (not in use yet) stays hidden on it.
     if (fabbricaManutenzione()) {
