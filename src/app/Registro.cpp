@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "configurazioni/F_Configurazioni.h"
 #include "core/Finestre.h"
 #include "shell/Avvio.h"
 
@@ -10,4 +11,12 @@ void registraFinestre()
 
 void collegaSottosistemi()
 {
+    // The first configuration record is the settings window's own save, on the
+    // window loaded unseen, followed by the empty logo.
+    Avvio::creaConfigurazione() = [] {
+        if (auto *f = Finestre::carica<F_Configurazioni>())
+            f->Command4_Click();
+        if (auto *f = Finestre::istanza<F_Configurazioni>())
+            f->Command20_Click();
+    };
 }

@@ -2,16 +2,20 @@
 #include "ui_F_Configurazioni.h"
 
 #include "configurazioni/DatiImpostazioni.h"
-#include "configurazioni/Ponte.h"
 #include "core/Archivio.h"
+#include "core/ChiediPassword.h"
 #include "core/Aspetto.h"
 #include "core/Configurazione.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
+#include "core/ImmaginiDatabase.h"
 #include "core/Percorsi.h"
+#include "core/Programma.h"
 #include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -41,6 +46,11 @@ public:
         return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
     }
 };
+
+void salvaLogo(const QString &file)
+{
+    SalvaImmagineInDatabase(Globali::PercorsoArchivio, QStringLiteral("Configurazioni"), QStringLiteral("Logo"), file);
+}
 
 bool archivioMancante(const db::DbError &e)
 {
@@ -211,14 +221,21 @@ void F_Configurazioni::collegaEventi()
 
 // ---- Opening and closing ----
 
-F_Configurazioni *F_Configurazioni::apriDalMenu()
+void F_Configurazioni::setVisible(bool visibile)
 {
-    if (auto *f = Finestre::istanza<F_Configurazioni>(); f && !f->isVisible()) {
-        f->cancelloPassword();
-        if (f->scaricata() || !Globali::PasswordConfermata)
-            return nullptr;
+    // Loaded unseen earlier (first-start save, schema run) and now opened: the
+    // password question comes before the window shows.
+    if (visibile && !isVisible() && m_cancelloAllaMostra && !scaricata()) {
+        m_cancelloAllaMostra = false;
+        cancelloPassword();
+        if (scaricata())
+            return;
+        if (!Globali::PasswordConfermata) {
+            Programma::termina();
+            return;
+        }
     }
-    return Finestre::mostra<F_Configurazioni>();
+    Finestra::setVisible(visibile);
 }
 
 void F_Configurazioni::Form_Load()
@@ -240,9 +257,10 @@ void F_Configurazioni::Form_Load()
             return;
     }
     if (!Globali::PasswordConfermata) {
-        ponte::terminaProgramma();
+        Programma::termina();
         return;
     }
+    segnaCaricamentoConcluso();
 
     emit caricamento();
     ui->Command11->setEnabled(false);
@@ -263,11 +281,17 @@ void F_Configurazioni::Form_Load()
     silenzioso([this] { aggiornaLavorazioni(); });
 }
 
+void F_Configurazioni::segnaCaricamentoConcluso()
+{
+    // Shown in the same turn as its load (the usual opening) it asks nothing more.
+    QTimer::singleShot(0, this, [this] { m_cancelloAllaMostra = !isVisible(); });
+}
+
 void F_Configurazioni::cancelloPassword()
 {
     // A refusal unloads this window and ends the program: no closing sequence then.
     m_nelCancello = true;
-    ponte::chiediPassword();
+    ChiediPassword();
     m_nelCancello = false;
 }
 
@@ -289,7 +313,10 @@ void F_Configurazioni::chiusura()
         return;
     m_chiusuraEseguita = true;
     silenzioso([] { CaricaConfigurazione(); });
-    silenzioso([] { ponte::ricaricaStampanteDocumenti(); });
+    silenzioso([] {
+        LeggiStampanteDocumenti();
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+    });
     // The main window belongs to another library: reached by name.
     const QString avvio = QStringLiteral("Avvio");
     silenzioso([&] { Finestre::scarica(avvio); });
@@ -455,7 +482,7 @@ void F_Configurazioni::Command8_Click()
         QTemporaryDir cartella;
         const QString file = cartella.filePath(QStringLiteral("logo.bmp"));
         if (cartella.isValid() && logo.save(file, "BMP"))
-            ponte::salvaLogo(file);
+            salvaLogo(file);
     }
     silenzioso([this] { mostraLogo(); });
     Globali::PercorsoImmagine.clear();
@@ -464,12 +491,13 @@ void F_Configurazioni::Command8_Click()
 void F_Configurazioni::Command20_Click()
 {
     ui->Logo->clear();
-    ponte::salvaLogo(Percorsi::nelProgramma(QStringLiteral("Nessun logo.bmp")));
+    salvaLogo(Percorsi::nelProgramma(QStringLiteral("Nessun logo.bmp")));
 }
 
 void F_Configurazioni::caricaStampanti()
 {
-    ui->prnDocs->addItems(ponte::stampantiInstallate());
+    for (const auto &s : Stampanti::installate())
+        ui->prnDocs->addItem(s.nome);
     ui->prnDocs->setEditText(QString());
 }
 

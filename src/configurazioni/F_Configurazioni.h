@@ -23,9 +23,9 @@ public:
     // start-up by the library that provides it; unset, the tab keeps its own page.
     static std::function<QWidget *(QWidget *parent)> &fabbricaManutenzione();
 
-    // The menu "Configurazioni": a window already loaded unseen (by the first-start
-    // save or a schema run) asks the password before it shows.
-    static F_Configurazioni *apriDalMenu();
+    // A window loaded unseen earlier (by the first-start save or a schema run) asks
+    // the password before it shows.
+    void setVisible(bool visibile) override;
 
     void Form_Load() override;
     void Form_Unload() override;
@@ -89,6 +89,7 @@ protected:
 private:
     void collegaEventi();
     void cancelloPassword();
+    void segnaCaricamentoConcluso();
     void chiusura();
     void caricaStampanti();
     void caricaConfigurazione();
@@ -106,6 +107,7 @@ private:
     QCheckBox *casellaSalvataggioAutomatico() const;
 
     bool m_nelCancello = false;       // the password question is running
+    bool m_cancelloAllaMostra = false; // loaded unseen: ask before showing
     bool m_chiusuraEseguita = false;
     // The backup folder and the automatic-backup switch, kept for the save when the
     // maintenance panel that shows them is not in the program.

@@ -2,7 +2,9 @@
 
 #include "configurazioni/DatiImpostazioni.h"
 #include "configurazioni/F_Configurazioni.h"
+#include "core/F_Pass.h"
 #include "core/Globali.h"
+#include "core/Programma.h"
 #include "core/Password.h"
 #include "platform/Griglia.h"
 
@@ -98,9 +100,76 @@ QString prezzoDigitato(const QString &nome)
 class TestConfigurazioni : public QObject {
     Q_OBJECT
 
+    int fini = 0;
+    Programma::Fine finePrecedente;
+
+    static void rispondi(Copione &c, const QString &password)
+    {
+        c.finestra<F_Pass>([password](F_Pass &f) {
+            Prova::digita(Prova::controllo(&f, "Password"), password);
+            Prova::clicca(&f, "Command1");
+        });
+    }
+
 private slots:
+    void cleanup() { Programma::impostaFine(finePrecedente); }
+
+    // A stored password is asked at every opening; a wrong one ends the program
+    // without the closing sequence (the main window is not shown again).
+    void passwordAllApertura_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<bool>("giusta");
+        QTest::newRow("giusta") << "Segreta1" << true;
+        QTest::newRow("errata") << "segreta1" << false;
+    }
+    void passwordAllApertura()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(bool, giusta);
+        Ambiente amb;
+        amb.db().esegui("INSERT INTO Configurazioni (Password, RagSociale) VALUES (?, 'Ditta')",
+                        {Password::formaMemorizzata("Segreta1")});
+        rispondi(amb.copione(), digitata);
+        if (!giusta)
+            amb.copione().messaggio("PASSWORD ERRATA");
+        auto *f = Finestre::mostra<F_Configurazioni>();
+        QCOMPARE(f != nullptr, giusta);
+        QCOMPARE(fini, giusta ? 0 : 1);
+        QCOMPARE(Finestre::caricata<F_Configurazioni>(), giusta);
+        QCOMPARE(Avvio::caricamenti, 0);
+        QVERIFY(!Globali::AggiornamentoEseguito);
+        if (giusta)
+            QCOMPARE(testo(f, "RagSociale"), QString("Ditta"));
+    }
+
+    // Loaded unseen without a question (an upgrade's schema run), the window asks
+    // before it shows from the menu; shown at once, it asks only once.
+    void caricataNascostaPoiMostrata()
+    {
+        Ambiente amb;
+        amb.db().esegui("INSERT INTO Configurazioni (Password) VALUES (?)", {Password::formaMemorizzata("Segreta1")});
+        Globali::AggiornamentoEseguito = true;
+        Globali::PasswordConfermata = true;
+        auto *f = Finestre::carica<F_Configurazioni>();
+        QVERIFY(f);
+        QVERIFY(amb.copione().esaurito());
+        QCoreApplication::processEvents();
+        Globali::AggiornamentoEseguito = false;
+        rispondi(amb.copione(), "Segreta1");
+        QCOMPARE(Finestre::mostra<F_Configurazioni>(), f);
+        QVERIFY(f->isVisible());
+        QVERIFY(amb.copione().esaurito());
+        QCoreApplication::processEvents();
+        f->hide();
+        f->show();   // once shown, no more questions
+        QCOMPARE(fini, 0);
+    }
+
     void init()
     {
+        fini = 0;
+        finePrecedente = Programma::impostaFine([this](int) { ++fini; });
         Avvio::caricamenti = 0;
         Avvio::aggiornamentoAlCaricamento = false;
         F_Configurazioni::fabbricaManutenzione() = nullptr;
