@@ -7,6 +7,7 @@
 #include "core/Programma.h"
 #include "core/Password.h"
 #include "platform/Griglia.h"
+#include "platform/Stampanti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -689,13 +690,20 @@ private slots:
         QCOMPARE(campo(amb, "Logo").toByteArray(), QByteArray("\x01\x02", 2));
     }
 
-    // The printer name typed can only be emptied with Backspace.
+    // The installed printers are listed; the stored name shows even when it is not
+    // installed, and can only be edited with Backspace.
     void stampanteSoloDallaLista()
     {
         Ambiente amb;
+        const auto prima = Stampanti::impostaElenco([] {
+            return QList<Stampanti::Stampante>{{"Laser", {}, {}}, {"Etichette", {}, {}}};
+        });
         amb.db().esegui("INSERT INTO Configurazioni (prnDocs) VALUES ('Ufficio')");
         auto *f = apri();
+        Stampanti::impostaElenco(prima);
         auto *prn = Prova::controllo<QComboBox>(f, "prnDocs");
+        QCOMPARE(prn->count(), 2);
+        QCOMPARE(prn->itemText(0), QString("Laser"));
         QCOMPARE(prn->currentText(), QString("Ufficio"));
         Prova::fuoco(prn);
         QTest::keyClick(prn, Qt::Key_End);
