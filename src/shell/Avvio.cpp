@@ -18,6 +18,8 @@
 #include "shell/Avviamento.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPainter>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -171,9 +173,29 @@ void Avvio::applicaAspetto()
         "#Client QLineEdit#ErroreAvvio { background: #ff8080; font: bold 9pt 'Arial'; }"
         "#Client QLabel#Rivenditore { color: #ffffff; font: bold 10pt 'Arial'; }"
         "#Client QFrame#ContrattiF { background: transparent; border: none; }"));
-    for (QPushButton *b : {ui->Command4, ui->CercaCantieri, ui->CercaOfferte, ui->CercaNoleggi})
-        b->setText(QString::fromUtf8("\xF0\x9F\x94\x8D"));
+    // The small search buttons carry a magnifier.
+    QPixmap lente(20, 20);
+    lente.fill(Qt::transparent);
+    {
+        QPainter p(&lente);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x12, 0x30, 0x4f), 2.2));
+        p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
+        p.setPen(QPen(QColor(0x12, 0x30, 0x4f), 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+    }
+    for (QPushButton *b : {ui->Command4, ui->CercaCantieri, ui->CercaOfferte, ui->CercaNoleggi}) {
+        b->setText(QString());
+        b->setIcon(QIcon(lente));
+    }
+    // The program's title on the background, where the old design had it drawn.
+    auto *titolo = new QLabel(QStringLiteral("Brevanto"), ui->Client);
+    titolo->setObjectName(QStringLiteral("TitoloSfondo"));
+    titolo->setGeometry(Aspetto::pixel(270), Aspetto::pixel(90), Aspetto::pixel(3300), Aspetto::pixel(480));
+    titolo->setStyleSheet(QStringLiteral("color: #ffffff; font: bold 22pt 'Arial'; background: transparent;"));
+    titolo->lower();
     ui->Griglia->setStyleSheet(QStringLiteral("QTableView { background: #c0c0ff; gridline-color: #9090c0; }"));
+    ui->Text1->setCursorPosition(0);
 }
 
 // ---- the start-up sequence -------------------------------------------------------
