@@ -5,6 +5,7 @@
 #include "core/F_Info.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
+#include "interventi/PannelloSchedaIntervento.h"
 #include "shell/Avvio.h"
 
 void registraFinestre()
@@ -18,4 +19,5 @@ void registraFinestre()
 
 void collegaSottosistemi()
 {
+    interventi::registraPannelli();
 }

@@ -1,19 +1,143 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "ui_F_Configurazioni.h"
 
+#include "configurazioni/DatiImpostazioni.h"
+#include "core/Archivio.h"
+#include "core/ChiediPassword.h"
+#include "core/Aspetto.h"
+#include "core/Configurazione.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/ImmaginiDatabase.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
+#include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
+#include "core/Variabili.h"
+#include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 #include "schema/Schema.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+
 namespace {
+
 constexpr int RigheVisibiliLog = 15;   // the log keeps its last lines in view
 constexpr int RigheVisibiliFine = 9;   // and the last nine when a run ends
+
+const QString PromptPassword = QStringLiteral("------------------Inserisci password-----------------");
+const QString EseguireCreazione = QStringLiteral("Eseguire creazione database");
+constexpr int LarghezzaLogo = 700;
+constexpr int AltezzaLogo = 450;
+
+// The typed password shows as "#", whatever the platform's own mask.
+class StileCancelletto : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *opzione, const QWidget *widget,
+                  QStyleHintReturn *ritorno) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
+void salvaLogo(const QString &file)
+{
+    SalvaImmagineInDatabase(Globali::PercorsoArchivio, QStringLiteral("Configurazioni"), QStringLiteral("Logo"), file);
+}
+
+bool archivioMancante(const db::DbError &e)
+{
+    return e.numero() == db::FileMancante || e.numero() == db::TabellaMancante;
+}
+
+// A step of the opening: a missing archive or table says so and ends the opening,
+// any other error skips the step.
+bool passoApertura(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const db::DbError &e) {
+        if (archivioMancante(e)) {
+            Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Critico);
+            return false;
+        }
+    } catch (const std::exception &) {
+    }
+    return true;
+}
+
+// A refresh whose failure leaves the window as it is, silently.
+void silenzioso(const std::function<void()> &passo)
+{
+    try {
+        passo();
+    } catch (const std::exception &) {
+    }
+}
+
+qint64 indiceDi(const QLineEdit *casella)
+{
+    return casella->text().trimmed().toLongLong();
+}
+
+QString testoDi(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w)) return p->toPlainText();
+    if (auto *c = qobject_cast<const QComboBox *>(w)) return c->currentText();
+    return {};
+}
+
+void impostaTesto(QWidget *w, const QString &testo)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) e->setText(testo);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) p->setPlainText(testo);
+    else if (auto *c = qobject_cast<QComboBox *>(w)) c->setEditText(testo);
+}
+
+} // namespace
+
+std::function<QWidget *(QWidget *parent)> &F_Configurazioni::fabbricaManutenzione()
+{
+    static std::function<QWidget *(QWidget *)> fabbrica;
+    return fabbrica;
 }
 
 F_Configurazioni::F_Configurazioni(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_Configurazioni)
 {
     ui->setupUi(this);
-    connect(ui->Command2, &QPushButton::clicked, this, &F_Configurazioni::Command2_Click);
-    connect(ui->riga, &QLineEdit::textChanged, this, &F_Configurazioni::riga_Change);
+    auto *stile = new StileCancelletto;
+    stile->setParent(ui->Password);
+    ui->Password->setStyle(stile);
+    ui->Password->setText(PromptPassword);
+    ui->Logo->setAlignment(Qt::AlignCenter);
+    // The kind boxes start empty: empty means both kinds of sheet.
+    ui->Tipo->setCurrentIndex(-1);
+    ui->TipoLavorazione->setCurrentIndex(-1);
+    // The deletion panel, the backups and the restore: the maintenance panel is the
+    // "Utility" page. The import frame (not in use yet) stays hidden on it.
+    if (fabbricaManutenzione()) {
+        if (QWidget *pannello = fabbricaManutenzione()(this)) {
+            const int posto = ui->SSTab1->indexOf(ui->TabUtility);
+            const QString titolo = pannello->windowTitle().isEmpty() ? ui->SSTab1->tabText(posto)
+                                                                     : pannello->windowTitle();
+            ui->FrameImportazioneZentaro->setParent(pannello);
+            ui->FrameImportazioneZentaro->hide();
+            ui->SSTab1->removeTab(posto);
+            ui->TabUtility->deleteLater();
+            ui->TabUtility = nullptr;
+            ui->SSTab1->insertTab(posto, pannello, titolo);
+        }
+    }
+    collegaEventi();
 }
 
 F_Configurazioni::~F_Configurazioni()
@@ -21,12 +145,646 @@ F_Configurazioni::~F_Configurazioni()
     delete ui;
 }
 
+void F_Configurazioni::collegaEventi()
+{
+    connect(ui->Command2, &QPushButton::clicked, this, &F_Configurazioni::Command2_Click);
+    connect(ui->riga, &QLineEdit::textChanged, this, &F_Configurazioni::riga_Change);
+    Eventi::click(ui->Command1, this, &F_Configurazioni::Command1_Click);
+    Eventi::click(ui->Command4, this, &F_Configurazioni::Command4_Click);
+    Eventi::click(ui->Command11, this, &F_Configurazioni::Command11_Click);
+    Eventi::click(ui->Command8, this, &F_Configurazioni::Command8_Click);
+    Eventi::click(ui->Command20, this, &F_Configurazioni::Command20_Click);
+
+    // Amounts are typed with the decimal comma; a typed point becomes one in every
+    // amount box, so that "12.5" is not read as 125.
+    for (QWidget *w : {static_cast<QWidget *>(ui->PrezzoAdOra), static_cast<QWidget *>(ui->PrezzoAdOraRiparazioni),
+                       static_cast<QWidget *>(ui->PrezzoDirittoDiChiamata),
+                       static_cast<QWidget *>(ui->PercentualeTecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnico),
+                       static_cast<QWidget *>(ui->PrezzoAdOraTecnicoACliente)})
+        Eventi::importo(w);
+    Eventi::keyUp(ui->RagSociale, [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_F8)
+            emit mostraCancellazioni();
+    });
+
+    Eventi::gotFocus(ui->Password, this, &F_Configurazioni::Password_GotFocus);
+    Eventi::change(ui->Password, [this] { ui->Command11->setEnabled(true); });
+    Eventi::keyPress(ui->prnDocs, [](int &tasto) {
+        if (tasto != Eventi::Backspace)
+            tasto = 0;
+    });
+
+    // Technicians.
+    Eventi::click(ui->Ins, this, &F_Configurazioni::Ins_Click);
+    Eventi::catena({ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
+                    ui->PrezzoAdOraTecnicoACliente, ui->Email});
+    Eventi::keyPress(ui->Tipo, [](int &tasto) {
+        if (tasto != Eventi::Backspace)
+            tasto = 0;
+    });
+    Eventi::keyPress(ui->Email, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        Ins_Click();
+    });
+    connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
+    connect(ui->RigheArt, &Griglia::rowColChange, this, [this] {
+        if (!m_riempimento)
+            RigheArt_Click();
+    });
+    connect(ui->RigheArt, &Griglia::dblClick, this, [this] { CancellaRiga_Click(); });
+    connect(ui->RigheArt, &Griglia::keyPress, this, &F_Configurazioni::RigheArt_KeyPress);
+    Eventi::keyUp(ui->RigheArt, [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_Delete)
+            CancellaRiga_Click();
+    });
+
+    // Work types.
+    Eventi::click(ui->Inserisci, this, &F_Configurazioni::Inserisci_Click);
+    Eventi::click(ui->Command17, this, &F_Configurazioni::Command17_Click);
+    Eventi::click(ui->Command18, this, &F_Configurazioni::Command18_Click);
+    Eventi::catena({ui->TipoLavorazione, ui->Codice, ui->Descrizione});
+    Eventi::keyPress(ui->TipoLavorazione, [this](int &tasto) {
+        // The kind comes from the list; Backspace empties it (both sheets).
+        if (tasto == Eventi::Backspace)
+            ui->TipoLavorazione->setEditText(QString());
+        tasto = 0;
+    });
+    connect(ui->GrigliaLavorazioni, &Griglia::click, this, [this] { GrigliaLavorazioni_Click(); });
+    connect(ui->GrigliaLavorazioni, &Griglia::keyPress, this, &F_Configurazioni::GrigliaLavorazioni_KeyPress);
+    Eventi::keyUp(ui->GrigliaLavorazioni, [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_Delete)
+            Command17_Click();
+    });
+}
+
+// ---- Opening and closing ----
+
+void F_Configurazioni::setVisible(bool visibile)
+{
+    // Loaded unseen earlier (first-start save, schema run) and now opened: the
+    // password question comes before the window shows.
+    if (visibile && !isVisible() && m_cancelloAllaMostra && !scaricata()) {
+        m_cancelloAllaMostra = false;
+        cancelloPassword();
+        if (scaricata())
+            return;
+        if (!Globali::PasswordConfermata) {
+            Programma::termina();
+            return;
+        }
+    }
+    Finestra::setVisible(visibile);
+}
+
 void F_Configurazioni::Form_Load()
 {
     ui->SSTab1->setCurrentIndex(0);
+    // Nothing saved yet leaves neither option selected.
+    ui->ImportaNuove->setAutoExclusive(false);
+    ui->ImportaNuoveEdAggiornaEsistenti->setAutoExclusive(false);
+    ui->ImportaNuove->setChecked(true);
+    ui->ImportaNuove->setChecked(LeggiVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuove")));
+    ui->ImportaNuoveEdAggiornaEsistenti->setChecked(
+        LeggiVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti")));
+    ui->ImportaNuove->setAutoExclusive(true);
+    ui->ImportaNuoveEdAggiornaEsistenti->setAutoExclusive(true);
+
+    if (!Globali::AggiornamentoEseguito) {
+        cancelloPassword();
+        if (scaricata())
+            return;
+    }
+    if (!Globali::PasswordConfermata) {
+        Programma::termina();
+        return;
+    }
+    segnaCaricamentoConcluso();
+
+    emit caricamento();
+    ui->Command11->setEnabled(false);
+    silenzioso([this] { caricaStampanti(); });
+    m_percorsoBackup = QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\");
+    Globali::ModalitaPercorso.clear();
     ui->Help->setColumnWidth(0, ui->riga->width());
     m_righeLog = 0;
+
+    if (!passoApertura([this] { caricaConfigurazione(); }))
+        return;
+    if (!passoApertura([this] { mostraLogo(); }))
+        return;
+    // A schema run that loads this window for its log has not built these tables
+    // yet: their grids stay empty until the next opening.
+    silenzioso([this] { aggiornaTecnici(); });
+    silenzioso([this] { caricaNomiTecnici(); });
+    silenzioso([this] { aggiornaLavorazioni(); });
 }
+
+void F_Configurazioni::segnaCaricamentoConcluso()
+{
+    // Shown in the same turn as its load (the usual opening) it asks nothing more.
+    QTimer::singleShot(0, this, [this] { m_cancelloAllaMostra = !isVisible(); });
+}
+
+void F_Configurazioni::cancelloPassword()
+{
+    // A refusal unloads this window and ends the program: no closing sequence then.
+    m_nelCancello = true;
+    ChiediPassword();
+    m_nelCancello = false;
+}
+
+void F_Configurazioni::Command1_Click()
+{
+    chiusura();
+    Finestre::scarica(this);
+}
+
+void F_Configurazioni::Form_Unload()
+{
+    if (!m_nelCancello)
+        chiusura();
+}
+
+void F_Configurazioni::chiusura()
+{
+    if (m_chiusuraEseguita)
+        return;
+    m_chiusuraEseguita = true;
+    silenzioso([] { CaricaConfigurazione(); });
+    silenzioso([] {
+        LeggiStampanteDocumenti();
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+    });
+    // The main window belongs to another library: reached by name.
+    const QString avvio = QStringLiteral("Avvio");
+    silenzioso([&] { Finestre::scarica(avvio); });
+    Globali::AggiornamentoEseguito = true;
+    if (Finestre::registrata(avvio))
+        silenzioso([&] { Finestre::mostra(avvio); });
+}
+
+// ---- Configuration record ----
+
+QLineEdit *F_Configurazioni::casellaPercorsoBackup() const
+{
+    return findChild<QLineEdit *>(QStringLiteral("PercorsoBackup"));
+}
+
+QCheckBox *F_Configurazioni::casellaSalvataggioAutomatico() const
+{
+    return findChild<QCheckBox *>(QStringLiteral("SalvataggioAutomatico"));
+}
+
+void F_Configurazioni::caricaConfigurazione()
+{
+    const auto configurazione = impostazioni::leggiConfigurazione();
+    if (!configurazione)
+        return;
+    const db::Riga r = configurazione->prima();
+    for (const auto &campo : impostazioni::campiConfigurazione()) {
+        const QString nome = QString::fromLatin1(campo.nome);
+        if (configurazione->indiceCampo(nome) < 0)
+            continue;   // a record of an older file
+        const QVariant valore = r.valore(nome);
+        if (nome == QLatin1String("PercorsoBackup")) {
+            if (!valore.isNull()) m_percorsoBackup = valore.toString();
+            if (auto *c = casellaPercorsoBackup(); c && !valore.isNull()) c->setText(valore.toString());
+            continue;
+        }
+        if (nome == QLatin1String("SalvataggioAutomatico")) {
+            m_salvataggioAutomatico = !valore.isNull() && valore.toDouble() == 1;
+            if (auto *c = casellaSalvataggioAutomatico()) c->setChecked(m_salvataggioAutomatico);
+            continue;
+        }
+        QWidget *w = findChild<QWidget *>(nome);
+        if (!w)
+            continue;
+        switch (campo.genere) {
+        case impostazioni::Genere::Testo:
+            if (!valore.isNull()) impostaTesto(w, valore.toString());
+            break;
+        case impostazioni::Genere::Interruttore:
+            if (auto *c = qobject_cast<QCheckBox *>(w)) c->setChecked(!valore.isNull() && valore.toDouble() == 1);
+            break;
+        case impostazioni::Genere::Prezzo:
+            if (!valore.isNull()) impostaTesto(w, FormattaValuta(valore.toDouble()));
+            break;
+        }
+    }
+}
+
+void F_Configurazioni::Command4_Click()
+{
+    QStringList campi;
+    QVariantList valori;
+    for (const auto &campo : impostazioni::campiConfigurazione()) {
+        const QString nome = QString::fromLatin1(campo.nome);
+        campi << nome;
+        if (nome == QLatin1String("PercorsoBackup")) {
+            const auto *c = casellaPercorsoBackup();
+            valori << (c ? c->text() : m_percorsoBackup);
+            continue;
+        }
+        if (nome == QLatin1String("SalvataggioAutomatico")) {
+            const auto *c = casellaSalvataggioAutomatico();
+            valori << ((c ? c->isChecked() : m_salvataggioAutomatico) ? 1 : 0);
+            continue;
+        }
+        QWidget *w = findChild<QWidget *>(nome);
+        switch (campo.genere) {
+        case impostazioni::Genere::Testo:
+            valori << testoDi(w);
+            break;
+        case impostazioni::Genere::Interruttore: {
+            auto *c = qobject_cast<QCheckBox *>(w);
+            valori << ((c && c->isChecked()) ? 1 : 0);
+            break;
+        }
+        case impostazioni::Genere::Prezzo:
+            valori << ConvertiNumero(testoDi(w));
+            break;
+        }
+    }
+    // The engine would refuse the row without saying why: say it here.
+    if (const auto e = impostazioni::testoTroppoLungo(QStringLiteral("Configurazioni"), campi, valori)) {
+        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
+        return;
+    }
+    try {
+        impostazioni::salvaConfigurazione(campi, valori);
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::FileMancante)
+            Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Informazione);
+        return;
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!Globali::CreazioneConfigurazione)
+        Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+}
+
+// ---- Program password ----
+
+void F_Configurazioni::Password_GotFocus()
+{
+    ui->Password->clear();
+    ui->Password->setEchoMode(QLineEdit::Password);
+}
+
+void F_Configurazioni::Command11_Click()
+{
+    const QString password = ui->Password->text();
+    try {
+        if (!impostazioni::salvaPassword(password)) {
+            Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: PASSWORD NON IMPOSTATA"),
+                                Dialoghi::Icona::Critico);
+            return;
+        }
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::FileMancante)
+            Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Critico);
+        return;
+    } catch (const std::exception &) {
+        return;
+    }
+    Dialoghi::messaggio(QStringLiteral("PASSWORD IMPOSTATA CORRETTAMENTE"), Dialoghi::Icona::Informazione);
+}
+
+// ---- Logo and printers ----
+
+void F_Configurazioni::mostraLogo()
+{
+    const QByteArray byte = impostazioni::leggiLogo();
+    QPixmap immagine;
+    if (!byte.isEmpty() && immagine.loadFromData(byte))
+        ui->Logo->setPixmap(immagine);
+    else
+        ui->Logo->clear();
+}
+
+void F_Configurazioni::Command8_Click()
+{
+    Globali::PercorsoImmagine = Dialoghi::scegliFile(Dialoghi::ModoFile::Apri, QStringLiteral("Find Source File"),
+                                                     Globali::PercorsoProgramma,
+                                                     QStringLiteral("Immagini (*.jpg *.bmp)"));
+    QDir::setCurrent(Globali::PercorsoProgramma);
+    const QString scelto = Globali::PercorsoImmagine;
+    if (scelto.isEmpty())
+        return;
+    ui->Percorso->setText(scelto.left(scelto.size() - 4) + QStringLiteral(".bmp"));
+    const QImage letta(scelto);
+    if (!letta.isNull()) {
+        // Stored as a 700 x 450 bitmap, stretched: the reports print it in that frame.
+        const QImage logo = letta.scaled(LarghezzaLogo, AltezzaLogo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB888);
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("logo.bmp"));
+        if (cartella.isValid() && logo.save(file, "BMP"))
+            salvaLogo(file);
+    }
+    silenzioso([this] { mostraLogo(); });
+    Globali::PercorsoImmagine.clear();
+}
+
+void F_Configurazioni::Command20_Click()
+{
+    ui->Logo->clear();
+    salvaLogo(Percorsi::nelProgramma(QStringLiteral("Nessun logo.bmp")));
+}
+
+void F_Configurazioni::caricaStampanti()
+{
+    for (const auto &s : Stampanti::installate())
+        ui->prnDocs->addItem(s.nome);
+    ui->prnDocs->setEditText(QString());
+}
+
+// ---- Technicians ----
+
+void F_Configurazioni::Aggiorna_Click()
+{
+    silenzioso([this] { aggiornaTecnici(); });
+}
+
+void F_Configurazioni::aggiornaTecnici()
+{
+    Griglia *g = ui->RigheArt;
+    m_riempimento = true;
+    g->setUpdatesEnabled(false);
+    struct Fine {
+        F_Configurazioni *f;
+        Griglia *g;
+        ~Fine() { g->setUpdatesEnabled(true); f->m_riempimento = false; }
+    } fine{this, g};
+    g->setRows(1);
+    Archivio::riprovaSeBloccato([&] {
+        g->riempi(Archivio::apri(), QString::fromLatin1(impostazioni::SqlGrigliaTecnici));
+        return 0;
+    });
+    for (int r = 1; r < g->rows(); ++r) {
+        if (ConvertiNumero(g->textMatrix(r, 3)) == 0)
+            g->setTextMatrix(r, 3, QString());
+        for (int c : {4, 5}) {
+            const QString prezzo = FormattaValuta(ConvertiNumero(g->textMatrix(r, c)));
+            g->setTextMatrix(r, c, ConvertiNumero(prezzo) == 0 ? QString() : prezzo);
+        }
+        for (int c : {7, 8})
+            g->setTextMatrix(r, c, Val(g->textMatrix(r, c)) != 0 ? QStringLiteral("ABILITATO") : QString());
+    }
+    const QStringList titoli = {QStringLiteral("Indice"), QStringLiteral("Tecnico"), QStringLiteral("Tipo"),
+                                QStringLiteral("%"), QStringLiteral("Prz/Ora"), QStringLiteral("Prz/Ora"),
+                                QStringLiteral("Email"), QStringLiteral("Email Rip."), QStringLiteral("Email Int.")};
+    const QList<QWidget *> caselle = {nullptr, ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
+                                      ui->PrezzoAdOraTecnicoACliente, ui->Email};
+    g->setCols(titoli.size());
+    for (int c = 0; c < titoli.size(); ++c) {
+        if (c > 0) g->setTextMatrix(0, c, titoli.at(c));
+        if (c == 0) g->setColWidth(c, 0);
+        else if (c < caselle.size()) g->setColWidth(c, Aspetto::twip(caselle.at(c)->width()) + 20);
+        else g->setColWidth(c, 960);
+    }
+}
+
+void F_Configurazioni::CaricaTecnici_Click()
+{
+    silenzioso([this] { caricaNomiTecnici(); });
+}
+
+void F_Configurazioni::caricaNomiTecnici()
+{
+    ui->Tecnico->clear();
+    ui->Tecnico->setEditText(QString());
+    ui->Tecnico->addItems(impostazioni::nomiTecnici());
+    ui->Tecnico->setEditText(QString());
+}
+
+void F_Configurazioni::RigheArt_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    const int r = g->row();
+    ui->IndiceTecnico->setText(g->textMatrix(r, 0));
+    ui->Tecnico->setEditText(g->textMatrix(r, 1));
+    ui->Tipo->setEditText(g->textMatrix(r, 2));
+    ui->PercentualeTecnico->setText(g->textMatrix(r, 3));
+    ui->PrezzoAdOraTecnico->setText(g->textMatrix(r, 4));
+    ui->PrezzoAdOraTecnicoACliente->setText(g->textMatrix(r, 5));
+    ui->Email->setText(g->textMatrix(r, 6));
+    ui->AbilitaEmailRiparazioni->setChecked(!g->textMatrix(r, 7).isEmpty());
+    ui->AbilitaEmailInterventi->setChecked(!g->textMatrix(r, 8).isEmpty());
+}
+
+void F_Configurazioni::RigheArt_KeyPress(int carattere)
+{
+    if (carattere != Eventi::Esc)
+        return;
+    if (ui->RigheArt->row() >= 1)
+        ui->RigheArt->setRowBackColor(ui->RigheArt->row(), QColor());
+    pulisciCampiTecnici();
+}
+
+void F_Configurazioni::pulisciCampiTecnici()
+{
+    ui->IndiceTecnico->clear();
+    ui->Tecnico->setEditText(QString());
+    ui->Tipo->setEditText(QString());
+    ui->PercentualeTecnico->clear();
+    ui->PrezzoAdOraTecnico->clear();
+    ui->PrezzoAdOraTecnicoACliente->clear();
+    ui->Email->clear();
+    ui->AbilitaEmailRiparazioni->setChecked(false);
+    ui->AbilitaEmailInterventi->setChecked(false);
+}
+
+void F_Configurazioni::Ins_Click()
+{
+    if (ui->Tecnico->currentText().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("VALORIZZARE CORRETTAMENTE IL CAMPO TECNICO"), Dialoghi::Icona::Critico);
+        ui->Tecnico->setFocus();
+        return;
+    }
+    impostazioni::Tecnico t;
+    t.indice = indiceDi(ui->IndiceTecnico);
+    t.nome = ui->Tecnico->currentText();
+    t.tipo = ui->Tipo->currentText();
+    t.percentuale = ConvertiNumero(ui->PercentualeTecnico->text());
+    t.prezzoAdOra = ConvertiNumero(ui->PrezzoAdOraTecnico->text());
+    t.prezzoAlCliente = ConvertiNumero(ui->PrezzoAdOraTecnicoACliente->text());
+    t.email = ui->Email->text();
+    t.emailRiparazioni = ui->AbilitaEmailRiparazioni->isChecked();
+    t.emailInterventi = ui->AbilitaEmailInterventi->isChecked();
+    if (const auto e = impostazioni::tecnicoTroppoLungo(t)) {
+        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
+        return;
+    }
+    try {
+        impostazioni::salvaTecnico(t);
+    } catch (const std::exception &) {
+        return;
+    }
+    ui->Tecnico->setFocus();
+    pulisciCampiTecnici();
+    Aggiorna_Click();
+    CaricaTecnici_Click();
+}
+
+void F_Configurazioni::CancellaRiga_Click()
+{
+    const qint64 indice = indiceDi(ui->IndiceTecnico);
+    if (indice == 0) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE LA CATEGORIA DA CANCELLARE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    try {
+        if (impostazioni::esisteTecnico(indice)) {
+            if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE IL TECNICO SELEZIONATO?"),
+                                    Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+                != Dialoghi::Risposta::Si)
+                return;
+            impostazioni::eliminaTecnico(indice);
+        }
+    } catch (const std::exception &) {
+        return;
+    }
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    ui->Tecnico->setFocus();
+    pulisciCampiTecnici();
+    Aggiorna_Click();
+    CaricaTecnici_Click();
+}
+
+// ---- Work types ----
+
+void F_Configurazioni::AggiornaLavorazioni_Click()
+{
+    silenzioso([this] { aggiornaLavorazioni(); });
+}
+
+void F_Configurazioni::aggiornaLavorazioni()
+{
+    Griglia *g = ui->GrigliaLavorazioni;
+    g->setUpdatesEnabled(false);
+    struct Fine {
+        Griglia *g;
+        ~Fine() { g->setUpdatesEnabled(true); }
+    } fine{g};
+    g->setRows(1);
+    Archivio::riprovaSeBloccato([&] {
+        g->riempi(Archivio::apri(), QString::fromLatin1(impostazioni::SqlGrigliaLavorazioni));
+        return 0;
+    });
+    const QStringList titoli = {QStringLiteral("Indice"), QStringLiteral("Codice"), QStringLiteral("Descrizione"),
+                                QStringLiteral("Tipo")};
+    const int larghezze[] = {0, 1500, 4500, 1200};
+    g->setCols(titoli.size());
+    for (int c = 0; c < titoli.size(); ++c) {
+        if (c > 0) g->setTextMatrix(0, c, titoli.at(c));
+        g->setColWidth(c, larghezze[c]);
+    }
+}
+
+void F_Configurazioni::GrigliaLavorazioni_Click()
+{
+    Griglia *g = ui->GrigliaLavorazioni;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    const int r = g->row();
+    ui->IndiceLavorazione->setText(g->textMatrix(r, 0));
+    ui->Codice->setText(g->textMatrix(r, 1));
+    ui->Descrizione->setPlainText(g->textMatrix(r, 2));
+    ui->TipoLavorazione->setEditText(g->textMatrix(r, 3));
+}
+
+void F_Configurazioni::GrigliaLavorazioni_KeyPress(int carattere)
+{
+    if (carattere != Eventi::Esc)
+        return;
+    if (ui->GrigliaLavorazioni->row() >= 1)
+        ui->GrigliaLavorazioni->setRowBackColor(ui->GrigliaLavorazioni->row(), QColor());
+    PulisciCampiLavorazioni();
+}
+
+void F_Configurazioni::PulisciCampiLavorazioni()
+{
+    ui->IndiceLavorazione->clear();
+    ui->Codice->clear();
+    ui->Descrizione->clear();
+    ui->TipoLavorazione->setEditText(QString());
+}
+
+void F_Configurazioni::Inserisci_Click()
+{
+    if (ui->Codice->text().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("VALORIZZARE CORRETTAMENTE IL CODICE"), Dialoghi::Icona::Critico);
+        ui->Codice->setFocus();
+        return;
+    }
+    if (ui->Descrizione->toPlainText().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("VALORIZZARE CORRETTAMENTE LA DESCRIZIONE"), Dialoghi::Icona::Critico);
+        ui->Descrizione->setFocus();
+        return;
+    }
+    impostazioni::Lavorazione l;
+    l.indice = indiceDi(ui->IndiceLavorazione);
+    l.codice = ui->Codice->text();
+    l.descrizione = ui->Descrizione->toPlainText();
+    l.tipo = ui->TipoLavorazione->currentText();
+    bool usato = false;
+    silenzioso([&] { usato = impostazioni::codiceUsato(l.codice, l.indice); });
+    if (usato) {
+        Dialoghi::messaggio(QStringLiteral("IL CODICE LAVORAZIONE E' GIA' STATO UTILIZZATO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (const auto e = impostazioni::lavorazioneTroppoLunga(l)) {
+        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
+        return;
+    }
+    try {
+        impostazioni::salvaLavorazione(l);
+    } catch (const std::exception &) {
+        return;
+    }
+    PulisciCampiLavorazioni();
+    ui->TipoLavorazione->setFocus();
+    AggiornaLavorazioni_Click();
+}
+
+void F_Configurazioni::Command17_Click()
+{
+    const qint64 indice = indiceDi(ui->IndiceLavorazione);
+    if (indice == 0) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE LA LAVORAZIONE DA CANCELLARE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    try {
+        if (impostazioni::esisteLavorazione(indice)) {
+            if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA LAVORAZIONE SELEZIONATA?"),
+                                    Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+                != Dialoghi::Risposta::Si)
+                return;
+            impostazioni::eliminaLavorazione(indice);
+        }
+    } catch (const std::exception &) {
+        return;
+    }
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    ui->TipoLavorazione->setFocus();
+    PulisciCampiLavorazioni();
+    AggiornaLavorazioni_Click();
+}
+
+void F_Configurazioni::Command18_Click()
+{
+    PulisciCampiLavorazioni();
+    ui->Codice->setFocus();
+}
+
+// ---- Schema run and its log ----
 
 void F_Configurazioni::Command2_Click()
 {

@@ -1,10 +1,16 @@
 #pragma once
-// The settings window. This slice carries the schema run ("Creazione Archivi")
-// and its numbered log; the rest of the settings are added on the same class.
+// The settings window: the configuration record, the program password, the logo,
+// the documents printer, the technicians, the work types and the schema run with
+// its numbered log. The archive-maintenance panel lives in its own widget, made by
+// fabbricaManutenzione() and placed on the "Utility" tab.
 
 #include "core/Finestre.h"
 
+#include <functional>
+
 namespace Ui { class F_Configurazioni; }
+class QLineEdit;
+class QCheckBox;
 
 class F_Configurazioni : public Finestra {
     Q_OBJECT
@@ -13,7 +19,28 @@ public:
     explicit F_Configurazioni(QWidget *parent = nullptr);
     ~F_Configurazioni() override;
 
+    // Makes the archive-maintenance panel; its parent is this window. Set once at
+    // start-up by the library that provides it; unset, the tab keeps its own page.
+    static std::function<QWidget *(QWidget *parent)> &fabbricaManutenzione();
+
+    // A window loaded unseen earlier (by the first-start save or a schema run) asks
+    // the password before it shows.
+    void setVisible(bool visibile) override;
+
     void Form_Load() override;
+    void Form_Unload() override;
+    void chiusuraRichiesta() override { Command1_Click(); }
+
+    // "Esci": reloads the configuration and the documents printer, brings the main
+    // window back and unloads this one.
+    void Command1_Click();
+    // "Salva Configurazione": every configuration control into the first row.
+    void Command4_Click();
+    // "Salva" of the password frame.
+    void Command11_Click();
+    // "Seleziona Immagine" and "Cancella Immagine" (the logo).
+    void Command8_Click();
+    void Command20_Click();
 
     // "Creazione Archivi": the schema run, logged into riga and Help.
     void Command2_Click();
@@ -24,8 +51,30 @@ public:
     // True when the run got to its end (a refused password stops it half way).
     static bool eseguiCreazioneArchivi();
 
+    // Technicians: grid, name list, save, delete.
+    void Aggiorna_Click();
+    void CaricaTecnici_Click();
+    void Ins_Click();
+    void CancellaRiga_Click();
+    void RigheArt_Click();
+
+    // Work types: grid, save, delete, new.
+    void AggiornaLavorazioni_Click();
+    void Inserisci_Click();
+    void Command17_Click();
+    void Command18_Click();
+    void GrigliaLavorazioni_Click();
+
     // The row of the log grid shown at its top (0 until the log scrolls).
     int rigaSuperioreLog() const { return m_rigaSuperioreLog; }
+
+signals:
+    // Form_Load, once the password has passed: the maintenance panel fills its
+    // controls (database path, backup folders, computer-data options) here, before
+    // the configuration record is read into the window.
+    void caricamento();
+    // F8 released in the firm-name box: the deletion panel is to be shown.
+    void mostraCancellazioni();
 
 protected:
     void riga_Change();
@@ -36,4 +85,33 @@ protected:
     Ui::F_Configurazioni *ui;
     int m_righeLog = 0;          // the schema log's line counter
     int m_rigaSuperioreLog = 0;
+
+private:
+    void collegaEventi();
+    void cancelloPassword();
+    void segnaCaricamentoConcluso();
+    void chiusura();
+    void caricaStampanti();
+    void caricaConfigurazione();
+    void mostraLogo();
+    void aggiornaTecnici();
+    void caricaNomiTecnici();
+    void aggiornaLavorazioni();
+    void pulisciCampiTecnici();
+    void PulisciCampiLavorazioni();
+    void RigheArt_KeyPress(int carattere);
+    void GrigliaLavorazioni_KeyPress(int carattere);
+    void Password_GotFocus();
+    // The maintenance panel's controls that show configuration fields, when present.
+    QLineEdit *casellaPercorsoBackup() const;
+    QCheckBox *casellaSalvataggioAutomatico() const;
+
+    bool m_nelCancello = false;       // the password question is running
+    bool m_cancelloAllaMostra = false; // loaded unseen: ask before showing
+    bool m_chiusuraEseguita = false;
+    // The backup folder and the automatic-backup switch, kept for the save when the
+    // maintenance panel that shows them is not in the program.
+    QString m_percorsoBackup;
+    bool m_salvataggioAutomatico = false;
+    bool m_riempimento = false;       // a grid is being refilled: no row selection
 };

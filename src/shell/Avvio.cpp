@@ -16,6 +16,9 @@
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "shell/Avviamento.h"
+#include "shell/F_PercorsoBakup.h"
+#include "shell/Manutenzione.h"
+#include "shell/PannelloManutenzione.h"
 
 #include <QAction>
 #include <QLabel>
@@ -41,32 +44,23 @@ constexpr int AltezzaTwips = 8205;
 int s_ripartenze = 0;
 } // namespace
 
-std::function<void()> &Avvio::backupAutomatico()
-{
-    static std::function<void()> f;
-    return f;
-}
-
-std::function<void()> &Avvio::compattazione()
-{
-    static std::function<void()> f;
-    return f;
-}
-
-std::function<void()> &Avvio::creaConfigurazione()
-{
-    static std::function<void()> f = [] {
-        Archivio::apri().esegui(QStringLiteral("INSERT INTO Configurazioni DEFAULT VALUES"));
-    };
-    return f;
-}
 
 void Avvio::collega()
 {
     Finestre::registra<Avvio>();
     Finestre::registra<F_Configurazioni>();
+    Finestre::registra<F_PercorsoBakup>();
     Programma::EseguiSchema = [] { F_Configurazioni::eseguiCreazioneArchivi(); };
     Programma::MostraFinestraPrincipale = [] { Finestre::mostra<Avvio>(); };
+    // The archive-maintenance page of the settings window.
+    F_Configurazioni::fabbricaManutenzione() = [](QWidget *genitore) -> QWidget * {
+        auto *pannello = new PannelloManutenzione(genitore);
+        if (auto *f = qobject_cast<F_Configurazioni *>(genitore)) {
+            QObject::connect(f, &F_Configurazioni::caricamento, pannello, &PannelloManutenzione::carica);
+            QObject::connect(f, &F_Configurazioni::mostraCancellazioni, pannello, &PannelloManutenzione::mostraCancellazione);
+        }
+        return pannello;
+    };
 }
 
 Avvio::Avvio(QWidget *parent) : Finestra(parent), ui(std::make_unique<Ui::Avvio>())
@@ -353,11 +347,7 @@ void Avvio::ControllaSalvataggioAutomatico()
         BackupAutomatico();
 }
 
-void Avvio::BackupAutomatico()
-{
-    if (backupAutomatico())
-        backupAutomatico()();
-}
+void Avvio::BackupAutomatico() { Manutenzione::BackupAutomatico(); }
 
 void Avvio::ControllaVersione(const QString &versione)
 {
@@ -406,10 +396,14 @@ void Avvio::VerificaConfigurazioneIniziale()
 {
     if (!Avviamento::ConfigurazioneMancante())
         return;
+    // The first record is the settings window's own save, on the window loaded
+    // unseen, followed by the empty logo.
     Globali::CreazioneConfigurazione = true;
     try {
-        if (creaConfigurazione())
-            creaConfigurazione()();
+        if (auto *f = Finestre::carica<F_Configurazioni>())
+            f->Command4_Click();
+        if (auto *f = Finestre::istanza<F_Configurazioni>())
+            f->Command20_Click();
     } catch (...) {
         Globali::CreazioneConfigurazione = false;
         throw;
@@ -606,11 +600,7 @@ void Avvio::Command7_Click()
     ui->fine->setFocus();
 }
 
-void Avvio::Command8_Click()
-{
-    if (compattazione())
-        compattazione()();
-}
+void Avvio::Command8_Click() { Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio); }
 
 void Avvio::Fine_Click() { Programma::termina(); }
 

@@ -58,10 +58,6 @@ public:
     // Makes the main window and the settings window known and links the core's
     // schema and main-window steps to them. Called once by the program (and tests).
     static void collega();
-    // Links to other libraries, set by the program at start-up.
-    static std::function<void()> &backupAutomatico();      // the automatic backup
-    static std::function<void()> &compattazione();          // compaction from this window
-    static std::function<void()> &creaConfigurazione();     // first configuration record
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -1,6 +1,7 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Globali.h"
 #include "platform/Database.h"
+#include "schema/Schema.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,9 @@ private slots:
         cartella.reset(new QTemporaryDir);
         Globali::azzera();
         Globali::PercorsoProgramma = cartella->path();
+        // The window's opening reads the configuration of the archive.
+        Globali::PercorsoArchivio = cartella->filePath("Archivio.mdb");
+        schema::creaDatabase(Globali::PercorsoArchivio);
         finestra = Finestre::carica<F_Configurazioni>();
     }
 

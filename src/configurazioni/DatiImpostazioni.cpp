@@ -1,0 +1,229 @@
+#include "configurazioni/DatiImpostazioni.h"
+
+#include "core/Archivio.h"
+#include "core/Password.h"
+#include "schema/Tabelle.h"
+
+namespace impostazioni {
+
+namespace {
+
+const QString Configurazioni = QStringLiteral("Configurazioni");
+const QString TabellaTecnici = QStringLiteral("TabellaTecnici");
+const QString TabellaLavorazioni = QStringLiteral("TabellaLavorazioni");
+
+template <typename Passo>
+auto conArchivio(Passo &&passo)
+{
+    return Archivio::riprovaSeBloccato([&] { return passo(Archivio::apri()); });
+}
+
+// Changes the row of the key, or adds one when it is not there.
+qint64 scriviRiga(const QString &tabella, qint64 indice, const QStringList &campi, const QVariantList &valori)
+{
+    return conArchivio([&](db::Database &d) -> qint64 {
+        db::Transazione t(d, true);
+        qint64 risultato = indice;
+        if (indice <= 0 || d.aggiorna(tabella, QStringLiteral("Indice"), indice, campi, valori) == 0)
+            risultato = d.inserisci(tabella, campi, valori);
+        t.conferma();
+        return risultato;
+    });
+}
+
+bool esiste(const QString &tabella, qint64 indice)
+{
+    return conArchivio([&](db::Database &d) {
+        return d.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(tabella), {indice}).isValid();
+    });
+}
+
+void elimina(const QString &tabella, qint64 indice)
+{
+    conArchivio([&](db::Database &d) { return d.elimina(tabella, QStringLiteral("Indice"), indice); });
+}
+
+} // namespace
+
+const std::vector<CampoConfigurazione> &campiConfigurazione()
+{
+    static const std::vector<CampoConfigurazione> campi = {
+        {"RagSociale", Genere::Testo},
+        {"Indirizzo", Genere::Testo},
+        {"Cap", Genere::Testo},
+        {"Comune", Genere::Testo},
+        {"Provincia", Genere::Testo},
+        {"Piva", Genere::Testo},
+        {"Tel", Genere::Testo},
+        {"Fax", Genere::Testo},
+        {"VisualizzaIntestazione", Genere::Interruttore},
+        {"VisualizzaLogo", Genere::Interruttore},
+        {"Percorso", Genere::Testo},
+        {"PercorsoBackup", Genere::Testo},
+        {"prnDocs", Genere::Testo},
+        {"SalvataggioAutomatico", Genere::Interruttore},
+        {"NascondiVelk", Genere::Interruttore},
+        {"AbilitaMagazzino", Genere::Interruttore},
+        {"PrezzoAdOra", Genere::Prezzo},
+        {"PrezzoAdOraRiparazioni", Genere::Prezzo},
+        {"MessaggioFineDoc", Genere::Testo},
+        {"MostraMessaggioFineDoc", Genere::Interruttore},
+        {"MessaggioSuOfferte", Genere::Testo},
+        {"MostraClausoleOfferte", Genere::Interruttore},
+        {"Banca", Genere::Testo},
+        {"Cab", Genere::Testo},
+        {"Abi", Genere::Testo},
+        {"Cin", Genere::Testo},
+        {"CC", Genere::Testo},
+        {"Iban", Genere::Testo},
+        {"Agenzia", Genere::Testo},
+        {"NomePersonalizzazione", Genere::Testo},
+        {"MostraOraIntervento", Genere::Interruttore},
+        {"ImportazioneAutomaticaAnagrafiche", Genere::Interruttore},
+        {"AbilitaAllegatoG", Genere::Interruttore},
+        {"AbilitaGestioneCantieri", Genere::Interruttore},
+        {"PrezzoDirittoDiChiamata", Genere::Prezzo},
+        {"NascondiTotaleInStampaSchedaIntervento", Genere::Interruttore},
+    };
+    return campi;
+}
+
+Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori)
+{
+    const schema::DescrizioneTabella *t = schema::tabella(tabella);
+    if (!t)
+        return {};
+    for (int i = 0; i < campi.size() && i < valori.size(); ++i) {
+        if (valori.at(i).typeId() != QMetaType::QString)
+            continue;
+        for (const auto &c : t->campi)
+            if (c.larghezza > 0 && c.nome.compare(campi.at(i), Qt::CaseInsensitive) == 0
+                && valori.at(i).toString().size() > c.larghezza)
+                return {c.nome, c.larghezza};
+    }
+    return {};
+}
+
+QString messaggioTestoTroppoLungo(const Eccedenza &e)
+{
+    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO")
+        .arg(e.campo)
+        .arg(e.larghezza);
+}
+
+std::optional<db::Risultato> leggiConfigurazione()
+{
+    auto r = conArchivio([](db::Database &d) {
+        return d.query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    });
+    if (r.vuoto())
+        return std::nullopt;
+    return r;
+}
+
+void salvaConfigurazione(const QStringList &campi, const QVariantList &valori)
+{
+    conArchivio([&](db::Database &d) {
+        db::Transazione t(d, true);
+        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        if (indice.isValid())
+            d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, campi, valori);
+        else
+            d.inserisci(Configurazioni, campi, valori);
+        t.conferma();
+        return 0;
+    });
+}
+
+bool salvaPassword(const QString &password)
+{
+    const QString memorizzata = Password::formaMemorizzata(password);
+    // An empty result for a typed password would silently remove the password.
+    if (!password.isEmpty() && memorizzata.isEmpty())
+        return false;
+    conArchivio([&](db::Database &d) {
+        db::Transazione t(d, true);
+        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        if (indice.isValid())
+            d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, {QStringLiteral("Password")}, {memorizzata});
+        else if (!password.isEmpty())
+            d.inserisci(Configurazioni, {QStringLiteral("Password")}, {memorizzata});
+        t.conferma();
+        return 0;
+    });
+    return true;
+}
+
+QByteArray leggiLogo()
+{
+    return conArchivio([](db::Database &d) {
+        return d.scalare(QStringLiteral("SELECT Logo FROM Configurazioni ORDER BY Indice LIMIT 1")).toByteArray();
+    });
+}
+
+QStringList nomiTecnici()
+{
+    const auto r = conArchivio([](db::Database &d) {
+        return d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico IS NOT NULL "
+                                      "GROUP BY Tecnico ORDER BY Tecnico"));
+    });
+    QStringList nomi;
+    for (int i = 0; i < r.conta(); ++i)
+        nomi << r.riga(i).testo(QStringLiteral("Tecnico"));
+    return nomi;
+}
+
+namespace {
+QStringList campiTecnico()
+{
+    return {QStringLiteral("Tecnico"), QStringLiteral("Tipo"), QStringLiteral("PrezzoAdOraTecnico"),
+            QStringLiteral("PercentualeTecnico"), QStringLiteral("PrezzoAdOraTecnicoAlCliente"), QStringLiteral("Email"),
+            QStringLiteral("AbilitaEmailInterventi"), QStringLiteral("AbilitaEmailRiparazioni")};
+}
+QVariantList valoriTecnico(const Tecnico &t)
+{
+    return {t.nome, t.tipo, t.prezzoAdOra, t.percentuale, t.prezzoAlCliente, t.email,
+            t.emailInterventi ? 1 : 0, t.emailRiparazioni ? 1 : 0};
+}
+QStringList campiLavorazione()
+{
+    return {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("TipoLavorazione")};
+}
+QVariantList valoriLavorazione(const Lavorazione &l) { return {l.codice, l.descrizione, l.tipo}; }
+} // namespace
+
+Eccedenza tecnicoTroppoLungo(const Tecnico &t)
+{
+    return testoTroppoLungo(TabellaTecnici, campiTecnico(), valoriTecnico(t));
+}
+
+qint64 salvaTecnico(const Tecnico &t)
+{
+    return scriviRiga(TabellaTecnici, t.indice, campiTecnico(), valoriTecnico(t));
+}
+
+bool esisteTecnico(qint64 indice) { return esiste(TabellaTecnici, indice); }
+void eliminaTecnico(qint64 indice) { elimina(TabellaTecnici, indice); }
+
+bool codiceUsato(const QString &codice, qint64 indice)
+{
+    return conArchivio([&](db::Database &d) {
+        return d.scalare(QStringLiteral("SELECT 1 FROM TabellaLavorazioni WHERE Codice = ? AND Indice <> ?"),
+                         {codice, indice}).isValid();
+    });
+}
+
+Eccedenza lavorazioneTroppoLunga(const Lavorazione &l)
+{
+    return testoTroppoLungo(TabellaLavorazioni, campiLavorazione(), valoriLavorazione(l));
+}
+
+qint64 salvaLavorazione(const Lavorazione &l)
+{
+    return scriviRiga(TabellaLavorazioni, l.indice, campiLavorazione(), valoriLavorazione(l));
+}
+
+bool esisteLavorazione(qint64 indice) { return esiste(TabellaLavorazioni, indice); }
+void eliminaLavorazione(qint64 indice) { elimina(TabellaLavorazioni, indice); }
+
+} // namespace impostazioni

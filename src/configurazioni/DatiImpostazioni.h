@@ -1,0 +1,83 @@
+#pragma once
+// What the settings window writes: the configuration record, the program
+// password, the technicians and the work types. No widgets here; every function
+// opens the archive at Globali::PercorsoArchivio, retries a locked record with the
+// busy notice and lets any other db::DbError reach the caller.
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace impostazioni {
+
+// How a configuration field is shown and stored.
+enum class Genere { Testo, Interruttore, Prezzo };
+
+struct CampoConfigurazione {
+    const char *nome;
+    Genere genere;
+};
+
+// The fields "Salva Configurazione" writes, in the order it writes them.
+const std::vector<CampoConfigurazione> &campiConfigurazione();
+
+// A text longer than its field: which field, and how many characters it takes.
+struct Eccedenza {
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return larghezza > 0; }
+};
+// The first of the values (paired with the fields) that does not fit its text field.
+Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori);
+// The message that says so.
+QString messaggioTestoTroppoLungo(const Eccedenza &e);
+
+// The first configuration row, if any.
+std::optional<db::Risultato> leggiConfigurazione();
+// Writes the fields into the first row, or adds the row when there is none.
+void salvaConfigurazione(const QStringList &campi, const QVariantList &valori);
+// Stores the password in its protected form ("" removes it). With no row, an empty
+// password writes nothing and another one adds a row holding only the password.
+// False, with nothing written, when the password could not be protected.
+bool salvaPassword(const QString &password);
+// The stored logo's bytes (empty when none).
+QByteArray leggiLogo();
+
+// Technicians.
+struct Tecnico {
+    qint64 indice = 0;              // 0: a new row
+    QString nome, tipo, email;
+    double percentuale = 0, prezzoAdOra = 0, prezzoAlCliente = 0;
+    bool emailRiparazioni = false, emailInterventi = false;
+};
+inline const char *SqlGrigliaTecnici =
+    "SELECT Indice, Tecnico, Tipo, PercentualeTecnico, PrezzoAdOraTecnico, PrezzoAdOraTecnicoAlCliente, "
+    "Email, AbilitaEmailRiparazioni, AbilitaEmailInterventi FROM TabellaTecnici WHERE Indice > 0 "
+    "ORDER BY Tecnico, Indice";
+// The distinct names, in ascending order.
+QStringList nomiTecnici();
+// Eccedenza of a technician's texts, before saving.
+Eccedenza tecnicoTroppoLungo(const Tecnico &t);
+// Changes the row of t.indice, or adds one when that row is not there; the Indice.
+qint64 salvaTecnico(const Tecnico &t);
+bool esisteTecnico(qint64 indice);
+void eliminaTecnico(qint64 indice);
+
+// Work types.
+struct Lavorazione {
+    qint64 indice = 0;
+    QString codice, descrizione, tipo;
+};
+inline const char *SqlGrigliaLavorazioni =
+    "SELECT Indice, Codice, Descrizione, TipoLavorazione FROM TabellaLavorazioni WHERE Indice > 0 ORDER BY Indice";
+// True when a row other than indice has the code (letter case ignored).
+bool codiceUsato(const QString &codice, qint64 indice);
+Eccedenza lavorazioneTroppoLunga(const Lavorazione &l);
+qint64 salvaLavorazione(const Lavorazione &l);
+bool esisteLavorazione(qint64 indice);
+void eliminaLavorazione(qint64 indice);
+
+} // namespace impostazioni
