@@ -1,0 +1,274 @@
+#include "contatti/Apparecchiature.h"
+
+#include "contatti/Clienti.h"
+#include "core/Routines.h"
+
+namespace contatti {
+
+namespace {
+
+const QString Tabella = QStringLiteral("TabellaMovimentiArticoli");
+
+QVariant dataOppureNull(const QDate &d)
+{
+    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+}
+
+std::vector<VoceRicerca> voci(const db::Risultato &r)
+{
+    std::vector<VoceRicerca> elenco;
+    elenco.reserve(size_t(r.conta()));
+    for (int i = 0; i < r.conta(); ++i)
+        elenco.push_back({r.riga(i).testo(QStringLiteral("Testo")), r.riga(i).intero(QStringLiteral("Indice"))});
+    return elenco;
+}
+
+} // namespace
+
+QVariantList valoriApparecchiatureAttuali(qint64 cliente)
+{
+    return {cliente, QString::number(cliente)};
+}
+
+db::Risultato apparecchiatureCliente(db::Database &db, qint64 cliente)
+{
+    return db.query(QStringLiteral("SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, "
+                                   "DescrizioneArticolo, Marca, Modello, Serie, TipoArticolo, Seriale, "
+                                   "DataCollaudo, Installatore, Note, ScontoContatore1, ScontoContatore2 "
+                                   "FROM TabellaMovimentiArticoli WHERE ")
+                        + CondizioneApparecchiatureAttuali
+                        + QStringLiteral(" ORDER BY DescrizioneArticolo DESC, Indice"),
+                    valoriApparecchiatureAttuali(cliente));
+}
+
+Apparecchiatura apparecchiaturaDaRiga(const db::Riga &r)
+{
+    Apparecchiatura a;
+    a.indice = r.intero(QStringLiteral("Indice"));
+    a.indiceCliente = r.intero(QStringLiteral("IndiceCliente"));
+    a.indiceArticolo = r.intero(QStringLiteral("IndiceArticolo"));
+    a.codiceArticolo = r.testo(QStringLiteral("CodiceArticolo"));
+    a.descrizioneArticolo = r.testo(QStringLiteral("DescrizioneArticolo"));
+    a.marca = r.testo(QStringLiteral("Marca"));
+    a.modello = r.testo(QStringLiteral("Modello"));
+    a.serie = r.testo(QStringLiteral("Serie"));
+    a.tipoArticolo = r.testo(QStringLiteral("TipoArticolo"));
+    a.seriale = r.testo(QStringLiteral("Seriale"));
+    a.dataCollaudo = r.data(QStringLiteral("DataCollaudo"));
+    a.installatore = r.testo(QStringLiteral("Installatore"));
+    a.note = r.testo(QStringLiteral("Note"));
+    a.scontoContatore1 = r.numero(QStringLiteral("ScontoContatore1"));
+    a.scontoContatore2 = r.numero(QStringLiteral("ScontoContatore2"));
+    return a;
+}
+
+std::vector<Apparecchiatura> elencoApparecchiatureCliente(db::Database &db, qint64 cliente)
+{
+    const auto r = apparecchiatureCliente(db, cliente);
+    std::vector<Apparecchiatura> elenco;
+    elenco.reserve(size_t(r.conta()));
+    for (int i = 0; i < r.conta(); ++i)
+        elenco.push_back(apparecchiaturaDaRiga(r.riga(i)));
+    return elenco;
+}
+
+std::optional<Apparecchiatura> caricaApparecchiatura(db::Database &db, qint64 indice)
+{
+    const auto r = db.query(QStringLiteral("SELECT * FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                           "AND Tipo = 'Apparecchiature'"),
+                            {indice});
+    if (r.vuoto())
+        return std::nullopt;
+    const auto riga = r.prima();
+    Apparecchiatura a = apparecchiaturaDaRiga(riga);
+    a.dataMovimento = riga.data(QStringLiteral("DataMovimento"));
+    a.tipoMovimento = riga.testo(QStringLiteral("TipoMovimento"));
+    a.proprietario = riga.testo(QStringLiteral("Proprietario"));
+    return a;
+}
+
+std::optional<ArticoloApparecchiatura> caricaArticolo(db::Database &db, qint64 indiceArticolo)
+{
+    const auto r = db.query(QStringLiteral("SELECT Indice, CodiceArticolo, DescrizioneArticolo, Marca, Modello, "
+                                           "Serie, Tipo, CostoScattoContatore, CostoScattoContatore2 "
+                                           "FROM TabellaArticoli WHERE Indice = ?"),
+                            {indiceArticolo});
+    if (r.vuoto())
+        return std::nullopt;
+    const auto riga = r.prima();
+    ArticoloApparecchiatura a;
+    a.indice = riga.intero(QStringLiteral("Indice"));
+    a.codiceArticolo = riga.testo(QStringLiteral("CodiceArticolo"));
+    a.descrizioneArticolo = riga.testo(QStringLiteral("DescrizioneArticolo"));
+    a.marca = riga.testo(QStringLiteral("Marca"));
+    a.modello = riga.testo(QStringLiteral("Modello"));
+    a.serie = riga.testo(QStringLiteral("Serie"));
+    a.tipo = riga.testo(QStringLiteral("Tipo"));
+    a.costoScatto1 = riga.numero(QStringLiteral("CostoScattoContatore"));
+    a.costoScatto2 = riga.numero(QStringLiteral("CostoScattoContatore2"));
+    return a;
+}
+
+Esito controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCollaudo)
+{
+    if (indiceArticolo == 0)
+        return Esito::rifiutato(MsgSelezionareArticolo);
+    if (!testoDataCollaudo.isEmpty() && !LeggiData(testoDataCollaudo).isValid())
+        return Esito::rifiutato(MsgControllareDataCollaudo);
+    return Esito::fatto();
+}
+
+bool esisteApparecchiatura(db::Database &db, qint64 indice)
+{
+    return !db.query(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                    "AND Tipo = 'Apparecchiature'"),
+                     {indice})
+                .vuoto();
+}
+
+Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi)
+{
+    if (a.indiceArticolo == 0)
+        return Esito::rifiutato(MsgSelezionareArticolo);
+    db::Transazione t(db, true);
+    const auto esistente = db.query(QStringLiteral("SELECT DataMovimento, TipoMovimento FROM TabellaMovimentiArticoli "
+                                                   "WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
+                                    {a.indice});
+    QStringList campi = {QStringLiteral("IndiceArticolo"), QStringLiteral("IndiceCliente"),
+                         QStringLiteral("IndiceAssociatoMovimento"), QStringLiteral("CodiceArticolo"),
+                         QStringLiteral("DescrizioneArticolo"), QStringLiteral("Marca"),
+                         QStringLiteral("Modello"), QStringLiteral("Serie"), QStringLiteral("TipoArticolo"),
+                         QStringLiteral("Seriale"), QStringLiteral("Installatore"), QStringLiteral("Note"),
+                         QStringLiteral("DataCollaudo"), QStringLiteral("Tipo"), QStringLiteral("Proprietario")};
+    QVariantList valori = {a.indiceArticolo, a.indiceCliente, a.indiceCliente, a.codiceArticolo,
+                           a.descrizioneArticolo, a.marca, a.modello, a.serie, a.tipoArticolo,
+                           a.seriale, a.installatore, a.note, dataOppureNull(a.dataCollaudo),
+                           TipoApparecchiature, QString::number(a.indiceCliente)};
+    // Date and kind of the movement are set once, when the row has none.
+    const bool nuova = esistente.vuoto();
+    if (nuova || esistente.prima().testo(QStringLiteral("DataMovimento")).isEmpty()) {
+        campi << QStringLiteral("DataMovimento");
+        valori << db::testoData(oggi);
+    }
+    if (nuova || esistente.prima().testo(QStringLiteral("TipoMovimento")).isEmpty()) {
+        campi << QStringLiteral("TipoMovimento");
+        valori << MovimentoAssegnazione;
+    }
+    qint64 indice = a.indice;
+    if (nuova)
+        indice = db.inserisci(Tabella, campi, valori);
+    else
+        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi, valori);
+    t.conferma();
+    return Esito::fatto(indice);
+}
+
+Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento)
+{
+    return indiceMovimento == 0 ? Esito::rifiutato(MsgSelezionareArticoloDaCancellare)
+                                : Esito::fatto(indiceMovimento);
+}
+
+Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
+{
+    if (const Esito e = controllaCancellazioneApparecchiatura(indiceMovimento); !e)
+        return e;
+    const int cancellate = db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                                    "AND Tipo = 'Apparecchiature'"),
+                                     {indiceMovimento});
+    if (cancellate == 0)
+        return Esito::rifiutato(MsgApparecchiaturaNonTrovata);
+    return Esito::fatto(indiceMovimento);
+}
+
+ControlloSpostamento controllaSpostamento(db::Database &db, const Spostamento &s)
+{
+    auto rifiuto = [](const QString &m) { return ControlloSpostamento{Esito::rifiutato(m), false}; };
+    if (s.indiceMovimento == 0)
+        return rifiuto(MsgSelezionareDaRimuovere);
+    if (s.destinazione != DestinazioneAltroCliente && s.destinazione != DestinazioneRottamazione)
+        return rifiuto(MsgSelezionareDestinazione);
+    // A name typed but not picked from the list names no customer.
+    if (s.destinazione == DestinazioneAltroCliente
+        && (s.clienteDestinazione.trimmed().isEmpty() || s.indiceClienteDestinazione == 0
+            || !esisteCliente(db, s.indiceClienteDestinazione)))
+        return rifiuto(MsgSelezionareCliente);
+    const auto pezzo = caricaApparecchiatura(db, s.indiceMovimento);
+    if (!pezzo)
+        return rifiuto(MsgApparecchiaturaNonTrovata);
+    if (pezzo->indiceArticolo == 0)
+        return rifiuto(MsgSelezionareArticolo);
+    if (pezzo->indiceCliente != s.indiceCliente || pezzo->proprietario != QString::number(s.indiceCliente))
+        return rifiuto(MsgNonPiuDelCliente);
+    const bool contratto = !db.query(QStringLiteral("SELECT 1 FROM TabellaAssociataContratti "
+                                                    "WHERE Matricola = ? LIMIT 1"),
+                                     {pezzo->seriale})
+                                .vuoto();
+    return {Esito::fatto(s.indiceMovimento), contratto};
+}
+
+Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi)
+{
+    db::Transazione t(db, true);
+    if (const auto c = controllaSpostamento(db, s); !c.esito)
+        return c.esito;
+    const Apparecchiatura pezzo = *caricaApparecchiatura(db, s.indiceMovimento);
+    db.aggiorna(Tabella, QStringLiteral("Indice"), s.indiceMovimento, {QStringLiteral("Proprietario")},
+                {QString()});
+    const bool rottamazione = s.destinazione == DestinazioneRottamazione;
+    const qint64 destinatario = s.indiceClienteDestinazione;
+    const qint64 nuova = db.inserisci(
+        Tabella,
+        {QStringLiteral("IndiceArticolo"), QStringLiteral("IndiceCliente"), QStringLiteral("IndiceAssociatoMovimento"),
+         QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"), QStringLiteral("Marca"),
+         QStringLiteral("Modello"), QStringLiteral("Serie"), QStringLiteral("TipoArticolo"),
+         QStringLiteral("Seriale"), QStringLiteral("Tipo"), QStringLiteral("Proprietario"),
+         QStringLiteral("TipoMovimento"), QStringLiteral("DataMovimento")},
+        {pezzo.indiceArticolo, destinatario, destinatario, pezzo.codiceArticolo, pezzo.descrizioneArticolo,
+         pezzo.marca, pezzo.modello, pezzo.serie, pezzo.tipoArticolo, pezzo.seriale, TipoApparecchiature,
+         rottamazione ? QString() : QString::number(destinatario), s.destinazione, db::testoData(oggi)});
+    t.conferma();
+    return Esito::fatto(nuova);
+}
+
+std::optional<QString> nomeCliente(db::Database &db, qint64 indice)
+{
+    const auto r = db.query(QStringLiteral("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?"), {indice});
+    if (r.vuoto() || r.prima().isNull(QStringLiteral("RagSociale")))
+        return std::nullopt;
+    return r.prima().testo(QStringLiteral("RagSociale"));
+}
+
+QStringList installatori(db::Database &db)
+{
+    const auto r = db.query(QStringLiteral("SELECT Installatore FROM TabellaMovimentiArticoli "
+                                           "WHERE Installatore IS NOT NULL "
+                                           "GROUP BY Installatore ORDER BY Installatore DESC"));
+    QStringList nomi;
+    for (int i = 0; i < r.conta(); ++i)
+        nomi << r.riga(i).testo(QStringLiteral("Installatore"));
+    return nomi;
+}
+
+std::vector<VoceRicerca> cercaArticoliPerCodice(db::Database &db, const QString &digitato)
+{
+    return voci(db.query(QStringLiteral("SELECT CodiceArticolo AS Testo, Indice FROM TabellaArticoli "
+                                        "WHERE CodiceArticolo >= ? AND Apparecchiatura = 1 "
+                                        "ORDER BY CodiceArticolo, Indice LIMIT 99"),
+                         {digitato + QLatin1Char(' ')}));
+}
+
+std::vector<VoceRicerca> cercaArticoliPerDescrizione(db::Database &db, const QString &digitato)
+{
+    return voci(db.query(QStringLiteral("SELECT DescrizioneArticolo AS Testo, Indice FROM TabellaArticoli "
+                                        "WHERE DescrizioneArticolo >= ? AND Apparecchiatura = 1 "
+                                        "ORDER BY DescrizioneArticolo, Indice LIMIT 99"),
+                         {digitato + QLatin1Char(' ')}));
+}
+
+std::vector<VoceRicerca> cercaClientiDestinazione(db::Database &db, const QString &digitato)
+{
+    return cercaClienti(db, CampoNome::RagSociale, digitato);
+}
+
+} // namespace contatti

@@ -1,0 +1,270 @@
+#include "contatti/Clienti.h"
+
+#include "core/Routines.h"
+#include "core/DateScadenze.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace contatti {
+
+namespace {
+
+const QString Tabella = QStringLiteral("TabellaContatti");
+
+const QStringList CampiScritti = {
+    QStringLiteral("RagSociale"), QStringLiteral("Nome"), QStringLiteral("Cognome"),
+    QStringLiteral("Indirizzo"), QStringLiteral("Cap"), QStringLiteral("Citta"),
+    QStringLiteral("Provincia"), QStringLiteral("Piva"), QStringLiteral("CodFis"),
+    QStringLiteral("InfoCell"), QStringLiteral("InfoTel"), QStringLiteral("InfoFax"),
+    QStringLiteral("InfoEmail"), QStringLiteral("InfoWeb"), QStringLiteral("InfoNote"),
+    QStringLiteral("NumeroListino")};
+
+QString testoNumeroListino(const db::Riga &r)
+{
+    if (r.isNull(QStringLiteral("NumeroListino")))
+        return {};
+    return QString::number(r.intero(QStringLiteral("NumeroListino")));
+}
+
+// A Long field takes a typed number rounded as the engine does (half to even);
+// nullopt when it does not fit a Long.
+std::optional<qint64> numeroLong(const QString &testo)
+{
+    double v = 0;
+    try {
+        v = std::nearbyint(ConvertiNumero(testo));
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
+    if (v < -2147483648.0 || v > 2147483647.0)
+        return std::nullopt;
+    return qint64(v);
+}
+
+// The first customer (lowest key) with that name, 0 when none.
+qint64 primoConNome(db::Database &db, const QString &ragSociale)
+{
+    const auto r = db.query(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? "
+                                           "ORDER BY Indice LIMIT 1"),
+                            {ragSociale});
+    return r.vuoto() ? 0 : r.prima().intero(QStringLiteral("Indice"));
+}
+
+bool haRighe(db::Database &db, const QString &sql, const QVariantList &valori)
+{
+    return !db.query(sql, valori).vuoto();
+}
+
+} // namespace
+
+std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice)
+{
+    const auto r = db.query(QStringLiteral("SELECT * FROM TabellaContatti WHERE Indice = ?"), {indice});
+    if (r.vuoto())
+        return std::nullopt;
+    const auto riga = r.prima();
+    Cliente c;
+    c.indice = riga.intero(QStringLiteral("Indice"));
+    c.ragSociale = riga.testo(QStringLiteral("RagSociale"));
+    c.nome = riga.testo(QStringLiteral("Nome"));
+    c.cognome = riga.testo(QStringLiteral("Cognome"));
+    c.indirizzo = riga.testo(QStringLiteral("Indirizzo"));
+    c.cap = riga.testo(QStringLiteral("Cap"));
+    c.citta = riga.testo(QStringLiteral("Citta"));
+    c.provincia = riga.testo(QStringLiteral("Provincia"));
+    c.piva = riga.testo(QStringLiteral("Piva"));
+    c.codFis = riga.testo(QStringLiteral("CodFis"));
+    c.infoCell = riga.testo(QStringLiteral("InfoCell"));
+    c.infoTel = riga.testo(QStringLiteral("InfoTel"));
+    c.infoFax = riga.testo(QStringLiteral("InfoFax"));
+    c.infoEmail = riga.testo(QStringLiteral("InfoEmail"));
+    c.infoWeb = riga.testo(QStringLiteral("InfoWeb"));
+    c.infoNote = riga.testo(QStringLiteral("InfoNote"));
+    c.numeroListino = testoNumeroListino(riga);
+    return c;
+}
+
+QStringList numeriListino(db::Database &db)
+{
+    const auto r = db.query(QStringLiteral("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
+                                           "AND NumeroListino IS NOT NULL "
+                                           "GROUP BY NumeroListino ORDER BY NumeroListino DESC"));
+    QStringList numeri;
+    for (int i = 0; i < r.conta(); ++i)
+        numeri << QString::number(r.riga(i).intero(QStringLiteral("NumeroListino")));
+    return numeri;
+}
+
+QString ragSocialeDaSalvare(const Cliente &c)
+{
+    if (!c.ragSociale.isEmpty())
+        return c.ragSociale;
+    if (!c.cognome.isEmpty() && !c.nome.isEmpty())
+        return c.cognome + QLatin1Char(' ') + c.nome;
+    return c.cognome + c.nome;
+}
+
+Esito controllaCliente(db::Database &db, Cliente &c)
+{
+    if (c.ragSociale.isEmpty() && c.cognome.isEmpty() && c.nome.isEmpty())
+        return Esito::rifiutato(MsgCampiObbligatori);
+    c.ragSociale = ragSocialeDaSalvare(c);
+    const qint64 primo = primoConNome(db, c.ragSociale);
+    if (primo != 0 && primo != c.indice)
+        return Esito::rifiutato(MsgRagioneSocialeUsata);
+    return Esito::fatto(c.indice);
+}
+
+bool esisteCliente(db::Database &db, qint64 indice)
+{
+    return haRighe(db, QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {indice});
+}
+
+Esito registraCliente(db::Database &db, Cliente c)
+{
+    db::Transazione t(db, true);
+    const Esito controllo = controllaCliente(db, c);
+    if (!controllo)
+        return controllo;
+    const auto listino = numeroLong(c.numeroListino);
+    if (!listino)
+        return Esito::rifiutato(MsgListinoNonValido);
+    const QVariantList valori = {
+        c.ragSociale.left(LunghezzaNomi), c.nome.left(LunghezzaNomi), c.cognome.left(LunghezzaNomi),
+        c.indirizzo, c.cap, c.citta, c.provincia, c.piva, c.codFis,
+        c.infoCell, c.infoTel, c.infoFax, c.infoEmail, c.infoWeb, c.infoNote,
+        *listino};
+    qint64 indice = c.indice;
+    try {
+        if (indice != 0 && esisteCliente(db, indice))
+            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, CampiScritti, valori);
+        else
+            indice = db.inserisci(Tabella, CampiScritti, valori);
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::ChiaveDuplicata)
+            return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));
+        throw;
+    }
+    t.conferma();
+    return Esito::fatto(indice);
+}
+
+QStringList impedimentiCancellazione(db::Database &db, qint64 indice)
+{
+    QStringList motivi;
+    if (haRighe(db, QStringLiteral("SELECT 1 FROM TabellaContrattiAssistenza WHERE IndiceCliente = ? LIMIT 1"),
+                {indice}))
+        motivi << MsgContrattiAssociati;
+    if (haRighe(db, QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli "
+                                   "WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Apparecchiature' LIMIT 1"),
+                {indice}))
+        motivi << MsgApparecchiatureAssociate;
+    return motivi;
+}
+
+Esito controllaCancellazioneCliente(qint64 indice)
+{
+    return indice == 0 ? Esito::rifiutato(MsgSelezionareScheda) : Esito::fatto(indice);
+}
+
+Esito eliminaCliente(db::Database &db, qint64 indice)
+{
+    if (const Esito e = controllaCancellazioneCliente(indice); !e)
+        return e;
+    db::Transazione t(db, true);
+    if (const QStringList motivi = impedimentiCancellazione(db, indice); !motivi.isEmpty())
+        return Esito::rifiutato(motivi);
+    if (db.elimina(Tabella, QStringLiteral("Indice"), indice) == 0)
+        return Esito::rifiutato(MsgSchedaNonTrovata);
+    t.conferma();
+    return Esito::fatto(indice);
+}
+
+std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const QString &digitato)
+{
+    // The typed text is compared with one blank after it, as the card always has.
+    QString sql;
+    switch (campo) {
+    case CampoNome::RagSociale:
+        sql = QStringLiteral("SELECT RagSociale AS a, '' AS b, Indice FROM TabellaContatti "
+                             "WHERE RagSociale >= ? ORDER BY RagSociale, Indice LIMIT 99");
+        break;
+    case CampoNome::Cognome:
+        sql = QStringLiteral("SELECT Cognome AS a, Nome AS b, Indice FROM TabellaContatti "
+                             "WHERE Cognome >= ? ORDER BY Cognome, Indice LIMIT 99");
+        break;
+    case CampoNome::Nome:
+        sql = QStringLiteral("SELECT Nome AS a, Cognome AS b, Indice FROM TabellaContatti "
+                             "WHERE Nome >= ? ORDER BY Nome, Indice LIMIT 99");
+        break;
+    }
+    const auto r = db.query(sql, {digitato + QLatin1Char(' ')});
+    std::vector<VoceRicerca> voci;
+    voci.reserve(size_t(r.conta()));
+    for (int i = 0; i < r.conta(); ++i) {
+        const auto riga = r.riga(i);
+        QString testo = riga.testo(QStringLiteral("a"));
+        if (campo != CampoNome::RagSociale)
+            testo += QStringLiteral(" - ") + riga.testo(QStringLiteral("b"));
+        voci.push_back({testo, riga.intero(QStringLiteral("Indice"))});
+    }
+    return voci;
+}
+
+db::Risultato lavoriCliente(db::Database &db, qint64 cliente, TipoLavori tipo, bool soloInAbbonamento)
+{
+    const bool riparazioni = tipo == TipoLavori::Riparazioni;
+    QString sql = riparazioni
+        ? QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Stato, Saldato FROM TabellaRiparazioni "
+                         "WHERE IndiceCliente = ?")
+        : QStringLiteral("SELECT Indice, NumeroIntervento, Data, Stato, Saldato FROM TabellaInterventi "
+                         "WHERE IndiceCliente = ?");
+    if (soloInAbbonamento)
+        sql += QStringLiteral(" AND InAbbonamento = 1");
+    sql += riparazioni ? QStringLiteral(" ORDER BY NumeroRiparazione DESC, Indice DESC")
+                       : QStringLiteral(" ORDER BY NumeroIntervento DESC, Indice DESC");
+    return db.query(sql, {cliente});
+}
+
+CellaSaldato cellaSaldato(const QString &saldato)
+{
+    static const QString Saldato = QStringLiteral("Saldato");
+    static const QString NonSaldato = QStringLiteral("Non Saldato");
+    if (saldato == Saldato)
+        return {saldato, ColoreSaldato::Verde};
+    if (saldato.isEmpty() || saldato == NonSaldato)
+        return {NonSaldato, ColoreSaldato::Rosso};
+    return {saldato, ColoreSaldato::Nessuno};
+}
+
+db::Risultato contrattiCliente(db::Database &db, qint64 cliente)
+{
+    return db.query(QStringLiteral("SELECT Indice, IndiceCliente, NomeContratto, Dal, Al "
+                                   "FROM TabellaContrattiAssistenza WHERE IndiceCliente = ? "
+                                   "ORDER BY DataContratto DESC, Indice DESC"),
+                    {cliente});
+}
+
+db::Risultato scadenzeContratto(db::Database &db, qint64 contratto, const QDate &dal)
+{
+    // CAST reads the leading number of the text, as the lists have always ordered them.
+    auto r = db.query(QStringLiteral("SELECT Indice, IndiceAssociato, Scadenza, DescrizioneScadenza "
+                                     "FROM TabellaScadenzeContratti WHERE IndiceAssociato = ? "
+                                     "ORDER BY CAST(Scadenza AS REAL), Indice"),
+                      {contratto});
+    for (auto &valori : r.righe) {
+        const QDate data = CalcolaDataScadenza(dal, MesiDaTesto(valori[2].toString()));
+        valori[2] = data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    }
+    return r;
+}
+
+db::Risultato noleggiCliente(db::Database &db, qint64 cliente)
+{
+    return db.query(QStringLiteral("SELECT Indice, NumeroNoleggio, Data, Dal, Al FROM TabellaNoleggi "
+                                   "WHERE IndiceCliente = ? ORDER BY Data DESC, Indice DESC"),
+                    {cliente});
+}
+
+} // namespace contatti

@@ -1,0 +1,111 @@
+#pragma once
+// The customer card's data: one row of TabellaContatti, its search by name,
+// save and delete, and the lists the card shows for the customer (service
+// calls and repairs, contracts with their expiries, rentals).
+
+#include "contatti/Esito.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+namespace contatti {
+
+// The fields of TabellaContatti that the card shows and writes.
+struct Cliente {
+    qint64 indice = 0;          // 0: not stored yet
+    QString ragSociale, nome, cognome;
+    QString indirizzo, cap, citta, provincia;
+    QString piva, codFis;
+    QString infoCell, infoTel, infoFax, infoEmail, infoWeb, infoNote;
+    QString numeroListino;      // as typed; stored as the number it reads (ConvertiNumero)
+};
+
+// Messages of the card.
+inline const QString MsgCampiObbligatori = QStringLiteral("Valorizzare i campi obbligatori");
+inline const QString MsgRagioneSocialeUsata = QStringLiteral("La Ragione Sociale è già utilizzata");
+inline const QString MsgSelezionareScheda = QStringLiteral("ATTENZIONE SELEZIONARE LA SCHEDA DA CANCELLARE");
+inline const QString MsgContrattiAssociati = QStringLiteral(
+    "ATTENZIONE ESISTONO UNO O PIU' CONTRATTI ASSOCIATI AL CLIENTE, IMPOSSIBILE CANCELLARE");
+inline const QString MsgApparecchiatureAssociate = QStringLiteral(
+    "ATTENZIONE ESISTONO UNO O PIU' APPARECCHIATURE ASSOCIATE AL CLIENTE, IMPOSSIBILE CANCELLARE");
+inline const QString MsgSchedaNonTrovata = QStringLiteral("SCHEDA NON TROVATA");
+inline const QString MsgListinoNonValido = QStringLiteral("ATTENZIONE IL NUMERO DI LISTINO NON E' VALIDO");
+
+// Stored names are cut to this length; the name test compares the whole text.
+inline constexpr int LunghezzaNomi = 50;
+
+// The customer with that key; nullopt when there is none (Null fields read as "").
+std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice);
+
+// The price-list numbers stored, highest first, as text.
+QStringList numeriListino(db::Database &db);
+
+// The name a customer is saved under: RagSociale, or when that is empty
+// "Cognome Nome" (one blank) when both are given, else the one given.
+QString ragSocialeDaSalvare(const Cliente &c);
+
+// Checks of "Registra" before the update question: at least one name, and a
+// RagSociale no other customer has (case ignored). Fills c.ragSociale as it
+// will be saved, so the card can show it.
+Esito controllaCliente(db::Database &db, Cliente &c);
+
+bool esisteCliente(db::Database &db, qint64 indice);
+
+// Saves the customer: updates the row with c.indice when there is one, else
+// adds one. Repeats the checks inside one write transaction, so two
+// workstations cannot store the same new name. Esito::indice is the row's key.
+Esito registraCliente(db::Database &db, Cliente c);
+
+// Why the customer cannot be deleted: contracts first, then equipment rows
+// (history included). Empty when nothing stops it.
+QStringList impedimentiCancellazione(db::Database &db, qint64 indice);
+
+// "Cancella" before its question: refused when no customer is shown.
+Esito controllaCancellazioneCliente(qint64 indice);
+
+// Deletes the customer's row alone, when nothing stops it (checked again in
+// the same transaction). Records that carry its key keep it.
+Esito eliminaCliente(db::Database &db, qint64 indice);
+
+// Type-ahead search of the card's three name boxes: at most 99 customers whose
+// field sorts at or after the typed text followed by one blank, in that
+// field's order (case ignored). Display: RagSociale; "Cognome - Nome";
+// "Nome - Cognome".
+enum class CampoNome { RagSociale, Cognome, Nome };
+std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const QString &digitato);
+
+// --- The customer's service calls or repairs --------------------------------
+
+enum class TipoLavori { Interventi, Riparazioni };
+
+// Columns: indice, numero (NumeroIntervento or NumeroRiparazione), data, stato,
+// saldato; newest number first.
+db::Risultato lavoriCliente(db::Database &db, qint64 cliente, TipoLavori tipo, bool soloInAbbonamento);
+
+// How the paid column shows a stored Saldato.
+enum class ColoreSaldato { Nessuno, Verde, Rosso };
+struct CellaSaldato {
+    QString testo;
+    ColoreSaldato colore = ColoreSaldato::Nessuno;
+};
+// "Saldato": green; empty or "Non Saldato": "Non Saldato" on red; any other
+// text as it is, uncoloured (comparison exact, case included).
+CellaSaldato cellaSaldato(const QString &saldato);
+
+// --- Contracts, expiries, rentals --------------------------------------------
+
+// Columns: indice, indicecliente, nomecontratto, dal, al; newest DataContratto first.
+db::Risultato contrattiCliente(db::Database &db, qint64 cliente);
+
+// Columns: indice, indiceassociato, scadenza, descrizionescadenza, in the
+// numeric order of the month counts. The scadenza column holds the expiry date
+// as dd/MM/yyyy, computed from the contract start dal (empty when dal is not a
+// date or the month count gives no date).
+db::Risultato scadenzeContratto(db::Database &db, qint64 contratto, const QDate &dal);
+
+// Columns: indice, numeronoleggio, data, dal, al; newest Data first.
+db::Risultato noleggiCliente(db::Database &db, qint64 cliente);
+
+} // namespace contatti

@@ -1,0 +1,109 @@
+#include "contatti/ElencoClienti.h"
+
+namespace contatti {
+
+namespace {
+
+void aggiungiFiltro(QString &sql, QVariantList &valori, const FiltroElenco &f)
+{
+    if (!f.provincia.isEmpty()) {
+        sql += QStringLiteral(" AND Provincia = ?");
+        valori << f.provincia;
+    }
+    if (!f.comune.isEmpty()) {
+        sql += QStringLiteral(" AND Citta = ?");
+        valori << f.comune;
+    }
+}
+
+QStringList valoriDistinti(db::Database &db, const QString &campo)
+{
+    const auto r = db.query(QStringLiteral("SELECT ") + campo + QStringLiteral(" AS Valore FROM TabellaContatti WHERE ")
+                            + campo + QStringLiteral(" IS NOT NULL GROUP BY ") + campo
+                            + QStringLiteral(" ORDER BY ") + campo + QStringLiteral(" DESC"));
+    QStringList valori;
+    for (int i = 0; i < r.conta(); ++i)
+        valori << r.riga(i).testo(QStringLiteral("Valore"));
+    return valori;
+}
+
+const QString Riga105 = QString(105, QLatin1Char('-'));
+
+} // namespace
+
+db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro)
+{
+    QString sql = QStringLiteral("SELECT Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia "
+                                 "FROM TabellaContatti WHERE Indice > 0");
+    QVariantList valori;
+    aggiungiFiltro(sql, valori, filtro);
+    sql += QStringLiteral(" ORDER BY RagSociale, Indice");
+    return db.query(sql, valori);
+}
+
+int contaClienti(db::Database &db, const FiltroElenco &filtro)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM TabellaContatti WHERE Indice > 0");
+    QVariantList valori;
+    aggiungiFiltro(sql, valori, filtro);
+    return db.scalare(sql, valori).toInt();
+}
+
+QString testoTotale(int totale)
+{
+    return totale > 0 ? QString::number(totale) : QString();
+}
+
+QStringList provinceRegistrate(db::Database &db)
+{
+    return valoriDistinti(db, QStringLiteral("Provincia"));
+}
+
+QStringList comuniRegistrati(db::Database &db)
+{
+    return valoriDistinti(db, QStringLiteral("Citta"));
+}
+
+const std::vector<ColonnaElenco> &colonneElenco()
+{
+    static const std::vector<ColonnaElenco> colonne = {
+        {QString(), 0},
+        {QStringLiteral("Ragione Sociale"), 3300},
+        {QStringLiteral("Tel."), 1300},
+        {QStringLiteral("Cell."), 1200},
+        {QStringLiteral("Indirizzo"), 2500},
+        {QStringLiteral("Cap"), 650},
+        {QStringLiteral("Comune"), 2000},
+        {QStringLiteral("Pr"), 400},
+    };
+    return colonne;
+}
+
+QString rigaStampa(const QStringList &celle, const QList<int> &larghezze)
+{
+    QString riga;
+    for (int i = 0; i < larghezze.size(); ++i) {
+        if (larghezze[i] <= 0)
+            continue;
+        const int caratteri = std::min(larghezze[i] / 105, 100);
+        const QString cella = i < celle.size() ? celle[i] : QString();
+        riga += cella.left(caratteri).leftJustified(caratteri, QLatin1Char(' ')) + QLatin1Char('|');
+    }
+    return riga;
+}
+
+QStringList righeStampaElenco(const std::vector<QStringList> &righe, const QList<int> &larghezze,
+                              const QString &totale, const QDate &oggi)
+{
+    QStringList linee = {QStringLiteral("Data di Stampa: ") + oggi.toString(QStringLiteral("dd/MM/yyyy")),
+                         QString(), Riga105};
+    for (size_t i = 0; i < righe.size(); ++i) {
+        linee << rigaStampa(righe[i], larghezze);
+        if (i == 0)
+            linee << Riga105;
+    }
+    linee << Riga105 << QString() << QStringLiteral("Totale Anagrafiche: ") + totale;
+    return linee;
+}
+
+} // namespace contatti

@@ -1,0 +1,49 @@
+#pragma once
+// The customer list: customers narrowed to a province and a comune, their
+// count, the filters' value lists and the fixed-width lines of its print.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <vector>
+
+namespace contatti {
+
+// An empty text is no condition; a text matches the whole stored value, case ignored.
+struct FiltroElenco {
+    QString provincia;
+    QString comune;   // compared with Citta
+};
+
+// Columns: indice, ragsociale, infotel, infocell, indirizzo, cap, citta,
+// provincia; RagSociale order.
+db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro);
+// How many customers the list holds.
+int contaClienti(db::Database &db, const FiltroElenco &filtro);
+// The count as the window shows it: empty when there is none.
+QString testoTotale(int totale);
+
+// Stored provinces / comuni, distinct, Z to A; Null left out, an empty text once.
+QStringList provinceRegistrate(db::Database &db);
+QStringList comuniRegistrati(db::Database &db);
+
+// Titles and widths (twips) of the list's columns, the hidden key first.
+struct ColonnaElenco {
+    QString titolo;
+    int larghezza = 0;
+};
+const std::vector<ColonnaElenco> &colonneElenco();
+
+// One print line of a grid row: each column whose width is not 0, padded or
+// cut to width / 105 characters (at most 100), followed by "|".
+QString rigaStampa(const QStringList &celle, const QList<int> &larghezze);
+
+// All lines of the print, one Stampa row each: the date line, an empty line,
+// a rule of 105 "-", the title row and a rule, each data row, a rule, an empty
+// line and "Totale Anagrafiche: " with the count text. righe[0] is the title row.
+QStringList righeStampaElenco(const std::vector<QStringList> &righe, const QList<int> &larghezze,
+                              const QString &totale, const QDate &oggi);
+
+} // namespace contatti

@@ -1,0 +1,27 @@
+#pragma once
+// What an operation of the customer windows tells its window: done, or refused
+// with the program's messages (shown with the critical icon, in order).
+
+#include <QString>
+#include <QStringList>
+
+namespace contatti {
+
+struct Esito {
+    bool riuscito = false;
+    QStringList messaggi;   // refusals; empty when riuscito
+    qint64 indice = 0;      // the key written or deleted, when there is one
+
+    explicit operator bool() const { return riuscito; }
+    static Esito fatto(qint64 indice = 0) { return {true, {}, indice}; }
+    static Esito rifiutato(const QString &messaggio) { return {false, {messaggio}, 0}; }
+    static Esito rifiutato(const QStringList &messaggi) { return {false, messaggi, 0}; }
+};
+
+// One entry of a type-ahead search list: the text shown and the row's key.
+struct VoceRicerca {
+    QString testo;
+    qint64 indice = 0;
+};
+
+} // namespace contatti
