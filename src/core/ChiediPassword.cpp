@@ -1,0 +1,41 @@
+#include "core/ChiediPassword.h"
+
+#include "core/Archivio.h"
+#include "core/F_Pass.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Programma.h"
+#include "platform/Dialoghi.h"
+
+void ChiediPassword()
+{
+    Globali::PasswordConfermata = false;
+    db::Risultato configurazione;
+    try {
+        configurazione = Archivio::riprovaSeBloccato([] {
+            return Archivio::apri().query(
+                QStringLiteral("SELECT Password FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        });
+    } catch (const db::DbError &e) {
+        if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante)
+            return;
+        // A new installation. The run's own log loads the settings window, whose load
+        // asks again and finds the new, empty configuration: that sets the flag.
+        if (!Programma::EseguiSchema)
+            return;
+        try {
+            Programma::EseguiSchema();
+        } catch (const std::exception &) {
+            return;   // not created: saying so would be a lie
+        }
+        Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
+        return;
+    } catch (const std::exception &) {
+        return;
+    }
+    if (configurazione.vuoto() || configurazione.prima().testo(QStringLiteral("Password")).isEmpty()) {
+        Globali::PasswordConfermata = true;
+        return;
+    }
+    Finestre::mostraModale<F_Pass>();
+}

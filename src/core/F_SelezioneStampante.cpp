@@ -1,0 +1,124 @@
+#include "core/F_SelezioneStampante.h"
+#include "ui_F_SelezioneStampante.h"
+
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/StampanteDocumenti.h"
+#include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+F_SelezioneStampante::F_SelezioneStampante(QWidget *parent)
+    : Finestra(parent), ui(std::make_unique<Ui::F_SelezioneStampante>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    Aspetto::sfondo(this, 0x808080);
+    Aspetto::sfondo(ui->Label20, 0x404040);
+    Aspetto::testo(ui->Label20, 0xFFFFFF);
+    Aspetto::sfondo(ui->prnDocs, 0xFFC0C0);
+    ui->prnDocs->installEventFilter(this);
+    if (ui->prnDocs->lineEdit())
+        ui->prnDocs->lineEdit()->installEventFilter(this);
+    Eventi::click(ui->prnDocs, this, &F_SelezioneStampante::prnDocs_Click);
+    Eventi::click(ui->Fine, this, &F_SelezioneStampante::Fine_Click);
+}
+
+F_SelezioneStampante::~F_SelezioneStampante() = default;
+
+void F_SelezioneStampante::Form_Load()
+{
+    try {
+        for (const auto &s : Stampanti::installate())
+            ui->prnDocs->addItem(s.nome);
+    } catch (const std::exception &) {
+    }
+    ui->prnDocs->setEditText(QStringLiteral("Stampante"));
+    try {
+        const auto r = Archivio::riprovaSeBloccato([] {
+            return Archivio::apri().query(
+                QStringLiteral("SELECT prnDocs FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        });
+        // Shown as stored, even when that printer is no longer installed.
+        if (!r.vuoto() && !r.prima().isNull(QStringLiteral("prnDocs")))
+            ui->prnDocs->setEditText(r.prima().testo(QStringLiteral("prnDocs")));
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante)
+            Dialoghi::messaggio(QStringLiteral("Eseguire creazione database"), Dialoghi::Icona::Informazione);
+    } catch (const std::exception &) {
+    }
+}
+
+void F_SelezioneStampante::Form_Activate()
+{
+    ui->Fine->setFocus();
+}
+
+void F_SelezioneStampante::prnDocs_Click()
+{
+    registraScelta(ui->prnDocs->currentText());
+}
+
+void F_SelezioneStampante::prnDocs_KeyDown(int &tasto)
+{
+    if (tasto == Qt::Key_Delete || tasto == Qt::Key_Backspace) {
+        ui->prnDocs->setEditText(QString());
+        registraScelta(QString());
+    }
+    // The keys that would move through the entries or pick one are taken away;
+    // what is typed stays on screen and is never stored.
+    switch (tasto) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        tasto = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void F_SelezioneStampante::Fine_Click()
+{
+    Finestre::scarica(this);
+}
+
+bool F_SelezioneStampante::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress
+        && (oggetto == ui->prnDocs || oggetto == ui->prnDocs->lineEdit())) {
+        int tasto = static_cast<QKeyEvent *>(evento)->key();
+        prnDocs_KeyDown(tasto);
+        if (tasto == 0)
+            return true;
+    }
+    return Finestra::eventFilter(oggetto, evento);
+}
+
+void F_SelezioneStampante::registraScelta(const QString &stampante)
+{
+    try {
+        auto &d = Archivio::apri();
+        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        if (!indice.isValid())
+            d.inserisci(QStringLiteral("Configurazioni"), {QStringLiteral("prnDocs")}, {stampante});
+        else
+            d.esegui(QStringLiteral("UPDATE Configurazioni SET prnDocs = ? WHERE Indice = ?"), {stampante, indice});
+        LeggiStampanteDocumenti();
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    } catch (const std::exception &e) {
+        Dialoghi::messaggio(QString::fromLocal8Bit(e.what()), Dialoghi::Icona::Critico);
+    }
+}

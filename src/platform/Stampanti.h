@@ -1,0 +1,31 @@
+#pragma once
+// The printers installed on this workstation, in the order the system lists them.
+// The device name is what the program matches, exactly and case-sensitively. On
+// Linux there is no driver name or port to give: both stay empty.
+//
+// Tests replace the system's list with their own:
+//     auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{{"Ufficio"}}; });
+//     ...
+//     Stampanti::impostaElenco(prima);
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace Stampanti {
+
+struct Stampante {
+    QString nome;     // device name
+    QString driver;
+    QString porta;
+};
+
+// The installed printers. May throw when the system cannot list them.
+QList<Stampante> installate();
+
+// Replaces the source of installate() and returns the previous one; nullptr restores
+// the system's list.
+using Elenco = std::function<QList<Stampante>()>;
+Elenco impostaElenco(Elenco elenco);
+
+} // namespace Stampanti
