@@ -73,6 +73,12 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     for (QLineEdit *e : {ui->Cliente, ui->Marca, ui->Modello, ui->Serie, ui->TipoArticolo})
         grigia(e);
     Aspetto::sfondo(ui->ShapeContatore, ColoreNessunaLettura);
+    // The article of a stored piece stays readable while its boxes are locked.
+    for (QComboBox *b : {ui->CodiceArticolo, ui->DescrizioneArticolo}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+        b->setPalette(p);
+    }
     ui->Installatore->setInsertPolicy(QComboBox::NoInsert);
     ui->Destinazione->addItems({DestinazioneAltroCliente, DestinazioneRottamazione});
     ui->Destinazione->setCurrentIndex(-1);

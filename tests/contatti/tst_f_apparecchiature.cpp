@@ -746,8 +746,9 @@ private slots:
                                QStringLiteral("Mario Bianchi"));
         pezzo(rossi, stampante, QStringLiteral("Stampante laser"), QStringLiteral("SL-0042"));
         pezzo(rossi, caldaia, QStringLiteral("Caldaia murale"), QStringLiteral("CM-7781"));
-        db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET ScontoContatore1 = 10, DataCollaudo = '2010-01-05' "
-                                   "WHERE Indice = ?"),
+        db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET ScontoContatore1 = 10, DataCollaudo = '2010-01-05', "
+                                   "Marca = 'Kyocera', Modello = 'TASKalfa 2553', Serie = 'ci', "
+                                   "TipoArticolo = 'Multifunzione' WHERE Indice = ?"),
                     {p});
         lettura(foto, rossi, QDate(2010, 1, 10), 1000, 200);
         lettura(foto, rossi, QDate(2010, 2, 10), 1500, 0);
