@@ -3,7 +3,6 @@
 
 #include "Ambiente.h"
 #include "platform/Database.h"
-#include "schema/Schema.h"
 
 #include <memory>
 #include <QtTest>
@@ -14,12 +13,7 @@ namespace prova {
 // database built by the schema run.
 class Archivio {
 public:
-    Archivio()
-    {
-        if (!Ambiente::costruttoreSchema())
-            Ambiente::costruttoreSchema() = schema::costruisciSchema;
-        ambiente = std::make_unique<Ambiente>();
-    }
+    Archivio() : ambiente(std::make_unique<Ambiente>()) {}
     static db::Database &db() { return db::Database::istanza(); }
 
     qint64 cliente(const QString &ragSociale, const QString &provincia = {}, const QString &citta = {})
