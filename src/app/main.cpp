@@ -1,11 +1,25 @@
+#include "configurazioni/F_Configurazioni.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Programma.h"
+#include "shell/Avvio.h"
+
+#include "app/Registro.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Brevanto"));
-    QLabel finestra(QStringLiteral("Brevanto"));
-    finestra.show();
+    // The program ends when its last window is unloaded, not when a message box closes.
+    app.setQuitOnLastWindowClosed(false);
+    Finestre::impostaFineConUltima(true);
+
+    Globali::PercorsoProgramma = QCoreApplication::applicationDirPath();
+    registraFinestre();
+    collegaSottosistemi();
+
+    Finestre::mostra<Avvio>();
     return app.exec();
 }

@@ -33,7 +33,7 @@ void F_Configurazioni::Command2_Click()
     eseguiCreazioneArchivi();
 }
 
-void F_Configurazioni::eseguiCreazioneArchivi()
+bool F_Configurazioni::eseguiCreazioneArchivi()
 {
     try {
         schema::eseguiSchema([](const QString &testo) {
@@ -44,11 +44,12 @@ void F_Configurazioni::eseguiCreazioneArchivi()
             f->scriviLog(testo);
         });
     } catch (const schema::Interruzione &) {
-        return;
+        return false;
     }
     if (F_Configurazioni *f = Finestre::istanza<F_Configurazioni>())
         if (f->ui->Help->rowCount() > RigheVisibiliFine)
             f->impostaRigaSuperioreLog(f->ui->Help->rowCount() - RigheVisibiliFine);
+    return true;
 }
 
 void F_Configurazioni::scriviLog(const QString &testo)

@@ -21,7 +21,8 @@ public:
     // The schema run for callers outside this window (start-up, restore,
     // re-alignment): the window is loaded, unseen, only when the first log line is
     // written, once the archive and its configuration table exist.
-    static void eseguiCreazioneArchivi();
+    // True when the run got to its end (a refused password stops it half way).
+    static bool eseguiCreazioneArchivi();
 
     // The row of the log grid shown at its top (0 until the log scrolls).
     int rigaSuperioreLog() const { return m_rigaSuperioreLog; }

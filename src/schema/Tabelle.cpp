@@ -669,6 +669,24 @@ std::vector<DescrizioneTabella> costruisci()
     for (auto &t : elenco)
         if (t.indici.empty())
             t.indici.push_back(Indice(QStringLiteral("PrimaryKey"), t.chiave().nome, true, true));
+    // Our own indexes, beyond the keys: the fields searched while the user types, the
+    // day and number look-ups of the service calls and the links of the sheets' rows,
+    // so that none of them reads a whole table.
+    const struct { const char *tabella; const char *campo; } ricerche[] = {
+        {"TabellaContatti", "RagSociale"},        {"TabellaContatti", "Cognome"},
+        {"TabellaContatti", "Nome"},              {"TabellaArticoli", "CodiceArticolo"},
+        {"TabellaArticoli", "DescrizioneArticolo"}, {"TabellaInterventi", "Data"},
+        {"TabellaInterventi", "NumeroIntervento"}, {"TabellaRiparazioni", "NumeroRiparazione"},
+        {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
+        {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
+        {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
+    };
+    for (const auto &r : ricerche)
+        for (auto &t : elenco)
+            if (t.nome == QLatin1String(r.tabella))
+                for (const auto &c : t.campi)
+                    if (c.nome == QLatin1String(r.campo))
+                        t.indici.push_back(Indice(QStringLiteral("Ricerca") + c.nome, c.nome, false, false));
     return elenco;
 }
 

@@ -11,6 +11,7 @@
 #include "core/Programma.h"
 
 #include <QLineEdit>
+#include <QStyle>
 #include <QtTest>
 
 // Stands in for the main window, which the password window unloads or shows.
@@ -125,6 +126,7 @@ private slots:
             auto *casella = Prova::controllo<QLineEdit>(&f, QStringLiteral("Password"));
             QVERIFY(casella->text().isEmpty());
             QCOMPARE(casella->echoMode(), QLineEdit::Password);
+            QCOMPARE(casella->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, casella), int('#'));
             if (!digitata.isEmpty())
                 Prova::digita(casella, digitata);
             if (conInvio)

@@ -1,0 +1,297 @@
+#include "shell/Avviamento.h"
+
+#include "core/Archivio.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "platform/Dialoghi.h"
+#include "platform/FileIni.h"
+#include "schema/Schema.h"
+#include "schema/Tabelle.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <clocale>
+#include <ctime>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace Avviamento {
+
+namespace {
+
+// The locale name a category really uses: LC_ALL, then the category, then LANG.
+QPair<QString, QString> nomeLocale(const char *categoria)
+{
+    for (const char *v : {"LC_ALL", categoria, "LANG"}) {
+        const QString valore = qEnvironmentVariable(v);
+        if (!valore.isEmpty())
+            return {QString::fromLatin1(v), valore};
+    }
+    return {QStringLiteral("LANG"), QStringLiteral("C")};
+}
+
+FormatiDiSistema formatiReali()
+{
+    FormatiDiSistema f;
+    const auto tempo = nomeLocale("LC_TIME");
+    const auto numeri = nomeLocale("LC_NUMERIC");
+    f.origineData = tempo.first + QLatin1Char('=') + tempo.second;
+    f.origineNumero = numeri.first + QLatin1Char('=') + numeri.second;
+
+    locale_t lt = newlocale(LC_TIME_MASK, tempo.second.toLocal8Bit().constData(), nullptr);
+    if (!lt) {
+        lt = newlocale(LC_TIME_MASK, "C", nullptr);
+        f.origineData += QStringLiteral(" (non installata)");
+    }
+    const std::time_t adesso = std::time(nullptr);
+    std::tm oggi{};
+    localtime_r(&adesso, &oggi);
+    char buf[64] = {};
+    strftime_l(buf, sizeof buf, "%x", &oggi, lt);
+    freelocale(lt);
+    f.dataBreve = QString::fromLocal8Bit(buf);
+
+    locale_t ln = newlocale(LC_NUMERIC_MASK, numeri.second.toLocal8Bit().constData(), nullptr);
+    if (!ln) {
+        ln = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        f.origineNumero += QStringLiteral(" (non installata)");
+    }
+    f.numero = QStringLiteral("1") + QString::fromLocal8Bit(nl_langinfo_l(RADIXCHAR, ln)) + QStringLiteral("1");
+    freelocale(ln);
+    return f;
+}
+
+QString cartellaProgramma()
+{
+    return Globali::PercorsoProgramma.isEmpty() ? QDir::currentPath() : Globali::PercorsoProgramma;
+}
+
+} // namespace
+
+std::function<FormatiDiSistema()> LeggiFormatiDiSistema = formatiReali;
+
+QStringList messaggiCompatibilita(const FormatiDiSistema &f)
+{
+    QStringList messaggi;
+    // The short date must read as day, month and four-digit year with "/".
+    const QString dieci = f.dataBreve.leftJustified(10, QLatin1Char(' '), true);
+    const QDate letta = QDate::fromString(dieci, QStringLiteral("dd/MM/yyyy"));
+    if (!letta.isValid() || letta.toString(QStringLiteral("dd/MM/yyyy")) != dieci)
+        messaggi << QStringLiteral("ATTENZIONE!! Il formato della data selezionato nelle impostazioni di Windows non è corretto\r"
+                                   "Per un corretto funzionamento del programma modificare nelle impostazioni di Windows il formato della data in 'gg/MM/aaaa' ")
+                        + QStringLiteral("\r(Impostazione del sistema: %1, data mostrata come \"%2\")").arg(f.origineData, f.dataBreve);
+    if (f.numero != QLatin1String("1,1"))
+        messaggi << QStringLiteral("ATTENZIONE!! Il formato dei numeri selezionato nelle impostazioni di Windows non è corretto\r"
+                                   "Per un corretto funzionamento del programma modificare nelle impostazioni di Windows il separatore decimale selezionando il simbolo virgola ',' ")
+                        + QStringLiteral("\r(Impostazione del sistema: %1, 1,1 mostrato come \"%2\")").arg(f.origineNumero, f.numero);
+    return messaggi;
+}
+
+void ControlloCompatibilita()
+{
+    try {
+        for (const QString &m : messaggiCompatibilita(LeggiFormatiDiSistema()))
+            Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
+    } catch (...) {
+    }
+}
+
+EsitoPercorso LetturaPath()
+{
+    EsitoPercorso esito;
+    const QString cartella = cartellaProgramma();
+    const QString predefinito = QDir(cartella).filePath(QString::fromLatin1(schema::NomeArchivioPredefinito));
+    esito.percorso = predefinito;
+    esito.letto = schema::primoElementoPercorso(cartella);
+    if (esito.letto.trimmed().isEmpty()) {
+        esito.letto.clear();
+        return esito;
+    }
+    const QString percorso = schema::percorsoArchivioDa(esito.letto, cartella);
+    try {
+        db::Database prova;
+        prova.apri(percorso);
+        prova.chiudi();
+        esito.percorso = percorso;
+    } catch (const db::DbError &e) {
+        esito.errore = e.numero() ? e.numero() : -1;
+    }
+    return esito;
+}
+
+QString testoErroreAccesso(int numero)
+{
+    return QStringLiteral("ATTENZIONE!!!      Problemi di accesso all'archivio dati (Se l'archivio è in rete assicurarsi che sia raggiungibile) - CODICE ERRORE: ")
+        + QString::number(numero);
+}
+
+bool eLocale(const QString &percorsoArchivio)
+{
+    if (percorsoArchivio.compare(QLatin1String("Archivio.mdb"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString assoluto = QFileInfo(percorsoArchivio).absoluteFilePath();
+    const QString delProgramma = QDir(cartellaProgramma()).filePath(QStringLiteral("Archivio.mdb"));
+    const QString installato = Percorsi::reale(QStringLiteral("C:\\Programmi\\Brevanto\\Archivio.mdb"));
+    return assoluto.compare(delProgramma, Qt::CaseInsensitive) == 0
+        || assoluto.compare(installato, Qt::CaseInsensitive) == 0;
+}
+
+void ControllaContrattiScaduti()
+{
+    const QDate oggi = QDate::currentDate();
+    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE date(Al) < date(?) AND Stato = 'In Corso'");
+    try {
+        auto &d = Archivio::apri();
+        const int scaduti = Archivio::riprovaSeBloccato([&] {
+            return d.scalare(QStringLiteral("SELECT count(*)") + condizione, {oggi}).toInt();
+        });
+        if (scaduti == 0)
+            return;
+        const QString domanda = QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+            + oggi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
+        if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+            return;
+        Archivio::riprovaSeBloccato([&] {
+            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto' WHERE Indice IN (SELECT Indice")
+                         + condizione + QLatin1Char(')'),
+                     {oggi});
+        });
+    } catch (...) {
+    }
+}
+
+QString LeggiRivenditore()
+{
+    const QString file = QDir(cartellaProgramma()).filePath(QStringLiteral("Rivenditore.ini"));
+    if (!QFileInfo::exists(file))
+        return {};
+    return FileIni::leggi(file, QStringLiteral("Rivenditore"), QStringLiteral("Rivenditore"));
+}
+
+void ScriviProgrammaInf(const QString &versione)
+{
+    const QString file = Percorsi::cartellaCondivisa() + QStringLiteral("/Programma.inf");
+    QFile::remove(file);
+    QString ragioneSociale;
+    try {
+        ragioneSociale = Archivio::riprovaSeBloccato([] {
+            return Archivio::apri()
+                .scalare(QStringLiteral("SELECT RagSociale FROM Configurazioni ORDER BY Indice LIMIT 1"))
+                .toString();
+        });
+    } catch (...) {
+    }
+    const QString sezione = QStringLiteral("Programma");
+    FileIni::scrivi(file, sezione, QStringLiteral("Programma"), QString::fromLatin1(Titolo));
+    FileIni::scrivi(file, sezione, QStringLiteral("Versione"), versione);
+    FileIni::scrivi(file, sezione, QStringLiteral("RagioneSociale"), ragioneSociale);
+    FileIni::scrivi(file, sezione, QStringLiteral("Percorso"), cartellaProgramma());
+}
+
+void ControllaRecordConfigurazioni()
+{
+    const schema::DescrizioneTabella *t = schema::tabella(QStringLiteral("Configurazioni"));
+    if (!t)
+        return;
+    db::Database *d = nullptr;
+    try {
+        d = &Archivio::apri();
+    } catch (...) {
+        return;
+    }
+    // From Indice up to PasswordEmail: the older fields of the record.
+    for (const auto &campo : t->campi) {
+        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary) {
+            const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
+            const bool data = campo.tipo == db::TipoCampo::Date;
+            if (!data) {
+                try {
+                    Archivio::riprovaSeBloccato([&] {
+                        d->esegui(QStringLiteral("UPDATE Configurazioni SET \"%1\" = ? WHERE \"%1\" IS NULL").arg(campo.nome),
+                                  {testo ? QVariant(QString(QLatin1String(""))) : QVariant(0)});
+                    });
+                } catch (...) {
+                }
+            }
+        }
+        if (campo.nome.compare(QLatin1String("PasswordEmail"), Qt::CaseInsensitive) == 0)
+            break;
+    }
+}
+
+bool ConfigurazioneMancante()
+{
+    return Archivio::riprovaSeBloccato([] {
+        return Archivio::apri().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt() == 0;
+    });
+}
+
+bool SalvataggioAutomaticoAttivo()
+{
+    try {
+        const QVariant v = Archivio::riprovaSeBloccato([] {
+            return Archivio::apri().scalare(QStringLiteral("SELECT SalvataggioAutomatico FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        });
+        return !v.isNull() && v.toInt() == 1 && eLocale(Globali::PercorsoArchivio);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::function<bool(const QString &, const QString &)> AvviaProgramma = [](const QString &programma, const QString &cartella) {
+    return QProcess::startDetached(programma, {}, cartella);
+};
+
+namespace {
+bool fileUguali(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    return true;
+}
+} // namespace
+
+void AvviaAggiornamento(const std::function<void()> &backup)
+{
+    const QString percorso = Globali::PercorsoArchivio;
+    const bool condiviso = percorso.startsWith(QLatin1String("\\\\")) || percorso.startsWith(QLatin1String("//"));
+    if (!condiviso
+        && Dialoghi::messaggio(QStringLiteral("ESEGUIRE UN BACKUP DEI DATI PRIMA DI EFFETTUARE L'OPERAZIONE DI AGGIORNAMENTO?"),
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+            == Dialoghi::Risposta::Si) {
+        try {
+            if (backup)
+                backup();
+        } catch (...) {
+        }
+        Dialoghi::messaggio(QStringLiteral("Backup Effettuato"), Dialoghi::Icona::Informazione);
+    }
+    const QString origine = Percorsi::nelProgramma(QStringLiteral("Download"));
+    if (!QFileInfo(origine).isFile()) {
+        Dialoghi::messaggio(QStringLiteral("FUNZIONE NON DISPONIBILE"), Dialoghi::Icona::Avviso);
+        return;
+    }
+    const QString cartella = Percorsi::cartellaCondivisa();
+    QDir().mkpath(cartella);
+    const QString copia = cartella + QStringLiteral("/Downloadtmp");
+    QFile::remove(copia);
+    // Only the copy just made, identical to the installed updater, is ever started.
+    if (!QFile::copy(origine, copia) || !fileUguali(origine, copia)) {
+        QFile::remove(copia);
+        Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PREPARARE L'AGGIORNAMENTO: la copia del programma Download in %1 non è riuscita.").arg(cartella),
+                            Dialoghi::Icona::Avviso);
+        return;
+    }
+    QFile(copia).setPermissions(QFile(origine).permissions() | QFile::ExeOwner);
+    AvviaProgramma(copia, cartella);
+}
+
+} // namespace Avviamento

@@ -1,0 +1,68 @@
+#pragma once
+// The steps of the start-up that need no window: regional formats, the database
+// path, the version check, expired contracts, the reseller, the hand-over file for
+// the updater, the first configuration record and the updater's start.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Avviamento {
+
+inline constexpr const char *Versione = "2.1.0";
+inline constexpr const char *Titolo = "Brevanto";
+
+// ---- regional formats --------------------------------------------------------
+
+// What the workstation's own settings say: today's date in its short date form
+// and 1.1 in its number form, with the settings they come from.
+struct FormatiDiSistema {
+    QString dataBreve;        // e.g. "17/12/2026"
+    QString origineData;      // e.g. "LC_TIME=it_IT.UTF-8"
+    QString numero;           // e.g. "1,1"
+    QString origineNumero;    // e.g. "LC_NUMERIC=it_IT.UTF-8"
+};
+// Reads the system locale (LC_ALL, LC_TIME / LC_NUMERIC, LANG). Tests replace it.
+extern std::function<FormatiDiSistema()> LeggiFormatiDiSistema;
+// The messages the check shows for these formats (none, one or two).
+QStringList messaggiCompatibilita(const FormatiDiSistema &f);
+// Shows them, critical icon; never stops the start-up.
+void ControlloCompatibilita();
+
+// ---- database path -----------------------------------------------------------
+
+struct EsitoPercorso {
+    QString percorso;         // what PercorsoArchivio becomes
+    int errore = 0;           // engine number of the failed test open, 0 when none
+    QString letto;            // the path Percorso.txt named ("" when none)
+};
+// Reads Percorso.txt of the program folder and opens the database named there as a
+// test; any failure falls back to "Archivio.mdb" of the program folder.
+EsitoPercorso LetturaPath();
+// The warning shown in ErroreAvvio for error 3044.
+QString testoErroreAccesso(int numero);
+// Local database: "Archivio.mdb" of the program folder, or C:\Programmi\Brevanto\Archivio.mdb.
+bool eLocale(const QString &percorsoArchivio);
+
+// ---- steps -------------------------------------------------------------------
+
+// Marks "Scaduto" the running contracts that ended before today, when the user agrees.
+void ControllaContrattiScaduti();
+// The reseller's name from Rivenditore.ini ("" when none).
+QString LeggiRivenditore();
+// Writes Programma.inf in the shared folder anew.
+void ScriviProgrammaInf(const QString &versione);
+// Gives the empty fields of the older configuration fields the empty value of their type.
+void ControllaRecordConfigurazioni();
+// True when Configurazioni holds no row.
+bool ConfigurazioneMancante();
+// The automatic backup runs at start-up only with the switch on and a local database.
+bool SalvataggioAutomaticoAttivo();
+
+// The update button: optional backup, then copies Download beside the hand-over file
+// and starts that copy. backup is the automatic backup.
+void AvviaAggiornamento(const std::function<void()> &backup);
+// Tests: how a program is started (default QProcess::startDetached).
+extern std::function<bool(const QString &programma, const QString &cartella)> AvviaProgramma;
+
+} // namespace Avviamento

@@ -1,0 +1,625 @@
+#include "shell/Avvio.h"
+#include "ui_Avvio.h"
+
+#include "configurazioni/F_Configurazioni.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Attendere.h"
+#include "core/ChiediPassword.h"
+#include "core/Configurazione.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/ImmaginiDatabase.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
+#include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
+#include "platform/Dialoghi.h"
+#include "shell/Avviamento.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QDir>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList NomiMesi = {
+    QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"), QStringLiteral("Aprile"),
+    QStringLiteral("Maggio"), QStringLiteral("Giugno"), QStringLiteral("Luglio"), QStringLiteral("Agosto"),
+    QStringLiteral("Settembre"), QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+
+constexpr int LarghezzaTwips = 12000;
+constexpr int AltezzaTwips = 8205;
+
+// Nested start-ups of the missing-database rule; a database that cannot be created
+// must not start them for ever.
+int s_ripartenze = 0;
+} // namespace
+
+std::function<void()> &Avvio::backupAutomatico()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<void()> &Avvio::compattazione()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+std::function<void()> &Avvio::creaConfigurazione()
+{
+    static std::function<void()> f = [] {
+        Archivio::apri().esegui(QStringLiteral("INSERT INTO Configurazioni DEFAULT VALUES"));
+    };
+    return f;
+}
+
+void Avvio::collega()
+{
+    Finestre::registra<Avvio>();
+    Finestre::registra<F_Configurazioni>();
+    Programma::EseguiSchema = [] { F_Configurazioni::eseguiCreazioneArchivi(); };
+    Programma::MostraFinestraPrincipale = [] { Finestre::mostra<Avvio>(); };
+}
+
+Avvio::Avvio(QWidget *parent) : Finestra(parent), ui(std::make_unique<Ui::Avvio>())
+{
+    ui->setupUi(this);
+    creaMenu();
+    applicaAspetto();
+
+    Eventi::click(ui->oggi, this, &Avvio::oggi_Click);
+    Eventi::click(ui->prec, this, &Avvio::prec_Click);
+    Eventi::click(ui->succ, this, &Avvio::succ_Click);
+    connect(ui->Mese, QOverload<int>::of(&QComboBox::activated), this, [this](int) { Mese_Click(); });
+    connect(ui->anno, QOverload<int>::of(&QComboBox::activated), this, [this](int) { anno_Click(); });
+    Eventi::keyUp(ui->Mese, [this](int tasto, Qt::KeyboardModifiers) { Mese_KeyUp(tasto); });
+    // The year is only chosen from its list or set by the buttons.
+    Eventi::keyPress(ui->anno, [](int &tasto) { tasto = 0; });
+    connect(ui->Griglia, &Griglia::click, this, [this](int, int) { Griglia_Click(); });
+    connect(ui->Griglia, &Griglia::rowColChange, this, [this](int, int) { Griglia_Click(); });
+    connect(ui->Griglia, &Griglia::dblClick, this, [this](int, int) { Griglia_DblClick(); });
+    connect(ui->Griglia, &Griglia::lostFocus, this, &Avvio::Griglia_LostFocus);
+    connect(ui->Griglia, &Griglia::keyPress, this, [this](int c) { Griglia_KeyPress(c); });
+
+    const QList<QPair<QPushButton *, QString>> aperture = {
+        {ui->Command3, QStringLiteral("F_SchedaIntervento")},
+        {ui->Command1, QStringLiteral("F_CalendarioInterventi")},
+        {ui->Command5, QStringLiteral("F_StoricoInterventi")},
+        {ui->InserisciRiparazioni, QStringLiteral("F_NuovaRiparazione")},
+        {ui->StoricoRiparazioni, QStringLiteral("F_Riparazioni")},
+        {ui->ContrattiAssistenza, QStringLiteral("F_ContrattiAssistenza")},
+        {ui->ArchivioContratti, QStringLiteral("F_StatisticheContratti")},
+        {ui->Command2, QStringLiteral("F_Contatti")},
+        {ui->Command4, QStringLiteral("F_ElencoContatti")},
+        {ui->Cantieri, QStringLiteral("F_Cantieri")},
+        {ui->CercaCantieri, QStringLiteral("F_StoricoCantieri")},
+        {ui->Magazzino, QStringLiteral("F_Magazzino")},
+        {ui->Offerte, QStringLiteral("F_SchedaOfferta")},
+        {ui->CercaOfferte, QStringLiteral("F_StoricoOfferte")},
+        {ui->Noleggi, QStringLiteral("F_NoleggioApparecchiature")},
+        {ui->CercaNoleggi, QStringLiteral("F_StoricoNoleggi")},
+    };
+    for (const auto &a : aperture) {
+        const QString nome = a.second;
+        connect(a.first, &QPushButton::clicked, this, [this, nome] { apri(nome); });
+    }
+    connect(ui->Command7, &QPushButton::clicked, this, &Avvio::Command7_Click);
+    connect(ui->Command8, &QPushButton::clicked, this, &Avvio::Command8_Click);
+    connect(ui->fine, &QPushButton::clicked, this, &Avvio::Fine_Click);
+}
+
+Avvio::~Avvio() = default;
+
+void Avvio::creaMenu()
+{
+    m_menu = new QMenuBar(this);
+    m_menu->setNativeMenuBar(false);
+    auto azione = [this](QMenu *menu, const QString &nome, const QString &testo, std::function<void()> f) {
+        QAction *a = menu ? menu->addAction(testo) : m_menu->addAction(testo);
+        a->setObjectName(nome);
+        a->setParent(this);
+        if (menu)
+            menu->addAction(a);
+        connect(a, &QAction::triggered, this, [f] { f(); });
+        return a;
+    };
+    QMenu *file = m_menu->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mUtility"));
+    azione(file, QStringLiteral("mEtichette"), QStringLiteral("Etichette"), [this] { apri(QStringLiteral("F_StampaEtichette")); });
+    azione(file, QStringLiteral("mDocumenti"), QStringLiteral("Documenti"), [this] { apri(QStringLiteral("F_DocumentoCaricoScarico")); });
+    azione(file, QStringLiteral("mGestioneEmail"), QStringLiteral("Gestione Email"), [this] { apri(QStringLiteral("F_GestioneEmail")); });
+    azione(file, QStringLiteral("mConfigurazioni"), QStringLiteral("Configurazioni"), [this] { apri(QStringLiteral("F_Configurazioni")); });
+    file->addSeparator()->setObjectName(QStringLiteral("m1"));
+    azione(file, QStringLiteral("mFine"), QStringLiteral("Fine"), [this] { Fine_Click(); });
+    QMenu *utility = m_menu->addMenu(QStringLiteral("Utility"));
+    utility->setObjectName(QStringLiteral("mUtility2"));
+    azione(utility, QStringLiteral("mEsportaXLS"), QStringLiteral("Esporta"), [this] { apri(QStringLiteral("F_EsportaXLS")); });
+    azione(utility, QStringLiteral("mEsportaIntRip"), QStringLiteral("Esporta Int./Rip. in Zentaro"), [this] { mEsportaIntRip_Click(); });
+    m_mora = azione(nullptr, QStringLiteral("mora"), QStringLiteral("xxx"), [] {});
+    azione(nullptr, QStringLiteral("mInfo"), QStringLiteral("Info"), [this] { apri(QStringLiteral("F_Info")); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menu);
+    layout->addWidget(ui->Client);
+    ui->Client->setFixedSize(Aspetto::pixel(11880), Aspetto::pixel(7515));
+}
+
+void Avvio::applicaAspetto()
+{
+    ui->Client->setObjectName(QStringLiteral("Client"));
+    setStyleSheet(QStringLiteral(
+        "#Client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f3b5c, stop:1 #0f2238); }"
+        "#Client QPushButton { font: bold 10pt 'Arial'; color: #12304f; border: 1px solid #7a9cc0; border-radius: 5px;"
+        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfe0f2); padding: 2px 8px; text-align: center; }"
+        "#Client QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #a9c8ea); }"
+        "#Client QPushButton#fine { color: #ffffff; background: #a8322d; border-color: #6e1d1a; }"
+        "#Client QPushButton#Command8 { background: #80ff80; font: bold 9pt 'Arial'; }"
+        "#Client QPushButton#oggi { background: #ffffaa; font: bold 9pt 'Arial'; padding: 0; }"
+        "#Client QPushButton#prec, #Client QPushButton#succ { background: #d0d0d0; padding: 0; }"
+        "#Client QPushButton#Command4, #Client QPushButton#CercaCantieri, #Client QPushButton#CercaOfferte,"
+        "#Client QPushButton#CercaNoleggi { padding: 0; border-radius: 3px; }"
+        "#Client QComboBox { background: #ffffaa; font: bold 9pt 'Arial'; }"
+        "#Client QLineEdit#Text1 { background: #808080; color: white; font: bold 9pt 'Arial'; border: none; }"
+        "#Client QLineEdit#ErroreAvvio { background: #ff8080; font: bold 9pt 'Arial'; }"
+        "#Client QLabel#Rivenditore { color: #ffffff; font: bold 10pt 'Arial'; }"
+        "#Client QFrame#ContrattiF { background: transparent; border: none; }"));
+    // The small search buttons carry a magnifier.
+    QPixmap lente(20, 20);
+    lente.fill(Qt::transparent);
+    {
+        QPainter p(&lente);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x12, 0x30, 0x4f), 2.2));
+        p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
+        p.setPen(QPen(QColor(0x12, 0x30, 0x4f), 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+    }
+    for (QPushButton *b : {ui->Command4, ui->CercaCantieri, ui->CercaOfferte, ui->CercaNoleggi}) {
+        b->setText(QString());
+        b->setIcon(QIcon(lente));
+    }
+    // The program's title on the background, where the old design had it drawn.
+    auto *titolo = new QLabel(QStringLiteral("Brevanto"), ui->Client);
+    titolo->setObjectName(QStringLiteral("TitoloSfondo"));
+    titolo->setGeometry(Aspetto::pixel(270), Aspetto::pixel(90), Aspetto::pixel(3300), Aspetto::pixel(480));
+    titolo->setStyleSheet(QStringLiteral("color: #ffffff; font: bold 22pt 'Arial'; background: transparent;"));
+    titolo->lower();
+    ui->Griglia->setStyleSheet(QStringLiteral("QTableView { background: #c0c0ff; gridline-color: #9090c0; }"));
+    ui->Text1->setCursorPosition(0);
+}
+
+// ---- the start-up sequence -------------------------------------------------------
+
+Avvio::Esito Avvio::passo(const std::function<void()> &azione)
+{
+    AttesaBlocco attesa;
+    for (;;) {
+        try {
+            azione();
+            return Esito::Avanti;
+        } catch (const db::DbError &e) {
+            if (e.numero() == db::Bloccato) {
+                attesa.pausa();
+                continue;
+            }
+            if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante) {
+                archivioMancante();
+                return Esito::Fine;
+            }
+            return Esito::Avanti;
+        } catch (...) {
+            return Esito::Avanti;
+        }
+    }
+}
+
+void Avvio::archivioMancante()
+{
+    if (s_ripartenze > 0)
+        return;
+    ++s_ripartenze;
+    F_Configurazioni::eseguiCreazioneArchivi();
+    Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
+    passo([this] { ControllaVersione(QString::fromLatin1(Avviamento::Versione)); });
+    Finestre::scarica(this);
+    Finestre::mostra<Avvio>();
+    --s_ripartenze;
+}
+
+void Avvio::Form_Load()
+{
+    // 3-4: program folder and shared folder.
+    if (passo([] {
+            if (Globali::PercorsoProgramma.isEmpty())
+                Globali::PercorsoProgramma = QCoreApplication::applicationDirPath();
+        }) == Esito::Fine)
+        return;
+    passo([] {
+        Globali::CartellaCondivisa = Percorsi::cartellaCondivisa();
+        QDir().mkpath(Globali::CartellaCondivisa);
+    });
+    // 5-9: regional formats, working folder, time of day, caption and version.
+    Avviamento::ControlloCompatibilita();
+    QDir::setCurrent(Globali::PercorsoProgramma);
+    m_mora->setText(QTime::currentTime().toString(QStringLiteral("HH.mm.ss")));
+    Globali::TitoloProgramma = QString::fromLatin1(Avviamento::Titolo);
+    ui->Ver->setText(ui->Ver->text() + QLatin1Char(' ') + QString::fromLatin1(Avviamento::Versione));
+    setWindowTitle(Globali::TitoloProgramma + QStringLiteral(" Ver.") + QString::fromLatin1(Avviamento::Versione));
+    // 10-11: database path.
+    const Avviamento::EsitoPercorso percorso = Avviamento::LetturaPath();
+    Globali::PercorsoArchivio = percorso.percorso;
+    if (percorso.errore == db::PercorsoNonValido) {
+        ui->ErroreAvvio->setText(Avviamento::testoErroreAccesso(percorso.errore));
+        ui->ErroreAvvio->setVisible(true);
+    }
+    static bool avvisatoRipiego = false;
+    if (percorso.errore != 0 && !avvisatoRipiego) {
+        // A workstation must not type a day's work into an empty local file unawares.
+        avvisatoRipiego = true;
+        Dialoghi::messaggio(QStringLiteral("ATTENZIONE: l'archivio indicato in Percorso.txt non è raggiungibile:\r%1\r"
+                                           "Il programma usa l'archivio locale %2")
+                                .arg(percorso.letto, Globali::PercorsoArchivio),
+                            Dialoghi::Icona::Avviso);
+    }
+    if (!Avviamento::eLocale(Globali::PercorsoArchivio))
+        setWindowTitle(windowTitle() + QStringLiteral(" (Net)"));
+    // 12: day grid.
+    CaricaDate_Click();
+    Aggiorna_Click();
+    // 13: configuration.
+    if (passo([] { CaricaConfigurazione(); }) == Esito::Fine)
+        return;
+    // 14: password. A database that was missing is created by the question, and the
+    // program then ends: the next start finds it.
+    bool archivioNuovo = false;
+    if (!Globali::AggiornamentoEseguito) {
+        try {
+            db::Database prova;
+            prova.apri(Globali::PercorsoArchivio);
+            archivioNuovo = !prova.esisteTabella(QStringLiteral("Configurazioni"));
+        } catch (const db::DbError &) {
+            archivioNuovo = true;
+        }
+        ChiediPassword();
+    }
+    Globali::AggiornamentoEseguito = false;
+    if (archivioNuovo) {
+        Programma::termina();
+        return;
+    }
+    if (!Globali::PasswordConfermata) {
+        // A refused password has already ended the program from its window.
+        if (!scaricata())
+            Programma::termina();
+        return;
+    }
+    // 15: documents printer.
+    passo([] {
+        LeggiStampanteDocumenti();
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+    });
+    // 16-19: automatic backup, expired contracts, warehouse.
+    if (passo([this] { ControllaSalvataggioAutomatico(); }) == Esito::Fine)
+        return;
+    passo([] { Avviamento::ControllaContrattiScaduti(); });
+    passo([this] {
+        CaricaAbilitaMagazzino();
+        const bool magazzino = Globali::AbilitaMagazzino != 0;
+        ui->Magazzino->setVisible(magazzino);
+        for (const char *m : {"mDocumenti", "mEtichette"})
+            if (auto *a = findChild<QAction *>(QLatin1String(m)))
+                a->setVisible(magazzino);
+        if (auto *m = findChild<QMenu *>(QStringLiteral("mUtility2")))
+            m->menuAction()->setVisible(magazzino);
+    });
+    // 20-21: layout and version.
+    passo([this] { Ridimensiona(); });
+    if (passo([this] { ControllaVersione(QString::fromLatin1(Avviamento::Versione)); }) == Esito::Fine)
+        return;
+    // 22-25: reseller, hand-over file, first configuration record, logo.
+    passo([this] { ControllaRivenditore(); });
+    passo([] { Avviamento::ScriviProgrammaInf(QString::fromLatin1(Avviamento::Versione)); });
+    if (passo([this] { VerificaConfigurazioneIniziale(); }) == Esito::Fine)
+        return;
+    passo([] { ImportaLogo(); });
+    m_sequenzaFinita = true;
+    // A new database's version check closed this window: bring the main window back.
+    if (scaricata() && !Finestre::caricata<Avvio>())
+        Finestre::mostra<Avvio>();
+}
+
+void Avvio::Form_Activate()
+{
+    QDir::setCurrent(Globali::PercorsoProgramma);
+    try {
+        Aggiorna_Click();
+    } catch (...) {
+    }
+}
+
+void Avvio::ControllaSalvataggioAutomatico()
+{
+    if (Avviamento::SalvataggioAutomaticoAttivo())
+        BackupAutomatico();
+}
+
+void Avvio::BackupAutomatico()
+{
+    if (backupAutomatico())
+        backupAutomatico()();
+}
+
+void Avvio::ControllaVersione(const QString &versione)
+{
+    auto &d = Archivio::apri();
+    const db::Risultato r = Archivio::riprovaSeBloccato([&] {
+        return d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
+    });
+    if (r.vuoto()) {
+        if (!F_Configurazioni::eseguiCreazioneArchivi())
+            return;
+        Archivio::riprovaSeBloccato([&] {
+            Archivio::apri().inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
+        });
+        Dialoghi::messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"), Dialoghi::Icona::Informazione);
+        return;
+    }
+    const QVariant memorizzata = r.prima().valore(QStringLiteral("Versione"));
+    if (memorizzata.isNull() || memorizzata.toString().isEmpty() || memorizzata.toString() == versione)
+        return;
+    const qint64 indice = r.prima().intero(QStringLiteral("Indice"));
+    Globali::AggiornamentoEseguito = true;
+    // The new version is written only once the run got to its end: an interrupted
+    // upgrade is tried again at the next start.
+    if (!F_Configurazioni::eseguiCreazioneArchivi())
+        return;
+    Archivio::riprovaSeBloccato([&] {
+        Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
+                                  {QStringLiteral("Versione")}, {versione});
+    });
+    Finestre::mostra<Avvio>();
+    Avviamento::ControllaRecordConfigurazioni();
+    Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
+}
+
+void Avvio::ControllaRivenditore()
+{
+    const QString nome = Avviamento::LeggiRivenditore();
+    if (nome.trimmed().isEmpty())
+        return;
+    ui->Rivenditore->setText(nome);
+    ui->Rivenditore->setVisible(true);
+    ui->ImmagineRivenditore->setVisible(true);
+}
+
+void Avvio::VerificaConfigurazioneIniziale()
+{
+    if (!Avviamento::ConfigurazioneMancante())
+        return;
+    Globali::CreazioneConfigurazione = true;
+    try {
+        if (creaConfigurazione())
+            creaConfigurazione()();
+    } catch (...) {
+        Globali::CreazioneConfigurazione = false;
+        throw;
+    }
+    Globali::CreazioneConfigurazione = false;
+}
+
+// ---- layout -------------------------------------------------------------------------
+
+void Avvio::Ridimensiona()
+{
+    if (isMinimized() || isMaximized())
+        return;
+    const QSize esterna(Aspetto::pixel(LarghezzaTwips), Aspetto::pixel(AltezzaTwips));
+    const QSize margine = frameGeometry().size() - geometry().size();
+    setFixedSize(esterna - (isVisible() ? margine : QSize(0, 0)));
+    ui->Magazzino->setVisible(true);
+    for (const char *m : {"mEtichette", "mDocumenti", "mGestioneEmail"})
+        if (auto *a = findChild<QAction *>(QLatin1String(m)))
+            a->setVisible(true);
+    if (auto *m = findChild<QMenu *>(QStringLiteral("mUtility2")))
+        m->menuAction()->setVisible(true);
+    for (QWidget *w : {static_cast<QWidget *>(ui->ContrattiF), static_cast<QWidget *>(ui->Offerte), static_cast<QWidget *>(ui->CercaOfferte),
+                       static_cast<QWidget *>(ui->Noleggi), static_cast<QWidget *>(ui->CercaNoleggi)})
+        w->setVisible(true);
+    ui->Command2->setFixedWidth(Aspetto::pixel(4365));
+    Globali::AbilitaMagazzino = 1;
+    ui->Cantieri->setVisible(Globali::AbilitaGestioneCantieri);
+    ui->CercaCantieri->setVisible(Globali::AbilitaGestioneCantieri);
+}
+
+void Avvio::resizeEvent(QResizeEvent *e)
+{
+    Finestra::resizeEvent(e);
+    try {
+        if (m_sequenzaFinita)
+            Ridimensiona();
+    } catch (...) {
+    }
+}
+
+// ---- day grid -----------------------------------------------------------------------
+
+void Avvio::CaricaDate_Click()
+{
+    const int anno = QDate::currentDate().year();
+    ui->anno->clear();
+    for (int a = anno + 3; a >= anno - 1; --a)
+        ui->anno->insertItem(0, QString::number(a));
+    ui->Mese->clear();
+    ui->Mese->addItems(NomiMesi);
+    ui->oggi->setText(QString::number(QDate::currentDate().day()));
+    ui->Mese->setCurrentText(NomiMesi.at(QDate::currentDate().month() - 1));
+    ui->anno->setCurrentText(QString::number(anno));
+}
+
+QDate Avvio::dataSelezionata() const
+{
+    const int giorno = ui->oggi->text().toInt();
+    const int mese = NumeroMese(ui->Mese->currentText());
+    const int anno = ui->anno->currentText().toInt();
+    if (mese < 1 || mese > 12 || anno < 1)
+        return {};
+    QDate d(anno, mese, 1);
+    // A day the month lacks (31 with "Aprile") is read as the month's last day.
+    return QDate(anno, mese, std::clamp(giorno, 1, d.daysInMonth()));
+}
+
+void Avvio::Aggiorna_Click()
+{
+    const QDate d = dataSelezionata();
+    if (!d.isValid())
+        return;
+    m_data = d;
+    AggiornaGriglia_Click();
+}
+
+void Avvio::AggiornaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->setVisible(false);
+    g->setRows(1);
+    try {
+        // One day, earliest start first; calls without a start time come first.
+        g->riempi(Archivio::apri(),
+                  QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
+                                 "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento"),
+                  {m_data, m_data.addDays(1)});
+    } catch (...) {
+    }
+    static const QRegularExpression ora(QStringLiteral("^(\\d{1,2})[.:](\\d{2})"));
+    for (int r = 1; r < g->rows(); ++r) {
+        const auto m = ora.match(g->textMatrix(r, 2));
+        g->setTextMatrix(r, 2, m.hasMatch() ? m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char(':') + m.captured(2) : QString());
+    }
+    g->setVisible(true);
+    DimensionaGriglia_Click();
+}
+
+void Avvio::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    if (g->cols() < 5)
+        g->setCols(5);
+    g->setColWidth(0, 0);
+    const QStringList titoli = {QStringLiteral("N°"), QStringLiteral("Ora"), QStringLiteral("Cliente"), QStringLiteral("Tecnico")};
+    const int larghezze[] = {500, 600, 3250, 1800};
+    for (int c = 1; c <= 4; ++c) {
+        g->setTextMatrix(0, c, titoli.at(c - 1));
+        g->setColWidth(c, larghezze[c - 1]);
+    }
+}
+
+void Avvio::mostraData(const QDate &d)
+{
+    ui->oggi->setText(QString::number(d.day()));
+    ui->Mese->setCurrentText(NomiMesi.at(d.month() - 1));
+    ui->anno->setCurrentText(QString::number(d.year()));
+    Aggiorna_Click();
+}
+
+void Avvio::oggi_Click() { mostraData(QDate::currentDate()); }
+
+void Avvio::prec_Click()
+{
+    const QDate d = dataSelezionata();
+    if (d.isValid())
+        mostraData(d.addDays(-1));
+}
+
+void Avvio::succ_Click()
+{
+    const QDate d = dataSelezionata();
+    if (d.isValid())
+        mostraData(d.addDays(1));
+}
+
+void Avvio::Mese_Click() { Aggiorna_Click(); }
+
+void Avvio::anno_Click() { Aggiorna_Click(); }
+
+void Avvio::Mese_KeyUp(int tasto)
+{
+    if (tasto == Qt::Key_F8)
+        ui->Command8->setVisible(true);
+}
+
+void Avvio::Griglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente, ColoreEvidenziazioneGiorno);
+    ui->Indice->setText(g->textMatrix(g->row(), 0));
+}
+
+void Avvio::Griglia_LostFocus()
+{
+    Griglia *g = ui->Griglia;
+    if (g->row() >= 1)
+        g->setRowBackColor(g->row(), QColor());
+}
+
+void Avvio::Griglia_DblClick()
+{
+    const qint64 indice = Val(ui->Indice->text());
+    if (indice == 0)
+        return;
+    Globali::IndiceInterventoDaAprire = qint32(indice);
+    if (!Finestre::registrata(QStringLiteral("F_SchedaIntervento")))
+        return;
+    Finestre::scarica(QStringLiteral("F_SchedaIntervento"));
+    Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+}
+
+void Avvio::Griglia_KeyPress(int &tasto)
+{
+    if (tasto == Eventi::Invio)
+        Griglia_DblClick();
+}
+
+// ---- buttons and menus ------------------------------------------------------------------
+
+void Avvio::apri(const QString &finestra)
+{
+    // Windows of parts of the program not present open nothing.
+    if (Finestre::registrata(finestra))
+        Finestre::mostra(finestra);
+}
+
+void Avvio::Command7_Click()
+{
+    Avviamento::AvviaAggiornamento([this] { BackupAutomatico(); });
+    ui->fine->setFocus();
+}
+
+void Avvio::Command8_Click()
+{
+    if (compattazione())
+        compattazione()();
+}
+
+void Avvio::Fine_Click() { Programma::termina(); }
+
+void Avvio::mEsportaIntRip_Click()
+{
+    const QDir zentaro(Percorsi::reale(QStringLiteral("c:\\programmi\\zentaro\\")));
+    if (!zentaro.exists() || zentaro.entryList(QDir::Files).isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("ZENTARO NON RISULTA INSTALLATO, OPERAZIONE NON CONSENTITA"), Dialoghi::Icona::Critico);
+        return;
+    }
+    apri(QStringLiteral("F_EsportaDocumentiInZentaro"));
+}

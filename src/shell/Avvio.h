@@ -1,0 +1,85 @@
+#pragma once
+// The main window: start-up object, home screen with the day's service calls, and
+// the buttons and menus that open every other window. Loading it runs the whole
+// start-up sequence; it is unloaded and shown again by the schema run, the settings
+// window and the version upgrade, and every such load runs the sequence anew.
+
+#include "core/Finestre.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenuBar;
+namespace Ui { class Avvio; }
+
+class Avvio : public Finestra {
+    Q_OBJECT
+public:
+    explicit Avvio(QWidget *parent = nullptr);
+    ~Avvio() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Day grid.
+    void CaricaDate_Click();
+    void Aggiorna_Click();
+    void AggiornaGriglia_Click();
+    void DimensionaGriglia_Click();
+    void oggi_Click();
+    void prec_Click();
+    void succ_Click();
+    void Mese_Click();
+    void anno_Click();
+    void Griglia_Click();
+    void Griglia_LostFocus();
+    void Griglia_DblClick();
+    void Griglia_KeyPress(int &tasto);
+    void Mese_KeyUp(int tasto);
+
+    // Layout and the start-up steps that belong to the window.
+    void Ridimensiona();
+    void ControllaVersione(const QString &versione);
+    void ControllaRivenditore();
+    void VerificaConfigurazioneIniziale();
+    void ControllaSalvataggioAutomatico();
+    void BackupAutomatico();
+
+    // Buttons and menus.
+    void Command7_Click();
+    void Command8_Click();
+    void Fine_Click();
+    void mEsportaIntRip_Click();
+
+    // The selected day of the grid (invalid when the three controls form no date).
+    QDate dataSelezionata() const;
+    // Makes the main window and the settings window known and links the core's
+    // schema and main-window steps to them. Called once by the program (and tests).
+    static void collega();
+    // Links to other libraries, set by the program at start-up.
+    static std::function<void()> &backupAutomatico();      // the automatic backup
+    static std::function<void()> &compattazione();          // compaction from this window
+    static std::function<void()> &creaConfigurazione();     // first configuration record
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    enum class Esito { Avanti, Fine };
+    // Runs one step of the start-up under its error rule.
+    Esito passo(const std::function<void()> &azione);
+    void archivioMancante();
+    void apri(const QString &finestra);
+    void mostraData(const QDate &d);
+    void creaMenu();
+    void applicaAspetto();
+
+    std::unique_ptr<Ui::Avvio> ui;
+    QMenuBar *m_menu = nullptr;
+    QAction *m_mora = nullptr;
+    QString m_query;
+    QDate m_data;
+    bool m_sequenzaFinita = false;
+};

@@ -1,0 +1,307 @@
+#include "Ambiente.h"
+
+#include "core/F_Pass.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Password.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
+#include "platform/FileIni.h"
+#include "platform/Griglia.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using Dialoghi::Risposta;
+
+class TestAvvio : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir casa;
+    int fini = 0;
+
+    static Avviamento::FormatiDiSistema italiani()
+    {
+        return {QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("LC_TIME=it_IT.UTF-8"),
+                QStringLiteral("1,1"), QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
+    }
+
+    Avvio *avvia()
+    {
+        Finestre::mostra<Avvio>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Finestre::istanza<Avvio>();
+    }
+
+    // A database as the program leaves it after its first two starts.
+    void archivioPronto(Ambiente &amb, const QString &password = {})
+    {
+        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', ?)"),
+                        {password.isEmpty() ? QString(QLatin1String("")) : Password::formaMemorizzata(password)});
+    }
+
+    void intervento(Ambiente &amb, int numero, const QDate &data, const QVariant &ora, const QString &cliente)
+    {
+        amb.db().inserisci(QStringLiteral("TabellaInterventi"),
+                           {QStringLiteral("NumeroIntervento"), QStringLiteral("Data"), QStringLiteral("OraInizioIntervento"),
+                            QStringLiteral("Cliente"), QStringLiteral("Tecnico")},
+                           {numero, data, ora, cliente, QStringLiteral("Bianchi")});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Percorsi::impostaCasa(casa.path());
+        Avviamento::LeggiFormatiDiSistema = italiani;
+        Avvio::collega();
+        Programma::impostaFine([this](int) {
+            ++fini;
+            Finestre::scaricaTutte();
+        });
+    }
+    void init() { fini = 0; }
+
+    void primoAvvioCreaArchivioEFinisce()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        amb.copione().messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"));
+        avvia();
+        QCOMPARE(fini, 1);
+        QVERIFY(QFile::exists(amb.percorsoArchivio()));
+        QVERIFY(!Finestre::caricata<Avvio>());
+
+        // The next start: no password, version written, first configuration record.
+        fini = 0;
+        amb.copione().messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"));
+        Avvio *a = avvia();
+        QVERIFY(a);
+        QCOMPARE(fini, 0);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
+        QCOMPARE(Prova::controllo<Griglia>(a, QStringLiteral("Griglia"))->rows(), 1);
+        QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.2.1.0"));
+    }
+
+    void passwordChiestaUnaVolta_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<bool>("giusta");
+        QTest::newRow("giusta") << "Segreta" << true;
+        QTest::newRow("sbagliata") << "segreta" << false;
+    }
+    void passwordChiestaUnaVolta()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(bool, giusta);
+        Ambiente amb;
+        archivioPronto(amb, QStringLiteral("Segreta"));
+        amb.copione().finestra<F_Pass>([digitata](F_Pass &f) {
+            f.findChild<QLineEdit *>(QStringLiteral("Password"))->setText(digitata);
+            f.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        if (!giusta)
+            amb.copione().messaggio(QStringLiteral("PASSWORD ERRATA"));
+        Avvio *a = avvia();
+        QCOMPARE(fini, giusta ? 0 : 1);
+        QCOMPARE(a != nullptr, giusta);
+        QVERIFY(!Globali::AggiornamentoEseguito);
+    }
+
+    void versionePrecedenteAggiorna()
+    {
+        Ambiente amb;
+        archivioPronto(amb, QStringLiteral("Segreta"));
+        amb.db().esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = '2.0.9'"));
+        amb.db().esegui(QStringLiteral("UPDATE Configurazioni SET Banca = NULL, PrezzoAdOra = NULL"));
+        // Asked once at the start; the upgrade's nested start asks nothing.
+        amb.copione().finestra<F_Pass>([](F_Pass &f) {
+            f.findChild<QLineEdit *>(QStringLiteral("Password"))->setText(QStringLiteral("Segreta"));
+            f.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        amb.copione().messaggio(QStringLiteral("E' stato eseguito un aggiornamento"));
+        avvia();
+        QCOMPARE(fini, 0);
+        QVERIFY(Finestre::caricata<Avvio>());
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Banca FROM Configurazioni")).toString(), QString(QLatin1String("")));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT PrezzoAdOra FROM Configurazioni")).toInt(), 0);
+    }
+
+    void grigliaDelGiorno()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        const QDate oggi = QDate::currentDate();
+        intervento(amb, 1, oggi, QTime(9, 0), QStringLiteral("Alfa"));
+        intervento(amb, 2, oggi, QTime(8, 30, 45), QStringLiteral("Beta"));
+        intervento(amb, 3, oggi, QVariant(), QStringLiteral("Gamma"));
+        intervento(amb, 4, oggi.addDays(-1), QTime(7, 0), QStringLiteral("Ieri"));
+        Avvio *a = avvia();
+        QVERIFY(a);
+        auto *g = Prova::controllo<Griglia>(a, QStringLiteral("Griglia"));
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(g->textMatrix(1, 3), QStringLiteral("Gamma"));
+        QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Beta"));
+        QCOMPARE(g->textMatrix(2, 2), QStringLiteral("08:30"));
+        QCOMPARE(g->textMatrix(3, 2), QStringLiteral("09:00"));
+        QCOMPARE(g->textMatrix(0, 1), QStringLiteral("N°"));
+        QCOMPARE(g->colWidth(0), 0);
+        // A click highlights the row in light yellow and keeps its key.
+        g->setRow(2);
+        a->Griglia_Click();
+        QCOMPARE(g->cellBackColor(2, 1), ColoreEvidenziazioneGiorno);
+        QCOMPARE(Prova::controllo<QLineEdit>(a, QStringLiteral("Indice"))->text(), g->textMatrix(2, 0));
+        // The day before.
+        Prova::clicca(a, QStringLiteral("prec"));
+        QCOMPARE(g->rows(), 2);
+        QCOMPARE(g->textMatrix(1, 3), QStringLiteral("Ieri"));
+        QCOMPARE(a->dataSelezionata(), oggi.addDays(-1));
+        Prova::clicca(a, QStringLiteral("oggi"));
+        QCOMPARE(g->rows(), 4);
+    }
+
+    void cambiDiData()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        auto *oggi = Prova::controllo<QPushButton>(a, QStringLiteral("oggi"));
+        auto *mese = Prova::controllo<QComboBox>(a, QStringLiteral("Mese"));
+        auto *anno = Prova::controllo<QComboBox>(a, QStringLiteral("anno"));
+        oggi->setText(QStringLiteral("31"));
+        mese->setCurrentText(QStringLiteral("Dicembre"));
+        anno->setCurrentText(QStringLiteral("2026"));
+        Prova::clicca(a, QStringLiteral("succ"));
+        QCOMPARE(a->dataSelezionata(), QDate(2027, 1, 1));
+        QCOMPARE(mese->currentText(), QStringLiteral("Gennaio"));
+        oggi->setText(QStringLiteral("1"));
+        mese->setCurrentText(QStringLiteral("Marzo"));
+        anno->setCurrentText(QStringLiteral("2024"));
+        Prova::clicca(a, QStringLiteral("prec"));
+        QCOMPARE(a->dataSelezionata(), QDate(2024, 2, 29));
+        // A day the month lacks does not stop the program.
+        oggi->setText(QStringLiteral("31"));
+        mese->setCurrentText(QStringLiteral("Aprile"));
+        a->Aggiorna_Click();
+        QCOMPARE(a->dataSelezionata(), QDate(2024, 4, 30));
+    }
+
+    void fileProgrammaInf()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        QDir().mkpath(Percorsi::cartellaCondivisa());
+        const QString file = Percorsi::cartellaCondivisa() + QStringLiteral("/Programma.inf");
+        FileIni::scrivi(file, QStringLiteral("Programma"), QStringLiteral("Vecchia"), QStringLiteral("x"));
+        avvia();
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("programma"), QStringLiteral("PROGRAMMA")), QStringLiteral("Brevanto"));
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Versione")), QStringLiteral("2.1.0"));
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("RagioneSociale")), QStringLiteral("Termoidraulica Rossi"));
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Percorso"), {}, -1), amb.cartella());
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Vecchia")), QString());
+    }
+
+    void percorsoIrraggiungibile()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        QFile f(amb.percorso(QStringLiteral("Percorso.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("/nessuna/cartella/Archivio.mdb\r\n");
+        f.close();
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: l'archivio indicato in Percorso.txt non è raggiungibile"));
+        Avvio *a = avvia();
+        QVERIFY(a);
+        QCOMPARE(Globali::PercorsoArchivio, amb.percorsoArchivio());
+        auto *errore = Prova::controllo<QLineEdit>(a, QStringLiteral("ErroreAvvio"));
+        QVERIFY(errore->isVisibleTo(a));
+        QVERIFY(errore->text().endsWith(QLatin1String("CODICE ERRORE: 3044")));
+        QVERIFY(!a->windowTitle().contains(QLatin1String("(Net)")));
+    }
+
+    void contrattiScaduti()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        const QDate oggi = QDate::currentDate();
+        const QStringList campi{QStringLiteral("Al"), QStringLiteral("Stato")};
+        amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"), campi, {oggi.addDays(-1), QStringLiteral("In Corso")});
+        amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"), campi, {oggi, QStringLiteral("In Corso")});
+        amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"), campi, {oggi.addDays(-5), QStringLiteral("Chiuso")});
+        const QString domanda = QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+            + oggi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
+        amb.copione().messaggio(domanda, Risposta::No);
+        avvia();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaContrattiAssistenza WHERE Stato='Scaduto'")).toInt(), 0);
+        Finestre::scaricaTutte();
+        amb.copione().messaggio(domanda, Risposta::Si);
+        avvia();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Stato, '|') FROM (SELECT Stato FROM TabellaContrattiAssistenza ORDER BY Indice)")).toString(),
+                 QStringLiteral("Scaduto|In Corso|Chiuso"));
+    }
+
+    void formatiRegionali_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<int>("messaggi");
+        const QDate oggi = QDate::currentDate();
+        QTest::newRow("italiani") << oggi.toString(QStringLiteral("dd/MM/yyyy")) << "1,1" << 0;
+        QTest::newRow("anno a due cifre") << oggi.toString(QStringLiteral("dd/MM/yy")) << "1,1" << 1;
+        QTest::newRow("mese prima") << QDate(2026, 3, 14).toString(QStringLiteral("MM/dd/yyyy")) << "1,1" << 1;
+        QTest::newRow("punto decimale") << oggi.toString(QStringLiteral("dd/MM/yyyy")) << "1.1" << 1;
+        QTest::newRow("entrambi") << oggi.toString(QStringLiteral("yyyy-MM-dd")) << "1.1" << 2;
+    }
+    void formatiRegionali()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, numero);
+        QFETCH(int, messaggi);
+        const QStringList m = Avviamento::messaggiCompatibilita({data, QStringLiteral("LC_TIME=en_US"), numero, QStringLiteral("LC_NUMERIC=en_US")});
+        QCOMPARE(m.size(), messaggi);
+        for (const QString &t : m)
+            QVERIFY(t.contains(QLatin1String("LC_")));
+    }
+
+    void aggiornamentoAvviaSoloUnaCopiaIdentica()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        QStringList avviati;
+        Avviamento::AvviaProgramma = [&](const QString &p, const QString &) {
+            avviati << p;
+            return true;
+        };
+        // No updater in the program folder.
+        amb.copione().messaggio(QStringLiteral("ESEGUIRE UN BACKUP DEI DATI PRIMA DI EFFETTUARE L'OPERAZIONE DI AGGIORNAMENTO?"), Risposta::No);
+        amb.copione().messaggio(QStringLiteral("FUNZIONE NON DISPONIBILE"));
+        Avviamento::AvviaAggiornamento({});
+        QVERIFY(avviati.isEmpty());
+        // With the updater: the fresh copy is started from the shared folder.
+        QFile d(amb.percorso(QStringLiteral("Download")));
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("#!/bin/sh\nexit 0\n");
+        d.close();
+        QDir().mkpath(Percorsi::cartellaCondivisa());
+        QFile vecchia(Percorsi::cartellaCondivisa() + QStringLiteral("/Downloadtmp"));
+        QVERIFY(vecchia.open(QIODevice::WriteOnly));
+        vecchia.write("stale");
+        vecchia.close();
+        amb.copione().messaggio(QStringLiteral("ESEGUIRE UN BACKUP DEI DATI PRIMA DI EFFETTUARE L'OPERAZIONE DI AGGIORNAMENTO?"), Risposta::No);
+        Avviamento::AvviaAggiornamento({});
+        QCOMPARE(avviati.size(), 1);
+        QFile copia(avviati.first());
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(copia.readAll(), QByteArray("#!/bin/sh\nexit 0\n"));
+        Avviamento::AvviaProgramma = {};
+    }
+};
+
+QTEST_MAIN(TestAvvio)
+#include "tst_avvio.moc"
