@@ -6,6 +6,7 @@
 #include "contatti/Apparecchiature.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/Letture.h"
+#include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "platform/Griglia.h"
 
@@ -723,6 +724,13 @@ private slots:
         Globali::StampanteDocumenti.nome = QStringLiteral("Ufficio");
         f->Form_Activate();
         QCOMPARE(c<QPushButton>("StampaApparecchiatureCliente")->toolTip(), QStringLiteral("Stampa con Ufficio"));
+        // "S" opens the printer choice; coming back the tool tip names the printer again.
+        copione().finestra<F_SelezioneStampante>([](F_SelezioneStampante &s) {
+            Globali::StampanteDocumenti.nome = QStringLiteral("Magazzino");
+            s.Fine_Click();
+        });
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QCOMPARE(c<QPushButton>("StampaApparecchiatureCliente")->toolTip(), QStringLiteral("Stampa con Magazzino"));
         Globali::StampanteDocumenti = {};
         Prova::clicca(f, QStringLiteral("StampaApparecchiatureCliente"));
         QCOMPARE(copione().stampe().size(), 1);
