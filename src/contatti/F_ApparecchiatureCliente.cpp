@@ -129,8 +129,15 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     ui->IndiceArticolo->setVisible(false);
     ui->IndiceClienteDestinazione->setVisible(false);
 
-    // Move.
+    // Move. The destination customer is the one picked from the list: a name typed
+    // over the pick no longer names it.
     connect(ui->Destinazione, &QComboBox::currentTextChanged, this, &F_ApparecchiatureCliente::Destinazione_Click);
+    connect(m_ricercaCliente, &RicercaIncrementale::scelto, this,
+            [this] { m_clienteScelto = ui->RagSociale->currentText(); });
+    connect(ui->RagSociale, &QComboBox::editTextChanged, this, [this](const QString &testo) {
+        if (testo != m_clienteScelto)
+            ui->IndiceClienteDestinazione->setEditText(QString());
+    });
 
     // Meter readings.
     connect(ui->Ins, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Ins_Click);

@@ -87,4 +87,5 @@ private:
     RicercaIncrementale *m_ricercaDescrizione = nullptr;
     RicercaIncrementale *m_ricercaCliente = nullptr;
     bool m_bloccaRicerca = false;
+    QString m_clienteScelto;   // RagSociale as picked from its list
 };

@@ -462,6 +462,8 @@ private slots:
             << "Rottamazione" << false << QStringList{"COMANDO ESEGUITO"} << true;
         QTest::newRow("nome scritto ma non scelto")
             << "Altro Cliente" << false << QStringList{"ATTENZIONE SELEZIONARE IL CLIENTE"} << false;
+        QTest::newRow("nome cambiato dopo la scelta")
+            << "Altro Cliente" << true << QStringList{"ATTENZIONE SELEZIONARE IL CLIENTE"} << false;
         QTest::newRow("nessuna destinazione")
             << "" << false << QStringList{"ATTENZIONE SELEZIONARE UNA DESTINAZIONE"} << false;
     }
@@ -484,6 +486,8 @@ private slots:
             scegliCliente(QStringLiteral("Verdi & C."));
         else if (destinazione == contatti::DestinazioneAltroCliente)
             Prova::digita(combo("RagSociale"), QStringLiteral("Verdi"));
+        if (scegli && !spostato)
+            QTest::keyClicks(combo("RagSociale"), QStringLiteral(" Bianchi"));
         for (const QString &m : messaggi)
             copione().messaggio(m);
         Prova::clicca(f, QStringLiteral("Command2"));
