@@ -505,6 +505,17 @@ void Griglia::setRowBackColor(int riga, const QColor &colore)
     m_modello->rigaCambiata(riga);
 }
 
+void Griglia::nascondiRiga(int riga, bool nascosta)
+{
+    if (riga >= 1 && riga < rows())
+        setRowHidden(riga - 1, nascosta);
+}
+
+bool Griglia::rigaNascosta(int riga) const
+{
+    return riga >= 1 && riga < rows() && isRowHidden(riga - 1);
+}
+
 QRect Griglia::cellRect(int riga, int colonna) const
 {
     if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols() || isColumnHidden(colonna))

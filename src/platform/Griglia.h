@@ -80,6 +80,9 @@ public:
     void setCellFontBold(bool grassetto) { setCellFontBold(m_riga, m_colonna, grassetto); }
     // Every cell of a row.
     void setRowBackColor(int riga, const QColor &colore);
+    // A data row shown or hidden (the height 0 of a row); the row stays in the grid.
+    void nascondiRiga(int riga, bool nascosta);
+    bool rigaNascosta(int riga) const;
 
     // Where a cell is drawn, in the grid's own coordinates (to place an entry
     // box over it). Empty when the cell is hidden or out of range.

@@ -1,0 +1,904 @@
+#include "interventi/F_SchedaIntervento.h"
+#include "ui_F_SchedaIntervento.h"
+
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/RicercaIncrementale.h"
+#include "core/Routines.h"
+#include "core/ScritturaCliente.h"
+#include "core/Variabili.h"
+#include "interventi/Prezzi.h"
+#include "platform/Dialoghi.h"
+
+
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QDateTime>
+#include <QStyle>
+#include <cmath>
+
+using namespace interventi;
+
+namespace {
+
+constexpr quint32 ColoreConRighe = 0x8080FF;   // &H8080FF: the sheet has rows of that kind
+constexpr quint32 ColoreSenzaRighe = 0xC0FFC0; // &HC0FFC0: none
+constexpr const char *ChiaveListino = "F_SchedaIntervento_Listino";
+constexpr const char *ChiaveConPrezzi = "F_SchedaIntervento_ConPrezzi";
+constexpr const char *ChiaveStampaBase = "F_SchedaIntervento_StampaBase";
+constexpr const char *ChiaveConAnteprima = "F_SchedaIntervento_ConAnteprima";
+constexpr const char *ChiaveDiretta = "F_SchedaIntervento_Diretta";
+constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
+
+db::Database &archivio() { return Archivio::apri(); }
+
+template <typename Passo> auto riprova(Passo &&passo) { return Archivio::riprovaSeBloccato(std::forward<Passo>(passo)); }
+
+QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
+QString numeroOVuoto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
+QString oraBreve(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("hh.mm")) : QString(); }
+
+// An amount typed in a box; a text too long for any number counts as 0.
+double importo(const QString &testo)
+{
+    try {
+        return ConvertiNumero(testo);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+// A box that must read as a date or a time: a time alone lies on the engine's day zero.
+QDate dataDi(const QString &testo)
+{
+    const QDate d = LeggiData(testo);
+    if (d.isValid())
+        return d;
+    return LeggiOra(testo).isValid() ? QDate(1899, 12, 30) : QDate();
+}
+
+QTime oraDi(const QString &testo)
+{
+    const QTime t = LeggiOra(testo);
+    if (t.isValid())
+        return t;
+    return LeggiData(testo).isValid() ? QTime(0, 0) : QTime();
+}
+
+void scriviTesto(QComboBox *box, const QString &testo)
+{
+    if (box->isEditable())
+        box->setEditText(testo);
+    else
+        box->setCurrentText(testo);
+}
+
+} // namespace
+
+std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::installaPannelli()
+{
+    static std::function<void(F_SchedaIntervento *)> gancio;
+    return gancio;
+}
+
+std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::stampaScheda()
+{
+    static std::function<void(F_SchedaIntervento *)> gancio;
+    return gancio;
+}
+
+F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_SchedaIntervento)
+{
+    ui->setupUi(this);
+    ui->Indice->hide();
+    ui->IndiceCliente->hide();
+    ui->FrameRicerca->hide();
+    ui->Text1->setText(QStringLiteral("< SCORRI >"));
+    ui->Text2->setText(QStringLiteral("Descrizione Intervento"));
+    ui->Text3->setText(QStringLiteral("Intervento Effettuato"));
+    for (QLineEdit *t : {ui->Text1, ui->Text2, ui->Text3}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFocusPolicy(Qt::NoFocus);
+    }
+    ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // Each option button is cleared alone: with no saved choice neither is selected.
+    ui->ConAnteprima->setAutoExclusive(false);
+    ui->Diretta->setAutoExclusive(false);
+
+    RicercaIncrementale::Definizione clienti;
+    clienti.tabella = QStringLiteral("TabellaContatti");
+    clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.vociMinime = 8;
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_bloccaRicerca, clienti, this);
+    connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_SchedaIntervento::Cliente_Change);
+    connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaIntervento::Cliente_Click);
+    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
+    Eventi::keyPress(ui->Cliente, this, &F_SchedaIntervento::Cliente_KeyPress);
+
+    // The edits that count as a change of the sheet.
+    const auto segna = [this] { m_modificato = true; };
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->NumeroIntervento, ui->Data, ui->DataChiamata, ui->OraChiamata, ui->OraInizioIntervento,
+             ui->OraFineIntervento, ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto,
+             ui->InterventoEffettuato, ui->Riferimento, ui->DurataIntervento, ui->PrezzoDurataIntervento,
+             ui->PrezzoDocumento, ui->AccontoDocumento, ui->TotaleArticoli2, ui->Saldato, ui->Stato,
+             ui->TipoIntervento})
+        Eventi::change(w, segna);
+    for (QWidget *w : {ui->Saldato, ui->Stato, ui->TipoIntervento})
+        Eventi::click(w, segna);
+    connect(ui->Fatturato, &QAbstractButton::clicked, this, segna);
+    connect(ui->IndiceCliente, &QComboBox::editTextChanged, this,
+            [this] { emit indiceClienteCambiato(indiceCliente()); });
+
+    // Enter moves on; amounts take a comma for a point.
+    Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto});
+    Eventi::catena({ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento,
+                    ui->Saldato, ui->Stato, ui->Registra});
+    for (QWidget *w : {ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento})
+        Eventi::importo(w);
+    Eventi::keyPress(ui->Saldato, this, &F_SchedaIntervento::Saldato_KeyPress);
+    Eventi::keyUp(ui->DurataIntervento, [this](int tasto, Qt::KeyboardModifiers) { DurataIntervento_KeyUp(tasto); });
+    for (QWidget *w : {ui->PrezzoDurataIntervento, ui->PrezzoDirittoDiChiamata})
+        Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) { CalcolaTotaleIntervento(); });
+    Eventi::dblClick(ui->PrezzoDocumento, this, &F_SchedaIntervento::CalcolaTotaleIntervento);
+
+    // Date and time boxes.
+    CasellaData::collega(ui->Data);
+    Eventi::dblClick(ui->DataChiamata, [this] { CasellaData::scegliData(ui->DataChiamata); });
+    Eventi::lostFocus(ui->OraInizioIntervento, [this] { Ora_LostFocus(ui->OraInizioIntervento); });
+    Eventi::lostFocus(ui->OraFineIntervento, [this] { Ora_LostFocus(ui->OraFineIntervento); });
+    Eventi::dblClick(ui->NumeroIntervento, this, &F_SchedaIntervento::NumeroIntervento_DblClick);
+
+    // Contract and job-site link search.
+    Eventi::dblClick(ui->NumeroContrattoAssociato, [this] { apriRicerca(QStringLiteral("Contratto")); });
+    Eventi::dblClick(ui->NumeroCantiereAssociato, [this] { apriRicerca(QStringLiteral("Cantiere")); });
+    const auto tastiLink = [this](const QString &tipo) {
+        return [this, tipo](int tasto, Qt::KeyboardModifiers) {
+            if (tasto == Qt::Key_F4)
+                apriRicerca(tipo);
+            else if (tasto == Qt::Key_Escape)
+                chiudiRicerca();
+        };
+    };
+    Eventi::keyUp(ui->NumeroContrattoAssociato, tastiLink(QStringLiteral("Contratto")));
+    Eventi::keyUp(ui->NumeroCantiereAssociato, tastiLink(QStringLiteral("Cantiere")));
+    connect(ui->GrigliaRicerca, &Griglia::dblClick, this, &F_SchedaIntervento::GrigliaRicerca_DblClick);
+    connect(ui->GrigliaRicerca, &Griglia::keyPress, this, [this](int carattere) {
+        if (carattere == Eventi::Invio)
+            GrigliaRicerca_DblClick();
+        else if (carattere == Eventi::Esc)
+            chiudiRicerca();
+    });
+    connect(ui->GrigliaRicerca, &Griglia::rowColChange, this, [this](int riga, int) {
+        if (riga > 0)
+            ui->GrigliaRicerca->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    });
+    connect(ui->GrigliaRicerca, &Griglia::lostFocus, this, [this] {
+        if (ui->GrigliaRicerca->row() > 0)
+            ui->GrigliaRicerca->setRowBackColor(ui->GrigliaRicerca->row(), QColor());
+    });
+
+    // Buttons.
+    connect(ui->Registra, &QPushButton::clicked, this, &F_SchedaIntervento::Registra_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &F_SchedaIntervento::Command1_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &F_SchedaIntervento::Command2_Click);
+    connect(ui->Command4, &QPushButton::clicked, this, &F_SchedaIntervento::Command4_Click);
+    connect(ui->Fine, &QPushButton::clicked, this, &F_SchedaIntervento::Fine_Click);
+    connect(ui->Command5, &QToolButton::clicked, this, &F_SchedaIntervento::Command5_Click);
+    connect(ui->Command6, &QPushButton::clicked, this, &F_SchedaIntervento::Command6_Click);
+    connect(ui->Avanti, &QToolButton::clicked, this, &F_SchedaIntervento::Avanti_Click);
+    connect(ui->Indietro, &QToolButton::clicked, this, &F_SchedaIntervento::Indietro_Click);
+    connect(ui->AllegatoG, &QPushButton::clicked, this, &F_SchedaIntervento::AllegatoG_Click);
+
+    // Print options, saved as they are chosen.
+    connect(ui->ConAnteprima, &QAbstractButton::clicked, this, [this] {
+        if (ui->ConAnteprima->isChecked())
+            ui->Diretta->setChecked(false);
+        salvaOpzioniStampa();
+    });
+    connect(ui->Diretta, &QAbstractButton::clicked, this, [this] {
+        if (ui->Diretta->isChecked())
+            ui->ConAnteprima->setChecked(false);
+        salvaOpzioniStampa();
+    });
+    connect(ui->ConPrezzi, &QAbstractButton::clicked, this, [this] {
+        SalvaVariabileTesto(ChiaveConPrezzi, ui->ConPrezzi->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        m_stampaConPrezzi = ui->ConPrezzi->isChecked();
+    });
+    connect(ui->StampaBase, &QAbstractButton::clicked, this, [this] {
+        SalvaVariabileTesto(ChiaveStampaBase, ui->StampaBase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+
+    coloraStrisce(Collegamenti{});
+    if (installaPannelli())
+        installaPannelli()(this);
+}
+
+F_SchedaIntervento::~F_SchedaIntervento()
+{
+    delete ui;
+}
+
+qint64 F_SchedaIntervento::indice() const
+{
+    return qint64(Val(ui->Indice->currentText()));
+}
+
+qint64 F_SchedaIntervento::indiceCliente() const
+{
+    return qint64(Val(ui->IndiceCliente->currentText()));
+}
+
+qint64 F_SchedaIntervento::numeroIntervento() const
+{
+    return qint64(std::llround(importo(ui->NumeroIntervento->text())));
+}
+
+QString F_SchedaIntervento::durataIntervento() const { return ui->DurataIntervento->text(); }
+QString F_SchedaIntervento::prezzoDurataIntervento() const { return ui->PrezzoDurataIntervento->text(); }
+
+QWidget *F_SchedaIntervento::pannello(const char *nome) const
+{
+    return findChild<QWidget *>(QString::fromLatin1(nome));
+}
+
+// ---- Opening, activation, closing ----------------------------------------------
+
+void F_SchedaIntervento::Form_Load()
+{
+    if (!Globali::AbilitaGestioneCantieri) {
+        ui->NumeroCantiereAssociato->hide();
+        ui->Label21->hide();
+    }
+    m_caricamento = false;
+    ui->PrezzoDirittoDiChiamata->setText(FormattaValuta(Globali::PrezzoDirittoDiChiamata));
+
+    try {
+        if (auto *listino = qobject_cast<QComboBox *>(pannello("Listino")))
+            scriviTesto(listino, LeggiVariabileTesto(ChiaveListino));
+        ui->ConPrezzi->setChecked(Val(LeggiVariabileTesto(ChiaveConPrezzi)) == 1);
+        ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
+        ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+        ui->StampaBase->setChecked(Val(LeggiVariabileTesto(ChiaveStampaBase)) == 1);
+    } catch (const db::DbError &) {
+        // The saved choices are a convenience: the sheet opens without them.
+    }
+    m_stampaConPrezzi = ui->ConPrezzi->isChecked();
+
+    ui->AllegatoG->setVisible(Globali::AbilitaAllegatoG);
+    ui->ShapeAllegatoG->setVisible(Globali::AbilitaAllegatoG);
+
+    const QDateTime adesso = QDateTime::currentDateTime();
+    ui->Data->setText(TestoData(adesso.date()));
+    ui->DataChiamata->setText(TestoData(adesso.date()));
+    ui->OraChiamata->setText(TestoOra(adesso.time()));
+    if (!Globali::DataGiornoSelezionato.isEmpty())
+        ui->Data->setText(Globali::DataGiornoSelezionato);
+    ui->OraInizioIntervento->setText(oraBreve(adesso.time()));
+
+    CaricaClienti_Click();
+    CaricaStati_Click();
+    CaricaTecnici_Click();
+    CaricaTipoIntervento_Click();
+    if (!Globali::TecnicoSelezionato.isEmpty())
+        if (auto *tecnico = qobject_cast<QComboBox *>(pannello("Tecnico")))
+            scriviTesto(tecnico, Globali::TecnicoSelezionato);
+    scriviTesto(ui->Stato, QStringLiteral("In Corso"));
+
+    if (Globali::IndiceInterventoDaAprire != 0) {
+        ui->Indice->setEditText(QString::number(Globali::IndiceInterventoDaAprire));
+        CaricaDocumento();
+    } else {
+        NumeroIntervento_DblClick();
+        mostraRighe(SchedaIntervento{});
+    }
+
+    m_modificato = false;
+    m_registrazioneRiuscita = true;
+    m_doppioClickInCorso = false;
+    m_tipoRicerca.clear();
+}
+
+void F_SchedaIntervento::Form_Activate()
+{
+    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
+        Cliente_Click(ui->Cliente->currentIndex());
+        Globali::ClienteDaCaricare = false;
+        Globali::IndiceClienteDaAprire = 0;
+    }
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+void F_SchedaIntervento::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+    // The archive of the interventions shows the sheet as saved (loaded unseen when closed).
+    const QString archivio = QStringLiteral("F_StoricoInterventi");
+    if (Finestre::registrata(archivio))
+        if (Finestra *f = Finestre::carica(archivio)) {
+            QMetaObject::invokeMethod(f, "CL_Click");
+            QMetaObject::invokeMethod(f, "Aggiorna_Click");
+        }
+}
+
+void F_SchedaIntervento::Command5_Click()
+{
+    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
+    Globali::ClienteDaCaricare = true;
+    ui->Cliente->setFocus();
+    const QString scheda = QStringLiteral("F_Contatti");
+    if (!Finestre::registrata(scheda))
+        return;
+    Finestre::scarica(scheda);
+    Finestre::mostra(scheda);
+}
+
+void F_SchedaIntervento::Command6_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+void F_SchedaIntervento::Command1_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    if (indice() == 0)
+        return;
+    if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
+        Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (stampaScheda())
+        stampaScheda()(this);
+}
+
+void F_SchedaIntervento::salvaOpzioniStampa()
+{
+    SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
+    SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
+}
+
+void F_SchedaIntervento::AllegatoG_Click()
+{
+    if (indice() == 0) {
+        Dialoghi::messaggio(QStringLiteral("REGISTRARE LA SCHEDA D'INTERVENTO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    Globali::IndiceInterventoDaAprire = qint32(indice());
+    Globali::NumeroInterventoDaAprire = qint32(std::lround(Val(ui->NumeroIntervento->text())));
+    const QString allegato = QStringLiteral("F_AllegatoG");
+    if (!Finestre::registrata(allegato))
+        return;
+    Finestre::scarica(allegato);
+    Finestre::mostra(allegato);
+}
+
+// ---- Loading and browsing ------------------------------------------------------
+
+bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
+{
+    m_caricamento = true;
+    m_bloccaRicerca = true;
+    std::optional<SchedaIntervento> scheda;
+    try {
+        scheda = riprova([&] { return carica(archivio(), selezione, valore); });
+    } catch (const db::DbError &) {
+        // Nothing was shown yet: the window keeps the sheet it had.
+    }
+    if (scheda) {
+        mostraScheda(*scheda);
+        m_righe = *scheda;
+        mostraRighe(*scheda);
+        if (m_pannelli.pulisciCampi)
+            m_pannelli.pulisciCampi();
+    }
+    m_caricamento = false;
+    m_bloccaRicerca = false;
+    if (!scheda)
+        return false;
+    m_modificato = false;
+    coloraStrisce();
+    return true;
+}
+
+void F_SchedaIntervento::CaricaDocumento()
+{
+    caricaScheda(Selezione::PerIndice, indice());
+    Globali::IndiceInterventoDaAprire = 0;
+    m_modificato = false;
+}
+
+// With no sheet beyond, the edits stay on screen and keep counting as edits.
+void F_SchedaIntervento::Avanti_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaScheda(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroIntervento->text()))));
+}
+
+void F_SchedaIntervento::Indietro_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaScheda(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroIntervento->text()))));
+}
+
+void F_SchedaIntervento::mostraScheda(const SchedaIntervento &s)
+{
+    ui->Indice->setEditText(QString::number(s.indice));
+    ui->NumeroIntervento->setText(QString::number(s.numeroIntervento));
+    ui->OraInizioIntervento->setText(oraBreve(s.oraInizioIntervento));
+    ui->IndiceCliente->setEditText(QString::number(s.indiceCliente));
+    ui->Cliente->setEditText(s.cliente);
+    ui->Data->setText(TestoData(s.data));
+    ui->PrezzoDocumento->setText(valuta(s.prezzoDocumento));
+    ui->AccontoDocumento->setText(valuta(s.accontoDocumento));
+    scriviTesto(ui->Saldato, s.saldato);
+    scriviTesto(ui->Stato, s.stato);
+    ui->Telefono->setText(s.telefono);
+    ui->Indirizzo->setText(s.indirizzo);
+    ui->InterventoRichiesto->setPlainText(s.interventoRichiesto);
+    ui->InterventoEffettuato->setPlainText(s.interventoEffettuato);
+    ui->Cellulare->setText(s.cellulare);
+    ui->DurataIntervento->setText(s.durataIntervento ? numeroSemplice(*s.durataIntervento) : QString());
+    ui->PrezzoDurataIntervento->setText(valuta(s.prezzoDurataIntervento));
+    ui->Fatturato->setChecked(s.fatturato);
+    ui->Riferimento->setText(s.riferimento);
+    ui->DataChiamata->setText(TestoData(s.dataChiamata));
+    ui->OraChiamata->setText(TestoOra(s.oraChiamata));
+    scriviTesto(ui->TipoIntervento, s.tipoIntervento);
+    ui->InAbbonamento->setChecked(s.inAbbonamento);
+    ui->OraFineIntervento->setText(oraBreve(s.oraFineIntervento));
+    ui->NumeroContrattoAssociato->setText(numeroOVuoto(s.numeroContrattoAssociato));
+    ui->NumeroCantiereAssociato->setText(numeroOVuoto(s.numeroCantiereAssociato));
+    ui->PrezzoDirittoDiChiamata->setText(valuta(s.prezzoDirittoDiChiamata));
+}
+
+void F_SchedaIntervento::mostraRighe(const SchedaIntervento &s)
+{
+    if (m_pannelli.mostraRighe) {
+        m_pannelli.mostraRighe(s);
+        return;
+    }
+    QList<RigaPezzo> pezzi;
+    for (const auto &a : s.articoli)
+        pezzi << RigaPezzo{a.tipoMovimento, a.codiceArticolo, a.descrizioneArticolo, numeroSemplice(a.qta),
+                           numeroSemplice(a.prezzo), a.seriale, QString::number(a.indiceApparecchiaturaAssociata)};
+    impostaTotaleArticoli(pezzi.isEmpty() ? QString() : calcolaPrezzi(pezzi).totale);
+}
+
+void F_SchedaIntervento::impostaTotaleArticoli(const QString &totale)
+{
+    ui->TotaleArticoli2->setText(totale);
+}
+
+void F_SchedaIntervento::coloraStrisce()
+{
+    try {
+        coloraStrisce(riprova([&] { return collegamenti(archivio(), indice()); }));
+    } catch (const db::DbError &) {
+        // The strips keep the colour they had.
+    }
+}
+
+void F_SchedaIntervento::coloraStrisce(const Collegamenti &c)
+{
+    Aspetto::sfondo(ui->ShapeAllegatoG, c.allegatoG ? ColoreConRighe : ColoreSenzaRighe);
+    Aspetto::sfondo(ui->ShapeRiferimenti, c.riferimenti ? ColoreConRighe : ColoreSenzaRighe);
+    Aspetto::sfondo(ui->ShapeTecnici, c.tecnici ? ColoreConRighe : ColoreSenzaRighe);
+}
+
+// ---- New sheet -----------------------------------------------------------------
+
+bool F_SchedaIntervento::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_registrazioneRiuscita;
+}
+
+void F_SchedaIntervento::NumeroIntervento_DblClick()
+{
+    try {
+        ui->NumeroIntervento->setText(QString::number(riprova([&] { return numeroProposto(archivio()); })));
+    } catch (const db::DbError &) {
+        // The box keeps its number; the user may type one.
+    }
+}
+
+void F_SchedaIntervento::PulisciCampi()
+{
+    for (QLineEdit *e : {ui->NumeroIntervento, ui->Data, ui->PrezzoDocumento, ui->AccontoDocumento, ui->Telefono,
+                         ui->Indirizzo, ui->Cellulare, ui->OraFineIntervento, ui->DurataIntervento,
+                         ui->PrezzoDurataIntervento, ui->Riferimento, ui->NumeroContrattoAssociato,
+                         ui->NumeroCantiereAssociato})
+        e->clear();
+    for (QComboBox *c : {ui->Cliente, ui->Saldato, ui->Stato, ui->Indice, ui->IndiceCliente, ui->TipoIntervento})
+        scriviTesto(c, QString());
+    ui->InterventoRichiesto->clear();
+    ui->InterventoEffettuato->clear();
+    ui->OraInizioIntervento->setText(oraBreve(QTime::currentTime()));
+    ui->Fatturato->setChecked(false);
+    ui->InAbbonamento->setChecked(false);
+    ui->PrezzoDirittoDiChiamata->setText(
+        Globali::PrezzoDirittoDiChiamata != 0 ? FormattaValuta(Globali::PrezzoDirittoDiChiamata) : QString());
+    coloraStrisce(Collegamenti{});
+}
+
+void F_SchedaIntervento::Command2_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    m_bloccaRicerca = true;
+    PulisciCampi();
+    if (m_pannelli.pulisciCampi)
+        m_pannelli.pulisciCampi();
+    CaricaClienti_Click();
+    CaricaStati_Click();
+    CaricaTecnici_Click();
+    CaricaTipoIntervento_Click();
+    NumeroIntervento_DblClick();
+    const QDateTime adesso = QDateTime::currentDateTime();
+    ui->Data->setText(TestoData(adesso.date()));
+    ui->DataChiamata->setText(TestoData(adesso.date()));
+    ui->OraChiamata->setText(TestoOra(adesso.time()));
+    scriviTesto(ui->Stato, QStringLiteral("In Corso"));
+    m_righe = SchedaIntervento{};
+    mostraRighe(m_righe);
+    m_bloccaRicerca = false;
+    ui->SSTab1->setCurrentIndex(0);
+    ui->Cliente->setFocus();
+    m_modificato = false;
+    if (m_pannelli.chiudiPannelli)
+        m_pannelli.chiudiPannelli();
+}
+
+// ---- Value lists ---------------------------------------------------------------
+
+void F_SchedaIntervento::caricaLista(QComboBox *box, const QStringList &valori)
+{
+    box->clear();
+    box->addItems(valori);
+    box->setCurrentIndex(-1);
+    scriviTesto(box, QString());
+}
+
+void F_SchedaIntervento::CaricaClienti_Click()
+{
+    // The list alone: the search starts when the box takes the focus.
+    const bool guardia = m_bloccaRicerca;
+    m_bloccaRicerca = true;
+    try {
+        caricaLista(ui->Cliente, riprova([&] { return listaClienti(archivio()); }));
+    } catch (const db::DbError &) {
+    }
+    m_bloccaRicerca = guardia;
+}
+
+void F_SchedaIntervento::CaricaStati_Click()
+{
+    try {
+        caricaLista(ui->Stato, riprova([&] { return listaStati(archivio()); }));
+    } catch (const db::DbError &) {
+    }
+}
+
+void F_SchedaIntervento::CaricaTecnici_Click()
+{
+    auto *tecnico = qobject_cast<QComboBox *>(pannello("Tecnico"));
+    if (!tecnico)
+        return;
+    try {
+        caricaLista(tecnico, riprova([&] { return listaTecnici(archivio()); }));
+    } catch (const db::DbError &) {
+    }
+}
+
+void F_SchedaIntervento::CaricaTipoIntervento_Click()
+{
+    try {
+        caricaLista(ui->TipoIntervento, riprova([&] { return listaTipiIntervento(archivio()); }));
+    } catch (const db::DbError &) {
+    }
+}
+
+// ---- Customer block ------------------------------------------------------------
+
+void F_SchedaIntervento::Cliente_Change()
+{
+    // Choosing an entry puts its text into the box: that is a pick, not a search.
+    const int k = ui->Cliente->currentIndex();
+    if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
+        return;
+    m_ricercaClienti->cerca();
+}
+
+void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
+{
+    m_modificato = true;
+    if (tasto == Eventi::Invio) {
+        ui->Indirizzo->setFocus();
+        tasto = 0;
+    }
+}
+
+void F_SchedaIntervento::Cliente_Click(int posizione)
+{
+    m_bloccaRicerca = true;
+    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
+    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
+                              ? Globali::IndiceClienteDaAprire
+                              : indiceCliente();
+    try {
+        const auto cliente = riprova([&] { return core::caricaCliente(archivio(), chiave); });
+        if (cliente) {
+            ui->IndiceCliente->setEditText(QString::number(cliente->indice));
+            ui->Cliente->setEditText(cliente->ragSociale);
+            ui->Telefono->setText(cliente->infoTel);
+            ui->Cellulare->setText(cliente->infoCell);
+            ui->Indirizzo->setText(cliente->indirizzo);
+            if (auto *listino = qobject_cast<QComboBox *>(pannello("Listino")))
+                scriviTesto(listino, cliente->numeroListino ? QString::number(*cliente->numeroListino)
+                                                            : LeggiVariabileTesto(ChiaveListino));
+        }
+    } catch (const db::DbError &) {
+        // The boxes keep what they were given so far.
+    }
+    m_bloccaRicerca = false;
+    m_modificato = true;
+}
+
+// ---- Small header handlers -----------------------------------------------------
+
+void F_SchedaIntervento::Saldato_KeyPress(int &tasto)
+{
+    // Only a choice from the list: "Saldato" or nothing.
+    if (tasto != Eventi::Invio && tasto != Eventi::Backspace)
+        tasto = 0;
+}
+
+void F_SchedaIntervento::Ora_LostFocus(QLineEdit *box)
+{
+    box->setText(ControllaOra(box->text()));
+}
+
+void F_SchedaIntervento::DurataIntervento_KeyUp(int tasto)
+{
+    if (tasto != Qt::Key_Return && tasto != Qt::Key_Enter)
+        if (const auto prezzo = interventi::prezzoDurataIntervento(ui->DurataIntervento->text(), Globali::PrezzoAdOra))
+            ui->PrezzoDurataIntervento->setText(*prezzo);
+    CalcolaTotaleIntervento();
+}
+
+void F_SchedaIntervento::CalcolaTotaleIntervento()
+{
+    const auto totalePannello = [this](const char *nome, double inMancanza) {
+        if (auto *box = qobject_cast<QLineEdit *>(pannello(nome)))
+            return box->text();
+        return inMancanza != 0 ? FormattaValuta(inMancanza) : QString();
+    };
+    double tecnici = 0, spese = 0;
+    for (const auto &t : m_righe.tecnici)
+        tecnici += t.prezzoTotaleTecnicoAlCliente;
+    for (const auto &s : m_righe.spese)
+        spese += s.spesa;
+    ui->PrezzoDocumento->setText(calcolaTotaleIntervento({ui->PrezzoDurataIntervento->text(),
+                                                          ui->TotaleArticoli2->text(),
+                                                          totalePannello("TotalePrezzoTecnici", tecnici),
+                                                          totalePannello("TotaleSpesa", spese),
+                                                          ui->PrezzoDirittoDiChiamata->text()}));
+}
+
+// ---- Checks and save -----------------------------------------------------------
+
+bool F_SchedaIntervento::controllacampi()
+{
+    const ErroreCampo errore = controllaCampi({ui->Data->text(), ui->OraInizioIntervento->text(),
+                                              ui->DataChiamata->text(), ui->OraChiamata->text(),
+                                              ui->Cliente->currentText(), ui->NumeroIntervento->text(),
+                                              ui->Stato->currentText()});
+    if (!errore)
+        return true;
+    Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
+    if (QWidget *campo = findChild<QWidget *>(errore.campo))
+        campo->setFocus();
+    return false;
+}
+
+SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
+{
+    SchedaIntervento s = m_righe;
+    s.indice = indice();
+    s.numeroIntervento = numeroIntervento();
+    s.oraInizioIntervento = oraDi(ui->OraInizioIntervento->text());
+    s.indiceCliente = indiceCliente();
+    s.cliente = ui->Cliente->currentText();
+    s.data = dataDi(ui->Data->text());
+    s.prezzoDocumento = importo(ui->PrezzoDocumento->text());
+    s.saldato = ui->Saldato->currentText();
+    s.stato = ui->Stato->currentText();
+    s.accontoDocumento = importo(ui->AccontoDocumento->text());
+    s.telefono = ui->Telefono->text();
+    s.cellulare = ui->Cellulare->text();
+    s.indirizzo = ui->Indirizzo->text();
+    s.interventoRichiesto = ui->InterventoRichiesto->toPlainText();
+    s.interventoEffettuato = ui->InterventoEffettuato->toPlainText();
+    s.durataIntervento = importo(ui->DurataIntervento->text());
+    s.prezzoDurataIntervento = importo(ui->PrezzoDurataIntervento->text());
+    s.fatturato = ui->Fatturato->isChecked();
+    s.inAbbonamento = ui->InAbbonamento->isChecked();
+    s.riferimento = ui->Riferimento->text();
+    s.tipoIntervento = ui->TipoIntervento->currentText();
+    s.numeroContrattoAssociato = qint64(Val(ui->NumeroContrattoAssociato->text()));
+    s.numeroCantiereAssociato = qint64(Val(ui->NumeroCantiereAssociato->text()));
+    s.prezzoDirittoDiChiamata = importo(ui->PrezzoDirittoDiChiamata->text());
+    s.dataChiamata = dataDi(ui->DataChiamata->text());
+    s.oraChiamata = oraDi(ui->OraChiamata->text());
+    s.oraFineIntervento = oraDi(ui->OraFineIntervento->text());
+    if (m_pannelli.raccogliRighe) {
+        s.articoli.clear();
+        s.apparecchiature.clear();
+        s.tecnici.clear();
+        s.spese.clear();
+        m_pannelli.raccogliRighe(s);
+    }
+    return s;
+}
+
+void F_SchedaIntervento::mostraErrore(const db::DbError &e)
+{
+    if (e.numero() == db::ChiaveDuplicata)
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+    else
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioErroreRegistrazione) + e.descrizione(),
+                            Dialoghi::Icona::Critico);
+}
+
+void F_SchedaIntervento::Registra_Click()
+{
+    m_registrazioneRiuscita = false;
+    if (!controllacampi())
+        return;
+    const SchedaIntervento scheda = schedaDaiCampi();
+    // A refusal ends here, with nothing written; the flag goes down on every way out.
+    m_caricamento = true;
+    const auto fine = qScopeGuard([this] { m_caricamento = false; });
+    try {
+        Esito esito = riprova([&] { return verificaSalvataggio(archivio(), scheda); });
+        if (esito == Esito::DaConfermare
+            && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda,
+                                   Dialoghi::Pulsanti::SiNo)
+                   != Dialoghi::Risposta::Si)
+            return;
+        Salvataggio salvato;
+        if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
+            salvato = riprova([&] { return salva(archivio(), scheda); });
+            esito = salvato.esito;
+        }
+        if (esito == Esito::NumeroUsato) {
+            Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+            return;
+        }
+        if (esito == Esito::ClienteEsistente) {
+            Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
+            return;
+        }
+        m_bloccaRicerca = true;
+        ui->Indice->setEditText(QString::number(salvato.indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+        m_bloccaRicerca = false;
+    } catch (const db::DbError &e) {
+        mostraErrore(e);
+        return;
+    }
+
+    // The stored rows are now those of the sheet.
+    m_righe.articoli = scheda.articoli;
+    m_righe.apparecchiature = scheda.apparecchiature;
+    m_righe.tecnici = scheda.tecnici;
+    m_righe.spese = scheda.spese;
+    if (m_pannelli.dopoRegistrazione)
+        m_pannelli.dopoRegistrazione();
+
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
+    m_modificato = false;
+    ui->NumeroIntervento->setFocus();
+    m_registrazioneRiuscita = true;
+    ui->SSTab1->setCurrentIndex(0);
+}
+
+// ---- Delete --------------------------------------------------------------------
+
+void F_SchedaIntervento::Command4_Click()
+{
+    const qint64 chiave = indice();
+    const auto daCancellare = [] {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
+    };
+    try {
+        if (chiave == 0 || !riprova([&] { return esiste(archivio(), chiave); })) {
+            daCancellare();
+            return;
+        }
+        if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ")
+                                    + ui->NumeroIntervento->text() + QStringLiteral(" ?"),
+                                Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+            != Dialoghi::Risposta::Si)
+            return;
+        if (!riprova([&] { return elimina(archivio(), chiave); })) {
+            daCancellare();
+            return;
+        }
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+        return;
+    }
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    Command2_Click();
+}
+
+// ---- Contract and job-site link search -----------------------------------------
+
+void F_SchedaIntervento::apriRicerca(const QString &tipo)
+{
+    ui->FrameRicerca->move(Aspetto::pixel(1260), Aspetto::pixel(3570));
+    ui->FrameRicerca->show();
+    ui->FrameRicerca->raise();
+    m_tipoRicerca = tipo;
+    AggiornaRicerca_Click();
+    ui->GrigliaRicerca->setFocus();
+    if (ui->GrigliaRicerca->rows() > 1)
+        ui->GrigliaRicerca->setRow(1);
+}
+
+void F_SchedaIntervento::chiudiRicerca()
+{
+    ui->FrameRicerca->hide();
+    m_tipoRicerca.clear();
+}
+
+void F_SchedaIntervento::AggiornaRicerca_Click()
+{
+    const QString sql = sqlRicerca(m_tipoRicerca);
+    if (sql.isEmpty())
+        return;
+    Griglia *g = ui->GrigliaRicerca;
+    g->setRows(1);
+    try {
+        riprova([&] { g->riempi(archivio(), sql); });
+    } catch (const db::DbError &) {
+        return;
+    }
+    const bool cantiere = m_tipoRicerca == QLatin1String("Cantiere");
+    const QStringList titoli = cantiere ? QStringList{QString(), "N°", "Data In.", "Cantiere"}
+                                        : QStringList{QString(), "N°", "Dal", "Al", "Cliente"};
+    const QList<int> larghezze = cantiere ? QList<int>{0, 500, 900, 2700} : QList<int>{0, 500, 900, 900, 1800};
+    g->setCols(int(titoli.size()));
+    for (int c = 0; c < titoli.size(); ++c) {
+        g->setTextMatrix(0, c, titoli[c]);
+        g->setColWidth(c, larghezze[c]);
+    }
+}
+
+void F_SchedaIntervento::GrigliaRicerca_DblClick()
+{
+    Griglia *g = ui->GrigliaRicerca;
+    if (g->row() >= 1 && g->row() < g->rows()) {
+        const QString numero = g->textMatrix(g->row(), 1);
+        if (m_tipoRicerca == QLatin1String("Cantiere"))
+            ui->NumeroCantiereAssociato->setText(numero);
+        else if (m_tipoRicerca == QLatin1String("Contratto"))
+            ui->NumeroContrattoAssociato->setText(numero);
+    }
+    chiudiRicerca();
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The intervention sheet window: one service call with its header, customer block,
+// browsing, new sheet, checks, save and delete. The data work is in SchedaIntervento.h;
+// this class moves values between the boxes and those functions.
+//
+// The grids of the sheet (technicians, expenses, parts, serviced equipment) are panels
+// that install themselves through installaPannelli(), called at the end of the
+// constructor. They go into the placeholders of the form:
+// - tab 0 of SSTab1 (`TabGenerale`): the widgets `PostoPulsanteTecnici` and
+//   `PostoPulsanteRiferimenti` hold in their vertical layout the indicator strip
+//   (`ShapeTecnici`, `ShapeRiferimenti`) and take the panel's button below it; the
+//   floating frames `FrameTecnici` / `FrameRiferimenti` are children of `TabGenerale`;
+// - tab 1 (`TabApparecchiature`): `PannelliApparecchiature`, an empty vertical layout
+//   for the serviced-equipment panel and the parts frame `Frame6` (with `Listino`).
+// The panels keep the control names of the sheet (`Tecnico`, `Listino`,
+// `TotalePrezzoTecnici`, `TotaleSpesa`...), which the window reaches by objectName
+// when they are there: the technician list is filled and preset from here, the price
+// list takes the customer's, and the sheet price adds the panels' totals.
+
+#include "core/Finestre.h"
+#include "interventi/SchedaIntervento.h"
+
+#include <functional>
+
+namespace Ui { class F_SchedaIntervento; }
+class RicercaIncrementale;
+class QLineEdit;
+
+class F_SchedaIntervento : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_SchedaIntervento(QWidget *parent = nullptr);
+    ~F_SchedaIntervento() override;
+
+    // ---- The contract with the panels ---------------------------------------
+    // Set once by the panels' library; runs at the end of every construction.
+    static std::function<void(F_SchedaIntervento *)> &installaPannelli();
+    // The print of the sheet (part of the print library); Command1 calls it after
+    // the save question, for a stored sheet only.
+    static std::function<void(F_SchedaIntervento *)> &stampaScheda();
+
+    struct Pannelli {
+        // The linked rows of the sheet just loaded or started (no rows for a new
+        // sheet); the panels fill their grids and totals from them.
+        std::function<void(const interventi::SchedaIntervento &)> mostraRighe;
+        // The save takes the linked rows from the grids into the sheet.
+        std::function<void(interventi::SchedaIntervento &)> raccogliRighe;
+        // Empties the entry boxes of every panel (after a load, at a new sheet).
+        std::function<void()> pulisciCampi;
+        // After a completed save: the parts and equipment grids read the stored rows.
+        std::function<void()> dopoRegistrazione;
+        // "Nuova Scheda": panels closed, their buttons in the closed colour.
+        std::function<void()> chiudiPannelli;
+    };
+    Pannelli &pannelli() { return m_pannelli; }
+
+    // The key of the sheet shown (0: not stored yet) and of its customer.
+    qint64 indice() const;
+    qint64 indiceCliente() const;
+    qint64 numeroIntervento() const;
+    // Texts of the totals strip the technician pricing reads.
+    QString durataIntervento() const;
+    QString prezzoDurataIntervento() const;
+    // The changed flag.
+    bool modificato() const { return m_modificato; }
+    void impostaModificato() { m_modificato = true; }
+    // True while a load or a save fills the boxes: the expenses panel then leaves
+    // the sheet price alone.
+    bool caricamento() const { return m_caricamento; }
+    // The guard of the type-ahead searches (customer box and article box).
+    bool *bloccaRicerca() { return &m_bloccaRicerca; }
+    // Guard of the grids' double-click handlers, shared by the panels.
+    bool &doppioClickInCorso() { return m_doppioClickInCorso; }
+    bool stampaConPrezzi() const { return m_stampaConPrezzi; }
+    // The parts total of the header (`TotaleArticoli2`), written by the parts panel.
+    void impostaTotaleArticoli(const QString &totale);
+    // `CalcolaTotaleIntervento`: PrezzoDocumento from the duration price, the parts
+    // total, the technicians' and expenses' totals and the call-out charge.
+    void CalcolaTotaleIntervento();
+
+    // ---- Handlers ------------------------------------------------------------
+    void Form_Load() override;
+    void Form_Activate() override;
+    void chiusuraRichiesta() override { Fine_Click(); }
+
+    void Registra_Click();
+    bool VerificaModificato();
+    void Command2_Click();   // "Nuova Scheda"
+    void Command4_Click();   // "Cancella"
+    void Fine_Click();       // "Chiudi"
+    void Command1_Click();   // "Stampa Scheda Intervento"
+    void Command5_Click();   // "APRI SCHEDA CLIENTE"
+    void Command6_Click();   // printer choice
+    void Avanti_Click();
+    void Indietro_Click();
+    void CaricaDocumento();
+    void NumeroIntervento_DblClick();
+    void AllegatoG_Click();
+    void Cliente_Click(int posizione);
+
+    bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
+    QString tipoRicerca() const { return m_tipoRicerca; }
+
+signals:
+    // The text of IndiceCliente changed: the equipment panel follows the customer.
+    void indiceClienteCambiato(qint64 indiceCliente);
+
+private:
+    // The one loader of a stored sheet: by key, next or previous number.
+    bool caricaScheda(interventi::Selezione selezione, qint64 valore);
+    void mostraScheda(const interventi::SchedaIntervento &s);
+    void mostraRighe(const interventi::SchedaIntervento &s);
+    void coloraStrisce();
+    void coloraStrisce(const interventi::Collegamenti &c);
+    interventi::SchedaIntervento schedaDaiCampi() const;
+    bool controllacampi();
+    void PulisciCampi();
+    void nuovaScheda(bool presetCalendario);
+
+    // Value lists of the header.
+    void CaricaClienti_Click();
+    void CaricaStati_Click();
+    void CaricaTecnici_Click();
+    void CaricaTipoIntervento_Click();
+    void caricaLista(class QComboBox *box, const QStringList &valori);
+
+    void Cliente_Change();
+    void Cliente_KeyPress(int &tasto);
+    void Saldato_KeyPress(int &tasto);
+    void Ora_LostFocus(QLineEdit *box);
+    void DurataIntervento_KeyUp(int tasto);
+    void salvaOpzioniStampa();
+
+    // Contract and job-site link search.
+    void apriRicerca(const QString &tipo);
+    void chiudiRicerca();
+    void AggiornaRicerca_Click();
+    void GrigliaRicerca_DblClick();
+
+    void mostraErrore(const db::DbError &e);
+    QWidget *pannello(const char *nome) const;
+
+    Ui::F_SchedaIntervento *ui;
+    RicercaIncrementale *m_ricercaClienti = nullptr;
+    Pannelli m_pannelli;
+    // The linked rows loaded, saved unchanged while no panel collects them.
+    interventi::SchedaIntervento m_righe;
+
+    bool m_modificato = false;
+    bool m_registrazioneRiuscita = false;
+    bool m_caricamento = false;
+    bool m_bloccaRicerca = false;
+    bool m_stampaConPrezzi = false;
+    bool m_doppioClickInCorso = false;
+    QString m_tipoRicerca;
+};

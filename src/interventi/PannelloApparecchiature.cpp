@@ -1,0 +1,208 @@
+#include "interventi/PannelloApparecchiature.h"
+#include "ui_PannelloApparecchiature.h"
+
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "platform/Dialoghi.h"
+
+namespace interventi {
+
+namespace {
+
+// The equipment stored with a sheet; a piece whose register row is gone drops out.
+const char *const SqlScheda =
+    "SELECT TabellaApparecchiatureIntervento.IndiceApparecchiatura, TabellaApparecchiatureIntervento.IndiceIntervento, "
+    "TabellaMovimentiArticoli.Vuoto, TabellaMovimentiArticoli.CodiceArticolo, TabellaMovimentiArticoli.DescrizioneArticolo, "
+    "TabellaMovimentiArticoli.Seriale, TabellaMovimentiArticoli.DataCollaudo, TabellaMovimentiArticoli.Installatore, "
+    "TabellaMovimentiArticoli.Vuoto, TabellaApparecchiatureIntervento.NoteInterventoApparecchiatura, "
+    "TabellaApparecchiatureIntervento.InterventoEffettuatoApparecchiatura "
+    "FROM TabellaApparecchiatureIntervento INNER JOIN TabellaMovimentiArticoli "
+    "ON TabellaApparecchiatureIntervento.IndiceApparecchiatura = TabellaMovimentiArticoli.Indice "
+    "WHERE TabellaApparecchiatureIntervento.IndiceIntervento = ? "
+    "ORDER BY TabellaMovimentiArticoli.DescrizioneArticolo DESC, TabellaApparecchiatureIntervento.Indice";
+
+// The customer's current equipment: registered for him, still his, not scrapped.
+const char *const SqlCliente =
+    "SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Seriale, DataCollaudo, "
+    "Installatore, Vuoto, Vuoto, Vuoto FROM TabellaMovimentiArticoli "
+    "WHERE Tipo = 'Apparecchiature' AND IndiceCliente = ? AND Proprietario = ? "
+    "AND (TipoMovimento IS NULL OR TipoMovimento <> 'Rottamazione') "
+    "ORDER BY DescrizioneArticolo DESC, Indice";
+
+constexpr int ColonneGriglia = 11;
+const QString Segno = QStringLiteral("   X");
+const QString Didascalia = QStringLiteral("Pezzi Sostituiti");
+
+const QColor ColoreServita = Aspetto::colore(0xC0FFFF);
+const QColor ColoreSelezionata = Aspetto::colore(0x8080FF);
+
+qint64 chiave(const QString &testo)
+{
+    return qint64(Val(testo));
+}
+
+} // namespace
+
+PannelloApparecchiature::PannelloApparecchiature(ContestoPannelli &contesto, QWidget *parent)
+    : QWidget(parent), ui(new Ui::PannelloApparecchiature), m_contesto(contesto)
+{
+    ui->setupUi(this);
+    ui->IndiceApparecchiatura->hide();
+    ui->Griglia->setCols(ColonneGriglia);
+
+    Eventi::mouseUp(ui->Griglia, [this](Qt::MouseButton) { Griglia_MouseUp(); });
+    Eventi::keyPress(ui->Griglia, [this](int &tasto) {
+        if (tasto == Eventi::Esc)
+            Command7_Click();
+    });
+    Eventi::click(ui->Command7, this, &PannelloApparecchiature::Command7_Click);
+    Eventi::change(ui->NoteInterventoApparecchiatura, this,
+                   &PannelloApparecchiature::NoteInterventoApparecchiatura_Change);
+    Eventi::keyPress(ui->NoteInterventoApparecchiatura, [this](int &) { m_contesto.modifica(); });
+    // The user's click only, once the box has changed: showing a row's mark is no edit.
+    connect(ui->InterventoEffettuatoApparecchiatura, &QCheckBox::clicked, this,
+            &PannelloApparecchiature::InterventoEffettuatoApparecchiatura_MouseUp);
+    Eventi::change(ui->IndiceApparecchiatura, [this] { emit selezioneCambiata(selezionata()); });
+
+    PulisciCampiApparecchiatura();
+    DimensionaGrigliaApparecchiature_Click();
+}
+
+PannelloApparecchiature::~PannelloApparecchiature()
+{
+    delete ui;
+}
+
+void PannelloApparecchiature::AggiornaApparecchiature_Click(qint64 indice, qint64 indiceCliente)
+{
+    Griglia &g = *ui->Griglia;
+    g.hide();
+    try {
+        Archivio::riprovaSeBloccato([&] {
+            if (indice != 0)
+                g.riempi(Archivio::apri(), SqlScheda, {indice});
+            else
+                g.riempi(Archivio::apri(), SqlCliente, {indiceCliente, QString::number(indiceCliente)});
+        });
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    }
+    g.setCols(ColonneGriglia);
+    coloraServite();
+    g.show();
+    DimensionaGrigliaApparecchiature_Click();
+}
+
+void PannelloApparecchiature::coloraServite()
+{
+    Griglia &g = *ui->Griglia;
+    for (int r = 1; r < g.rows(); ++r)
+        g.setRowBackColor(r, chiave(g.textMatrix(r, 10)) == 1 ? ColoreServita : QColor());
+}
+
+void PannelloApparecchiature::DimensionaGrigliaApparecchiature_Click()
+{
+    Griglia &g = *ui->Griglia;
+    const QStringList titoli = {"Cod.Art", "Descrizione", "Seriale", "Data Collaudo", "Installatore", "--X--"};
+    const int larghezze[] = {1400, 4200, 1500, 1400, 2000, 500};
+    for (int c : {0, 1, 2, 9, 10})
+        g.setColWidth(c, 0);
+    for (int i = 0; i < titoli.size(); ++i) {
+        g.setTextMatrix(0, 3 + i, titoli.at(i));
+        g.setColWidth(3 + i, larghezze[i]);
+    }
+}
+
+void PannelloApparecchiature::Griglia_MouseUp()
+{
+    Griglia &g = *ui->Griglia;
+    emit didascaliaPezzi(Didascalia);
+    const int riga = g.row();
+    if (riga < 1)
+        return;
+    ui->IndiceApparecchiatura->setText(QString::number(chiave(g.textMatrix(riga, 0))));
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 8, QString());
+    g.setTextMatrix(riga, 8, Segno);
+    emit didascaliaPezzi(Didascalia + QStringLiteral(" all'apparecchiatura selezionata"));
+    ui->NoteInterventoApparecchiatura->setPlainText(g.textMatrix(riga, 9));
+    ui->InterventoEffettuatoApparecchiatura->setChecked(chiave(g.textMatrix(riga, 10)) == 1);
+    ui->NoteInterventoApparecchiatura->show();
+    ui->InterventoEffettuatoApparecchiatura->show();
+    ui->Label9->show();
+    // The clicked row takes the highlight; the others show whether they were served.
+    coloraServite();
+    g.setRowBackColor(riga, ColoreSelezionata);
+    Globali::RigaCorrente = riga;
+    Globali::RigaPrecedente = riga;
+}
+
+void PannelloApparecchiature::NoteInterventoApparecchiatura_Change()
+{
+    Griglia &g = *ui->Griglia;
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 8) == Segno)
+            g.setTextMatrix(r, 9, ui->NoteInterventoApparecchiatura->toPlainText());
+}
+
+void PannelloApparecchiature::InterventoEffettuatoApparecchiatura_MouseUp()
+{
+    Griglia &g = *ui->Griglia;
+    const QString valore = ui->InterventoEffettuatoApparecchiatura->isChecked() ? QStringLiteral("1")
+                                                                                 : QStringLiteral("0");
+    for (int r = 1; r < g.rows(); ++r)
+        if (g.textMatrix(r, 8) == Segno)
+            g.setTextMatrix(r, 10, valore);
+    m_contesto.modifica();
+}
+
+void PannelloApparecchiature::Command7_Click()
+{
+    Griglia &g = *ui->Griglia;
+    if (g.row() < 1)
+        return;
+    coloraServite();
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 8, QString());
+    PulisciCampiApparecchiatura();
+}
+
+void PannelloApparecchiature::PulisciCampiApparecchiatura()
+{
+    ui->NoteInterventoApparecchiatura->hide();
+    ui->InterventoEffettuatoApparecchiatura->hide();
+    ui->Label9->hide();
+    ui->NoteInterventoApparecchiatura->setPlainText(QString());
+    ui->InterventoEffettuatoApparecchiatura->setChecked(false);
+    ui->IndiceApparecchiatura->clear();
+    emit didascaliaPezzi(Didascalia);
+}
+
+qint64 PannelloApparecchiature::selezionata() const
+{
+    return chiave(ui->IndiceApparecchiatura->text());
+}
+
+std::vector<ApparecchiaturaIntervento> PannelloApparecchiature::righe() const
+{
+    std::vector<ApparecchiaturaIntervento> v;
+    const Griglia &g = *ui->Griglia;
+    for (int r = 1; r < g.rows(); ++r)
+        v.push_back({chiave(g.textMatrix(r, 0)), g.textMatrix(r, 9), chiave(g.textMatrix(r, 10))});
+    return v;
+}
+
+QList<RigaApparecchiatura> PannelloApparecchiature::righeMostrate() const
+{
+    QList<RigaApparecchiatura> v;
+    const Griglia &g = *ui->Griglia;
+    for (int r = 1; r < g.rows(); ++r)
+        v << RigaApparecchiatura{g.textMatrix(r, 0), g.textMatrix(r, 3), g.textMatrix(r, 4), g.textMatrix(r, 5),
+                                 g.textMatrix(r, 6), g.textMatrix(r, 7), g.textMatrix(r, 9), g.textMatrix(r, 10)};
+    return v;
+}
+
+} // namespace interventi

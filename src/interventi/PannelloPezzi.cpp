@@ -1,0 +1,370 @@
+#include "interventi/PannelloPezzi.h"
+#include "ui_PannelloPezzi.h"
+
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/RicercaIncrementale.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "core/Variabili.h"
+#include "platform/Dialoghi.h"
+
+namespace interventi {
+
+namespace {
+
+const char *const SqlGriglia =
+    "SELECT Indice, IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
+    "CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, IndiceApparecchiaturaAssociata "
+    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Intervento' "
+    "ORDER BY IndiceRiga, Indice";
+
+constexpr int ColonneGriglia = 12;
+const QString ChiaveListino = QStringLiteral("F_SchedaIntervento_Listino");
+
+// Parts taken from the warehouse are told apart by colour.
+const QColor ColoreArticolo = Aspetto::colore(0xC0FFFF);
+
+qint64 chiave(const QString &testo)
+{
+    return qint64(Val(testo));
+}
+
+} // namespace
+
+PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
+    : QWidget(parent), ui(new Ui::PannelloPezzi), m_contesto(contesto)
+{
+    ui->setupUi(this);
+    for (QWidget *w : {static_cast<QWidget *>(ui->IndiceArticolo), static_cast<QWidget *>(ui->IndiceMovimento),
+                       static_cast<QWidget *>(ui->IndiceRiga)})
+        w->hide();
+    ui->IndiceMovimento->setEditable(true);
+    ui->TipoMovimento->setEditText(QString());
+    ui->RigheArt->setCols(ColonneGriglia);
+
+    RicercaIncrementale::Definizione d;
+    d.tabella = QStringLiteral("TabellaArticoli");
+    d.campoRicerca = QStringLiteral("DescrizioneArticolo");
+    // Serial-tracked equipment is registered at the customer, not sold as a part.
+    d.condizione = QStringLiteral("Apparecchiatura <> 1");
+    m_ricerca = new RicercaIncrementale(ui->DescrizioneArticolo, ui->IndiceArticolo, m_contesto.guardia(), d, this);
+    m_ricerca->impostaGestoreErrori(
+        [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
+    m_ricerca->collega();
+    connect(m_ricerca, &RicercaIncrementale::scelto, this, [this] { DescrizioneArticolo_Click(); });
+
+    m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, m_contesto.doppioClick(), this);
+    m_riga->evidenziazione = RigaDiInserimento::Evidenziazione::ConColore;
+    m_riga->numeraInCoda = true;
+    m_riga->guardia = m_contesto.guardia();
+    m_riga->ripresa = {{0, ui->IndiceMovimento}, {1, ui->IndiceArticolo}, {5, ui->TipoMovimento},
+                       {6, ui->CodiceArticolo},  {7, ui->DescrizioneArticolo}, {8, ui->Qta},
+                       {9, ui->PrezzoArticolo},  {10, ui->Seriale}};
+    m_riga->scrivi = [this](Griglia &g, int r) {
+        g.setTextMatrix(r, 1, ui->IndiceArticolo->currentText());
+        g.setTextMatrix(r, 5, ui->TipoMovimento->currentText());
+        g.setTextMatrix(r, 6, ui->CodiceArticolo->text());
+        g.setTextMatrix(r, 7, ui->DescrizioneArticolo->currentText());
+        g.setTextMatrix(r, 8, numeroSemplice(ConvertiNumero(ui->Qta->text())));
+        g.setTextMatrix(r, 9, numeroSemplice(ConvertiNumero(ui->PrezzoArticolo->text())));
+        g.setTextMatrix(r, 10, ui->Seriale->text());
+        g.setTextMatrix(r, 11, QString::number(apparecchiaturaSelezionata ? apparecchiaturaSelezionata() : 0));
+    };
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] {
+        ui->TipoMovimento->setFocus();
+        m_contesto.modifica();
+        CalcolaPrezzi();
+        m_contesto.totale();
+    });
+
+    Eventi::click(ui->Ins, this, &PannelloPezzi::Ins_Click);
+    Eventi::keyPress(ui->CodiceArticolo, this, &PannelloPezzi::CodiceArticolo_KeyPress);
+    Eventi::gotFocus(ui->Listino, this, &PannelloPezzi::Listino_GotFocus);
+    Eventi::click(ui->Listino, this, &PannelloPezzi::Listino_Click);
+    Eventi::change(ui->Qta, this, &PannelloPezzi::Qta_Change);
+    Eventi::lostFocus(ui->RigheArt, this, &PannelloPezzi::RigheArt_LostFocus);
+    // Quantities are read with the decimal comma, like every amount of the sheet:
+    // a typed point would be dropped by the insert and read by the serial rule.
+    Eventi::importo(ui->Qta);
+    Eventi::importo(ui->PrezzoArticolo);
+    Eventi::catena({ui->TipoMovimento, ui->CodiceArticolo});
+    Eventi::catena({ui->DescrizioneArticolo, ui->Qta, ui->PrezzoArticolo});
+    Eventi::keyPress(ui->PrezzoArticolo, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        if (ui->Seriale->isEnabled())
+            ui->Seriale->setFocus();
+        else
+            Ins_Click();
+    });
+    Eventi::keyPress(ui->Seriale, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            Ins_Click();
+        }
+    });
+
+    ui->Listino->setEditText(LeggiVariabileTesto(ChiaveListino));
+    DimensionaGriglia_Click();
+}
+
+PannelloPezzi::~PannelloPezzi()
+{
+    delete ui;
+}
+
+void PannelloPezzi::Aggiorna_Click(qint64 indice)
+{
+    Griglia &g = *ui->RigheArt;
+    g.hide();
+    try {
+        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    }
+    g.setCols(ColonneGriglia);
+    ui->TotaleArticoli->clear();
+    for (int r = 1; r < g.rows(); ++r) {
+        if (chiave(g.textMatrix(r, 1)) != 0)
+            g.setRowBackColor(r, ColoreArticolo);
+        g.setTextMatrix(r, 9, FormattaValuta(ConvertiNumero(g.textMatrix(r, 9))));
+    }
+    g.show();
+    DimensionaGriglia_Click();
+    CalcolaPrezzi();
+    mostraSoloApparecchiatura(m_apparecchiatura);
+    Globali::RigaCorrente = 0;
+    Globali::RigaPrecedente = 0;
+}
+
+void PannelloPezzi::DimensionaGriglia_Click()
+{
+    Griglia &g = *ui->RigheArt;
+    for (int c : {0, 1, 2, 3, 4, 11})
+        g.setColWidth(c, 0);
+    const QStringList titoli = {"Tipo Movimento", "Cod. Articolo", "Descrizione Articolo", "Qtà", "Prezzo", "Seriale"};
+    const QList<QWidget *> caselle = {ui->TipoMovimento, ui->CodiceArticolo, ui->DescrizioneArticolo,
+                                      ui->Qta,           ui->PrezzoArticolo, ui->Seriale};
+    for (int i = 0; i < titoli.size(); ++i) {
+        g.setTextMatrix(0, 5 + i, titoli.at(i));
+        g.setColWidth(5 + i, Aspetto::twip(caselle.at(i)->minimumWidth()) + 20);
+    }
+}
+
+QList<RigaPezzo> PannelloPezzi::righeMostrate() const
+{
+    QList<RigaPezzo> righe;
+    const Griglia &g = *ui->RigheArt;
+    for (int r = 1; r < g.rows(); ++r)
+        righe << RigaPezzo{g.textMatrix(r, 5), g.textMatrix(r, 6),  g.textMatrix(r, 7), g.textMatrix(r, 8),
+                           g.textMatrix(r, 9), g.textMatrix(r, 10), g.textMatrix(r, 11)};
+    return righe;
+}
+
+void PannelloPezzi::CalcolaPrezzi()
+{
+    Griglia &g = *ui->RigheArt;
+    const TotalePezzi t = calcolaPrezzi(righeMostrate());
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 9, t.prezzi.at(r - 1));
+    ui->TotaleArticoli->setText(t.totale);
+    if (m_contesto.totaleArticoli2)
+        m_contesto.totaleArticoli2(t.totale);
+}
+
+void PannelloPezzi::puliscicampi2()
+{
+    ui->IndiceArticolo->setEditText(QString());
+    ui->IndiceRiga->clear();
+    ui->IndiceMovimento->setEditText(QString());
+    ui->TipoMovimento->setEditText(QString());
+    bool *guardia = m_contesto.guardia();
+    const bool prima = *guardia;
+    *guardia = true;
+    ui->DescrizioneArticolo->setEditText(QString());
+    *guardia = prima;
+    ui->CodiceArticolo->clear();
+    ui->PrezzoArticolo->clear();
+    ui->Qta->clear();
+    ui->Seriale->clear();
+    ui->Seriale->setEnabled(true);
+}
+
+void PannelloPezzi::Ins_Click()
+{
+    if (ui->DescrizioneArticolo->currentText().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (ConvertiNumero(ui->Qta->text()) == 0) {
+        Dialoghi::messaggio(QStringLiteral("INSERIRE LA QUANTITA'"), Dialoghi::Icona::Critico);
+        ui->Qta->setFocus();
+        return;
+    }
+    m_riga->inserisci();
+    puliscicampi2();
+    ui->TipoMovimento->setFocus();
+    CalcolaPrezzi();
+    m_contesto.totale();
+    m_contesto.modifica();
+}
+
+void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)
+{
+    if (tasto != Eventi::Invio)
+        return;
+    tasto = 0;
+    db::Risultato r;
+    try {
+        r = Archivio::riprovaSeBloccato([&] {
+            return Archivio::apri().query("SELECT Indice, CodiceArticolo, DescrizioneArticolo FROM TabellaArticoli "
+                                          "WHERE CodiceArticolo = ? ORDER BY Indice LIMIT 1",
+                                          {ui->CodiceArticolo->text()});
+        });
+    } catch (const db::DbError &) {
+        r = {};
+    }
+    if (!r.vuoto()) {
+        const db::Riga articolo = r.prima();
+        ui->IndiceArticolo->setEditText(articolo.testo("Indice"));
+        ui->CodiceArticolo->setText(articolo.testo("CodiceArticolo"));
+        bool *guardia = m_contesto.guardia();
+        *guardia = true;
+        ui->DescrizioneArticolo->setEditText(articolo.testo("DescrizioneArticolo"));
+        *guardia = false;
+        CaricaPrezzoArticolo();
+    }
+    ui->DescrizioneArticolo->setFocus();
+}
+
+void PannelloPezzi::CaricaPrezzoArticolo()
+{
+    QString sql = QStringLiteral("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?");
+    QVariantList valori = {chiave(ui->IndiceArticolo->currentText())};
+    if (!ui->Listino->currentText().isEmpty()) {
+        sql += QStringLiteral(" AND NumeroListino = ?");
+        valori << chiave(ui->Listino->currentText());
+    }
+    // With no list chosen the lowest list wins.
+    sql += QStringLiteral(" ORDER BY NumeroListino, Indice LIMIT 1");
+    try {
+        const db::Risultato r = Archivio::riprovaSeBloccato([&] { return Archivio::apri().query(sql, valori); });
+        if (r.vuoto()) {
+            ui->PrezzoArticolo->clear();
+            return;
+        }
+        const db::Riga riga = r.prima();
+        if (!riga.isNull("Prezzo"))
+            ui->PrezzoArticolo->setText(numeroSemplice(riga.numero("Prezzo")));
+    } catch (const db::DbError &) {
+    }
+}
+
+void PannelloPezzi::DescrizioneArticolo_Click()
+{
+    bool *guardia = m_contesto.guardia();
+    *guardia = true;
+    try {
+        const db::Risultato r = Archivio::riprovaSeBloccato([&] {
+            return Archivio::apri().query("SELECT CodiceArticolo FROM TabellaArticoli WHERE Indice = ?",
+                                          {chiave(ui->IndiceArticolo->currentText())});
+        });
+        if (!r.vuoto()) {
+            ui->CodiceArticolo->setText(r.prima().testo("CodiceArticolo"));
+            CaricaPrezzoArticolo();
+            ui->Qta->setFocus();
+            if (ui->Qta->text().isEmpty()) {
+                ui->Qta->setText(QStringLiteral("1"));
+                ui->Qta->selectAll();
+            }
+        }
+    } catch (const db::DbError &) {
+    }
+    *guardia = false;
+}
+
+void PannelloPezzi::Listino_GotFocus()
+{
+    QStringList numeri;
+    try {
+        const db::Risultato r = Archivio::riprovaSeBloccato([] {
+            return Archivio::apri().query("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
+                                          "GROUP BY NumeroListino ORDER BY NumeroListino");
+        });
+        for (int i = 0; i < r.conta(); ++i)
+            numeri << r.riga(i).testo("NumeroListino");
+    } catch (const db::DbError &) {
+        return;
+    }
+    const QString testo = ui->Listino->currentText();
+    ui->Listino->blockSignals(true);
+    ui->Listino->clear();
+    ui->Listino->addItems(numeri);
+    ui->Listino->setCurrentIndex(-1);
+    ui->Listino->setEditText(testo);
+    ui->Listino->blockSignals(false);
+}
+
+void PannelloPezzi::Listino_Click()
+{
+    SalvaVariabileTesto(ChiaveListino, ui->Listino->currentText());
+}
+
+void PannelloPezzi::Qta_Change()
+{
+    if (Val(ui->Qta->text()) > 1) {
+        ui->Seriale->clear();
+        ui->Seriale->setEnabled(false);
+    } else {
+        ui->Seriale->setEnabled(true);
+    }
+}
+
+void PannelloPezzi::RigheArt_LostFocus()
+{
+    Griglia &g = *ui->RigheArt;
+    if (g.row() >= 1 && Globali::ColoreRigaPrecedente != 0)
+        g.setRowBackColor(g.row(), Aspetto::colore(quint32(Globali::ColoreRigaPrecedente)));
+    else if (g.row() >= 1)
+        g.setRowBackColor(g.row(), QColor());
+    Globali::RigaCorrente = 0;
+    Globali::RigaPrecedente = 0;
+}
+
+void PannelloPezzi::mostraSoloApparecchiatura(qint64 apparecchiatura)
+{
+    m_apparecchiatura = apparecchiatura;
+    Griglia &g = *ui->RigheArt;
+    for (int r = 1; r < g.rows(); ++r)
+        g.nascondiRiga(r, apparecchiatura != 0 && chiave(g.textMatrix(r, 11)) != apparecchiatura);
+}
+
+void PannelloPezzi::impostaDidascalia(const QString &testo)
+{
+    ui->Frame6->setTitle(testo);
+}
+
+std::vector<ArticoloIntervento> PannelloPezzi::righe() const
+{
+    std::vector<ArticoloIntervento> v;
+    const Griglia &g = *ui->RigheArt;
+    for (int r = 1; r < g.rows(); ++r) {
+        ArticoloIntervento a;
+        a.indiceArticolo = chiave(g.textMatrix(r, 1));
+        a.tipoMovimento = g.textMatrix(r, 5);
+        a.codiceArticolo = g.textMatrix(r, 6);
+        a.descrizioneArticolo = g.textMatrix(r, 7);
+        a.qta = ConvertiNumero(g.textMatrix(r, 8));
+        a.prezzo = ConvertiNumero(g.textMatrix(r, 9));
+        a.seriale = g.textMatrix(r, 10);
+        a.indiceApparecchiaturaAssociata = chiave(g.textMatrix(r, 11));
+        v.push_back(a);
+    }
+    return v;
+}
+
+} // namespace interventi

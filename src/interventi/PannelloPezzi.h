@@ -1,0 +1,62 @@
+#pragma once
+// The replaced parts panel of the intervention sheet ("Pezzi Sostituiti"): the
+// entry row of an article with its price from the chosen price list, the grid
+// of the sheet's parts (a working copy of its stored rows) and the parts total.
+
+#include "interventi/PannelloContesto.h"
+#include "interventi/Prezzi.h"
+#include "interventi/SchedaIntervento.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace Ui { class PannelloPezzi; }
+class RigaDiInserimento;
+class RicercaIncrementale;
+
+namespace interventi {
+
+class PannelloPezzi : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PannelloPezzi(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    ~PannelloPezzi() override;
+
+    // The key of the equipment selected in the equipment panel (0: none): the
+    // rows inserted meanwhile are fitted to it.
+    std::function<qint64()> apparecchiaturaSelezionata;
+
+    // Reloads the grid with the stored parts of the sheet (none for 0).
+    void Aggiorna_Click(qint64 indice);
+    void DimensionaGriglia_Click();
+    void CalcolaPrezzi();
+    void puliscicampi2();
+    void Ins_Click();
+    void CodiceArticolo_KeyPress(int &tasto);
+    void CaricaPrezzoArticolo();
+    void DescrizioneArticolo_Click();
+    void Listino_GotFocus();
+    void Listino_Click();
+    void Qta_Change();
+    void RigheArt_LostFocus();
+    // Shows only the parts fitted to that equipment; all of them for 0.
+    void mostraSoloApparecchiatura(qint64 apparecchiatura);
+    // The caption of the frame "Pezzi Sostituiti".
+    void impostaDidascalia(const QString &testo);
+
+    // The grid's rows as the save stores them, in grid order (hidden ones too).
+    std::vector<ArticoloIntervento> righe() const;
+    // The same as the cells show them, for the print.
+    QList<RigaPezzo> righeMostrate() const;
+
+private:
+    Ui::PannelloPezzi *ui;
+    ContestoPannelli &m_contesto;
+    RigaDiInserimento *m_riga;
+    RicercaIncrementale *m_ricerca;
+    qint64 m_apparecchiatura = 0;
+};
+
+} // namespace interventi

@@ -1,0 +1,139 @@
+#include "interventi/PannelloRiferimenti.h"
+#include "ui_PannelloRiferimenti.h"
+
+#include "core/Archivio.h"
+#include "core/Eventi.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "interventi/Prezzi.h"
+#include "platform/Dialoghi.h"
+
+namespace interventi {
+
+namespace {
+
+const char *const SqlGriglia =
+    "SELECT Indice, IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione, Spesa "
+    "FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = 'Intervento' "
+    "ORDER BY IndiceRigaRiferimenti, Indice";
+
+constexpr int ColonneGriglia = 6;
+
+} // namespace
+
+PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *parent)
+    : QWidget(parent), ui(new Ui::PannelloRiferimenti), m_contesto(contesto)
+{
+    ui->setupUi(this);
+    ui->IndiceRigaRiferimenti->hide();
+    ui->GrigliaRiferimenti->setCols(ColonneGriglia);
+
+    m_riga = new RigaDiInserimento(ui->GrigliaRiferimenti, ui->IndiceRigaRiferimenti,
+                                   m_contesto.doppioClick(), this);
+    m_riga->ripresa = {{4, ui->descrizione}, {5, ui->Spesa}};
+    m_riga->scrivi = [this](Griglia &g, int r) {
+        g.setTextMatrix(r, 4, ui->descrizione->text());
+        g.setTextMatrix(r, 5, numeroSemplice(ConvertiNumero(ui->Spesa->text())));
+    };
+    m_riga->dopoModifica = [this] { FormattaGrigliaRiferimenti(); };
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
+
+    Eventi::click(ui->InserisciRiferimento, this, &PannelloRiferimenti::InserisciRiferimento_Click);
+    Eventi::keyPress(ui->GrigliaRiferimenti, [this](int &tasto) { GrigliaRiferimenti_KeyPress(tasto); });
+    Eventi::change(ui->descrizione, [this] { m_contesto.modifica(); });
+    Eventi::change(ui->Spesa, [this] { m_contesto.modifica(); });
+    Eventi::importo(ui->Spesa);
+    Eventi::catena({ui->descrizione, ui->Spesa});
+    Eventi::keyPress(ui->Spesa, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            InserisciRiferimento_Click();
+        }
+    });
+    DimensionaGrigliaRiferimenti_Click();
+}
+
+PannelloRiferimenti::~PannelloRiferimenti()
+{
+    delete ui;
+}
+
+void PannelloRiferimenti::AggiornaRiferimenti_Click(qint64 indice)
+{
+    Griglia &g = *ui->GrigliaRiferimenti;
+    g.hide();
+    try {
+        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    }
+    g.setCols(ColonneGriglia);
+    FormattaGrigliaRiferimenti();
+    g.show();
+    DimensionaGrigliaRiferimenti_Click();
+}
+
+void PannelloRiferimenti::FormattaGrigliaRiferimenti()
+{
+    Griglia &g = *ui->GrigliaRiferimenti;
+    QList<RigaSpesa> righe;
+    for (int r = 1; r < g.rows(); ++r)
+        righe << RigaSpesa{g.textMatrix(r, 4), g.textMatrix(r, 5)};
+    const GrigliaSpeseFormattata f = formattaGrigliaRiferimenti(righe);
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 5, f.righe.at(r - 1).spesa);
+    ui->TotaleSpesa->setText(f.totaleSpesa);
+}
+
+void PannelloRiferimenti::DimensionaGrigliaRiferimenti_Click()
+{
+    Griglia &g = *ui->GrigliaRiferimenti;
+    for (int c = 0; c < 4; ++c)
+        g.setColWidth(c, 0);
+    g.setTextMatrix(0, 4, QStringLiteral("Descrizione"));
+    g.setColWidth(4, 3300 + 20);
+    g.setTextMatrix(0, 5, QStringLiteral("Spesa"));
+    g.setColWidth(5, 1000 + 20);
+}
+
+void PannelloRiferimenti::PulisciCampiRiferimenti()
+{
+    ui->IndiceRigaRiferimenti->clear();
+    ui->descrizione->clear();
+    ui->Spesa->clear();
+}
+
+void PannelloRiferimenti::InserisciRiferimento_Click()
+{
+    if (ui->descrizione->text().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("INSERIRE UNA DESCRIZIONE"));
+        ui->descrizione->setFocus();
+        return;
+    }
+    m_riga->inserisci();
+    PulisciCampiRiferimenti();
+    ui->descrizione->setFocus();
+    m_contesto.totale();
+}
+
+void PannelloRiferimenti::GrigliaRiferimenti_KeyPress(int tasto)
+{
+    if (tasto != Eventi::Esc)
+        return;
+    Griglia &g = *ui->GrigliaRiferimenti;
+    if (g.row() >= 1)
+        g.setRowBackColor(g.row(), QColor());
+    PulisciCampiRiferimenti();
+    AggiornaRiferimenti_Click(m_contesto.indice ? m_contesto.indice() : 0);
+}
+
+std::vector<SpesaIntervento> PannelloRiferimenti::righe() const
+{
+    std::vector<SpesaIntervento> v;
+    const Griglia &g = *ui->GrigliaRiferimenti;
+    for (int r = 1; r < g.rows(); ++r)
+        v.push_back({g.textMatrix(r, 4), ConvertiNumero(g.textMatrix(r, 5))});
+    return v;
+}
+
+} // namespace interventi

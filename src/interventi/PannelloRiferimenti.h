@@ -1,0 +1,41 @@
+#pragma once
+// The expenses panel of the intervention sheet ("RIFERIMENTI"): the entry row
+// of an expense, the grid of the sheet's expenses (a working copy of its
+// stored rows) and their total.
+
+#include "interventi/PannelloContesto.h"
+#include "interventi/SchedaIntervento.h"
+
+#include <QWidget>
+#include <vector>
+
+namespace Ui { class PannelloRiferimenti; }
+class RigaDiInserimento;
+
+namespace interventi {
+
+class PannelloRiferimenti : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PannelloRiferimenti(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    ~PannelloRiferimenti() override;
+
+    // Reloads the grid with the stored rows of the sheet (none for 0).
+    void AggiornaRiferimenti_Click(qint64 indice);
+    void FormattaGrigliaRiferimenti();
+    void DimensionaGrigliaRiferimenti_Click();
+    void PulisciCampiRiferimenti();
+    void InserisciRiferimento_Click();
+    void GrigliaRiferimenti_KeyPress(int tasto);
+
+    // The grid's rows as the save stores them, in grid order.
+    std::vector<SpesaIntervento> righe() const;
+
+private:
+    Ui::PannelloRiferimenti *ui;
+    ContestoPannelli &m_contesto;
+    RigaDiInserimento *m_riga;
+};
+
+} // namespace interventi

@@ -1,0 +1,150 @@
+#include "interventi/PannelloScheda.h"
+
+#include "core/Aspetto.h"
+#include "core/Eventi.h"
+
+#include <QAbstractButton>
+
+namespace interventi {
+
+namespace {
+
+constexpr quint32 ColoreChiuso = 0xFFC0C0;
+constexpr quint32 ColoreAperto = 0xC0C0FF;
+
+} // namespace
+
+PannelliScheda::PannelliScheda(QObject *parent) : QObject(parent) {}
+
+PannelliScheda::~PannelliScheda()
+{
+    // Panels that found no place in a window are ours to free.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_tecnici.data(), m_riferimenti.data(), m_pezzi.data(),
+                                                       m_apparecchiature.data()})
+        if (w && !w->parent())
+            delete w;
+}
+
+void PannelliScheda::crea()
+{
+    m_tecnici = new PannelloTecnici(contesto);
+    m_riferimenti = new PannelloRiferimenti(contesto);
+    m_pezzi = new PannelloPezzi(contesto);
+    m_apparecchiature = new PannelloApparecchiature(contesto);
+    m_pezzi->apparecchiaturaSelezionata = [this] { return m_apparecchiature->selezionata(); };
+    connect(m_apparecchiature, &PannelloApparecchiature::selezioneCambiata, m_pezzi,
+            &PannelloPezzi::mostraSoloApparecchiatura);
+    connect(m_apparecchiature, &PannelloApparecchiature::didascaliaPezzi, m_pezzi, &PannelloPezzi::impostaDidascalia);
+}
+
+void PannelliScheda::mostraRighe(qint64 indice, qint64 indiceCliente)
+{
+    m_pezzi->Aggiorna_Click(indice);
+    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+    m_tecnici->AggiornaTecnici_Click(indice);
+    m_riferimenti->AggiornaRiferimenti_Click(indice);
+    pulisciCampi();
+}
+
+void PannelliScheda::raccogliRighe(SchedaIntervento &scheda) const
+{
+    scheda.articoli = m_pezzi->righe();
+    scheda.apparecchiature = m_apparecchiature->righe();
+    scheda.tecnici = m_tecnici->righe();
+    scheda.spese = m_riferimenti->righe();
+}
+
+void PannelliScheda::pulisciCampi()
+{
+    m_pezzi->puliscicampi2();
+    m_tecnici->PulisciCampiTecnici();
+    m_riferimenti->PulisciCampiRiferimenti();
+    m_apparecchiature->PulisciCampiApparecchiatura();
+}
+
+void PannelliScheda::dopoRegistrazione(qint64 indice, qint64 indiceCliente)
+{
+    m_pezzi->Aggiorna_Click(indice);
+    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+    m_apparecchiature->PulisciCampiApparecchiatura();
+    m_tecnici->PulisciCampiTecnici();
+}
+
+void PannelliScheda::clienteCambiato(qint64 indice, qint64 indiceCliente)
+{
+    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+}
+
+void PannelliScheda::collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *frameTecnici,
+                                     QAbstractButton *pulsanteRiferimenti, QWidget *frameRiferimenti)
+{
+    m_pulsanteTecnici = pulsanteTecnici;
+    m_frameTecnici = frameTecnici;
+    m_pulsanteRiferimenti = pulsanteRiferimenti;
+    m_frameRiferimenti = frameRiferimenti;
+    Eventi::click(pulsanteTecnici, this, &PannelliScheda::PulsanteTecnici_Click);
+    Eventi::click(pulsanteRiferimenti, this, &PannelliScheda::PulsanteRiferimenti_Click);
+    for (QAbstractButton *p : {pulsanteTecnici, pulsanteRiferimenti})
+        Eventi::keyPress(p, [this](int &tasto) {
+            if (tasto == Eventi::Esc)
+                chiudiPannelli();
+        });
+    chiudiPannelli();
+}
+
+void PannelliScheda::mostraPannello(QWidget *mostra, QAbstractButton *pulsante, QWidget *altro,
+                                    QAbstractButton *altroPulsante)
+{
+    if (!mostra || !pulsante)
+        return;
+    if (mostra->isHidden()) {
+        // The shown panel stands at 5940, 330 twips of the window.
+        mostra->move(Aspetto::pixel(5940), Aspetto::pixel(330));
+        mostra->show();
+        mostra->raise();
+        if (altro)
+            altro->hide();
+        Aspetto::sfondo(pulsante, ColoreAperto);
+        if (altroPulsante)
+            Aspetto::sfondo(altroPulsante, ColoreChiuso);
+    } else {
+        mostra->hide();
+        Aspetto::sfondo(pulsante, ColoreChiuso);
+    }
+}
+
+void PannelliScheda::PulsanteTecnici_Click()
+{
+    mostraPannello(m_frameTecnici, m_pulsanteTecnici, m_frameRiferimenti, m_pulsanteRiferimenti);
+}
+
+void PannelliScheda::PulsanteRiferimenti_Click()
+{
+    mostraPannello(m_frameRiferimenti, m_pulsanteRiferimenti, m_frameTecnici, m_pulsanteTecnici);
+}
+
+void PannelliScheda::chiudiPannelli()
+{
+    for (QWidget *f : {m_frameTecnici, m_frameRiferimenti})
+        if (f)
+            f->hide();
+    for (QAbstractButton *p : {m_pulsanteTecnici, m_pulsanteRiferimenti})
+        if (p)
+            Aspetto::sfondo(p, ColoreChiuso);
+}
+
+RichiestaStampaScheda PannelliScheda::richiestaStampa(const OpzioniStampaScheda &opzioni) const
+{
+    RichiestaStampaScheda r;
+    r.indice = contesto.indice ? contesto.indice() : 0;
+    r.numeroIntervento = contesto.numeroIntervento ? contesto.numeroIntervento() : 0;
+    r.apparecchiature = m_apparecchiature->righeMostrate();
+    r.pezzi = m_pezzi->righeMostrate();
+    r.conPrezzi = opzioni.conPrezzi;
+    r.stampaBase = opzioni.stampaBase;
+    r.conAnteprima = opzioni.conAnteprima;
+    r.diretta = opzioni.diretta;
+    return r;
+}
+
+} // namespace interventi

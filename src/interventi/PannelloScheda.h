@@ -1,0 +1,75 @@
+#pragma once
+// The four panels of the intervention sheet together: built on one context,
+// tied to one another (the selected equipment narrows the parts grid and
+// gives the caption of its frame), and seen by the sheet as one whole: show
+// the rows of a sheet, collect them for the save, empty the entry rows, the
+// detail lines and options of the print.
+
+#include "interventi/PannelloApparecchiature.h"
+#include "interventi/PannelloContesto.h"
+#include "interventi/PannelloPezzi.h"
+#include "interventi/PannelloRiferimenti.h"
+#include "interventi/PannelloTecnici.h"
+#include "interventi/StampaScheda.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QAbstractButton;
+
+namespace interventi {
+
+class PannelliScheda : public QObject {
+    Q_OBJECT
+
+public:
+    // The panels are created without a parent; the caller puts them in place.
+    explicit PannelliScheda(QObject *parent = nullptr);
+    ~PannelliScheda() override;
+
+    ContestoPannelli contesto;
+
+    PannelloTecnici *tecnici() const { return m_tecnici; }
+    PannelloRiferimenti *riferimenti() const { return m_riferimenti; }
+    PannelloPezzi *pezzi() const { return m_pezzi; }
+    PannelloApparecchiature *apparecchiature() const { return m_apparecchiature; }
+
+    // Builds the panels; call once the context is set.
+    void crea();
+
+    // The grids of the sheet just loaded or started, from its stored rows.
+    void mostraRighe(qint64 indice, qint64 indiceCliente);
+    // The grids' rows into the sheet, for the save.
+    void raccogliRighe(SchedaIntervento &scheda) const;
+    // Empties every entry row and drops the equipment selection.
+    void pulisciCampi();
+    // After a save: the parts and equipment grids read the stored rows.
+    void dopoRegistrazione(qint64 indice, qint64 indiceCliente);
+    // A new customer on a sheet not stored yet: his equipment.
+    void clienteCambiato(qint64 indice, qint64 indiceCliente);
+
+    // The two buttons that open the floating panels (one at a time).
+    void collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *frameTecnici,
+                         QAbstractButton *pulsanteRiferimenti, QWidget *frameRiferimenti);
+    void PulsanteTecnici_Click();
+    void PulsanteRiferimenti_Click();
+    // Esc on a button, and "Nuova Scheda": both closed.
+    void chiudiPannelli();
+
+    // The print request of the sheet shown, with the options given.
+    RichiestaStampaScheda richiestaStampa(const OpzioniStampaScheda &opzioni) const;
+
+private:
+    void mostraPannello(QWidget *mostra, QAbstractButton *pulsante, QWidget *altro, QAbstractButton *altroPulsante);
+
+    QPointer<PannelloTecnici> m_tecnici;
+    QPointer<PannelloRiferimenti> m_riferimenti;
+    QPointer<PannelloPezzi> m_pezzi;
+    QPointer<PannelloApparecchiature> m_apparecchiature;
+    QAbstractButton *m_pulsanteTecnici = nullptr;
+    QAbstractButton *m_pulsanteRiferimenti = nullptr;
+    QWidget *m_frameTecnici = nullptr;
+    QWidget *m_frameRiferimenti = nullptr;
+};
+
+} // namespace interventi

@@ -1,0 +1,280 @@
+#include "interventi/PannelloTecnici.h"
+#include "ui_PannelloTecnici.h"
+
+#include "core/Archivio.h"
+#include "core/Eventi.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "platform/Dialoghi.h"
+
+namespace interventi {
+
+namespace {
+
+const char *const SqlGriglia =
+    "SELECT Indice, IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, "
+    "PrezzoTotaleTecnicoAlCliente, PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico "
+    "FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = 'Intervento' "
+    "ORDER BY IndiceRigaTecnici, Indice";
+
+constexpr int ColonneGriglia = 11;
+
+} // namespace
+
+TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome)
+{
+    // A technician whose Tipo is Null is not offered on the sheet, so not found either.
+    const db::Risultato r = Archivio::riprovaSeBloccato([&] {
+        return db.query("SELECT PrezzoAdOraTecnico, PrezzoAdOraTecnicoAlCliente, PercentualeTecnico "
+                        "FROM TabellaTecnici WHERE Tecnico = ? AND Tipo <> 'Riparazioni' ORDER BY Indice LIMIT 1",
+                        {nome});
+    });
+    TariffeTecnico t;
+    if (r.vuoto())
+        return t;
+    const db::Riga riga = r.prima();
+    t.prezzoAdOraTecnico = riga.numero("PrezzoAdOraTecnico");
+    t.prezzoAdOraTecnicoAlCliente = riga.numero("PrezzoAdOraTecnicoAlCliente");
+    t.percentualeTecnico = riga.numero("PercentualeTecnico");
+    return t;
+}
+
+PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
+    : QWidget(parent), ui(new Ui::PannelloTecnici), m_contesto(contesto)
+{
+    ui->setupUi(this);
+    ui->IndiceRigaTecnici->hide();
+    ui->GrigliaTecnici->setCols(ColonneGriglia);
+
+    m_riga = new RigaDiInserimento(ui->GrigliaTecnici, ui->IndiceRigaTecnici, m_contesto.doppioClick(), this);
+    m_riga->ripresa = {{4, ui->Tecnico},
+                       {5, ui->PrezzoAdOraTecnicoAlCliente},
+                       {6, ui->OreTecnico},
+                       {7, ui->PrezzoTotaleTecnicoAlCliente},
+                       {8, ui->PrezzoAdOraTecnico},
+                       {9, ui->PercentualeTecnico},
+                       {10, ui->CompensoDelTecnico}};
+    m_riga->scrivi = [this](Griglia &g, int r) {
+        g.setTextMatrix(r, 4, ui->Tecnico->currentText());
+        const QList<QLineEdit *> importi = {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico,
+                                            ui->PrezzoTotaleTecnicoAlCliente, ui->PrezzoAdOraTecnico,
+                                            ui->PercentualeTecnico, ui->CompensoDelTecnico};
+        for (int i = 0; i < importi.size(); ++i)
+            g.setTextMatrix(r, 5 + i, numeroSemplice(ConvertiNumero(importi.at(i)->text())));
+    };
+    m_riga->dopoModifica = [this] { FormattaGrigliaTecnici(); };
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
+
+    Eventi::click(ui->InserisciTecnico, this, &PannelloTecnici::InserisciTecnico_Click);
+    Eventi::keyPress(ui->GrigliaTecnici, [this](int &tasto) { GrigliaTecnici_KeyPress(tasto); });
+    Eventi::click(ui->Tecnico, this, &PannelloTecnici::Tecnico_Click);
+
+    for (QWidget *w : {static_cast<QWidget *>(ui->Tecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnicoAlCliente),
+                       static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoTotaleTecnicoAlCliente),
+                       static_cast<QWidget *>(ui->PrezzoAdOraTecnico), static_cast<QWidget *>(ui->PercentualeTecnico),
+                       static_cast<QWidget *>(ui->CompensoDelTecnico)})
+        Eventi::change(w, [this] { m_contesto.modifica(); });
+    for (QWidget *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+                       ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico}) {
+        Eventi::importo(w);
+        if (w != ui->CompensoDelTecnico)
+            Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) { CalcolaPrezziModificatiTecnico(); });
+    }
+    Eventi::catena({ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+                    ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico});
+    Eventi::keyPress(ui->CompensoDelTecnico, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            InserisciTecnico_Click();
+        }
+    });
+    Eventi::lostFocus(ui->CompensoDelTecnico, this, &PannelloTecnici::CompensoDelTecnico_LostFocus);
+
+    DimensionaGrigliaTecnici_Click();
+}
+
+PannelloTecnici::~PannelloTecnici()
+{
+    delete ui;
+}
+
+void PannelloTecnici::AggiornaTecnici_Click(qint64 indice)
+{
+    Griglia &g = *ui->GrigliaTecnici;
+    g.hide();
+    try {
+        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    }
+    g.setCols(ColonneGriglia);
+    FormattaGrigliaTecnici();
+    g.show();
+    DimensionaGrigliaTecnici_Click();
+}
+
+RigaTecnico PannelloTecnici::rigaGriglia(int r) const
+{
+    const Griglia &g = *ui->GrigliaTecnici;
+    return {g.textMatrix(r, 0), g.textMatrix(r, 1), g.textMatrix(r, 2), g.textMatrix(r, 3),
+            g.textMatrix(r, 4), g.textMatrix(r, 5), g.textMatrix(r, 6), g.textMatrix(r, 7),
+            g.textMatrix(r, 8), g.textMatrix(r, 9), g.textMatrix(r, 10)};
+}
+
+void PannelloTecnici::FormattaGrigliaTecnici()
+{
+    Griglia &g = *ui->GrigliaTecnici;
+    QList<RigaTecnico> righe;
+    for (int r = 1; r < g.rows(); ++r)
+        righe << rigaGriglia(r);
+    const GrigliaTecniciFormattata f = formattaGrigliaTecnici(righe);
+    for (int r = 1; r < g.rows(); ++r) {
+        const RigaTecnico &t = f.righe.at(r - 1);
+        const QStringList celle = {t.indice, t.indiceAssociato, t.indiceRigaTecnici, t.tipo, t.tecnico,
+                                   t.prezzoAdOraTecnicoAlCliente, t.oreTecnico, t.prezzoTotaleTecnicoAlCliente,
+                                   t.prezzoAdOraTecnico, t.percentualeTecnico, t.compensoDelTecnico};
+        for (int c = 0; c < celle.size(); ++c)
+            g.setTextMatrix(r, c, celle.at(c));
+    }
+    ui->TotalePrezzoTecnici->setText(f.totalePrezzoTecnici);
+    ui->TotaleCompenso->setText(f.totaleCompenso);
+}
+
+void PannelloTecnici::DimensionaGrigliaTecnici_Click()
+{
+    Griglia &g = *ui->GrigliaTecnici;
+    const QStringList titoli = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Prz/H", "%", "Comp."};
+    const int larghezze[] = {1695, 705, 375, 855, 705, 375, 705};
+    for (int c = 0; c < 4; ++c)
+        g.setColWidth(c, 0);
+    for (int i = 0; i < titoli.size(); ++i) {
+        g.setTextMatrix(0, 4 + i, titoli.at(i));
+        g.setColWidth(4 + i, larghezze[i] - 10);
+    }
+}
+
+void PannelloTecnici::PulisciCampiTecnici()
+{
+    ui->IndiceRigaTecnici->clear();
+    ui->Tecnico->setEditText(QString());
+    ui->PrezzoAdOraTecnico->clear();
+    ui->PrezzoAdOraTecnicoAlCliente->clear();
+    ui->CompensoDelTecnico->clear();
+    ui->PercentualeTecnico->clear();
+    ui->OreTecnico->clear();
+    ui->PrezzoTotaleTecnicoAlCliente->clear();
+}
+
+void PannelloTecnici::InserisciTecnico_Click()
+{
+    if (ui->Tecnico->currentText().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("INSERIRE IL NOME DEL TECNICO"));
+        ui->Tecnico->setFocus();
+        return;
+    }
+    m_riga->inserisci();
+    PulisciCampiTecnici();
+    ui->Tecnico->setFocus();
+    m_contesto.totale();
+}
+
+void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
+{
+    if (tasto != Eventi::Esc)
+        return;
+    Griglia &g = *ui->GrigliaTecnici;
+    if (g.row() >= 1)
+        g.setRowBackColor(g.row(), QColor());
+    PulisciCampiTecnici();
+    // Emptying a filled entry row marks the sheet changed: then the edits stay.
+    if (!(m_contesto.modificato && m_contesto.modificato()))
+        AggiornaTecnici_Click(m_contesto.indice ? m_contesto.indice() : 0);
+}
+
+void PannelloTecnici::Tecnico_Click()
+{
+    m_contesto.modifica();
+    CalcolaPrezzoTecnico();
+}
+
+RigaTecnico PannelloTecnici::rigaInserimento() const
+{
+    RigaTecnico r;
+    r.tecnico = ui->Tecnico->currentText();
+    r.prezzoAdOraTecnicoAlCliente = ui->PrezzoAdOraTecnicoAlCliente->text();
+    r.oreTecnico = ui->OreTecnico->text();
+    r.prezzoTotaleTecnicoAlCliente = ui->PrezzoTotaleTecnicoAlCliente->text();
+    r.prezzoAdOraTecnico = ui->PrezzoAdOraTecnico->text();
+    r.percentualeTecnico = ui->PercentualeTecnico->text();
+    r.compensoDelTecnico = ui->CompensoDelTecnico->text();
+    return r;
+}
+
+void PannelloTecnici::scriviInserimento(const RigaTecnico &r)
+{
+    ui->PrezzoAdOraTecnicoAlCliente->setText(r.prezzoAdOraTecnicoAlCliente);
+    ui->OreTecnico->setText(r.oreTecnico);
+    ui->PrezzoTotaleTecnicoAlCliente->setText(r.prezzoTotaleTecnicoAlCliente);
+    ui->PrezzoAdOraTecnico->setText(r.prezzoAdOraTecnico);
+    ui->PercentualeTecnico->setText(r.percentualeTecnico);
+    ui->CompensoDelTecnico->setText(r.compensoDelTecnico);
+}
+
+void PannelloTecnici::CalcolaPrezzoTecnico()
+{
+    TariffeTecnico t;
+    try {
+        t = tariffeTecnico(Archivio::apri(), ui->Tecnico->currentText());
+    } catch (const db::DbError &) {
+        // A failed look-up proposes nothing, as for an unknown technician.
+    }
+    const QString durata = m_contesto.durataIntervento ? m_contesto.durataIntervento() : QString();
+    const QString prezzoDurata = m_contesto.prezzoDurataIntervento ? m_contesto.prezzoDurataIntervento() : QString();
+    scriviInserimento(propostaTecnico(rigaInserimento(), t, durata, prezzoDurata));
+}
+
+void PannelloTecnici::CalcolaPrezziModificatiTecnico()
+{
+    const RigaTecnico r = calcolaPrezziModificatiTecnico(rigaInserimento());
+    ui->PrezzoTotaleTecnicoAlCliente->setText(r.prezzoTotaleTecnicoAlCliente);
+    ui->CompensoDelTecnico->setText(r.compensoDelTecnico);
+}
+
+void PannelloTecnici::CompensoDelTecnico_LostFocus()
+{
+    ui->CompensoDelTecnico->setText(compensoRiordinato(ui->CompensoDelTecnico->text()));
+}
+
+void PannelloTecnici::CaricaTecnici_Click()
+{
+    QStringList nomi;
+    try {
+        nomi = Archivio::riprovaSeBloccato([] { return listaTecnici(Archivio::apri()); });
+    } catch (const db::DbError &) {
+        return;
+    }
+    const QString testo = ui->Tecnico->currentText();
+    ui->Tecnico->clear();
+    ui->Tecnico->addItems(nomi);
+    ui->Tecnico->setEditText(testo);
+}
+
+std::vector<TecnicoIntervento> PannelloTecnici::righe() const
+{
+    std::vector<TecnicoIntervento> v;
+    const Griglia &g = *ui->GrigliaTecnici;
+    for (int r = 1; r < g.rows(); ++r) {
+        TecnicoIntervento t;
+        t.tecnico = g.textMatrix(r, 4);
+        t.prezzoAdOraTecnicoAlCliente = ConvertiNumero(g.textMatrix(r, 5));
+        t.oreTecnico = ConvertiNumero(g.textMatrix(r, 6));
+        t.prezzoTotaleTecnicoAlCliente = ConvertiNumero(g.textMatrix(r, 7));
+        t.prezzoAdOraTecnico = ConvertiNumero(g.textMatrix(r, 8));
+        t.percentualeTecnico = ConvertiNumero(g.textMatrix(r, 9));
+        t.compensoDelTecnico = ConvertiNumero(g.textMatrix(r, 10));
+        v.push_back(t);
+    }
+    return v;
+}
+
+} // namespace interventi

@@ -1,0 +1,56 @@
+#pragma once
+// The technicians panel of the intervention sheet: the entry row of a
+// technician with his rates and pay, the grid of the sheet's technicians
+// (a working copy of its stored rows) and the two totals.
+
+#include "interventi/PannelloContesto.h"
+#include "interventi/Prezzi.h"
+#include "interventi/SchedaIntervento.h"
+
+#include <QWidget>
+#include <vector>
+
+namespace Ui { class PannelloTecnici; }
+class RigaDiInserimento;
+
+namespace interventi {
+
+// The rates of a technician's card (name matched exactly, technicians of the
+// repairs left out); all 0 when there is no such technician.
+TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome);
+
+class PannelloTecnici : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PannelloTecnici(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    ~PannelloTecnici() override;
+
+    // Reloads the grid with the stored rows of the sheet (none for 0).
+    void AggiornaTecnici_Click(qint64 indice);
+    void FormattaGrigliaTecnici();
+    void DimensionaGrigliaTecnici_Click();
+    void PulisciCampiTecnici();
+    void InserisciTecnico_Click();
+    void GrigliaTecnici_KeyPress(int tasto);
+    void Tecnico_Click();
+    void CalcolaPrezzoTecnico();
+    void CalcolaPrezziModificatiTecnico();
+    void CompensoDelTecnico_LostFocus();
+    // Fills the names list of the entry box.
+    void CaricaTecnici_Click();
+
+    // The grid's rows as the save stores them, in grid order.
+    std::vector<TecnicoIntervento> righe() const;
+
+private:
+    RigaTecnico rigaGriglia(int riga) const;
+    RigaTecnico rigaInserimento() const;
+    void scriviInserimento(const RigaTecnico &r);
+
+    Ui::PannelloTecnici *ui;
+    ContestoPannelli &m_contesto;
+    RigaDiInserimento *m_riga;
+};
+
+} // namespace interventi

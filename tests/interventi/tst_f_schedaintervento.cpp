@@ -1,0 +1,756 @@
+// The intervention sheet window driven through its controls on a real archive.
+
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/ScritturaCliente.h"
+#include "core/Variabili.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "platform/Griglia.h"
+
+// Stand-in of the customer card: its "Chiudi" hands back the customer it shows.
+class F_Contatti : public Finestra {
+    Q_OBJECT
+public:
+    static inline qint32 ricevuto = -1;
+    static inline qint32 daRestituire = 0;
+    void Form_Load() override
+    {
+        ricevuto = Globali::IndiceClienteDaAprire;
+        Globali::IndiceClienteDaAprire = 0;
+    }
+    void chiudi()
+    {
+        if (Globali::ClienteDaCaricare)
+            Globali::IndiceClienteDaAprire = daRestituire;
+        Finestre::scarica(this);
+    }
+};
+
+// Stand-in of the interventions archive: counts the refreshes the sheet asks for.
+class F_StoricoInterventi : public Finestra {
+    Q_OBJECT
+public:
+    static inline int pulizie = 0;
+    static inline int aggiornamenti = 0;
+    Q_INVOKABLE void CL_Click() { ++pulizie; }
+    Q_INVOKABLE void Aggiorna_Click() { ++aggiornamenti; }
+};
+
+namespace {
+
+using interventi::SchedaIntervento;
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 conta(const QString &sql, const QVariantList &valori = {})
+{
+    return database().scalare(sql, valori).toLongLong();
+}
+
+qint64 nuovoCliente(const QString &nome, const QVariant &listino = {}, const QString &indirizzo = {})
+{
+    return database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel", "InfoCell", "NumeroListino"},
+                                {nome, indirizzo, "0511", "3331", listino});
+}
+
+// A stored sheet with every header field and one row of each kind.
+qint64 schedaSalvata(qint64 numero = 12, const QString &cliente = "Rossi Impianti")
+{
+    SchedaIntervento s;
+    s.numeroIntervento = numero;
+    s.oraInizioIntervento = QTime(14, 5);
+    s.cliente = cliente;
+    s.data = QDate(2024, 3, 15);
+    s.prezzoDocumento = 1234.5;
+    s.accontoDocumento = 0;
+    s.saldato = "Saldato";
+    s.stato = "Chiuso";
+    s.telefono = "051 1234";
+    s.indirizzo = "Via Roma 1";
+    s.interventoRichiesto = "Caldaia in blocco";
+    s.interventoEffettuato = "Sostituita la valvola";
+    s.cellulare = "333 1234";
+    s.durataIntervento = 1.5;
+    s.prezzoDurataIntervento = 60;
+    s.fatturato = true;
+    s.riferimento = "Sig. Bianchi";
+    s.dataChiamata = QDate(2024, 3, 14);
+    s.oraChiamata = QTime(9, 30, 15);
+    s.tipoIntervento = "Manutenzione";
+    s.inAbbonamento = true;
+    s.oraFineIntervento = QTime(16, 0);
+    s.numeroContrattoAssociato = 4;
+    s.numeroCantiereAssociato = 0;
+    s.prezzoDirittoDiChiamata = 25;
+    s.articoli.push_back({7, "Scarico", "VLV", "Valvola", 2, 30, "", 0});
+    s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
+    s.spese.push_back({"Parcheggio", 5});
+    const auto salvato = interventi::salva(database(), s);
+    return salvato.indice;
+}
+
+F_SchedaIntervento *apri(qint64 indice = 0)
+{
+    Globali::IndiceInterventoDaAprire = qint32(indice);
+    return Finestre::mostra<F_SchedaIntervento>();
+}
+
+QString testo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        return p->toPlainText();
+    return {};
+}
+
+bool spuntato(QWidget *f, const QString &nome) { return Prova::controllo<QCheckBox>(f, nome)->isChecked(); }
+
+QColor colore(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    return w->palette().color(w->backgroundRole());
+}
+
+void scrivi(QWidget *f, const QString &nome, const QString &valore)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
+}
+
+// A pick in a combo box's list, in the order Qt raises it.
+void scegli(QWidget *f, const QString &nome, int posizione)
+{
+    auto *c = Prova::controllo<QComboBox>(f, nome);
+    c->setCurrentIndex(posizione);
+    emit c->activated(posizione);
+}
+
+QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+} // namespace
+
+class TestFinestraScheda : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        F_SchedaIntervento::installaPannelli() = nullptr;
+        F_Contatti::ricevuto = -1;
+        F_Contatti::daRestituire = 0;
+        F_StoricoInterventi::pulizie = F_StoricoInterventi::aggiornamenti = 0;
+    }
+
+    // A stored sheet opened through the hand-over key shows every field as stored.
+    void apreSchedaSalvata()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        Globali::AbilitaGestioneCantieri = true;
+        auto *f = apri(indice);
+
+        QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(indice));
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("12"));
+        QCOMPARE(testo(f, "OraInizioIntervento"), QStringLiteral("14.05"));
+        QCOMPARE(testo(f, "Cliente"), QStringLiteral("Rossi Impianti"));
+        QVERIFY(testo(f, "IndiceCliente").toLongLong() > 0);
+        QCOMPARE(testo(f, "Data"), QStringLiteral("15/03/2024"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("1.234,50"));
+        QCOMPARE(testo(f, "AccontoDocumento"), QStringLiteral("0,00"));
+        QCOMPARE(testo(f, "Saldato"), QStringLiteral("Saldato"));
+        QCOMPARE(testo(f, "Stato"), QStringLiteral("Chiuso"));
+        QCOMPARE(testo(f, "Telefono"), QStringLiteral("051 1234"));
+        QCOMPARE(testo(f, "Indirizzo"), QStringLiteral("Via Roma 1"));
+        QCOMPARE(testo(f, "InterventoRichiesto"), QStringLiteral("Caldaia in blocco"));
+        QCOMPARE(testo(f, "InterventoEffettuato"), QStringLiteral("Sostituita la valvola"));
+        QCOMPARE(testo(f, "Cellulare"), QStringLiteral("333 1234"));
+        QCOMPARE(testo(f, "DurataIntervento"), QStringLiteral("1,5"));
+        QCOMPARE(testo(f, "PrezzoDurataIntervento"), QStringLiteral("60,00"));
+        QVERIFY(spuntato(f, "Fatturato"));
+        QCOMPARE(testo(f, "Riferimento"), QStringLiteral("Sig. Bianchi"));
+        QCOMPARE(testo(f, "DataChiamata"), QStringLiteral("14/03/2024"));
+        QCOMPARE(testo(f, "OraChiamata"), QStringLiteral("09.30.15"));
+        QCOMPARE(testo(f, "TipoIntervento"), QStringLiteral("Manutenzione"));
+        QVERIFY(spuntato(f, "InAbbonamento"));
+        QCOMPARE(testo(f, "OraFineIntervento"), QStringLiteral("16.00"));
+        QCOMPARE(testo(f, "NumeroContrattoAssociato"), QStringLiteral("4"));
+        QCOMPARE(testo(f, "NumeroCantiereAssociato"), QString());
+        QCOMPARE(testo(f, "PrezzoDirittoDiChiamata"), QStringLiteral("25,00"));
+        // The parts total of the stored rows; the sheet price stays the stored one.
+        QCOMPARE(testo(f, "TotaleArticoli2"), QStringLiteral("60,00"));
+        QVERIFY(!f->modificato());
+        QCOMPARE(colore(f, "ShapeTecnici"), QColor(0xFF, 0x80, 0x80));
+        QCOMPARE(colore(f, "ShapeRiferimenti"), QColor(0xFF, 0x80, 0x80));
+        QVERIFY(Prova::controllo(f, "NumeroCantiereAssociato")->isVisibleTo(f));
+    }
+
+    // Amounts stored as Null show empty boxes; a key that no row has loads nothing.
+    void nullEChiaveMancante()
+    {
+        Ambiente amb;
+        const qint64 indice = database().inserisci(
+            "TabellaInterventi", {"NumeroIntervento", "Data", "OraInizioIntervento", "Cliente", "Stato"},
+            {5, QDate(2024, 1, 2), QTime(8, 0), "Verdi", "In Corso"});
+        auto *f = apri(indice);
+        for (const char *box : {"PrezzoDocumento", "AccontoDocumento", "PrezzoDurataIntervento", "DurataIntervento",
+                                "PrezzoDirittoDiChiamata", "NumeroContrattoAssociato", "OraFineIntervento",
+                                "DataChiamata", "OraChiamata"})
+            QVERIFY2(testo(f, box).isEmpty(), box);
+        QVERIFY(!spuntato(f, "Fatturato"));
+        QCOMPARE(colore(f, "ShapeTecnici"), QColor(0xC0, 0xFF, 0xC0));
+        Finestre::scarica<F_SchedaIntervento>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        f = apri(indice + 100);
+        QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
+        QCOMPARE(testo(f, "Cliente"), QString());
+        QCOMPARE(testo(f, "Stato"), QStringLiteral("In Corso"));
+        QVERIFY(!f->modificato());
+        QVERIFY(amb.copione().messaggi().isEmpty());
+    }
+
+    // A new sheet: the next number, today, "In Corso", the call-out fee, unchanged.
+    void nuovaScheda()
+    {
+        Ambiente amb;
+        for (int n : {1, 2, 7})
+            database().inserisci("TabellaInterventi", {"NumeroIntervento", "Cliente", "Stato"}, {n, "X", "In Corso"});
+        Globali::PrezzoDirittoDiChiamata = 15;
+        Globali::AbilitaGestioneCantieri = false;
+        const QTime prima = QTime::currentTime();
+        auto *f = apri();
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("8"));
+        QCOMPARE(testo(f, "Data"), oggi());
+        QCOMPARE(testo(f, "DataChiamata"), oggi());
+        QVERIFY(QTime::fromString(testo(f, "OraChiamata"), "hh.mm.ss").isValid());
+        const QTime inizio = QTime::fromString(testo(f, "OraInizioIntervento"), "hh.mm");
+        QVERIFY(inizio.isValid());
+        QVERIFY(qAbs(inizio.secsTo(prima)) < 120);
+        QCOMPARE(testo(f, "Stato"), QStringLiteral("In Corso"));
+        QCOMPARE(testo(f, "PrezzoDirittoDiChiamata"), QStringLiteral("15,00"));
+        QCOMPARE(testo(f, "Indice"), QString());
+        QVERIFY(!f->modificato());
+        QVERIFY(!Prova::controllo(f, "NumeroCantiereAssociato")->isVisibleTo(f));
+        QVERIFY(!Prova::controllo(f, "Label21")->isVisibleTo(f));
+        QVERIFY(Prova::controllo(f, "NumeroContrattoAssociato")->isVisibleTo(f));
+        const QStringList stati = [&] {
+            QStringList l;
+            auto *c = Prova::controllo<QComboBox>(f, "Stato");
+            for (int i = 0; i < c->count(); ++i)
+                l << c->itemText(i);
+            return l;
+        }();
+        QCOMPARE(stati, (QStringList{"Chiuso", "In Corso"}));
+    }
+
+    // The calendar's day is applied when the window opens; "Nuova Scheda" gives today.
+    void presetCalendarioENuovaScheda()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        Globali::DataGiornoSelezionato = "15/03/2031";
+        auto *f = apri();
+        QCOMPARE(testo(f, "Data"), QStringLiteral("15/03/2031"));
+        QCOMPARE(testo(f, "DataChiamata"), oggi());
+        Finestre::scarica<F_SchedaIntervento>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        f = apri(indice);
+        scrivi(f, "Riferimento", "cambiato");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command2");
+        QCOMPARE(testo(f, "Data"), oggi());
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Cliente"), QString());
+        QCOMPARE(testo(f, "NumeroContrattoAssociato"), QString());
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("13"));
+        QCOMPARE(colore(f, "ShapeTecnici"), QColor(0xC0, 0xFF, 0xC0));
+        QCOMPARE(Prova::controllo<QTabWidget>(f, "SSTab1")->currentIndex(), 0);
+        QVERIFY(!f->modificato());
+        QCOMPARE(Globali::DataGiornoSelezionato, QStringLiteral("15/03/2031"));
+    }
+
+    void flagModificato_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<bool>("atteso");
+        for (const char *c : {"NumeroIntervento", "Data", "DataChiamata", "OraChiamata", "OraInizioIntervento",
+                              "OraFineIntervento", "Indirizzo", "Telefono", "Cellulare", "InterventoRichiesto",
+                              "InterventoEffettuato", "Riferimento", "DurataIntervento", "PrezzoDurataIntervento",
+                              "PrezzoDocumento", "AccontoDocumento", "TotaleArticoli2", "Saldato", "Stato",
+                              "TipoIntervento"})
+            QTest::newRow(c) << c << "testo" << true;
+        QTest::newRow("Stato scelto") << "Stato" << "scelta" << true;
+        QTest::newRow("Cliente tasto") << "Cliente" << "tasto" << true;
+        QTest::newRow("Fatturato") << "Fatturato" << "clic" << true;
+        QTest::newRow("InAbbonamento") << "InAbbonamento" << "clic" << false;
+        QTest::newRow("contratto") << "NumeroContrattoAssociato" << "testo" << false;
+        QTest::newRow("cantiere") << "NumeroCantiereAssociato" << "testo" << false;
+        QTest::newRow("diritto") << "PrezzoDirittoDiChiamata" << "testo" << false;
+        QTest::newRow("ConPrezzi") << "ConPrezzi" << "clic" << false;
+    }
+
+    // Exactly the edits of the sheet's list mark it changed.
+    void flagModificato()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(QString, azione);
+        QFETCH(bool, atteso);
+        Ambiente amb;
+        auto *f = apri(schedaSalvata());
+        QVERIFY(!f->modificato());
+        QWidget *w = Prova::controllo(f, controllo);
+        if (azione == "testo")
+            scrivi(f, controllo, "7");
+        else if (azione == "scelta")
+            scegli(f, controllo, 0);
+        else if (azione == "tasto")
+            Prova::digita(w, "a");
+        else
+            Prova::clicca(f, controllo);
+        QCOMPARE(f->modificato(), atteso);
+    }
+
+    // "Registra" on a new sheet stores the header, adds the customer and confirms.
+    void registraNuova()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "Neri Srl");
+        scrivi(f, "Indirizzo", "Via Po 3");
+        scrivi(f, "Telefono", "06 555");
+        scrivi(f, "InterventoRichiesto", "Perdita");
+        scrivi(f, "DurataIntervento", "2,5");
+        scrivi(f, "PrezzoDurataIntervento", "100");
+        scrivi(f, "OraFineIntervento", "");
+        scrivi(f, "DataChiamata", "");
+        scrivi(f, "NumeroContrattoAssociato", "12abc");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QVERIFY(!f->modificato());
+
+        const qint64 indice = testo(f, "Indice").toLongLong();
+        QVERIFY(indice > 0);
+        const db::Risultato righe = database().query("SELECT * FROM TabellaInterventi WHERE Indice = ?", {indice});
+        const db::Riga r = righe.prima();
+        QCOMPARE(r.intero("NumeroIntervento"), 1);
+        QCOMPARE(r.testo("Cliente"), QStringLiteral("Neri Srl"));
+        QCOMPARE(r.testo("Indirizzo"), QStringLiteral("Via Po 3"));
+        QCOMPARE(r.testo("Stato"), QStringLiteral("In Corso"));
+        QCOMPARE(r.numero("DurataIntervento"), 2.5);
+        QCOMPARE(r.numero("NumeroContrattoAssociato"), 12.0);
+        QVERIFY(r.isNull("OraFineIntervento"));
+        QVERIFY(r.isNull("DataChiamata"));
+        QCOMPARE(r.data("Data"), QDate::currentDate());
+        const qint64 cliente = testo(f, "IndiceCliente").toLongLong();
+        QCOMPARE(r.intero("IndiceCliente"), cliente);
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {cliente}).toString(),
+                 QStringLiteral("Neri Srl"));
+    }
+
+    // A stored sheet saved again asks first; the rows it loaded are written back unchanged,
+    // or the panels' rows when they collect them.
+    void registraSalvata()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        scrivi(f, "InterventoEffettuato", "Rifatto tutto");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(database().scalare("SELECT InterventoEffettuato FROM TabellaInterventi").toString(),
+                 QStringLiteral("Rifatto tutto"));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {indice}), 1);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE IndiceAssociato = ?", {indice}), 1);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ?", {indice}), 1);
+
+        bool mostrate = false;
+        f->pannelli().mostraRighe = [&](const SchedaIntervento &) { mostrate = true; };
+        f->pannelli().raccogliRighe = [](SchedaIntervento &s) {
+            s.tecnici.push_back({"Luca", 30, 2, 60, 10, 0, 20, {}});
+            s.tecnici.push_back({"Anna", 30, 1, 30, 10, 0, 10, {}});
+        };
+        scrivi(f, "Riferimento", "x");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT Tecnico FROM TabellaInterventi").toString(), QStringLiteral("2 Tecnici"));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE IndiceAssociato = ?", {indice}), 2);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {indice}), 0);
+        Prova::clicca(f, "Avanti");
+        QVERIFY(!mostrate);   // no higher number: nothing loaded
+        Prova::clicca(f, "Indietro");
+        QVERIFY(!mostrate);
+    }
+
+    // No to the question writes nothing: neither the sheet nor its customer.
+    void secondaRegistrazioneNo()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        const qint64 cliente = testo(f, "IndiceCliente").toLongLong();
+        const QString prima = database().scalare("SELECT Indirizzo FROM TabellaContatti WHERE Indice = ?", {cliente}).toString();
+        scrivi(f, "Indirizzo", "Piazza Nuova 9");
+        amb.copione().messaggio(interventi::DomandaModifica, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        QVERIFY(f->modificato());
+        QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti WHERE Indice = ?", {cliente}).toString(), prima);
+        QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaInterventi").toString(), QStringLiteral("Via Roma 1"));
+
+        // Closing with the edits: Yes saves, and No to the question keeps the window open.
+        amb.copione()
+            .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+        QVERIFY(Finestre::caricata<F_SchedaIntervento>());
+    }
+
+    void rifiuti_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("fuoco");
+        QTest::newRow("numero usato") << "NumeroIntervento" << "12" << interventi::MessaggioNumeroUsato << "";
+        QTest::newRow("cliente di altri") << "Cliente" << "Rossi Impianti" << core::MessaggioClienteEsistente << "";
+        QTest::newRow("data") << "DataChiamata" << "31/02/2024" << interventi::MessaggioCampiObbligatori
+                              << "DataChiamata";
+        QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << interventi::MessaggioCampiObbligatori
+                                     << "NumeroIntervento";
+        QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
+    }
+
+    // A used number, another customer's name and bad boxes are refused; nothing is written.
+    void rifiuti()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, fuoco);
+        Ambiente amb;
+        schedaSalvata();
+        const QString stato = [] {
+            QStringList s;
+            for (const char *t : {"TabellaInterventi", "TabellaContatti", "TabellaAssociataTecnici"})
+                s << QString::number(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)));
+            return s.join(',');
+        }();
+        auto *f = apri();
+        scrivi(f, "Cliente", "Gialli");
+        scrivi(f, campo, valore);
+        Prova::fuoco(Prova::controllo(f, "Registra"));
+        amb.copione().messaggio(messaggio);
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        if (!fuoco.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, fuoco));
+        QStringList dopo;
+        for (const char *t : {"TabellaInterventi", "TabellaContatti", "TabellaAssociataTecnici"})
+            dopo << QString::number(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)));
+        QCOMPARE(dopo.join(','), stato);
+    }
+
+    // Browsing by number, both ways; with nothing beyond the edits stay and still count.
+    void scorrimento()
+    {
+        Ambiente amb;
+        for (int n : {3, 7, 9})
+            schedaSalvata(n, QStringLiteral("Cliente %1").arg(n));
+        auto *f = apri();
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("10"));
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("9"));
+        scrivi(f, "NumeroIntervento", "8");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("7"));
+        QCOMPARE(testo(f, "Cliente"), QStringLiteral("Cliente 7"));
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("9"));
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("9"));
+        QVERIFY(!f->modificato());
+
+        Prova::clicca(f, "Indietro");
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("3"));
+        scrivi(f, "Riferimento", "in corso di modifica");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "Riferimento"), QStringLiteral("in corso di modifica"));
+        QVERIFY(f->modificato());
+        QCOMPARE(amb.copione().messaggi().size(), 2);
+    }
+
+    // "Cancella" asks, deletes the sheet with its rows and starts a new sheet.
+    void cancella()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {indice});
+        auto *f = apri();
+        amb.copione().messaggio(interventi::MessaggioSelezionareDaCancellare);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+
+        Finestre::scarica<F_SchedaIntervento>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri(indice);
+        QCOMPARE(colore(f, "ShapeAllegatoG"), QColor(0xFF, 0x80, 0x80));
+        const QString domanda = "ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO 12 ?";
+        amb.copione().messaggio(domanda, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+
+        amb.copione().messaggio(domanda, Dialoghi::Risposta::Si).messaggio(interventi::MessaggioCancellazione);
+        Prova::clicca(f, "Command4");
+        for (const char *sql : {"SELECT COUNT(*) FROM TabellaInterventi",
+                                "SELECT COUNT(*) FROM TabellaMovimentiArticoli",
+                                "SELECT COUNT(*) FROM TabellaAllegatoG",
+                                "SELECT COUNT(*) FROM TabellaAssociataTecnici",
+                                "SELECT COUNT(*) FROM TabellaAssociataRiferimenti"})
+            QCOMPARE(conta(sql), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("1"));
+        QVERIFY(!f->modificato());
+    }
+
+    // The customer box: type-ahead list, pick, price list, and a new customer saved.
+    void bloccoCliente()
+    {
+        Ambiente amb;
+        const qint64 bianchi = nuovoCliente("Bianchi", 3, "Via A");
+        nuovoCliente("Rossi");
+        nuovoCliente("Russo");
+        SalvaVariabileTesto("F_SchedaIntervento_Listino", "2");
+        auto *f = apri();
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        Prova::fuoco(cliente);
+        QCOMPARE(cliente->count(), 8);
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Bianchi"));
+        QVERIFY(!f->modificato());
+        Prova::digita(cliente, "R");
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Rossi"));
+        QCOMPARE(cliente->currentText(), QStringLiteral("R"));
+        QVERIFY(f->modificato());
+
+        Prova::digita(cliente, "\b");
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Bianchi"));
+        scegli(f, "Cliente", 0);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(bianchi));
+        QCOMPARE(testo(f, "Cliente"), QStringLiteral("Bianchi"));
+        QCOMPARE(testo(f, "Indirizzo"), QStringLiteral("Via A"));
+        QCOMPARE(testo(f, "Telefono"), QStringLiteral("0511"));
+        QCOMPARE(testo(f, "Cellulare"), QStringLiteral("3331"));
+        // The pick searched nothing: the list is still the one it was picked from.
+        QCOMPARE(cliente->count(), 8);
+
+        // A filler entry empties the block's key and name.
+        scegli(f, "Cliente", 6);
+        QCOMPARE(testo(f, "IndiceCliente"), QString());
+        QCOMPARE(testo(f, "Cliente"), QString());
+
+        // A name no customer has: a new customer at the save.
+        scrivi(f, "Cliente", "Azzurri");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti WHERE RagSociale = 'Azzurri'"), 1);
+        QCOMPARE(testo(f, "IndiceCliente"),
+                 database().scalare("SELECT Indice FROM TabellaContatti WHERE RagSociale = 'Azzurri'").toString());
+
+        // The name of another customer stops the save, with the sheet unchanged.
+        scrivi(f, "Cliente", "Rossi");
+        scrivi(f, "Riferimento", "x");
+        amb.copione().messaggio(core::MessaggioClienteEsistente);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT Cliente FROM TabellaInterventi").toString(), QStringLiteral("Azzurri"));
+    }
+
+    // "APRI SCHEDA CLIENTE" hands the customer to the card; the card's close hands one back.
+    void schedaCliente()
+    {
+        Ambiente amb;
+        Finestre::registra<F_Contatti>();
+        const qint64 indice = schedaSalvata();
+        const qint64 verdi = nuovoCliente("Verdi", 5, "Via Verde");
+        auto *f = apri(indice);
+        const qint64 rossi = testo(f, "IndiceCliente").toLongLong();
+        Prova::clicca(f, "Command5");
+        QCOMPARE(F_Contatti::ricevuto, qint32(rossi));
+        QVERIFY(Globali::ClienteDaCaricare);
+        auto *card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card);
+
+        F_Contatti::daRestituire = qint32(verdi);
+        card->chiudi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f->Form_Activate();
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
+        QCOMPARE(testo(f, "Cliente"), QStringLiteral("Verdi"));
+        QCOMPARE(testo(f, "Indirizzo"), QStringLiteral("Via Verde"));
+        QVERIFY(f->modificato());
+        QVERIFY(!Globali::ClienteDaCaricare);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+
+        // Handed back nothing: nothing loaded, the flag stays.
+        Prova::clicca(f, "Command5");
+        F_Contatti::daRestituire = 0;
+        Finestre::istanza<F_Contatti>()->chiudi();
+        f->Form_Activate();
+        QCOMPARE(testo(f, "Cliente"), QStringLiteral("Verdi"));
+        QVERIFY(Globali::ClienteDaCaricare);
+    }
+
+    // "Chiudi" and the close box ask before dropping edits and refresh the archive.
+    void chiudi()
+    {
+        Ambiente amb;
+        Finestre::registra<F_StoricoInterventi>();
+        auto *f = apri(schedaSalvata());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
+        QCOMPARE(F_StoricoInterventi::pulizie, 1);
+        QCOMPARE(F_StoricoInterventi::aggiornamenti, 1);
+
+        f = apri();
+        Prova::clicca(f, "InAbbonamento");
+        f->close();   // ticking "IN ABB." alone asks nothing
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
+        QCOMPARE(F_StoricoInterventi::aggiornamenti, 2);
+
+        f = apri();
+        scrivi(f, "Indirizzo", "x");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
+    }
+
+    // The link search lists the running contracts; Enter takes the number, unchanged flag.
+    void ricercaContratto()
+    {
+        Ambiente amb;
+        database().inserisci("TabellaContrattiAssistenza", {"NumeroContratto", "Cliente", "Stato", "Dal"},
+                             {3, "Alfa", "In Corso", QDate(2024, 1, 1)});
+        database().inserisci("TabellaContrattiAssistenza", {"NumeroContratto", "Cliente", "Stato"}, {8, "Beta", "In Corso"});
+        database().inserisci("TabellaContrattiAssistenza", {"NumeroContratto", "Cliente", "Stato"}, {9, "Gamma", "Chiuso"});
+        auto *f = apri();
+        QWidget *box = Prova::controllo(f, "NumeroContrattoAssociato");
+        Prova::fuoco(box);
+        QTest::keyClick(box, Qt::Key_F4);
+        QVERIFY(Prova::controllo(f, "FrameRicerca")->isVisible());
+        QCOMPARE(f->tipoRicerca(), QStringLiteral("Contratto"));
+        auto *g = Prova::controllo<Griglia>(f, "GrigliaRicerca");
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->textMatrix(0, 1), QStringLiteral("N°"));
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("8"));
+        QCOMPARE(g->textMatrix(2, 2), QStringLiteral("01/01/2024"));
+        QCOMPARE(g->row(), 1);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(testo(f, "NumeroContrattoAssociato"), QStringLiteral("8"));
+        QVERIFY(!Prova::controllo(f, "FrameRicerca")->isVisible());
+        QCOMPARE(f->tipoRicerca(), QString());
+        QVERIFY(!f->modificato());
+    }
+
+    void caselleDataOra_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("data breve") << "Data" << "010324" << "01/03/2024";
+        QTest::newRow("ora 7") << "OraFineIntervento" << "7" << "7.00";
+        QTest::newRow("ora 1230") << "OraFineIntervento" << "1230" << "12.30";
+        QTest::newRow("ora 2599") << "OraInizioIntervento" << "2599" << "";
+        QTest::newRow("nove cifre") << "OraFineIntervento" << "123456789" << "";
+        QTest::newRow("vuota") << "OraFineIntervento" << "" << "";
+    }
+
+    // Leaving a date or time box puts its text in shape.
+    void caselleDataOra()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        auto *f = apri();
+        auto *box = Prova::controllo<QLineEdit>(f, casella);
+        box->clear();
+        Prova::digita(box, digitato);
+        Prova::lascia(box);
+        QCOMPARE(box->text(), atteso);
+    }
+
+    // Saved print choices come back at the next opening.
+    void opzioniStampa()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        QVERIFY(!Prova::controllo<QAbstractButton>(f, "ConAnteprima")->isChecked());
+        QVERIFY(!Prova::controllo<QAbstractButton>(f, "Diretta")->isChecked());
+        Prova::clicca(f, "Diretta");
+        Prova::clicca(f, "ConPrezzi");
+        QVERIFY(f->stampaConPrezzi());
+        QCOMPARE(LeggiVariabileTesto("F_SchedaIntervento_ConPrezzi"), QStringLiteral("1"));
+        Finestre::scarica<F_SchedaIntervento>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri();
+        QVERIFY(Prova::controllo<QAbstractButton>(f, "Diretta")->isChecked());
+        QVERIFY(!Prova::controllo<QAbstractButton>(f, "ConAnteprima")->isChecked());
+        QVERIFY(spuntato(f, "ConPrezzi"));
+        QVERIFY(f->stampaConPrezzi());
+    }
+
+    // Picture of the window on a loaded sheet, for the documentation (on request).
+    void immagine()
+    {
+        const QString destinazione = qEnvironmentVariable("BREVANTO_IMMAGINE_SCHEDA");
+        if (destinazione.isEmpty())
+            QSKIP("BREVANTO_IMMAGINE_SCHEDA not set");
+        Ambiente amb;
+        Globali::AbilitaGestioneCantieri = true;
+        Globali::AbilitaAllegatoG = true;
+        auto *f = apri(schedaSalvata());
+        f->resize(f->sizeHint().expandedTo(QSize(900, 600)));
+        QTest::qWait(50);
+        QVERIFY(f->grab().save(destinazione));
+    }
+};
+
+QTEST_MAIN(TestFinestraScheda)
+#include "tst_f_schedaintervento.moc"

@@ -1,0 +1,510 @@
+// The panels of the intervention sheet in a small window of their own: the entry
+// row of each grid (add, take back, put back), the totals, the equipment
+// selection narrowing the parts, the rows handed to the save, and the print.
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "interventi/PannelloScheda.h"
+#include "interventi/SchedaIntervento.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace interventi;
+
+class FinestraPannelli : public Finestra {
+    Q_OBJECT
+public:
+    PannelliScheda pannelli;
+    qint64 indice = 0;
+    qint64 cliente = 0;
+    qint64 numero = 0;
+    bool modificato = false;
+    int ricalcoli = 0;           // runs of the sheet price
+    QString totaleArticoli2;
+    QString durata, prezzoDurata;
+
+    FinestraPannelli()
+    {
+        setObjectName(QStringLiteral("FinestraPannelli"));
+        ContestoPannelli &c = pannelli.contesto;
+        c.indice = [this] { return indice; };
+        c.indiceCliente = [this] { return cliente; };
+        c.numeroIntervento = [this] { return numero; };
+        c.modificato = [this] { return modificato; };
+        c.impostaModificato = [this] { modificato = true; };
+        c.calcolaTotaleIntervento = [this] { ++ricalcoli; };
+        c.durataIntervento = [this] { return durata; };
+        c.prezzoDurataIntervento = [this] { return prezzoDurata; };
+        c.totaleArticoli2 = [this](const QString &t) { totaleArticoli2 = t; };
+        pannelli.crea();
+        auto *l = new QVBoxLayout(this);
+        for (QWidget *w : std::initializer_list<QWidget *>{pannelli.apparecchiature(), pannelli.pezzi(),
+                                                           pannelli.tecnici(), pannelli.riferimenti()})
+            l->addWidget(w);
+        resize(1400, 1100);
+    }
+};
+
+namespace {
+
+template <class W> W *c(QWidget *f, const char *nome)
+{
+    return Prova::controllo<W>(f, QString::fromLatin1(nome));
+}
+
+QRect cella(Griglia *g, int riga)
+{
+    int colonna = 0;
+    while (colonna < g->cols() && g->colWidth(colonna) == 0)
+        ++colonna;
+    return g->visualRect(g->model()->index(riga - 1, colonna));
+}
+
+void clic(Griglia *g, int riga)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella(g, riga).center());
+}
+
+void doppioClic(Griglia *g, int riga)
+{
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella(g, riga).center());
+}
+
+// The grid gets the focus again: clicks count once more after a double click.
+void fuocoGriglia(Griglia *g)
+{
+    Prova::fuoco(g);
+}
+
+QStringList colonna(Griglia *g, int col)
+{
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, col);
+    return v;
+}
+
+FinestraPannelli *apri()
+{
+    auto *f = Finestre::mostra<FinestraPannelli>();
+    if (f)
+        QTest::qWaitForWindowExposed(f);
+    return f;
+}
+
+void tecnico(FinestraPannelli *f, const QString &nome, const QString &prezzoOra, const QString &ore)
+{
+    c<QComboBox>(f, "Tecnico")->setEditText(nome);
+    c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->clear();
+    Prova::digita(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente"), prezzoOra);
+    c<QLineEdit>(f, "OreTecnico")->clear();
+    Prova::digita(c<QLineEdit>(f, "OreTecnico"), ore);
+    Prova::clicca(f, "InserisciTecnico");
+}
+
+void spesa(FinestraPannelli *f, const QString &descrizione, const QString &importo)
+{
+    c<QLineEdit>(f, "descrizione")->setText(descrizione);
+    Prova::digita(c<QLineEdit>(f, "Spesa"), importo);
+    Prova::invio(c<QLineEdit>(f, "Spesa"));
+}
+
+void pezzo(FinestraPannelli *f, const QString &descrizione, const QString &qta, const QString &prezzo)
+{
+    c<QComboBox>(f, "DescrizioneArticolo")->setEditText(descrizione);
+    Prova::digita(c<QLineEdit>(f, "Qta"), qta);
+    Prova::digita(c<QLineEdit>(f, "PrezzoArticolo"), prezzo);
+    Prova::clicca(f, "Ins");
+}
+
+qint64 apparecchiatura(db::Database &db, qint64 cliente, const QString &proprietario, const QString &movimento,
+                       const QString &descrizione)
+{
+    return db.inserisci("TabellaMovimentiArticoli",
+                        {"Tipo", "IndiceCliente", "Proprietario", "TipoMovimento", "CodiceArticolo",
+                         "DescrizioneArticolo", "Seriale", "Installatore"},
+                        {QStringLiteral("Apparecchiature"), cliente, proprietario, movimento,
+                         QStringLiteral("C-") + descrizione.left(3), descrizione, QStringLiteral("SN-") + descrizione.left(3),
+                         QStringLiteral("Bianchi")});
+}
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPannelli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Globali::azzera(); }
+
+    void tecniciInserimentoRipresaTotali()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        Griglia *g = c<Griglia>(f, "GrigliaTecnici");
+        f->pannelli.mostraRighe(0, 0);
+        QCOMPARE(g->rows(), 1);
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QString());
+
+        tecnico(f, "Rossi", "30", "2");
+        tecnico(f, "Verdi", "40.5", "1");
+        QCOMPARE(colonna(g, 4), (QStringList{"Rossi", "Verdi"}));
+        QCOMPARE(colonna(g, 7), (QStringList{"60,00", "40,50"}));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("100,50"));
+        QCOMPARE(f->ricalcoli, 2);
+        QVERIFY(c<QComboBox>(f, "Tecnico")->currentText().isEmpty());
+
+        // A click keeps the row: the next technician goes in front of it.
+        clic(g, 2);
+        QCOMPARE(c<QLineEdit>(f, "IndiceRigaTecnici")->text(), QStringLiteral("2"));
+        tecnico(f, "Bianchi", "10", "1");
+        QCOMPARE(colonna(g, 4), (QStringList{"Rossi", "Bianchi", "Verdi"}));
+        QCOMPARE(colonna(g, 2), (QStringList{"1", "2", "3"}));
+
+        // Taken out into the entry row, then back at its place.
+        fuocoGriglia(g);
+        doppioClic(g, 2);
+        QCOMPARE(colonna(g, 4), (QStringList{"Rossi", "Verdi"}));
+        QCOMPARE(c<QComboBox>(f, "Tecnico")->currentText(), QStringLiteral("Bianchi"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoTotaleTecnicoAlCliente")->text(), QStringLiteral("10,00"));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("100,50"));
+        const int prima = f->ricalcoli;
+        Prova::clicca(f, "InserisciTecnico");
+        QCOMPARE(colonna(g, 4), (QStringList{"Rossi", "Bianchi", "Verdi"}));
+        QCOMPARE(colonna(g, 2), (QStringList{"1", "2", "3"}));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("110,50"));
+        QCOMPARE(f->ricalcoli, prima + 1);
+
+        // After a double click clicks wait for the focus to come back to a grid.
+        doppioClic(g, 3);
+        QCOMPARE(colonna(g, 4), (QStringList{"Rossi", "Bianchi"}));
+        c<QLineEdit>(f, "IndiceRigaTecnici")->clear();
+        clic(g, 1);
+        QVERIFY(c<QLineEdit>(f, "IndiceRigaTecnici")->text().isEmpty());
+
+        // A name is required.
+        f->pannelli.tecnici()->PulisciCampiTecnici();
+        amb.copione().messaggio(QStringLiteral("INSERIRE IL NOME DEL TECNICO"));
+        Prova::clicca(f, "InserisciTecnico");
+        QCOMPARE(g->rows(), 3);
+    }
+
+    void tecnicoSceltoDallElenco()
+    {
+        Ambiente amb;
+        amb.db().inserisci("TabellaTecnici",
+                           {"Tecnico", "Tipo", "PrezzoAdOraTecnico", "PrezzoAdOraTecnicoAlCliente", "PercentualeTecnico"},
+                           {QStringLiteral("Rossi"), QStringLiteral("Interventi"), 12, 35.456, 10});
+        auto *f = apri();
+        f->durata = QStringLiteral("2");
+        f->prezzoDurata = QStringLiteral("150");
+        f->pannelli.tecnici()->CaricaTecnici_Click();
+        auto *nome = c<QComboBox>(f, "Tecnico");
+        QCOMPARE(nome->count(), 1);
+        nome->setCurrentIndex(0);
+        emit nome->activated(0);
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QStringLiteral("35,46"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QStringLiteral("12,00"));
+        QCOMPARE(c<QLineEdit>(f, "PercentualeTecnico")->text(), QStringLiteral("10"));
+        QCOMPARE(c<QLineEdit>(f, "CompensoDelTecnico")->text(), QStringLiteral("39,00"));
+        QVERIFY(f->modificato);
+
+        // Typing the hours recomputes the row on the technician's own hours.
+        c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->setText(QStringLiteral("30"));
+        Prova::digita(c<QLineEdit>(f, "OreTecnico"), QStringLiteral("1.5"));
+        QCOMPARE(c<QLineEdit>(f, "OreTecnico")->text(), QStringLiteral("1,5"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoTotaleTecnicoAlCliente")->text(), QStringLiteral("45,00"));
+        QCOMPARE(c<QLineEdit>(f, "CompensoDelTecnico")->text(), QStringLiteral("22,50"));
+    }
+
+    void speseInserimentoRipresaTotale()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        Griglia *g = c<Griglia>(f, "GrigliaRiferimenti");
+        f->pannelli.mostraRighe(0, 0);
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QString());
+
+        spesa(f, "Trasferta", "10");
+        spesa(f, "Pedaggio", "20.5");
+        spesa(f, "Parcheggio", "");
+        QCOMPARE(colonna(g, 5), (QStringList{"10,00", "20,50", "0,00"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("30,50"));
+
+        fuocoGriglia(g);
+        doppioClic(g, 2);
+        QCOMPARE(colonna(g, 4), (QStringList{"Trasferta", "Parcheggio"}));
+        QCOMPARE(c<QLineEdit>(f, "descrizione")->text(), QStringLiteral("Pedaggio"));
+        QCOMPARE(c<QLineEdit>(f, "Spesa")->text(), QStringLiteral("20,50"));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("10,00"));
+        Prova::clicca(f, "InserisciRiferimento");
+        QCOMPARE(colonna(g, 4), (QStringList{"Trasferta", "Pedaggio", "Parcheggio"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("30,50"));
+
+        // A position past the end appends.
+        c<QLineEdit>(f, "IndiceRigaRiferimenti")->setText(QStringLiteral("9"));
+        spesa(f, "Vitto", "5");
+        QCOMPARE(colonna(g, 4).last(), QStringLiteral("Vitto"));
+
+        amb.copione().messaggio(QStringLiteral("INSERIRE UNA DESCRIZIONE"));
+        Prova::clicca(f, "InserisciRiferimento");
+        QCOMPARE(g->rows(), 5);
+
+        // Esc brings back the stored rows: none on a sheet never stored.
+        Prova::fuoco(g);
+        QTest::keyClick(g, Qt::Key_Escape);
+        QCOMPARE(g->rows(), 1);
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QString());
+    }
+
+    void pezziQuantitaConPuntoERipresa()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        Griglia *g = c<Griglia>(f, "RigheArt");
+        f->pannelli.mostraRighe(0, 0);
+        QCOMPARE(f->totaleArticoli2, QStringLiteral("0,00"));
+
+        // A point typed in the quantity is a decimal comma, for the insert as for the serial rule.
+        Prova::digita(c<QLineEdit>(f, "Qta"), QStringLiteral("1.5"));
+        QCOMPARE(c<QLineEdit>(f, "Qta")->text(), QStringLiteral("1,5"));
+        QVERIFY(c<QLineEdit>(f, "Seriale")->isEnabled());
+        c<QLineEdit>(f, "Qta")->clear();
+        pezzo(f, "Valvola", "1.5", "10");
+        QCOMPARE(colonna(g, 8), (QStringList{"1,5"}));
+        QCOMPARE(colonna(g, 9), (QStringList{"10,00"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli")->text(), QStringLiteral("15,00"));
+        QCOMPARE(f->totaleArticoli2, QStringLiteral("15,00"));
+        QVERIFY(f->modificato);
+
+        Prova::digita(c<QLineEdit>(f, "Qta"), QStringLiteral("2"));
+        QVERIFY(!c<QLineEdit>(f, "Seriale")->isEnabled());
+        c<QLineEdit>(f, "Qta")->clear();
+        QVERIFY(c<QLineEdit>(f, "Seriale")->isEnabled());
+
+        pezzo(f, "Filtro", "2", "3");
+        pezzo(f, "Guarnizione", "-1", "4");
+        QCOMPARE(colonna(g, 7), (QStringList{"Valvola", "Filtro", "Guarnizione"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli")->text(), QStringLiteral("17,00"));
+
+        fuocoGriglia(g);
+        doppioClic(g, 1);
+        QCOMPARE(colonna(g, 7), (QStringList{"Filtro", "Guarnizione"}));
+        QCOMPARE(c<QComboBox>(f, "DescrizioneArticolo")->currentText(), QStringLiteral("Valvola"));
+        QCOMPARE(c<QLineEdit>(f, "Qta")->text(), QStringLiteral("1,5"));
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli")->text(), QStringLiteral("2,00"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(colonna(g, 7), (QStringList{"Valvola", "Filtro", "Guarnizione"}));
+        QCOMPARE(colonna(g, 2), (QStringList{"1", "2", "3"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli")->text(), QStringLiteral("17,00"));
+
+        amb.copione().messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"));
+        Prova::clicca(f, "Ins");
+        c<QComboBox>(f, "DescrizioneArticolo")->setEditText(QStringLiteral("Vite"));
+        amb.copione().messaggio(QStringLiteral("INSERIRE LA QUANTITA'"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(g->rows(), 4);
+    }
+
+    void articoloPerCodiceConPrezzoDelListino()
+    {
+        Ambiente amb;
+        const qint64 art = amb.db().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Apparecchiatura"},
+                                              {QStringLiteral("V'1"), QStringLiteral("Valvola"), 0});
+        amb.db().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {art, 2, 12.5});
+        amb.db().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {art, 1, 9});
+        auto *f = apri();
+        auto *codice = c<QLineEdit>(f, "CodiceArticolo");
+        auto *listino = c<QComboBox>(f, "Listino");
+        listino->setEditText(QStringLiteral("2"));
+        codice->setText(QStringLiteral("V'1"));
+        Prova::invio(codice);
+        QCOMPARE(c<QComboBox>(f, "DescrizioneArticolo")->currentText(), QStringLiteral("Valvola"));
+        QCOMPARE(c<QComboBox>(f, "IndiceArticolo")->currentText(), QString::number(art));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoArticolo")->text(), QStringLiteral("12,5"));
+
+        listino->setEditText(QStringLiteral("3"));
+        f->pannelli.pezzi()->CaricaPrezzoArticolo();
+        QVERIFY(c<QLineEdit>(f, "PrezzoArticolo")->text().isEmpty());
+        listino->setEditText(QString());
+        f->pannelli.pezzi()->CaricaPrezzoArticolo();
+        QCOMPARE(c<QLineEdit>(f, "PrezzoArticolo")->text(), QStringLiteral("9"));
+    }
+
+    void apparecchiatureRestringonoIPezzi()
+    {
+        Ambiente amb;
+        db::Database &db = amb.db();
+        const qint64 a1 = apparecchiatura(db, 7, "7", "Assegnazione a Cliente", "Caldaia");
+        const qint64 a2 = apparecchiatura(db, 7, "7", "Altro Cliente", "Zanzariera");
+        apparecchiatura(db, 7, "7", "Rottamazione", "Bruciatore");
+        apparecchiatura(db, 7, "", "Assegnazione a Cliente", "Stufa");   // moved on
+        apparecchiatura(db, 8, "8", "Assegnazione a Cliente", "Pompa");  // another customer's
+        auto *f = apri();
+        Griglia *app = c<Griglia>(f, "Griglia");
+        Griglia *pezzi = c<Griglia>(f, "RigheArt");
+
+        f->pannelli.mostraRighe(0, 0);
+        QCOMPARE(app->rows(), 1);
+        f->cliente = 7;
+        f->pannelli.clienteCambiato(0, 7);
+        QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
+        QVERIFY(c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->isHidden());
+
+        // A part added while a piece is selected is fitted to it.
+        clic(app, 2);
+        QCOMPARE(c<QLineEdit>(f, "IndiceApparecchiatura")->text(), QString::number(a1));
+        QCOMPARE(app->textMatrix(2, 8), QStringLiteral("   X"));
+        QVERIFY(!c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->isHidden());
+        QVERIFY(c<QGroupBox>(f, "Frame6")->title().endsWith(QStringLiteral(" all'apparecchiatura selezionata")));
+        c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->setPlainText(QStringLiteral("Pulita"));
+        auto *fatto = c<QCheckBox>(f, "InterventoEffettuatoApparecchiatura");
+        QTest::mouseClick(fatto, Qt::LeftButton, {}, QPoint(5, fatto->height() / 2));
+        QVERIFY(fatto->isChecked());
+        QCOMPARE(app->textMatrix(2, 9), QStringLiteral("Pulita"));
+        QCOMPARE(app->textMatrix(2, 10), QStringLiteral("1"));
+        pezzo(f, "Ugello", "1", "5");
+        QCOMPARE(pezzi->textMatrix(1, 11), QString::number(a1));
+
+        Prova::clicca(f, "Command7");
+        QVERIFY(c<QLineEdit>(f, "IndiceApparecchiatura")->text().isEmpty());
+        QCOMPARE(c<QGroupBox>(f, "Frame6")->title(), QStringLiteral("Pezzi Sostituiti"));
+        pezzo(f, "Tubo", "1", "2");
+        QCOMPARE(pezzi->textMatrix(2, 11), QStringLiteral("0"));
+        QVERIFY(!pezzi->rigaNascosta(1) && !pezzi->rigaNascosta(2));
+
+        // Another piece shows only its own parts: none here.
+        clic(app, 1);
+        QCOMPARE(c<QLineEdit>(f, "IndiceApparecchiatura")->text(), QString::number(a2));
+        QVERIFY(pezzi->rigaNascosta(1));
+        QVERIFY(pezzi->rigaNascosta(2));
+        QVERIFY(c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->toPlainText().isEmpty());
+        clic(app, 2);
+        QVERIFY(!pezzi->rigaNascosta(1));
+        QVERIFY(pezzi->rigaNascosta(2));
+        QCOMPARE(c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->toPlainText(), QStringLiteral("Pulita"));
+        Prova::fuoco(app);
+        QTest::keyClick(app, Qt::Key_Escape);
+        QVERIFY(!pezzi->rigaNascosta(1) && !pezzi->rigaNascosta(2));
+
+        // The save takes every row, hidden or not, and the stored sheet shows them back.
+        SchedaIntervento s = nuovaScheda(db, QDateTime::currentDateTime(), 0);
+        s.cliente = QStringLiteral("Cliente Sette");
+        f->pannelli.tecnici();
+        tecnico(f, "Rossi", "30", "2");
+        spesa(f, "Trasferta", "10");
+        f->pannelli.raccogliRighe(s);
+        QCOMPARE(int(s.articoli.size()), 2);
+        QCOMPARE(int(s.apparecchiature.size()), 2);
+        const Salvataggio salvato = salva(db, s);
+        QCOMPARE(salvato.esito, Esito::Registrata);
+        f->indice = salvato.indice;
+        f->pannelli.mostraRighe(salvato.indice, 7);
+        QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
+        QCOMPARE(colonna(app, 9), (QStringList{"", "Pulita"}));
+        QCOMPARE(app->cellBackColor(2, 4), QColor(0xFF, 0xFF, 0xC0));
+        QCOMPARE(colonna(pezzi, 7), (QStringList{"Ugello", "Tubo"}));
+        QCOMPARE(colonna(c<Griglia>(f, "GrigliaTecnici"), 4), (QStringList{"Rossi"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("10,00"));
+        // New equipment of the customer does not join a stored sheet.
+        apparecchiatura(db, 7, "7", "Assegnazione a Cliente", "Addolcitore");
+        f->pannelli.clienteCambiato(salvato.indice, 7);
+        QCOMPARE(app->rows(), 3);
+    }
+
+    void stampaSceltaDalleRigheRegistrate_data()
+    {
+        QTest::addColumn<bool>("conPezzo");
+        QTest::addColumn<bool>("stampaBase");
+        QTest::addColumn<QString>("modello");
+        QTest::newRow("pezzi") << true << false << "schedaintervento3.rpt";
+        QTest::newRow("base") << false << true << "schedaintervento.rpt";
+        QTest::newRow("senza articoli") << false << false << "schedaintervento2senzaarticoli.rpt";
+    }
+
+    void stampaSceltaDalleRigheRegistrate()
+    {
+        QFETCH(bool, conPezzo);
+        QFETCH(bool, stampaBase);
+        QFETCH(QString, modello);
+        Ambiente amb;
+        for (const char *m : {"schedaintervento.rpt", "schedaintervento2senzaarticoli.rpt", "schedaintervento3.rpt"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
+        db::Database &db = amb.db();
+        auto *f = apri();
+        SchedaIntervento s = nuovaScheda(db, QDateTime::currentDateTime(), 0);
+        s.numeroIntervento = 4321;
+        s.cliente = QStringLiteral("Termotecnica Zeta");
+        f->pannelli.mostraRighe(0, 0);
+        if (conPezzo)
+            pezzo(f, "Valvola termostatica", "2", "7.5");
+        f->pannelli.raccogliRighe(s);
+        const Salvataggio salvato = salva(db, s);
+        QCOMPARE(salvato.esito, Esito::Registrata);
+        f->indice = salvato.indice;
+        f->numero = 4321;
+        f->pannelli.mostraRighe(salvato.indice, 0);
+
+        OpzioniStampaScheda o;
+        o.diretta = true;
+        o.conPrezzi = true;
+        o.stampaBase = stampaBase;
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(o)), EsitoStampaScheda::Stampata);
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(amb.copione().stampe().first().documento, modello);
+        const QString testo = testoPdf(amb.copione().filePdf().first());
+        QVERIFY2(testo.contains(QStringLiteral("4321")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("Termotecnica Zeta")), qPrintable(testo));
+        if (conPezzo) {
+            QVERIFY2(testo.contains(QStringLiteral("Valvola termostatica")), qPrintable(testo));
+            QVERIFY(testo.contains(QStringLiteral("7,50")));
+        }
+    }
+
+    void stampaSenzaTipoOSenzaScheda()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        OpzioniStampaScheda o;
+        o.diretta = true;
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(o)), EsitoStampaScheda::NonRegistrata);
+        f->indice = 5;
+        amb.copione().messaggio(QString::fromLatin1(MessaggioTipoStampa));
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(OpzioniStampaScheda{})), EsitoStampaScheda::TipoNonScelto);
+        QVERIFY(amb.copione().stampe().isEmpty());
+    }
+
+    void opzioniDiStampaSalvate()
+    {
+        Ambiente amb;
+        salvaConPrezzi(true);
+        salvaStampaBase(false);
+        salvaDestinazione(false, true);
+        QCOMPARE(amb.db().scalare("SELECT ValoreStringa FROM Variabili WHERE NomeVar = 'F_SchedaIntervento_ConPrezzi'").toString(),
+                 QStringLiteral("1"));
+        QCOMPARE(amb.db().scalare("SELECT ValoreStringa FROM Variabili WHERE NomeVar = 'F_SchedaIntervento_StampaBase'").toString(),
+                 QStringLiteral("0"));
+        const OpzioniStampaScheda o = leggiOpzioniStampa();
+        QVERIFY(o.conPrezzi && !o.stampaBase && !o.conAnteprima && o.diretta);
+    }
+};
+
+QTEST_MAIN(TestPannelli)
+#include "tst_pannelli.moc"

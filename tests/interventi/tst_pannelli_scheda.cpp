@@ -1,0 +1,246 @@
+// The panels inside the intervention sheet window: the stored rows shown, the
+// grids edited through their entry rows with the totals and the sheet price
+// following, the save writing what the grids hold, the equipment following
+// the customer, the floating panels, and the print button.
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "interventi/PannelloSchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace interventi;
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+template <class W> W *c(QWidget *f, const char *nome)
+{
+    return Prova::controllo<W>(f, QString::fromLatin1(nome));
+}
+
+QStringList colonna(Griglia *g, int col)
+{
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, col);
+    return v;
+}
+
+QRect cella(Griglia *g, int riga)
+{
+    int colonna = 0;
+    while (colonna < g->cols() && g->colWidth(colonna) == 0)
+        ++colonna;
+    return g->visualRect(g->model()->index(riga - 1, colonna));
+}
+
+void clic(Griglia *g, int riga) { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella(g, riga).center()); }
+void doppioClic(Griglia *g, int riga)
+{
+    Prova::fuoco(g);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella(g, riga).center());
+}
+
+qint64 apparecchiatura(qint64 cliente, const QString &descrizione)
+{
+    return database().inserisci("TabellaMovimentiArticoli",
+                                {"Tipo", "IndiceCliente", "Proprietario", "TipoMovimento", "CodiceArticolo",
+                                 "DescrizioneArticolo", "Seriale"},
+                                {QStringLiteral("Apparecchiature"), cliente, QString::number(cliente),
+                                 QStringLiteral("Assegnazione a Cliente"), QStringLiteral("CLD"), descrizione,
+                                 QStringLiteral("SN1")});
+}
+
+// A stored sheet with one row of each kind.
+qint64 schedaSalvata(qint64 apparecchio)
+{
+    SchedaIntervento s;
+    s.numeroIntervento = 77;
+    s.cliente = QStringLiteral("Termoidraulica Rossi");
+    s.data = QDate(2024, 3, 15);
+    s.oraInizioIntervento = QTime(9, 0);
+    s.dataChiamata = QDate(2024, 3, 14);
+    s.oraChiamata = QTime(8, 0);
+    s.stato = QStringLiteral("In Corso");
+    s.prezzoDurataIntervento = 50;
+    s.prezzoDirittoDiChiamata = 20;
+    s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 2, 30, "", apparecchio});
+    s.apparecchiature.push_back({apparecchio, "Pulita", 1});
+    s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
+    s.spese.push_back({"Parcheggio", 5});
+    return salva(database(), s).indice;
+}
+
+F_SchedaIntervento *apri(qint64 indice = 0)
+{
+    Globali::IndiceInterventoDaAprire = qint32(indice);
+    auto *f = Finestre::mostra<F_SchedaIntervento>();
+    if (f)
+        QTest::qWaitForWindowExposed(f);
+    return f;
+}
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPannelliScheda : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Globali::azzera();
+        registraPannelli();
+    }
+    void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; F_SchedaIntervento::stampaScheda() = nullptr; }
+
+    // Stored rows shown; edits through the entry rows move the totals and the
+    // price; the save stores the grids as they stand.
+    void modificaERegistrazione()
+    {
+        Ambiente amb;
+        const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia"));
+        const qint64 indice = schedaSalvata(app);
+        auto *f = apri(indice);
+        Griglia *tecnici = c<Griglia>(f, "GrigliaTecnici");
+        Griglia *spese = c<Griglia>(f, "GrigliaRiferimenti");
+        Griglia *pezzi = c<Griglia>(f, "RigheArt");
+        QCOMPARE(colonna(tecnici, 4), (QStringList{"Mario"}));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("60,00"));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("5,00"));
+        QCOMPARE(colonna(pezzi, 7), (QStringList{"Valvola"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli2")->text(), QStringLiteral("60,00"));
+        QCOMPARE(colonna(c<Griglia>(f, "Griglia"), 4), (QStringList{"Caldaia"}));
+        QVERIFY(!f->modificato());
+
+        // Technicians panel: opened by its button, one at a time with the expenses.
+        Prova::clicca(f, "PulsanteTecnici");
+        QVERIFY(!c<QFrame>(f, "FrameTecnici")->isHidden());
+        Prova::clicca(f, "PulsanteRiferimenti");
+        QVERIFY(c<QFrame>(f, "FrameTecnici")->isHidden());
+        QVERIFY(!c<QFrame>(f, "FrameRiferimenti")->isHidden());
+        Prova::clicca(f, "PulsanteRiferimenti");
+        QVERIFY(c<QFrame>(f, "FrameRiferimenti")->isHidden());
+
+        Prova::clicca(f, "PulsanteTecnici");
+        c<QComboBox>(f, "Tecnico")->setEditText(QStringLiteral("Luca"));
+        Prova::digita(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("30"));
+        Prova::digita(c<QLineEdit>(f, "OreTecnico"), QStringLiteral("2"));
+        Prova::clicca(f, "InserisciTecnico");
+        QCOMPARE(colonna(tecnici, 4), (QStringList{"Mario", "Luca"}));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("120,00"));
+        // 50 duration + 60 parts + 120 technicians + 5 expenses + 20 call-out.
+        QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("255,00"));
+        QVERIFY(f->modificato());
+
+        Prova::clicca(f, "PulsanteRiferimenti");
+        doppioClic(spese, 1);
+        QCOMPARE(spese->rows(), 1);
+        QCOMPARE(c<QLineEdit>(f, "descrizione")->text(), QStringLiteral("Parcheggio"));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QString());
+        QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("250,00"));
+        c<QLineEdit>(f, "descrizione")->clear();
+        c<QLineEdit>(f, "Spesa")->clear();
+
+        c<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+        doppioClic(pezzi, 1);
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli2")->text(), QStringLiteral("0,00"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("190,00"));
+        c<QLineEdit>(f, "Qta")->setText(QStringLiteral("3"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(c<QLineEdit>(f, "TotaleArticoli2")->text(), QStringLiteral("90,00"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("280,00"));
+
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const auto s = carica(database(), indice);
+        QVERIFY(s);
+        QCOMPARE(int(s->tecnici.size()), 2);
+        QCOMPARE(s->tecnici.at(1).tecnico, QStringLiteral("Luca"));
+        QCOMPARE(s->tecnici.at(1).prezzoTotaleTecnicoAlCliente, 60.0);
+        QVERIFY(s->spese.empty());
+        QCOMPARE(int(s->articoli.size()), 1);
+        QCOMPARE(s->articoli.at(0).qta, 3.0);
+        QCOMPARE(int(s->apparecchiature.size()), 1);
+        QCOMPARE(s->apparecchiature.at(0).noteInterventoApparecchiatura, QStringLiteral("Pulita"));
+        QCOMPARE(s->prezzoDocumento.value_or(0), 280.0);
+    }
+
+    // A new sheet lists the equipment of the customer chosen; a selected piece
+    // takes the parts added and narrows the grid to them.
+    void apparecchiatureSeguonoIlCliente()
+    {
+        Ambiente amb;
+        const qint64 cliente = database().inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Bianchi")});
+        const qint64 caldaia = apparecchiatura(cliente, QStringLiteral("Caldaia"));
+        apparecchiatura(cliente, QStringLiteral("Scaldabagno"));
+        auto *f = apri();
+        Griglia *app = c<Griglia>(f, "Griglia");
+        Griglia *pezzi = c<Griglia>(f, "RigheArt");
+        QCOMPARE(app->rows(), 1);
+        c<QComboBox>(f, "IndiceCliente")->setEditText(QString::number(cliente));
+        QCOMPARE(colonna(app, 4), (QStringList{"Scaldabagno", "Caldaia"}));
+
+        c<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+        c<QComboBox>(f, "DescrizioneArticolo")->setEditText(QStringLiteral("Tubo"));
+        c<QLineEdit>(f, "Qta")->setText(QStringLiteral("1"));
+        Prova::clicca(f, "Ins");
+        clic(app, 2);
+        QCOMPARE(c<QLineEdit>(f, "IndiceApparecchiatura")->text(), QString::number(caldaia));
+        QVERIFY(pezzi->rigaNascosta(1));
+        c<QComboBox>(f, "DescrizioneArticolo")->setEditText(QStringLiteral("Ugello"));
+        c<QLineEdit>(f, "Qta")->setText(QStringLiteral("1"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(pezzi->textMatrix(2, 11), QString::number(caldaia));
+        QVERIFY(!pezzi->rigaNascosta(2));
+        Prova::clicca(f, "Command7");
+        QVERIFY(!pezzi->rigaNascosta(1));
+    }
+
+    // The print button: the template follows the stored rows and the PDF holds the sheet.
+    void stampaDalPulsante()
+    {
+        Ambiente amb;
+        for (const char *m : {"schedaintervento.rpt", "schedaintervento2senzaarticoli.rpt", "schedaintervento3.rpt"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
+        const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia murale"));
+        const qint64 indice = schedaSalvata(app);
+        auto *f = apri(indice);
+        c<QCheckBox>(f, "ConPrezzi")->click();
+        c<QAbstractButton>(f, "Diretta")->click();
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(amb.copione().stampe().first().documento, QStringLiteral("schedaintervento3.rpt"));
+        const QString testo = testoPdf(amb.copione().filePdf().first());
+        QVERIFY2(testo.contains(QStringLiteral("77")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("Caldaia murale")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("Valvola")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("30,00")), qPrintable(testo));
+    }
+};
+
+QTEST_MAIN(TestPannelliScheda)
+#include "tst_pannelli_scheda.moc"
