@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
@@ -15,6 +16,7 @@ void registraFinestre()
     Finestre::registra<F_SchedaIntervento>();
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
+    Finestre::registra<F_ApparecchiatureCliente>();
 }
 
 void collegaSottosistemi()

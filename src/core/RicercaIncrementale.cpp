@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -77,14 +78,24 @@ void RicercaIncrementale::collega()
 {
     if (!m_casella)
         return;
-    connect(m_casella, &QComboBox::editTextChanged, this, [this] { cerca(); });
+    connect(m_casella, &QComboBox::editTextChanged, this, [this](const QString &testo) {
+        // Choosing an entry writes its text into the box before the pick is
+        // announced; searching then would rebuild the list under the pick.
+        const int i = m_casella->currentIndex();
+        if (i >= 0 && m_casella->itemText(i) == testo)
+            return;
+        cerca();
+    });
     connect(m_casella, &QComboBox::activated, this, &RicercaIncrementale::scegliDaUtente);
     m_casella->installEventFilter(this);
 }
 
 bool RicercaIncrementale::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (evento->type() == QEvent::FocusIn && m_casella && oggetto == m_casella)
+    // The focus coming back from the box's own list is no new visit: searching then
+    // would rebuild the list under the entry being chosen.
+    if (evento->type() == QEvent::FocusIn && m_casella && oggetto == m_casella
+        && static_cast<QFocusEvent *>(evento)->reason() != Qt::PopupFocusReason)
         cerca();
     return QObject::eventFilter(oggetto, evento);
 }

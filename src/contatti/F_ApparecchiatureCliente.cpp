@@ -1,0 +1,716 @@
+#include "contatti/F_ApparecchiatureCliente.h"
+#include "ui_F_ApparecchiatureCliente.h"
+
+#include "contatti/Apparecchiature.h"
+#include "contatti/Letture.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/RicercaIncrementale.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "platform/Dialoghi.h"
+
+using namespace contatti;
+
+namespace {
+
+constexpr quint32 ColoreCaselle = 0xFFC0C0;       // pickers and date boxes
+constexpr quint32 ColoreLetture = 0x80FF80;       // the article has readings
+constexpr quint32 ColoreNessunaLettura = 0x808080;
+
+const QString MsgModifica = QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN'APPARECCHIATURA. CONTINUARE?");
+const QString MsgCancellare = QStringLiteral("ATTENZIONE CANCELLARE L'APPARECCHIATURA SELEZIONATA?");
+const QString MsgRegistrazione = QStringLiteral("REGISTRAZIONE EFFETTUATA");
+const QString MsgCancellazione = QStringLiteral("CANCELLAZIONE EFFETTUATA");
+const QString MsgComandoEseguito = QStringLiteral("COMANDO ESEGUITO");
+
+// Columns of the register grid: the fifteen of the list query; three are shown.
+enum ColonnaApparecchiature {
+    ColIndice, ColIndiceCliente, ColIndiceArticolo, ColCodice, ColDescrizione, ColMarca, ColModello,
+    ColSerie, ColTipoArticolo, ColSeriale, ColDataCollaudo, ColInstallatore, ColNote, ColSconto1,
+    ColSconto2, ColonneApparecchiature
+};
+// Columns of the readings grid.
+enum ColonnaLetture { LetIndice, LetArticolo, LetCliente, LetData, LetContatore1, LetContatore2, ColonneLetture };
+
+qint64 chiave(const QString &testo)
+{
+    return qint64(Val(testo));
+}
+
+void riempiGriglia(Griglia *g, const db::Risultato &r, int colonne)
+{
+    g->setRows(1);
+    g->setCols(colonne);
+    g->setRows(r.conta() + 1);
+    for (int i = 0; i < r.conta(); ++i) {
+        const QVariantList &valori = r.righe[size_t(i)];
+        for (int c = 0; c < colonne && c < valori.size(); ++c)
+            g->setTextMatrix(i + 1, c, Griglia::testoValore(valori.at(c)));
+    }
+}
+
+void grigia(QLineEdit *casella)
+{
+    Aspetto::sfondo(casella, Aspetto::SfondoPulsante);
+}
+
+} // namespace
+
+F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_ApparecchiatureCliente)
+{
+    ui->setupUi(this);
+
+    for (QWidget *w : {static_cast<QWidget *>(ui->CodiceArticolo), static_cast<QWidget *>(ui->DescrizioneArticolo),
+                       static_cast<QWidget *>(ui->DataCollaudo), static_cast<QWidget *>(ui->Destinazione),
+                       static_cast<QWidget *>(ui->RagSociale)})
+        Aspetto::sfondo(w, ColoreCaselle);
+    for (QLineEdit *e : {ui->Cliente, ui->Marca, ui->Modello, ui->Serie, ui->TipoArticolo})
+        grigia(e);
+    Aspetto::sfondo(ui->ShapeContatore, ColoreNessunaLettura);
+    // The article of a stored piece stays readable while its boxes are locked.
+    for (QComboBox *b : {ui->CodiceArticolo, ui->DescrizioneArticolo}) {
+        QPalette p = b->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+        b->setPalette(p);
+    }
+    ui->Installatore->setInsertPolicy(QComboBox::NoInsert);
+    ui->Destinazione->addItems({DestinazioneAltroCliente, DestinazioneRottamazione});
+    ui->Destinazione->setCurrentIndex(-1);
+    ui->Label8->setVisible(false);
+    ui->RagSociale->setVisible(false);
+    ui->RagSociale->setMinimumWidth(220);
+
+    // Register.
+    connect(ui->Fine, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Fine_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command1_Click);
+    connect(ui->Command3, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command3_Click);
+    connect(ui->Command5, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command5_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command2_Click);
+    connect(ui->Command4, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command4_Click);
+    connect(ui->StampaApparecchiatureCliente, &QPushButton::clicked, this,
+            &F_ApparecchiatureCliente::StampaApparecchiatureCliente_Click);
+    connect(ui->Griglia, &Griglia::click, this, [this] { Griglia_Click(); });
+    connect(ui->Griglia, &Griglia::rowColChange, this, [this] { Griglia_Click(); });   // SelChange
+    connect(ui->Griglia, &Griglia::keyPress, this, &F_ApparecchiatureCliente::Griglia_KeyPress);
+    Eventi::change(ui->IndiceMovimento, this, &F_ApparecchiatureCliente::IndiceMovimento_Change);
+    CasellaData::collega(ui->DataCollaudo);
+
+    // Pickers: the two article boxes share the hidden key box and the guard.
+    auto erroreRicerca = [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); };
+    RicercaIncrementale::Definizione articoli;
+    articoli.tabella = QStringLiteral("TabellaArticoli");
+    articoli.condizione = QStringLiteral("Apparecchiatura = 1");
+    articoli.vociMinime = 7;
+    articoli.riprovaSeBloccato = false;
+    articoli.campoRicerca = QStringLiteral("CodiceArticolo");
+    m_ricercaCodice = new RicercaIncrementale(ui->CodiceArticolo, ui->IndiceArticolo, &m_bloccaRicerca, articoli, this);
+    articoli.campoRicerca = QStringLiteral("DescrizioneArticolo");
+    m_ricercaDescrizione =
+        new RicercaIncrementale(ui->DescrizioneArticolo, ui->IndiceArticolo, &m_bloccaRicerca, articoli, this);
+    RicercaIncrementale::Definizione clienti;
+    clienti.tabella = QStringLiteral("TabellaContatti");
+    clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.vociMinime = 0;
+    clienti.riprovaSeBloccato = false;
+    m_ricercaCliente = new RicercaIncrementale(ui->RagSociale, ui->IndiceClienteDestinazione, nullptr, clienti, this);
+    for (RicercaIncrementale *r : {m_ricercaCodice, m_ricercaDescrizione, m_ricercaCliente}) {
+        r->impostaGestoreErrori(erroreRicerca);
+        r->collega();
+    }
+    connect(m_ricercaCodice, &RicercaIncrementale::scelto, this, &F_ApparecchiatureCliente::CodiceArticolo_Click);
+    connect(m_ricercaDescrizione, &RicercaIncrementale::scelto, this,
+            &F_ApparecchiatureCliente::DescrizioneArticolo_Click);
+    ui->IndiceArticolo->setVisible(false);
+    ui->IndiceClienteDestinazione->setVisible(false);
+
+    // Move. The destination customer is the one picked from the list: a name typed
+    // over the pick no longer names it.
+    connect(ui->Destinazione, &QComboBox::currentTextChanged, this, &F_ApparecchiatureCliente::Destinazione_Click);
+    connect(m_ricercaCliente, &RicercaIncrementale::scelto, this,
+            [this] { m_clienteScelto = ui->RagSociale->currentText(); });
+    connect(ui->RagSociale, &QComboBox::editTextChanged, this, [this](const QString &testo) {
+        if (testo != m_clienteScelto)
+            ui->IndiceClienteDestinazione->setEditText(QString());
+    });
+
+    // Meter readings.
+    connect(ui->Ins, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Ins_Click);
+    connect(ui->Command6, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command6_Click);
+    connect(ui->Command7, &QPushButton::clicked, this, &F_ApparecchiatureCliente::Command7_Click);
+    connect(ui->GrigliaContatore, &Griglia::click, this, [this] { GrigliaContatore_Click(); });
+    connect(ui->GrigliaContatore, &Griglia::dblClick, this, [this](int riga) {
+        // A double click on the title row names no reading.
+        if (riga >= 1)
+            CancellaRiga_Click();
+    });
+    connect(ui->GrigliaContatore, &Griglia::keyPress, this, &F_ApparecchiatureCliente::GrigliaContatore_KeyPress);
+    Eventi::keyUp(ui->GrigliaContatore, [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_Delete)
+            CancellaRiga_Click();
+    });
+    for (QLineEdit *d : {ui->DataContatore, ui->Dal, ui->Al})
+        CasellaData::collega(d);
+    Eventi::catena({ui->DataContatore, ui->Contatore1, ui->Contatore2});
+    Eventi::keyPress(ui->Contatore2, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            Ins_Click();
+        }
+    });
+    for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
+        Eventi::importo(s);
+        Eventi::lostFocus(s, [this] {
+            RegistraScontiContatore();
+            Aggiorna_Click();
+            AggiornaContatore_Click();
+        });
+    }
+}
+
+F_ApparecchiatureCliente::~F_ApparecchiatureCliente()
+{
+    delete ui;
+}
+
+// --- Window ---------------------------------------------------------------------
+
+void F_ApparecchiatureCliente::Form_Load()
+{
+    ui->IndiceCliente->setText(QString::number(Globali::IndiceClienteDaAprire));
+    ui->SSTab1->setCurrentIndex(0);
+    CaricaAnagraficaCliente();
+    CaricaInstallatori_Click();
+    Aggiorna_Click();
+    AggiornaContatore_Click();
+}
+
+void F_ApparecchiatureCliente::Form_Activate()
+{
+    ui->StampaApparecchiatureCliente->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+void F_ApparecchiatureCliente::Fine_Click()
+{
+    Globali::IndiceClienteDaAprire = 0;
+    Finestre::scarica(this);
+}
+
+qint64 F_ApparecchiatureCliente::cliente() const
+{
+    return chiave(ui->IndiceCliente->text());
+}
+
+qint64 F_ApparecchiatureCliente::movimento() const
+{
+    return chiave(ui->IndiceMovimento->text());
+}
+
+qint64 F_ApparecchiatureCliente::articolo() const
+{
+    return chiave(ui->IndiceArticolo->currentText());
+}
+
+bool F_ApparecchiatureCliente::passo(const std::function<void(db::Database &)> &f)
+{
+    try {
+        Archivio::riprovaSeBloccato([&] { f(Archivio::apri()); });
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+void F_ApparecchiatureCliente::mostraEsito(const QStringList &messaggi)
+{
+    for (const QString &m : messaggi)
+        Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
+}
+
+// --- List -----------------------------------------------------------------------
+
+void F_ApparecchiatureCliente::Aggiorna_Click()
+{
+    AggiornaGriglia_Click();
+}
+
+void F_ApparecchiatureCliente::AggiornaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->setVisible(false);
+    g->setRows(1);
+    const qint64 n = cliente();
+    passo([&](db::Database &d) { riempiGriglia(g, apparecchiatureCliente(d, n), ColonneApparecchiature); });
+    g->setVisible(true);
+    DimensionaGriglia_Click();
+}
+
+void F_ApparecchiatureCliente::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->setCols(ColonneApparecchiature);
+    for (int c = 0; c < ColonneApparecchiature; ++c) {
+        g->setTextMatrix(0, c, QString());
+        g->setColWidth(c, 0);
+    }
+    g->setTextMatrix(0, ColCodice, QStringLiteral("Cod.Art"));
+    g->setColWidth(ColCodice, 1300);
+    g->setTextMatrix(0, ColDescrizione, QStringLiteral("Descrizione"));
+    g->setColWidth(ColDescrizione, 3700);
+    g->setTextMatrix(0, ColSeriale, QStringLiteral("Seriale"));
+    g->setColWidth(ColSeriale, 1400);
+}
+
+void F_ApparecchiatureCliente::Griglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    const int r = g->row();
+    const bool altroPezzo = g->textMatrix(r, ColIndice) != ui->IndiceMovimento->text();
+    ui->IndiceMovimento->setText(g->textMatrix(r, ColIndice));
+    ui->IndiceCliente->setText(g->textMatrix(r, ColIndiceCliente));
+    ui->IndiceArticolo->setEditText(g->textMatrix(r, ColIndiceArticolo));
+    ui->CodiceArticolo->setEditText(g->textMatrix(r, ColCodice));
+    ui->DescrizioneArticolo->setEditText(g->textMatrix(r, ColDescrizione));
+    ui->Marca->setText(g->textMatrix(r, ColMarca));
+    ui->Modello->setText(g->textMatrix(r, ColModello));
+    ui->Serie->setText(g->textMatrix(r, ColSerie));
+    ui->TipoArticolo->setText(g->textMatrix(r, ColTipoArticolo));
+    ui->Seriale->setText(g->textMatrix(r, ColSeriale));
+    ui->DataCollaudo->setText(g->textMatrix(r, ColDataCollaudo));
+    ui->Installatore->setEditText(g->textMatrix(r, ColInstallatore));
+    ui->Note->setPlainText(g->textMatrix(r, ColNote));
+    ui->ScontoContatore1->setText(g->textMatrix(r, ColSconto1));
+    ui->ScontoContatore2->setText(g->textMatrix(r, ColSconto2));
+    ui->DescrizioneArticolo->setEnabled(false);
+    ui->CodiceArticolo->setEnabled(false);
+    // A reading picked for the previous piece must not be rewritten onto this one.
+    if (altroPezzo)
+        dimenticaLetturaScelta();
+    AggiornaContatore_Click();
+    ControllaEsistenzaContatore();
+}
+
+void F_ApparecchiatureCliente::Griglia_KeyPress(int tasto)
+{
+    if (tasto == Eventi::Esc)
+        Command3_Click();
+}
+
+void F_ApparecchiatureCliente::IndiceMovimento_Change()
+{
+    ui->Command1->setText(movimento() != 0 ? QStringLiteral("Modifica") : QStringLiteral("Inserisci"));
+}
+
+// --- Pickers --------------------------------------------------------------------
+
+void F_ApparecchiatureCliente::CaricaAnagraficaCliente()
+{
+    const qint64 n = cliente();
+    try {
+        const auto nome = Archivio::riprovaSeBloccato([&] { return nomeCliente(Archivio::apri(), n); });
+        if (nome)
+            ui->Cliente->setText(*nome);
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    }
+}
+
+void F_ApparecchiatureCliente::CaricaInstallatori_Click()
+{
+    ui->Installatore->clear();
+    ui->Installatore->setEditText(QString());
+    QStringList nomi;
+    passo([&](db::Database &d) { nomi = installatori(d); });
+    ui->Installatore->addItems(nomi);
+    ui->Installatore->setCurrentIndex(-1);
+    ui->Installatore->setEditText(QString());
+}
+
+void F_ApparecchiatureCliente::CodiceArticolo_Click()
+{
+    m_bloccaRicerca = true;
+    AggiornaArticolo_Click();
+    m_bloccaRicerca = false;
+}
+
+void F_ApparecchiatureCliente::DescrizioneArticolo_Click()
+{
+    m_bloccaRicerca = true;
+    AggiornaArticolo_Click();
+    m_bloccaRicerca = false;
+}
+
+void F_ApparecchiatureCliente::AggiornaArticolo_Click()
+{
+    std::optional<ArticoloApparecchiatura> a;
+    const qint64 indice = articolo();
+    passo([&](db::Database &d) { a = caricaArticolo(d, indice); });
+    if (!a)
+        return;
+    ui->IndiceArticolo->setEditText(QString::number(a->indice));
+    ui->CodiceArticolo->setEditText(a->codiceArticolo);
+    ui->DescrizioneArticolo->setEditText(a->descrizioneArticolo);
+    ui->Marca->setText(a->marca);
+    ui->Modello->setText(a->modello);
+    ui->Serie->setText(a->serie);
+    ui->TipoArticolo->setText(a->tipo);
+}
+
+// --- Insert, modify, delete -------------------------------------------------------
+
+void F_ApparecchiatureCliente::Command1_Click()
+{
+    const Esito controllo = controllaApparecchiatura(articolo(), ui->DataCollaudo->text());
+    if (!controllo) {
+        mostraEsito(controllo.messaggi);
+        QWidget *fuoco = controllo.messaggi.value(0) == MsgControllareDataCollaudo
+                             ? static_cast<QWidget *>(ui->DataCollaudo)
+                             : static_cast<QWidget *>(ui->DescrizioneArticolo);
+        if (fuoco->isEnabled())
+            fuoco->setFocus();
+        return;
+    }
+    bool esiste = false;
+    if (!passo([&](db::Database &d) { esiste = movimento() != 0 && esisteApparecchiatura(d, movimento()); }))
+        return;
+    if (esiste && !Dialoghi::chiedi(MsgModifica))
+        return;
+
+    Apparecchiatura a;
+    a.indice = esiste ? movimento() : 0;
+    a.indiceCliente = cliente();
+    a.indiceArticolo = articolo();
+    a.codiceArticolo = ui->CodiceArticolo->currentText();
+    a.descrizioneArticolo = ui->DescrizioneArticolo->currentText();
+    a.marca = ui->Marca->text();
+    a.modello = ui->Modello->text();
+    a.serie = ui->Serie->text();
+    a.tipoArticolo = ui->TipoArticolo->text();
+    a.seriale = ui->Seriale->text();
+    a.installatore = ui->Installatore->currentText();
+    a.note = ui->Note->toPlainText();
+    a.dataCollaudo = LeggiData(ui->DataCollaudo->text());
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = registraApparecchiatura(d, a); }))
+        return;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return;
+    }
+    Dialoghi::messaggio(MsgRegistrazione, Dialoghi::Icona::Informazione);
+    ui->Command1->setText(QStringLiteral("Inserisci"));
+    Aggiorna_Click();
+    PulisciCampi();
+}
+
+void F_ApparecchiatureCliente::Command5_Click()
+{
+    // Without a selected row there is nothing to delete: say so, never "done".
+    Esito controllo = articolo() == 0 ? Esito::rifiutato(MsgSelezionareArticoloDaCancellare)
+                                      : controllaCancellazioneApparecchiatura(movimento());
+    if (!controllo) {
+        mostraEsito(controllo.messaggi);
+        if (ui->DescrizioneArticolo->isEnabled())
+            ui->DescrizioneArticolo->setFocus();
+        return;
+    }
+    bool esiste = false;
+    if (!passo([&](db::Database &d) { esiste = esisteApparecchiatura(d, movimento()); }))
+        return;
+    if (esiste) {
+        if (Dialoghi::messaggio(MsgCancellare, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+            != Dialoghi::Risposta::Si)
+            return;
+        Esito esito;
+        if (!passo([&](db::Database &d) { esito = eliminaApparecchiatura(d, movimento()); }))
+            return;
+        if (esito)
+            Dialoghi::messaggio(MsgCancellazione, Dialoghi::Icona::Informazione);
+        else
+            mostraEsito(esito.messaggi);
+    } else {
+        mostraEsito({MsgApparecchiaturaNonTrovata});
+    }
+    Aggiorna_Click();
+    PulisciCampi();
+}
+
+void F_ApparecchiatureCliente::PulisciCampi()
+{
+    ui->IndiceArticolo->setEditText(QString());
+    ui->IndiceMovimento->clear();
+    ui->IndiceClienteDestinazione->setEditText(QString());
+    ui->Destinazione->setCurrentIndex(-1);
+    ui->RagSociale->setEditText(QString());
+    ui->CodiceArticolo->setEditText(QString());
+    ui->DescrizioneArticolo->setEditText(QString());
+    ui->Seriale->clear();
+    ui->DataCollaudo->clear();
+    ui->Note->clear();
+    ui->Installatore->setEditText(QString());
+    ui->Marca->clear();
+    ui->Modello->clear();
+    ui->Serie->clear();
+    ui->TipoArticolo->clear();
+    Griglia *g = ui->Griglia;
+    if (g->row() >= 1) {
+        const auto colore = quint32(Globali::ColoreRigaPrecedente);
+        g->setRowBackColor(g->row(), colore ? Aspetto::colore(colore) : QColor());
+    }
+    CaricaInstallatori_Click();
+}
+
+void F_ApparecchiatureCliente::Command3_Click()
+{
+    PulisciCampi();
+    PulisciCampiContatore();
+    ui->DescrizioneArticolo->setEnabled(true);
+    ui->CodiceArticolo->setEnabled(true);
+    ui->ScontoContatore1->clear();
+    ui->ScontoContatore2->clear();
+    ui->DescrizioneArticolo->setFocus();
+    AggiornaContatore_Click();
+    Aspetto::sfondo(ui->ShapeContatore, ColoreNessunaLettura);
+    ui->SSTab1->setCurrentIndex(0);
+}
+
+// --- Print ----------------------------------------------------------------------
+
+void F_ApparecchiatureCliente::StampaApparecchiatureCliente_Click()
+{
+    const qint64 n = cliente();
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("ApparecchiatureCliente");
+    r.personalizzabile = false;
+    r.selezione = {{QStringLiteral("tabellamovimentiarticoli.indicecliente"), report::Operatore::Uguale, n},
+                   {QStringLiteral("tabellamovimentiarticoli.tipo"), report::Operatore::Uguale, TipoApparecchiature},
+                   {QStringLiteral("tabellamovimentiarticoli.proprietario"), report::Operatore::Uguale,
+                    QString::number(n)}};
+    r.destinazione = report::Destinazione::Anteprima;
+    Stampe::stampa(r);
+}
+
+void F_ApparecchiatureCliente::Command4_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+// --- Move to another customer or to scrap -------------------------------------------
+
+void F_ApparecchiatureCliente::Destinazione_Click()
+{
+    const bool altroCliente = ui->Destinazione->currentText() == DestinazioneAltroCliente;
+    ui->Label8->setVisible(altroCliente);
+    ui->RagSociale->setVisible(altroCliente);
+}
+
+void F_ApparecchiatureCliente::Command2_Click()
+{
+    Spostamento s;
+    s.indiceMovimento = movimento();
+    s.indiceCliente = cliente();
+    s.destinazione = ui->Destinazione->currentText();
+    s.clienteDestinazione = ui->RagSociale->currentText();
+    s.indiceClienteDestinazione = chiave(ui->IndiceClienteDestinazione->currentText());
+
+    ControlloSpostamento controllo;
+    if (!passo([&](db::Database &d) { controllo = controllaSpostamento(d, s); }))
+        return;
+    if (!controllo.esito) {
+        mostraEsito(controllo.esito.messaggi);
+        if (controllo.esito.messaggi.value(0) == MsgSelezionareDestinazione)
+            ui->Destinazione->setFocus();
+        if (controllo.esito.messaggi.value(0) == MsgNonPiuDelCliente)
+            Aggiorna_Click();
+        return;
+    }
+    if (controllo.contrattoPresente && !Dialoghi::chiedi(MsgContrattoPerArticolo))
+        return;
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = eseguiSpostamento(d, s); }))
+        return;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return;
+    }
+    Dialoghi::messaggio(MsgComandoEseguito, Dialoghi::Icona::Informazione);
+    Command3_Click();
+    Aggiorna_Click();
+}
+
+// --- Meter readings -----------------------------------------------------------------
+
+void F_ApparecchiatureCliente::AggiornaContatore_Click()
+{
+    AggiornaGrigliaContatore_Click();
+}
+
+namespace {
+
+// A period box counts only when it holds a date.
+Periodo periodoDi(const QLineEdit *dal, const QLineEdit *al)
+{
+    return {LeggiData(dal->text()), LeggiData(al->text())};
+}
+
+} // namespace
+
+void F_ApparecchiatureCliente::AggiornaGrigliaContatore_Click()
+{
+    Griglia *g = ui->GrigliaContatore;
+    g->setVisible(false);
+    g->setRows(1);
+    const qint64 art = articolo(), cli = cliente();
+    const Periodo periodo = periodoDi(ui->Dal, ui->Al);
+    passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
+    CalcolaTotali();
+    g->setVisible(true);
+    DimensionaGrigliaContatore_Click();
+}
+
+void F_ApparecchiatureCliente::DimensionaGrigliaContatore_Click()
+{
+    Griglia *g = ui->GrigliaContatore;
+    g->setCols(ColonneLetture);
+    for (int c = LetIndice; c <= LetCliente; ++c) {
+        g->setTextMatrix(0, c, QString());
+        g->setColWidth(c, 0);
+    }
+    g->setTextMatrix(0, LetData, QStringLiteral("Data"));
+    g->setColWidth(LetData, Aspetto::twip(ui->DataContatore->width()) + 20);
+    g->setTextMatrix(0, LetContatore1, QStringLiteral("Contatore 1"));
+    g->setColWidth(LetContatore1, Aspetto::twip(ui->Contatore1->width()) + 20);
+    g->setTextMatrix(0, LetContatore2, QStringLiteral("Contatore 2"));
+    g->setColWidth(LetContatore2, Aspetto::twip(ui->Contatore2->width()) + 20);
+    g->setColAlignment(LetContatore1, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColAlignment(LetContatore2, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void F_ApparecchiatureCliente::CalcolaTotali()
+{
+    const qint64 art = articolo(), cli = cliente();
+    const Periodo periodo = periodoDi(ui->Dal, ui->Al);
+    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
+    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    Fatturazione f;
+    if (!passo([&](db::Database &d) { f = fatturazione(d, art, cli, periodo, sconto1, sconto2); }))
+        return;
+    const TestiFatturazione t = testiFatturazione(f);
+    ui->TotaleContatore1->setText(t.totaleContatore1);
+    ui->TotaleContatore2->setText(t.totaleContatore2);
+    ui->PrezzoAScatto->setText(t.prezzoAScatto);
+    ui->PrezzoAScatto2->setText(t.prezzoAScatto2);
+    ui->PrezzoContatore1->setText(t.prezzoContatore1);
+    ui->PrezzoContatore2->setText(t.prezzoContatore2);
+}
+
+void F_ApparecchiatureCliente::ControllaEsistenzaContatore()
+{
+    const qint64 art = articolo(), cli = cliente();
+    bool esistono = false;
+    if (!passo([&](db::Database &d) { esistono = esistonoLetture(d, art, cli); }))
+        return;
+    Aspetto::sfondo(ui->ShapeContatore, esistono ? ColoreLetture : ColoreNessunaLettura);
+}
+
+void F_ApparecchiatureCliente::PulisciCampiContatore()
+{
+    dimenticaLetturaScelta();
+    ui->Dal->clear();
+    ui->Al->clear();
+}
+
+void F_ApparecchiatureCliente::dimenticaLetturaScelta()
+{
+    ui->IndiceRecordContatore->clear();
+    ui->DataContatore->clear();
+    ui->Contatore1->clear();
+    ui->Contatore2->clear();
+}
+
+void F_ApparecchiatureCliente::RegistraScontiContatore()
+{
+    const qint64 m = movimento();
+    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
+    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    passo([&](db::Database &d) { registraSconti(d, m, sconto1, sconto2); });
+}
+
+void F_ApparecchiatureCliente::Ins_Click()
+{
+    Lettura l;
+    l.indice = chiave(ui->IndiceRecordContatore->text());
+    l.indiceArticolo = articolo();
+    l.indiceCliente = cliente();
+    l.data = LeggiData(ui->DataContatore->text());
+    l.contatore1 = ConvertiNumero(ui->Contatore1->text());
+    l.contatore2 = ConvertiNumero(ui->Contatore2->text());
+    l.cliente = ui->Cliente->text();
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = registraLettura(d, l); }))
+        return;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return;
+    }
+    ui->DataContatore->setFocus();
+    PulisciCampiContatore();
+    AggiornaContatore_Click();
+}
+
+void F_ApparecchiatureCliente::CancellaRiga_Click()
+{
+    const qint64 indice = chiave(ui->IndiceRecordContatore->text());
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = eliminaLettura(d, indice); }))
+        return;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return;
+    }
+    ui->DataContatore->setFocus();
+    PulisciCampiContatore();
+    AggiornaContatore_Click();
+}
+
+void F_ApparecchiatureCliente::GrigliaContatore_Click()
+{
+    Griglia *g = ui->GrigliaContatore;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    const int r = g->row();
+    ui->IndiceRecordContatore->setText(g->textMatrix(r, LetIndice));
+    ui->DataContatore->setText(g->textMatrix(r, LetData));
+    ui->Contatore1->setText(g->textMatrix(r, LetContatore1));
+    ui->Contatore2->setText(g->textMatrix(r, LetContatore2));
+}
+
+void F_ApparecchiatureCliente::GrigliaContatore_KeyPress(int tasto)
+{
+    if (tasto != Eventi::Esc)
+        return;
+    Griglia *g = ui->GrigliaContatore;
+    if (g->row() >= 1)
+        g->setRowBackColor(g->row(), QColor());
+    PulisciCampiContatore();
+}
+
+void F_ApparecchiatureCliente::Command6_Click()
+{
+    AggiornaContatore_Click();
+}
+
+void F_ApparecchiatureCliente::Command7_Click()
+{
+    PulisciCampiContatore();
+    AggiornaContatore_Click();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The equipment installed at one customer: the register (tab "Inserimento /
+// Modifica") with the move to another customer or to scrap, and the meter
+// readings with their click billing (tab "Contatore").
+//
+// Opened for the customer in Globali::IndiceClienteDaAprire (the key is read at
+// load and left set; "Chiudi" sets it back to 0):
+//
+//     Globali::IndiceClienteDaAprire = cliente;
+//     Finestre::scarica("F_ApparecchiatureCliente");
+//     Finestre::mostra("F_ApparecchiatureCliente");
+
+#include "core/Finestre.h"
+
+#include <functional>
+
+namespace Ui { class F_ApparecchiatureCliente; }
+namespace db { class Database; }
+class RicercaIncrementale;
+
+class F_ApparecchiatureCliente : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_ApparecchiatureCliente(QWidget *parent = nullptr);
+    ~F_ApparecchiatureCliente() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Register.
+    void Fine_Click();
+    void Aggiorna_Click();
+    void AggiornaGriglia_Click();
+    void DimensionaGriglia_Click();
+    void Griglia_Click();
+    void Griglia_KeyPress(int tasto);
+    void IndiceMovimento_Change();
+    void AggiornaArticolo_Click();
+    void Command1_Click();   // Inserisci / Modifica
+    void Command5_Click();   // Cancella
+    void Command3_Click();   // Annulla / Nuovo
+    void PulisciCampi();
+    void StampaApparecchiatureCliente_Click();
+    void Command4_Click();   // printer choice
+
+    // Pickers.
+    void CaricaAnagraficaCliente();
+    void CaricaInstallatori_Click();
+    void CodiceArticolo_Click();
+    void DescrizioneArticolo_Click();
+
+    // Move to another customer or to scrap.
+    void Command2_Click();   // Rimuovi
+    void Destinazione_Click();
+
+    // Meter readings.
+    void AggiornaContatore_Click();
+    void AggiornaGrigliaContatore_Click();
+    void DimensionaGrigliaContatore_Click();
+    void CalcolaTotali();
+    void ControllaEsistenzaContatore();
+    void PulisciCampiContatore();
+    void RegistraScontiContatore();
+    void Ins_Click();
+    void CancellaRiga_Click();
+    void GrigliaContatore_Click();
+    void GrigliaContatore_KeyPress(int tasto);
+    void Command6_Click();   // Calcola Totali
+    void Command7_Click();   // C
+
+    // The search guard of the two article boxes.
+    bool bloccaRicerca() const { return m_bloccaRicerca; }
+
+private:
+    qint64 cliente() const;
+    qint64 movimento() const;
+    qint64 articolo() const;
+    // One data step: a locked record shows the busy notice and the step runs
+    // again; any other engine error ends the step. False when it did not end.
+    bool passo(const std::function<void(db::Database &)> &f);
+    void mostraEsito(const QStringList &messaggi);
+    void dimenticaLetturaScelta();
+
+    Ui::F_ApparecchiatureCliente *ui;
+    RicercaIncrementale *m_ricercaCodice = nullptr;
+    RicercaIncrementale *m_ricercaDescrizione = nullptr;
+    RicercaIncrementale *m_ricercaCliente = nullptr;
+    bool m_bloccaRicerca = false;
+    QString m_clienteScelto;   // RagSociale as picked from its list
+};
