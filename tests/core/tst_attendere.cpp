@@ -120,7 +120,8 @@ private slots:
         QVERIFY(!Attendere::visibile());           // up for more than 500 ms: gone with the work
         QVERIFY2(cpu * 4 < durata, "l'attesa consuma il processore");
         QCOMPARE(db.scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
-        QVERIFY(altra.waitForFinished(5000));
+        altra.waitForFinished(5000);
+        QCOMPARE(altra.state(), QProcess::NotRunning);
         QVERIFY(altra.readAll().contains("BLOCCO RILASCIATO"));
     }
 

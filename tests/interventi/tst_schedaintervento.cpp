@@ -812,7 +812,8 @@ private slots:
         for (QProcess *p : {&a, &b})
             p->start(programma, {m_percorso, QString::number(perProcesso), p == &a ? "A" : "B"});
         for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(120000));
+            p->waitForFinished(120000);
+            QCOMPARE(p->state(), QProcess::NotRunning);
             const QByteArray errori = p->readAllStandardError();
             QVERIFY2(p->exitCode() == 0, errori.constData());
             qInfo("%s", errori.trimmed().constData());

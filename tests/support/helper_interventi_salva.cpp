@@ -20,11 +20,12 @@ int main(int argc, char *argv[])
         qint64 indiceCliente = 0;
         int doppi = 0;
         for (int i = 0; i < quante;) {
-            interventi::SchedaIntervento s = interventi::nuovaScheda(db, QDateTime::currentDateTime(), 0);
-            s.cliente = QStringLiteral("Cliente ") + QString::fromLocal8Bit(argv[3]);
-            s.indiceCliente = indiceCliente;
-            s.tecnici = {{QStringLiteral("Tecnico"), 0, 1, 0, 0, 0, 0, {}}};
             try {
+                // Reading the proposed number can meet the other one's lock as well.
+                interventi::SchedaIntervento s = interventi::nuovaScheda(db, QDateTime::currentDateTime(), 0);
+                s.cliente = QStringLiteral("Cliente ") + QString::fromLocal8Bit(argv[3]);
+                s.indiceCliente = indiceCliente;
+                s.tecnici = {{QStringLiteral("Tecnico"), 0, 1, 0, 0, 0, 0, {}}};
                 const auto r = interventi::salva(db, s);
                 if (r.esito == interventi::Esito::NumeroUsato) {
                     ++doppi;
