@@ -255,7 +255,7 @@ std::vector<VoceRicerca> cercaArticoliPerCodice(db::Database &db, const QString 
     return voci(db.query(QStringLiteral("SELECT CodiceArticolo AS Testo, Indice FROM TabellaArticoli "
                                         "WHERE CodiceArticolo >= ? AND Apparecchiatura = 1 "
                                         "ORDER BY CodiceArticolo, Indice LIMIT 99"),
-                         {digitato + QLatin1Char(' ')}));
+                         {digitato}));
 }
 
 std::vector<VoceRicerca> cercaArticoliPerDescrizione(db::Database &db, const QString &digitato)
@@ -263,7 +263,7 @@ std::vector<VoceRicerca> cercaArticoliPerDescrizione(db::Database &db, const QSt
     return voci(db.query(QStringLiteral("SELECT DescrizioneArticolo AS Testo, Indice FROM TabellaArticoli "
                                         "WHERE DescrizioneArticolo >= ? AND Apparecchiatura = 1 "
                                         "ORDER BY DescrizioneArticolo, Indice LIMIT 99"),
-                         {digitato + QLatin1Char(' ')}));
+                         {digitato}));
 }
 
 std::vector<VoceRicerca> cercaClientiDestinazione(db::Database &db, const QString &digitato)

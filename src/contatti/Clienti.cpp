@@ -183,7 +183,7 @@ Esito eliminaCliente(db::Database &db, qint64 indice)
 
 std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const QString &digitato)
 {
-    // The typed text is compared with one blank after it, as the card always has.
+    // At or after the typed text: a name typed in full is listed too.
     QString sql;
     switch (campo) {
     case CampoNome::RagSociale:
@@ -199,7 +199,7 @@ std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const Q
                              "WHERE Nome >= ? ORDER BY Nome, Indice LIMIT 99");
         break;
     }
-    const auto r = db.query(sql, {digitato + QLatin1Char(' ')});
+    const auto r = db.query(sql, {digitato});
     std::vector<VoceRicerca> voci;
     voci.reserve(size_t(r.conta()));
     for (int i = 0; i < r.conta(); ++i) {

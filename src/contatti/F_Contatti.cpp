@@ -391,9 +391,13 @@ void F_Contatti::cerca(CampoNome campo)
 {
     if (BloccaRicerca)
         return;
-    Blocco blocco(BloccaRicerca);
     QComboBox *box = casellaNome(campo);
     const QString testo = box->currentText();
+    // A pick from the list writes the entry's text into the box (and gives the focus
+    // back) before it is announced: searching again then would lose the pick.
+    if (!testo.isEmpty() && box->findText(testo, Qt::MatchExactly) >= 0)
+        return;
+    Blocco blocco(BloccaRicerca);
     std::vector<contatti::VoceRicerca> voci;
     try {
         voci = contatti::cercaClienti(Archivio::apri(), campo, testo);

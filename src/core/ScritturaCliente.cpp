@@ -73,7 +73,7 @@ std::vector<VoceCliente> cercaClienti(db::Database &db, const QString &testo)
     const db::Risultato r = db.query(
         "SELECT RagSociale, Indice FROM TabellaContatti WHERE RagSociale >= ? "
         "ORDER BY RagSociale LIMIT 99",
-        {testo + QLatin1Char(' ')});
+        {testo});
     std::vector<VoceCliente> voci;
     voci.reserve(size_t(r.conta()));
     for (int i = 0; i < r.conta(); ++i) {

@@ -219,6 +219,29 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QString());
     }
 
+    // The list writes the chosen entry into the box before it announces the pick,
+    // as a mouse or keyboard pick does; a name typed in full is listed too.
+    void sceltaDallaLista()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI MARIO"), QStringLiteral("Rossi"), QStringLiteral("Mario"));
+        cliente(amb.db(), QStringLiteral("ROSSINI"), QStringLiteral("Rossini"), QString());
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        Prova::digita(rag, QStringLiteral("RO"));
+        QCOMPARE(rag->itemText(1), QStringLiteral("ROSSINI"));
+        rag->setEditText(rag->itemText(1));
+        emit rag->activated(1);
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSINI"));
+        rag->setEditText(QString());
+        Prova::digita(rag, QStringLiteral("ROSSI MARIO"));
+        QCOMPARE(rag->itemText(0), QStringLiteral("ROSSI MARIO"));
+        rag->setEditText(rag->itemText(0));
+        emit rag->activated(0);
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(rossi));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI MARIO"));
+    }
+
     void cancella()
     {
         Ambiente amb;
