@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
+#include "core/Tecnici.h"
 #include "core/ScritturaCliente.h"
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
@@ -16,6 +17,10 @@
 
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QDateTime>
 #include <QStyle>
@@ -98,13 +103,17 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->Indice->hide();
     ui->IndiceCliente->hide();
     ui->FrameRicerca->hide();
-    ui->Text1->setText(QStringLiteral("< SCORRI >"));
-    ui->Text2->setText(QStringLiteral("Descrizione Intervento"));
-    ui->Text3->setText(QStringLiteral("Intervento Effettuato"));
-    for (QLineEdit *t : {ui->Text1, ui->Text2, ui->Text3}) {
+    ui->DidascaliaScorri->setText(QStringLiteral("< SCORRI >"));
+    ui->DidascaliaRichiesto->setText(QStringLiteral("Descrizione Intervento"));
+    ui->DidascaliaEffettuato->setText(QStringLiteral("Intervento Effettuato"));
+    for (QLineEdit *t : {ui->DidascaliaScorri, ui->DidascaliaRichiesto, ui->DidascaliaEffettuato}) {
         t->setAlignment(Qt::AlignCenter);
         t->setFocusPolicy(Qt::NoFocus);
     }
+    // The work-type code boxes beside the two headings: Enter appends the stored
+    // description of the typed code to the work text below.
+    creaCodiceLavorazione(ui->DidascaliaRichiesto, QStringLiteral("Text5"), ui->InterventoRichiesto);
+    creaCodiceLavorazione(ui->DidascaliaEffettuato, QStringLiteral("Text1"), ui->InterventoEffettuato);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // Each option button is cleared alone: with no saved choice neither is selected.
     ui->ConAnteprima->setAutoExclusive(false);
@@ -901,4 +910,42 @@ void F_SchedaIntervento::GrigliaRicerca_DblClick()
             ui->NumeroContrattoAssociato->setText(numero);
     }
     chiudiRicerca();
+}
+
+void F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione)
+{
+    auto *codice = new QLineEdit(this);
+    codice->setObjectName(nome);
+    codice->setToolTip(QStringLiteral("CODICE LAVORAZIONE"));
+    codice->setMaximumWidth(Aspetto::pixel(900));
+    for (QGridLayout *g : findChildren<QGridLayout *>()) {
+        const int i = g->indexOf(didascalia);
+        if (i < 0)
+            continue;
+        int riga, colonna, righe, colonne;
+        g->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+        g->removeWidget(didascalia);
+        auto *fila = new QHBoxLayout;
+        fila->setSpacing(2);
+        fila->addWidget(didascalia, 1);
+        fila->addWidget(codice);
+        g->addLayout(fila, riga, colonna, righe, colonne);
+        break;
+    }
+    Eventi::keyPress(codice, [codice, destinazione](int &tasto) {
+        if (tasto != Eventi::Invio || codice->text().isEmpty())
+            return;
+        tasto = 0;
+        QString descrizione;
+        try {
+            descrizione = DescrizioneLavorazione(codice->text(), QStringLiteral("Intervento"));
+        } catch (const std::exception &) {
+        }
+        if (descrizione.isEmpty())
+            return;
+        destinazione->setPlainText(destinazione->toPlainText() + descrizione);
+        codice->clear();
+        destinazione->setFocus();
+        destinazione->moveCursor(QTextCursor::End);
+    });
 }

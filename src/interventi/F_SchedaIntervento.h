@@ -25,6 +25,7 @@
 namespace Ui { class F_SchedaIntervento; }
 class RicercaIncrementale;
 class QLineEdit;
+class QPlainTextEdit;
 
 class F_SchedaIntervento : public Finestra {
     Q_OBJECT
@@ -107,6 +108,7 @@ signals:
     void indiceClienteCambiato(qint64 indiceCliente);
 
 private:
+    void creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
     // The one loader of a stored sheet: by key, next or previous number.
     bool caricaScheda(interventi::Selezione selezione, qint64 valore);
     void mostraScheda(const interventi::SchedaIntervento &s);

@@ -662,6 +662,27 @@ private slots:
     }
 
     // The link search lists the running contracts; Enter takes the number, unchanged flag.
+    // Enter in a work-type code box appends the stored description; an unknown code stays.
+    void codiciLavorazione()
+    {
+        Ambiente amb;
+        amb.db().esegui("INSERT INTO TabellaLavorazioni (Codice, Descrizione, TipoLavorazione) VALUES "
+                        "('M1', 'Manutenzione ordinaria', 'Intervento'), ('R1', 'Riparazione banco', 'Riparazione')");
+        auto *f = apri();
+        scrivi(f, "InterventoRichiesto", "Richiesta: ");
+        auto *codice = Prova::controllo<QLineEdit>(f, "Text5");
+        QCOMPARE(codice->toolTip(), QStringLiteral("CODICE LAVORAZIONE"));
+        codice->setText("m1");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "InterventoRichiesto"), QStringLiteral("Richiesta: Manutenzione ordinaria"));
+        QCOMPARE(codice->text(), QString());
+        auto *effettuato = Prova::controllo<QLineEdit>(f, "Text1");
+        effettuato->setText("R1");
+        Prova::invio(effettuato);
+        QCOMPARE(testo(f, "InterventoEffettuato"), QString());
+        QCOMPARE(effettuato->text(), QStringLiteral("R1"));
+    }
+
     void ricercaContratto()
     {
         Ambiente amb;
