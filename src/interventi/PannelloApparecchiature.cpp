@@ -1,4 +1,5 @@
 #include "interventi/PannelloApparecchiature.h"
+#include "contatti/Apparecchiature.h"
 #include "ui_PannelloApparecchiature.h"
 
 #include "core/Archivio.h"
@@ -24,13 +25,13 @@ const char *const SqlScheda =
     "WHERE TabellaApparecchiatureIntervento.IndiceIntervento = ? "
     "ORDER BY TabellaMovimentiArticoli.DescrizioneArticolo DESC, TabellaApparecchiatureIntervento.Indice";
 
-// The customer's current equipment: registered for him, still his, not scrapped.
-const char *const SqlCliente =
-    "SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Seriale, DataCollaudo, "
-    "Installatore, Vuoto, Vuoto, Vuoto FROM TabellaMovimentiArticoli "
-    "WHERE Tipo = 'Apparecchiature' AND IndiceCliente = ? AND Proprietario = ? "
-    "AND (TipoMovimento IS NULL OR TipoMovimento <> 'Rottamazione') "
-    "ORDER BY DescrizioneArticolo DESC, Indice";
+// The customer's current equipment, by the register's own rule.
+QString sqlCliente()
+{
+    return QStringLiteral("SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Seriale, "
+                          "DataCollaudo, Installatore, Vuoto, Vuoto, Vuoto FROM TabellaMovimentiArticoli WHERE ")
+        + contatti::CondizioneApparecchiatureAttuali + QStringLiteral(" ORDER BY DescrizioneArticolo DESC, Indice");
+}
 
 constexpr int ColonneGriglia = 11;
 const QString Segno = QStringLiteral("   X");
@@ -85,7 +86,7 @@ void PannelloApparecchiature::AggiornaApparecchiature_Click(qint64 indice, qint6
             if (indice != 0)
                 g.riempi(Archivio::apri(), SqlScheda, {indice});
             else
-                g.riempi(Archivio::apri(), SqlCliente, {indiceCliente, QString::number(indiceCliente)});
+                g.riempi(Archivio::apri(), sqlCliente(), contatti::valoriApparecchiatureAttuali(indiceCliente));
         });
     } catch (const db::DbError &e) {
         Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);

@@ -354,7 +354,7 @@ private slots:
         db::Database &db = amb.db();
         const qint64 a1 = apparecchiatura(db, 7, "7", "Assegnazione a Cliente", "Caldaia");
         const qint64 a2 = apparecchiatura(db, 7, "7", "Altro Cliente", "Zanzariera");
-        apparecchiatura(db, 7, "7", "Rottamazione", "Bruciatore");
+        apparecchiatura(db, 7, "", "Rottamazione", "Bruciatore");       // scrapped: owned by nobody
         apparecchiatura(db, 7, "", "Assegnazione a Cliente", "Stufa");   // moved on
         apparecchiatura(db, 8, "8", "Assegnazione a Cliente", "Pompa");  // another customer's
         auto *f = apri();
