@@ -632,25 +632,34 @@ void F_Configurazioni::Ins_Click()
     CaricaTecnici_Click();
 }
 
-void F_Configurazioni::CancellaRiga_Click()
+// The deletion of the selected technician or work type: asked, deleted, confirmed.
+bool F_Configurazioni::cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
+                                           const std::function<bool(qint64)> &esiste,
+                                           const std::function<void(qint64)> &elimina)
 {
-    const qint64 indice = indiceDi(ui->IndiceTecnico);
     if (indice == 0) {
-        Dialoghi::messaggio(QStringLiteral("SELEZIONARE LA CATEGORIA DA CANCELLARE"), Dialoghi::Icona::Critico);
-        return;
+        Dialoghi::messaggio(seleziona, Dialoghi::Icona::Critico);
+        return false;
     }
     try {
-        if (impostazioni::esisteTecnico(indice)) {
-            if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE IL TECNICO SELEZIONATO?"),
-                                    Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-                != Dialoghi::Risposta::Si)
-                return;
-            impostazioni::eliminaTecnico(indice);
+        if (esiste(indice)) {
+            if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+                return false;
+            elimina(indice);
         }
     } catch (const std::exception &) {
-        return;
+        return false;
     }
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    return true;
+}
+
+void F_Configurazioni::CancellaRiga_Click()
+{
+    if (!cancellaSelezionata(indiceDi(ui->IndiceTecnico), QStringLiteral("SELEZIONARE LA CATEGORIA DA CANCELLARE"),
+                             QStringLiteral("ATTENZIONE CANCELLARE IL TECNICO SELEZIONATO?"), impostazioni::esisteTecnico,
+                             impostazioni::eliminaTecnico))
+        return;
     ui->Tecnico->setFocus();
     pulisciCampiTecnici();
     Aggiorna_Click();
@@ -756,23 +765,10 @@ void F_Configurazioni::Inserisci_Click()
 
 void F_Configurazioni::Command17_Click()
 {
-    const qint64 indice = indiceDi(ui->IndiceLavorazione);
-    if (indice == 0) {
-        Dialoghi::messaggio(QStringLiteral("SELEZIONARE LA LAVORAZIONE DA CANCELLARE"), Dialoghi::Icona::Critico);
+    if (!cancellaSelezionata(indiceDi(ui->IndiceLavorazione), QStringLiteral("SELEZIONARE LA LAVORAZIONE DA CANCELLARE"),
+                             QStringLiteral("ATTENZIONE CANCELLARE LA LAVORAZIONE SELEZIONATA?"),
+                             impostazioni::esisteLavorazione, impostazioni::eliminaLavorazione))
         return;
-    }
-    try {
-        if (impostazioni::esisteLavorazione(indice)) {
-            if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA LAVORAZIONE SELEZIONATA?"),
-                                    Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-                != Dialoghi::Risposta::Si)
-                return;
-            impostazioni::eliminaLavorazione(indice);
-        }
-    } catch (const std::exception &) {
-        return;
-    }
-    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     ui->TipoLavorazione->setFocus();
     PulisciCampiLavorazioni();
     AggiornaLavorazioni_Click();

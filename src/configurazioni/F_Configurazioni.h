@@ -87,6 +87,8 @@ protected:
     int m_rigaSuperioreLog = 0;
 
 private:
+    bool cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
+                             const std::function<bool(qint64)> &esiste, const std::function<void(qint64)> &elimina);
     void collegaEventi();
     void cancelloPassword();
     void segnaCaricamentoConcluso();
