@@ -98,7 +98,7 @@ FinestraPannelli *apri()
 {
     auto *f = Finestre::mostra<FinestraPannelli>();
     if (f)
-        QTest::qWaitForWindowExposed(f);
+        (void)QTest::qWaitForWindowExposed(f);
     return f;
 }
 

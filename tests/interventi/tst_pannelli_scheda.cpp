@@ -89,7 +89,7 @@ F_SchedaIntervento *apri(qint64 indice = 0)
     Globali::IndiceInterventoDaAprire = qint32(indice);
     auto *f = Finestre::mostra<F_SchedaIntervento>();
     if (f)
-        QTest::qWaitForWindowExposed(f);
+        (void)QTest::qWaitForWindowExposed(f);
     return f;
 }
 
