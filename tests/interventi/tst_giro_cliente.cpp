@@ -9,6 +9,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
+#include "platform/Griglia.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,6 +32,26 @@ QString testo(QWidget *f, const char *nome)
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     return {};
+}
+
+// A stored sheet of the customer.
+qint64 scheda(qint64 numero, qint64 indiceCliente, const QString &nome)
+{
+    interventi::SchedaIntervento s = interventi::nuovaScheda(database(), QDateTime::currentDateTime(), 0);
+    s.numeroIntervento = numero;
+    s.indiceCliente = indiceCliente;
+    s.cliente = nome;
+    s.indirizzo = QStringLiteral("Via Roma 1");   // the save writes the customer's address through
+    s.interventoRichiesto = QStringLiteral("Richiesta %1").arg(numero);
+    return interventi::salva(database(), s).indice;
+}
+
+void doppioClic(Griglia *g, int riga, int colonna)
+{
+    g->scrollTo(g->model()->index(riga - 1, colonna));
+    const QPoint p = g->viewport()->mapFrom(g, g->cellRect(riga, colonna).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
 }
 
 } // namespace
@@ -101,6 +122,40 @@ private slots:
         scheda->Form_Activate();
         QCOMPARE(testo(scheda, "Indirizzo"), QStringLiteral("Via Nuova 3"));
         QCOMPARE(testo(scheda, "Cliente"), QStringLiteral("VERDI SRL"));
+    }
+
+    // From the card: a double click on one of the customer's service calls opens the
+    // real sheet on that call; "NUOVO INTERVENTO" opens a new sheet for the customer.
+    void dallaSchedaClienteAllIntervento()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI IMPIANTI", "Via Roma 1", "051 1111");
+        scheda(4, rossi, "ROSSI IMPIANTI");
+        const qint64 seconda = scheda(6, rossi, "ROSSI IMPIANTI");
+
+        Globali::IndiceClienteDaAprire = qint32(rossi);
+        auto *card = Finestre::mostra<F_Contatti>();
+        auto *g = Prova::controllo<Griglia>(card, "Griglia");
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("6"));
+        doppioClic(g, 1, 1);
+        auto *aperta = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(aperta);
+        QCOMPARE(testo(aperta, "Indice"), QString::number(seconda));
+        QCOMPARE(testo(aperta, "NumeroIntervento"), QStringLiteral("6"));
+        QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
+        QVERIFY(!aperta->modificato());
+
+        Finestre::mostra<F_Contatti>();
+        Prova::clicca(card, "Command2");
+        auto *nuova = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(nuova);
+        QCOMPARE(testo(nuova, "Indice"), QString());
+        QCOMPARE(testo(nuova, "NumeroIntervento"), QStringLiteral("7"));
+        QCOMPARE(testo(nuova, "IndiceCliente"), QString::number(rossi));
+        QCOMPARE(testo(nuova, "Cliente"), QStringLiteral("ROSSI IMPIANTI"));
+        QCOMPARE(testo(nuova, "Indirizzo"), QStringLiteral("Via Roma 1"));
+        QVERIFY(!Globali::ClienteDaCaricare);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
     }
 };
 
