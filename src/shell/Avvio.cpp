@@ -15,6 +15,7 @@
 #include "core/Routines.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "schema/Tabelle.h"
 #include "shell/Avviamento.h"
 #include "shell/F_PercorsoBakup.h"
 #include "shell/Manutenzione.h"
@@ -27,10 +28,33 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTime>
 #include <QVBoxLayout>
 
 namespace {
+// The schema run skips a step that fails; only a database holding every field
+// of every table counts as upgraded, so that a failed step is tried again.
+bool archivioCompleto()
+{
+    try {
+        auto &d = Archivio::apri();
+        for (const auto &t : schema::tabelle()) {
+            const QStringList presenti = d.campi(t.nome);
+            for (const auto &c : t.campi)
+                if (!presenti.contains(c.nome, Qt::CaseInsensitive))
+                    return false;
+        }
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+const QString MessaggioAggiornamentoIncompleto =
+    QStringLiteral("AGGIORNAMENTO NON COMPLETATO: L'ARCHIVIO NON E' STATO AGGIORNATO DEL TUTTO. "
+                   "L'AGGIORNAMENTO VERRA' RIPETUTO AL PROSSIMO AVVIO");
+
 const QStringList NomiMesi = {
     QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"), QStringLiteral("Aprile"),
     QStringLiteral("Maggio"), QStringLiteral("Giugno"), QStringLiteral("Luglio"), QStringLiteral("Agosto"),
@@ -358,6 +382,10 @@ void Avvio::ControllaVersione(const QString &versione)
     if (r.vuoto()) {
         if (!F_Configurazioni::eseguiCreazioneArchivi())
             return;
+        if (!archivioCompleto()) {
+            Dialoghi::messaggio(MessaggioAggiornamentoIncompleto, Dialoghi::Icona::Critico);
+            return;
+        }
         Archivio::riprovaSeBloccato([&] {
             Archivio::apri().inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
         });
@@ -367,19 +395,31 @@ void Avvio::ControllaVersione(const QString &versione)
     const QVariant memorizzata = r.prima().valore(QStringLiteral("Versione"));
     if (memorizzata.isNull() || memorizzata.toString().isEmpty() || memorizzata.toString() == versione)
         return;
+    // The main window shown again below loads and checks the version once more:
+    // while an upgrade is under way, that check leaves it to this one.
+    static bool inCorso = false;
+    if (inCorso)
+        return;
+    inCorso = true;
+    const auto fine = qScopeGuard([] { inCorso = false; });
     const qint64 indice = r.prima().intero(QStringLiteral("Indice"));
     Globali::AggiornamentoEseguito = true;
     // The new version is written only once the run got to its end: an interrupted
     // upgrade is tried again at the next start.
     if (!F_Configurazioni::eseguiCreazioneArchivi())
         return;
-    Archivio::riprovaSeBloccato([&] {
-        Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
-                                  {QStringLiteral("Versione")}, {versione});
-    });
+    const bool completo = archivioCompleto();
+    if (completo)
+        Archivio::riprovaSeBloccato([&] {
+            Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
+                                      {QStringLiteral("Versione")}, {versione});
+        });
     Finestre::mostra<Avvio>();
     Avviamento::ControllaRecordConfigurazioni();
-    Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
+    if (completo)
+        Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
+    else
+        Dialoghi::messaggio(MessaggioAggiornamentoIncompleto, Dialoghi::Icona::Critico);
 }
 
 void Avvio::ControllaRivenditore()
