@@ -205,8 +205,14 @@ Finestra *Finestre::carica(const QString &nome)
     // Known before its load runs, so that Form_Load may reach itself or unload itself.
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
+    f->m_inCaricamento = true;
     f->Form_Load();
-    return f->scaricata() ? nullptr : f;
+    f->m_inCaricamento = false;
+    if (f->scaricata()) {
+        f->deleteLater();
+        return nullptr;
+    }
+    return f;
 }
 
 Finestra *Finestre::mostra(const QString &nome)
@@ -296,7 +302,10 @@ void Finestre::scarica(Finestra *f)
         r.richiesta = nullptr;
     f->hide();
     r.dimentica(f);
-    f->deleteLater();
+    // Before the program's event loop runs, a message box's own loop would delete
+    // the window while its load is still going on.
+    if (!f->m_inCaricamento)
+        f->deleteLater();
     if (r.fineConUltima && r.caricate.isEmpty())
         QMetaObject::invokeMethod(qApp, [] {
             if (Registro::io().caricate.isEmpty())
@@ -315,7 +324,8 @@ void Finestre::scaricaTutte()
     for (Finestra *f : tutte) {
         f->m_scaricata = true;
         f->hide();
-        f->deleteLater();
+        if (!f->m_inCaricamento)
+            f->deleteLater();
     }
 }
 

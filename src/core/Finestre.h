@@ -70,6 +70,9 @@ protected:
 private:
     friend class Finestre;
     bool m_scaricata = false;
+    // Its Form_Load is running: an unload waits for the load to end before deleting,
+    // since a message box shown by that load may run a loop that deletes it.
+    bool m_inCaricamento = false;
 };
 
 class Finestre {

@@ -19,6 +19,27 @@
 
 using Dialoghi::Risposta;
 
+// Answers as the script does, then runs the deletions a real message box's own
+// event loop runs before the program's loop has started.
+class RispostaConCiclo : public Dialoghi::Risponditore {
+public:
+    RispostaConCiclo() : m_sotto(Dialoghi::impostaRisponditore(this)) {}
+    ~RispostaConCiclo() override { Dialoghi::impostaRisponditore(m_sotto); }
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        const auto r = m_sotto->messaggio(m);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return r;
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
+    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
+
+private:
+    Dialoghi::Risponditore *m_sotto;
+};
+
 class TestAvvio : public QObject {
     Q_OBJECT
 
@@ -86,6 +107,23 @@ private slots:
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
         QCOMPARE(Prova::controllo<Griglia>(a, QStringLiteral("Griglia"))->rows(), 1);
         QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.2.1.0"));
+    }
+
+    void secondoAvvioConMessaggiVeriMostraLaFinestra()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        amb.copione().messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"));
+        avvia();
+        fini = 0;
+        // The new database's version check unloads the main window and then shows
+        // its message: the window's load goes on after that message.
+        RispostaConCiclo ciclo;
+        amb.copione().messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"));
+        Avvio *a = avvia();
+        QVERIFY(a);
+        QCOMPARE(fini, 0);
+        QVERIFY(a->isVisible());
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
     }
 
     void passwordChiestaUnaVolta_data()
