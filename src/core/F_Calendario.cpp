@@ -6,6 +6,7 @@
 #include "core/Globali.h"
 #include "core/Routines.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -55,6 +56,16 @@ F_Calendario::F_Calendario(QWidget *parent)
     setFixedSize(size());
     Aspetto::sfondo(this, 0x804000);
     Aspetto::testo(ui->LunMarMer, 0xFFFFFF);
+    // One heading over each column of days, so that they line up whatever the font.
+    const QStringList giorni = ui->LunMarMer->text().simplified().split(QLatin1Char(' '));
+    ui->LunMarMer->setText(QString());
+    for (int colonna = 0; colonna < giorni.size() && colonna < 7; ++colonna) {
+        auto *l = new QLabel(giorni.at(colonna), ui->LunMarMer);
+        l->setFont(ui->LunMarMer->font());
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(Aspetto::pixel(390 * colonna), 0, Aspetto::pixel(colonna == 6 ? 495 : 390), ui->LunMarMer->height());
+        Aspetto::testo(l, 0xFFFFFF);
+    }
     Aspetto::testo(ui->Datasel, 0xFFFFFF);
     for (QWidget *w : {static_cast<QWidget *>(ui->oggi), static_cast<QWidget *>(ui->Mese),
                        static_cast<QWidget *>(ui->anno)})
