@@ -689,11 +689,12 @@ void Database::copiaIn(const QString &destinazione)
     if (rc == SQLITE_OK) {
         sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_db, "main");
         if (b) {
-            do {
+            // One step under the connection's busy timeout: a lock that outlasts it is
+            // reported like any other, so the caller shows the busy notice and retries
+            // instead of the window freezing until the other workstation lets go.
+            do
                 rc = sqlite3_backup_step(b, -1);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    sqlite3_sleep(50);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            while (rc == SQLITE_OK);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         } else
@@ -703,6 +704,8 @@ void Database::copiaIn(const QString &destinazione)
     sqlite3_close_v2(dest);
     if (rc != SQLITE_OK) {
         QFile::remove(temporaneo);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(Bloccato, QStringLiteral("Impossibile aggiornare. Attualmente bloccato. (Copia)"));
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
     }
     if (::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {

@@ -528,10 +528,14 @@ void Avvio::AggiornaGriglia_Click()
     g->setRows(1);
     try {
         // One day, earliest start first; calls without a start time come first.
-        g->riempi(Archivio::apri(),
-                  QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
-                                 "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento"),
-                  {m_data, m_data.addDays(1)});
+        // Another workstation's write blocks the read for its length: the day is read
+        // again behind the busy notice, never shown empty.
+        Archivio::riprovaSeBloccato([&] {
+            g->riempi(Archivio::apri(),
+                      QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
+                                     "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento"),
+                      {m_data, m_data.addDays(1)});
+        });
     } catch (...) {
     }
     static const QRegularExpression ora(QStringLiteral("^(\\d{1,2})[.:](\\d{2})"));

@@ -157,7 +157,7 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
     const QString copia = nelProgramma(QStringLiteral("copia.mdb"));
     QFile::remove(copia);
     try {
-        Archivio::apri().copiaIn(copia);
+        Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
     } catch (const db::DbError &e) {
         return {false, e.descrizione()};
     }
@@ -346,7 +346,7 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     if (QFileInfo::exists(archivio)) {
         sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
         try {
-            Archivio::apri().copiaIn(sicurezza);
+            Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
         } catch (const db::DbError &e) {
             // A file the engine cannot read is kept as it is, byte for byte.
             if (db::Database::istanza().aperto() || !QFile::copy(archivio, sicurezza)) {
@@ -480,7 +480,7 @@ void Allinea()
     try {
         if (QFileInfo::exists(copia) && !QFile::remove(copia))
             throw std::runtime_error("copia");
-        Archivio::apri().copiaIn(copia);
+        Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
         db::Database::istanza().chiudi();
         if (!QFile::remove(archivio))
             throw std::runtime_error("archivio");

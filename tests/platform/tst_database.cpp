@@ -226,6 +226,25 @@ private slots:
         QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 1);
     }
 
+    void copiaConBloccoDiUnAltroProgramma()
+    {
+        // The copy must not wait the other program out: the caller shows the busy notice.
+        db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
+        db.impostaAttesaBlocco(100);
+        const QString copia = dir.filePath(QStringLiteral("copia-bloccata.mdb"));
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("3000")}, "BLOCCATO");
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(numeroErrore([&] { db.copiaIn(copia); }), int(Bloccato));
+        QVERIFY(t.elapsed() < 2000);
+        QVERIFY(!QFile::exists(copia));
+        QVERIFY(!QFile::exists(copia + QStringLiteral(".tmp")));
+        altro.waitForFinished(5000);
+        db.copiaIn(copia);
+        QVERIFY(QFile::exists(copia));
+    }
+
     void letturaNonTrattieneBlocchi()
     {
         for (int i = 0; i < 50; ++i)

@@ -1,5 +1,6 @@
 #include "Ambiente.h"
 
+#include "core/Archivio.h"
 #include "core/F_Pass.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -202,6 +204,36 @@ private slots:
         QCOMPARE(a->dataSelezionata(), oggi.addDays(-1));
         Prova::clicca(a, QStringLiteral("oggi"));
         QCOMPARE(g->rows(), 4);
+    }
+
+    void grigliaDelGiornoAttendeScritturaDiUnAltraPostazione()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        const QDate oggi = QDate::currentDate();
+        intervento(amb, 1, oggi, QTime(9, 0), QStringLiteral("Alfa"));
+        intervento(amb, 2, oggi, QTime(10, 0), QStringLiteral("Beta"));
+        Avvio *a = avvia();
+        QVERIFY(a);
+        auto *g = Prova::controllo<Griglia>(a, QStringLiteral("Griglia"));
+        QCOMPARE(g->rows(), 3);
+        int avvisi = 0;
+        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
+        const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
+
+        QProcess altra;
+        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
+                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("1000")});
+        QVERIFY(altra.waitForStarted(5000));
+        QByteArray uscita;
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+            uscita += altra.readAllStandardOutput();
+        QVERIFY(uscita.contains("BLOCCATO"));
+        a->Aggiorna_Click();
+        QVERIFY(avvisi > 0);
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Beta"));
+        altra.waitForFinished(5000);
     }
 
     void cambiDiData()

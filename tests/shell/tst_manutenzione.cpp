@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "Postazione.h"
 
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
@@ -107,6 +108,31 @@ private slots:
         QVERIFY(file.startsWith(casa->path()));
         QVERIFY(QFile::exists(file));
         QCOMPARE(contaNelFile(file, QStringLiteral("Variabili")), conta(amb.db(), QStringLiteral("Variabili")));
+    }
+
+    void backupAttendeBloccoDiUnAltraPostazione()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 3, QStringLiteral("T"));
+        int avvisi = 0;
+        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
+        const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
+        QProcess altra;
+        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
+                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("1500")});
+        QVERIFY(altra.waitForStarted(5000));
+        QByteArray uscita;
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+            uscita += altra.readAllStandardOutput();
+        QVERIFY(uscita.contains("BLOCCATO"));
+
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        const auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16));
+        QVERIFY2(esito.riuscito, qPrintable(esito.errore));
+        QVERIFY(avvisi > 0);
+        QCOMPARE(contaNelFile(cartella + QStringLiteral("/161226.mdb"), QStringLiteral("TabellaTecnici")),
+                 conta(amb.db(), QStringLiteral("TabellaTecnici")));
+        altra.waitForFinished(5000);
     }
 
     void backupNonRiuscitoLoDice()
