@@ -339,6 +339,11 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     if (!si.confermato || si.testo.toUpper() != QLatin1String("SI"))
         return;
 
+    // Refused before anything is written while another workstation is in.
+    if (altriCollegati()) {
+        mostraErroreRipristino(db::FileInUso, {});
+        return;
+    }
     // The safety copy takes a name of its own: the start-up's backup rewrites
     // "copia.mdb" and would lose the replaced database.
     const QString archivio = percorsoArchivio();
@@ -366,11 +371,6 @@ void RipristinaBackup(const QString &cartella, const QString &file)
         Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
         return;
     }
-    if (altriCollegati()) {
-        mostraErroreRipristino(db::FileInUso, {});
-        return;
-    }
-
     Finestre::scarica(QStringLiteral("F_Configurazioni"));
     Finestre::scarica(QStringLiteral("Avvio"));
     db::Database::istanza().chiudi();

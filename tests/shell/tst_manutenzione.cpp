@@ -269,10 +269,8 @@ private slots:
         }
         QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 4);
         QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
-        // Nothing new but the restore's safety copy.
-        QStringList dopo = QDir(amb.cartella()).entryList(QDir::Files);
-        dopo.removeIf([](const QString &n) { return n.startsWith(QLatin1String("prima-del-ripristino-")); });
-        QCOMPARE(dopo, prima);
+        // Nothing new: a refused restore leaves no safety copy behind either.
+        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), prima);
     }
 
     // The process dies between the compaction's file steps: the database is still
