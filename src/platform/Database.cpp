@@ -410,11 +410,15 @@ void Database::apriFile(const QString &percorso, bool creare)
         eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
         if (!creare)
             scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master")); // not a database: fails here
-    } catch (...) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        m_percorso.clear();
-        throw;
+    } catch (const DbError &e) {
+        // Another workstation writing at this moment does not make the file
+        // unusable: the open succeeds and the next statement waits its turn.
+        if (e.numero() != Bloccato) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            m_percorso.clear();
+            throw;
+        }
     }
     registraFunzioni();
     // Only the program's own connection counts as a workstation; side connections

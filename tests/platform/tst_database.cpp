@@ -245,6 +245,21 @@ private slots:
         QVERIFY(QFile::exists(copia));
     }
 
+    void aperturaDuranteUnaScritturaAltrui()
+    {
+        db.chiudi();
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("600")}, "BLOCCATO");
+        Database seconda;
+        seconda.impostaAttesaBlocco(50);
+        seconda.apri(percorso());   // the file is there and is a database: it opens
+        QVERIFY(seconda.aperto());
+        altro.waitForFinished(5000);
+        QCOMPARE(seconda.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 0);
+        seconda.chiudi();
+        db.apri(percorso());
+    }
+
     void letturaNonTrattieneBlocchi()
     {
         for (int i = 0; i < 50; ++i)

@@ -307,9 +307,6 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(remoto.toUtf8() + "\r\n");
         f.close();
-        int avvisi = 0;
-        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
-        const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
                     {QStringLiteral("blocca"), remoto, QStringLiteral("1000")});
@@ -321,7 +318,6 @@ private slots:
         const Avviamento::EsitoPercorso esito = Avviamento::LetturaPath();
         QCOMPARE(esito.errore, 0);
         QCOMPARE(esito.percorso, remoto);
-        QVERIFY(avvisi > 0);
         altra.waitForFinished(5000);
     }
 
