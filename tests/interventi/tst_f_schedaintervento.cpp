@@ -737,6 +737,31 @@ private slots:
         QCOMPARE(box->text(), atteso);
     }
 
+    void importiConPunto_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::newRow("diritto di chiamata") << "PrezzoDirittoDiChiamata";
+        QTest::newRow("prezzo durata") << "PrezzoDurataIntervento";
+        QTest::newRow("pezzi") << "TotaleArticoli2";
+    }
+
+    // A point typed in an amount of the price row is the decimal comma, and the total
+    // reads 25,5 and not 255.
+    void importiConPunto()
+    {
+        QFETCH(QString, casella);
+        Ambiente amb;
+        Globali::PrezzoDirittoDiChiamata = 0;
+        auto *f = apri();
+        for (const char *nome : {"PrezzoDirittoDiChiamata", "PrezzoDurataIntervento", "TotaleArticoli2"})
+            Prova::controllo<QLineEdit>(f, nome)->clear();
+        auto *box = Prova::controllo<QLineEdit>(f, casella);
+        Prova::digita(box, "25.5");
+        QCOMPARE(box->text(), QStringLiteral("25,5"));
+        QTest::mouseDClick(Prova::controllo(f, "PrezzoDocumento"), Qt::LeftButton);
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("25,50"));
+    }
+
     // Saved print choices come back at the next opening.
     void opzioniStampa()
     {
