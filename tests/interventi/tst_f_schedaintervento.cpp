@@ -374,6 +374,21 @@ private slots:
                  QStringLiteral("Neri Srl"));
     }
 
+    // The price row's chain ends on "Registra", and Enter there saves.
+    void invioSuRegistraSalva()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "Neri Srl");
+        Prova::invio(Prova::controllo(f, "Stato"));
+        QWidget *registra = Prova::controllo(f, "Registra");
+        QCOMPARE(QApplication::focusWidget(), registra);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        QTest::keyClick(registra, Qt::Key_Return);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Cliente = ?", {"Neri Srl"}), 1);
+        QVERIFY(!f->modificato());
+    }
+
     // A stored sheet saved again asks first; the rows it loaded are written back unchanged,
     // or the panels' rows when they collect them.
     void registraSalvata()
