@@ -494,6 +494,9 @@ void F_ApparecchiatureCliente::StampaApparecchiatureCliente_Click()
                    {QStringLiteral("tabellamovimentiarticoli.tipo"), report::Operatore::Uguale, TipoApparecchiature},
                    {QStringLiteral("tabellamovimentiarticoli.proprietario"), report::Operatore::Uguale,
                     QString::number(n)}};
+    // The customer is named even when nothing is installed there.
+    r.parametro = QStringLiteral("IndiceCliente");
+    r.valoreParametro = n;
     r.destinazione = report::Destinazione::Anteprima;
     Stampe::stampa(r);
 }

@@ -113,9 +113,13 @@ EsitoPercorso LetturaPath()
     }
     const QString percorso = schema::percorsoArchivioDa(esito.letto, cartella);
     try {
-        db::Database prova;
-        prova.apri(percorso);
-        prova.chiudi();
+        // Opening reads the file: another workstation writing at that moment is a
+        // wait behind the busy notice, not a reason to fall back to the local file.
+        Archivio::riprovaSeBloccato([&] {
+            db::Database prova;
+            prova.apri(percorso);
+            prova.chiudi();
+        });
         esito.percorso = percorso;
     } catch (const db::DbError &e) {
         esito.errore = e.numero() ? e.numero() : -1;

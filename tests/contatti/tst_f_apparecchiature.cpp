@@ -748,6 +748,24 @@ private slots:
         QVERIFY(Finestre::caricata<F_ApparecchiatureCliente>());
     }
 
+    // A customer with nothing installed: the customer box still names the customer.
+    void stampaClienteSenzaApparecchiature()
+    {
+        QVERIFY(amb->copiaRisorsa(QStringLiteral("ApparecchiatureCliente.rpt")));
+        db().esegui(QStringLiteral("UPDATE TabellaContatti SET Indirizzo = 'Via Garibaldi 3', Citta = 'Forlì' "
+                                   "WHERE Indice = ?"),
+                    {verdi});
+        apri(verdi);
+        Prova::clicca(f, QStringLiteral("StampaApparecchiatureCliente"));
+        QCOMPARE(copione().filePdf().size(), 1);
+        const QString testo = testoPdf(copione().filePdf().at(0));
+        QVERIFY2(testo.contains(QStringLiteral("Nessuna apparecchiatura registrata")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("Verdi")), qPrintable(testo));
+        QVERIFY(testo.contains(QStringLiteral("Via Garibaldi 3")));
+        QVERIFY(testo.contains(QStringLiteral("Forlì")));
+        QVERIFY(testo.contains(QStringLiteral("Totale apparecchiature: 0")));
+    }
+
     // Writes the picture of the window for the documentation when asked to.
     void fotografia()
     {

@@ -229,6 +229,21 @@ private slots:
         for (const QString &riga : r)
             QVERIFY(riga.size() <= Stampe::LarghezzaRiga);
     }
+
+    // A line as wide as the column the list prints allow stays on the paper: it wraps
+    // instead of running past the right edge.
+    void rigaLargaNellaPagina()
+    {
+        QString larga;
+        for (int i = 0; i < Stampe::LarghezzaRiga / 10; ++i)
+            larga += QStringLiteral("parola%1 ").arg(i, 3, 10, QLatin1Char('0'));
+        Stampe::scriviRighe({larga.trimmed()});
+        const auto r = generica(QStringLiteral("larga.pdf"));
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
+        const QString testo = testoPdf(r.filePdf);
+        for (int i = 0; i < Stampe::LarghezzaRiga / 10; ++i)
+            QVERIFY2(testo.contains(QStringLiteral("parola%1").arg(i, 3, 10, QLatin1Char('0'))), qPrintable(testo));
+    }
 };
 
 QTEST_MAIN(TestStampa)

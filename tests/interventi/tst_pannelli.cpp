@@ -491,6 +491,35 @@ private slots:
         QVERIFY(amb.copione().stampe().isEmpty());
     }
 
+    // A long note on serviced equipment wraps inside the page instead of running past
+    // its right edge.
+    void notaLungaNellaPagina()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("schedaintervento3.rpt")));
+        db::Database &db = amb.db();
+        SchedaIntervento s = nuovaScheda(db, QDateTime::currentDateTime(), 0);
+        s.numeroIntervento = 4322;
+        s.cliente = QStringLiteral("Termotecnica Zeta");
+        s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 1, 7.5, "", 0});
+        const Salvataggio salvato = salva(db, s);
+        QCOMPARE(salvato.esito, Esito::Registrata);
+
+        RigaApparecchiatura app{QStringLiteral("9"), "CLD", QStringLiteral("Caldaia murale"), "SN1", {}, {}, {}, "1"};
+        for (int i = 0; i < 14; ++i) // one stored line of 196 characters
+            app.note += QStringLiteral("passaggio%1 ").arg(i, 2, 10, QLatin1Char('0'));
+        RichiestaStampaScheda r;
+        r.indice = salvato.indice;
+        r.numeroIntervento = 4322;
+        r.apparecchiature = {app};
+        r.diretta = true;
+        QCOMPARE(stampaScheda(r), EsitoStampaScheda::Stampata);
+        QCOMPARE(amb.copione().stampe().first().documento, QStringLiteral("schedaintervento3.rpt"));
+        const QString testo = testoPdf(amb.copione().filePdf().first());
+        for (int i = 0; i < 14; ++i)
+            QVERIFY2(testo.contains(QStringLiteral("passaggio%1").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(testo));
+    }
+
     void opzioniDiStampaSalvate()
     {
         Ambiente amb;

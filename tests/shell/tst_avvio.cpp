@@ -295,6 +295,36 @@ private slots:
         QVERIFY(!a->windowTitle().contains(QLatin1String("(Net)")));
     }
 
+    // A database another workstation is writing at start-up is waited for, not left
+    // for the local file.
+    void percorsoBloccatoAttende()
+    {
+        Ambiente amb;
+        QDir().mkpath(amb.percorso(QStringLiteral("rete")));
+        const QString remoto = amb.percorso(QStringLiteral("rete/Archivio.mdb"));
+        amb.db().copiaIn(remoto);
+        QFile f(amb.percorso(QStringLiteral("Percorso.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(remoto.toUtf8() + "\r\n");
+        f.close();
+        int avvisi = 0;
+        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
+        const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
+        QProcess altra;
+        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
+                    {QStringLiteral("blocca"), remoto, QStringLiteral("1000")});
+        QVERIFY(altra.waitForStarted(5000));
+        QByteArray uscita;
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+            uscita += altra.readAllStandardOutput();
+        QVERIFY(uscita.contains("BLOCCATO"));
+        const Avviamento::EsitoPercorso esito = Avviamento::LetturaPath();
+        QCOMPARE(esito.errore, 0);
+        QCOMPARE(esito.percorso, remoto);
+        QVERIFY(avvisi > 0);
+        altra.waitForFinished(5000);
+    }
+
     void contrattiScaduti()
     {
         Ambiente amb;

@@ -14,8 +14,9 @@ int main(int argc, char *argv[])
         return 2;
     auto &db = db::Database::istanza();
     try {
-        db.apri(QString::fromLocal8Bit(argv[1]));
+        // Set before opening: the open itself reads the file and may meet the other's lock.
         db.impostaAttesaBlocco(5000);
+        db.apri(QString::fromLocal8Bit(argv[1]));
         const int quante = std::atoi(argv[2]);
         qint64 indiceCliente = 0;
         int doppi = 0;
