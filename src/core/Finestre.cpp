@@ -2,12 +2,14 @@
 
 #include "core/Aspetto.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QWindow>
 
 namespace {
@@ -167,6 +169,22 @@ void Finestra::hideEvent(QHideEvent *e)
     if (!r.modali.contains(this))
         r.attivaSuccessiva(this);
     emit nascosta();
+}
+
+void Finestra::keyPressEvent(QKeyEvent *e)
+{
+    // Enter on a focused button presses it, as Space does. Qt buttons outside dialogs
+    // take only Space and pass Enter up here; the entry chains end on buttons such as
+    // "Registra" for this very key.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (b && !b->isCheckable() && b->isEnabled() && b->window() == this) {
+            e->accept();
+            b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 // ---- Finestre ----

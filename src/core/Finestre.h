@@ -66,6 +66,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     friend class Finestre;

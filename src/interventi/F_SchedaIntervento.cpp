@@ -148,7 +148,8 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto});
     Eventi::catena({ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento,
                     ui->Saldato, ui->Stato, ui->Registra});
-    for (QWidget *w : {ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento})
+    for (QWidget *w : {ui->TotaleArticoli2, ui->PrezzoDirittoDiChiamata, ui->DurataIntervento,
+                       ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento})
         Eventi::importo(w);
     Eventi::keyPress(ui->Saldato, this, &F_SchedaIntervento::Saldato_KeyPress);
     Eventi::keyUp(ui->DurataIntervento, [this](int tasto, Qt::KeyboardModifiers) { DurataIntervento_KeyUp(tasto); });

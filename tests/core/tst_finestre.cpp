@@ -178,6 +178,23 @@ private slots:
         QVERIFY(f->Quantita->text().isEmpty());
     }
 
+    // Enter on a focused button presses it; on a check box it changes nothing.
+    void invioPremeIlPulsante()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        Prova::fuoco(f->ConPrezzi);
+        QTest::keyClick(f->ConPrezzi, Qt::Key_Return);
+        QVERIFY(!f->ConPrezzi->isChecked());
+        Prova::fuoco(f->Fine);
+        amb.copione().messaggio(QStringLiteral("CHIUDERE LA SCHEDA?"), Dialoghi::Risposta::No);
+        QTest::keyClick(f->Fine, Qt::Key_Return);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        amb.copione().messaggio(QStringLiteral("CHIUDERE LA SCHEDA?"), Dialoghi::Risposta::Si);
+        QTest::keyClick(f->Fine, Qt::Key_Enter);
+        QVERIFY(!Finestre::caricata<F_Prova>());
+    }
+
     void lostFocusSoloTraControlli()
     {
         Ambiente amb(Ambiente::SenzaArchivio);

@@ -374,6 +374,21 @@ private slots:
                  QStringLiteral("Neri Srl"));
     }
 
+    // The price row's chain ends on "Registra", and Enter there saves.
+    void invioSuRegistraSalva()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "Neri Srl");
+        Prova::invio(Prova::controllo(f, "Stato"));
+        QWidget *registra = Prova::controllo(f, "Registra");
+        QCOMPARE(QApplication::focusWidget(), registra);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        QTest::keyClick(registra, Qt::Key_Return);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Cliente = ?", {"Neri Srl"}), 1);
+        QVERIFY(!f->modificato());
+    }
+
     // A stored sheet saved again asks first; the rows it loaded are written back unchanged,
     // or the panels' rows when they collect them.
     void registraSalvata()
@@ -735,6 +750,31 @@ private slots:
         Prova::digita(box, digitato);
         Prova::lascia(box);
         QCOMPARE(box->text(), atteso);
+    }
+
+    void importiConPunto_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::newRow("diritto di chiamata") << "PrezzoDirittoDiChiamata";
+        QTest::newRow("prezzo durata") << "PrezzoDurataIntervento";
+        QTest::newRow("pezzi") << "TotaleArticoli2";
+    }
+
+    // A point typed in an amount of the price row is the decimal comma, and the total
+    // reads 25,5 and not 255.
+    void importiConPunto()
+    {
+        QFETCH(QString, casella);
+        Ambiente amb;
+        Globali::PrezzoDirittoDiChiamata = 0;
+        auto *f = apri();
+        for (const char *nome : {"PrezzoDirittoDiChiamata", "PrezzoDurataIntervento", "TotaleArticoli2"})
+            Prova::controllo<QLineEdit>(f, nome)->clear();
+        auto *box = Prova::controllo<QLineEdit>(f, casella);
+        Prova::digita(box, "25.5");
+        QCOMPARE(box->text(), QStringLiteral("25,5"));
+        QTest::mouseDClick(Prova::controllo(f, "PrezzoDocumento"), Qt::LeftButton);
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("25,50"));
     }
 
     // Saved print choices come back at the next opening.
