@@ -181,7 +181,7 @@ void Avvio::applicaAspetto()
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfe0f2); padding: 2px 8px; text-align: center; }"
         "#Client QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #a9c8ea); }"
         "#Client QPushButton#fine { color: #ffffff; background: #a8322d; border-color: #6e1d1a; }"
-        "#Client QPushButton#Command8 { background: #80ff80; font: bold 9pt 'Arial'; }"
+        "#Client QPushButton#Command8 { background: #80ff80; font: bold 9pt 'Arial'; padding: 0px; }"
         "#Client QPushButton#oggi { background: #ffffaa; font: bold 9pt 'Arial'; padding: 0; }"
         "#Client QPushButton#prec, #Client QPushButton#succ { background: #d0d0d0; padding: 0; }"
         "#Client QPushButton#Command4, #Client QPushButton#CercaCantieri, #Client QPushButton#CercaOfferte,"
