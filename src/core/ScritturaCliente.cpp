@@ -68,21 +68,6 @@ ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const Q
     return esito;
 }
 
-std::vector<VoceCliente> cercaClienti(db::Database &db, const QString &testo)
-{
-    const db::Risultato r = db.query(
-        "SELECT RagSociale, Indice FROM TabellaContatti WHERE RagSociale >= ? "
-        "ORDER BY RagSociale LIMIT 99",
-        {testo});
-    std::vector<VoceCliente> voci;
-    voci.reserve(size_t(r.conta()));
-    for (int i = 0; i < r.conta(); ++i) {
-        const db::Riga riga = r.riga(i);
-        voci.push_back({riga.testo("RagSociale"), riga.intero("Indice")});
-    }
-    return voci;
-}
-
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
 {
     const db::Risultato r = db.query(

@@ -51,16 +51,6 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
                                  const CampiCliente &campi);
 
-// One entry of the type-ahead list of the customer box.
-struct VoceCliente {
-    QString ragSociale;
-    qint64 indice = 0;
-};
-
-// The first 99 customers whose name sorts at or after the typed text followed by
-// one blank, in name order (the search of the sheets' customer box).
-std::vector<VoceCliente> cercaClienti(db::Database &db, const QString &testo);
-
 // The customer fields that any sheet loads when a customer is chosen.
 struct ClienteScheda {
     qint64 indice = 0;

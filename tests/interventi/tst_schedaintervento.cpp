@@ -691,20 +691,6 @@ private slots:
         QCOMPARE(core::caricaCliente(database(), r.indiceCliente)->infoCell, QString("333 1234567"));
     }
 
-    void ricercaClienti()
-    {
-        for (const QString &n : {"Verdi", "Rossi", "Rossi Mario", "Bianchi", "rossini"})
-            aggiungiCliente(n);
-        QStringList nomi;
-        for (const auto &v : core::cercaClienti(database(), "Ross"))
-            nomi << v.ragSociale;
-        QCOMPARE(nomi, (QStringList{"Rossi", "Rossi Mario", "rossini", "Verdi"}));
-        QVERIFY(core::cercaClienti(database(), "Zeta").empty());
-        for (int i = 0; i < 120; ++i)
-            aggiungiCliente(QString("Cliente %1").arg(i, 3, 10, QChar('0')));
-        QCOMPARE(core::cercaClienti(database(), "").size(), size_t(99));
-    }
-
     // ---- delete -----------------------------------------------------------
 
     void eliminaConLeRigheCollegate()
