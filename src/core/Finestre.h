@@ -56,6 +56,10 @@ public:
     // button asks questions overrides it to run that handler instead.
     virtual void chiusuraRichiesta();
 
+    // Another window is about to replace this one (unload, then show anew). A sheet with
+    // unsaved changes asks its own save question here; false stops the replacement.
+    virtual bool consentiSostituzione() { return true; }
+
     // True from the start of its unload on; the object is about to be destroyed.
     bool scaricata() const { return m_scaricata; }
 

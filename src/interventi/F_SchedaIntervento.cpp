@@ -1,6 +1,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "ui_F_SchedaIntervento.h"
 
+#include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -331,12 +332,7 @@ void F_SchedaIntervento::Fine_Click()
         return;
     Finestre::scarica(this);
     // The archive of the interventions shows the sheet as saved (loaded unseen when closed).
-    const QString archivio = QStringLiteral("F_StoricoInterventi");
-    if (Finestre::registrata(archivio))
-        if (Finestra *f = Finestre::carica(archivio)) {
-            QMetaObject::invokeMethod(f, "CL_Click");
-            QMetaObject::invokeMethod(f, "Aggiorna_Click");
-        }
+    core::aggiornaElenco(QStringLiteral("F_StoricoInterventi"));
 }
 
 void F_SchedaIntervento::Command5_Click()

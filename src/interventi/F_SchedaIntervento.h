@@ -87,6 +87,7 @@ public:
 
     void Registra_Click();
     bool VerificaModificato();
+    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
     void Command2_Click();   // "Nuova Scheda"
     void Command4_Click();   // "Cancella"
     void Fine_Click();       // "Chiudi"

@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 
+#include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/ScritturaCliente.h"
@@ -41,13 +42,13 @@ public:
 };
 
 // Stand-in of the interventions archive: counts the refreshes the sheet asks for.
-class F_StoricoInterventi : public Finestra {
+class F_StoricoInterventi : public Finestra, public ElencoAggiornabile {
     Q_OBJECT
 public:
     static inline int pulizie = 0;
     static inline int aggiornamenti = 0;
-    Q_INVOKABLE void CL_Click() { ++pulizie; }
-    Q_INVOKABLE void Aggiorna_Click() { ++aggiornamenti; }
+    void CL_Click() override { ++pulizie; }
+    void Aggiorna_Click() override { ++aggiornamenti; }
 };
 
 namespace {

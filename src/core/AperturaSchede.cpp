@@ -1,0 +1,31 @@
+#include "core/AperturaSchede.h"
+
+#include "core/Finestre.h"
+
+namespace core {
+
+bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi)
+{
+    if (!Finestre::registrata(finestra))
+        return false;
+    if (Finestra *aperta = Finestre::istanza(finestra))
+        if (!aperta->consentiSostituzione())
+            return false;
+    if (impostaChiavi)
+        impostaChiavi();
+    Finestre::scarica(finestra);
+    Finestre::mostra(finestra);
+    return true;
+}
+
+void aggiornaElenco(const QString &finestra)
+{
+    if (!Finestre::registrata(finestra))
+        return;
+    if (auto *elenco = dynamic_cast<ElencoAggiornabile *>(Finestre::carica(finestra))) {
+        elenco->CL_Click();
+        elenco->Aggiorna_Click();
+    }
+}
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+// How one window opens a sheet or refreshes a list held by another library, through
+// types rather than names looked up at run time.
+
+#include <QString>
+#include <functional>
+
+class Finestra;
+
+// A list window that a sheet refreshes after a save or a close.
+class ElencoAggiornabile {
+public:
+    virtual ~ElencoAggiornabile() = default;
+    virtual void CL_Click() = 0;
+    virtual void Aggiorna_Click() = 0;
+};
+
+namespace core {
+
+// Opens the sheet `finestra` anew: when it is loaded, its own save question comes first
+// (Finestra::consentiSostituzione) and a refusal stops here with nothing handed over.
+// Only when the opening goes on are the hand-over keys set, the sheet unloaded and shown
+// again, so its Form_Load reads them. False when the opening stopped or the window type
+// is not in the program.
+bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi);
+
+// Refreshes the list window `finestra` (loaded unseen when closed) when it is in the
+// program and is an ElencoAggiornabile.
+void aggiornaElenco(const QString &finestra);
+
+} // namespace core
