@@ -86,11 +86,9 @@ QString piuUno(QString cifre)
     return u'1' + cifre;
 }
 
-// Rounds to n decimals, halves away from zero.
-Decimale arrotondaMeta(Decimale d, int n)
+// Cuts to n decimals, one unit of the last kept digit added when su.
+Decimale tronca(Decimale d, int n, bool su)
 {
-    if (d.frazione.size() <= n) return d;
-    const bool su = d.frazione[n] >= u'5';
     d.frazione.truncate(n);
     if (su) {
         const QString tutto = piuUno(d.intera + QString(d.frazione).leftJustified(n, u'0'));
@@ -99,6 +97,13 @@ Decimale arrotondaMeta(Decimale d, int n)
     }
     pulisci(d);
     return d;
+}
+
+// Rounds to n decimals, halves away from zero.
+Decimale arrotondaMeta(Decimale d, int n)
+{
+    if (d.frazione.size() <= n) return d;
+    return tronca(d, n, d.frazione[n] >= u'5');
 }
 
 // Rounds to n decimals, a half exactly to the even digit.
@@ -111,14 +116,7 @@ Decimale arrotondaPari(Decimale d, int n)
         const QChar ultima = n > 0 ? d.frazione[n - 1] : d.intera.back();
         su = (ultima.unicode() - u'0') % 2 == 1;
     }
-    d.frazione.truncate(n);
-    if (su) {
-        const QString tutto = piuUno(d.intera + QString(d.frazione).leftJustified(n, u'0'));
-        d.intera = tutto.left(tutto.size() - n);
-        d.frazione = tutto.right(n);
-    }
-    pulisci(d);
-    return d;
+    return tronca(d, n, su);
 }
 
 // "###,###,###,##0.00…" with n decimals: thousands points, decimal comma.
