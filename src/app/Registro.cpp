@@ -7,6 +7,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "magazzino/F_Magazzino.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -18,6 +19,7 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_Magazzino>();
 }
 
 void collegaSottosistemi()
