@@ -680,6 +680,11 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
+        // The value lists of the repair sheet, read one value per index seek.
+        {"TabellaRiparazioni", "Cliente"},        {"TabellaRiparazioni", "Marca"},
+        {"TabellaRiparazioni", "Garanzia"},       {"TabellaRiparazioni", "Tipo"},
+        {"TabellaRiparazioni", "Accessori"},      {"TabellaRiparazioni", "Modello"},
+        {"TabellaRiparazioni", "Stato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
