@@ -37,6 +37,11 @@ QString FormattaValuta(double valore);
 QString FormattaNumero(double valore, int decimali);
 // floor(valore × 10^decimali + 0.51) / 10^decimali, worked out in decimal.
 double Arrotonda(double valore, int decimali);
+// Rounded to 0..8 decimals with a half going to the even digit (0.125 → 0.12,
+// 0.375 → 0.38), on the value's 15 significant digits.
+double ArrotondaPari(double valore, int decimali);
+// The amount rounded half to even and written "###,##0.00 €": 1.234,50 €
+QString FormattaEuro(double valore);
 
 // A typed date normalised to dd/MM/yyyy. Six or eight digits are read as
 // ddmmyy / ddmmyyyy. A text that is no date shows the message and comes back
