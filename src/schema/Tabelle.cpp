@@ -687,6 +687,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "Garanzia"},       {"TabellaRiparazioni", "Tipo"},
         {"TabellaRiparazioni", "Accessori"},      {"TabellaRiparazioni", "Modello"},
         {"TabellaRiparazioni", "Stato"},
+        {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
+        {"TabellaListino", "IndiceArticolo"},
+        {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
