@@ -357,4 +357,9 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
     return v;
 }
 
+void PannelloPezzi::impostaListino(const QString &listino)
+{
+    ui->Listino->setEditText(listino);
+}
+
 } // namespace interventi

@@ -136,4 +136,9 @@ std::vector<SpesaIntervento> PannelloRiferimenti::righe() const
     return v;
 }
 
+QString PannelloRiferimenti::totaleSpesa() const
+{
+    return ui->TotaleSpesa->text();
+}
+
 } // namespace interventi

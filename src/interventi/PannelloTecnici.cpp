@@ -259,6 +259,16 @@ void PannelloTecnici::CaricaTecnici_Click()
     ui->Tecnico->setEditText(testo);
 }
 
+void PannelloTecnici::preimpostaTecnico(const QString &nome)
+{
+    ui->Tecnico->setEditText(nome);
+}
+
+QString PannelloTecnici::totalePrezzoTecnici() const
+{
+    return ui->TotalePrezzoTecnici->text();
+}
+
 std::vector<TecnicoIntervento> PannelloTecnici::righe() const
 {
     std::vector<TecnicoIntervento> v;
