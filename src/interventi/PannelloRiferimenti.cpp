@@ -62,11 +62,7 @@ void PannelloRiferimenti::AggiornaRiferimenti_Click(qint64 indice)
 {
     Griglia &g = *ui->GrigliaRiferimenti;
     g.hide();
-    try {
-        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
     g.setCols(ColonneGriglia);
     FormattaGrigliaRiferimenti();
     g.show();
