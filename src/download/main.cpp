@@ -1,18 +1,12 @@
+#include "download/Downloads.h"
+
 #include <QApplication>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget finestra;
-    finestra.setWindowTitle(QStringLiteral("Download"));
-    auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), &finestra);
-    chiudi->setObjectName(QStringLiteral("Chiudi"));
-    auto *layout = new QVBoxLayout(&finestra);
-    layout->addWidget(chiudi);
-    QObject::connect(chiudi, &QPushButton::clicked, &finestra, &QWidget::close);
+    Downloads finestra(QCoreApplication::applicationDirPath());
     finestra.show();
     return app.exec();
 }
