@@ -1,11 +1,12 @@
 #include "download/Downloads.h"
+#include "platform/Traduzioni.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    traduzioni::caricaItaliano(app);
     Downloads finestra(QCoreApplication::applicationDirPath());
     finestra.show();
     return app.exec();
