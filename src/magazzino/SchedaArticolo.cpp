@@ -98,11 +98,13 @@ QString sqlListino()
 Interrogazione interrogazioneElenco(const Filtri &f)
 {
     Interrogazione q;
+    // One pass over the movements in file order: grouping through the article index
+    // would read them in random order, four times slower on a large file.
     q.sql = QStringLiteral(
         "SELECT a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, l.IndiceArticolo, l.Prezzo, a.Iva, "
         "l.NumeroListino, a.Vuoto, IFNULL(g.Caricata, 0) AS Caricata, IFNULL(g.Scaricata, 0) AS Scaricata "
         "FROM TabellaArticoli a JOIN TabellaListino l ON a.Indice = l.IndiceArticolo "
-        "LEFT JOIN (SELECT m.IndiceArticolo, %1 FROM TabellaMovimentiArticoli m GROUP BY m.IndiceArticolo) g "
+        "LEFT JOIN (SELECT m.IndiceArticolo, %1 FROM TabellaMovimentiArticoli m GROUP BY +m.IndiceArticolo) g "
         "ON g.IndiceArticolo = a.Indice WHERE a.Indice > 0")
                 .arg(sommeGiacenza(QStringLiteral("m")));
     if (!f.listino.isEmpty()) {

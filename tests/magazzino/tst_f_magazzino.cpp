@@ -525,9 +525,14 @@ private slots:
         Finestre::registra<F_ApparecchiatureCliente>();
         F_DocumentoCaricoScarico::aperto = 0;
         const qint64 rossi = db().inserisci("TabellaContatti", {"RagSociale"}, {"Rossi Srl"});
-        const qint64 chiave = tipo == QLatin1String("Apparecchiature") ? rossi : 0;
+        qint64 chiave = 5;
+        if (tipo == QLatin1String("Apparecchiature"))
+            chiave = rossi;
+        if (tipo == QLatin1String("Intervento"))
+            chiave = db().inserisci("TabellaInterventi", {"NumeroIntervento", "Data", "Cliente", "IndiceCliente"},
+                                    {41, "2024-01-01", "Rossi Srl", rossi});
         db().esegui("DELETE FROM TabellaMovimentiArticoli");
-        movimento(filtro, tipo, 1, "2024-01-01", chiave ? chiave : 5, {}, rossi, QString::number(rossi));
+        movimento(filtro, tipo, 1, "2024-01-01", chiave, {}, rossi, QString::number(rossi));
         apri();
         caricaDaElenco("FIL1");
         Griglia *g = griglia("Griglia");
@@ -546,7 +551,7 @@ private slots:
         if (finestra == QLatin1String("F_DocumentoCaricoScarico"))
             QCOMPARE(F_DocumentoCaricoScarico::aperto, 5);
         if (finestra == QLatin1String("F_SchedaIntervento"))
-            QCOMPARE(Prova::controllo<QComboBox>(Finestre::istanza(finestra), "Indice")->currentText(), QStringLiteral("5"));
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroIntervento")->text(), QStringLiteral("41"));
         QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);
     }
 
