@@ -7,6 +7,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
 void registraFinestre()
@@ -21,5 +22,6 @@ void registraFinestre()
 
 void collegaSottosistemi()
 {
+    schema::registraLarghezze();
     interventi::registraPannelli();
 }

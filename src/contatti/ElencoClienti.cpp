@@ -1,5 +1,7 @@
 #include "contatti/ElencoClienti.h"
 
+#include "core/StampaRighe.h"
+
 namespace contatti {
 
 namespace {
@@ -26,8 +28,6 @@ QStringList valoriDistinti(db::Database &db, const QString &campo)
         valori << r.riga(i).testo(QStringLiteral("Valore"));
     return valori;
 }
-
-const QString Riga105 = QString(105, QLatin1Char('-'));
 
 } // namespace
 
@@ -79,30 +79,17 @@ const std::vector<ColonnaElenco> &colonneElenco()
     return colonne;
 }
 
-QString rigaStampa(const QStringList &celle, const QList<int> &larghezze)
-{
-    QString riga;
-    for (int i = 0; i < larghezze.size(); ++i) {
-        if (larghezze[i] <= 0)
-            continue;
-        const int caratteri = std::min(larghezze[i] / 105, 100);
-        const QString cella = i < celle.size() ? celle[i] : QString();
-        riga += cella.left(caratteri).leftJustified(caratteri, QLatin1Char(' ')) + QLatin1Char('|');
-    }
-    return riga;
-}
-
 QStringList righeStampaElenco(const std::vector<QStringList> &righe, const QList<int> &larghezze,
                               const QString &totale, const QDate &oggi)
 {
     QStringList linee = {QStringLiteral("Data di Stampa: ") + oggi.toString(QStringLiteral("dd/MM/yyyy")),
-                         QString(), Riga105};
+                         QString(), Stampe::righello()};
     for (size_t i = 0; i < righe.size(); ++i) {
-        linee << rigaStampa(righe[i], larghezze);
+        linee << Stampe::rigaStampa(righe[i], larghezze);
         if (i == 0)
-            linee << Riga105;
+            linee << Stampe::righello();
     }
-    linee << Riga105 << QString() << QStringLiteral("Totale Anagrafiche: ") + totale;
+    linee << Stampe::righello() << QString() << QStringLiteral("Totale Anagrafiche: ") + totale;
     return linee;
 }
 

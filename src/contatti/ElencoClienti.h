@@ -36,10 +36,6 @@ struct ColonnaElenco {
 };
 const std::vector<ColonnaElenco> &colonneElenco();
 
-// One print line of a grid row: each column whose width is not 0, padded or
-// cut to width / 105 characters (at most 100), followed by "|".
-QString rigaStampa(const QStringList &celle, const QList<int> &larghezze);
-
 // All lines of the print, one Stampa row each: the date line, an empty line,
 // a rule of 105 "-", the title row and a rule, each data row, a rule, an empty
 // line and "Totale Anagrafiche: " with the count text. righe[0] is the title row.

@@ -1,4 +1,6 @@
 #include "contatti/F_Contatti.h"
+
+#include "core/AperturaSchede.h"
 #include "ui_F_Contatti.h"
 
 #include "contatti/ControlliContatti.h"
@@ -68,17 +70,6 @@ void mostraRifiuti(const QStringList &messaggi)
 {
     for (const QString &m : messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
-}
-
-// Opens the window of another part of the program by name, on a fresh load, when
-// that part is in the program.
-bool apriFinestra(const QString &nome)
-{
-    if (!Finestre::registrata(nome))
-        return false;
-    Finestre::scarica(nome);
-    Finestre::mostra(nome);
-    return true;
 }
 
 void impostaColonne(Griglia *g, const QList<QPair<QString, int>> &colonne)
@@ -549,17 +540,10 @@ void F_Contatti::Griglia_DblClick()
     const qint32 indice = qint32(chiave(ui->IndiceIntRip->text()));
     if (indice == 0)
         return;
-    if (ui->Interventi->isChecked()) {
-        if (!Finestre::registrata(QStringLiteral("F_SchedaIntervento")))
-            return;
-        Globali::IndiceInterventoDaAprire = indice;
-        apriFinestra(QStringLiteral("F_SchedaIntervento"));
-    } else {
-        if (!Finestre::registrata(QStringLiteral("F_NuovaRiparazione")))
-            return;
-        Globali::IndiceRiparazioneDaAprire = indice;
-        apriFinestra(QStringLiteral("F_NuovaRiparazione"));
-    }
+    if (ui->Interventi->isChecked())
+        core::apriScheda(QStringLiteral("F_SchedaIntervento"), [&] { Globali::IndiceInterventoDaAprire = indice; });
+    else
+        core::apriScheda(QStringLiteral("F_NuovaRiparazione"), [&] { Globali::IndiceRiparazioneDaAprire = indice; });
 }
 
 // --- Contracts, expiries, rentals -------------------------------------------------
@@ -602,10 +586,10 @@ void F_Contatti::RigheArt_Click()
 
 void F_Contatti::RigheArt_DblClick()
 {
-    if (m_indiceContrattoSelezionato == 0 || !Finestre::registrata(QStringLiteral("F_ContrattiAssistenza")))
+    if (m_indiceContrattoSelezionato == 0)
         return;
-    Globali::IndiceContrattoDaAprire = m_indiceContrattoSelezionato;
-    apriFinestra(QStringLiteral("F_ContrattiAssistenza"));
+    const qint32 contratto = m_indiceContrattoSelezionato;
+    core::apriScheda(QStringLiteral("F_ContrattiAssistenza"), [&] { Globali::IndiceContrattoDaAprire = contratto; });
 }
 
 void F_Contatti::AggiornaScadenze_Click()
@@ -665,10 +649,9 @@ void F_Contatti::GrigliaNoleggi_LostFocus()
 void F_Contatti::GrigliaNoleggi_DblClick()
 {
     const qint32 indice = qint32(chiave(ui->IndiceNoleggio->text()));
-    if (indice == 0 || !Finestre::registrata(QStringLiteral("F_NoleggioApparecchiature")))
+    if (indice == 0)
         return;
-    Globali::IndiceNoleggioDaAprire = indice;
-    apriFinestra(QStringLiteral("F_NoleggioApparecchiature"));
+    core::apriScheda(QStringLiteral("F_NoleggioApparecchiature"), [&] { Globali::IndiceNoleggioDaAprire = indice; });
 }
 
 // --- New sheets and the equipment register ----------------------------------------------
@@ -676,12 +659,12 @@ void F_Contatti::GrigliaNoleggi_DblClick()
 void F_Contatti::nuovaSchedaPerCliente(const QString &finestra)
 {
     const qint64 cliente = chiaveCliente();
-    // The keys are set only when the sheet is there to take them back.
-    if (cliente == 0 || !Finestre::registrata(finestra))
+    if (cliente == 0)
         return;
-    Globali::IndiceClienteDaAprire = qint32(cliente);
-    Globali::ClienteDaCaricare = true;
-    apriFinestra(finestra);
+    core::apriScheda(finestra, [&] {
+        Globali::IndiceClienteDaAprire = qint32(cliente);
+        Globali::ClienteDaCaricare = true;
+    });
 }
 
 void F_Contatti::Command2_Click()
@@ -708,7 +691,7 @@ void F_Contatti::Command5_Click()
         return;
     }
     ui->RagSociale->setFocus(Qt::OtherFocusReason);
-    Globali::IndiceClienteDaAprire = qint32(cliente);
-    apriFinestra(QStringLiteral("F_ApparecchiatureCliente"));
+    core::apriScheda(QStringLiteral("F_ApparecchiatureCliente"),
+                     [&] { Globali::IndiceClienteDaAprire = qint32(cliente); });
     Globali::IndiceClienteDaAprire = 0;
 }

@@ -86,11 +86,9 @@ QString piuUno(QString cifre)
     return u'1' + cifre;
 }
 
-// Rounds to n decimals, halves away from zero.
-Decimale arrotondaMeta(Decimale d, int n)
+// Cuts to n decimals, one unit of the last kept digit added when su.
+Decimale tronca(Decimale d, int n, bool su)
 {
-    if (d.frazione.size() <= n) return d;
-    const bool su = d.frazione[n] >= u'5';
     d.frazione.truncate(n);
     if (su) {
         const QString tutto = piuUno(d.intera + QString(d.frazione).leftJustified(n, u'0'));
@@ -99,6 +97,26 @@ Decimale arrotondaMeta(Decimale d, int n)
     }
     pulisci(d);
     return d;
+}
+
+// Rounds to n decimals, halves away from zero.
+Decimale arrotondaMeta(Decimale d, int n)
+{
+    if (d.frazione.size() <= n) return d;
+    return tronca(d, n, d.frazione[n] >= u'5');
+}
+
+// Rounds to n decimals, a half exactly to the even digit.
+Decimale arrotondaPari(Decimale d, int n)
+{
+    if (d.frazione.size() <= n) return d;
+    const QString resto = d.frazione.mid(n);
+    bool su = resto[0] > u'5' || (resto[0] == u'5' && resto.size() > 1);
+    if (resto[0] == u'5' && resto.size() == 1) {
+        const QChar ultima = n > 0 ? d.frazione[n - 1] : d.intera.back();
+        su = (ultima.unicode() - u'0') % 2 == 1;
+    }
+    return tronca(d, n, su);
 }
 
 // "###,###,###,##0.00…" with n decimals: thousands points, decimal comma.
@@ -257,6 +275,38 @@ QString FormattaNumero(double valore, int decimali)
 }
 
 QString FormattaValuta(double valore) { return FormattaNumero(valore, 2); }
+
+QString numeroSemplice(double valore)
+{
+    if (valore == 0 || !std::isfinite(valore))
+        return QStringLiteral("0");
+    QString testo = QString::number(valore, 'g', 15);
+    if (testo.contains(u'e')) {
+        // Never an exponent: the lenient reader would take its digits as the number's.
+        const int esponente = static_cast<int>(std::floor(std::log10(std::abs(valore))));
+        testo = QString::number(valore, 'f', std::max(0, 14 - esponente));
+        if (testo.contains(u'.')) {
+            while (testo.endsWith(u'0'))
+                testo.chop(1);
+            if (testo.endsWith(u'.'))
+                testo.chop(1);
+        }
+    }
+    testo.replace(u'.', u',');
+    return testo;
+}
+
+double ArrotondaPari(double valore, int decimali)
+{
+    if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return valore;
+    return aDouble(arrotondaPari(decimale(valore), decimali));
+}
+
+QString FormattaEuro(double valore)
+{
+    if (!std::isfinite(valore)) return QString();
+    return scrivi(arrotondaPari(decimale(valore), 2), 2) + QStringLiteral(" €");
+}
 
 double Arrotonda(double valore, int decimali)
 {

@@ -33,10 +33,18 @@ double Val(const QString &testo);
 
 // The amount with two decimals and thousands points, halves away from zero: 1.234,50
 QString FormattaValuta(double valore);
+// A number as plain text: decimal comma, no grouping, no trailing zeros
+// ("12,5", "-3", "0"), as the grids and quantity boxes hold it.
+QString numeroSemplice(double valore);
 // Like FormattaValuta with 0 to 8 decimals; any other count gives "".
 QString FormattaNumero(double valore, int decimali);
 // floor(valore × 10^decimali + 0.51) / 10^decimali, worked out in decimal.
 double Arrotonda(double valore, int decimali);
+// Rounded to 0..8 decimals with a half going to the even digit (0.125 → 0.12,
+// 0.375 → 0.38), on the value's 15 significant digits.
+double ArrotondaPari(double valore, int decimali);
+// The amount rounded half to even and written "###,##0.00 €": 1.234,50 €
+QString FormattaEuro(double valore);
 
 // A typed date normalised to dd/MM/yyyy. Six or eight digits are read as
 // ddmmyy / ddmmyyyy. A text that is no date shows the message and comes back

@@ -37,6 +37,28 @@ void inserisciRighe(db::Database &db, const QStringList &righe, const QVariant &
 
 } // namespace
 
+QString righello()
+{
+    return QString(105, u'-');
+}
+
+QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const QList<bool> &aDestra)
+{
+    QString riga;
+    for (int i = 0; i < larghezze.size(); ++i) {
+        if (larghezze[i] <= 0)
+            continue;
+        const int caratteri = std::min(larghezze[i] / 105, 100);
+        const QString cella = i < celle.size() ? celle[i] : QString();
+        if (i < aDestra.size() && aDestra[i])
+            riga += cella.right(caratteri).rightJustified(caratteri, u' ');
+        else
+            riga += cella.left(caratteri).leftJustified(caratteri, u' ');
+        riga += u'|';
+    }
+    return riga;
+}
+
 void preparaTabelleStampa(db::Database &db)
 {
     db.eseguiScript(QString::fromLatin1(TabelleTemporanee));

@@ -17,6 +17,16 @@ namespace Stampe {
 // Width of Stampa.Descrizione.
 inline constexpr int LarghezzaRiga = 200;
 
+// The rule line of the list prints: 105 "-".
+QString righello();
+
+// One print line of a grid row: each column whose width (twips) is not 0 gives
+// width / 105 characters (at most 100) followed by "|". A cell is left-aligned (padded on
+// the right, its first characters kept), or, where aDestra[column] is true, right-aligned
+// (padded on the left, its last characters kept).
+QString rigaStampa(const QStringList &celle, const QList<int> &larghezze,
+                   const QList<bool> &aDestra = {});
+
 // Creates the TEMP tables on this connection when missing (every helper below calls it).
 void preparaTabelleStampa(db::Database &db = db::Database::istanza());
 

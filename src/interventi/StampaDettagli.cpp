@@ -1,6 +1,7 @@
 #include "interventi/StampaDettagli.h"
 
 #include "core/Routines.h"
+#include "core/StampaRighe.h"
 
 namespace interventi {
 
@@ -37,7 +38,7 @@ QStringList intestazioneApparecchiature()
             + campo(QStringLiteral("SERIALE"), larghezza::serialeApparecchiatura) + barra
             + campo(QStringLiteral("DATA COLL."), larghezza::dataCollaudo) + barra
             + campo(QStringLiteral("INSTALLATORE"), larghezza::installatore),
-        QString(105, u'-'),
+        Stampe::righello(),
     };
 }
 

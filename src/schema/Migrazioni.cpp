@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "core/Archivio.h"
+#include "schema/Tabelle.h"
 
 namespace schema {
 
@@ -168,9 +169,12 @@ void ridimensionaCampiDB(db::Database &d)
     // Every error is left to a later run, a lock included: another workstation
     // may keep the table open for a long time.
     try {
-        const int larghezza = d.larghezzaCampo(QStringLiteral("TabellaContatti"), QStringLiteral("RagSociale"));
-        if (larghezza > 0 && larghezza < 200)
-            d.allargaCampoTesto(QStringLiteral("TabellaContatti"), QStringLiteral("RagSociale"), 200);
+        for (const auto &a : allargamenti()) {
+            const QString tabella = QString::fromLatin1(a.tabella), campo = QString::fromLatin1(a.campo);
+            const int larghezza = d.larghezzaCampo(tabella, campo);
+            if (larghezza > 0 && larghezza < a.larghezza)
+                d.allargaCampoTesto(tabella, campo, a.larghezza);
+        }
     } catch (const db::DbError &) {
     }
 }

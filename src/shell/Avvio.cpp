@@ -1,4 +1,6 @@
 #include "shell/Avvio.h"
+
+#include "core/AperturaSchede.h"
 #include "ui_Avvio.h"
 
 #include "configurazioni/F_Configurazioni.h"
@@ -616,11 +618,8 @@ void Avvio::Griglia_DblClick()
     const qint64 indice = Val(ui->Indice->text());
     if (indice == 0)
         return;
-    Globali::IndiceInterventoDaAprire = qint32(indice);
-    if (!Finestre::registrata(QStringLiteral("F_SchedaIntervento")))
-        return;
-    Finestre::scarica(QStringLiteral("F_SchedaIntervento"));
-    Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+    core::apriScheda(QStringLiteral("F_SchedaIntervento"),
+                     [&] { Globali::IndiceInterventoDaAprire = qint32(indice); });
 }
 
 void Avvio::Griglia_KeyPress(int &tasto)

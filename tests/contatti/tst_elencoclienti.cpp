@@ -1,5 +1,6 @@
 #include "ArchivioProva.h"
 #include "contatti/ElencoClienti.h"
+#include "core/StampaRighe.h"
 
 using namespace contatti;
 
@@ -79,19 +80,19 @@ private slots:
 
     void rigaDiStampa()
     {
-        const QString titolo = rigaStampa(titoli(), larghezze());
+        const QString titolo = Stampe::rigaStampa(titoli(), larghezze());
         QCOMPARE(titolo.size(), 112);
         QCOMPARE(titolo, QStringLiteral("Ragione Sociale").leftJustified(31) + "|" + QStringLiteral("Tel.").leftJustified(12)
                              + "|" + QStringLiteral("Cell.").leftJustified(11) + "|"
                              + QStringLiteral("Indirizzo").leftJustified(23) + "|" + QStringLiteral("Cap").leftJustified(6)
                              + "|" + QStringLiteral("Comune").leftJustified(19) + "|" + QStringLiteral("Pr ") + "|");
         const QStringList cliente = {"17", QString(40, QLatin1Char('N')), "051", "333", "Via Roma 1", "40100", "Bologna", "BO"};
-        const QString riga = rigaStampa(cliente, larghezze());
+        const QString riga = Stampe::rigaStampa(cliente, larghezze());
         QCOMPARE(riga.size(), 112);
         QVERIFY(riga.startsWith(QString(31, QLatin1Char('N')) + "|051"));
         QVERIFY(!riga.contains(QLatin1String("17")));
         // A width beyond 10500 twips still gives at most 100 characters.
-        QCOMPARE(rigaStampa({"x"}, {20000}).size(), 101);
+        QCOMPARE(Stampe::rigaStampa({"x"}, {20000}).size(), 101);
     }
 
     void stampaCompleta()

@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(Arrotonda(valore, decimali), atteso);
     }
 
+    // Half to even: the total figures of the archives, apart from FormattaValuta's halves away.
+    void arrotondaPari_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<double>("atteso");
+        QTest::addColumn<QString>("euro");
+        QTest::newRow("0.125 scende al pari") << 0.125 << 0.12 << QStringLiteral("0,12 €");
+        QTest::newRow("0.375 sale al pari") << 0.375 << 0.38 << QStringLiteral("0,38 €");
+        QTest::newRow("oltre la metà") << 0.1251 << 0.13 << QStringLiteral("0,13 €");
+        QTest::newRow("15 cifre: 1.005") << 1.005 << 1.0 << QStringLiteral("1,00 €");
+        QTest::newRow("somma 10.006") << 10.003 + 0.003 << 10.01 << QStringLiteral("10,01 €");
+        QTest::newRow("negativo") << -2.345 << -2.34 << QStringLiteral("-2,34 €");
+        QTest::newRow("migliaia") << 1234.5 << 1234.5 << QStringLiteral("1.234,50 €");
+        QTest::newRow("riporto") << 999999.995 << 1000000.0 << QStringLiteral("1.000.000,00 €");
+        QTest::newRow("zero") << 0.0 << 0.0 << QStringLiteral("0,00 €");
+        QTest::newRow("negativo a zero") << -0.004 << 0.0 << QStringLiteral("0,00 €");
+    }
+    void arrotondaPari()
+    {
+        QFETCH(double, valore);
+        QFETCH(double, atteso);
+        QFETCH(QString, euro);
+        QCOMPARE(ArrotondaPari(valore, 2), atteso);
+        QCOMPARE(FormattaEuro(valore), euro);
+    }
+
     void controllaData_data()
     {
         QTest::addColumn<QString>("testo");

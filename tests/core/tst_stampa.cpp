@@ -214,6 +214,33 @@ private slots:
         b.chiudi();
     }
 
+    // Columns of a list print: width / 105 characters, at most 100, hidden columns left
+    // out; right-aligned cells keep their last characters.
+    void rigaDiGriglia_data()
+    {
+        QTest::addColumn<QStringList>("celle");
+        QTest::addColumn<QList<int>>("larghezze");
+        QTest::addColumn<QList<bool>>("aDestra");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("650 e 2630 twips") << QStringList{"17", "123456789", "Cliente"} << QList<int>{0, 650, 2630}
+                                          << QList<bool>{} << QStringLiteral("123456|Cliente                  |");
+        QTest::newRow("stretta ma non nascosta") << QStringList{"abc", "x"} << QList<int>{104, 105} << QList<bool>{}
+                                                 << QStringLiteral("|x|");
+        QTest::newRow("al massimo 100") << QStringList{QString(150, u'a')} << QList<int>{20000} << QList<bool>{}
+                                        << QString(100, u'a') + u'|';
+        QTest::newRow("cella mancante") << QStringList{} << QList<int>{315} << QList<bool>{} << QStringLiteral("   |");
+        QTest::newRow("a destra") << QStringList{"Cod", "12,50", "1234567,00"} << QList<int>{630, 840, 840}
+                                  << QList<bool>{false, true, true} << QStringLiteral("Cod   |   12,50|34567,00|");
+    }
+    void rigaDiGriglia()
+    {
+        QFETCH(QStringList, celle);
+        QFETCH(QList<int>, larghezze);
+        QFETCH(QList<bool>, aDestra);
+        QFETCH(QString, attesa);
+        QCOMPARE(Stampe::rigaStampa(celle, larghezze, aDestra), attesa);
+    }
+
     void rigaLungaNonSiPerde()
     {
         QString lunga;
