@@ -30,6 +30,7 @@
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -52,6 +53,7 @@ enum Errore : int {
     DatabaseEsistente = 3204,    // a new database or compaction target already exists
     CampoMancante = 3265,        // no such field
     TipoNonValido = 3464,        // value of the wrong type for the field
+    NessunRecordCorrente = 3021, // a row asked of an empty result
 };
 
 class DbError : public std::runtime_error {
@@ -65,10 +67,12 @@ private:
     QString m_descrizione;
 };
 
-// One row of a result: fields by name (case-insensitive) or by position.
+// One row of a result: fields by name (case-insensitive) or by position. It holds
+// its own (shared, so cheap) copy of the values and may outlive its Risultato.
 class Riga {
 public:
-    Riga(const QStringList *campi, const QVariantList *valori) : m_campi(campi), m_valori(valori) {}
+    Riga(QStringList campi, QVariantList valori) : m_campi(std::move(campi)), m_valori(std::move(valori)) {}
+    Riga(const QStringList *campi, const QVariantList *valori) : m_campi(*campi), m_valori(*valori) {}
     QVariant operator[](const QString &campo) const { return valore(campo); }
     QVariant operator[](int i) const { return valore(i); }
     QVariant valore(const QString &campo) const;   // throws CampoMancante
@@ -80,11 +84,11 @@ public:
     double numero(const QString &campo) const;
     QDateTime dataOra(const QString &campo) const;
     QDate data(const QString &campo) const { return dataOra(campo).date(); }
-    int colonne() const { return int(m_valori->size()); }
+    int colonne() const { return int(m_valori.size()); }
 
 private:
-    const QStringList *m_campi;
-    const QVariantList *m_valori;
+    QStringList m_campi;
+    QVariantList m_valori;
 };
 
 // A whole result set, already read to the end.
@@ -95,7 +99,8 @@ public:
 
     int conta() const { return int(righe.size()); }
     bool vuoto() const { return righe.empty(); }
-    Riga riga(int i) const { return Riga(&campi, &righe.at(size_t(i))); }
+    // A row outside the result (prima() of an empty one): NessunRecordCorrente.
+    Riga riga(int i) const;
     Riga prima() const { return riga(0); }
     Riga ultima() const { return riga(conta() - 1); }
     int indiceCampo(const QString &campo) const; // -1 when absent
@@ -144,6 +149,14 @@ private:
 // How a statement is prepared: anew each time, or kept ready on the connection
 // for the next run of the same text (statements run at every keystroke).
 enum class Preparazione { Nuova, Riusata };
+
+// One field of a written row, named beside its value:
+//     db.inserisci("TabellaTecnici", {{"Tecnico", nome}, {"Tipo", tipo}});
+struct Campo {
+    QString nome;
+    QVariant valore;
+};
+using Campi = std::vector<Campo>;
 
 // Type words of the table definitions.
 enum class TipoCampo { AutoNumber, Long, Double, Date, Text, Memo, LongBinary };
@@ -215,6 +228,12 @@ public:
     // Statements kept ready by Preparazione::Riusata (tests, benchmarks).
     int istruzioniPronte() const { return int(m_pronte.size()); }
 
+    // The distinct non-Null values of a field, in order (text order of the field:
+    // without case for text), for the value lists of a window. With an index on
+    // the field it jumps from value to value, so its cost follows the number of
+    // values, not of rows. Names are checked (plain names only).
+    QStringList valoriDistinti(const QString &tabella, const QString &campo, bool discendente = false);
+
     // Runs a statement that returns no rows; the number of rows changed.
     int esegui(const QString &sql, const QVariantList &valori = {});
     // Runs several statements separated by semicolons, no values.
@@ -222,9 +241,12 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalare(const QString &sql, const QVariantList &valori = {});
 
-    // Adds a row (fields in the given order) and returns its new key.
-    qint64 inserisci(const QString &tabella, const QStringList &campi, const QVariantList &valori);
+    // Adds a row and returns its new key. A field named twice: ErroreGenerico.
+    qint64 inserisci(const QString &tabella, const Campi &campi);
     // Updates the fields of the row whose key field holds the key; rows changed.
+    int aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave, const Campi &campi);
+    // The same with names and values in two lists of one length (older callers).
+    qint64 inserisci(const QString &tabella, const QStringList &campi, const QVariantList &valori);
     int aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave,
                  const QStringList &campi, const QVariantList &valori);
     int elimina(const QString &tabella, const QString &campoChiave, const QVariant &chiave);
@@ -289,6 +311,8 @@ class Transazione {
 public:
     explicit Transazione(Database &db, bool immediata = false);
     ~Transazione();
+    Transazione(const Transazione &) = delete;
+    Transazione &operator=(const Transazione &) = delete;
     void conferma();
 
 private:
