@@ -355,6 +355,24 @@ private slots:
         QCOMPARE(conta(0), 20);
     }
 
+    void valoriDistintiInOrdine()
+    {
+        for (const QVariant &v : {QVariant(QStringLiteral("beta")), QVariant(), QVariant(QStringLiteral("Alfa")),
+                                  QVariant(QStringLiteral("BETA")), QVariant(QString(QLatin1String(""))), QVariant(QStringLiteral("gamma")),
+                                  QVariant(QStringLiteral("alfa"))})
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")}, {v, QStringLiteral("x")});
+        db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Nome"), false, false});
+        // Without case, as a GROUP BY of the field groups them; no Null.
+        auto minuscoli = [](QStringList l) { for (QString &s : l) s = s.toLower(); return l; };
+        QCOMPARE(minuscoli(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"))),
+                 (QStringList{"", "alfa", "beta", "gamma"}));
+        QCOMPARE(minuscoli(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"), true)),
+                 (QStringList{"gamma", "beta", "alfa", ""}));
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Quantita")), QStringList());
+        QCOMPARE(numeroErrore([&] { db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome) FROM x; --")); }),
+                 int(ErroreGenerico));
+    }
+
     void compattazioneECopia()
     {
         db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
