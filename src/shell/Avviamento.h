@@ -39,6 +39,15 @@ struct EsitoPercorso {
 // Reads Percorso.txt of the program folder and opens the database named there as a
 // test; any failure falls back to "Archivio.mdb" of the program folder.
 EsitoPercorso LetturaPath();
+// What the start-up says of the database file before using it: a damaged file
+// (the program then ends, the file untouched), or one it cannot write.
+struct StatoArchivio {
+    bool danneggiato = false;
+    QString messaggio;        // "" when all is well
+};
+StatoArchivio ControlloArchivio(const QString &percorso);
+// The message for a workstation that could not join the connected users ("" when it did).
+QString ControlloRegistrazione();
 // The warning shown in ErroreAvvio for error 3044.
 QString testoErroreAccesso(int numero);
 // Local database: "Archivio.mdb" of the program folder, or C:\Programmi\Brevanto\Archivio.mdb.
@@ -60,8 +69,9 @@ bool ConfigurazioneMancante();
 bool SalvataggioAutomaticoAttivo();
 
 // The update button: optional backup, then copies Download beside the hand-over file
-// and starts that copy. backup is the automatic backup.
-void AvviaAggiornamento(const std::function<void()> &backup);
+// and starts that copy. backup is the automatic backup; it returns "" when it worked,
+// otherwise why not (the update then stops there).
+void AvviaAggiornamento(const std::function<QString()> &backup);
 // Tests: how a program is started (default QProcess::startDetached).
 extern std::function<bool(const QString &programma, const QString &cartella)> AvviaProgramma;
 
