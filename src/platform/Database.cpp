@@ -129,6 +129,12 @@ QVariant leggiColonna(sqlite3_stmt *st, int c)
     }
 }
 
+// Finalises the statement whatever happens.
+struct Istruzione {
+    sqlite3_stmt *st = nullptr;
+    ~Istruzione() { sqlite3_finalize(st); }
+};
+
 // datevalue('dd/mm/yyyy') -> 'yyyy-mm-dd', as the stored dates are written.
 QDate dataDaTesto(const QString &testo)
 {
@@ -694,7 +700,9 @@ QStringList Database::valoriDistinti(const QString &tabella, const QString &camp
                                       : QStringLiteral("min(%2) FROM %1 WHERE %2 > v.x");
     const QString sql = QStringLiteral("WITH RECURSIVE v(x) AS (SELECT (SELECT %3(%2) FROM %1) UNION ALL "
                                        "SELECT (SELECT ") + passo + QStringLiteral(") FROM v WHERE v.x IS NOT NULL) "
-                                       "SELECT x FROM v WHERE x IS NOT NULL");
+                                       // Of spellings that differ in case only, the first stored.
+                                       "SELECT (SELECT %2 FROM %1 WHERE %2 = v.x ORDER BY rowid LIMIT 1) FROM v "
+                                       "WHERE x IS NOT NULL");
     QStringList valori;
     scorri(sql.arg(q(tabella), q(campo), discendente ? QStringLiteral("max") : QStringLiteral("min")), {},
            [&](const RigaCorrente &r) { valori << r.testo(0); });

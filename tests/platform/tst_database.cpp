@@ -364,12 +364,12 @@ private slots:
                                   QVariant(QStringLiteral("alfa"))})
             db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")}, {v, QStringLiteral("x")});
         db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Nome"), false, false});
-        // Without case, as a GROUP BY of the field groups them; no Null.
-        auto minuscoli = [](QStringList l) { for (QString &s : l) s = s.toLower(); return l; };
-        QCOMPARE(minuscoli(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"))),
-                 (QStringList{"", "alfa", "beta", "gamma"}));
-        QCOMPARE(minuscoli(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"), true)),
-                 (QStringList{"gamma", "beta", "alfa", ""}));
+        // Without case, as a GROUP BY of the field groups them, each in its first
+        // stored spelling; no Null.
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome")),
+                 (QStringList{"", "Alfa", "beta", "gamma"}));
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"), true),
+                 (QStringList{"gamma", "beta", "Alfa", ""}));
         QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Quantita")), QStringList());
         QCOMPARE(numeroErrore([&] { db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome) FROM x; --")); }),
                  int(ErroreGenerico));
