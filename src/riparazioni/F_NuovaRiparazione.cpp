@@ -460,8 +460,7 @@ void F_NuovaRiparazione::CalcolaTotale() {}
 
 bool F_NuovaRiparazione::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
+    if (!Dialoghi::chiedi(QString::fromUtf8(DomandaSalvare)))
         return true;
     Registra_Click();
     return m_registrazioneRiuscita;
