@@ -1,5 +1,8 @@
 #include "app/Registro.h"
 
+#include "archivi/F_Riparazioni.h"
+#include "archivi/F_StoricoInterventi.h"
+
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
@@ -17,6 +20,8 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_StoricoInterventi>();
+    Finestre::registra<F_Riparazioni>();
 }
 
 void collegaSottosistemi()

@@ -680,6 +680,10 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
+        // The archives' filters and value lists.
+        {"TabellaInterventi", "Cliente"}, {"TabellaRiparazioni", "Cliente"},
+        {"TabellaAssociataTecnici", "Tecnico"}, {"TabellaRiparazioni", "Tecnico"},
+        {"TabellaInterventi", "TipoIntervento"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
