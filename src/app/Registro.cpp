@@ -10,6 +10,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
 void registraFinestre()
@@ -26,5 +27,6 @@ void registraFinestre()
 
 void collegaSottosistemi()
 {
+    schema::registraLarghezze();
     interventi::registraPannelli();
 }

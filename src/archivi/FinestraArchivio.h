@@ -26,6 +26,36 @@ struct ControlliArchivio {
               *PrezzoOre = nullptr, *OreTecnico = nullptr, *TotalePrezzoTecnico = nullptr, *TotaleTecnico = nullptr;
 };
 
+// The controls both forms name alike; the number, device-code and type boxes are the window's.
+template <class Form> ControlliArchivio controlliComuni(Form *ui)
+{
+    ControlliArchivio c;
+    c.DaData = ui->DaData;
+    c.AData = ui->AData;
+    c.Cliente = ui->Cliente;
+    c.Stato = ui->Stato;
+    c.Tecnico = ui->Tecnico;
+    c.Saldati = ui->Saldati;
+    c.NonSaldati = ui->NonSaldati;
+    c.InAbbonamento = ui->InAbbonamento;
+    c.Cerca = ui->Cerca;
+    c.Command3 = ui->Command3;
+    c.Command1 = ui->Command1;
+    c.Command6 = ui->Command6;
+    c.Fine = ui->Fine;
+    c.RigheArt = ui->RigheArt;
+    c.Indice = ui->Indice;
+    c.TotaleMovimenti = ui->TotaleMovimenti;
+    c.DaIncassare = ui->DaIncassare;
+    c.Incassato = ui->Incassato;
+    c.Ore = ui->Ore;
+    c.PrezzoOre = ui->PrezzoOre;
+    c.OreTecnico = ui->OreTecnico;
+    c.TotalePrezzoTecnico = ui->TotalePrezzoTecnico;
+    c.TotaleTecnico = ui->TotaleTecnico;
+    return c;
+}
+
 class FinestraArchivio : public Finestra, public ElencoAggiornabile {
     Q_OBJECT
 

@@ -2,7 +2,6 @@
 
 #include "core/Archivio.h"
 #include "core/Password.h"
-#include "schema/Tabelle.h"
 
 namespace impostazioni {
 
@@ -88,29 +87,6 @@ const std::vector<CampoConfigurazione> &campiConfigurazione()
     return campi;
 }
 
-Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori)
-{
-    const schema::DescrizioneTabella *t = schema::tabella(tabella);
-    if (!t)
-        return {};
-    for (int i = 0; i < campi.size() && i < valori.size(); ++i) {
-        if (valori.at(i).typeId() != QMetaType::QString)
-            continue;
-        for (const auto &c : t->campi)
-            if (c.larghezza > 0 && c.nome.compare(campi.at(i), Qt::CaseInsensitive) == 0
-                && valori.at(i).toString().size() > c.larghezza)
-                return {c.nome, c.larghezza};
-    }
-    return {};
-}
-
-QString messaggioTestoTroppoLungo(const Eccedenza &e)
-{
-    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO")
-        .arg(e.campo)
-        .arg(e.larghezza);
-}
-
 std::optional<db::Risultato> leggiConfigurazione()
 {
     auto r = conArchivio([](db::Database &d) {
@@ -192,11 +168,6 @@ QStringList campiLavorazione()
 QVariantList valoriLavorazione(const Lavorazione &l) { return {l.codice, l.descrizione, l.tipo}; }
 } // namespace
 
-Eccedenza tecnicoTroppoLungo(const Tecnico &t)
-{
-    return testoTroppoLungo(TabellaTecnici, campiTecnico(), valoriTecnico(t));
-}
-
 qint64 salvaTecnico(const Tecnico &t)
 {
     return scriviRiga(TabellaTecnici, t.indice, campiTecnico(), valoriTecnico(t));
@@ -211,11 +182,6 @@ bool codiceUsato(const QString &codice, qint64 indice)
         return d.scalare(QStringLiteral("SELECT 1 FROM TabellaLavorazioni WHERE Codice = ? AND Indice <> ?"),
                          {codice, indice}).isValid();
     });
-}
-
-Eccedenza lavorazioneTroppoLunga(const Lavorazione &l)
-{
-    return testoTroppoLungo(TabellaLavorazioni, campiLavorazione(), valoriLavorazione(l));
 }
 
 qint64 salvaLavorazione(const Lavorazione &l)

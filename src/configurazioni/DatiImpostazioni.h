@@ -24,17 +24,6 @@ struct CampoConfigurazione {
 // The fields "Salva Configurazione" writes, in the order it writes them.
 const std::vector<CampoConfigurazione> &campiConfigurazione();
 
-// A text longer than its field: which field, and how many characters it takes.
-struct Eccedenza {
-    QString campo;
-    int larghezza = 0;
-    explicit operator bool() const { return larghezza > 0; }
-};
-// The first of the values (paired with the fields) that does not fit its text field.
-Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori);
-// The message that says so.
-QString messaggioTestoTroppoLungo(const Eccedenza &e);
-
 // The first configuration row, if any.
 std::optional<db::Risultato> leggiConfigurazione();
 // Writes the fields into the first row, or adds the row when there is none.
@@ -59,8 +48,6 @@ inline const char *SqlGrigliaTecnici =
     "ORDER BY Tecnico, Indice";
 // The distinct names, in ascending order.
 QStringList nomiTecnici();
-// Eccedenza of a technician's texts, before saving.
-Eccedenza tecnicoTroppoLungo(const Tecnico &t);
 // Changes the row of t.indice, or adds one when that row is not there; the Indice.
 qint64 salvaTecnico(const Tecnico &t);
 bool esisteTecnico(qint64 indice);
@@ -75,7 +62,6 @@ inline const char *SqlGrigliaLavorazioni =
     "SELECT Indice, Codice, Descrizione, TipoLavorazione FROM TabellaLavorazioni WHERE Indice > 0 ORDER BY Indice";
 // True when a row other than indice has the code (letter case ignored).
 bool codiceUsato(const QString &codice, qint64 indice);
-Eccedenza lavorazioneTroppoLunga(const Lavorazione &l);
 qint64 salvaLavorazione(const Lavorazione &l);
 bool esisteLavorazione(qint64 indice);
 void eliminaLavorazione(qint64 indice);

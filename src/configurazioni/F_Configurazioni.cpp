@@ -6,6 +6,7 @@
 #include "core/ChiediPassword.h"
 #include "core/Aspetto.h"
 #include "core/Configurazione.h"
+#include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/ImmaginiDatabase.h"
@@ -85,14 +86,6 @@ void silenzioso(const std::function<void()> &passo)
 qint64 indiceDi(const QLineEdit *casella)
 {
     return casella->text().trimmed().toLongLong();
-}
-
-QString testoDi(const QWidget *w)
-{
-    if (auto *e = qobject_cast<const QLineEdit *>(w)) return e->text();
-    if (auto *p = qobject_cast<const QPlainTextEdit *>(w)) return p->toPlainText();
-    if (auto *c = qobject_cast<const QComboBox *>(w)) return c->currentText();
-    return {};
 }
 
 void impostaTesto(QWidget *w, const QString &testo)
@@ -377,6 +370,24 @@ void F_Configurazioni::caricaConfigurazione()
 
 void F_Configurazioni::Command4_Click()
 {
+    // Checked before anything is written: the engine would refuse the row without
+    // saying why, and a word in a price would be stored as 0.
+    std::vector<core::Casella> caselle;
+    for (const auto &campo : impostazioni::campiConfigurazione()) {
+        const QString nome = QString::fromLatin1(campo.nome);
+        if (campo.genere == impostazioni::Genere::Interruttore)
+            continue;
+        const auto genere = campo.genere == impostazioni::Genere::Prezzo ? core::Genere::Importo : core::Genere::Testo;
+        if (nome == QLatin1String("PercorsoBackup")) {
+            auto *c = casellaPercorsoBackup();
+            caselle.push_back({c, QStringLiteral("Configurazioni"), nome, genere,
+                               c ? std::nullopt : std::optional<QString>(m_percorsoBackup)});
+            continue;
+        }
+        caselle.push_back({findChild<QWidget *>(nome), QStringLiteral("Configurazioni"), nome, genere});
+    }
+    if (!core::controllaCampi(caselle))
+        return;
     QStringList campi;
     QVariantList valori;
     for (const auto &campo : impostazioni::campiConfigurazione()) {
@@ -395,7 +406,7 @@ void F_Configurazioni::Command4_Click()
         QWidget *w = findChild<QWidget *>(nome);
         switch (campo.genere) {
         case impostazioni::Genere::Testo:
-            valori << testoDi(w);
+            valori << core::testoCasella(w);
             break;
         case impostazioni::Genere::Interruttore: {
             auto *c = qobject_cast<QCheckBox *>(w);
@@ -403,14 +414,9 @@ void F_Configurazioni::Command4_Click()
             break;
         }
         case impostazioni::Genere::Prezzo:
-            valori << ConvertiNumero(testoDi(w));
+            valori << core::importo(core::testoCasella(w));
             break;
         }
-    }
-    // The engine would refuse the row without saying why: say it here.
-    if (const auto e = impostazioni::testoTroppoLungo(QStringLiteral("Configurazioni"), campi, valori)) {
-        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
-        return;
     }
     try {
         impostazioni::salvaConfigurazione(campi, valori);
@@ -607,20 +613,25 @@ void F_Configurazioni::Ins_Click()
         ui->Tecnico->setFocus();
         return;
     }
+    const QString tabella = QStringLiteral("TabellaTecnici");
+    if (!core::controllaCampi({{ui->Tecnico, tabella, QStringLiteral("Tecnico")},
+                               {ui->Tipo, tabella, QStringLiteral("Tipo")},
+                               {ui->PercentualeTecnico, tabella, QStringLiteral("PercentualeTecnico"), core::Genere::Importo},
+                               {ui->PrezzoAdOraTecnico, tabella, QStringLiteral("PrezzoAdOraTecnico"), core::Genere::Importo},
+                               {ui->PrezzoAdOraTecnicoACliente, tabella, QStringLiteral("PrezzoAdOraTecnicoAlCliente"),
+                                core::Genere::Importo},
+                               {ui->Email, tabella, QStringLiteral("Email")}}))
+        return;
     impostazioni::Tecnico t;
     t.indice = indiceDi(ui->IndiceTecnico);
     t.nome = ui->Tecnico->currentText();
     t.tipo = ui->Tipo->currentText();
-    t.percentuale = ConvertiNumero(ui->PercentualeTecnico->text());
-    t.prezzoAdOra = ConvertiNumero(ui->PrezzoAdOraTecnico->text());
-    t.prezzoAlCliente = ConvertiNumero(ui->PrezzoAdOraTecnicoACliente->text());
+    t.percentuale = core::importo(ui->PercentualeTecnico->text());
+    t.prezzoAdOra = core::importo(ui->PrezzoAdOraTecnico->text());
+    t.prezzoAlCliente = core::importo(ui->PrezzoAdOraTecnicoACliente->text());
     t.email = ui->Email->text();
     t.emailRiparazioni = ui->AbilitaEmailRiparazioni->isChecked();
     t.emailInterventi = ui->AbilitaEmailInterventi->isChecked();
-    if (const auto e = impostazioni::tecnicoTroppoLungo(t)) {
-        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
-        return;
-    }
     try {
         impostazioni::salvaTecnico(t);
     } catch (const std::exception &) {
@@ -738,6 +749,11 @@ void F_Configurazioni::Inserisci_Click()
         ui->Descrizione->setFocus();
         return;
     }
+    const QString tabella = QStringLiteral("TabellaLavorazioni");
+    if (!core::controllaCampi({{ui->Codice, tabella, QStringLiteral("Codice")},
+                               {ui->Descrizione, tabella, QStringLiteral("Descrizione")},
+                               {ui->TipoLavorazione, tabella, QStringLiteral("TipoLavorazione")}}))
+        return;
     impostazioni::Lavorazione l;
     l.indice = indiceDi(ui->IndiceLavorazione);
     l.codice = ui->Codice->text();
@@ -747,10 +763,6 @@ void F_Configurazioni::Inserisci_Click()
     silenzioso([&] { usato = impostazioni::codiceUsato(l.codice, l.indice); });
     if (usato) {
         Dialoghi::messaggio(QStringLiteral("IL CODICE LAVORAZIONE E' GIA' STATO UTILIZZATO"), Dialoghi::Icona::Critico);
-        return;
-    }
-    if (const auto e = impostazioni::lavorazioneTroppoLunga(l)) {
-        Dialoghi::messaggio(impostazioni::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
         return;
     }
     try {

@@ -515,7 +515,9 @@ QString Report::html()
                                .arg(d->nomeTemplate, QString::fromStdString(corpo.error_message())));
         d->html = QString::fromStdString(corpo.render(radice));
 
+        // The footer is drawn as plain text: no HTML escapes in it.
         mu::mustache piede(s(d->intestazione.piede));
+        piede.set_custom_escape([](const std::string &t) { return t; });
         d->piede = piede.is_valid() ? QString::fromStdString(piede.render(radice)) : d->intestazione.piede;
     } catch (const db::DbError &e) {
         if (e.numero() == db::Bloccato)

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "core/Archivio.h"
+#include "schema/Tabelle.h"
 
 namespace schema {
 
@@ -13,18 +14,6 @@ QString nonRiepilogo(const QString &campo)
 {
     return QStringLiteral("NOT (%1 GLOB '[1-9]* Tecnici' AND rtrim(substr(%1, 1, length(%1) - 8), '0123456789') = '')")
         .arg(campo);
-}
-
-// Runs one step; a lock waits and retries, any other error ends the step silently.
-template <typename Passo>
-bool passoSilenzioso(Passo &&passo)
-{
-    try {
-        Archivio::riprovaSeBloccato(passo);
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
 }
 
 void ricostruisciTecnici(db::Database &d)
@@ -67,7 +56,7 @@ bool archivioNuovo(db::Database &d)
 // old rows in place, and the next run tries again.
 void controlloImportazione(db::Database &d, const QString &flag, void (*ricostruisci)(db::Database &))
 {
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         const auto prima = d.query(QStringLiteral("SELECT Indice, %1 FROM Configurazioni WHERE Indice > 0 "
                                                   "ORDER BY Indice LIMIT 1").arg(flag));
         if (prima.vuoto())
@@ -88,7 +77,7 @@ void controlloImportazione(db::Database &d, const QString &flag, void (*ricostru
 
 void segnaArchivioNuovo(db::Database &d)
 {
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         if (d.scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt() > 0)
             return;
         d.esegui(QStringLiteral("INSERT INTO Variabili (NomeVar, ValoreStringa) SELECT ?, ? "
@@ -111,7 +100,7 @@ void correggiCampiNulli(db::Database &d)
         const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Indice > 0 AND %2 IS NULL")
                                 .arg(QLatin1String(c.tabella), QLatin1String(c.campo));
         // The fix-ups after a failing one wait for the next run.
-        if (!passoSilenzioso([&] { d.esegui(sql, {c.valore}); }))
+        if (!Archivio::tentaInSilenzio([&] { d.esegui(sql, {c.valore}); }))
             return;
     }
 }
@@ -128,7 +117,7 @@ void controlloImportazioneTecniciInterventi(db::Database &d)
 
 bool importazioneTecnici(db::Database &d)
 {
-    return passoSilenzioso([&] {
+    return Archivio::tentaInSilenzio([&] {
         db::Transazione t(d, true);
         ricostruisciTecnici(d);
         t.conferma();
@@ -137,7 +126,7 @@ bool importazioneTecnici(db::Database &d)
 
 bool importazioneTecniciInterventi(db::Database &d)
 {
-    return passoSilenzioso([&] {
+    return Archivio::tentaInSilenzio([&] {
         db::Transazione t(d, true);
         ricostruisciTecniciInterventi(d);
         t.conferma();
@@ -147,7 +136,7 @@ bool importazioneTecniciInterventi(db::Database &d)
 bool tecnicoTrovato(db::Database &d, const QString &nome)
 {
     bool trovato = false;
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         trovato = !d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1"), {nome}).vuoto();
     });
     return trovato;
@@ -158,7 +147,7 @@ void allineaPrezziDocumento(db::Database &d)
     for (const char *tabella : {"TabellaInterventi", "TabellaRiparazioni"}) {
         const QString sql = QStringLiteral("UPDATE %1 SET PrezzoDocumento = Prezzo, AccontoDocumento = Acconto "
                                            "WHERE Indice > 0 AND PrezzoDocumento IS NULL").arg(QLatin1String(tabella));
-        if (!passoSilenzioso([&] { d.esegui(sql); }))
+        if (!Archivio::tentaInSilenzio([&] { d.esegui(sql); }))
             return;
     }
 }
@@ -168,9 +157,12 @@ void ridimensionaCampiDB(db::Database &d)
     // Every error is left to a later run, a lock included: another workstation
     // may keep the table open for a long time.
     try {
-        const int larghezza = d.larghezzaCampo(QStringLiteral("TabellaContatti"), QStringLiteral("RagSociale"));
-        if (larghezza > 0 && larghezza < 200)
-            d.allargaCampoTesto(QStringLiteral("TabellaContatti"), QStringLiteral("RagSociale"), 200);
+        for (const auto &a : allargamenti()) {
+            const QString tabella = QString::fromLatin1(a.tabella), campo = QString::fromLatin1(a.campo);
+            const int larghezza = d.larghezzaCampo(tabella, campo);
+            if (larghezza > 0 && larghezza < a.larghezza)
+                d.allargaCampoTesto(tabella, campo, a.larghezza);
+        }
     } catch (const db::DbError &) {
     }
 }

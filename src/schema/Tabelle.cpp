@@ -1,5 +1,7 @@
 #include "schema/Tabelle.h"
 
+#include "core/ControlliCampi.h"
+
 #include <initializer_list>
 
 namespace schema {
@@ -684,6 +686,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaInterventi", "Cliente"}, {"TabellaRiparazioni", "Cliente"},
         {"TabellaAssociataTecnici", "Tecnico"}, {"TabellaRiparazioni", "Tecnico"},
         {"TabellaInterventi", "TipoIntervento"},
+        {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
+        {"TabellaListino", "IndiceArticolo"},
+        {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
@@ -708,6 +713,32 @@ const DescrizioneTabella *tabella(const QString &nome)
         if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
+}
+
+const std::vector<Allargamento> &allargamenti()
+{
+    static const std::vector<Allargamento> elenco = {{"TabellaContatti", "RagSociale", 200}};
+    return elenco;
+}
+
+int larghezzaCampo(const QString &nomeTabella, const QString &campo)
+{
+    for (const auto &a : allargamenti())
+        if (nomeTabella.compare(QLatin1String(a.tabella), Qt::CaseInsensitive) == 0
+            && campo.compare(QLatin1String(a.campo), Qt::CaseInsensitive) == 0)
+            return a.larghezza;
+    const DescrizioneTabella *t = tabella(nomeTabella);
+    if (!t)
+        return 0;
+    for (const auto &c : t->campi)
+        if (c.tipo == db::TipoCampo::Text && c.nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return c.larghezza;
+    return 0;
+}
+
+void registraLarghezze()
+{
+    core::impostaFonteLarghezze([](const QString &t, const QString &c) { return larghezzaCampo(t, c); });
 }
 
 } // namespace schema

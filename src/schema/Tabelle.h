@@ -24,4 +24,17 @@ const std::vector<DescrizioneTabella> &tabelle();
 // The description of one table by name (case-insensitive), or nullptr.
 const DescrizioneTabella *tabella(const QString &nome);
 
+// Text fields the schema run widens after creating them at their first width.
+struct Allargamento {
+    const char *tabella;
+    const char *campo;
+    int larghezza;
+};
+const std::vector<Allargamento> &allargamenti();
+
+// The width a text field has once the schema run has passed (0: no text field).
+int larghezzaCampo(const QString &tabella, const QString &campo);
+// Hands these widths to the field checks of core (core::larghezzaCampo).
+void registraLarghezze();
+
 } // namespace schema

@@ -285,6 +285,40 @@ private slots:
         QCOMPARE(campo(amb, "RagSociale").toString(), QString(200, 'A'));
     }
 
+    // A price is read by the one parse routine, pasted or typed; words are refused
+    // with the focus on the box, and nothing is written.
+    void prezziLetti_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<double>("valore");   // -1: refused
+        QTest::newRow("punto incollato") << "PrezzoAdOra" << "25.50" << 25.5;
+        QTest::newRow("migliaia") << "PrezzoAdOraRiparazioni" << "1.234.567,89" << 1234567.89;
+        QTest::newRow("parole") << "PrezzoDirittoDiChiamata" << "dieci" << -1.0;
+        QTest::newRow("esponente") << "PrezzoAdOra" << "1e5" << -1.0;
+    }
+    void prezziLetti()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, testo);
+        QFETCH(double, valore);
+        Ambiente amb;
+        amb.db().esegui("INSERT INTO Configurazioni (RagSociale) VALUES ('Prima')");
+        auto *f = apri();
+        scrivi(f, "RagSociale", "Seconda");
+        scrivi(f, casella, testo);
+        if (valore < 0) {
+            amb.copione().messaggio("IL CAMPO " + casella + " DEVE CONTENERE UN NUMERO");
+            Prova::clicca(f, "Command4");
+            QCOMPARE(campo(amb, "RagSociale").toString(), QString("Prima"));
+            QCOMPARE(f->focusWidget(), Prova::controllo(f, casella));
+        } else {
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+            Prova::clicca(f, "Command4");
+            QCOMPARE(campo(amb, casella).toDouble(), valore);
+        }
+    }
+
     // Set, change and clear the password: stored hashed, never in the clear.
     void password()
     {

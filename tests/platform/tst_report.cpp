@@ -26,6 +26,9 @@ QString cartellaModelli()
     return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
 }
 
+constexpr const char *Aggiunta = " & 'x' <y> \"z\"";
+constexpr const char *DittaSpeciale = "F.lli Rossi & C. dell'Orto";
+
 QString pad(const QString &t, int n)
 {
     return t.left(n).leftJustified(n, QLatin1Char(' '));
@@ -218,7 +221,7 @@ class TestReport : public QObject {
         Report r;
         r.impostaCartellaProgramma(cartellaModelli());
         r.impostaTemplate(modello);
-        r.impostaFileDati(archivio);
+        r.impostaFileDati(db::Database::istanza().percorso());
         r.impostaSelezione(selezione);
         r.impostaParametro(parametro, valore);
         r.impostaDestinazione(Destinazione::FilePdf, pdf);
@@ -435,6 +438,64 @@ private slots:
         s.impostaDestinazione(Destinazione::FilePdf, dir.filePath(QStringLiteral("iniezione.pdf")));
         QVERIFY(errore([&] { s.stampa(); }) == 0);
         QVERIFY(db::Database::istanza().esisteTabella(QStringLiteral("TabellaInterventi")));
+    }
+
+    // Text with the characters HTML escapes prints as typed, in the page and in the footer.
+    void caratteriSpeciali_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QList<Condizione>>("selezione");
+        QTest::addColumn<QStringList>("attesi");
+        const QList<Condizione> scheda{{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 15}};
+        const QStringList ditta{QString::fromUtf8(DittaSpeciale)};
+        const QStringList cliente{QStringLiteral("Condominio Le Magnolie") + QString::fromUtf8(Aggiunta)};
+        QTest::newRow("scheda") << QStringLiteral("schedaintervento.rpt") << scheda << ditta + cliente;
+        QTest::newRow("scheda senza articoli") << QStringLiteral("schedaintervento2senzaarticoli.rpt") << scheda << ditta + cliente;
+        QTest::newRow("scheda con dettagli") << QStringLiteral("schedaintervento3.rpt") << scheda
+                                             << ditta + cliente + QStringList{QStringLiteral("Riga") + QString::fromUtf8(Aggiunta)};
+        QTest::newRow("apparecchiature")
+            << QStringLiteral("ApparecchiatureCliente.rpt")
+            << QList<Condizione>{{QStringLiteral("tabellamovimentiarticoli.indicecliente"), Operatore::Uguale, 1},
+                                 {QStringLiteral("tabellamovimentiarticoli.proprietario"), Operatore::Uguale, QStringLiteral("1")}}
+            << ditta + cliente;
+        QTest::newRow("stampa generica") << QStringLiteral("StampaGenerica.rpt") << QList<Condizione>{}
+                                         << ditta + QStringList{QStringLiteral("Riga") + QString::fromUtf8(Aggiunta)};
+    }
+
+    void caratteriSpeciali()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QList<Condizione>, selezione);
+        QFETCH(QStringList, attesi);
+
+        // A copy of the archive where every text a print shows holds the characters.
+        auto &db = db::Database::istanza();
+        const QString speciale = dir.filePath(QStringLiteral("Speciale.mdb"));
+        db.chiudi();
+        const auto riapri = qScopeGuard([&] { db.chiudi(); db.apri(archivio); });
+        QFile::remove(speciale);
+        db.crea(speciale);
+        creaArchivio(db);
+        const QStringList chiavi{"Tipo", "Proprietario", "Logo"};
+        for (const QString &tabella : db.tabelle()) {
+            if (tabella.startsWith(QLatin1String("sqlite_")))
+                continue;
+            for (const QString &campo : db.campi(tabella))
+                if (!chiavi.contains(campo) && !campo.startsWith(QLatin1String("Data")) && !campo.startsWith(QLatin1String("Ora"))
+                    && !campo.startsWith(QLatin1String("Indice")) && db.query(QStringLiteral("SELECT typeof(%1) FROM %2 WHERE typeof(%1) = 'text' LIMIT 1").arg(campo, tabella)).conta())
+                    db.esegui(QStringLiteral("UPDATE %2 SET %1 = %1 || ? WHERE typeof(%1) = 'text'").arg(campo, tabella),
+                              {QString::fromUtf8(Aggiunta)});
+        }
+        db.esegui(QStringLiteral("UPDATE Configurazioni SET RagSociale = ?"), {QString::fromUtf8(DittaSpeciale)});
+        scriviRighe(db, {{QStringLiteral("Riga") + QString::fromUtf8(Aggiunta), 1}});
+
+        const QString testo = stampaPdf(modello, selezione, QStringLiteral("ConPrezzi"), 1,
+                                        QStringLiteral("speciale-") + modello + QStringLiteral(".pdf"));
+        for (const QString &a : attesi)
+            QVERIFY2(testo.contains(a), qPrintable(a + QStringLiteral(" in:\n") + testo));
+        static const QRegularExpression entita(QStringLiteral("&(amp|apos|quot|lt|gt|#\\d+);"));
+        QVERIFY2(!testo.contains(entita), qPrintable(testo));
+        QVERIFY(testo.contains(QStringLiteral("Pagina 1 di")));
     }
 
     void anteprimaDisegnaLePagine()

@@ -3,6 +3,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "schema/Schema.h"
+#include "schema/Tabelle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +47,7 @@ Ambiente::Ambiente(Opzione opzione)
     // Each test starts from the process's initial values, in its own program folder,
     // which is also the current folder, as the start-up makes it.
     Globali::azzera();
+    schema::registraLarghezze();
     Globali::PercorsoProgramma = m_cartella.path();
     Globali::PercorsoArchivio = percorsoArchivio();
     auto &d = db::Database::istanza();

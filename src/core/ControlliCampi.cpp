@@ -1,0 +1,260 @@
+#include "core/ControlliCampi.h"
+
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+FonteLarghezze &fonte()
+{
+    static FonteLarghezze f;
+    return f;
+}
+
+bool cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool soloCifre(const QString &s)
+{
+    for (QChar c : s)
+        if (!cifra(c))
+            return false;
+    return true;
+}
+
+// Digits grouped by separators: 1 to 3 digits first, then groups of exactly 3.
+// The digits alone, or nullopt.
+std::optional<QString> migliaia(const QString &s, const QString &separatori)
+{
+    QStringList gruppi;
+    QString gruppo;
+    for (QChar c : s) {
+        if (separatori.contains(c)) {
+            gruppi << gruppo;
+            gruppo.clear();
+        } else if (cifra(c)) {
+            gruppo += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    gruppi << gruppo;
+    if (gruppi.size() == 1)
+        return gruppi.front().isEmpty() ? std::nullopt : std::optional<QString>(gruppi.front());
+    if (gruppi.front().isEmpty() || gruppi.front().size() > 3)
+        return std::nullopt;
+    for (int i = 1; i < gruppi.size(); ++i)
+        if (gruppi.at(i).size() != 3)
+            return std::nullopt;
+    return gruppi.join(QString());
+}
+
+// The sign taken off: true when the text was negative.
+bool togliSegno(QString &s)
+{
+    if (!s.startsWith(QLatin1Char('-')))
+        return false;
+    s.remove(0, 1);
+    return true;
+}
+
+} // namespace
+
+void impostaFonteLarghezze(FonteLarghezze f)
+{
+    fonte() = std::move(f);
+}
+
+int larghezzaCampo(const QString &tabella, const QString &campo)
+{
+    if (fonte())
+        return fonte()(tabella, campo);
+    auto &d = db::Database::istanza();
+    return d.aperto() ? d.larghezzaCampo(tabella, campo) : 0;
+}
+
+Eccedenza testoTroppoLungo(const QString &tabella, const QString &campo, const QString &testo)
+{
+    const int larghezza = larghezzaCampo(tabella, campo);
+    if (larghezza > 0 && testo.size() > larghezza)
+        return {campo, larghezza};
+    return {};
+}
+
+Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori)
+{
+    for (int i = 0; i < campi.size() && i < valori.size(); ++i) {
+        if (valori.at(i).typeId() != QMetaType::QString)
+            continue;
+        if (const auto e = testoTroppoLungo(tabella, campi.at(i), valori.at(i).toString()))
+            return e;
+    }
+    return {};
+}
+
+QString messaggioTestoTroppoLungo(const Eccedenza &e)
+{
+    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO")
+        .arg(e.campo)
+        .arg(e.larghezza);
+}
+
+std::optional<double> leggiImporto(const QString &testo)
+{
+    QString s = testo.trimmed();
+    if (s.isEmpty())
+        return 0.0;
+    const bool negativo = togliSegno(s);
+    QString intera = s;
+    QString decimali;
+    if (const int virgola = s.indexOf(QLatin1Char(',')); virgola >= 0) {
+        intera = s.left(virgola);
+        decimali = s.mid(virgola + 1);
+        if (!soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
+            return std::nullopt;
+        if (!intera.isEmpty()) {
+            const auto cifre = migliaia(intera, QStringLiteral("."));
+            if (!cifre)
+                return std::nullopt;
+            intera = *cifre;
+        }
+    } else if (s.count(QLatin1Char('.')) == 1) {
+        const int punto = s.indexOf(QLatin1Char('.'));
+        intera = s.left(punto);
+        decimali = s.mid(punto + 1);
+        if (!soloCifre(intera) || !soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
+            return std::nullopt;
+    } else {
+        const auto cifre = migliaia(s, QStringLiteral("."));
+        if (!cifre)
+            return std::nullopt;
+        intera = *cifre;
+    }
+    bool ok = false;
+    const double v = (QStringLiteral("0") + intera + QLatin1Char('.') + decimali + QLatin1Char('0')).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return negativo ? -v : v;
+}
+
+std::optional<qint64> leggiIntero(const QString &testo, qint64 minimo, qint64 massimo)
+{
+    QString s = testo.trimmed();
+    qint64 v = 0;
+    if (!s.isEmpty()) {
+        const bool negativo = togliSegno(s);
+        const auto cifre = migliaia(s, QStringLiteral(".,"));
+        if (!cifre)
+            return std::nullopt;
+        bool ok = false;
+        v = (negativo ? QLatin1Char('-') + *cifre : *cifre).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (v < minimo || v > massimo)
+        return std::nullopt;
+    return v;
+}
+
+double importo(const QString &testo)
+{
+    return leggiImporto(testo).value_or(0.0);
+}
+
+qint64 intero(const QString &testo)
+{
+    return leggiIntero(testo).value_or(0);
+}
+
+QString messaggioNonNumero(const QString &campo)
+{
+    return QStringLiteral("IL CAMPO %1 DEVE CONTENERE UN NUMERO").arg(campo);
+}
+
+QString testoCasella(const QWidget *casella)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(casella)) return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(casella)) return c->currentText();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(casella)) return p->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(casella)) return t->toPlainText();
+    return {};
+}
+
+namespace {
+
+// Every tab page and stacked page between the box and its window to the front.
+void portaInPrimoPiano(QWidget *casella)
+{
+    for (QWidget *w = casella ? casella->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *schede = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < schede->count(); ++i)
+                if (schede->widget(i)->isAncestorOf(casella))
+                    schede->setCurrentIndex(i);
+        } else if (auto *pila = qobject_cast<QStackedWidget *>(w)) {
+            if (qobject_cast<QTabWidget *>(pila->parentWidget()))
+                continue;   // the tab widget's own pages: set through the tabs
+            for (int i = 0; i < pila->count(); ++i)
+                if (pila->widget(i)->isAncestorOf(casella))
+                    pila->setCurrentIndex(i);
+        }
+        if (w->isWindow())
+            break;
+    }
+}
+
+QString difetto(const Casella &c)
+{
+    const QString testo = c.testo ? *c.testo : testoCasella(c.casella);
+    switch (c.genere) {
+    case Genere::Testo:
+        if (const auto e = testoTroppoLungo(c.tabella, c.campo, testo))
+            return messaggioTestoTroppoLungo(e);
+        return {};
+    case Genere::Importo:
+        return leggiImporto(testo) ? QString() : messaggioNonNumero(c.campo);
+    case Genere::Intero:
+        if (testo.trimmed().isEmpty())
+            return {};
+        return leggiIntero(testo, c.minimo, c.massimo) ? QString() : messaggioNonNumero(c.campo);
+    case Genere::NumeroDocumento:
+        if (testo.trimmed().isEmpty())
+            return {};
+        return leggiIntero(testo, 1, MassimoNumeroDocumento) ? QString() : messaggioNonNumero(c.campo);
+    }
+    return {};
+}
+
+} // namespace
+
+void mostraCasella(QWidget *casella)
+{
+    if (!casella)
+        return;
+    portaInPrimoPiano(casella);
+    casella->setFocus(Qt::OtherFocusReason);
+}
+
+bool controllaCampi(const std::vector<Casella> &caselle)
+{
+    for (const auto &c : caselle) {
+        const QString messaggio = difetto(c);
+        if (messaggio.isEmpty())
+            continue;
+        portaInPrimoPiano(c.casella);
+        Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico);
+        mostraCasella(c.casella);
+        return false;
+    }
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,167 @@
+#include "Ambiente.h"
+
+#include "core/ControlliCampi.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+using core::Genere;
+
+class TestControlliCampi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importi_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("numero");
+        QTest::addColumn<double>("valore");
+        QTest::newRow("vuoto") << "" << true << 0.0;
+        QTest::newRow("intero") << "25" << true << 25.0;
+        QTest::newRow("virgola") << "25,50" << true << 25.5;
+        QTest::newRow("punto incollato") << "25.50" << true << 25.5;
+        QTest::newRow("punto, ore") << "1.5" << true << 1.5;
+        QTest::newRow("punto e tre cifre") << "1.500" << true << 1.5;
+        QTest::newRow("migliaia e virgola") << "1.234.567,89" << true << 1234567.89;
+        QTest::newRow("piu' punti, migliaia") << "1.234.567" << true << 1234567.0;
+        QTest::newRow("spazi attorno") << "  12,5 " << true << 12.5;
+        QTest::newRow("negativo") << "-3,25" << true << -3.25;
+        QTest::newRow("solo decimali") << ",5" << true << 0.5;
+        QTest::newRow("virgola finale") << "7," << true << 7.0;
+        QTest::newRow("lettere") << "dieci" << false << 0.0;
+        QTest::newRow("numero e lettere") << "2 ore" << false << 0.0;
+        QTest::newRow("esponente") << "1e5" << false << 0.0;
+        QTest::newRow("segno in mezzo") << "5-3" << false << 0.0;
+        QTest::newRow("due virgole") << "1,234,5" << false << 0.0;
+        QTest::newRow("punto dopo virgola") << "1,234.5" << false << 0.0;
+        QTest::newRow("gruppi sbagliati") << "1.23,5" << false << 0.0;
+        QTest::newRow("piu' punti sbagliati") << "1.23.4" << false << 0.0;
+        QTest::newRow("solo segno") << "-" << false << 0.0;
+        QTest::newRow("solo virgola") << "," << false << 0.0;
+        QTest::newRow("valuta") << "€ 5" << false << 0.0;
+        QTest::newRow("enorme") << QString(400, '9') << false << 0.0;
+    }
+    void importi()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, numero);
+        QFETCH(double, valore);
+        const auto letto = core::leggiImporto(testo);
+        QCOMPARE(letto.has_value(), numero);
+        if (numero)
+            QCOMPARE(*letto, valore);
+        QCOMPARE(core::importo(testo), valore);
+    }
+
+    void interi_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("documento");   // range 1..2147483647
+        QTest::addColumn<bool>("numero");
+        QTest::addColumn<qint64>("valore");
+        QTest::newRow("semplice") << "12345" << false << true << qint64(12345);
+        QTest::newRow("punto migliaia") << "12.345" << false << true << qint64(12345);
+        QTest::newRow("virgola migliaia") << "12,345" << false << true << qint64(12345);
+        QTest::newRow("milioni") << "1.234.567" << false << true << qint64(1234567);
+        QTest::newRow("decimali") << "12,5" << false << false << qint64(0);
+        QTest::newRow("lettere") << "abc" << false << false << qint64(0);
+        QTest::newRow("esponente") << "1e30" << false << false << qint64(0);
+        QTest::newRow("oltre 64 bit") << "99999999999999999999" << false << false << qint64(0);
+        QTest::newRow("documento massimo") << "2147483647" << true << true << qint64(2147483647);
+        QTest::newRow("documento oltre") << "2147483648" << true << false << qint64(0);
+        QTest::newRow("documento zero") << "0" << true << false << qint64(0);
+        QTest::newRow("documento negativo") << "-4" << true << false << qint64(0);
+        QTest::newRow("documento 20 cifre") << "12345678901234567890" << true << false << qint64(0);
+    }
+    void interi()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, documento);
+        QFETCH(bool, numero);
+        QFETCH(qint64, valore);
+        const auto letto = documento ? core::leggiIntero(testo, 1, core::MassimoNumeroDocumento)
+                                     : core::leggiIntero(testo);
+        QCOMPARE(letto.has_value(), numero);
+        if (numero)
+            QCOMPARE(*letto, valore);
+    }
+
+    // Widths come from the schema, the widened customer name included.
+    void larghezze()
+    {
+        Ambiente amb;
+        QCOMPARE(core::larghezzaCampo("TabellaContatti", "RagSociale"), 200);
+        QCOMPARE(core::larghezzaCampo("tabellacontatti", "indirizzo"), 50);
+        QCOMPARE(core::larghezzaCampo("TabellaContatti", "InfoNote"), 0);
+        QVERIFY(!core::testoTroppoLungo("TabellaContatti", "Indirizzo", QString(50, 'a')));
+        const auto e = core::testoTroppoLungo("TabellaContatti", "Indirizzo", QString(51, 'a'));
+        QCOMPARE(e.campo, QString("Indirizzo"));
+        QCOMPARE(e.larghezza, 50);
+    }
+
+    // The first box at fault: its tab in front, the message, the focus; the boxes
+    // before it and a right box after it do not stop the check.
+    void controllaCampi_data()
+    {
+        QTest::addColumn<QString>("indirizzo");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("lettura");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("fuoco");
+        QTest::newRow("tutto giusto") << "Via Po 3" << "1.234,50" << "12.345" << "" << "";
+        QTest::newRow("indirizzo lungo") << QString(63, 'x') << "abc" << "1" << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 "
+                                            "CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO" << "Indirizzo";
+        QTest::newRow("prezzo a parole") << "Via Po 3" << "dieci" << "1" << "IL CAMPO Prezzo DEVE CONTENERE UN NUMERO" << "Prezzo";
+        QTest::newRow("lettura sul secondo foglio") << "" << "" << "abc" << "IL CAMPO Lettura DEVE CONTENERE UN NUMERO" << "Lettura";
+        QTest::newRow("lettura negativa") << "" << "" << "-5" << "IL CAMPO Lettura DEVE CONTENERE UN NUMERO" << "Lettura";
+    }
+    void controllaCampi()
+    {
+        QFETCH(QString, indirizzo);
+        QFETCH(QString, prezzo);
+        QFETCH(QString, lettura);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, fuoco);
+        Ambiente amb;
+        QWidget finestra;
+        auto *schede = new QTabWidget(&finestra);
+        auto *primo = new QWidget;
+        auto *secondo = new QWidget;
+        auto *lIndirizzo = new QLineEdit(indirizzo, primo);
+        lIndirizzo->setObjectName("Indirizzo");
+        auto *lPrezzo = new QLineEdit(prezzo, primo);
+        lPrezzo->setObjectName("Prezzo");
+        (new QVBoxLayout(primo))->addWidget(lIndirizzo);
+        primo->layout()->addWidget(lPrezzo);
+        auto *lLettura = new QPlainTextEdit(lettura, secondo);
+        lLettura->setObjectName("Lettura");
+        (new QVBoxLayout(secondo))->addWidget(lLettura);
+        schede->addTab(primo, "Uno");
+        schede->addTab(secondo, "Due");
+        (new QVBoxLayout(&finestra))->addWidget(schede);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        schede->setCurrentIndex(messaggio.isEmpty() || fuoco == "Lettura" ? 0 : 1);
+
+        if (!messaggio.isEmpty())
+            amb.copione().messaggio(messaggio);
+        const bool passato = core::controllaCampi({
+            {lIndirizzo, "TabellaContatti", "Indirizzo"},
+            {lPrezzo, "TabellaInterventi", "Prezzo", Genere::Importo},
+            {lLettura, "TabellaLetture", "Lettura", Genere::Intero, std::nullopt, 0},
+        });
+        QCOMPARE(passato, messaggio.isEmpty());
+        if (!passato) {
+            QWidget *atteso = finestra.findChild<QWidget *>(fuoco);
+            QVERIFY(schede->currentWidget()->isAncestorOf(atteso));
+            QCOMPARE(QApplication::focusWidget(), atteso);
+        }
+    }
+};
+
+QTEST_MAIN(TestControlliCampi)
+#include "tst_ControlliCampi.moc"
