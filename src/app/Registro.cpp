@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "archivi/F_CalendarioInterventi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
 
@@ -23,6 +24,7 @@ void registraFinestre()
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
+    Finestre::registra<F_CalendarioInterventi>();
 }
 
 void collegaSottosistemi()

@@ -18,22 +18,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
-namespace {
-
-// A list step: a lock waits behind the busy notice and retries; any other error ends the
-// step silently, as the lists of the archives do.
-template <class Passo> bool passoSilenzioso(Passo &&passo)
-{
-    try {
-        Archivio::riprovaSeBloccato(passo);
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
-}
-
-} // namespace
-
 FinestraArchivio::FinestraArchivio(archivi::Tipo tipo, QWidget *parent)
     : Finestra(parent), m_d(archivi::descrizione(tipo))
 {
@@ -132,7 +116,7 @@ void FinestraArchivio::Aggiorna_Click()
     g->setRows(1);
     const archivi::Filtri f = filtri();
     db::Risultato r;
-    const bool letto = passoSilenzioso([&] { r = archivi::elenco(Archivio::apri(), m_d, f); });
+    const bool letto = Archivio::tentaInSilenzio([&] { r = archivi::elenco(Archivio::apri(), m_d, f); });
     if (letto) {
         g->riempi(r);
         for (int i = 0; i < r.conta(); ++i) {
@@ -150,7 +134,7 @@ void FinestraArchivio::Calcola()
     const archivi::Filtri f = filtri();
     archivi::Totali t;
     archivi::TestiTotali testi;
-    if (!passoSilenzioso([&] { archivi::leggiTotali(Archivio::apri(), m_d, f, t); }))
+    if (!Archivio::tentaInSilenzio([&] { archivi::leggiTotali(Archivio::apri(), m_d, f, t); }))
         return;
     archivi::scriviTotali(t, testi);
     m_c.TotaleMovimenti->setText(testi.totaleMovimenti);
@@ -159,7 +143,7 @@ void FinestraArchivio::Calcola()
     m_c.TotaleTecnico->setText(testi.totaleTecnico);
     m_c.OreTecnico->setText(testi.oreTecnico);
     m_c.TotalePrezzoTecnico->setText(testi.totalePrezzoTecnico);
-    if (!passoSilenzioso([&] { archivi::leggiNonSaldati(Archivio::apri(), m_d, f, t); }))
+    if (!Archivio::tentaInSilenzio([&] { archivi::leggiNonSaldati(Archivio::apri(), m_d, f, t); }))
         return;
     archivi::scriviNonSaldati(t, testi);
     m_c.DaIncassare->setText(testi.daIncassare);
@@ -181,7 +165,7 @@ void FinestraArchivio::riempiLista(QComboBox *box, const std::function<QStringLi
     box->clear();
     box->setEditText(QString());
     QStringList voci;
-    passoSilenzioso([&] { voci = leggi(); });
+    Archivio::tentaInSilenzio([&] { voci = leggi(); });
     box->addItems(voci);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
@@ -306,7 +290,7 @@ void FinestraArchivio::Command1_Click()
     s.incassato = m_c.Incassato->text();
     s.totaleTecnico = m_c.TotaleTecnico->text();
     const QStringList linee = archivi::righeStampa(m_d, righe, larghezze, s, QDate::currentDate());
-    if (!passoSilenzioso([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
         return;
 
     Stampe::Richiesta r;
