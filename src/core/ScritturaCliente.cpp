@@ -24,13 +24,13 @@ void controllaCampi(const CampiCliente &campi)
 }
 
 ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                        const CampiCliente &campi)
+                        const CampiCliente &campi, bool nomeIntero)
 {
     if (nomeDiAltroCliente(db, ragSociale, indiceCliente))
         return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
 
     QStringList nomi{"RagSociale"};
-    QVariantList valori{ragSociale.left(LunghezzaRagSocialeScheda)};
+    QVariantList valori{nomeIntero ? ragSociale : ragSociale.left(LunghezzaRagSocialeScheda)};
     for (const auto &c : campi) {
         nomi << c.first;
         valori << c.second;
@@ -55,15 +55,15 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 }
 
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi)
+                                 const CampiCliente &campi, bool nomeIntero)
 {
     controllaCampi(campi);
     if (db.inTransazione())
-        return scrivi(db, indiceCliente, ragSociale, campi);
+        return scrivi(db, indiceCliente, ragSociale, campi, nomeIntero);
 
     // On its own the name check and the write must see the same table.
     db::Transazione t(db, true);
-    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi);
+    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi, nomeIntero);
     t.conferma();
     return esito;
 }

@@ -43,13 +43,14 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 // The write-through: refuses a name that belongs to another customer; otherwise
 // adds the customer when no row has indiceCliente (0 included), or overwrites
 // that row, with RagSociale = the first 50 characters of the name and the given
-// fields. Nothing else of the row is touched.
+// fields (nomeIntero: the whole name, which the caller checked against the
+// field's width). Nothing else of the row is touched.
 // Runs inside the caller's transaction when there is one (the sheet's save), in
 // its own write transaction otherwise. An engine error is thrown as db::DbError
 // and nothing of the customer is stored; field names outside the customer
 // fields the sheets write throw std::invalid_argument.
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi);
+                                 const CampiCliente &campi, bool nomeIntero = false);
 
 // The customer fields that any sheet loads when a customer is chosen.
 struct ClienteScheda {

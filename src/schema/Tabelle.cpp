@@ -683,9 +683,13 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
         // The archives' filters and value lists.
-        {"TabellaInterventi", "Cliente"}, {"TabellaRiparazioni", "Cliente"},
-        {"TabellaAssociataTecnici", "Tecnico"}, {"TabellaRiparazioni", "Tecnico"},
-        {"TabellaInterventi", "TipoIntervento"},
+        {"TabellaInterventi", "Cliente"},         {"TabellaAssociataTecnici", "Tecnico"},
+        {"TabellaRiparazioni", "Tecnico"},        {"TabellaInterventi", "TipoIntervento"},
+        // The value lists of the repair sheet, read one value per index seek.
+        {"TabellaRiparazioni", "Cliente"},        {"TabellaRiparazioni", "Marca"},
+        {"TabellaRiparazioni", "Garanzia"},       {"TabellaRiparazioni", "Tipo"},
+        {"TabellaRiparazioni", "Accessori"},      {"TabellaRiparazioni", "Modello"},
+        {"TabellaRiparazioni", "Stato"},
         {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
         {"TabellaListino", "IndiceArticolo"},
         {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},
