@@ -8,6 +8,8 @@
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
+#include "export/F_ConfigurazioneEmail.h"
+#include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
@@ -27,6 +29,8 @@ void registraFinestre()
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
+    Finestre::registra<F_GestioneEmail>();
+    Finestre::registra<F_ConfigurazioneEmail>();
 }
 
 void collegaSottosistemi()
