@@ -1,6 +1,7 @@
 #include "core/Finestre.h"
 
 #include "core/Aspetto.h"
+#include "core/Eventi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -223,6 +224,7 @@ Finestra *Finestre::carica(const QString &nome)
     // Known before its load runs, so that Form_Load may reach itself or unload itself.
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
+    Eventi::limitiSoloDigitazione(f);
     f->m_inCaricamento = true;
     f->Form_Load();
     f->m_inCaricamento = false;

@@ -30,7 +30,7 @@ ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &r
         return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
 
     QStringList nomi{"RagSociale"};
-    QVariantList valori{ragSociale.left(LunghezzaRagSocialeScheda)};
+    QVariantList valori{ragSociale};
     for (const auto &c : campi) {
         nomi << c.first;
         valori << c.second;
@@ -90,6 +90,10 @@ std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
     c.infoCell = riga.testo("infoCell");
     if (!riga.isNull("NumeroListino"))
         c.numeroListino = riga.intero("NumeroListino");
+    // Older cards stored an empty list box as 0.
+    if (c.numeroListino == 0
+        && !db.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino = 0 LIMIT 1").isValid())
+        c.numeroListino.reset();
     return c;
 }
 

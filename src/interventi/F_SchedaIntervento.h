@@ -118,6 +118,7 @@ private:
     void coloraStrisce(const interventi::Collegamenti &c);
     interventi::SchedaIntervento schedaDaiCampi() const;
     bool controllacampi();
+    std::optional<qint64> numeroPerScorrere();
     void PulisciCampi();
     void nuovaScheda(bool presetCalendario);
 

@@ -1,6 +1,7 @@
 #include "interventi/PannelloPezzi.h"
 #include "ui_PannelloPezzi.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
@@ -68,8 +69,8 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
         g.setTextMatrix(r, 5, ui->TipoMovimento->currentText());
         g.setTextMatrix(r, 6, ui->CodiceArticolo->text());
         g.setTextMatrix(r, 7, ui->DescrizioneArticolo->currentText());
-        g.setTextMatrix(r, 8, numeroSemplice(ConvertiNumero(ui->Qta->text())));
-        g.setTextMatrix(r, 9, numeroSemplice(ConvertiNumero(ui->PrezzoArticolo->text())));
+        g.setTextMatrix(r, 8, numeroSemplice(core::importo(ui->Qta->text())));
+        g.setTextMatrix(r, 9, numeroSemplice(core::importo(ui->PrezzoArticolo->text())));
         g.setTextMatrix(r, 10, ui->Seriale->text());
         g.setTextMatrix(r, 11, QString::number(apparecchiaturaSelezionata ? apparecchiaturaSelezionata() : 0));
     };
@@ -131,7 +132,7 @@ void PannelloPezzi::Aggiorna_Click(qint64 indice)
     for (int r = 1; r < g.rows(); ++r) {
         if (chiave(g.textMatrix(r, 1)) != 0)
             g.setRowBackColor(r, ColoreArticolo);
-        g.setTextMatrix(r, 9, FormattaValuta(ConvertiNumero(g.textMatrix(r, 9))));
+        g.setTextMatrix(r, 9, FormattaValuta(core::importo(g.textMatrix(r, 9))));
     }
     g.show();
     DimensionaGriglia_Click();
@@ -200,7 +201,7 @@ void PannelloPezzi::Ins_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"), Dialoghi::Icona::Critico);
         return;
     }
-    if (ConvertiNumero(ui->Qta->text()) == 0) {
+    if (core::importo(ui->Qta->text()) == 0) {
         Dialoghi::messaggio(QStringLiteral("INSERIRE LA QUANTITA'"), Dialoghi::Icona::Critico);
         ui->Qta->setFocus();
         return;
@@ -358,8 +359,8 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
         a.tipoMovimento = g.textMatrix(r, 5);
         a.codiceArticolo = g.textMatrix(r, 6);
         a.descrizioneArticolo = g.textMatrix(r, 7);
-        a.qta = ConvertiNumero(g.textMatrix(r, 8));
-        a.prezzo = ConvertiNumero(g.textMatrix(r, 9));
+        a.qta = core::importo(g.textMatrix(r, 8));
+        a.prezzo = core::importo(g.textMatrix(r, 9));
         a.seriale = g.textMatrix(r, 10);
         a.indiceApparecchiaturaAssociata = chiave(g.textMatrix(r, 11));
         v.push_back(a);
