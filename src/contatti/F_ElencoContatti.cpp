@@ -16,17 +16,6 @@ namespace {
 
 constexpr int VociFiltro = 7;   // the filter lists are padded to this
 
-// A list step: a lock waits and retries, any other error ends the step silently.
-template <class Passo> bool passoSilenzioso(Passo &&passo)
-{
-    try {
-        Archivio::riprovaSeBloccato(passo);
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
-}
-
 // Rebuilds a filter's value list, keeping what is typed.
 void riempiFiltro(QComboBox *box, const QStringList &valori)
 {
@@ -101,7 +90,7 @@ void F_ElencoContatti::AggiornaGriglia_Click()
     Griglia *g = ui->RigheArt;
     g->setRows(1);
     const contatti::FiltroElenco f = filtro();
-    passoSilenzioso([&] { g->riempi(contatti::elencoClienti(Archivio::apri(), f)); });
+    Archivio::tentaInSilenzio([&] { g->riempi(contatti::elencoClienti(Archivio::apri(), f)); });
     CalcolaAnagraficheTotali();
     DimensionaGriglia_Click();
 }
@@ -110,7 +99,7 @@ void F_ElencoContatti::CalcolaAnagraficheTotali()
 {
     const contatti::FiltroElenco f = filtro();
     int totale = 0;
-    if (passoSilenzioso([&] { totale = contatti::contaClienti(Archivio::apri(), f); }))
+    if (Archivio::tentaInSilenzio([&] { totale = contatti::contaClienti(Archivio::apri(), f); }))
         ui->Totale->setText(contatti::testoTotale(totale));
 }
 
@@ -150,14 +139,14 @@ void F_ElencoContatti::Fine_Click()
 void F_ElencoContatti::Provincia_GotFocus()
 {
     QStringList valori;
-    passoSilenzioso([&] { valori = contatti::provinceRegistrate(Archivio::apri()); });
+    Archivio::tentaInSilenzio([&] { valori = contatti::provinceRegistrate(Archivio::apri()); });
     riempiFiltro(ui->Provincia, valori);
 }
 
 void F_ElencoContatti::Comune_GotFocus()
 {
     QStringList valori;
-    passoSilenzioso([&] { valori = contatti::comuniRegistrati(Archivio::apri()); });
+    Archivio::tentaInSilenzio([&] { valori = contatti::comuniRegistrati(Archivio::apri()); });
     riempiFiltro(ui->Comune, valori);
 }
 
@@ -225,7 +214,7 @@ void F_ElencoContatti::Command1_Click()
         larghezze << g->colWidth(c);
     const QStringList linee =
         contatti::righeStampaElenco(righe, larghezze, ui->Totale->text(), QDate::currentDate());
-    if (!passoSilenzioso([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
         return;
 
     Stampe::Richiesta r;

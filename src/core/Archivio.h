@@ -1,8 +1,18 @@
 #pragma once
-// The database of the process, opened at PercorsoArchivio, and the retry of a
-// step that another workstation's lock stopped.
+// The database of the process, opened at PercorsoArchivio, and the one way a window
+// runs a database step: retried behind the busy notice while another workstation
+// holds a lock, any other error shown (or logged) once, the result a bool.
+//
+//     if (!Archivio::tenta([&] { scheda = interventi::carica(archivio(), chiave); })) return;
+//     if (!Archivio::tenta([&] { salvato = salva(archivio(), s); },
+//                          tr("Non e' stato possibile registrare la riga: "))) return;
+//     Archivio::tentaInSilenzio([&] { riempiElenco(); });   // a quiet step: logged only
+//
+// Nothing else in a window catches db::DbError. Logic code (no widgets) lets errors go
+// up to the window's tenta.
 
 #include "core/Attendere.h"
+#include "core/Errori.h"
 #include "platform/Database.h"
 
 #include <functional>
@@ -29,6 +39,33 @@ auto riprovaSeBloccato(Passo &&passo) -> decltype(passo())
             if (MostraAvvisoOccupato) MostraAvvisoOccupato();
         }
         attesa.pausa();
+    }
+}
+
+// Runs the step as riprovaSeBloccato does; any other database error is shown with
+// its one text (Errori::testo, after `premessa`). True when the step ran to its end.
+template <typename Passo>
+bool tenta(Passo &&passo, const QString &premessa = {})
+{
+    try {
+        Archivio::riprovaSeBloccato(passo);
+        return true;
+    } catch (const db::DbError &e) {
+        Errori::mostra(e, premessa);
+        return false;
+    }
+}
+
+// The same for a step whose failure the user is not told of: logged, not shown.
+template <typename Passo>
+bool tentaInSilenzio(Passo &&passo)
+{
+    try {
+        Archivio::riprovaSeBloccato(passo);
+        return true;
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
+        return false;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/Eventi.h"
 
+#include "core/Errori.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -185,10 +187,28 @@ Ascoltatore *di(QWidget *w)
     return a ? a : new Ascoltatore(w);
 }
 
+// A handler that throws is reported (shown and logged) where it was raised; the
+// window stays as it is and usable.
+template <class... Argomenti>
+std::function<void(Argomenti...)> protetto(QWidget *w, std::function<void(Argomenti...)> g)
+{
+    return [w = QPointer<QWidget>(w), g = std::move(g)](Argomenti... a) {
+        try {
+            g(std::forward<Argomenti>(a)...);
+        } catch (...) {
+            QString dove = w ? w->objectName() : QString();
+            if (w && w->window() != w.data())
+                dove = w->window()->objectName() + QLatin1Char('.') + dove;
+            Errori::gestisciCorrente(dove);
+        }
+    };
+}
+
 } // namespace
 
 void change(QWidget *w, Gestore g)
 {
+    g = protetto(w, std::move(g));
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         QObject::connect(e, &QLineEdit::textChanged, w, [g] { g(); });
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {
@@ -214,6 +234,7 @@ void change(QWidget *w, Gestore g)
 
 void click(QWidget *w, Gestore g)
 {
+    g = protetto(w, std::move(g));
     if (auto *r = qobject_cast<QRadioButton *>(w)) {
         // An option button raises Click when it becomes selected, by the user or by code.
         QObject::connect(r, &QAbstractButton::toggled, w, [g](bool acceso) { if (acceso) g(); });
@@ -229,12 +250,12 @@ void click(QWidget *w, Gestore g)
     }
 }
 
-void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(std::move(g)); }
-void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(std::move(g)); }
-void gotFocus(QWidget *w, Gestore g) { di(w)->gotFocus.push_back(std::move(g)); }
-void keyPress(QWidget *w, GestoreTasto g) { di(w)->keyPress.push_back(std::move(g)); }
-void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(std::move(g)); }
-void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(std::move(g)); }
+void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(protetto(w, std::move(g))); }
+void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(protetto(w, std::move(g))); }
+void gotFocus(QWidget *w, Gestore g) { di(w)->gotFocus.push_back(protetto(w, std::move(g))); }
+void keyPress(QWidget *w, GestoreTasto g) { di(w)->keyPress.push_back(protetto(w, std::move(g))); }
+void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(protetto(w, std::move(g))); }
+void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(protetto(w, std::move(g))); }
 
 void importo(QWidget *box)
 {

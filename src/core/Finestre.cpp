@@ -1,6 +1,7 @@
 #include "core/Finestre.h"
 
 #include "core/Aspetto.h"
+#include "core/Errori.h"
 #include "core/Eventi.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QAbstractEventDispatcher>
+#include <QThread>
 #include <QWindow>
 
 namespace {
@@ -35,6 +38,9 @@ public:
     QElapsedTimer tempoRichiesta;
     bool collegato = false;
     bool fineConUltima = false;
+    std::function<void()> fine;                    // ends the program (QCoreApplication::quit)
+    int livelloProgramma = 1;                      // loop level of the program's own loop
+    QMetaObject::Connection attesaFine;            // armed while no window is loaded
 
     static Registro &io()
     {
@@ -88,7 +94,36 @@ public:
         if (attiva == f)
             return;
         attiva = f;
-        f->Form_Activate();
+        try {
+            f->Form_Activate();
+        } catch (...) {
+            Errori::gestisciCorrente(f->objectName() + QStringLiteral(".Form_Activate"));
+        }
+    }
+
+    // The last window went: the program ends, but only once control is back in its
+    // own event loop with still no window loaded. Quitting from inside a message
+    // box's loop would close that box unseen and make every later dialog return.
+    void armaFine()
+    {
+        if (!fineConUltima || !caricate.isEmpty() || attesaFine)
+            return;
+        auto *distributore = QAbstractEventDispatcher::instance(thread());
+        if (!distributore)
+            return;
+        attesaFine = connect(distributore, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!caricate.isEmpty()) {
+                disconnect(attesaFine);
+                return;
+            }
+            if (QThread::currentThread()->loopLevel() > livelloProgramma)
+                return;   // a dialog's loop: wait until it is over
+            disconnect(attesaFine);
+            if (fine)
+                fine();
+            else
+                QCoreApplication::quit();
+        });
     }
 
     void chiediAttivazione(Finestra *f)
@@ -226,7 +261,19 @@ Finestra *Finestre::carica(const QString &nome)
     Aspetto::centra(f);
     Eventi::limitiSoloDigitazione(f);
     f->m_inCaricamento = true;
-    f->Form_Load();
+    try {
+        f->Form_Load();
+    } catch (...) {
+        // A window whose load failed half way is not left registered.
+        f->m_inCaricamento = false;
+        f->m_scaricata = true;
+        r.dimentica(f);
+        f->hide();
+        f->deleteLater();
+        Errori::gestisciCorrente(nome + QStringLiteral(".Form_Load"));
+        r.armaFine();
+        return nullptr;
+    }
     f->m_inCaricamento = false;
     if (f->scaricata()) {
         f->deleteLater();
@@ -309,7 +356,11 @@ void Finestre::scarica(Finestra *f)
         return;
     auto &r = Registro::io();
     f->m_scaricata = true;
-    f->Form_Unload();
+    try {
+        f->Form_Unload();
+    } catch (...) {
+        Errori::gestisciCorrente(f->objectName() + QStringLiteral(".Form_Unload"));
+    }
     // Forgotten before it hides, so that the window activated in its place already
     // finds it unloaded; hiding hands the activation on and ends a modal show.
     for (auto it = r.caricate.begin(); it != r.caricate.end();) {
@@ -326,11 +377,7 @@ void Finestre::scarica(Finestra *f)
     // the window while its load is still going on.
     if (!f->m_inCaricamento)
         f->deleteLater();
-    if (r.fineConUltima && r.caricate.isEmpty())
-        QMetaObject::invokeMethod(qApp, [] {
-            if (Registro::io().caricate.isEmpty())
-                QCoreApplication::quit();
-        }, Qt::QueuedConnection);
+    r.armaFine();
 }
 
 void Finestre::scaricaTutte()
@@ -361,9 +408,14 @@ QStringList Finestre::caricate()
     return nomi;
 }
 
-void Finestre::impostaFineConUltima(bool attiva)
+void Finestre::impostaFineConUltima(bool attiva, std::function<void()> fine)
 {
-    Registro::io().fineConUltima = attiva;
+    auto &r = Registro::io();
+    r.fineConUltima = attiva;
+    r.fine = std::move(fine);
+    r.livelloProgramma = QThread::currentThread()->loopLevel() + 1;
+    if (!attiva)
+        QObject::disconnect(r.attesaFine);
 }
 
 Finestre::Conduttore Finestre::impostaConduttoreModale(Conduttore c)

@@ -26,6 +26,9 @@
 // Unload is real: the object is destroyed (deferred, so a handler may unload its own
 // window and return safely) and a later show builds a new one whose Form_Load runs again.
 //
+// A Form_Load, Form_Activate or Form_Unload that throws is caught here: the error is
+// shown and logged (core/Errori.h); a window whose Form_Load threw is not loaded.
+//
 // Form_Activate fires when a window of ours becomes the active one: when the registry
 // shows it, when the user moves to it from another of our windows, when the active
 // window of ours is unloaded or hidden and it is the one below, and when a modal window
@@ -130,10 +133,13 @@ public:
     // Names of the loaded windows, for tests and diagnostics.
     static QStringList caricate();
 
-    // The program ends once no window of ours is loaded any more, as a VB program does
-    // (checked when control returns to the event loop, so "unload, then show" goes on).
+    // The program ends once no window of ours is loaded any more, as a VB program does.
+    // Decided when the program's own event loop (the one started after this call) is
+    // about to wait with still no window loaded: "unload, then show" goes on, and a
+    // message box shown after the last unload is answered first. `fine` ends the
+    // program (QCoreApplication::quit when empty; tests pass their own).
     // main() turns it on and turns Qt's own quit-on-last-window-closed off.
-    static void impostaFineConUltima(bool attiva);
+    static void impostaFineConUltima(bool attiva, std::function<void()> fine = {});
 
     // Tests: installs the driver of modal windows and returns the previous one. With a
     // driver installed, a modal show never waits on an event loop.

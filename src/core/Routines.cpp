@@ -276,6 +276,26 @@ QString FormattaNumero(double valore, int decimali)
 
 QString FormattaValuta(double valore) { return FormattaNumero(valore, 2); }
 
+QString numeroSemplice(double valore)
+{
+    if (valore == 0 || !std::isfinite(valore))
+        return QStringLiteral("0");
+    QString testo = QString::number(valore, 'g', 15);
+    if (testo.contains(u'e')) {
+        // Never an exponent: the lenient reader would take its digits as the number's.
+        const int esponente = static_cast<int>(std::floor(std::log10(std::abs(valore))));
+        testo = QString::number(valore, 'f', std::max(0, 14 - esponente));
+        if (testo.contains(u'.')) {
+            while (testo.endsWith(u'0'))
+                testo.chop(1);
+            if (testo.endsWith(u'.'))
+                testo.chop(1);
+        }
+    }
+    testo.replace(u'.', u',');
+    return testo;
+}
+
 double ArrotondaPari(double valore, int decimali)
 {
     if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return valore;

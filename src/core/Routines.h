@@ -33,6 +33,9 @@ double Val(const QString &testo);
 
 // The amount with two decimals and thousands points, halves away from zero: 1.234,50
 QString FormattaValuta(double valore);
+// A number as plain text: decimal comma, no grouping, no trailing zeros
+// ("12,5", "-3", "0"), as the grids and quantity boxes hold it.
+QString numeroSemplice(double valore);
 // Like FormattaValuta with 0 to 8 decimals; any other count gives "".
 QString FormattaNumero(double valore, int decimali);
 // floor(valore × 10^decimali + 0.51) / 10^decimali, worked out in decimal.

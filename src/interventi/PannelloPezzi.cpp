@@ -10,6 +10,7 @@
 #include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
 #include "core/Variabili.h"
+#include "magazzino/Articoli.h"
 #include "platform/Dialoghi.h"
 
 namespace interventi {
@@ -46,15 +47,9 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
     ui->TipoMovimento->setEditText(QString());
     ui->RigheArt->setCols(ColonneGriglia);
 
-    RicercaIncrementale::Definizione d;
-    d.tabella = QStringLiteral("TabellaArticoli");
-    d.campoRicerca = QStringLiteral("DescrizioneArticolo");
     // Serial-tracked equipment is registered at the customer, not sold as a part.
-    d.condizione = QStringLiteral("Apparecchiatura <> 1");
-    m_ricerca = new RicercaIncrementale(ui->DescrizioneArticolo, ui->IndiceArticolo, m_contesto.guardia(), d, this);
-    m_ricerca->impostaGestoreErrori(
-        [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
-    m_ricerca->collega();
+    m_ricerca = magazzino::ricercaArticoli(ui->DescrizioneArticolo, ui->IndiceArticolo, m_contesto.guardia(),
+                                           magazzino::Campo::Descrizione, magazzino::Ambito::Ricambi, this);
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this] { DescrizioneArticolo_Click(); });
 
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, m_contesto.doppioClick(), this);
@@ -219,23 +214,19 @@ void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)
     if (tasto != Eventi::Invio)
         return;
     tasto = 0;
-    db::Risultato r;
+    std::optional<magazzino::Articolo> articolo;
     try {
-        r = Archivio::riprovaSeBloccato([&] {
-            return Archivio::apri().query("SELECT Indice, CodiceArticolo, DescrizioneArticolo FROM TabellaArticoli "
-                                          "WHERE CodiceArticolo = ? ORDER BY Indice LIMIT 1",
-                                          {ui->CodiceArticolo->text()});
-        });
+        articolo = Archivio::riprovaSeBloccato(
+            [&] { return magazzino::articoloPerCodice(Archivio::apri(), ui->CodiceArticolo->text()); });
     } catch (const db::DbError &) {
-        r = {};
+        articolo.reset();
     }
-    if (!r.vuoto()) {
-        const db::Riga articolo = r.prima();
-        ui->IndiceArticolo->setEditText(articolo.testo("Indice"));
-        ui->CodiceArticolo->setText(articolo.testo("CodiceArticolo"));
+    if (articolo) {
+        ui->IndiceArticolo->setEditText(QString::number(articolo->indice));
+        ui->CodiceArticolo->setText(articolo->codice);
         bool *guardia = m_contesto.guardia();
         *guardia = true;
-        ui->DescrizioneArticolo->setEditText(articolo.testo("DescrizioneArticolo"));
+        ui->DescrizioneArticolo->setEditText(articolo->descrizione);
         *guardia = false;
         CaricaPrezzoArticolo();
     }
@@ -270,12 +261,11 @@ void PannelloPezzi::DescrizioneArticolo_Click()
     bool *guardia = m_contesto.guardia();
     *guardia = true;
     try {
-        const db::Risultato r = Archivio::riprovaSeBloccato([&] {
-            return Archivio::apri().query("SELECT CodiceArticolo FROM TabellaArticoli WHERE Indice = ?",
-                                          {chiave(ui->IndiceArticolo->currentText())});
+        const auto articolo = Archivio::riprovaSeBloccato([&] {
+            return magazzino::articoloPerIndice(Archivio::apri(), chiave(ui->IndiceArticolo->currentText()));
         });
-        if (!r.vuoto()) {
-            ui->CodiceArticolo->setText(r.prima().testo("CodiceArticolo"));
+        if (articolo) {
+            ui->CodiceArticolo->setText(articolo->codice);
             CaricaPrezzoArticolo();
             ui->Qta->setFocus();
             if (ui->Qta->text().isEmpty()) {

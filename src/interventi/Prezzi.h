@@ -5,6 +5,8 @@
 // from the text a box or cell shows and written back in money format, so
 // these functions take and return those texts.
 
+#include "core/Routines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,10 +47,6 @@ struct RigaSpesa {
     QString descrizione;    // column 4
     QString spesa;          // column 5
 };
-
-// A number as plain text: decimal comma, no grouping, no fixed decimals
-// ("12,5"), as the grids and the percentage box hold it.
-QString numeroSemplice(double valore);
 
 // What a unit price cell shows once priced: the amount in money format.
 QString prezzoMostrato(const QString &cella);

@@ -294,17 +294,17 @@ QDateTime leggiDataOra(const QVariant &v)
 
 QVariant Riga::valore(const QString &campo) const
 {
-    for (int i = 0; i < m_campi->size(); ++i)
-        if (m_campi->at(i).compare(campo, Qt::CaseInsensitive) == 0)
-            return m_valori->at(i);
+    for (int i = 0; i < m_campi.size(); ++i)
+        if (m_campi.at(i).compare(campo, Qt::CaseInsensitive) == 0)
+            return m_valori.at(i);
     throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(campo));
 }
 
 QVariant Riga::valore(int i) const
 {
-    if (i < 0 || i >= m_valori->size())
+    if (i < 0 || i >= m_valori.size())
         throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(i));
-    return m_valori->at(i);
+    return m_valori.at(i);
 }
 
 QString Riga::testo(const QString &campo) const
@@ -326,6 +326,13 @@ double Riga::numero(const QString &campo) const
 }
 
 QDateTime Riga::dataOra(const QString &campo) const { return leggiDataOra(valore(campo)); }
+
+Riga Risultato::riga(int i) const
+{
+    if (i < 0 || i >= conta())
+        throw DbError(NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+    return Riga(campi, righe[size_t(i)]);
+}
 
 int Risultato::indiceCampo(const QString &campo) const
 {
@@ -530,6 +537,36 @@ qint64 Database::inserisci(const QString &tabella, const QStringList &campi, con
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(q(tabella), nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(',')));
     query(sql, valori);
     return ultimoIndice();
+}
+
+namespace {
+
+void separa(const Campi &campi, QStringList &nomi, QVariantList &valori)
+{
+    for (const Campo &c : campi) {
+        if (nomi.contains(c.nome, Qt::CaseInsensitive))
+            throw DbError(ErroreGenerico, QStringLiteral("Campo indicato due volte: %1").arg(c.nome));
+        nomi << c.nome;
+        valori << c.valore;
+    }
+}
+
+} // namespace
+
+qint64 Database::inserisci(const QString &tabella, const Campi &campi)
+{
+    QStringList nomi;
+    QVariantList valori;
+    separa(campi, nomi, valori);
+    return inserisci(tabella, nomi, valori);
+}
+
+int Database::aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave, const Campi &campi)
+{
+    QStringList nomi;
+    QVariantList valori;
+    separa(campi, nomi, valori);
+    return aggiorna(tabella, campoChiave, chiave, nomi, valori);
 }
 
 int Database::aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave,

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,7 @@ enum Errore : int {
     DatabaseEsistente = 3204,    // a new database or compaction target already exists
     CampoMancante = 3265,        // no such field
     TipoNonValido = 3464,        // value of the wrong type for the field
+    NessunRecordCorrente = 3021, // a row asked of an empty result
 };
 
 class DbError : public std::runtime_error {
@@ -47,10 +49,12 @@ private:
     QString m_descrizione;
 };
 
-// One row of a result: fields by name (case-insensitive) or by position.
+// One row of a result: fields by name (case-insensitive) or by position. It holds
+// its own (shared, so cheap) copy of the values and may outlive its Risultato.
 class Riga {
 public:
-    Riga(const QStringList *campi, const QVariantList *valori) : m_campi(campi), m_valori(valori) {}
+    Riga(QStringList campi, QVariantList valori) : m_campi(std::move(campi)), m_valori(std::move(valori)) {}
+    Riga(const QStringList *campi, const QVariantList *valori) : m_campi(*campi), m_valori(*valori) {}
     QVariant operator[](const QString &campo) const { return valore(campo); }
     QVariant operator[](int i) const { return valore(i); }
     QVariant valore(const QString &campo) const;   // throws CampoMancante
@@ -62,11 +66,11 @@ public:
     double numero(const QString &campo) const;
     QDateTime dataOra(const QString &campo) const;
     QDate data(const QString &campo) const { return dataOra(campo).date(); }
-    int colonne() const { return int(m_valori->size()); }
+    int colonne() const { return int(m_valori.size()); }
 
 private:
-    const QStringList *m_campi;
-    const QVariantList *m_valori;
+    QStringList m_campi;
+    QVariantList m_valori;
 };
 
 // A whole result set, already read to the end.
@@ -77,11 +81,20 @@ public:
 
     int conta() const { return int(righe.size()); }
     bool vuoto() const { return righe.empty(); }
-    Riga riga(int i) const { return Riga(&campi, &righe.at(size_t(i))); }
+    // A row outside the result (prima() of an empty one): NessunRecordCorrente.
+    Riga riga(int i) const;
     Riga prima() const { return riga(0); }
     Riga ultima() const { return riga(conta() - 1); }
     int indiceCampo(const QString &campo) const; // -1 when absent
 };
+
+// One field of a written row, named beside its value:
+//     db.inserisci("TabellaTecnici", {{"Tecnico", nome}, {"Tipo", tipo}});
+struct Campo {
+    QString nome;
+    QVariant valore;
+};
+using Campi = std::vector<Campo>;
 
 // Type words of the table definitions.
 enum class TipoCampo { AutoNumber, Long, Double, Date, Text, Memo, LongBinary };
@@ -138,9 +151,12 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalare(const QString &sql, const QVariantList &valori = {});
 
-    // Adds a row (fields in the given order) and returns its new key.
-    qint64 inserisci(const QString &tabella, const QStringList &campi, const QVariantList &valori);
+    // Adds a row and returns its new key. A field named twice: ErroreGenerico.
+    qint64 inserisci(const QString &tabella, const Campi &campi);
     // Updates the fields of the row whose key field holds the key; rows changed.
+    int aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave, const Campi &campi);
+    // The same with names and values in two lists of one length (older callers).
+    qint64 inserisci(const QString &tabella, const QStringList &campi, const QVariantList &valori);
     int aggiorna(const QString &tabella, const QString &campoChiave, const QVariant &chiave,
                  const QStringList &campi, const QVariantList &valori);
     int elimina(const QString &tabella, const QString &campoChiave, const QVariant &chiave);
@@ -196,6 +212,8 @@ class Transazione {
 public:
     explicit Transazione(Database &db, bool immediata = false);
     ~Transazione();
+    Transazione(const Transazione &) = delete;
+    Transazione &operator=(const Transazione &) = delete;
     void conferma();
 
 private:

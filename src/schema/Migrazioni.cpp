@@ -16,18 +16,6 @@ QString nonRiepilogo(const QString &campo)
         .arg(campo);
 }
 
-// Runs one step; a lock waits and retries, any other error ends the step silently.
-template <typename Passo>
-bool passoSilenzioso(Passo &&passo)
-{
-    try {
-        Archivio::riprovaSeBloccato(passo);
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
-}
-
 void ricostruisciTecnici(db::Database &d)
 {
     d.esegui(QStringLiteral("DELETE FROM TabellaTecnici WHERE Indice > 0"));
@@ -68,7 +56,7 @@ bool archivioNuovo(db::Database &d)
 // old rows in place, and the next run tries again.
 void controlloImportazione(db::Database &d, const QString &flag, void (*ricostruisci)(db::Database &))
 {
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         const auto prima = d.query(QStringLiteral("SELECT Indice, %1 FROM Configurazioni WHERE Indice > 0 "
                                                   "ORDER BY Indice LIMIT 1").arg(flag));
         if (prima.vuoto())
@@ -89,7 +77,7 @@ void controlloImportazione(db::Database &d, const QString &flag, void (*ricostru
 
 void segnaArchivioNuovo(db::Database &d)
 {
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         if (d.scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt() > 0)
             return;
         d.esegui(QStringLiteral("INSERT INTO Variabili (NomeVar, ValoreStringa) SELECT ?, ? "
@@ -112,7 +100,7 @@ void correggiCampiNulli(db::Database &d)
         const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Indice > 0 AND %2 IS NULL")
                                 .arg(QLatin1String(c.tabella), QLatin1String(c.campo));
         // The fix-ups after a failing one wait for the next run.
-        if (!passoSilenzioso([&] { d.esegui(sql, {c.valore}); }))
+        if (!Archivio::tentaInSilenzio([&] { d.esegui(sql, {c.valore}); }))
             return;
     }
 }
@@ -129,7 +117,7 @@ void controlloImportazioneTecniciInterventi(db::Database &d)
 
 bool importazioneTecnici(db::Database &d)
 {
-    return passoSilenzioso([&] {
+    return Archivio::tentaInSilenzio([&] {
         db::Transazione t(d, true);
         ricostruisciTecnici(d);
         t.conferma();
@@ -138,7 +126,7 @@ bool importazioneTecnici(db::Database &d)
 
 bool importazioneTecniciInterventi(db::Database &d)
 {
-    return passoSilenzioso([&] {
+    return Archivio::tentaInSilenzio([&] {
         db::Transazione t(d, true);
         ricostruisciTecniciInterventi(d);
         t.conferma();
@@ -148,7 +136,7 @@ bool importazioneTecniciInterventi(db::Database &d)
 bool tecnicoTrovato(db::Database &d, const QString &nome)
 {
     bool trovato = false;
-    passoSilenzioso([&] {
+    Archivio::tentaInSilenzio([&] {
         trovato = !d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1"), {nome}).vuoto();
     });
     return trovato;
@@ -159,7 +147,7 @@ void allineaPrezziDocumento(db::Database &d)
     for (const char *tabella : {"TabellaInterventi", "TabellaRiparazioni"}) {
         const QString sql = QStringLiteral("UPDATE %1 SET PrezzoDocumento = Prezzo, AccontoDocumento = Acconto "
                                            "WHERE Indice > 0 AND PrezzoDocumento IS NULL").arg(QLatin1String(tabella));
-        if (!passoSilenzioso([&] { d.esegui(sql); }))
+        if (!Archivio::tentaInSilenzio([&] { d.esegui(sql); }))
             return;
     }
 }

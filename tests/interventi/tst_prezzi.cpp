@@ -376,7 +376,7 @@ void TestPrezzi::numeroSemplice()
 {
     QFETCH(double, valore);
     QFETCH(QString, testo);
-    QCOMPARE(interventi::numeroSemplice(valore), testo);
+    QCOMPARE(::numeroSemplice(valore), testo);
 }
 
 QTEST_GUILESS_MAIN(TestPrezzi)

@@ -127,6 +127,29 @@ private slots:
         QCOMPARE(db.campi(QStringLiteral("Altra")), QStringList{QStringLiteral("Indice")});
     }
 
+    // Fields named beside their values; a row read stays valid after its result.
+    void scritturaPerNomeERighe()
+    {
+        const qint64 a = db.inserisci(QStringLiteral("Prova"), {{QStringLiteral("Quantita"), 3}, {QStringLiteral("Codice"), QStringLiteral("A")},
+                                                              {QStringLiteral("Prezzo"), 2.5}});
+        QCOMPARE(db.aggiorna(QStringLiteral("Prova"), QStringLiteral("Indice"), a,
+                             {{QStringLiteral("Nome"), QStringLiteral("Rossi")}, {QStringLiteral("Quantita"), 4}}), 1);
+        const Riga r = db.query(QStringLiteral("SELECT * FROM Prova WHERE Indice = ?"), {a}).prima();
+        QCOMPARE(r.testo(QStringLiteral("Codice")), QStringLiteral("A"));
+        QCOMPARE(r.testo(QStringLiteral("Nome")), QStringLiteral("Rossi"));
+        QCOMPARE(r.intero(QStringLiteral("Quantita")), 4);
+        QCOMPARE(r.numero(QStringLiteral("Prezzo")), 2.5);
+        // A field named twice is refused, with nothing written.
+        QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {{QStringLiteral("Codice"), QStringLiteral("B")},
+                                                                          {QStringLiteral("codice"), QStringLiteral("C")}}); }),
+                 int(ErroreGenerico));
+        QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 1);
+        // No row to read is a database error the window's step reports, not a crash.
+        const Risultato vuoto = db.query(QStringLiteral("SELECT * FROM Prova WHERE Indice = 0"));
+        QCOMPARE(numeroErrore([&] { vuoto.prima(); }), int(NessunRecordCorrente));
+        QCOMPARE(numeroErrore([&] { vuoto.ultima(); }), int(NessunRecordCorrente));
+    }
+
     void chiaviMaiRiusate()
     {
         const qint64 a = db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});

@@ -1,6 +1,8 @@
 #include "Copione.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
 
 using namespace Dialoghi;
@@ -103,11 +105,25 @@ bool Copione::prendi(Tipo tipo, const QString &cosa,
     return true;
 }
 
+void Copione::cicloDelDialogo(const QString &cosa)
+{
+    if (!m_ciclo)
+        return;
+    QEventLoop ciclo;
+    bool visto = false;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &ciclo,
+                     [&] { visto = true; ciclo.quit(); });
+    const int esito = ciclo.exec();
+    if (!visto || esito != 0)
+        fallisci(QStringLiteral("%1 chiuso prima che l'utente lo vedesse").arg(cosa));
+}
+
 Risposta Copione::messaggio(const Messaggio &m)
 {
     m_messaggi << m;
     const QString cosa = QStringLiteral("messaggio \"%1\" [titolo \"%2\", icona %3, pulsanti %4]")
                              .arg(m.testo, m.titolo, nome(m.icona), nome(m.pulsanti));
+    cicloDelDialogo(cosa);
     Attesa a;
     const bool ok = prendi(Tipo::Messaggio, cosa, [&](const Attesa &x) {
         return x.prefisso ? m.testo.startsWith(x.testo) : m.testo == x.testo;
@@ -142,6 +158,7 @@ Risposta Copione::messaggio(const Messaggio &m)
 RispostaInput Copione::input(const RichiestaInput &r)
 {
     m_input << r;
+    cicloDelDialogo(QStringLiteral("input box \"%1\"").arg(r.domanda));
     Attesa a;
     if (!prendi(Tipo::Input, QStringLiteral("input box \"%1\"").arg(r.domanda),
                 [](const Attesa &) { return true; }, a))

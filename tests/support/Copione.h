@@ -48,6 +48,11 @@ public:
         return finestra(Finestre::nome<F>(), [guida](Finestra &f) { guida(static_cast<F &>(f)); });
     }
 
+    // Each message and input box runs an event loop of its own until the program waits
+    // for the user, as a real box does; a box closed before that (the program quitting
+    // under it) fails the test.
+    void impostaCicloNeiDialoghi(bool attivo) { m_ciclo = attivo; }
+
     // What was shown, in order.
     const QList<Dialoghi::Messaggio> &messaggi() const { return m_messaggi; }
     QStringList testi() const;                     // texts of the messages
@@ -89,6 +94,7 @@ private:
                 Attesa &presa);
     void fallisci(const QString &testo);
     void guidaModale(Finestra &f);
+    void cicloDelDialogo(const QString &cosa);
 
     std::deque<Attesa> m_attese;
     QList<Dialoghi::Messaggio> m_messaggi;
@@ -99,4 +105,5 @@ private:
     QString m_cartellaStampe;
     Dialoghi::Risponditore *m_precedente = nullptr;
     Finestre::Conduttore m_conduttorePrecedente;
+    bool m_ciclo = false;
 };
