@@ -22,6 +22,14 @@ namespace Archivio {
 // The connection, (re)opened at Globali::PercorsoArchivio.
 db::Database &apri();
 
+// After the schema run was asked to create the database: "" when the file at
+// PercorsoArchivio holds the configuration table, otherwise why it does not
+// (a read-only folder, the engine's words).
+QString motivoNonCreato();
+
+// The message for a database that could not be created.
+QString testoNonCreato(const QString &motivo);
+
 // Called at every lock met, besides the notice (tests count the retries).
 extern std::function<void()> MostraAvvisoOccupato;
 

@@ -23,10 +23,22 @@ void ChiediPassword()
         // asks again and finds the new, empty configuration: that sets the flag.
         if (!Programma::EseguiSchema)
             return;
+        // The run loads the settings window, whose load asks again: only the
+        // outer question tells the outcome.
+        static int annidate = 0;
+        ++annidate;
         try {
             Programma::EseguiSchema();
         } catch (const std::exception &) {
+            --annidate;
             return;   // not created: saying so would be a lie
+        }
+        --annidate;
+        if (const QString motivo = Archivio::motivoNonCreato(); !motivo.isEmpty()) {
+            if (annidate > 0)
+                return;
+            Dialoghi::messaggio(Archivio::testoNonCreato(motivo), Dialoghi::Icona::Critico);
+            return;
         }
         Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
         return;

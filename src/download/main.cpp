@@ -1,3 +1,5 @@
+#include "platform/Traduzioni.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -6,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    traduzioni::caricaItaliano(app);
     QWidget finestra;
     finestra.setWindowTitle(QStringLiteral("Download"));
     auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), &finestra);

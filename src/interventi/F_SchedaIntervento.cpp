@@ -509,8 +509,7 @@ void F_SchedaIntervento::coloraStrisce(const Collegamenti &c)
 
 bool F_SchedaIntervento::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
+    if (!Dialoghi::chiedi(QString::fromUtf8(DomandaSalvare)))
         return true;
     Registra_Click();
     return m_registrazioneRiuscita;

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -749,10 +751,13 @@ void Database::copiaIn(const QString &destinazione)
             throw DbError(Bloccato, QStringLiteral("Impossibile aggiornare. Attualmente bloccato. (Copia)"));
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
     }
-    if (::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
+    // On the disk before it takes the name: a power cut never leaves a half file there.
+    if (!sincronizza(temporaneo)
+        || ::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
         QFile::remove(temporaneo);
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: impossibile scrivere %1").arg(destinazione));
     }
+    sincronizzaCartella(fi.absolutePath());
 }
 
 void Database::compattaIn(const QString &destinazione)
@@ -767,6 +772,74 @@ void Database::compattaIn(const QString &destinazione)
     if (this == &istanza() && UtentiCollegati::istanza().altri() > 0)
         throw DbError(FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
     query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
+}
+
+// ---- integrity ------------------------------------------------------------------
+
+namespace {
+QString integrita(sqlite3 *h)
+{
+    Istruzione is;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA integrity_check(20)", -1, &is.st, nullptr);
+    if (rc != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(h));
+    QStringList righe;
+    while ((rc = sqlite3_step(is.st)) == SQLITE_ROW)
+        righe << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(is.st, 0)));
+    if (rc != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errmsg(h));
+    if (righe == QStringList{QStringLiteral("ok")})
+        return {};
+    return righe.isEmpty() ? QStringLiteral("controllo non riuscito") : righe.join(QLatin1String("; "));
+}
+} // namespace
+
+QString Database::controlloIntegrita()
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
+    return integrita(m_db);
+}
+
+QString Database::controlloIntegrita(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return QStringLiteral("file non trovato");
+    // The engine takes an empty file for a new database: for a copy of ours it is a lost one.
+    if (fi.size() == 0)
+        return QStringLiteral("il file è vuoto (0 byte)");
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    QString esito;
+    if (rc != SQLITE_OK)
+        esito = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    else {
+        sqlite3_busy_timeout(h, 2000);
+        esito = integrita(h);
+    }
+    sqlite3_close_v2(h);
+    return esito;
+}
+
+bool sincronizza(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool sincronizzaCartella(const QString &cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // ---- Transazione ----------------------------------------------------------------

@@ -190,6 +190,13 @@ public:
     // Another workstation connected: FileInUso.
     void compattaIn(const QString &destinazione);
 
+    // "" when the open database is whole, otherwise what the engine found wrong
+    // (the first lines of PRAGMA integrity_check).
+    QString controlloIntegrita();
+    // The same for a file, read by a connection of its own; a file that is not a
+    // database gives the engine's reason. Never writes to the file.
+    static QString controlloIntegrita(const QString &file);
+
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }
 
@@ -205,6 +212,11 @@ private:
     QString m_percorso;
     int m_attesaBlocco = 200;
 };
+
+// Writes a file's data to the disk, then its folder entry (so a rename that
+// follows is not undone by a power cut). False when the system refuses.
+bool sincronizza(const QString &file);
+bool sincronizzaCartella(const QString &cartella);
 
 // A transaction that is rolled back unless confirmed. Nested inside another one it
 // becomes a savepoint.

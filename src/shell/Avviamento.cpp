@@ -263,7 +263,7 @@ bool fileUguali(const QString &a, const QString &b)
 }
 } // namespace
 
-void AvviaAggiornamento(const std::function<void()> &backup)
+void AvviaAggiornamento(const std::function<QString()> &backup)
 {
     const QString percorso = Globali::PercorsoArchivio;
     const bool condiviso = percorso.startsWith(QLatin1String("\\\\")) || percorso.startsWith(QLatin1String("//"));
@@ -271,10 +271,16 @@ void AvviaAggiornamento(const std::function<void()> &backup)
         && Dialoghi::messaggio(QStringLiteral("ESEGUIRE UN BACKUP DEI DATI PRIMA DI EFFETTUARE L'OPERAZIONE DI AGGIORNAMENTO?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
             == Dialoghi::Risposta::Si) {
+        QString errore;
         try {
             if (backup)
-                backup();
-        } catch (...) {
+                errore = backup();
+        } catch (const std::exception &e) {
+            errore = QString::fromLocal8Bit(e.what());
+        }
+        if (!errore.isEmpty()) {
+            Dialoghi::messaggio(QStringLiteral("BACKUP NON EFFETTUATO: ") + errore, Dialoghi::Icona::Critico);
+            return;
         }
         Dialoghi::messaggio(QStringLiteral("Backup Effettuato"), Dialoghi::Icona::Informazione);
     }

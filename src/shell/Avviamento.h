@@ -60,8 +60,9 @@ bool ConfigurazioneMancante();
 bool SalvataggioAutomaticoAttivo();
 
 // The update button: optional backup, then copies Download beside the hand-over file
-// and starts that copy. backup is the automatic backup.
-void AvviaAggiornamento(const std::function<void()> &backup);
+// and starts that copy. backup is the automatic backup; it returns "" when it worked,
+// otherwise why not (the update then stops there).
+void AvviaAggiornamento(const std::function<QString()> &backup);
 // Tests: how a program is started (default QProcess::startDetached).
 extern std::function<bool(const QString &programma, const QString &cartella)> AvviaProgramma;
 

@@ -249,6 +249,11 @@ void Avvio::archivioMancante()
         return;
     ++s_ripartenze;
     F_Configurazioni::eseguiCreazioneArchivi();
+    if (const QString motivo = Archivio::motivoNonCreato(); !motivo.isEmpty()) {
+        Dialoghi::messaggio(Archivio::testoNonCreato(motivo), Dialoghi::Icona::Critico);
+        --s_ripartenze;
+        return;
+    }
     Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
     passo([this] { ControllaVersione(QString::fromLatin1(Avviamento::Versione)); });
     Finestre::scarica(this);
@@ -639,7 +644,10 @@ void Avvio::apri(const QString &finestra)
 
 void Avvio::Command7_Click()
 {
-    Avviamento::AvviaAggiornamento([this] { BackupAutomatico(); });
+    Avviamento::AvviaAggiornamento([] {
+        const auto esito = Manutenzione::BackupAutomatico();
+        return esito.riuscito ? QString() : esito.errore;
+    });
     ui->fine->setFocus();
 }
 

@@ -67,22 +67,44 @@ QString descrizioneSistema() { return QString::fromLocal8Bit(std::strerror(errno
 // copied beside the target.
 void sostituisci(const QString &nuovo, const QString &bersaglio)
 {
-    const QByteArray da = QFile::encodeName(nuovo);
     const QByteArray a = QFile::encodeName(bersaglio);
-    if (::rename(da.constData(), a.constData()) == 0)
+    const QString cartella = QFileInfo(bersaglio).absolutePath();
+    // On the disk before it takes the name: a power cut never leaves a half file there.
+    db::sincronizza(nuovo);
+    if (::rename(QFile::encodeName(nuovo).constData(), a.constData()) == 0) {
+        db::sincronizzaCartella(cartella);
         return;
+    }
     if (errno != EXDEV)
         throw std::runtime_error(descrizioneSistema().toStdString());
     const QString accanto = bersaglio + QStringLiteral(".nuovo");
     QFile::remove(accanto);
-    if (!QFile::copy(nuovo, accanto))
+    if (!QFile::copy(nuovo, accanto) || !db::sincronizza(accanto)) {
+        QFile::remove(accanto);
         throw std::runtime_error(QStringLiteral("Impossibile scrivere %1").arg(accanto).toStdString());
+    }
     if (::rename(QFile::encodeName(accanto).constData(), a.constData()) != 0) {
         const QString d = descrizioneSistema();
         QFile::remove(accanto);
         throw std::runtime_error(d.toStdString());
     }
+    db::sincronizzaCartella(cartella);
     QFile::remove(nuovo);
+}
+
+// The temporary files our own operations write; one left by a killed or failed
+// operation would stop the next one, and none of them is ever the only copy.
+QStringList temporaneiDi(const QString &archivio)
+{
+    return {nelProgramma(QStringLiteral("compatto.mdb")), archivio + QStringLiteral(".tmp"),
+            archivio + QStringLiteral(".nuovo"), archivio + QStringLiteral(".allineamento"),
+            archivio + QStringLiteral(".allineamento-journal")};
+}
+
+void rimuoviAvanzi(const QString &archivio)
+{
+    for (const QString &f : temporaneiDi(archivio))
+        QFile::remove(f);
 }
 
 // Whether another program is connected to our database. The connection is opened
@@ -188,11 +210,12 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
     return esito;
 }
 
-void BackupAutomatico()
+Esito BackupAutomatico()
 {
     try {
-        Backup(Percorsi::cartellaBackupAutomatico() + QLatin1Char('/'));
-    } catch (...) {
+        return Backup(Percorsi::cartellaBackupAutomatico() + QLatin1Char('/'));
+    } catch (const std::exception &e) {
+        return {false, QString::fromLocal8Bit(e.what())};
     }
 }
 
@@ -237,6 +260,7 @@ void Compatta()
         throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
     const QString archivio = d.percorso();
     const QString compatto = nelProgramma(QStringLiteral("compatto.mdb"));
+    rimuoviAvanzi(archivio);
     d.compattaIn(compatto);
     try {
         passo(Passo::CompattatoPrimaDellaSostituzione);
@@ -317,18 +341,15 @@ bool cartellaValida(const QString &cartella)
     return cartella.startsWith(QLatin1Char('/')) && !cartella.startsWith(QLatin1String("//"));
 }
 
-bool eUnArchivio(const QString &file)
-{
-    try {
-        db::Database prova;
-        prova.apri(file);
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
-}
-
 } // namespace
+
+QString RifiutoBackup(const QString &backup)
+{
+    const QString difetto = db::Database::controlloIntegrita(backup);
+    if (difetto.isEmpty())
+        return {};
+    return QStringLiteral("IL FILE DI BACKUP %1 E' DANNEGGIATO: %2\rRIPRISTINO NON EFFETTUATO").arg(QDir::toNativeSeparators(backup), difetto);
+}
 
 void RipristinaBackup(const QString &cartella, const QString &file)
 {
@@ -339,6 +360,20 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     if (!si.confermato || si.testo.toUpper() != QLatin1String("SI"))
         return;
 
+    // The backup is checked whole before anything is written.
+    if (!cartellaValida(cartella)) {
+        Dialoghi::messaggio(QStringLiteral("CARTELLA DI DESTINAZIONE NON VALIDA"), Icona::Critico);
+        return;
+    }
+    const QString backup = Percorsi::reale(cartella + QLatin1Char('\\') + file);
+    if (file.isEmpty() || !QFileInfo(backup).isFile()) {
+        Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
+        return;
+    }
+    if (const QString rifiuto = RifiutoBackup(backup); !rifiuto.isEmpty()) {
+        Dialoghi::messaggio(rifiuto, Icona::Critico);
+        return;
+    }
     // Refused before anything is written while another workstation is in.
     if (altriCollegati()) {
         mostraErroreRipristino(db::FileInUso, {});
@@ -347,6 +382,7 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     // The safety copy takes a name of its own: the start-up's backup rewrites
     // "copia.mdb" and would lose the replaced database.
     const QString archivio = percorsoArchivio();
+    rimuoviAvanzi(archivio);
     QString sicurezza;
     if (QFileInfo::exists(archivio)) {
         sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
@@ -362,22 +398,10 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     }
     passo(Passo::CopiaSicurezzaFatta);
 
-    if (!cartellaValida(cartella)) {
-        Dialoghi::messaggio(QStringLiteral("CARTELLA DI DESTINAZIONE NON VALIDA"), Icona::Critico);
-        return;
-    }
-    const QString backup = Percorsi::reale(cartella + QLatin1Char('\\') + file);
-    if (file.isEmpty() || !QFileInfo(backup).isFile() || !eUnArchivio(backup)) {
-        Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
-        return;
-    }
     Finestre::scarica(QStringLiteral("F_Configurazioni"));
     Finestre::scarica(QStringLiteral("Avvio"));
-    db::Database::istanza().chiudi();
     try {
-        db::Database origine;
-        origine.apri(backup);
-        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+        Ripristina(backup);
     } catch (const db::DbError &e) {
         riapri();
         mostraErroreRipristino(e.numero(), e.descrizione());
@@ -391,6 +415,15 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     mostraAvvio();
     F_Configurazioni::eseguiCreazioneArchivi();
     mostraAvvio();
+}
+
+void Ripristina(const QString &backup)
+{
+    const QString archivio = percorsoArchivio();
+    db::Database::istanza().chiudi();
+    db::Database origine;
+    origine.apri(backup);
+    origine.copiaIn(archivio);   // written beside and renamed over: never half a file
 }
 
 // ---- Re-alignment ----------------------------------------------------------------

@@ -35,8 +35,9 @@ struct Esito {
 // final separator puts the file beside that folder, its last name in front.
 Esito Backup(const QString &prefisso, const QDate &giorno = QDate::currentDate());
 
-// The start-up's backup into ~/BackupBrevanto: shows nothing, every failure ignored.
-void BackupAutomatico();
+// The start-up's backup into ~/BackupBrevanto: shows nothing; the caller decides
+// whether to tell its outcome.
+Esito BackupAutomatico();
 
 // The date of a backup file read from its name, as dd/mm/yyyy ("051226.mdb" gives
 // 05/12/2026); "" and the message "La data non è corretta" when it is no date.
@@ -68,6 +69,13 @@ void Compatta();
 // cartella is the text of the restore folder box, file the picked list entry ("" when
 // none).
 void RipristinaBackup(const QString &cartella, const QString &file);
+
+// The message refusing a backup file that is not a whole database ("" when it is).
+QString RifiutoBackup(const QString &backup);
+
+// The file step alone: the backup takes the database's place (written beside and
+// renamed over it). Throws db::DbError.
+void Ripristina(const QString &backup);
 
 // Name of the safety copy a restore takes: "prima-del-ripristino-<timestamp>.mdb" in
 // the program folder. No backup writes over it.

@@ -284,6 +284,7 @@ private slots:
         scrivi(f, "Riferimento", "cambiato");
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Command2");
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Domanda);
         QCOMPARE(testo(f, "Data"), oggi());
         QCOMPARE(testo(f, "Indice"), QString());
         QCOMPARE(testo(f, "Cliente"), QString());

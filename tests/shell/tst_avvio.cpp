@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "SolaLettura.h"
 
 #include "core/Archivio.h"
 #include "core/F_Pass.h"
@@ -109,6 +110,20 @@ private slots:
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
         QCOMPARE(Prova::controllo<Griglia>(a, QStringLiteral("Griglia"))->rows(), 1);
         QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.2.1.0"));
+    }
+
+    // Nothing could be created: the reason, never "ESEGUITA CREAZIONE DATABASE".
+    void primoAvvioInCartellaSolaLettura()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        SolaLettura sola(amb.cartella());
+        if (!sola.attiva())
+            QSKIP("the file system cannot make a folder read-only for root");
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IMPOSSIBILE CREARE IL DATABASE ") + amb.percorsoArchivio() + QStringLiteral(": la cartella"));
+        avvia();
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY(amb.copione().messaggi().last().testo.contains(QLatin1String("sola lettura")));
+        QVERIFY(!QFile::exists(amb.percorsoArchivio()));
     }
 
     void secondoAvvioConMessaggiVeriMostraLaFinestra()
@@ -379,6 +394,10 @@ private slots:
         amb.copione().messaggio(QStringLiteral("FUNZIONE NON DISPONIBILE"));
         Avviamento::AvviaAggiornamento({});
         QVERIFY(avviati.isEmpty());
+        // A backup that failed says so and the update stops there.
+        amb.copione().messaggio(QStringLiteral("ESEGUIRE UN BACKUP DEI DATI PRIMA DI EFFETTUARE L'OPERAZIONE DI AGGIORNAMENTO?"), Risposta::Si);
+        amb.copione().messaggio(QStringLiteral("BACKUP NON EFFETTUATO: disco pieno"));
+        Avviamento::AvviaAggiornamento([] { return QStringLiteral("disco pieno"); });
         // With the updater: the fresh copy is started from the shared folder.
         QFile d(amb.percorso(QStringLiteral("Download")));
         QVERIFY(d.open(QIODevice::WriteOnly));

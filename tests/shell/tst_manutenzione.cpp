@@ -144,6 +144,13 @@ private slots:
         const auto esito = Manutenzione::Backup(amb.percorso(QStringLiteral("un-file/sotto/")), QDate(2026, 12, 16));
         QVERIFY(!esito.riuscito);
         QVERIFY(!esito.errore.isEmpty());
+        // The automatic one reports its failure to the caller too.
+        QFile ostacoloAutomatico(Percorsi::cartellaBackupAutomatico());
+        QVERIFY(ostacoloAutomatico.open(QIODevice::WriteOnly));
+        ostacoloAutomatico.close();
+        const auto automatico = Manutenzione::BackupAutomatico();
+        QVERIFY(!automatico.riuscito);
+        QVERIFY(!automatico.errore.isEmpty());
     }
 
     void dataDalNome_data()
@@ -214,22 +221,23 @@ private slots:
         QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
     }
 
-    void compattazioneRifiutaDestinazioneEsistente()
+    // What a killed or failed run left beside the database does not stop the next one.
+    void compattazioneRimuoveAvanziPropri()
     {
         Ambiente amb;
         aggiungiTecnici(amb.db(), 5, QStringLiteral("T"));
-        QFile vecchio(amb.percorso(QStringLiteral("compatto.mdb")));
-        QVERIFY(vecchio.open(QIODevice::WriteOnly));
-        vecchio.write("resto di un errore");
-        vecchio.close();
+        for (const QString &nome : {QStringLiteral("compatto.mdb"), QStringLiteral("Archivio.mdb.tmp"), QStringLiteral("Archivio.mdb.nuovo")}) {
+            QFile vecchio(amb.percorso(nome));
+            QVERIFY(vecchio.open(QIODevice::WriteOnly));
+            vecchio.write("resto di un errore");
+        }
         amb.copione()
             .input(QStringLiteral("confermo"))
             .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
-            .messaggioCheIniziaCon(QStringLiteral("Il database esiste già"));
+            .messaggio(QStringLiteral("Ottimizzazione conclusa"));
         Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
-        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
         QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 5);
-        QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 5);
+        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), QStringList{QStringLiteral("Archivio.mdb")} + QStringList{QStringLiteral("Archivio.utenti")});
     }
 
     // Compaction, restore and re-alignment refuse while another program is in.
@@ -338,11 +346,16 @@ private slots:
         QTest::addColumn<QString>("cartella");   // "@" = the test's backup folder
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("messaggio");
+        const QString danneggiato = QStringLiteral("IL FILE DI BACKUP ");
         QTest::newRow("condivisione") << "\\\\server\\copie" << "161226.mdb" << "CARTELLA DI DESTINAZIONE NON VALIDA";
         QTest::newRow("file sparito") << "@" << "010101.mdb" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
         QTest::newRow("nessuna scelta") << "@" << "" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
-        QTest::newRow("non un archivio") << "@" << "finto.mdb" << "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
+        QTest::newRow("testo") << "@" << "finto.mdb" << danneggiato;
+        QTest::newRow("vuoto") << "@" << "vuoto.mdb" << danneggiato;
+        QTest::newRow("troncato") << "@" << "troncato.mdb" << danneggiato;
+        QTest::newRow("pagine guaste") << "@" << "guasto.mdb" << danneggiato;
     }
+    // Refused before anything is written: no safety copy, no file replaced.
     void ripristinoRifiutato()
     {
         QFETCH(QString, cartella);
@@ -350,19 +363,44 @@ private slots:
         QFETCH(QString, messaggio);
         Ambiente amb;
         aggiungiTecnici(amb.db(), 2, QStringLiteral("T"));
-        QDir().mkpath(amb.percorso(QStringLiteral("copie")));
-        QFile finto(amb.percorso(QStringLiteral("copie/finto.mdb")));
-        QVERIFY(finto.open(QIODevice::WriteOnly));
-        finto.write("non sono un archivio");
-        finto.close();
+        const QString copie = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        const QString buono = copie + QStringLiteral("/161226.mdb");
+        const auto scrivi = [&](const QString &nome, const QByteArray &byte) {
+            QFile f(copie + QLatin1Char('/') + nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(byte);
+        };
+        QFile b(buono);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        const QByteArray intero = b.readAll();
+        scrivi(QStringLiteral("finto.mdb"), "non sono un archivio");
+        scrivi(QStringLiteral("vuoto.mdb"), {});
+        scrivi(QStringLiteral("troncato.mdb"), intero.left(intero.size() / 2));
+        QByteArray guasto = intero;
+        for (int i = 4096 * 2 + 100; i < guasto.size(); i += 7)   // past the header and the first pages
+            guasto[i] = char(0xA5);
+        scrivi(QStringLiteral("guasto.mdb"), guasto);
+        QFile::remove(amb.percorso(QStringLiteral("copia.mdb")));
+        const QStringList prima = QDir(amb.cartella()).entryList(QDir::Files);
+        const QByteArray archivioPrima = [&] { QFile a(amb.percorsoArchivio()); a.open(QIODevice::ReadOnly); return a.readAll(); }();
+
         if (cartella == QLatin1String("@"))
-            cartella = amb.percorso(QStringLiteral("copie"));
+            cartella = copie;
         amb.copione()
             .messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO"), Risposta::Si)
             .input(QStringLiteral("SI"))
-            .messaggio(messaggio);
+            .messaggioCheIniziaCon(messaggio);
         Manutenzione::RipristinaBackup(cartella, file);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        if (messaggio.startsWith(QLatin1String("IL FILE")))
+            QVERIFY(amb.copione().messaggi().last().testo.endsWith(QLatin1String("RIPRISTINO NON EFFETTUATO")));
         QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 2);
+        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), prima);
+        amb.db().chiudi();
+        QFile a(amb.percorsoArchivio());
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), archivioPrima);
     }
 
     void ripristinoNonConfermato()
