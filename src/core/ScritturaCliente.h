@@ -40,7 +40,8 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 // The write-through: refuses a name that belongs to another customer; otherwise
 // adds the customer when no row has indiceCliente (0 included), or overwrites
 // that row, with RagSociale = the whole name and the given fields (the window
-// has checked their widths: a text too long makes the engine refuse the write). Nothing else of the row is touched.
+// has checked their widths: a text too long makes the engine refuse the write).
+// Nothing else of the row is touched.
 // Runs inside the caller's transaction when there is one (the sheet's save), in
 // its own write transaction otherwise. An engine error is thrown as db::DbError
 // and nothing of the customer is stored; field names outside the customer

@@ -381,6 +381,8 @@ void Database::errore(int rc, const QString &contesto)
         throw DbError(TestoVuotoNonAmmesso, QStringLiteral("Il campo non può contenere una stringa di lunghezza zero. (%1)").arg(msg));
     if (rc == SQLITE_CONSTRAINT_DATATYPE)
         throw DbError(TipoNonValido, QStringLiteral("Tipo di dati non corrispondente. (%1)").arg(msg));
+    if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
+        throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg));
     if (msg.contains(QLatin1String("no such table")))
         throw DbError(TabellaMancante, QStringLiteral("Impossibile trovare la tabella di input o la query. (%1)").arg(msg));
     throw DbError(ErroreGenerico, msg);
@@ -818,6 +820,47 @@ QString Database::controlloIntegrita(const QString &file)
         sqlite3_busy_timeout(h, 2000);
         esito = integrita(h);
     }
+    sqlite3_close_v2(h);
+    return esito;
+}
+
+QString Database::controlloRapido(const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return QStringLiteral("file non trovato");
+    if (fi.size() == 0)
+        return QStringLiteral("il file è vuoto (0 byte)");
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    const QByteArray testa = f.read(100);
+    if (testa.size() < 100 || !testa.startsWith("SQLite format 3"))
+        return QStringLiteral("file is not a database");
+    const auto numero = [&](int da, int byte) {
+        quint64 n = 0;
+        for (int i = 0; i < byte; ++i)
+            n = (n << 8) | quint8(testa[da + i]);
+        return n;
+    };
+    quint64 pagina = numero(16, 2);
+    if (pagina == 1)
+        pagina = 65536;
+    // The page count of the header holds when its change counter is current.
+    const quint64 pagine = numero(28, 4);
+    if (numero(24, 4) == numero(92, 4) && pagine > 0 && quint64(fi.size()) < pagine * pagina)
+        return QStringLiteral("il file è troncato (%1 byte invece di %2)").arg(fi.size()).arg(pagine * pagina);
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    QString esito;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 2000);
+        rc = sqlite3_exec(h, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+        // Another workstation writing now does not make the file damaged.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+            esito = QString::fromUtf8(sqlite3_errmsg(h));
+    } else
+        esito = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(h);
     return esito;
 }

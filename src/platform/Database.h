@@ -35,6 +35,7 @@ enum Errore : int {
     DatabaseEsistente = 3204,    // a new database or compaction target already exists
     CampoMancante = 3265,        // no such field
     TipoNonValido = 3464,        // value of the wrong type for the field
+    FormatoNonRiconosciuto = 3343, // the file is no database, or a damaged one
     NessunRecordCorrente = 3021, // a row asked of an empty result
 };
 
@@ -196,6 +197,9 @@ public:
     // The same for a file, read by a connection of its own; a file that is not a
     // database gives the engine's reason. Never writes to the file.
     static QString controlloIntegrita(const QString &file);
+    // A check cheap enough for every start: an empty file, a file the engine does
+    // not take for a database, one shorter than its own header says. "" when none.
+    static QString controlloRapido(const QString &file);
 
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }

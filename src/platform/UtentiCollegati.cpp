@@ -54,10 +54,22 @@ bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &comp
 {
     esci();
     // The lock dies with the process: POSIX record locks are released when it ends.
-    const QByteArray nome = QFile::encodeName(fileUtenti(percorsoDatabase));
-    const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    m_errore.clear();
+    const QString file = fileUtenti(percorsoDatabase);
+    const QByteArray nome = QFile::encodeName(file);
+    const auto fallita = [&](const QString &perche) {
+        m_errore = QStringLiteral("%1: %2").arg(file, perche);
         return false;
+    };
+    // Every user who may write the database's folder must be able to register:
+    // the folder's own permissions are the guard, not the umask of who came first.
+    int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0666);
+    else if (errno == EEXIST)
+        fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return fallita(QString::fromLocal8Bit(std::strerror(errno)));
     for (int s = 0; s < NumeroSlot; ++s) {
         if (!bloccaSlot(fd, s))
             continue;
@@ -65,8 +77,9 @@ bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &comp
         const QByteArray c = computer.toUtf8().left(DimensioneSlot - 1);
         std::memcpy(buf, c.constData(), size_t(c.size()));
         if (::pwrite(fd, buf, DimensioneSlot, off_t(s) * DimensioneSlot) != DimensioneSlot) {
+            const QString perche = QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
-            return false;
+            return fallita(perche);
         }
         m_fd = fd;
         m_slot = s;
@@ -74,7 +87,7 @@ bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &comp
         return true;
     }
     ::close(fd);
-    return false;
+    return fallita(QStringLiteral("nessun posto libero"));
 }
 
 void UtentiCollegati::esci()

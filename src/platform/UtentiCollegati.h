@@ -11,7 +11,11 @@ public:
     static UtentiCollegati &istanza();
 
     // Takes a free slot for this program; leaves any slot held for another file.
+    // False when it could not: erroreRegistrazione() then says why.
     bool entra(const QString &percorsoDatabase, const QString &computer);
+    bool registrato() const { return m_fd >= 0; }
+    // Why the last registration failed ("" when it worked).
+    QString erroreRegistrazione() const { return m_errore; }
     void esci();
     // Computer names of the live programs, this one included.
     QStringList elenco() const;
@@ -29,4 +33,5 @@ private:
     int m_fd = -1;
     int m_slot = -1;
     QString m_computer;
+    QString m_errore;
 };

@@ -682,6 +682,11 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
+        // The value lists of the repair sheet, read one value per index seek.
+        {"TabellaRiparazioni", "Cliente"},        {"TabellaRiparazioni", "Marca"},
+        {"TabellaRiparazioni", "Garanzia"},       {"TabellaRiparazioni", "Tipo"},
+        {"TabellaRiparazioni", "Accessori"},      {"TabellaRiparazioni", "Modello"},
+        {"TabellaRiparazioni", "Stato"},
         {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
         {"TabellaListino", "IndiceArticolo"},
         {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},

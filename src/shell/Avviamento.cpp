@@ -5,6 +5,7 @@
 #include "core/Percorsi.h"
 #include "platform/Dialoghi.h"
 #include "platform/FileIni.h"
+#include "platform/UtentiCollegati.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
 
@@ -123,8 +124,41 @@ EsitoPercorso LetturaPath()
         esito.percorso = percorso;
     } catch (const db::DbError &e) {
         esito.errore = e.numero() ? e.numero() : -1;
+        // A damaged file is not a missing one: the start-up says so instead of
+        // quietly working on the local file.
+        if (e.numero() == db::FormatoNonRiconosciuto)
+            esito.percorso = percorso;
     }
     return esito;
+}
+
+StatoArchivio ControlloArchivio(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    if (!fi.exists())
+        return {};
+    const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
+    if (const QString difetto = db::Database::controlloRapido(percorso); !difetto.isEmpty())
+        return {true, QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
+                                     "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
+                                     "l'ultimo backup integro (ad esempio dalla cartella %3).")
+                          .arg(nativo, difetto, QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()))};
+    const QFileInfo cartella(fi.absolutePath());
+    if (!fi.isWritable() || !cartella.isWritable())
+        return {false, QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: nessuna registrazione sarà possibile.")
+                           .arg(nativo, fi.isWritable() ? QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(cartella.absoluteFilePath()))
+                                                        : QStringLiteral("il file non è scrivibile"))};
+    return {};
+}
+
+QString ControlloRegistrazione()
+{
+    const auto &utenti = UtentiCollegati::istanza();
+    if (utenti.registrato() || utenti.erroreRegistrazione().isEmpty())
+        return {};
+    return QStringLiteral("ATTENZIONE: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (%1).\r"
+                          "Le altre postazioni non la vedono: ottimizzazione e ripristino saranno rifiutati finché non è risolto.")
+        .arg(utenti.erroreRegistrazione());
 }
 
 QString testoErroreAccesso(int numero)

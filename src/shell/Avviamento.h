@@ -39,6 +39,15 @@ struct EsitoPercorso {
 // Reads Percorso.txt of the program folder and opens the database named there as a
 // test; any failure falls back to "Archivio.mdb" of the program folder.
 EsitoPercorso LetturaPath();
+// What the start-up says of the database file before using it: a damaged file
+// (the program then ends, the file untouched), or one it cannot write.
+struct StatoArchivio {
+    bool danneggiato = false;
+    QString messaggio;        // "" when all is well
+};
+StatoArchivio ControlloArchivio(const QString &percorso);
+// The message for a workstation that could not join the connected users ("" when it did).
+QString ControlloRegistrazione();
 // The warning shown in ErroreAvvio for error 3044.
 QString testoErroreAccesso(int numero);
 // Local database: "Archivio.mdb" of the program folder, or C:\Programmi\Brevanto\Archivio.mdb.

@@ -288,7 +288,7 @@ void Avvio::Form_Load()
         ui->ErroreAvvio->setVisible(true);
     }
     static bool avvisatoRipiego = false;
-    if (percorso.errore != 0 && !avvisatoRipiego) {
+    if (percorso.errore != 0 && percorso.errore != db::FormatoNonRiconosciuto && !avvisatoRipiego) {
         // A workstation must not type a day's work into an empty local file unawares.
         avvisatoRipiego = true;
         Dialoghi::messaggio(QStringLiteral("ATTENZIONE: l'archivio indicato in Percorso.txt non è raggiungibile:\r%1\r"
@@ -296,6 +296,14 @@ void Avvio::Form_Load()
                                 .arg(percorso.letto, Globali::PercorsoArchivio),
                             Dialoghi::Icona::Avviso);
     }
+    const auto stato = Avviamento::ControlloArchivio(Globali::PercorsoArchivio);
+    if (stato.danneggiato) {
+        Dialoghi::messaggio(stato.messaggio, Dialoghi::Icona::Critico);
+        Programma::termina();
+        return;
+    }
+    if (!stato.messaggio.isEmpty())
+        Dialoghi::messaggio(stato.messaggio, Dialoghi::Icona::Avviso);
     if (!Avviamento::eLocale(Globali::PercorsoArchivio))
         setWindowTitle(windowTitle() + QStringLiteral(" (Net)"));
     // 12: day grid.
@@ -327,6 +335,11 @@ void Avvio::Form_Load()
         if (!scaricata())
             Programma::termina();
         return;
+    }
+    static bool avvisatoRegistrazione = false;
+    if (const QString r = Avviamento::ControlloRegistrazione(); !r.isEmpty() && !avvisatoRegistrazione) {
+        avvisatoRegistrazione = true;
+        Dialoghi::messaggio(r, Dialoghi::Icona::Critico);
     }
     // 15: documents printer.
     passo([] {

@@ -115,7 +115,9 @@ bool altriCollegati()
         Archivio::apri();
     } catch (const db::DbError &) {
     }
-    return UtentiCollegati::istanza().altri() > 0;
+    // Unregistered, the list of the others cannot be trusted whole.
+    const auto &utenti = UtentiCollegati::istanza();
+    return !utenti.registrato() || utenti.altri() > 0;
 }
 
 void riapri()

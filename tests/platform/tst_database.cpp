@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 #include "platform/UtentiCollegati.h"
+#include "SolaLettura.h"
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -75,7 +77,7 @@ private slots:
         QVERIFY(nonDb.open(QIODevice::WriteOnly));
         nonDb.write(QByteArray(4096, 'x'));
         nonDb.close();
-        QCOMPARE(numeroErrore([&] { altro.apri(nonDb.fileName()); }), int(ErroreGenerico));
+        QCOMPARE(numeroErrore([&] { altro.apri(nonDb.fileName()); }), int(FormatoNonRiconosciuto));
         QVERIFY(!altro.aperto());
     }
 
@@ -336,6 +338,31 @@ private slots:
         secondo.kill();
         secondo.waitForFinished(5000);
         QCOMPARE(UtentiCollegati::istanza().altri(), 0);
+    }
+
+    // Whoever creates the side file, every user who can write the folder can join;
+    // one who cannot is told why.
+    void fileUtentiPerTutti()
+    {
+        QTemporaryDir altra;
+        const QString archivio = altra.filePath(QStringLiteral("Altro.mdb"));
+        const mode_t prima = ::umask(022);
+        const bool entrato = UtentiCollegati::istanza().entra(archivio, QStringLiteral("UFFICIO"));
+        ::umask(prima);
+        QVERIFY(entrato);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(UtentiCollegati::fileUtenti(archivio)).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0666));
+        UtentiCollegati::istanza().esci();
+        {
+            SolaLettura sola(UtentiCollegati::fileUtenti(archivio));
+            if (!sola.attiva())
+                QSKIP("the file system cannot make a file read-only for root");
+            QVERIFY(!UtentiCollegati::istanza().entra(archivio, QStringLiteral("UFFICIO")));
+            QVERIFY(!UtentiCollegati::istanza().registrato());
+            QVERIFY(UtentiCollegati::istanza().erroreRegistrazione().startsWith(UtentiCollegati::fileUtenti(archivio)));
+        }
+        db.apri(percorso());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/Percorsi.h"
 #include "core/Programma.h"
 #include "platform/FileIni.h"
+#include "platform/UtentiCollegati.h"
 #include "platform/Griglia.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QtTest>
 
@@ -308,6 +310,96 @@ private slots:
         QVERIFY(errore->isVisibleTo(a));
         QVERIFY(errore->text().endsWith(QLatin1String("CODICE ERRORE: 3044")));
         QVERIFY(!a->windowTitle().contains(QLatin1String("(Net)")));
+    }
+
+    // A damaged file is named, never used nor overwritten, and the program ends.
+    void archivioDanneggiato_data()
+    {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<bool>("inRete");   // named by Percorso.txt
+        QTest::newRow("testo") << "testo" << false;
+        QTest::newRow("byte a caso") << "casuali" << false;
+        QTest::newRow("troncato") << "troncato" << false;
+        QTest::newRow("vuoto") << "vuoto" << false;
+        QTest::newRow("testo in rete") << "testo" << true;
+    }
+    void archivioDanneggiato()
+    {
+        QFETCH(QString, guasto);
+        QFETCH(bool, inRete);
+        Ambiente amb;
+        archivioPronto(amb);
+        QString file = amb.percorsoArchivio();
+        amb.db().chiudi();
+        if (inRete) {
+            QDir().mkpath(amb.percorso(QStringLiteral("rete")));
+            file = amb.percorso(QStringLiteral("rete/Archivio.mdb"));
+            QVERIFY(QFile::copy(amb.percorsoArchivio(), file));
+            QFile p(amb.percorso(QStringLiteral("Percorso.txt")));
+            QVERIFY(p.open(QIODevice::WriteOnly));
+            p.write(file.toUtf8() + "\r\n");
+        }
+        QByteArray contenuto;
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            contenuto = f.readAll();
+        }
+        if (guasto == QLatin1String("testo"))
+            contenuto = "Elenco clienti\r\nRossi;Verdi\r\n";
+        else if (guasto == QLatin1String("casuali")) {
+            QRandomGenerator g(7);
+            for (auto &c : contenuto)
+                c = char(g.bounded(256));
+        } else if (guasto == QLatin1String("troncato"))
+            contenuto = contenuto.left(contenuto.size() / 3);
+        else
+            contenuto.clear();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(contenuto);
+        }
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        avvia();
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(fini, 1);
+        db::Database::istanza().chiudi();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), contenuto);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    }
+
+    // Read-only is said at start; the program goes on for reading.
+    void archivioInSolaLettura()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().chiudi();
+        SolaLettura sola(amb.percorsoArchivio());
+        if (!sola.attiva())
+            QSKIP("the file system cannot make a file read-only for root");
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("ARCHIVIO IN SOLA LETTURA: ") + amb.percorsoArchivio());
+        QVERIFY(avvia());
+        QCOMPARE(fini, 0);
+    }
+
+    // A workstation that could not join the connected users is told at start.
+    void registrazioneNonRiuscita()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().chiudi();
+        QFile::remove(UtentiCollegati::fileUtenti(amb.percorsoArchivio()));
+        QFile utenti(UtentiCollegati::fileUtenti(amb.percorsoArchivio()));
+        QVERIFY(utenti.open(QIODevice::WriteOnly));
+        utenti.close();
+        SolaLettura sola(utenti.fileName());
+        if (!sola.attiva())
+            QSKIP("the file system cannot make a file read-only for root");
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (") + utenti.fileName());
+        QVERIFY(avvia());
     }
 
     // A database another workstation is writing at start-up is waited for, not left

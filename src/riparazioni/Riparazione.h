@@ -1,0 +1,209 @@
+#pragma once
+// The data of the repair sheet, with no window: the repair with its parts rows,
+// its load (by key, next and previous number), the number proposal and check,
+// the save and the delete, the value lists of the sheet and the user-named
+// option fields.
+//
+// Every function throws db::DbError on an engine error (Bloccato included: the
+// window shows the busy notice and runs the call again). A save or a delete that
+// throws has written nothing: each runs in one transaction.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace riparazioni {
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+inline constexpr const char *MessaggioNumeroUsato =
+    "IL NUMERO DI RIPARAZIONE E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+inline constexpr const char *DomandaModifica =
+    "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA DI RIPARAZIONE. CONTINUARE?";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA DI RIPARAZIONE DA CANCELLARE";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *TipoRiparazione = "Riparazione";
+
+// A part fitted: a TabellaMovimentiArticoli row of Tipo 'Riparazione'.
+struct ArticoloRiparazione {
+    qint64 indiceArticolo = 0;
+    QString tipoMovimento;
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    double qta = 0;
+    double prezzo = 0;
+    QString seriale;
+};
+
+// One repair. Amounts are empty when stored as Null (an empty box); an invalid
+// date is Null.
+struct Riparazione {
+    qint64 indice = 0; // 0: not stored yet
+    qint64 numeroRiparazione = 0;
+    qint64 indiceCliente = 0;
+    QString cliente;
+    QDate data;
+    std::optional<double> prezzoDocumento;
+    std::optional<double> accontoDocumento;
+    QString saldato;
+    QString stato;
+    QString telefono;
+    QString indirizzo;
+    QString tipo;
+    QString marca;
+    QString modello;
+    QString codice;
+    QString accessori;
+    QString difetto;
+    QString riparazione;
+    QString garanzia;
+    QString inSostituzione;
+    QString cellulare;
+    QString tecnico;
+    std::optional<double> durataIntervento;
+    std::optional<double> prezzoDurataIntervento;
+    bool fatturato = false;
+    QString riferimento;
+    std::array<QString, 5> campiOpzioni;
+    bool checkOpzioni1 = false;
+    bool checkOpzioni2 = false;
+    bool inAbbonamento = false;
+    std::optional<double> percentualeTecnico;
+    std::optional<double> prezzoAdOraTecnico;
+    std::optional<double> compensoDelTecnico;
+    QDate dataFineRiparazione;
+    std::optional<double> prezzoAdOraTecnicoAlCliente;
+    std::optional<double> oreTecnico;
+    std::optional<double> prezzoTotaleTecnicoAlCliente;
+
+    std::vector<ArticoloRiparazione> articoli;
+
+    // The customer fields the sheet changed since it showed them ("Indirizzo",
+    // "InfoTel", "InfoCell"): the write-through writes only these to a stored
+    // customer; a new customer gets all three.
+    QStringList campiClienteCambiati;
+};
+
+// ---- Load and browse ------------------------------------------------------
+
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
+    Precedente   // the highest number below the value (last by Indice among equal numbers)
+};
+
+// The repair chosen with its parts rows; empty when no stored repair answers.
+std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore);
+inline std::optional<Riparazione> carica(db::Database &db, qint64 indice)
+{
+    return carica(db, Selezione::PerIndice, indice);
+}
+
+bool esiste(db::Database &db, qint64 indice);
+
+// ---- Number -----------------------------------------------------------------
+
+// Highest stored NumeroRiparazione plus one; 1 when none is stored.
+qint64 numeroProposto(db::Database &db);
+
+// True when the repair indice (0: new) may be stored with numero: the stored
+// repair already carries it, or no stored repair has it.
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
+
+// ---- Field checks ---------------------------------------------------------
+
+// The texts of the mandatory boxes, as typed.
+struct CampiObbligatori {
+    QString data;
+    QString cliente;
+    QString numeroRiparazione;
+    QString stato;
+};
+
+// The first box that fails, with its message; empty campo when all pass.
+// campo is the objectName to give the focus to.
+struct ErroreCampo {
+    QString campo;
+    QString messaggio;
+    explicit operator bool() const { return !campo.isEmpty(); }
+};
+ErroreCampo controllaCampi(const CampiObbligatori &campi);
+
+// A text longer than the field it goes to: the objectName of its box, the
+// field's name and its width. Empty campo when every text fits.
+struct Eccedenza {
+    QString casella;
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return !casella.isEmpty(); }
+};
+// Widths from the schema: the repair's own fields and the customer fields the
+// write-through fills (the name whole, up to RagSociale's width).
+Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &r);
+
+// ---- Save -----------------------------------------------------------------
+
+enum class Esito {
+    Pronta,             // checks passed, new repair: save at once
+    DaConfermare,       // checks passed, stored repair: ask DomandaModifica first
+    NumeroUsato,        // MessaggioNumeroUsato
+    ClienteEsistente,   // core::MessaggioClienteEsistente
+    Registrata          // stored
+};
+
+// The checks of the save, reading only: the number, then the customer name, then
+// whether the repair is stored (the window asks DomandaModifica before salva).
+Esito verificaSalvataggio(db::Database &db, const Riparazione &r);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrata;
+    qint64 indice = 0;        // the repair's key after the save
+    qint64 indiceCliente = 0; // the customer's key after the write-through
+};
+
+// In one write transaction: checks the number and the customer name again,
+// writes the customer through, the header and the parts rows (deleted and
+// written again), and adds a technician not yet stored. Refusals write nothing.
+// A repair whose stored row is gone is stored as a new row.
+Salvataggio salva(db::Database &db, const Riparazione &r);
+
+// ---- Delete ---------------------------------------------------------------
+
+// Deletes the repair with its parts rows in one transaction. False when no such
+// repair is stored.
+bool elimina(db::Database &db, qint64 indice);
+
+// ---- Value lists (in the order the boxes show them) ---------------------
+
+enum class Lista { Clienti, Marche, Garanzie, Tipi, Accessori, Modelli, Stati, Tecnici };
+
+// The stored values of a list, descending, one per value (without regard to
+// case); the states start with "In Corso" and "Chiuso"; the technicians are the
+// ones not of Tipo "Interventi". marca narrows the models to one brand.
+QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &marca = std::nullopt);
+
+// ---- User-named option fields ---------------------------------------------
+
+// Captions of the five text fields and the two check boxes, as stored in the
+// first configuration row; empty when Null or when there is no row.
+struct NomiOpzioni {
+    std::array<QString, 5> campi;
+    std::array<QString, 2> caselle;
+};
+NomiOpzioni nomiOpzioni(db::Database &db);
+
+// Stores one caption ("NomeCampoOpzioni1".."5", "CheckOpzioni1", "CheckOpzioni2")
+// in the first configuration row, added when there is none, in one write transaction.
+void rinominaOpzione(db::Database &db, const QString &campo, const QString &testo);
+
+// Whether the stored repair holds any option value; empty when it is not stored.
+std::optional<bool> haDettagli(db::Database &db, qint64 indice);
+
+} // namespace riparazioni
