@@ -74,15 +74,6 @@ bool passoApertura(const std::function<void()> &passo)
     return true;
 }
 
-// A refresh whose failure leaves the window as it is, silently.
-void silenzioso(const std::function<void()> &passo)
-{
-    try {
-        passo();
-    } catch (const std::exception &) {
-    }
-}
-
 qint64 indiceDi(const QLineEdit *casella)
 {
     return casella->text().trimmed().toLongLong();
@@ -257,7 +248,7 @@ void F_Configurazioni::Form_Load()
 
     emit caricamento();
     ui->Command11->setEnabled(false);
-    silenzioso([this] { caricaStampanti(); });
+    Archivio::tentaInSilenzio([this] { caricaStampanti(); });
     m_percorsoBackup = QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\");
     Globali::ModalitaPercorso.clear();
     ui->Help->setColumnWidth(0, ui->riga->width());
@@ -269,9 +260,9 @@ void F_Configurazioni::Form_Load()
         return;
     // A schema run that loads this window for its log has not built these tables
     // yet: their grids stay empty until the next opening.
-    silenzioso([this] { aggiornaTecnici(); });
-    silenzioso([this] { caricaNomiTecnici(); });
-    silenzioso([this] { aggiornaLavorazioni(); });
+    Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
+    Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
+    Archivio::tentaInSilenzio([this] { aggiornaLavorazioni(); });
 }
 
 void F_Configurazioni::segnaCaricamentoConcluso()
@@ -305,17 +296,17 @@ void F_Configurazioni::chiusura()
     if (m_chiusuraEseguita)
         return;
     m_chiusuraEseguita = true;
-    silenzioso([] { CaricaConfigurazione(); });
-    silenzioso([] {
+    Archivio::tentaInSilenzio([] { CaricaConfigurazione(); });
+    Archivio::tentaInSilenzio([] {
         LeggiStampanteDocumenti();
         Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
     });
     // The main window belongs to another library: reached by name.
     const QString avvio = QStringLiteral("Avvio");
-    silenzioso([&] { Finestre::scarica(avvio); });
+    Finestre::scarica(avvio);
     Globali::AggiornamentoEseguito = true;
     if (Finestre::registrata(avvio))
-        silenzioso([&] { Finestre::mostra(avvio); });
+        Finestre::mostra(avvio);
 }
 
 // ---- Configuration record ----
@@ -490,7 +481,7 @@ void F_Configurazioni::Command8_Click()
         if (cartella.isValid() && logo.save(file, "BMP"))
             salvaLogo(file);
     }
-    silenzioso([this] { mostraLogo(); });
+    Archivio::tentaInSilenzio([this] { mostraLogo(); });
     Globali::PercorsoImmagine.clear();
 }
 
@@ -511,7 +502,7 @@ void F_Configurazioni::caricaStampanti()
 
 void F_Configurazioni::Aggiorna_Click()
 {
-    silenzioso([this] { aggiornaTecnici(); });
+    Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
 }
 
 void F_Configurazioni::aggiornaTecnici()
@@ -555,7 +546,7 @@ void F_Configurazioni::aggiornaTecnici()
 
 void F_Configurazioni::CaricaTecnici_Click()
 {
-    silenzioso([this] { caricaNomiTecnici(); });
+    Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
 }
 
 void F_Configurazioni::caricaNomiTecnici()
@@ -681,7 +672,7 @@ void F_Configurazioni::CancellaRiga_Click()
 
 void F_Configurazioni::AggiornaLavorazioni_Click()
 {
-    silenzioso([this] { aggiornaLavorazioni(); });
+    Archivio::tentaInSilenzio([this] { aggiornaLavorazioni(); });
 }
 
 void F_Configurazioni::aggiornaLavorazioni()
@@ -760,7 +751,7 @@ void F_Configurazioni::Inserisci_Click()
     l.descrizione = ui->Descrizione->toPlainText();
     l.tipo = ui->TipoLavorazione->currentText();
     bool usato = false;
-    silenzioso([&] { usato = impostazioni::codiceUsato(l.codice, l.indice); });
+    Archivio::tentaInSilenzio([&] { usato = impostazioni::codiceUsato(l.codice, l.indice); });
     if (usato) {
         Dialoghi::messaggio(QStringLiteral("IL CODICE LAVORAZIONE E' GIA' STATO UTILIZZATO"), Dialoghi::Icona::Critico);
         return;

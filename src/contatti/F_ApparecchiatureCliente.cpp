@@ -218,12 +218,7 @@ qint64 F_ApparecchiatureCliente::articolo() const
 
 bool F_ApparecchiatureCliente::passo(const std::function<void(db::Database &)> &f)
 {
-    try {
-        Archivio::riprovaSeBloccato([&] { f(Archivio::apri()); });
-        return true;
-    } catch (const db::DbError &) {
-        return false;
-    }
+    return Archivio::tenta([&] { f(Archivio::apri()); });
 }
 
 void F_ApparecchiatureCliente::mostraEsito(const QStringList &messaggi)
@@ -314,13 +309,10 @@ void F_ApparecchiatureCliente::IndiceMovimento_Change()
 void F_ApparecchiatureCliente::CaricaAnagraficaCliente()
 {
     const qint64 n = cliente();
-    try {
-        const auto nome = Archivio::riprovaSeBloccato([&] { return nomeCliente(Archivio::apri(), n); });
-        if (nome)
+    passo([&](db::Database &d) {
+        if (const auto nome = nomeCliente(d, n))
             ui->Cliente->setText(*nome);
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    });
 }
 
 void F_ApparecchiatureCliente::CaricaInstallatori_Click()

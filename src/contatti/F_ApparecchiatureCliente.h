@@ -76,8 +76,7 @@ private:
     qint64 cliente() const;
     qint64 movimento() const;
     qint64 articolo() const;
-    // One data step: a locked record shows the busy notice and the step runs
-    // again; any other engine error ends the step. False when it did not end.
+    // One data step through Archivio::tenta: its error shown; false when it did not end.
     bool passo(const std::function<void(db::Database &)> &f);
     void mostraEsito(const QStringList &messaggi);
     void dimenticaLetturaScelta();

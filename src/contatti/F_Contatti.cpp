@@ -13,6 +13,7 @@
 #include "platform/Dialoghi.h"
 
 #include <QDesktopServices>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 using contatti::CampoNome;
@@ -36,35 +37,10 @@ F_Contatti::ApriUrl &apriUrl()
     return apri;
 }
 
-// Sets a flag for the life of the object and puts back the value it had.
-class Blocco {
-public:
-    explicit Blocco(bool &f) : m_f(f), m_prima(f) { m_f = true; }
-    ~Blocco() { m_f = m_prima; }
-
-private:
-    bool &m_f;
-    bool m_prima;
-};
-
 // The key a box or a grid cell holds: its leading number.
 qint64 chiave(const QString &testo)
 {
     return qint64(Val(testo));
-}
-
-// A list step: a lock waits and retries, any other error ends the step silently.
-template <class Passo> void passoSilenzioso(Passo &&passo)
-{
-    try {
-        Archivio::riprovaSeBloccato(passo);
-    } catch (const db::DbError &) {
-    }
-}
-
-void mostraErrore(const db::DbError &e)
-{
-    Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
 }
 
 void mostraRifiuti(const QStringList &messaggi)
@@ -171,7 +147,7 @@ void F_Contatti::Form_Load()
     ui->Interventi->setChecked(true);
     pulisci_campi();   // also rebuilds every list, empty
     if (Globali::IndiceClienteDaAprire != 0) {
-        Blocco blocco(BloccaRicerca);
+        QScopedValueRollback blocco(BloccaRicerca, true);
         ui->Indice->setEditText(QString::number(Globali::IndiceClienteDaAprire));
         Globali::IndiceClienteDaAprire = 0;
         Aggiorna_Click();   // with the contracts
@@ -200,7 +176,7 @@ QComboBox *F_Contatti::casellaNome(CampoNome campo) const
 
 void F_Contatti::impostaTestoBloccato(QComboBox *box, const QString &testo)
 {
-    Blocco blocco(BloccaRicerca);
+    QScopedValueRollback blocco(BloccaRicerca, true);
     box->setEditText(testo);
 }
 
@@ -273,13 +249,8 @@ void F_Contatti::mostraCliente(const contatti::Cliente &c)
 void F_Contatti::Aggiorna_Click()
 {
     std::optional<contatti::Cliente> cliente;
-    try {
-        cliente = Archivio::riprovaSeBloccato(
-            [&] { return contatti::caricaCliente(Archivio::apri(), chiaveCliente()); });
-    } catch (const db::DbError &e) {
-        mostraErrore(e);
+    if (!Archivio::tenta([&] { cliente = contatti::caricaCliente(Archivio::apri(), chiaveCliente()); }))
         return;
-    }
     if (cliente) {
         mostraCliente(*cliente);
         Aggiorna2_Click();
@@ -307,7 +278,7 @@ void F_Contatti::pulisci_campi()
 void F_Contatti::CaricaComboNumeroListino()
 {
     QStringList numeri;
-    passoSilenzioso([&] { numeri = contatti::numeriListino(Archivio::apri()); });
+    Archivio::tentaInSilenzio([&] { numeri = contatti::numeriListino(Archivio::apri()); });
     // The box stays free: a number no price list has can be typed and kept.
     const QString testo = ui->NumeroListino->currentText();
     ui->NumeroListino->clear();
@@ -319,7 +290,7 @@ void F_Contatti::CaricaComboNumeroListino()
 void F_Contatti::Nuovo_Click()
 {
     {
-        Blocco blocco(BloccaRicerca);
+        QScopedValueRollback blocco(BloccaRicerca, true);
         pulisci_campi();
     }
     ui->RagSociale->setFocus(Qt::OtherFocusReason);
@@ -327,34 +298,35 @@ void F_Contatti::Nuovo_Click()
 
 void F_Contatti::Registra_Click()
 {
-    try {
-        contatti::Cliente c = clienteDaiCampi();
-        if (!controllaTesti(c))
-            return;
-        auto &db = Archivio::apri();
-        const contatti::Esito controllo = Archivio::riprovaSeBloccato([&] { return contatti::controllaCliente(db, c); });
-        if (c.ragSociale != ui->RagSociale->currentText())
-            impostaTestoBloccato(ui->RagSociale, c.ragSociale);
-        if (!controllo) {
-            mostraRifiuti(controllo.messaggi);
-            return;
-        }
-        const bool esiste = Archivio::riprovaSeBloccato([&] { return contatti::esisteCliente(db, c.indice); });
-        if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
-            return;
-        const contatti::Esito salvato = Archivio::riprovaSeBloccato([&] { return contatti::registraCliente(db, c); });
-        if (!salvato) {
-            mostraRifiuti(salvato.messaggi);
-            return;
-        }
-        {
-            Blocco blocco(BloccaRicerca);
-            ui->Indice->setEditText(QString::number(salvato.indice));
-        }
-        Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
-    } catch (const db::DbError &e) {
-        mostraErrore(e);
+    contatti::Cliente c = clienteDaiCampi();
+    if (!controllaTesti(c))
+        return;
+    contatti::Esito controllo;
+    if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))
+        return;
+    if (c.ragSociale != ui->RagSociale->currentText())
+        impostaTestoBloccato(ui->RagSociale, c.ragSociale);
+    if (!controllo) {
+        mostraRifiuti(controllo.messaggi);
+        return;
     }
+    bool esiste = false;
+    if (!Archivio::tenta([&] { esiste = contatti::esisteCliente(Archivio::apri(), c.indice); }))
+        return;
+    if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
+        return;
+    contatti::Esito salvato;
+    if (!Archivio::tenta([&] { salvato = contatti::registraCliente(Archivio::apri(), c); }))
+        return;
+    if (!salvato) {
+        mostraRifiuti(salvato.messaggi);
+        return;
+    }
+    {
+        QScopedValueRollback blocco(BloccaRicerca, true);
+        ui->Indice->setEditText(QString::number(salvato.indice));
+    }
+    Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }
 
 void F_Contatti::Cancella_Click()
@@ -367,24 +339,22 @@ void F_Contatti::Cancella_Click()
     if (Dialoghi::messaggio(MsgConfermaCancellazione, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    try {
-        auto &db = Archivio::apri();
-        const QStringList motivi =
-            Archivio::riprovaSeBloccato([&] { return contatti::impedimentiCancellazione(db, indice); });
-        if (!motivi.isEmpty()) {
-            mostraRifiuti(motivi);
-            return;
-        }
-        const contatti::Esito e = Archivio::riprovaSeBloccato([&] { return contatti::eliminaCliente(db, indice); });
-        if (!e) {
-            mostraRifiuti(e.messaggi);
-            return;
-        }
-    } catch (const db::DbError &) {
+    QStringList motivi;
+    if (!Archivio::tenta([&] { motivi = contatti::impedimentiCancellazione(Archivio::apri(), indice); }))
+        return;
+    if (!motivi.isEmpty()) {
+        mostraRifiuti(motivi);
+        return;
+    }
+    contatti::Esito eliminato;
+    if (!Archivio::tenta([&] { eliminato = contatti::eliminaCliente(Archivio::apri(), indice); }))
+        return;
+    if (!eliminato) {
+        mostraRifiuti(eliminato.messaggi);
         return;
     }
     {
-        Blocco blocco(BloccaRicerca);
+        QScopedValueRollback blocco(BloccaRicerca, true);
         pulisci_campi();
     }
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
@@ -414,14 +384,10 @@ void F_Contatti::cerca(CampoNome campo)
     // back) before it is announced: searching again then would lose the pick.
     if (!testo.isEmpty() && box->findText(testo, Qt::MatchExactly) >= 0)
         return;
-    Blocco blocco(BloccaRicerca);
+    QScopedValueRollback blocco(BloccaRicerca, true);
     std::vector<contatti::VoceRicerca> voci;
-    try {
-        voci = contatti::cercaClienti(Archivio::apri(), campo, testo);
-    } catch (const db::DbError &e) {
-        mostraErrore(e);
+    if (!Archivio::tenta([&] { voci = contatti::cercaClienti(Archivio::apri(), campo, testo); }))
         return;
-    }
     // The hidden box keeps the key of the customer shown; its list follows the search.
     const QString chiaveMostrata = ui->Indice->currentText();
     QStringList chiavi, testi;
@@ -450,7 +416,7 @@ void F_Contatti::scegli(CampoNome campo, int posizione)
 {
     Q_UNUSED(campo);
     const QString chiaveScelta = posizione < ui->Indice->count() ? ui->Indice->itemText(posizione) : QString();
-    Blocco blocco(BloccaRicerca);
+    QScopedValueRollback blocco(BloccaRicerca, true);
     ui->Indice->setEditText(chiaveScelta);
     m_indiceContrattoSelezionato = 0;
     Aggiorna_Click();
@@ -535,7 +501,7 @@ void F_Contatti::AggiornaGrigliaPagamenti_Click()
                                                    : contatti::TipoLavori::Interventi;
     const bool soloInAbbonamento = ui->InAbbonamento->isChecked();
     const qint64 cliente = chiaveCliente();
-    passoSilenzioso([&] { g->riempi(contatti::lavoriCliente(Archivio::apri(), cliente, tipo, soloInAbbonamento)); });
+    Archivio::tentaInSilenzio([&] { g->riempi(contatti::lavoriCliente(Archivio::apri(), cliente, tipo, soloInAbbonamento)); });
     for (int r = 1; r < g->rows(); ++r) {
         const contatti::CellaSaldato cella = contatti::cellaSaldato(g->textMatrix(r, 4));
         g->setTextMatrix(r, 4, cella.testo);
@@ -579,11 +545,7 @@ void F_Contatti::Aggiorna2_Click()
     Griglia *g = ui->RigheArt;
     g->setRows(1);
     const qint64 cliente = chiaveCliente();
-    try {
-        Archivio::riprovaSeBloccato([&] { g->riempi(contatti::contrattiCliente(Archivio::apri(), cliente)); });
-    } catch (const db::DbError &e) {
-        mostraErrore(e);
-    }
+    Archivio::tenta([&] { g->riempi(contatti::contrattiCliente(Archivio::apri(), cliente)); });
     DimensionaGriglia_Click();
 }
 
@@ -624,7 +586,7 @@ void F_Contatti::AggiornaScadenze_Click()
     g->setRows(1);
     const qint64 contratto = m_indiceContrattoSelezionato;
     const QDate dal = m_dalContrattoSelezionato;
-    passoSilenzioso([&] { g->riempi(contatti::scadenzeContratto(Archivio::apri(), contratto, dal)); });
+    Archivio::tentaInSilenzio([&] { g->riempi(contatti::scadenzeContratto(Archivio::apri(), contratto, dal)); });
     DimensionaGrigliaScadenze_Click();
 }
 
@@ -640,7 +602,7 @@ void F_Contatti::AggiornaNoleggi_Click()
     Griglia *g = ui->GrigliaNoleggi;
     g->setRows(1);
     const qint64 cliente = chiaveCliente();
-    passoSilenzioso([&] { g->riempi(contatti::noleggiCliente(Archivio::apri(), cliente)); });
+    Archivio::tentaInSilenzio([&] { g->riempi(contatti::noleggiCliente(Archivio::apri(), cliente)); });
     DimensionaGrigliaNoleggi_Click();
 }
 

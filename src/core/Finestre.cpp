@@ -253,7 +253,14 @@ Finestra *Finestre::carica(const QString &nome)
     auto tipo = r.tipi.find(nome);
     if (tipo == r.tipi.end())
         qFatal("Finestre: window %s is not registered", qPrintable(nome));
-    Finestra *f = tipo->fabbrica();
+    Finestra *f = nullptr;
+    try {
+        f = tipo->fabbrica();
+    } catch (...) {
+        Errori::gestisciCorrente(nome);
+        r.armaFine();
+        return nullptr;
+    }
     if (f->objectName().isEmpty())
         f->setObjectName(nome);
     // Known before its load runs, so that Form_Load may reach itself or unload itself.

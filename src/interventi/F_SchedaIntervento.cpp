@@ -23,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QDateTime>
 #include <QStyle>
 #include <cmath>
@@ -42,8 +42,6 @@ constexpr const char *ChiaveDiretta = "F_SchedaIntervento_Diretta";
 constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
 
 db::Database &archivio() { return Archivio::apri(); }
-
-template <typename Passo> auto riprova(Passo &&passo) { return Archivio::riprovaSeBloccato(std::forward<Passo>(passo)); }
 
 QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
 QString numeroOVuoto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
@@ -244,11 +242,6 @@ qint64 F_SchedaIntervento::numeroIntervento() const
 QString F_SchedaIntervento::durataIntervento() const { return ui->DurataIntervento->text(); }
 QString F_SchedaIntervento::prezzoDurataIntervento() const { return ui->PrezzoDurataIntervento->text(); }
 
-QWidget *F_SchedaIntervento::pannello(const char *nome) const
-{
-    return findChild<QWidget *>(QString::fromLatin1(nome));
-}
-
 // ---- Opening, activation, closing ----------------------------------------------
 
 void F_SchedaIntervento::Form_Load()
@@ -258,47 +251,35 @@ void F_SchedaIntervento::Form_Load()
         ui->Label21->hide();
     }
     m_caricamento = false;
-    ui->PrezzoDirittoDiChiamata->setText(FormattaValuta(Globali::PrezzoDirittoDiChiamata));
 
-    try {
-        if (auto *listino = qobject_cast<QComboBox *>(pannello("Listino")))
-            scriviTesto(listino, LeggiVariabileTesto(ChiaveListino));
+    // The saved choices are a convenience: the sheet opens without them.
+    Archivio::tentaInSilenzio([&] {
+        if (m_pannelli.impostaListino)
+            m_pannelli.impostaListino(LeggiVariabileTesto(ChiaveListino));
         ui->ConPrezzi->setChecked(Val(LeggiVariabileTesto(ChiaveConPrezzi)) == 1);
         ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
         ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
         ui->StampaBase->setChecked(Val(LeggiVariabileTesto(ChiaveStampaBase)) == 1);
-    } catch (const db::DbError &) {
-        // The saved choices are a convenience: the sheet opens without them.
-    }
+    });
     m_stampaConPrezzi = ui->ConPrezzi->isChecked();
 
     ui->AllegatoG->setVisible(Globali::AbilitaAllegatoG);
     ui->ShapeAllegatoG->setVisible(Globali::AbilitaAllegatoG);
 
-    const QDateTime adesso = QDateTime::currentDateTime();
-    ui->Data->setText(TestoData(adesso.date()));
-    ui->DataChiamata->setText(TestoData(adesso.date()));
-    ui->OraChiamata->setText(TestoOra(adesso.time()));
-    if (!Globali::DataGiornoSelezionato.isEmpty())
-        ui->Data->setText(Globali::DataGiornoSelezionato);
-    ui->OraInizioIntervento->setText(oraBreve(adesso.time()));
-
     CaricaClienti_Click();
     CaricaStati_Click();
     CaricaTecnici_Click();
     CaricaTipoIntervento_Click();
-    if (!Globali::TecnicoSelezionato.isEmpty())
-        if (auto *tecnico = qobject_cast<QComboBox *>(pannello("Tecnico")))
-            scriviTesto(tecnico, Globali::TecnicoSelezionato);
-    scriviTesto(ui->Stato, QStringLiteral("In Corso"));
+    if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
+        m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
 
-    if (Globali::IndiceInterventoDaAprire != 0) {
-        ui->Indice->setEditText(QString::number(Globali::IndiceInterventoDaAprire));
-        CaricaDocumento();
-    } else {
-        NumeroIntervento_DblClick();
-        mostraRighe(SchedaIntervento{});
-    }
+    // A key that no stored sheet answers opens a new one.
+    const qint64 daAprire = Globali::IndiceInterventoDaAprire;
+    if (daAprire != 0)
+        ui->Indice->setEditText(QString::number(daAprire));
+    if (daAprire == 0 || !caricaScheda(Selezione::PerIndice, daAprire))
+        preparaNuovaScheda(true);
+    Globali::IndiceInterventoDaAprire = 0;
 
     m_modificato = false;
     m_registrazioneRiuscita = true;
@@ -383,25 +364,19 @@ void F_SchedaIntervento::AllegatoG_Click()
 
 bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
 {
-    m_caricamento = true;
-    m_bloccaRicerca = true;
     std::optional<SchedaIntervento> scheda;
-    try {
-        scheda = riprova([&] { return carica(archivio(), selezione, valore); });
-    } catch (const db::DbError &) {
-        // Nothing was shown yet: the window keeps the sheet it had.
-    }
-    if (scheda) {
+    // On an error nothing was shown yet: the window keeps the sheet it had.
+    if (!Archivio::tenta([&] { scheda = carica(archivio(), selezione, valore); }) || !scheda)
+        return false;
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        QScopedValueRollback blocco(m_bloccaRicerca, true);
         mostraScheda(*scheda);
         m_righe = *scheda;
         mostraRighe(*scheda);
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
     }
-    m_caricamento = false;
-    m_bloccaRicerca = false;
-    if (!scheda)
-        return false;
     m_modificato = false;
     coloraStrisce();
     return true;
@@ -442,10 +417,11 @@ std::optional<qint64> F_SchedaIntervento::numeroPerScorrere()
 
 void F_SchedaIntervento::mostraScheda(const SchedaIntervento &s)
 {
-    ui->Indice->setEditText(QString::number(s.indice));
-    ui->NumeroIntervento->setText(QString::number(s.numeroIntervento));
+    ui->Indice->setEditText(numeroOVuoto(s.indice));
+    // A new sheet whose number could not be proposed leaves the box to the user.
+    ui->NumeroIntervento->setText(s.indice == 0 ? numeroOVuoto(s.numeroIntervento) : QString::number(s.numeroIntervento));
     ui->OraInizioIntervento->setText(oraBreve(s.oraInizioIntervento));
-    ui->IndiceCliente->setEditText(QString::number(s.indiceCliente));
+    ui->IndiceCliente->setEditText(numeroOVuoto(s.indiceCliente));
     ui->Cliente->setEditText(s.cliente);
     ui->Data->setText(TestoData(s.data));
     ui->PrezzoDocumento->setText(valuta(s.prezzoDocumento));
@@ -491,11 +467,10 @@ void F_SchedaIntervento::impostaTotaleArticoli(const QString &totale)
 
 void F_SchedaIntervento::coloraStrisce()
 {
-    try {
-        coloraStrisce(riprova([&] { return collegamenti(archivio(), indice()); }));
-    } catch (const db::DbError &) {
-        // The strips keep the colour they had.
-    }
+    // On an error the strips keep the colour they had.
+    Collegamenti c;
+    if (Archivio::tentaInSilenzio([&] { c = collegamenti(archivio(), indice()); }))
+        coloraStrisce(c);
 }
 
 void F_SchedaIntervento::coloraStrisce(const Collegamenti &c)
@@ -517,53 +492,38 @@ bool F_SchedaIntervento::VerificaModificato()
 
 void F_SchedaIntervento::NumeroIntervento_DblClick()
 {
-    try {
-        ui->NumeroIntervento->setText(QString::number(riprova([&] { return numeroProposto(archivio()); })));
-    } catch (const db::DbError &) {
-        // The box keeps its number; the user may type one.
-    }
+    // On an error the box keeps its number; the user may type one.
+    Archivio::tentaInSilenzio([&] { ui->NumeroIntervento->setText(QString::number(numeroProposto(archivio()))); });
 }
 
-void F_SchedaIntervento::PulisciCampi()
+void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
 {
-    for (QLineEdit *e : {ui->NumeroIntervento, ui->Data, ui->PrezzoDocumento, ui->AccontoDocumento, ui->Telefono,
-                         ui->Indirizzo, ui->Cellulare, ui->OraFineIntervento, ui->DurataIntervento,
-                         ui->PrezzoDurataIntervento, ui->Riferimento, ui->NumeroContrattoAssociato,
-                         ui->NumeroCantiereAssociato})
-        e->clear();
-    for (QComboBox *c : {ui->Cliente, ui->Saldato, ui->Stato, ui->Indice, ui->IndiceCliente, ui->TipoIntervento})
-        scriviTesto(c, QString());
-    ui->InterventoRichiesto->clear();
-    ui->InterventoEffettuato->clear();
-    ui->OraInizioIntervento->setText(oraBreve(QTime::currentTime()));
-    ui->Fatturato->setChecked(false);
-    ui->InAbbonamento->setChecked(false);
-    ui->PrezzoDirittoDiChiamata->setText(
-        Globali::PrezzoDirittoDiChiamata != 0 ? FormattaValuta(Globali::PrezzoDirittoDiChiamata) : QString());
+    qint64 numero = 0;
+    Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); });
+    m_righe = nuovaScheda(numero, QDateTime::currentDateTime(), Globali::PrezzoDirittoDiChiamata);
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        QScopedValueRollback blocco(m_bloccaRicerca, true);
+        mostraScheda(m_righe);
+        if (giornoDelCalendario && !Globali::DataGiornoSelezionato.isEmpty())
+            ui->Data->setText(Globali::DataGiornoSelezionato);
+        mostraRighe(m_righe);
+        if (m_pannelli.pulisciCampi)
+            m_pannelli.pulisciCampi();
+    }
     coloraStrisce(Collegamenti{});
+    m_modificato = false;
 }
 
 void F_SchedaIntervento::Command2_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    m_bloccaRicerca = true;
-    PulisciCampi();
-    if (m_pannelli.pulisciCampi)
-        m_pannelli.pulisciCampi();
     CaricaClienti_Click();
     CaricaStati_Click();
     CaricaTecnici_Click();
     CaricaTipoIntervento_Click();
-    NumeroIntervento_DblClick();
-    const QDateTime adesso = QDateTime::currentDateTime();
-    ui->Data->setText(TestoData(adesso.date()));
-    ui->DataChiamata->setText(TestoData(adesso.date()));
-    ui->OraChiamata->setText(TestoOra(adesso.time()));
-    scriviTesto(ui->Stato, QStringLiteral("In Corso"));
-    m_righe = SchedaIntervento{};
-    mostraRighe(m_righe);
-    m_bloccaRicerca = false;
+    preparaNuovaScheda(false);
     ui->SSTab1->setCurrentIndex(0);
     ui->Cliente->setFocus();
     m_modificato = false;
@@ -584,40 +544,24 @@ void F_SchedaIntervento::caricaLista(QComboBox *box, const QStringList &valori)
 void F_SchedaIntervento::CaricaClienti_Click()
 {
     // The list alone: the search starts when the box takes the focus.
-    const bool guardia = m_bloccaRicerca;
-    m_bloccaRicerca = true;
-    try {
-        caricaLista(ui->Cliente, riprova([&] { return listaClienti(archivio()); }));
-    } catch (const db::DbError &) {
-    }
-    m_bloccaRicerca = guardia;
+    QScopedValueRollback blocco(m_bloccaRicerca, true);
+    Archivio::tentaInSilenzio([&] { caricaLista(ui->Cliente, listaClienti(archivio())); });
 }
 
 void F_SchedaIntervento::CaricaStati_Click()
 {
-    try {
-        caricaLista(ui->Stato, riprova([&] { return listaStati(archivio()); }));
-    } catch (const db::DbError &) {
-    }
+    Archivio::tentaInSilenzio([&] { caricaLista(ui->Stato, listaStati(archivio())); });
 }
 
 void F_SchedaIntervento::CaricaTecnici_Click()
 {
-    auto *tecnico = qobject_cast<QComboBox *>(pannello("Tecnico"));
-    if (!tecnico)
-        return;
-    try {
-        caricaLista(tecnico, riprova([&] { return listaTecnici(archivio()); }));
-    } catch (const db::DbError &) {
-    }
+    if (m_pannelli.caricaTecnici)
+        m_pannelli.caricaTecnici();
 }
 
 void F_SchedaIntervento::CaricaTipoIntervento_Click()
 {
-    try {
-        caricaLista(ui->TipoIntervento, riprova([&] { return listaTipiIntervento(archivio()); }));
-    } catch (const db::DbError &) {
-    }
+    Archivio::tentaInSilenzio([&] { caricaLista(ui->TipoIntervento, listaTipiIntervento(archivio())); });
 }
 
 // ---- Customer block ------------------------------------------------------------
@@ -642,27 +586,27 @@ void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
 
 void F_SchedaIntervento::Cliente_Click(int posizione)
 {
-    m_bloccaRicerca = true;
-    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                              ? Globali::IndiceClienteDaAprire
-                              : indiceCliente();
-    try {
-        const auto cliente = riprova([&] { return core::caricaCliente(archivio(), chiave); });
-        if (cliente) {
+    {
+        QScopedValueRollback blocco(m_bloccaRicerca, true);
+        ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
+        const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
+                                  ? Globali::IndiceClienteDaAprire
+                                  : indiceCliente();
+        // On an error the boxes keep what they were given so far.
+        Archivio::tenta([&] {
+            const auto cliente = core::caricaCliente(archivio(), chiave);
+            if (!cliente)
+                return;
             ui->IndiceCliente->setEditText(QString::number(cliente->indice));
             ui->Cliente->setEditText(cliente->ragSociale);
             ui->Telefono->setText(cliente->infoTel);
             ui->Cellulare->setText(cliente->infoCell);
             ui->Indirizzo->setText(cliente->indirizzo);
-            if (auto *listino = qobject_cast<QComboBox *>(pannello("Listino")))
-                scriviTesto(listino, cliente->numeroListino ? QString::number(*cliente->numeroListino)
-                                                            : LeggiVariabileTesto(ChiaveListino));
-        }
-    } catch (const db::DbError &) {
-        // The boxes keep what they were given so far.
+            if (m_pannelli.impostaListino)
+                m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
+                                                                 : LeggiVariabileTesto(ChiaveListino));
+        });
     }
-    m_bloccaRicerca = false;
     m_modificato = true;
 }
 
@@ -690,9 +634,9 @@ void F_SchedaIntervento::DurataIntervento_KeyUp(int tasto)
 
 void F_SchedaIntervento::CalcolaTotaleIntervento()
 {
-    const auto totalePannello = [this](const char *nome, double inMancanza) {
-        if (auto *box = qobject_cast<QLineEdit *>(pannello(nome)))
-            return box->text();
+    const auto totalePannello = [](const std::function<QString()> &totale, double inMancanza) {
+        if (totale)
+            return totale();
         return inMancanza != 0 ? FormattaValuta(inMancanza) : QString();
     };
     double tecnici = 0, spese = 0;
@@ -702,8 +646,8 @@ void F_SchedaIntervento::CalcolaTotaleIntervento()
         spese += s.spesa;
     ui->PrezzoDocumento->setText(calcolaTotaleIntervento({ui->PrezzoDurataIntervento->text(),
                                                           ui->TotaleArticoli2->text(),
-                                                          totalePannello("TotalePrezzoTecnici", tecnici),
-                                                          totalePannello("TotaleSpesa", spese),
+                                                          totalePannello(m_pannelli.totalePrezzoTecnici, tecnici),
+                                                          totalePannello(m_pannelli.totaleSpesa, spese),
                                                           ui->PrezzoDirittoDiChiamata->text()}));
 }
 
@@ -793,15 +737,6 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
     return s;
 }
 
-void F_SchedaIntervento::mostraErrore(const db::DbError &e)
-{
-    if (e.numero() == db::ChiaveDuplicata)
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
-    else
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioErroreRegistrazione) + e.descrizione(),
-                            Dialoghi::Icona::Critico);
-}
-
 void F_SchedaIntervento::Registra_Click()
 {
     m_registrazioneRiuscita = false;
@@ -809,35 +744,33 @@ void F_SchedaIntervento::Registra_Click()
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
     // A refusal ends here, with nothing written; the flag goes down on every way out.
-    m_caricamento = true;
-    const auto fine = qScopeGuard([this] { m_caricamento = false; });
-    try {
-        Esito esito = riprova([&] { return verificaSalvataggio(archivio(), scheda); });
-        if (esito == Esito::DaConfermare
-            && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda,
-                                   Dialoghi::Pulsanti::SiNo)
-                   != Dialoghi::Risposta::Si)
+    QScopedValueRollback caricamento(m_caricamento, true);
+    const QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
+    Esito esito = Esito::Pronta;
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), scheda); }, premessa))
+        return;
+    if (esito == Esito::DaConfermare
+        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    Salvataggio salvato;
+    if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
+        if (!Archivio::tenta([&] { salvato = salva(archivio(), scheda); }, premessa))
             return;
-        Salvataggio salvato;
-        if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
-            salvato = riprova([&] { return salva(archivio(), scheda); });
-            esito = salvato.esito;
-        }
-        if (esito == Esito::NumeroUsato) {
-            Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
-            return;
-        }
-        if (esito == Esito::ClienteEsistente) {
-            Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
-            return;
-        }
-        m_bloccaRicerca = true;
+        esito = salvato.esito;
+    }
+    if (esito == Esito::NumeroUsato) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (esito == Esito::ClienteEsistente) {
+        Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
+        return;
+    }
+    {
+        QScopedValueRollback blocco(m_bloccaRicerca, true);
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
-        m_bloccaRicerca = false;
-    } catch (const db::DbError &e) {
-        mostraErrore(e);
-        return;
     }
 
     // The stored rows are now those of the sheet.
@@ -863,22 +796,23 @@ void F_SchedaIntervento::Command4_Click()
     const auto daCancellare = [] {
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
     };
-    try {
-        if (chiave == 0 || !riprova([&] { return esiste(archivio(), chiave); })) {
-            daCancellare();
-            return;
-        }
-        if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ")
-                                    + ui->NumeroIntervento->text() + QStringLiteral(" ?"),
-                                Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-            != Dialoghi::Risposta::Si)
-            return;
-        if (!riprova([&] { return elimina(archivio(), chiave); })) {
-            daCancellare();
-            return;
-        }
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+    bool trovata = false;
+    if (chiave != 0 && !Archivio::tenta([&] { trovata = esiste(archivio(), chiave); }))
+        return;
+    if (!trovata) {
+        daCancellare();
+        return;
+    }
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ")
+                                + ui->NumeroIntervento->text() + QStringLiteral(" ?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    bool cancellata = false;
+    if (!Archivio::tenta([&] { cancellata = elimina(archivio(), chiave); }))
+        return;
+    if (!cancellata) {
+        daCancellare();
         return;
     }
     Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
@@ -912,11 +846,8 @@ void F_SchedaIntervento::AggiornaRicerca_Click()
         return;
     Griglia *g = ui->GrigliaRicerca;
     g->setRows(1);
-    try {
-        riprova([&] { g->riempi(archivio(), sql); });
-    } catch (const db::DbError &) {
+    if (!Archivio::tenta([&] { g->riempi(archivio(), sql); }))
         return;
-    }
     const bool cantiere = m_tipoRicerca == QLatin1String("Cantiere");
     const QStringList titoli = cantiere ? QStringList{QString(), "N°", "Data In.", "Cantiere"}
                                         : QStringList{QString(), "N°", "Dal", "Al", "Cliente"};
@@ -966,10 +897,7 @@ void F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QStr
             return;
         tasto = 0;
         QString descrizione;
-        try {
-            descrizione = DescrizioneLavorazione(codice->text(), QStringLiteral("Intervento"));
-        } catch (const std::exception &) {
-        }
+        Archivio::tentaInSilenzio([&] { descrizione = DescrizioneLavorazione(codice->text(), QStringLiteral("Intervento")); });
         if (descrizione.isEmpty())
             return;
         destinazione->setPlainText(destinazione->toPlainText() + descrizione);

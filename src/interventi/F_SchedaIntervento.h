@@ -13,8 +13,8 @@
 // - tab 1 (`TabApparecchiature`): `PannelliApparecchiature`, an empty vertical layout
 //   for the serviced-equipment panel and the parts frame `Frame6` (with `Listino`).
 // The panels keep the control names of the sheet (`Tecnico`, `Listino`,
-// `TotalePrezzoTecnici`, `TotaleSpesa`...), which the window reaches by objectName
-// when they are there: the technician list is filled and preset from here, the price
+// `TotalePrezzoTecnici`, `TotaleSpesa`...); the window reaches them only through the
+// hooks of Pannelli: the technician list is filled and preset from here, the price
 // list takes the customer's, and the sheet price adds the panels' totals.
 
 #include "core/Finestre.h"
@@ -53,6 +53,14 @@ public:
         std::function<void()> dopoRegistrazione;
         // "Nuova Scheda": panels closed, their buttons in the closed colour.
         std::function<void()> chiudiPannelli;
+        // The technicians' names list, and the name the calendar chose.
+        std::function<void()> caricaTecnici;
+        std::function<void(const QString &)> preimpostaTecnico;
+        // The price list number (the saved choice, or the customer's own).
+        std::function<void(const QString &)> impostaListino;
+        // The panels' totals as shown, added into the sheet price.
+        std::function<QString()> totalePrezzoTecnici;
+        std::function<QString()> totaleSpesa;
     };
     Pannelli &pannelli() { return m_pannelli; }
 
@@ -119,8 +127,9 @@ private:
     interventi::SchedaIntervento schedaDaiCampi() const;
     bool controllacampi();
     std::optional<qint64> numeroPerScorrere();
-    void PulisciCampi();
-    void nuovaScheda(bool presetCalendario);
+    // Shows a fresh sheet through the same filler as a stored one; the calendar's
+    // day replaces today's date when the window opens from it.
+    void preparaNuovaScheda(bool giornoDelCalendario);
 
     // Value lists of the header.
     void CaricaClienti_Click();
@@ -142,8 +151,6 @@ private:
     void AggiornaRicerca_Click();
     void GrigliaRicerca_DblClick();
 
-    void mostraErrore(const db::DbError &e);
-    QWidget *pannello(const char *nome) const;
 
     Ui::F_SchedaIntervento *ui;
     RicercaIncrementale *m_ricercaClienti = nullptr;

@@ -81,16 +81,12 @@ void PannelloApparecchiature::AggiornaApparecchiature_Click(qint64 indice, qint6
 {
     Griglia &g = *ui->Griglia;
     g.hide();
-    try {
-        Archivio::riprovaSeBloccato([&] {
-            if (indice != 0)
-                g.riempi(Archivio::apri(), SqlScheda, {indice});
-            else
-                g.riempi(Archivio::apri(), sqlCliente(), contatti::valoriApparecchiatureAttuali(indiceCliente));
-        });
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    Archivio::tenta([&] {
+        if (indice != 0)
+            g.riempi(Archivio::apri(), SqlScheda, {indice});
+        else
+            g.riempi(Archivio::apri(), sqlCliente(), contatti::valoriApparecchiatureAttuali(indiceCliente));
+    });
     g.setCols(ColonneGriglia);
     coloraServite();
     g.show();

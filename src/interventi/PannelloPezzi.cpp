@@ -13,6 +13,8 @@
 #include "magazzino/Articoli.h"
 #include "platform/Dialoghi.h"
 
+#include <QScopedValueRollback>
+
 namespace interventi {
 
 namespace {
@@ -117,11 +119,7 @@ void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
     Griglia &g = *ui->RigheArt;
     g.hide();
-    try {
-        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
     g.setCols(ColonneGriglia);
     ui->TotaleArticoli->clear();
     for (int r = 1; r < g.rows(); ++r) {
@@ -215,19 +213,14 @@ void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)
         return;
     tasto = 0;
     std::optional<magazzino::Articolo> articolo;
-    try {
-        articolo = Archivio::riprovaSeBloccato(
-            [&] { return magazzino::articoloPerCodice(Archivio::apri(), ui->CodiceArticolo->text()); });
-    } catch (const db::DbError &) {
-        articolo.reset();
-    }
+    Archivio::tentaInSilenzio([&] { articolo = magazzino::articoloPerCodice(Archivio::apri(), ui->CodiceArticolo->text()); });
     if (articolo) {
         ui->IndiceArticolo->setEditText(QString::number(articolo->indice));
         ui->CodiceArticolo->setText(articolo->codice);
-        bool *guardia = m_contesto.guardia();
-        *guardia = true;
-        ui->DescrizioneArticolo->setEditText(articolo->descrizione);
-        *guardia = false;
+        {
+            QScopedValueRollback guardia(*m_contesto.guardia(), true);
+            ui->DescrizioneArticolo->setEditText(articolo->descrizione);
+        }
         CaricaPrezzoArticolo();
     }
     ui->DescrizioneArticolo->setFocus();
@@ -243,8 +236,8 @@ void PannelloPezzi::CaricaPrezzoArticolo()
     }
     // With no list chosen the lowest list wins.
     sql += QStringLiteral(" ORDER BY NumeroListino, Indice LIMIT 1");
-    try {
-        const db::Risultato r = Archivio::riprovaSeBloccato([&] { return Archivio::apri().query(sql, valori); });
+    Archivio::tentaInSilenzio([&] {
+        const db::Risultato r = Archivio::apri().query(sql, valori);
         if (r.vuoto()) {
             ui->PrezzoArticolo->clear();
             return;
@@ -252,45 +245,36 @@ void PannelloPezzi::CaricaPrezzoArticolo()
         const db::Riga riga = r.prima();
         if (!riga.isNull("Prezzo"))
             ui->PrezzoArticolo->setText(numeroSemplice(riga.numero("Prezzo")));
-    } catch (const db::DbError &) {
-    }
+    });
 }
 
 void PannelloPezzi::DescrizioneArticolo_Click()
 {
-    bool *guardia = m_contesto.guardia();
-    *guardia = true;
-    try {
-        const auto articolo = Archivio::riprovaSeBloccato([&] {
-            return magazzino::articoloPerIndice(Archivio::apri(), chiave(ui->IndiceArticolo->currentText()));
-        });
-        if (articolo) {
-            ui->CodiceArticolo->setText(articolo->codice);
-            CaricaPrezzoArticolo();
-            ui->Qta->setFocus();
-            if (ui->Qta->text().isEmpty()) {
-                ui->Qta->setText(QStringLiteral("1"));
-                ui->Qta->selectAll();
-            }
+    QScopedValueRollback guardia(*m_contesto.guardia(), true);
+    std::optional<magazzino::Articolo> articolo;
+    Archivio::tentaInSilenzio(
+        [&] { articolo = magazzino::articoloPerIndice(Archivio::apri(), chiave(ui->IndiceArticolo->currentText())); });
+    if (articolo) {
+        ui->CodiceArticolo->setText(articolo->codice);
+        CaricaPrezzoArticolo();
+        ui->Qta->setFocus();
+        if (ui->Qta->text().isEmpty()) {
+            ui->Qta->setText(QStringLiteral("1"));
+            ui->Qta->selectAll();
         }
-    } catch (const db::DbError &) {
     }
-    *guardia = false;
 }
 
 void PannelloPezzi::Listino_GotFocus()
 {
     QStringList numeri;
-    try {
-        const db::Risultato r = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri().query("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
-                                          "GROUP BY NumeroListino ORDER BY NumeroListino");
-        });
-        for (int i = 0; i < r.conta(); ++i)
-            numeri << r.riga(i).testo("NumeroListino");
-    } catch (const db::DbError &) {
+    if (!Archivio::tentaInSilenzio([&] {
+            const db::Risultato r = Archivio::apri().query("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
+                                                           "GROUP BY NumeroListino ORDER BY NumeroListino");
+            for (int i = 0; i < r.conta(); ++i)
+                numeri << r.riga(i).testo("NumeroListino");
+        }))
         return;
-    }
     const QString testo = ui->Listino->currentText();
     ui->Listino->blockSignals(true);
     ui->Listino->clear();
@@ -356,6 +340,11 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
         v.push_back(a);
     }
     return v;
+}
+
+void PannelloPezzi::impostaListino(const QString &listino)
+{
+    ui->Listino->setEditText(listino);
 }
 
 } // namespace interventi

@@ -45,6 +45,8 @@ public:
     void mostraSoloApparecchiatura(qint64 apparecchiatura);
     // The caption of the frame "Pezzi Sostituiti".
     void impostaDidascalia(const QString &testo);
+    // The price list number in its box (the saved choice, or the customer's own).
+    void impostaListino(const QString &listino);
 
     // The grid's rows as the save stores them, in grid order (hidden ones too).
     std::vector<ArticoloIntervento> righe() const;

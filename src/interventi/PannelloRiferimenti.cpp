@@ -63,11 +63,7 @@ void PannelloRiferimenti::AggiornaRiferimenti_Click(qint64 indice)
 {
     Griglia &g = *ui->GrigliaRiferimenti;
     g.hide();
-    try {
-        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
     g.setCols(ColonneGriglia);
     FormattaGrigliaRiferimenti();
     g.show();
@@ -135,6 +131,11 @@ std::vector<SpesaIntervento> PannelloRiferimenti::righe() const
     for (int r = 1; r < g.rows(); ++r)
         v.push_back({g.textMatrix(r, 4), core::importo(g.textMatrix(r, 5))});
     return v;
+}
+
+QString PannelloRiferimenti::totaleSpesa() const
+{
+    return ui->TotaleSpesa->text();
 }
 
 } // namespace interventi

@@ -31,6 +31,8 @@ public:
 
     // The grid's rows as the save stores them, in grid order.
     std::vector<SpesaIntervento> righe() const;
+    // The expenses total as the strip shows it.
+    QString totaleSpesa() const;
 
 private:
     Ui::PannelloRiferimenti *ui;

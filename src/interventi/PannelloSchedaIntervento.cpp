@@ -110,6 +110,11 @@ void installaPannelli(F_SchedaIntervento *f)
     h.pulisciCampi = [p] { p->pulisciCampi(); };
     h.dopoRegistrazione = [p, f] { p->dopoRegistrazione(f->indice(), f->indiceCliente()); };
     h.chiudiPannelli = [p] { p->chiudiPannelli(); };
+    h.caricaTecnici = [p] { p->tecnici()->CaricaTecnici_Click(); };
+    h.preimpostaTecnico = [p](const QString &nome) { p->tecnici()->preimpostaTecnico(nome); };
+    h.impostaListino = [p](const QString &listino) { p->pezzi()->impostaListino(listino); };
+    h.totalePrezzoTecnici = [p] { return p->tecnici()->totalePrezzoTecnici(); };
+    h.totaleSpesa = [p] { return p->riferimenti()->totaleSpesa(); };
     // On a sheet not stored yet the equipment list follows the customer.
     QObject::connect(f, &F_SchedaIntervento::indiceClienteCambiato, p,
                      [p, f](qint64 cliente) { p->clienteCambiato(f->indice(), cliente); });

@@ -103,11 +103,7 @@ void PannelloTecnici::AggiornaTecnici_Click(qint64 indice)
 {
     Griglia &g = *ui->GrigliaTecnici;
     g.hide();
-    try {
-        Archivio::riprovaSeBloccato([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    }
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
     g.setCols(ColonneGriglia);
     FormattaGrigliaTecnici();
     g.show();
@@ -224,11 +220,8 @@ void PannelloTecnici::scriviInserimento(const RigaTecnico &r)
 void PannelloTecnici::CalcolaPrezzoTecnico()
 {
     TariffeTecnico t;
-    try {
-        t = tariffeTecnico(Archivio::apri(), ui->Tecnico->currentText());
-    } catch (const db::DbError &) {
-        // A failed look-up proposes nothing, as for an unknown technician.
-    }
+    // A failed look-up proposes nothing, as for an unknown technician.
+    Archivio::tentaInSilenzio([&] { t = tariffeTecnico(Archivio::apri(), ui->Tecnico->currentText()); });
     const QString durata = m_contesto.durataIntervento ? m_contesto.durataIntervento() : QString();
     const QString prezzoDurata = m_contesto.prezzoDurataIntervento ? m_contesto.prezzoDurataIntervento() : QString();
     scriviInserimento(propostaTecnico(rigaInserimento(), t, durata, prezzoDurata));
@@ -249,15 +242,22 @@ void PannelloTecnici::CompensoDelTecnico_LostFocus()
 void PannelloTecnici::CaricaTecnici_Click()
 {
     QStringList nomi;
-    try {
-        nomi = Archivio::riprovaSeBloccato([] { return listaTecnici(Archivio::apri()); });
-    } catch (const db::DbError &) {
+    if (!Archivio::tentaInSilenzio([&] { nomi = listaTecnici(Archivio::apri()); }))
         return;
-    }
     const QString testo = ui->Tecnico->currentText();
     ui->Tecnico->clear();
     ui->Tecnico->addItems(nomi);
     ui->Tecnico->setEditText(testo);
+}
+
+void PannelloTecnici::preimpostaTecnico(const QString &nome)
+{
+    ui->Tecnico->setEditText(nome);
+}
+
+QString PannelloTecnici::totalePrezzoTecnici() const
+{
+    return ui->TotalePrezzoTecnici->text();
 }
 
 std::vector<TecnicoIntervento> PannelloTecnici::righe() const

@@ -39,6 +39,10 @@ public:
     void CompensoDelTecnico_LostFocus();
     // Fills the names list of the entry box.
     void CaricaTecnici_Click();
+    // The name in the entry box (the technician chosen in the calendar).
+    void preimpostaTecnico(const QString &nome);
+    // The total price of the technicians as the strip shows it.
+    QString totalePrezzoTecnici() const;
 
     // The grid's rows as the save stores them, in grid order.
     std::vector<TecnicoIntervento> righe() const;

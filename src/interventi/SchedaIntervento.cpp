@@ -318,8 +318,13 @@ qint64 numeroProposto(db::Database &db)
 
 SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata)
 {
+    return nuovaScheda(numeroProposto(db), adesso, dirittoDiChiamata);
+}
+
+SchedaIntervento nuovaScheda(qint64 numero, const QDateTime &adesso, double dirittoDiChiamata)
+{
     SchedaIntervento s;
-    s.numeroIntervento = numeroProposto(db);
+    s.numeroIntervento = numero;
     s.data = adesso.date();
     s.dataChiamata = adesso.date();
     const QTime t = adesso.time();

@@ -151,6 +151,8 @@ qint64 numeroProposto(db::Database &db);
 // time (hours and minutes), "In Corso", and the configured call-out charge (empty
 // when it is 0).
 SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata);
+// The same with the number already known (0: none could be proposed).
+SchedaIntervento nuovaScheda(qint64 numero, const QDateTime &adesso, double dirittoDiChiamata);
 
 // True when the sheet indice (0: new) may be stored with numero: the stored sheet
 // already carries it, or no stored sheet has it.

@@ -47,19 +47,14 @@ EsitoStampaScheda stampaScheda(const RichiestaStampaScheda &r)
     }
 
     ModelloScheda modello;
-    try {
+    const bool pronta = Archivio::tenta([&] {
         db::Database &db = Archivio::apri();
-        Archivio::riprovaSeBloccato([&] {
-            Stampe::scriviRighe(preparaStampaDettagli(r.apparecchiature, r.pezzi, r.conPrezzi), r.indice, db);
-        });
-        const bool articoli = Archivio::riprovaSeBloccato([&] { return esistenzaArticoli(db, r.indice); });
-        const bool apparecchiature =
-            Archivio::riprovaSeBloccato([&] { return esistenzaApparecchiature(db, r.indice); });
-        modello = sceltaModelloScheda(articoli, apparecchiature, r.stampaBase, r.conPrezzi);
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+        Stampe::scriviRighe(preparaStampaDettagli(r.apparecchiature, r.pezzi, r.conPrezzi), r.indice, db);
+        modello = sceltaModelloScheda(esistenzaArticoli(db, r.indice), esistenzaApparecchiature(db, r.indice),
+                                      r.stampaBase, r.conPrezzi);
+    });
+    if (!pronta)
         return EsitoStampaScheda::NonStampata;
-    }
 
     Stampe::Richiesta s;
     s.nomeBase = modello.nomeBase;

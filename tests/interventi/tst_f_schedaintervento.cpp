@@ -549,6 +549,106 @@ private slots:
         QCOMPARE(amb.copione().messaggi().size(), 2);
     }
 
+    // An engine error in a load, a delete, a save or a customer pick shows its one text;
+    // nothing is lost, the guards are down again and the same step works once it clears.
+    void erroreDelMotore_data()
+    {
+        QTest::addColumn<QString>("passo");
+        QTest::addColumn<QString>("istruzione");   // statements that fail, by their start
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("caricamento") << "caricamento" << "SELECT" << "Disco pieno.";
+        QTest::newRow("cancellazione") << "cancellazione" << "DELETE" << "Disco pieno.";
+        QTest::newRow("registrazione") << "registrazione" << "INSERT"
+                                       << "Non e' stato possibile registrare la riga: Disco pieno.";
+        QTest::newRow("scelta del cliente") << "cliente" << "SELECT" << "Disco pieno.";
+    }
+    void erroreDelMotore()
+    {
+        QFETCH(QString, passo);
+        QFETCH(QString, istruzione);
+        QFETCH(QString, mostrato);
+        Ambiente amb;
+        nuovoCliente("Bianchi");
+        nuovoCliente("Rossi");
+        const qint64 salvata = schedaSalvata(7);
+        auto *f = apri(passo == "cancellazione" ? salvata : 0);
+        bool guasto = false;
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (guasto && sql.trimmed().startsWith(istruzione, Qt::CaseInsensitive))
+                throw db::DbError(db::ErroreGenerico, QStringLiteral("Disco pieno."));
+        });
+        const auto fai = [&](bool conGuasto) {
+            guasto = conGuasto;
+            if (passo == "caricamento") {
+                if (conGuasto)
+                    amb.copione().messaggio(mostrato);
+                Prova::clicca(f, "Indietro");
+            } else if (passo == "cancellazione") {
+                amb.copione().messaggio("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO 7 ?", Dialoghi::Risposta::Si);
+                amb.copione().messaggio(conGuasto ? mostrato : QString::fromUtf8(interventi::MessaggioCancellazione));
+                Prova::clicca(f, "Command4");
+            } else if (passo == "registrazione") {
+                scrivi(f, "Cliente", "Verdi");
+                amb.copione().messaggio(conGuasto ? mostrato : QString::fromUtf8(interventi::MessaggioRegistrazione));
+                Prova::clicca(f, "Registra");
+            } else {
+                if (conGuasto)
+                    amb.copione().messaggio(mostrato);
+                guasto = false;
+                Prova::fuoco(Prova::controllo(f, "Cliente"));
+                guasto = conGuasto;
+                scegli(f, "Cliente", 1);
+            }
+            guasto = false;
+        };
+        fai(true);
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(Finestre::istanza<F_SchedaIntervento>(), f);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(testo(f, "NumeroIntervento"), QString(passo == "cancellazione" ? "7" : "8"));
+
+        fai(false);
+        db::Database::impostaGuasto({});
+        if (passo == "caricamento") {
+            QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("7"));
+        } else if (passo == "cancellazione") {
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 0);
+        } else if (passo == "registrazione") {
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 2);
+        } else {
+            QCOMPARE(testo(f, "Cliente"), QStringLiteral("Rossi"));
+            // The type-ahead search runs again: the pick's guard did not stay up.
+            Prova::digita(Prova::controllo(f, "Cliente"), "\b\b\b\b\bB");
+            QCOMPARE(Prova::controllo<QComboBox>(f, "Cliente")->itemText(0), QStringLiteral("Bianchi"));
+        }
+    }
+
+    // A new sheet shows the same boxes whether the window opens or "Nuova Scheda" is
+    // pressed: with no call-out fee configured its box is empty both times.
+    void nuovaSchedaUgualeAllApertura()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        Globali::PrezzoDirittoDiChiamata = 0;
+        const QStringList caselle{"PrezzoDirittoDiChiamata", "NumeroIntervento", "Stato", "Indice", "IndiceCliente",
+                                  "Cliente", "AccontoDocumento", "TotaleArticoli2", "NumeroContrattoAssociato"};
+        const auto valori = [&](QWidget *f) {
+            QStringList v;
+            for (const QString &c : caselle)
+                v << testo(f, c);
+            return v;
+        };
+        auto *f = apri();
+        const QStringList allApertura = valori(f);
+        QCOMPARE(allApertura.first(), QString());
+        Finestre::scarica<F_SchedaIntervento>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri(indice);
+        Prova::clicca(f, "Command2");
+        QCOMPARE(valori(f), allApertura);
+    }
+
     // "Cancella" asks, deletes the sheet with its rows and starts a new sheet.
     void cancella()
     {

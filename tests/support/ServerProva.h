@@ -13,8 +13,11 @@
 
 class ServerProva {
 public:
-    explicit ServerProva(QByteArray corpo) : m_corpo(std::move(corpo))
+    // lunghezza: the length the answer announces (-1: the body's), to send a body that
+    // ends early.
+    explicit ServerProva(QByteArray corpo, qint64 lunghezza = -1) : m_corpo(std::move(corpo))
     {
+        m_lunghezza = lunghezza < 0 ? m_corpo.size() : lunghezza;
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -31,8 +34,13 @@ public:
             char buf[2048];
             (void)::recv(c, buf, sizeof buf, 0);
             const QByteArray r = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                + QByteArray::number(m_corpo.size()) + "\r\n\r\n" + m_corpo;
-            (void)::send(c, r.constData(), size_t(r.size()), 0);
+                + QByteArray::number(m_lunghezza) + "\r\n\r\n" + m_corpo;
+            for (qsizetype inviati = 0; inviati < r.size();) {
+                const ssize_t n = ::send(c, r.constData() + inviati, size_t(r.size() - inviati), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                inviati += n;
+            }
             ::close(c);
         });
     }
@@ -46,9 +54,11 @@ public:
     ServerProva(const ServerProva &) = delete;
     ServerProva &operator=(const ServerProva &) = delete;
     QString indirizzo() const { return QStringLiteral("http://127.0.0.1:%1/ip.html").arg(m_porta); }
+    int porta() const { return m_porta; }
 
 private:
     QByteArray m_corpo;
+    qint64 m_lunghezza = 0;
     int m_fd = -1;
     int m_porta = 0;
     std::thread m_thread;
