@@ -12,14 +12,6 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaContatti");
 
-const QStringList CampiScritti = {
-    QStringLiteral("RagSociale"), QStringLiteral("Nome"), QStringLiteral("Cognome"),
-    QStringLiteral("Indirizzo"), QStringLiteral("Cap"), QStringLiteral("Citta"),
-    QStringLiteral("Provincia"), QStringLiteral("Piva"), QStringLiteral("CodFis"),
-    QStringLiteral("InfoCell"), QStringLiteral("InfoTel"), QStringLiteral("InfoFax"),
-    QStringLiteral("InfoEmail"), QStringLiteral("InfoWeb"), QStringLiteral("InfoNote"),
-    QStringLiteral("NumeroListino")};
-
 // A stored 0 is an empty box of older cards, unless a list 0 exists.
 QString testoNumeroListino(db::Database &db, const db::Riga &r)
 {
@@ -131,17 +123,30 @@ Esito registraCliente(db::Database &db, Cliente c)
     const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
-    const QVariantList valori = {
-        c.ragSociale, c.nome, c.cognome,
-        c.indirizzo, c.cap, c.citta, c.provincia, c.piva, c.codFis,
-        c.infoCell, c.infoTel, c.infoFax, c.infoEmail, c.infoWeb, c.infoNote,
-        *listino};
+    const db::Campi campi = {
+        {QStringLiteral("RagSociale"), c.ragSociale},
+        {QStringLiteral("Nome"), c.nome},
+        {QStringLiteral("Cognome"), c.cognome},
+        {QStringLiteral("Indirizzo"), c.indirizzo},
+        {QStringLiteral("Cap"), c.cap},
+        {QStringLiteral("Citta"), c.citta},
+        {QStringLiteral("Provincia"), c.provincia},
+        {QStringLiteral("Piva"), c.piva},
+        {QStringLiteral("CodFis"), c.codFis},
+        {QStringLiteral("InfoCell"), c.infoCell},
+        {QStringLiteral("InfoTel"), c.infoTel},
+        {QStringLiteral("InfoFax"), c.infoFax},
+        {QStringLiteral("InfoEmail"), c.infoEmail},
+        {QStringLiteral("InfoWeb"), c.infoWeb},
+        {QStringLiteral("InfoNote"), c.infoNote},
+        {QStringLiteral("NumeroListino"), *listino},
+    };
     qint64 indice = c.indice;
     try {
         if (indice != 0 && esisteCliente(db, indice))
-            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, CampiScritti, valori);
+            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
         else
-            indice = db.inserisci(Tabella, CampiScritti, valori);
+            indice = db.inserisci(Tabella, campi);
     } catch (const db::DbError &e) {
         if (e.numero() == db::ChiaveDuplicata)
             return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));

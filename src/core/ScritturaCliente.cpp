@@ -29,20 +29,17 @@ ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &r
     if (nomeDiAltroCliente(db, ragSociale, indiceCliente))
         return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
 
-    QStringList nomi{"RagSociale"};
-    QVariantList valori{ragSociale};
-    for (const auto &c : campi) {
-        nomi << c.first;
-        valori << c.second;
-    }
+    db::Campi scritti{{"RagSociale", ragSociale}};
+    for (const auto &c : campi)
+        scritti.push_back({c.first, c.second});
 
     const bool esiste = indiceCliente != 0
         && db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
     if (esiste) {
-        db.aggiorna("TabellaContatti", "Indice", indiceCliente, nomi, valori);
+        db.aggiorna("TabellaContatti", "Indice", indiceCliente, scritti);
         return {EsitoCliente::Scritto, indiceCliente};
     }
-    return {EsitoCliente::Scritto, db.inserisci("TabellaContatti", nomi, valori)};
+    return {EsitoCliente::Scritto, db.inserisci("TabellaContatti", scritti)};
 }
 
 } // namespace

@@ -155,30 +155,48 @@ Riepilogo riepilogo(const SchedaIntervento &s)
 qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceCliente)
 {
     const Riepilogo r = riepilogo(s);
-    const QStringList campi = {
-        "NumeroIntervento", "OraInizioIntervento", "IndiceCliente", "Cliente", "Data", "PrezzoDocumento",
-        "Saldato", "Stato", "AccontoDocumento", "Telefono", "Cellulare", "Indirizzo", "InterventoRichiesto",
-        "InterventoEffettuato", "DurataIntervento", "PrezzoDurataIntervento", "Fatturato", "InAbbonamento",
-        "Riferimento", "TipoIntervento", "NumeroContrattoAssociato", "NumeroCantiereAssociato",
-        "PrezzoDirittoDiChiamata", "DataChiamata", "OraChiamata", "OraFineIntervento", "CompensiDeiTecnici",
-        "PrezzoDeiTecnici", "Tecnico", "ListaTecnici", "StampaListaTecnici", "ListaRiferimenti",
-        "StampaListaRiferimenti", "OreDeiTecnici"};
-    const QVariantList valori = {
-        s.numeroIntervento, oraONull(s.oraInizioIntervento), indiceCliente, s.cliente,
-        dataONull(s.data), s.prezzoDocumento.value_or(0), s.saldato, s.stato, s.accontoDocumento.value_or(0),
-        s.telefono, s.cellulare, s.indirizzo, s.interventoRichiesto, s.interventoEffettuato,
-        s.durataIntervento.value_or(0), s.prezzoDurataIntervento.value_or(0), s.fatturato ? 1 : 0,
-        s.inAbbonamento ? 1 : 0, s.riferimento, s.tipoIntervento, s.numeroContrattoAssociato,
-        s.numeroCantiereAssociato, s.prezzoDirittoDiChiamata.value_or(0), dataONull(s.dataChiamata),
-        oraONull(s.oraChiamata), oraONull(s.oraFineIntervento), r.compensiDeiTecnici, r.prezzoDeiTecnici,
-        r.tecnico, r.listaTecnici, s.tecnici.empty() ? 0 : 1, r.listaRiferimenti, s.spese.empty() ? 0 : 1,
-        r.oreDeiTecnici};
+    const db::Campi campi = {
+        {"NumeroIntervento", s.numeroIntervento},
+        {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
+        {"IndiceCliente", indiceCliente},
+        {"Cliente", s.cliente},
+        {"Data", dataONull(s.data)},
+        {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
+        {"Saldato", s.saldato},
+        {"Stato", s.stato},
+        {"AccontoDocumento", s.accontoDocumento.value_or(0)},
+        {"Telefono", s.telefono},
+        {"Cellulare", s.cellulare},
+        {"Indirizzo", s.indirizzo},
+        {"InterventoRichiesto", s.interventoRichiesto},
+        {"InterventoEffettuato", s.interventoEffettuato},
+        {"DurataIntervento", s.durataIntervento.value_or(0)},
+        {"PrezzoDurataIntervento", s.prezzoDurataIntervento.value_or(0)},
+        {"Fatturato", s.fatturato ? 1 : 0},
+        {"InAbbonamento", s.inAbbonamento ? 1 : 0},
+        {"Riferimento", s.riferimento},
+        {"TipoIntervento", s.tipoIntervento},
+        {"NumeroContrattoAssociato", s.numeroContrattoAssociato},
+        {"NumeroCantiereAssociato", s.numeroCantiereAssociato},
+        {"PrezzoDirittoDiChiamata", s.prezzoDirittoDiChiamata.value_or(0)},
+        {"DataChiamata", dataONull(s.dataChiamata)},
+        {"OraChiamata", oraONull(s.oraChiamata)},
+        {"OraFineIntervento", oraONull(s.oraFineIntervento)},
+        {"CompensiDeiTecnici", r.compensiDeiTecnici},
+        {"PrezzoDeiTecnici", r.prezzoDeiTecnici},
+        {"Tecnico", r.tecnico},
+        {"ListaTecnici", r.listaTecnici},
+        {"StampaListaTecnici", s.tecnici.empty() ? 0 : 1},
+        {"ListaRiferimenti", r.listaRiferimenti},
+        {"StampaListaRiferimenti", s.spese.empty() ? 0 : 1},
+        {"OreDeiTecnici", r.oreDeiTecnici},
+    };
 
     if (s.indice != 0 && esiste(db, s.indice)) {
-        db.aggiorna("TabellaInterventi", "Indice", s.indice, campi, valori);
+        db.aggiorna("TabellaInterventi", "Indice", s.indice, campi);
         return s.indice;
     }
-    return db.inserisci("TabellaInterventi", campi, valori);
+    return db.inserisci("TabellaInterventi", campi);
 }
 
 void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
@@ -188,21 +206,20 @@ void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
     int riga = 0;
     for (const auto &a : s.articoli) {
         db.inserisci("TabellaMovimentiArticoli",
-                     {"IndiceArticolo", "IndiceAssociatoMovimento", "IndiceRiga", "DataMovimento", "TipoMovimento",
-                      "CodiceArticolo", "DescrizioneArticolo", "Qta", "Prezzo", "Seriale",
-                      "IndiceApparecchiaturaAssociata", "Tipo"},
-                     {a.indiceArticolo, indice, ++riga, dataONull(s.data), a.tipoMovimento, a.codiceArticolo,
-                      a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, a.indiceApparecchiaturaAssociata,
-                      TipoIntervento});
+                     {{"IndiceArticolo", a.indiceArticolo}, {"IndiceAssociatoMovimento", indice}, {"IndiceRiga", ++riga},
+                      {"DataMovimento", dataONull(s.data)}, {"TipoMovimento", a.tipoMovimento},
+                      {"CodiceArticolo", a.codiceArticolo}, {"DescrizioneArticolo", a.descrizioneArticolo},
+                      {"Qta", a.qta}, {"Prezzo", a.prezzo}, {"Seriale", a.seriale},
+                      {"IndiceApparecchiaturaAssociata", a.indiceApparecchiaturaAssociata}, {"Tipo", TipoIntervento}});
     }
 
     db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
     for (const auto &a : s.apparecchiature) {
         db.inserisci("TabellaApparecchiatureIntervento",
-                     {"IndiceApparecchiatura", "NoteInterventoApparecchiatura", "InterventoEffettuatoApparecchiatura",
-                      "IndiceIntervento"},
-                     {a.indiceApparecchiatura, a.noteInterventoApparecchiatura, a.interventoEffettuatoApparecchiatura,
-                      indice});
+                     {{"IndiceApparecchiatura", a.indiceApparecchiatura},
+                      {"NoteInterventoApparecchiatura", a.noteInterventoApparecchiatura},
+                      {"InterventoEffettuatoApparecchiatura", a.interventoEffettuatoApparecchiatura},
+                      {"IndiceIntervento", indice}});
     }
 
     // The e-mail window records the mailing state on the first row of a technician's
@@ -223,12 +240,11 @@ void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
         const QString nome = t.tecnico.toCaseFolded();
         const QVariant statoEmail = statiEmail.contains(nome) ? QVariant(statiEmail.take(nome)) : QVariant();
         db.inserisci("TabellaAssociataTecnici",
-                     {"IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico", "PrezzoAdOraTecnico",
-                      "PercentualeTecnico", "CompensoDelTecnico", "OreTecnico", "PrezzoAdOraTecnicoAlCliente",
-                      "PrezzoTotaleTecnicoAlCliente", "StatoEmail"},
-                     {indice, ++riga, TipoIntervento, t.tecnico, t.prezzoAdOraTecnico, t.percentualeTecnico,
-                      t.compensoDelTecnico, t.oreTecnico, t.prezzoAdOraTecnicoAlCliente,
-                      t.prezzoTotaleTecnicoAlCliente, statoEmail});
+                     {{"IndiceAssociato", indice}, {"IndiceRigaTecnici", ++riga}, {"Tipo", TipoIntervento},
+                      {"Tecnico", t.tecnico}, {"PrezzoAdOraTecnico", t.prezzoAdOraTecnico},
+                      {"PercentualeTecnico", t.percentualeTecnico}, {"CompensoDelTecnico", t.compensoDelTecnico},
+                      {"OreTecnico", t.oreTecnico}, {"PrezzoAdOraTecnicoAlCliente", t.prezzoAdOraTecnicoAlCliente},
+                      {"PrezzoTotaleTecnicoAlCliente", t.prezzoTotaleTecnicoAlCliente}, {"StatoEmail", statoEmail}});
     }
 
     db.esegui("DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?",
@@ -236,8 +252,8 @@ void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
     riga = 0;
     for (const auto &sp : s.spese) {
         db.inserisci("TabellaAssociataRiferimenti",
-                     {"IndiceAssociato", "IndiceRigaRiferimenti", "Tipo", "Descrizione", "Spesa"},
-                     {indice, ++riga, TipoIntervento, sp.descrizione, sp.spesa});
+                     {{"IndiceAssociato", indice}, {"IndiceRigaRiferimenti", ++riga}, {"Tipo", TipoIntervento},
+                      {"Descrizione", sp.descrizione}, {"Spesa", sp.spesa}});
     }
 }
 
@@ -249,8 +265,8 @@ void aggiungiTecniciNuovi(db::Database &db, const SchedaIntervento &s)
             continue;
         if (db.scalare("SELECT 1 FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1", {t.tecnico}).isValid())
             continue;
-        db.inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PercentualeTecnico", "PrezzoAdOraTecnico"},
-                     {t.tecnico, QString(""), 0, 0});
+        db.inserisci("TabellaTecnici",
+                     {{"Tecnico", t.tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
     }
 }
 

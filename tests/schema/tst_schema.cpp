@@ -317,8 +317,8 @@ private slots:
         esegui();
         QCOMPARE(prova::dump(d()).split('\n').filter(QRegularExpression("^TabellaTecnici: |^TabellaAssociataTecnici: ")).join('\n'),
                  tecnici);
-        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList({1}));
-        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList({1}));
+        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList{QVariant(1)});
+        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList{QVariant(1)});
     }
 
     void upgradeDiUnArchivioVecchio()
@@ -340,12 +340,12 @@ private slots:
         QCOMPARE(d().campi("TabellaArticoli").size(), 20);
 
         // Null fix-ups.
-        QCOMPARE(colonna("SELECT Qta FROM TabellaMovimentiArticoli"), QVariantList({1.0, 1.0}));
-        QCOMPARE(colonna("SELECT Apparecchiatura FROM TabellaArticoli"), QVariantList({0}));
-        QCOMPARE(colonna("SELECT MessaggioSuOfferte FROM Configurazioni"), QVariantList({QString("")}));
-        QCOMPARE(colonna("SELECT MostraClausoleOfferte FROM Configurazioni"), QVariantList({0}));
-        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList({1}));
-        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList({1}));
+        QCOMPARE(colonna("SELECT Qta FROM TabellaMovimentiArticoli"), (QVariantList{QVariant(1.0), QVariant(1.0)}));
+        QCOMPARE(colonna("SELECT Apparecchiatura FROM TabellaArticoli"), QVariantList{QVariant(0)});
+        QCOMPARE(colonna("SELECT MessaggioSuOfferte FROM Configurazioni"), QVariantList{QVariant(QString(""))});
+        QCOMPARE(colonna("SELECT MostraClausoleOfferte FROM Configurazioni"), QVariantList{QVariant(0)});
+        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList{QVariant(1)});
+        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList{QVariant(1)});
 
         // One technician per name whatever its case; repair names after call names.
         const auto tecnici = d().query("SELECT Tecnico, Tipo, PrezzoAdOraTecnico, PercentualeTecnico, Email FROM TabellaTecnici ORDER BY Indice");
@@ -389,7 +389,7 @@ private slots:
 
         // The customer name widened, the names kept.
         QCOMPARE(d().larghezzaCampo("TabellaContatti", "RagSociale"), 200);
-        QCOMPARE(colonna("SELECT RagSociale FROM TabellaContatti"), QVariantList({QString(50, 'N')}));
+        QCOMPARE(colonna("SELECT RagSociale FROM TabellaContatti"), QVariantList{QVariant(QString(50, 'N'))});
         d().esegui("INSERT INTO TabellaContatti (RagSociale) VALUES (?)", {QString(200, 'L')});
 
         // A further run changes nothing, technicians included.
@@ -411,15 +411,15 @@ private slots:
                 throw db::DbError(db::ErroreGenerico, "guasto");
         });
         esegui();
-        QCOMPARE(colonna("SELECT Tecnico FROM TabellaAssociataTecnici"), QVariantList({QString("Scritto a mano")}));
-        QCOMPARE(colonna("SELECT ifnull(ImportazioneTecniciInterventi, 0) FROM Configurazioni"), QVariantList({0}));
-        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList({1}));
+        QCOMPARE(colonna("SELECT Tecnico FROM TabellaAssociataTecnici"), QVariantList{QVariant(QString("Scritto a mano"))});
+        QCOMPARE(colonna("SELECT ifnull(ImportazioneTecniciInterventi, 0) FROM Configurazioni"), QVariantList{QVariant(0)});
+        QCOMPARE(colonna("SELECT ImportazioneTecnici FROM Configurazioni"), QVariantList{QVariant(1)});
         QCOMPARE(log.size(), 32);
 
         db::Database::impostaGuasto({});
         esegui();
-        QCOMPARE(colonna("SELECT count(*) FROM TabellaAssociataTecnici"), QVariantList({3}));
-        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList({1}));
+        QCOMPARE(colonna("SELECT count(*) FROM TabellaAssociataTecnici"), QVariantList{QVariant(3)});
+        QCOMPARE(colonna("SELECT ImportazioneTecniciInterventi FROM Configurazioni"), QVariantList{QVariant(1)});
     }
 
     // "Importa Tecnici" on an archive of this version: counts of technicians are not names.
@@ -430,7 +430,7 @@ private slots:
         d().esegui("INSERT INTO TabellaRiparazioni (Tecnico) VALUES ('2 Tecnici'), ('ROSSI'), ('Neri')");
         QVERIFY(schema::importazioneTecnici(d()));
         QCOMPARE(colonna("SELECT Tecnico FROM TabellaTecnici ORDER BY Indice"),
-                 QVariantList({QString("R2 Tecnici"), QString("Rossi"), QString("Neri")}));
+                 (QVariantList{QVariant(QString("R2 Tecnici")), QVariant(QString("Rossi")), QVariant(QString("Neri"))}));
         QVERIFY(schema::tecnicoTrovato(d(), "rossi"));
         QVERIFY(!schema::tecnicoTrovato(d(), "Bianchi"));
     }

@@ -13,6 +13,7 @@
 #include "platform/Griglia.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
+#include "shell/Manutenzione.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -92,6 +95,63 @@ private slots:
         });
     }
     void init() { fini = 0; }
+
+    // The program ends after its last window only back in its own loop: the restore's
+    // message is seen and the main window comes back; the compaction's "restart"
+    // message is seen before the program ends.
+    void fineSoloNelCicloDelProgramma_data()
+    {
+        QTest::addColumn<bool>("ripristino");
+        QTest::newRow("ripristino") << true;
+        QTest::newRow("compattazione dalla finestra principale") << false;
+    }
+    void fineSoloNelCicloDelProgramma()
+    {
+        QFETCH(bool, ripristino);
+        Ambiente amb;
+        archivioPronto(amb);
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        amb.copione().impostaCicloNeiDialoghi(true);
+        if (ripristino)
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("Si"))
+                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        else
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggio(QStringLiteral("Ottimizzazione conclusa, Riavviare il programma"));
+
+        QEventLoop programma;
+        int uscite = 0;
+        qsizetype mostratiAllaFine = -1;
+        Finestre::impostaFineConUltima(true, [&] {
+            ++uscite;
+            mostratiAllaFine = amb.copione().messaggi().size();
+            programma.quit();
+        });
+        QTimer::singleShot(0, &programma, [&] {
+            if (ripristino)
+                Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb"));
+            else
+                Prova::clicca(a, QStringLiteral("Command8"));
+            QTimer::singleShot(0, &programma, [&] { programma.quit(); });
+        });
+        programma.exec();
+        Finestre::impostaFineConUltima(false);
+
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(fini, ripristino ? 0 : 1);
+        // Ended, if at all, only after the last box was answered.
+        QCOMPARE(uscite, ripristino ? 0 : 1);
+        if (uscite)
+            QCOMPARE(mostratiAllaFine, amb.copione().messaggi().size());
+        QCOMPARE(Finestre::caricata<Avvio>(), ripristino);
+    }
 
     void primoAvvioCreaArchivioEFinisce()
     {
