@@ -7,6 +7,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "riparazioni/F_NuovaRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -15,6 +16,7 @@ void registraFinestre()
     Avvio::collega();
     Finestre::registra<F_Info>();
     Finestre::registra<F_SchedaIntervento>();
+    Finestre::registra<F_NuovaRiparazione>();
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
