@@ -22,11 +22,10 @@ namespace {
 const char *const SqlGriglia =
     "SELECT Indice, IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
     "CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, IndiceApparecchiaturaAssociata "
-    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Intervento' "
+    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ? "
     "ORDER BY IndiceRiga, Indice";
 
 constexpr int ColonneGriglia = 12;
-const QString ChiaveListino = QStringLiteral("F_SchedaIntervento_Listino");
 
 // Parts taken from the warehouse are told apart by colour.
 const QColor ColoreArticolo = Aspetto::colore(0xC0FFFF);
@@ -38,8 +37,8 @@ qint64 chiave(const QString &testo)
 
 } // namespace
 
-PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
-    : QWidget(parent), ui(new Ui::PannelloPezzi), m_contesto(contesto)
+PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, GenerePezzi genere)
+    : QWidget(parent), ui(new Ui::PannelloPezzi), m_contesto(contesto), m_genere(std::move(genere))
 {
     ui->setupUi(this);
     for (QWidget *w : {static_cast<QWidget *>(ui->IndiceArticolo), static_cast<QWidget *>(ui->IndiceMovimento),
@@ -106,7 +105,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
         }
     });
 
-    ui->Listino->setEditText(LeggiVariabileTesto(ChiaveListino));
+    ui->Listino->setEditText(LeggiVariabileTesto(m_genere.chiaveListino));
     DimensionaGriglia_Click();
 }
 
@@ -119,7 +118,7 @@ void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
     Griglia &g = *ui->RigheArt;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice, m_genere.tipo}); });
     g.setCols(ColonneGriglia);
     ui->TotaleArticoli->clear();
     for (int r = 1; r < g.rows(); ++r) {
@@ -284,9 +283,14 @@ void PannelloPezzi::Listino_GotFocus()
     ui->Listino->blockSignals(false);
 }
 
+QComboBox *PannelloPezzi::listino() const
+{
+    return ui->Listino;
+}
+
 void PannelloPezzi::Listino_Click()
 {
-    SalvaVariabileTesto(ChiaveListino, ui->Listino->currentText());
+    SalvaVariabileTesto(m_genere.chiaveListino, ui->Listino->currentText());
 }
 
 void PannelloPezzi::Qta_Change()

@@ -401,6 +401,18 @@ QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &m
     return {};
 }
 
+Tariffe tariffeTecnico(db::Database &db, const QString &tecnico)
+{
+    const db::Risultato r = db.query("SELECT PrezzoAdOraTecnicoAlCliente, PrezzoAdOraTecnico, PercentualeTecnico "
+                                     "FROM TabellaTecnici WHERE Tecnico = ? AND Tipo <> 'Interventi' "
+                                     "ORDER BY Indice LIMIT 1",
+                                     {tecnico});
+    if (r.vuoto())
+        return {};
+    const db::Riga t = r.prima();
+    return {t.numero("PrezzoAdOraTecnicoAlCliente"), t.numero("PrezzoAdOraTecnico"), t.numero("PercentualeTecnico")};
+}
+
 NomiOpzioni nomiOpzioni(db::Database &db)
 {
     NomiOpzioni n;
