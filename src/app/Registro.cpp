@@ -14,6 +14,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "riparazioni/F_NuovaRiparazione.h"
+#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -37,4 +38,5 @@ void collegaSottosistemi()
 {
     schema::registraLarghezze();
     interventi::registraPannelli();
+    riparazioni::registraPannelli();
 }
