@@ -15,6 +15,7 @@
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
 #include "riparazioni/F_NuovaRiparazione.h"
+#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -39,4 +40,5 @@ void collegaSottosistemi()
 {
     schema::registraLarghezze();
     interventi::registraPannelli();
+    riparazioni::registraPannelli();
 }
