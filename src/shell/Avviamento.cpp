@@ -204,14 +204,6 @@ void ControllaContrattiScaduti()
     }
 }
 
-QString LeggiRivenditore()
-{
-    const QString file = QDir(cartellaProgramma()).filePath(QStringLiteral("Rivenditore.ini"));
-    if (!QFileInfo::exists(file))
-        return {};
-    return FileIni::leggi(file, QStringLiteral("Rivenditore"), QStringLiteral("Rivenditore"));
-}
-
 void ScriviProgrammaInf(const QString &versione)
 {
     const QString file = Percorsi::cartellaCondivisa() + QStringLiteral("/Programma.inf");
