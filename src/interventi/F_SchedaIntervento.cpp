@@ -310,14 +310,12 @@ void F_SchedaIntervento::Fine_Click()
 
 void F_SchedaIntervento::Command5_Click()
 {
-    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
-    Globali::ClienteDaCaricare = true;
     ui->Cliente->setFocus();
-    const QString scheda = QStringLiteral("F_Contatti");
-    if (!Finestre::registrata(scheda))
-        return;
-    Finestre::scarica(scheda);
-    Finestre::mostra(scheda);
+    const qint32 cliente = qint32(indiceCliente());
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
 }
 
 void F_SchedaIntervento::Command6_Click()

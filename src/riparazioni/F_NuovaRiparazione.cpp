@@ -349,14 +349,12 @@ void F_NuovaRiparazione::Fine_Click()
 
 void F_NuovaRiparazione::Command5_Click()
 {
-    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
-    Globali::ClienteDaCaricare = true;
     ui->Cliente->setFocus();
-    const QString scheda = QStringLiteral("F_Contatti");
-    if (!Finestre::registrata(scheda))
-        return;
-    Finestre::scarica(scheda);
-    Finestre::mostra(scheda);
+    const qint32 cliente = qint32(indiceCliente());
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
 }
 
 void F_NuovaRiparazione::Command6_Click()
