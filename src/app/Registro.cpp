@@ -4,9 +4,12 @@
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
+#include "export/F_ConfigurazioneEmail.h"
+#include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "riparazioni/F_NuovaRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -15,9 +18,12 @@ void registraFinestre()
     Avvio::collega();
     Finestre::registra<F_Info>();
     Finestre::registra<F_SchedaIntervento>();
+    Finestre::registra<F_NuovaRiparazione>();
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_GestioneEmail>();
+    Finestre::registra<F_ConfigurazioneEmail>();
 }
 
 void collegaSottosistemi()

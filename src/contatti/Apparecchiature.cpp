@@ -241,13 +241,7 @@ std::optional<QString> nomeCliente(db::Database &db, qint64 indice)
 
 QStringList installatori(db::Database &db)
 {
-    const auto r = db.query(QStringLiteral("SELECT Installatore FROM TabellaMovimentiArticoli "
-                                           "WHERE Installatore IS NOT NULL "
-                                           "GROUP BY Installatore ORDER BY Installatore DESC"));
-    QStringList nomi;
-    for (int i = 0; i < r.conta(); ++i)
-        nomi << r.riga(i).testo(QStringLiteral("Installatore"));
-    return nomi;
+    return db.valoriDistinti(QStringLiteral("TabellaMovimentiArticoli"), QStringLiteral("Installatore"), true);
 }
 
 std::vector<VoceRicerca> cercaArticoliPerCodice(db::Database &db, const QString &digitato)

@@ -18,17 +18,6 @@ void aggiungiFiltro(QString &sql, QVariantList &valori, const FiltroElenco &f)
     }
 }
 
-QStringList valoriDistinti(db::Database &db, const QString &campo)
-{
-    const auto r = db.query(QStringLiteral("SELECT ") + campo + QStringLiteral(" AS Valore FROM TabellaContatti WHERE ")
-                            + campo + QStringLiteral(" IS NOT NULL GROUP BY ") + campo
-                            + QStringLiteral(" ORDER BY ") + campo + QStringLiteral(" DESC"));
-    QStringList valori;
-    for (int i = 0; i < r.conta(); ++i)
-        valori << r.riga(i).testo(QStringLiteral("Valore"));
-    return valori;
-}
-
 } // namespace
 
 db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro)
@@ -56,12 +45,12 @@ QString testoTotale(int totale)
 
 QStringList provinceRegistrate(db::Database &db)
 {
-    return valoriDistinti(db, QStringLiteral("Provincia"));
+    return db.valoriDistinti(QStringLiteral("TabellaContatti"), QStringLiteral("Provincia"), true);
 }
 
 QStringList comuniRegistrati(db::Database &db)
 {
-    return valoriDistinti(db, QStringLiteral("Citta"));
+    return db.valoriDistinti(QStringLiteral("TabellaContatti"), QStringLiteral("Citta"), true);
 }
 
 const std::vector<ColonnaElenco> &colonneElenco()

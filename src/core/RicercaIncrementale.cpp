@@ -126,22 +126,21 @@ void RicercaIncrementale::riempiLista(const QString &testo)
     db::Database &database = m_database ? *m_database : db::Database::istanza();
     QVariantList valori{testo};
     valori += m_def.valoriCondizione;
-    const db::Risultato r = database.query(sql(), valori);
-
     const int parti = int(m_def.campiMostrati.size());
     m_voci.clear();
     m_chiavi.clear();
-    for (int i = 0; i < r.conta() && i < 100; ++i) {
-        const QVariantList &riga = r.righe[size_t(i)];
+    // Run at every keystroke: the statement stays prepared between keys.
+    database.scorri(sql(), valori, [&](const db::RigaCorrente &riga) {
         QString voce;
         for (int p = 0; p < parti; ++p) {
             if (p > 0)
                 voce += m_def.separatore;
-            voce += riga.value(p).toString();     // a Null part counts as empty
+            voce += riga.testo(p);     // a Null part counts as empty
         }
         m_voci << voce;
-        m_chiavi << riga.value(parti).toString();
-    }
+        m_chiavi << riga.testo(parti);
+        return m_voci.size() < 100;
+    }, db::Preparazione::Riusata);
 
     if (m_chiaviBox) {
         m_chiaviBox->blockSignals(true);

@@ -5,6 +5,7 @@
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
+#include "core/CodiceLavorazione.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
@@ -843,7 +844,6 @@ void F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QStr
 {
     auto *codice = new QLineEdit(this);
     codice->setObjectName(nome);
-    codice->setToolTip(QStringLiteral("CODICE LAVORAZIONE"));
     codice->setMaximumWidth(Aspetto::pixel(900));
     for (QGridLayout *g : findChildren<QGridLayout *>()) {
         const int i = g->indexOf(didascalia);
@@ -859,17 +859,5 @@ void F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QStr
         g->addLayout(fila, riga, colonna, righe, colonne);
         break;
     }
-    Eventi::keyPress(codice, [codice, destinazione](int &tasto) {
-        if (tasto != Eventi::Invio || codice->text().isEmpty())
-            return;
-        tasto = 0;
-        QString descrizione;
-        Archivio::tentaInSilenzio([&] { descrizione = DescrizioneLavorazione(codice->text(), QStringLiteral("Intervento")); });
-        if (descrizione.isEmpty())
-            return;
-        destinazione->setPlainText(destinazione->toPlainText() + descrizione);
-        codice->clear();
-        destinazione->setFocus();
-        destinazione->moveCursor(QTextCursor::End);
-    });
+    CodiceLavorazione::collega(codice, destinazione, QStringLiteral("Intervento"));
 }

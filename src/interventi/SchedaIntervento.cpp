@@ -437,15 +437,16 @@ QStringList colonna(const db::Risultato &r)
 
 QStringList listaClienti(db::Database &db)
 {
-    return colonna(db.query(
-        "SELECT Cliente FROM TabellaInterventi WHERE Cliente IS NOT NULL GROUP BY Cliente ORDER BY Cliente"));
+    return db.valoriDistinti("TabellaInterventi", "Cliente");
 }
 
 QStringList listaStati(db::Database &db)
 {
-    QStringList stati = colonna(db.query("SELECT Stato FROM TabellaInterventi "
-                                         "WHERE Stato <> 'In Corso' AND Stato <> 'Chiuso' "
-                                         "GROUP BY Stato ORDER BY Stato"));
+    QStringList stati = db.valoriDistinti("TabellaInterventi", "Stato");
+    stati.removeIf([](const QString &s) {
+        return s.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) == 0
+               || s.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) == 0;
+    });
     stati << "Chiuso" << "In Corso";
     return stati;
 }
@@ -458,8 +459,7 @@ QStringList listaTecnici(db::Database &db)
 
 QStringList listaTipiIntervento(db::Database &db)
 {
-    return colonna(db.query("SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL "
-                            "GROUP BY TipoIntervento ORDER BY TipoIntervento"));
+    return db.valoriDistinti("TabellaInterventi", "TipoIntervento");
 }
 
 QString sqlRicerca(const QString &tipoRicerca)

@@ -25,6 +25,19 @@ std::function<void(const QString &)> &guasto()
     return g;
 }
 
+std::function<void()> &avanzamento()
+{
+    static std::function<void()> a;
+    return a;
+}
+
+int chiamaAvanzamento(void *)
+{
+    if (avanzamento())
+        avanzamento()();
+    return 0;
+}
+
 QString q(const QString &nome) // quoted identifier
 {
     QString s = nome;
@@ -344,6 +357,86 @@ int Risultato::indiceCampo(const QString &campo) const
     return -1;
 }
 
+// ---- RigaCorrente -------------------------------------------------------------
+
+int RigaCorrente::colonne() const { return sqlite3_column_count(m_st); }
+
+QString RigaCorrente::nome(int c) const { return QString::fromUtf8(sqlite3_column_name(m_st, c)); }
+
+int RigaCorrente::indice(const QString &campo) const
+{
+    const int n = colonne();
+    for (int c = 0; c < n; ++c)
+        if (campo.compare(QString::fromUtf8(sqlite3_column_name(m_st, c)), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int RigaCorrente::indiceObbligato(const QString &campo) const
+{
+    const int c = indice(campo);
+    if (c < 0)
+        throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(campo));
+    return c;
+}
+
+RigaCorrente::Tipo RigaCorrente::tipo(int c) const
+{
+    switch (sqlite3_column_type(m_st, c)) {
+    case SQLITE_INTEGER: return Intero;
+    case SQLITE_FLOAT: return Decimale;
+    case SQLITE_TEXT: return Testo;
+    case SQLITE_BLOB: return Binario;
+    default: return Nullo;
+    }
+}
+
+QVariant RigaCorrente::valore(int c) const
+{
+    if (c < 0 || c >= colonne())
+        throw DbError(CampoMancante, QStringLiteral("Elemento non trovato in questo insieme: %1").arg(c));
+    return leggiColonna(m_st, c);
+}
+
+QString RigaCorrente::testo(int c) const
+{
+    switch (tipo(c)) {
+    case Nullo: return {};
+    case Testo:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
+    default: return valore(c).toString();
+    }
+}
+
+qint64 RigaCorrente::intero(int c) const
+{
+    switch (tipo(c)) {
+    case Nullo: return 0;
+    case Intero: return sqlite3_column_int64(m_st, c);
+    default: return valore(c).toLongLong();
+    }
+}
+
+double RigaCorrente::numero(int c) const
+{
+    switch (tipo(c)) {
+    case Nullo: return 0;
+    case Intero:
+    case Decimale: return sqlite3_column_double(m_st, c);
+    default: return valore(c).toDouble();
+    }
+}
+
+QDateTime RigaCorrente::dataOra(int c) const { return leggiDataOra(valore(c)); }
+
+const char *RigaCorrente::byte(int c, int &lunghezza) const
+{
+    const char *p = tipo(c) == Binario ? static_cast<const char *>(sqlite3_column_blob(m_st, c))
+                                       : reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
+    lunghezza = sqlite3_column_bytes(m_st, c);
+    return p;
+}
+
 // ---- Database ---------------------------------------------------------------
 
 Database &Database::istanza()
@@ -357,6 +450,8 @@ Database::Database() = default;
 Database::~Database() { chiudi(); }
 
 void Database::impostaGuasto(std::function<void(const QString &)> g) { guasto() = std::move(g); }
+
+void Database::impostaAvanzamento(std::function<void()> a) { avanzamento() = std::move(a); }
 
 void Database::impostaAttesaBlocco(int ms)
 {
@@ -414,6 +509,8 @@ void Database::apriFile(const QString &percorso, bool creare)
     }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, m_attesaBlocco);
+    if (avanzamento())
+        sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
     m_db = h;
     m_percorso = assoluto;
     try {
@@ -453,6 +550,7 @@ void Database::chiudi()
         return;
     if (this == &istanza())
         UtentiCollegati::istanza().esci();
+    liberaPronte();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_percorso.clear();
@@ -467,39 +565,165 @@ void Database::registraFunzioni()
     sqlite3_create_function_v2(m_db, "last", 1, SQLITE_UTF8, nullptr, nullptr, fnLastStep, fnFirstFinal, nullptr);
 }
 
-Risultato Database::query(const QString &sql, const QVariantList &valori)
+// ---- statements ------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t MassimoPronte = 24;
+
+} // namespace
+
+sqlite3_stmt *Database::prendiIstruzione(const QString &sql, const QVariantList &valori,
+                                         Preparazione preparazione, bool &riusata)
 {
     if (!m_db)
         throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
     if (guasto())
         guasto()(sql);
-    Istruzione is;
     const QByteArray testo = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, testo.constData(), int(testo.size()), &is.st, nullptr);
-    if (rc != SQLITE_OK)
-        errore(rc);
-    if (!is.st)
-        return {};
-    const int n = sqlite3_bind_parameter_count(is.st);
-    if (n != valori.size())
+    sqlite3_stmt *st = nullptr;
+    riusata = false;
+    if (preparazione == Preparazione::Riusata) {
+        for (size_t i = 0; i < m_pronte.size(); ++i) {
+            if (m_pronte[i].inUso || m_pronte[i].sql != testo)
+                continue;
+            Pronta p = m_pronte[i];
+            m_pronte.erase(m_pronte.begin() + qsizetype(i));
+            p.inUso = true;
+            m_pronte.insert(m_pronte.begin(), p);
+            st = p.istruzione;
+            riusata = true;
+            break;
+        }
+    }
+    if (!st) {
+        const int rc = sqlite3_prepare_v2(m_db, testo.constData(), int(testo.size()), &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            errore(rc);
+        }
+        if (!st)
+            return nullptr;   // only blanks or a comment
+        if (preparazione == Preparazione::Riusata) {
+            if (m_pronte.size() >= MassimoPronte) {
+                for (auto it = m_pronte.end(); it != m_pronte.begin();) {
+                    --it;
+                    if (!it->inUso) {
+                        sqlite3_finalize(it->istruzione);
+                        m_pronte.erase(it);
+                        break;
+                    }
+                }
+            }
+            if (m_pronte.size() < MassimoPronte) {
+                m_pronte.insert(m_pronte.begin(), Pronta{testo, st, true});
+                riusata = true;
+            }
+        }
+    }
+    const int n = sqlite3_bind_parameter_count(st);
+    if (n != valori.size()) {
+        restituisciIstruzione(st, riusata);
         throw DbError(ErroreGenerico, QStringLiteral("Parametri attesi %1, ricevuti %2: %3").arg(n).arg(valori.size()).arg(sql));
+    }
     for (int i = 0; i < n; ++i)
-        lega(is.st, i + 1, valori.at(i));
-    Risultato r;
-    const int colonne = sqlite3_column_count(is.st);
-    r.campi.reserve(colonne);
-    for (int c = 0; c < colonne; ++c)
-        r.campi << QString::fromUtf8(sqlite3_column_name(is.st, c));
-    while ((rc = sqlite3_step(is.st)) == SQLITE_ROW) {
-        QVariantList riga;
-        riga.reserve(colonne);
-        for (int c = 0; c < colonne; ++c)
-            riga << leggiColonna(is.st, c);
-        r.righe.push_back(std::move(riga));
+        lega(st, i + 1, valori.at(i));
+    return st;
+}
+
+void Database::restituisciIstruzione(sqlite3_stmt *st, bool riusata)
+{
+    if (riusata) {
+        for (Pronta &p : m_pronte)
+            if (p.istruzione == st) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+                p.inUso = false;
+                return;
+            }
+    }
+    // Not kept (or dropped by a close meanwhile).
+    sqlite3_finalize(st);
+}
+
+void Database::liberaPronte()
+{
+    // One in use is finalised by its user when done: it is no longer found here.
+    for (const Pronta &p : m_pronte)
+        if (!p.inUso)
+            sqlite3_finalize(p.istruzione);
+    m_pronte.clear();
+}
+
+int Database::scorriRighe(const QString &sql, const QVariantList &valori,
+                          const std::function<bool(const RigaCorrente &)> &perRiga,
+                          Preparazione preparazione,
+                          const std::function<void(const RigaCorrente &)> &primaDelleRighe)
+{
+    bool riusata = false;
+    sqlite3_stmt *st = prendiIstruzione(sql, valori, preparazione, riusata);
+    if (!st)
+        return 0;
+    // Released on every way out, an exception from the callback included.
+    struct Rilascio {
+        Database *db;
+        sqlite3_stmt *st;
+        bool riusata;
+        ~Rilascio() { db->restituisciIstruzione(st, riusata); }
+    } rilascio{this, st, riusata};
+    const RigaCorrente riga(st);
+    if (primaDelleRighe)
+        primaDelleRighe(riga);
+    int righe = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++righe;
+        if (!perRiga(riga))
+            return righe;
     }
     if (rc != SQLITE_DONE)
         errore(rc);
+    return righe;
+}
+
+Risultato Database::query(const QString &sql, const QVariantList &valori)
+{
+    Risultato r;
+    int colonne = 0;
+    scorriRighe(sql, valori, [&](const RigaCorrente &riga) {
+        QVariantList valoriRiga;
+        valoriRiga.reserve(colonne);
+        for (int c = 0; c < colonne; ++c)
+            valoriRiga << leggiColonna(riga.m_st, c);
+        r.righe.push_back(std::move(valoriRiga));
+        return true;
+    }, Preparazione::Nuova, [&](const RigaCorrente &riga) {
+        colonne = riga.colonne();
+        r.campi.reserve(colonne);
+        for (int c = 0; c < colonne; ++c)
+            r.campi << riga.nome(c);
+    });
     return r;
+}
+
+QStringList Database::valoriDistinti(const QString &tabella, const QString &campo, bool discendente)
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nome.match(tabella).hasMatch() || !nome.match(campo).hasMatch())
+        throw DbError(ErroreGenerico, QStringLiteral("Nome non valido: %1.%2").arg(tabella, campo));
+    // Each step seeks the next value in the field's index: a GROUP BY would read
+    // every row of the table.
+    const QString passo = discendente ? QStringLiteral("max(%2) FROM %1 WHERE %2 < v.x")
+                                      : QStringLiteral("min(%2) FROM %1 WHERE %2 > v.x");
+    const QString sql = QStringLiteral("WITH RECURSIVE v(x) AS (SELECT (SELECT %3(%2) FROM %1) UNION ALL "
+                                       "SELECT (SELECT ") + passo + QStringLiteral(") FROM v WHERE v.x IS NOT NULL) "
+                                       // Of spellings that differ in case only, the first stored.
+                                       "SELECT (SELECT %2 FROM %1 WHERE %2 = v.x ORDER BY rowid LIMIT 1) FROM v "
+                                       "WHERE x IS NOT NULL");
+    QStringList valori;
+    scorri(sql.arg(q(tabella), q(campo), discendente ? QStringLiteral("max") : QStringLiteral("min")), {},
+           [&](const RigaCorrente &r) { valori << r.testo(0); });
+    return valori;
 }
 
 int Database::esegui(const QString &sql, const QVariantList &valori)
@@ -737,9 +961,13 @@ void Database::copiaIn(const QString &destinazione)
             // One step under the connection's busy timeout: a lock that outlasts it is
             // reported like any other, so the caller shows the busy notice and retries
             // instead of the window freezing until the other workstation lets go.
-            do
-                rc = sqlite3_backup_step(b, -1);
-            while (rc == SQLITE_OK);
+            // The test hook sees the copy go by a few pages at a time.
+            const int pagine = avanzamento() ? 4 : -1;
+            do {
+                rc = sqlite3_backup_step(b, pagine);
+                if (rc == SQLITE_OK && avanzamento())
+                    avanzamento()();
+            } while (rc == SQLITE_OK);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         } else

@@ -1,10 +1,26 @@
 #pragma once
 // The one database connection of the process, on an SQLite file.
 //
-// Every call runs its statement to the end and finalises it before returning:
+// Every call runs its statement to the end and releases it before returning:
 // an unfinished read would hold a shared lock and stop every other workstation
-// from writing. Results are copied into memory (Risultato).
+// from writing.
+//
+// Three ways to read:
+//   // a few rows, kept: a Risultato (one QVariant per cell)
+//   const db::Risultato r = d.query("SELECT Indice, Cliente FROM TabellaContatti WHERE Indice=?", {k});
+//
+//   // many rows, each used once (totals, prints, exports): a row callback,
+//   // values read straight from the engine; return false to stop early
+//   double totale = 0;
+//   d.scorri("SELECT Importo FROM TabellaSpese WHERE IndiceIntervento=?", {k},
+//            [&](const db::RigaCorrente &riga) { totale += riga.numero(0); });
+//
+//   // a statement run at every keystroke: keep it prepared
+//   d.scorri(sql, {testo}, perRiga, db::Preparazione::Riusata);
+//
+// A grid fills itself from a statement: Griglia::riempi(d, sql, valori).
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -13,10 +29,12 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -89,6 +107,50 @@ public:
     int indiceCampo(const QString &campo) const; // -1 when absent
 };
 
+// The current row of a statement being stepped by Database::scorri. Valid only
+// inside the callback; every read comes straight from the engine, no copy of
+// the row is made. Fields by position (fast) or by name (case-insensitive;
+// a missing name throws CampoMancante).
+class RigaCorrente {
+public:
+    enum Tipo { Nullo, Intero, Decimale, Testo, Binario };
+
+    int colonne() const;
+    QString nome(int c) const;
+    int indice(const QString &campo) const;   // -1 when absent
+    Tipo tipo(int c) const;
+    bool isNull(int c) const { return tipo(c) == Nullo; }
+    // As a Risultato would hold it.
+    QVariant valore(int c) const;
+    QVariant valore(const QString &campo) const { return valore(indiceObbligato(campo)); }
+    QVariant operator[](int c) const { return valore(c); }
+    QVariant operator[](const QString &campo) const { return valore(campo); }
+    // A Null reads as empty text, 0, or an invalid date.
+    QString testo(int c) const;
+    qint64 intero(int c) const;
+    double numero(int c) const;
+    QDateTime dataOra(int c) const;
+    QDate data(int c) const { return dataOra(c).date(); }
+    QString testo(const QString &campo) const { return testo(indiceObbligato(campo)); }
+    qint64 intero(const QString &campo) const { return intero(indiceObbligato(campo)); }
+    double numero(const QString &campo) const { return numero(indiceObbligato(campo)); }
+    QDateTime dataOra(const QString &campo) const { return dataOra(indiceObbligato(campo)); }
+    QDate data(const QString &campo) const { return data(indiceObbligato(campo)); }
+    // The stored bytes of a text (UTF-8) or binary value, without a copy; valid
+    // until the next read of this column or the next row.
+    const char *byte(int c, int &lunghezza) const;
+
+private:
+    friend class Database;
+    explicit RigaCorrente(sqlite3_stmt *istruzione) : m_st(istruzione) {}
+    int indiceObbligato(const QString &campo) const;
+    sqlite3_stmt *m_st;
+};
+
+// How a statement is prepared: anew each time, or kept ready on the connection
+// for the next run of the same text (statements run at every keystroke).
+enum class Preparazione { Nuova, Riusata };
+
 // One field of a written row, named beside its value:
 //     db.inserisci("TabellaTecnici", {{"Tecnico", nome}, {"Tipo", tipo}});
 struct Campo {
@@ -145,6 +207,34 @@ public:
 
     // Runs a statement with bound values and returns every row.
     Risultato query(const QString &sql, const QVariantList &valori = {});
+    // Steps a statement and hands each row to perRiga, which returns void (every
+    // row) or bool (false stops; the statement is released at once). Returns the
+    // number of rows handed over. The statement is released whatever happens.
+    template <typename F>
+    int scorri(const QString &sql, const QVariantList &valori, F &&perRiga,
+               Preparazione preparazione = Preparazione::Nuova)
+    {
+        using R = std::invoke_result_t<F &, const RigaCorrente &>;
+        if constexpr (std::is_void_v<R>)
+            return scorriRighe(sql, valori, [&](const RigaCorrente &r) { perRiga(r); return true; }, preparazione);
+        else
+            return scorriRighe(sql, valori, [&](const RigaCorrente &r) { return bool(perRiga(r)); }, preparazione);
+    }
+    // The same with a bool callback; primaDelleRighe, when given, sees the
+    // statement once before the first step (column names and count only).
+    int scorriRighe(const QString &sql, const QVariantList &valori,
+                    const std::function<bool(const RigaCorrente &)> &perRiga,
+                    Preparazione preparazione = Preparazione::Nuova,
+                    const std::function<void(const RigaCorrente &)> &primaDelleRighe = {});
+    // Statements kept ready by Preparazione::Riusata (tests, benchmarks).
+    int istruzioniPronte() const { return int(m_pronte.size()); }
+
+    // The distinct non-Null values of a field, in order (text order of the field:
+    // without case for text), for the value lists of a window. With an index on
+    // the field it jumps from value to value, so its cost follows the number of
+    // values, not of rows. Names are checked (plain names only).
+    QStringList valoriDistinti(const QString &tabella, const QString &campo, bool discendente = false);
+
     // Runs a statement that returns no rows; the number of rows changed.
     int esegui(const QString &sql, const QVariantList &valori = {});
     // Runs several statements separated by semicolons, no values.
@@ -206,12 +296,24 @@ public:
 
     // Test hook: called before each statement; may throw to inject a failure.
     static void impostaGuasto(std::function<void(const QString &sql)> guasto);
+    // Test hook: called every few hundred engine steps of every connection opened
+    // afterwards, so a test can stop the process in the middle of a statement.
+    static void impostaAvanzamento(std::function<void()> avanzamento);
 
 private:
     void apriFile(const QString &percorso, bool creare);
     void registraFunzioni();
     [[noreturn]] void errore(int rc, const QString &contesto = {});
+    sqlite3_stmt *prendiIstruzione(const QString &sql, const QVariantList &valori, Preparazione preparazione, bool &riusata);
+    void restituisciIstruzione(sqlite3_stmt *istruzione, bool riusata);
+    void liberaPronte();
 
+    struct Pronta {
+        QByteArray sql;
+        sqlite3_stmt *istruzione = nullptr;
+        bool inUso = false;
+    };
+    std::vector<Pronta> m_pronte;   // most recently used first
     sqlite3 *m_db = nullptr;
     QString m_percorso;
     int m_attesaBlocco = 200;

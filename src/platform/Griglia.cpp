@@ -9,70 +9,127 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
 
 // ---------------------------------------------------------------------------
-// Packed row: char 0 = number of cells n, then two chars per cell with its
-// length (high and low 16 bits), then the texts one after the other. An empty
-// QString is a row with no cells (all empty), which costs no allocation.
+// Packed row, UTF-8: the number of cells n, then the byte length of each cell,
+// each a variable-length number (7 bits a byte), then the texts one after the
+// other. An empty array is a row with no cells (all empty), which costs no
+// allocation. Trailing empty cells are not stored.
 
 namespace {
 
-constexpr int Testa = 1;
-
-int numeroCelle(const QString &d) { return d.isEmpty() ? 0 : d.at(0).unicode(); }
-
-int lunghezzaCella(const QString &d, int c)
+void scriviNumero(char *&p, quint32 v)
 {
-    const QChar *p = d.constData() + Testa + 2 * c;
-    return (int(p[0].unicode()) << 16) | int(p[1].unicode());
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
 }
 
-QString cellaDi(const QString &d, int c)
+int byteNumero(quint32 v)
+{
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+quint32 leggiNumero(const char *&p)
+{
+    quint32 v = 0;
+    int spostamento = 0;
+    for (;;) {
+        const auto b = quint8(*p++);
+        v |= quint32(b & 0x7F) << spostamento;
+        if (!(b & 0x80))
+            return v;
+        spostamento += 7;
+    }
+}
+
+int numeroCelle(const QByteArray &d)
+{
+    if (d.isEmpty())
+        return 0;
+    const char *p = d.constData();
+    return int(leggiNumero(p));
+}
+
+// Builds a packed row from the byte lengths and the texts laid end to end.
+QByteArray componi(const int *lunghezze, int n, const char *testi)
+{
+    while (n > 0 && lunghezze[n - 1] == 0)
+        --n;
+    if (n == 0)
+        return {};
+    qsizetype totale = byteNumero(quint32(n));
+    qsizetype byteTesti = 0;
+    for (int i = 0; i < n; ++i) {
+        totale += byteNumero(quint32(lunghezze[i]));
+        byteTesti += lunghezze[i];
+    }
+    QByteArray d(totale + byteTesti, Qt::Uninitialized);
+    char *p = d.data();
+    scriviNumero(p, quint32(n));
+    for (int i = 0; i < n; ++i)
+        scriviNumero(p, quint32(lunghezze[i]));
+    std::copy_n(testi, byteTesti, p);
+    return d;
+}
+
+QString cellaDi(const QByteArray &d, int c)
 {
     const int n = numeroCelle(d);
     if (c < 0 || c >= n)
         return {};
-    int pos = Testa + 2 * n;
-    for (int i = 0; i < c; ++i)
-        pos += lunghezzaCella(d, i);
-    return d.mid(pos, lunghezzaCella(d, c));
+    const char *p = d.constData();
+    leggiNumero(p);
+    qsizetype inizio = 0;
+    int lunghezza = 0;
+    for (int i = 0; i < n; ++i) {
+        const int l = int(leggiNumero(p));
+        if (i < c)
+            inizio += l;
+        else if (i == c)
+            lunghezza = l;
+    }
+    return QString::fromUtf8(p + inizio, lunghezza);
 }
 
 template <typename Testi>
-QString impacchetta(const Testi &celle, int n)
+QByteArray impacchetta(const Testi &celle, int n)
 {
-    // Trailing empty cells need not be stored.
-    while (n > 0 && celle[n - 1].isEmpty())
-        --n;
-    if (n == 0)
-        return {};
-    qsizetype totale = Testa + 2 * n;
-    for (int i = 0; i < n; ++i)
-        totale += celle[i].size();
-    QString d(totale, Qt::Uninitialized);
-    QChar *p = d.data();
-    p[0] = QChar(ushort(n));
-    QChar *testo = p + Testa + 2 * n;
+    std::vector<int> lunghezze(static_cast<size_t>(std::max(n, 0)));
+    QByteArray testi;
     for (int i = 0; i < n; ++i) {
-        const qsizetype l = celle[i].size();
-        p[Testa + 2 * i] = QChar(ushort(l >> 16));
-        p[Testa + 2 * i + 1] = QChar(ushort(l & 0xFFFF));
-        std::copy_n(celle[i].constData(), l, testo);
-        testo += l;
+        const QByteArray t = celle[i].toUtf8();
+        lunghezze[size_t(i)] = int(t.size());
+        testi += t;
     }
-    return d;
+    return componi(lunghezze.data(), n, testi.constData());
 }
 
-QStringList spacchetta(const QString &d)
+QStringList spacchetta(const QByteArray &d)
 {
     const int n = numeroCelle(d);
     QStringList celle;
+    if (n == 0)
+        return celle;
     celle.reserve(n);
-    int pos = Testa + 2 * n;
+    const char *p = d.constData();
+    leggiNumero(p);
+    std::vector<int> lunghezze(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        lunghezze[size_t(i)] = int(leggiNumero(p));
     for (int i = 0; i < n; ++i) {
-        const int l = lunghezzaCella(d, i);
-        celle << d.mid(pos, l);
-        pos += l;
+        celle << QString::fromUtf8(p, lunghezze[size_t(i)]);
+        p += lunghezze[size_t(i)];
     }
     return celle;
 }
@@ -85,7 +142,7 @@ struct StileCella {
 };
 
 struct Riga {
-    QString dati;
+    QByteArray dati;
     std::unique_ptr<std::vector<StileCella>> stile;   // only for rows someone coloured
 };
 
@@ -109,7 +166,7 @@ public:
 
     void impostaTesto(int r, int c, const QString &t)
     {
-        QString &d = righe[size_t(r)].dati;
+        QByteArray &d = righe[size_t(r)].dati;
         QStringList celle = spacchetta(d);
         if (c >= celle.size()) {
             if (t.isEmpty())
@@ -256,7 +313,7 @@ public:
         endRemoveColumns();
     }
 
-    void inserisci(int r, QString dati)
+    void inserisci(int r, QByteArray dati)
     {
         beginInsertRows({}, r - 1, r - 1);
         Riga nuova;
@@ -537,7 +594,7 @@ bool Griglia::addItem(const QString &testo, int riga)
         return false;
     const QStringList celle = testo.split(QLatin1Char('\t'));
     const int n = std::min(int(celle.size()), cols());
-    m_modello->inserisci(riga, testo.isEmpty() ? QString() : impacchetta(celle, n));
+    m_modello->inserisci(riga, testo.isEmpty() ? QByteArray() : impacchetta(celle, n));
     if (m_riga >= riga && m_riga > 0)
         portaCorrente(m_riga + 1, m_colonna, false);
     return true;
@@ -575,40 +632,103 @@ int Griglia::leftCol() const
 }
 
 // ---------------------------------------------------------------------------
-// Fill from a query
+// Fill from a query: each value is written as text straight into a reused
+// buffer, then packed; no QVariant, no QString per cell.
 
 namespace {
 
-bool cifre(const QChar *p, int n)
+bool cifre(const char *p, int n)
 {
     for (int i = 0; i < n; ++i)
-        if (p[i] < QLatin1Char('0') || p[i] > QLatin1Char('9'))
+        if (p[i] < '0' || p[i] > '9')
             return false;
     return true;
 }
 
-// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', the stored date forms.
-QString testoData(const QString &s)
+// 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS', the stored date forms, as
+// dd/MM/yyyy, HH.mm.ss (a time of day alone) or both; false for other text.
+bool aggiungiData(std::string &b, const char *p, int n)
 {
-    const qsizetype n = s.size();
     if (n != 10 && n != 19)
-        return {};
-    const QChar *p = s.constData();
-    if (!cifre(p, 4) || p[4] != QLatin1Char('-') || !cifre(p + 5, 2) || p[7] != QLatin1Char('-') || !cifre(p + 8, 2))
-        return {};
-    if (n == 19 && (p[10] != QLatin1Char(' ') || !cifre(p + 11, 2) || p[13] != QLatin1Char(':')
-                    || !cifre(p + 14, 2) || p[16] != QLatin1Char(':') || !cifre(p + 17, 2)))
-        return {};
-    const QString data = QString(p + 8, 2) + QLatin1Char('/') + QString(p + 5, 2) + QLatin1Char('/') + QString(p, 4);
-    if (n == 10)
-        return data;
-    const QString ora = QString(p + 11, 2) + QLatin1Char('.') + QString(p + 14, 2) + QLatin1Char('.') + QString(p + 17, 2);
-    if (s.startsWith(QLatin1String("1899-12-30")))
-        return ora;                       // a time of day alone
-    if (s.endsWith(QLatin1String("00:00:00")))
-        return data;
-    return data + QLatin1Char(' ') + ora;
+        return false;
+    if (!cifre(p, 4) || p[4] != '-' || !cifre(p + 5, 2) || p[7] != '-' || !cifre(p + 8, 2))
+        return false;
+    if (n == 19 && (p[10] != ' ' || !cifre(p + 11, 2) || p[13] != ':' || !cifre(p + 14, 2) || p[16] != ':'
+                    || !cifre(p + 17, 2)))
+        return false;
+    const bool soloOra = n == 19 && std::memcmp(p, "1899-12-30", 10) == 0;
+    const bool mezzanotte = n == 19 && std::memcmp(p + 11, "00:00:00", 8) == 0;
+    if (!soloOra) {
+        const char data[10] = {p[8], p[9], '/', p[5], p[6], '/', p[0], p[1], p[2], p[3]};
+        b.append(data, 10);
+        if (n == 10 || mezzanotte)
+            return true;
+        b += ' ';
+    }
+    const char ora[8] = {p[11], p[12], '.', p[14], p[15], '.', p[17], p[18]};
+    b.append(ora, 8);
+    return true;
 }
+
+// The decimal comma: the windows read grid amounts with a comma. Fifteen
+// significant digits, as the grid always showed them.
+void aggiungiDecimale(std::string &b, double v)
+{
+    if (v == 0) {
+        b += '0';
+        return;
+    }
+    char t[64];
+    auto r = std::to_chars(t, t + sizeof t, v);   // shortest form
+    int significative = 0;
+    bool iniziate = false;
+    for (const char *p = t; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') {
+            iniziate = iniziate || *p != '0';
+            significative += iniziate;
+        }
+    const size_t inizio = b.size();
+    if (significative <= 15) {
+        r = std::to_chars(t, t + sizeof t, v, std::chars_format::general, 15);
+        b.append(t, size_t(r.ptr - t));
+    } else {
+        // Rounding a longer number to 15 digits: Qt's own rounding, as before.
+        b += QString::number(v, 'g', 15).toStdString();
+    }
+    for (size_t i = inizio; i < b.size(); ++i)
+        if (b[i] == '.')
+            b[i] = ',';
+}
+
+void aggiungiIntero(std::string &b, qint64 v)
+{
+    char t[24];
+    const auto r = std::to_chars(t, t + sizeof t, v);
+    b.append(t, size_t(r.ptr - t));
+}
+
+void aggiungiValore(std::string &b, const db::RigaCorrente &riga, int c)
+{
+    switch (riga.tipo(c)) {
+    case db::RigaCorrente::Intero:
+        aggiungiIntero(b, riga.intero(c));
+        break;
+    case db::RigaCorrente::Decimale:
+        aggiungiDecimale(b, riga.numero(c));
+        break;
+    case db::RigaCorrente::Testo: {
+        int n = 0;
+        const char *p = riga.byte(c, n);
+        if (!aggiungiData(b, p, n))
+            b.append(p, size_t(n));
+        break;
+    }
+    default:
+        break;   // Null and binary data show empty
+    }
+}
+
+QString daTesto(const std::string &b) { return QString::fromUtf8(b.data(), qsizetype(b.size())); }
 
 } // namespace
 
@@ -616,29 +736,29 @@ QString Griglia::testoValore(const QVariant &valore)
 {
     if (valore.isNull())
         return {};
+    std::string b;
     switch (valore.typeId()) {
     case QMetaType::QString: {
-        QString s = valore.toString();
-        const QString d = testoData(s);
-        return d.isNull() ? s : d;
+        const QByteArray t = valore.toString().toUtf8();
+        return aggiungiData(b, t.constData(), int(t.size())) ? daTesto(b) : valore.toString();
     }
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return QString::number(valore.toLongLong());
+        aggiungiIntero(b, valore.toLongLong());
+        return daTesto(b);
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // The decimal comma: the windows read grid amounts with a comma.
-        QString s = QString::number(valore.toDouble(), 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
+    case QMetaType::Float:
+        aggiungiDecimale(b, valore.toDouble());
+        return daTesto(b);
     case QMetaType::QDate:
         return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return testoData(valore.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QDateTime: {
+        const QByteArray t = valore.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return aggiungiData(b, t.constData(), int(t.size())) ? daTesto(b) : QString();
+    }
     case QMetaType::QTime:
         return valore.toTime().toString(QStringLiteral("HH.mm.ss"));
     case QMetaType::QByteArray:
@@ -656,7 +776,41 @@ void Griglia::riempi(const QString &sql, const QVariantList &valori)
 void Griglia::riempi(db::Database &database, const QString &sql, const QVariantList &valori)
 {
     setRows(1);
-    riempi(database.query(sql, valori));
+    // Rows are built aside and put in at the end: a failure half way leaves the
+    // title row alone, as before the fill.
+    std::vector<Riga> nuove(1);
+    QStringList titoli;
+    int n = 0;
+    std::string testi;
+    std::vector<int> lunghezze;
+    database.scorriRighe(sql, valori, [&](const db::RigaCorrente &riga) {
+        testi.clear();
+        for (int c = 0; c < n; ++c) {
+            const size_t prima = testi.size();
+            aggiungiValore(testi, riga, c);
+            lunghezze[size_t(c)] = int(testi.size() - prima);
+        }
+        nuove.emplace_back().dati = componi(lunghezze.data(), n, testi.data());
+        return true;
+    }, db::Preparazione::Nuova, [&](const db::RigaCorrente &riga) {
+        n = riga.colonne();
+        lunghezze.resize(size_t(n));
+        for (int c = 0; c < n; ++c)
+            titoli << riga.nome(c);
+    });
+    if (n > 0)
+        setCols(n);
+    if (nuove.size() == 1)
+        return;
+    m_modello->inizioRiempimento();
+    for (int c = 0; c < n; ++c)
+        m_modello->impostaTesto(0, c, titoli.at(c));
+    nuove[0] = std::move(m_modello->righe[0]);
+    m_modello->righe = std::move(nuove);
+    m_modello->fineRiempimento();
+    for (int c = 0; c < cols(); ++c)
+        applicaLarghezza(c);
+    portaCorrente(std::min(m_riga, rows() - 1), m_colonna, false);
 }
 
 void Griglia::riempi(const db::Risultato &r)

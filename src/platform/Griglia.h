@@ -3,8 +3,16 @@
 //
 // Row 0 is the title row (drawn as the header, so it stays in view), data rows
 // run from 1 to rows()-1; columns from 0. Cells are addressed by these numbers,
-// the way the windows' code reads them. Rows are stored packed, one string per
-// row, so that an archive of 100,000 rows stays small and fills quickly.
+// the way the windows' code reads them. Rows are stored packed, one UTF-8 array
+// per row, so that an archive of 100,000 rows stays small and fills quickly.
+//
+//   // a list: straight from the statement, no copy of the result in between
+//   g->riempi(Archivio::apri(), "SELECT Indice, Cliente, Data FROM TabellaInterventi"
+//                               " WHERE IndiceCliente=? ORDER BY Data", {indiceCliente});
+//   g->setColWidth(0, 0);                 // hides the key column
+//   const QString chiave = g->textMatrix(g->row(), 0);
+//
+// Select the columns shown, not *: every column read is formatted and stored.
 //
 // In a .ui form, promote the table to the class "::Griglia" (header
 // "platform/Griglia.h"): a control named Griglia would otherwise hide the class
@@ -99,13 +107,15 @@ public:
     void setTopRow(int riga);
     int leftCol() const;
 
-    // Fills the grid from a query: back to the title row, then one column per
+    // Fills the grid from a query, stepping the statement and packing each row
+    // as it comes: back to the title row, then one column per
     // field (titles = field names, when rows came back) and one row per result
     // row, each value as text (dates dd/MM/yyyy, times HH.mm.ss, decimals with a
     // comma). Throws db::DbError; the grid then holds the title row only.
     void riempi(const QString &sql, const QVariantList &valori = {});
     void riempi(db::Database &database, const QString &sql, const QVariantList &valori = {});
-    // The same from a result already read (the data code's queries).
+    // The same from a result already read (small reads of the data code; a list
+    // of many rows should hand its SQL to the form above).
     void riempi(const db::Risultato &risultato);
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore);

@@ -690,6 +690,14 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
         {"TabellaListino", "IndiceArticolo"},
         {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},
+        // Value lists that windows fill on opening, and the rows a card reads by its customer.
+        {"TabellaInterventi", "Cliente"},         {"TabellaInterventi", "Stato"},
+        {"TabellaInterventi", "TipoIntervento"},  {"TabellaInterventi", "IndiceCliente"},
+        {"TabellaContatti", "Citta"},             {"TabellaContatti", "Provincia"},
+        {"TabellaMovimentiArticoli", "Installatore"},
+        {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
+        {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
+        {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)

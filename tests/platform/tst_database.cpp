@@ -299,6 +299,82 @@ private slots:
         QCOMPARE(altro.exitCode(), 0);
     }
 
+    void righeLetteUnaAllaVolta()
+    {
+        for (int i = 0; i < 30; ++i)
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice"), QStringLiteral("Quantita"),
+                                                   QStringLiteral("Prezzo"), QStringLiteral("Data")},
+                         {i % 3 ? QVariant(QStringLiteral("N%1").arg(i)) : QVariant(), QStringLiteral("C%1").arg(i), i,
+                          i + 0.25, QDate(2026, 1, 1).addDays(i)});
+        const QString sql = QStringLiteral("SELECT Indice, Nome, Codice, Quantita, Prezzo, Data FROM Prova WHERE Quantita >= ? ORDER BY Indice");
+        // The same values a Risultato holds, by position and by name.
+        const Risultato atteso = db.query(sql, {0});
+        int i = 0;
+        QCOMPARE(db.scorri(sql, {0}, [&](const RigaCorrente &riga) {
+            const Riga r = atteso.riga(i++);
+            for (int c = 0; c < riga.colonne(); ++c)
+                QCOMPARE(riga.valore(c), r.valore(c));
+            QCOMPARE(riga.testo(QStringLiteral("nome")), r.testo(QStringLiteral("Nome")));
+            QCOMPARE(riga.intero(QStringLiteral("Quantita")), r.intero(QStringLiteral("Quantita")));
+            QCOMPARE(riga.numero(QStringLiteral("Prezzo")), r.numero(QStringLiteral("Prezzo")));
+            QCOMPARE(riga.data(QStringLiteral("Data")), r.data(QStringLiteral("Data")));
+            QCOMPARE(riga.isNull(1), r.isNull(QStringLiteral("Nome")));
+        }), 30);
+        QCOMPARE(i, 30);
+        QCOMPARE(numeroErrore([&] { db.scorri(sql, {0}, [](const RigaCorrente &r) { r.testo(QStringLiteral("Assente")); }); }),
+                 int(CampoMancante));
+
+        // Stopped early, or left by an exception: the statement is released at
+        // once and another program can write.
+        QCOMPARE(db.scorri(sql, {0}, [](const RigaCorrente &) { return false; }), 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 db.scorri(sql, {0}, [](const RigaCorrente &) { throw std::runtime_error("x"); }));
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("10")}, "LIBERO");
+        altro.waitForFinished(5000);
+        QCOMPARE(altro.exitCode(), 0);
+
+        // A statement kept ready is taken again for the same text with new values,
+        // follows a change of the table, and goes with the connection.
+        auto conta = [&](int da) {
+            return db.scorri(sql, {da}, [](const RigaCorrente &) {}, Preparazione::Riusata);
+        };
+        QCOMPARE(conta(0), 30);
+        QCOMPARE(conta(25), 5);
+        QCOMPARE(db.istruzioniPronte(), 1);
+        // Inside its own callback the same text gets a statement of its own.
+        int interni = 0;
+        QCOMPARE(db.scorri(sql, {28}, [&](const RigaCorrente &) { interni += conta(0); }, Preparazione::Riusata), 2);
+        QCOMPARE(interni, 60);
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Altro"), TipoCampo::Long});
+        db.esegui(QStringLiteral("DELETE FROM Prova WHERE Quantita < 10"));
+        QCOMPARE(conta(0), 20);
+        QCOMPARE(numeroErrore([&] { db.scorri(sql, {}, [](const RigaCorrente &) {}, Preparazione::Riusata); }), int(ErroreGenerico));
+        QCOMPARE(conta(0), 20);
+        db.chiudi();
+        QCOMPARE(db.istruzioniPronte(), 0);
+        db.apri(percorso());
+        QCOMPARE(conta(0), 20);
+    }
+
+    void valoriDistintiInOrdine()
+    {
+        for (const QVariant &v : {QVariant(QStringLiteral("beta")), QVariant(), QVariant(QStringLiteral("Alfa")),
+                                  QVariant(QStringLiteral("BETA")), QVariant(QString(QLatin1String(""))), QVariant(QStringLiteral("gamma")),
+                                  QVariant(QStringLiteral("alfa"))})
+            db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Codice")}, {v, QStringLiteral("x")});
+        db.aggiungiIndice(QStringLiteral("Prova"), {QStringLiteral("Nome"), QStringLiteral("Nome"), false, false});
+        // Without case, as a GROUP BY of the field groups them, each in its first
+        // stored spelling; no Null.
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome")),
+                 (QStringList{"", "Alfa", "beta", "gamma"}));
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome"), true),
+                 (QStringList{"gamma", "beta", "Alfa", ""}));
+        QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Quantita")), QStringList());
+        QCOMPARE(numeroErrore([&] { db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome) FROM x; --")); }),
+                 int(ErroreGenerico));
+    }
+
     void compattazioneECopia()
     {
         db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});

@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("decimale") << QVariant(60.5) << "60,5";
         QTest::newRow("decimale intero") << QVariant(100.0) << "100";
         QTest::newRow("decimale lungo") << QVariant(0.1 + 0.2) << "0,3";
+        QTest::newRow("decimale a metà") << QVariant(192.8360595703125) << "192,836059570313";
+        QTest::newRow("zero negativo") << QVariant(-0.0) << "0";
+        QTest::newRow("decimale grande") << QVariant(1.5e20) << "1,5e+20";
         QTest::newRow("testo") << QVariant(QStringLiteral("Rossi, Mario")) << "Rossi, Mario";
         QTest::newRow("data") << QVariant(QStringLiteral("2026-12-16")) << "16/12/2026";
         QTest::newRow("data e ora") << QVariant(QStringLiteral("2026-12-16 10:32:05")) << "16/12/2026 10.32.05";
@@ -113,6 +116,43 @@ private slots:
         QFETCH(QVariant, valore);
         QFETCH(QString, testo);
         QCOMPARE(Griglia::testoValore(valore), testo);
+    }
+
+    // Filled straight from the statement, a grid shows each stored value as a
+    // value read into a Risultato shows.
+    void riempitaDallaIstruzione_data()
+    {
+        QTest::addColumn<QString>("espressione");
+        QTest::newRow("testo accentato") << "'Caffè Città — ßü'";
+        QTest::newRow("testo lungo") << "printf('%.300c', 'x') || 'fine'";
+        QTest::newRow("vuoto") << "''";
+        QTest::newRow("null") << "NULL";
+        QTest::newRow("interi") << "-9223372036854775807";
+        QTest::newRow("decimale") << "1234.5";
+        QTest::newRow("decimale lungo") << "0.1 + 0.2";
+        QTest::newRow("decimale a metà") << "192.8360595703125";
+        QTest::newRow("decimale grande") << "1.5e20";
+        QTest::newRow("decimale piccolo") << "-0.00001";
+        QTest::newRow("zero negativo") << "-0.0";
+        QTest::newRow("data") << "'2026-02-28'";
+        QTest::newRow("data e ora") << "'2026-02-28 23:59:01'";
+        QTest::newRow("mezzanotte") << "'2026-02-28 00:00:00'";
+        QTest::newRow("solo ora") << "'1899-12-30 07:05:00'";
+        QTest::newRow("quasi data") << "'2026-02-2x'";
+        QTest::newRow("binario") << "x'0102'";
+    }
+    void riempitaDallaIstruzione()
+    {
+        QFETCH(QString, espressione);
+        // The value between others, and as the last cell of its row.
+        const QString sql = QStringLiteral("SELECT 'a' AS Primo, %1 AS Valore, 7 AS Dopo UNION ALL SELECT 'b', 1, %1").arg(espressione);
+        Griglia diretta, daRisultato;
+        diretta.riempi(db, sql);
+        daRisultato.riempi(db.query(sql));
+        QCOMPARE(diretta.rows(), 3);
+        QCOMPARE(diretta.cols(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(riga(diretta, r), riga(daRisultato, r));
     }
 
     void riempiSenzaRigheEConErrore()

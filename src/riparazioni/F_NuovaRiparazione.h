@@ -1,0 +1,112 @@
+#pragma once
+// The repair sheet window: one bench repair with its device fields, customer block,
+// option fields, browsing, new sheet, checks, save and delete. The data work is in
+// Riparazione.h; this class moves values between the boxes and those functions.
+//
+// The parts tab holds a panel placed by installaPannelli() (the parts grid with
+// its entry row); without one, the save writes back the parts rows it loaded.
+
+#include "core/Finestre.h"
+#include "riparazioni/Riparazione.h"
+
+#include <functional>
+
+namespace Ui { class F_NuovaRiparazione; }
+class RicercaIncrementale;
+class QComboBox;
+class QLineEdit;
+
+class F_NuovaRiparazione : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_NuovaRiparazione(QWidget *parent = nullptr);
+    ~F_NuovaRiparazione() override;
+
+    // ---- The contract with the parts panel -------------------------------------
+    static std::function<void(F_NuovaRiparazione *)> &installaPannelli();
+    // The receipt print (part of the panels' library); Command1 calls it after the
+    // save question, for a stored repair only.
+    static std::function<void(F_NuovaRiparazione *)> &stampaRicevuta();
+
+    struct Pannelli {
+        // The parts grid of the repair just loaded, saved or started.
+        std::function<void(qint64 indice)> mostraRighe;
+        // The save takes the parts rows from the grid.
+        std::function<std::vector<riparazioni::ArticoloRiparazione>()> raccogliRighe;
+        // Empties the entry row of the parts.
+        std::function<void()> pulisciCampi;
+        // The price list box of the parts tab (null: none).
+        std::function<QComboBox *()> listino;
+    };
+    Pannelli &pannelli() { return m_pannelli; }
+
+    qint64 indice() const;
+    qint64 indiceCliente() const;
+    qint64 numeroRiparazione() const;
+    bool modificato() const { return m_modificato; }
+    void impostaModificato() { m_modificato = true; }
+    bool *caricamentoInCorso() { return &m_caricamentoInCorso; }
+    bool &doppioClickInCorso() { return m_doppioClickInCorso; }
+    // The parts total of the header, written by the parts panel; recomputes the price.
+    void impostaTotaleArticoli(const QString &totale);
+    // The sheet price from labour, parts and the technician's total to the customer.
+    void CalcolaTotale();
+
+    // ---- Handlers ------------------------------------------------------------
+    void Form_Load() override;
+    void Form_Activate() override;
+    void chiusuraRichiesta() override { Fine_Click(); }
+    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+
+    void Registra_Click();
+    bool VerificaModificato();
+    void Command2_Click();   // "Nuova Scheda"
+    void Command4_Click();   // "Cancella"
+    void Fine_Click();       // "Chiudi"
+    void Command1_Click();   // receipt
+    void Command5_Click();   // "APRI SCHEDA CLIENTE"
+    void Command6_Click();   // printer choice
+    void Avanti_Click();
+    void Indietro_Click();
+    void CaricaDocumento();
+    void NumeroRiparazione_DblClick();
+    void Cliente_Click(int posizione);
+    void Opzioni_Click();
+    void Marca_Click();
+    void Stato_Click();
+
+    bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
+
+private:
+    bool caricaRiparazione(riparazioni::Selezione selezione, qint64 valore, bool conPercentuale);
+    void mostraRiparazione(const riparazioni::Riparazione &r, bool conPercentuale);
+    void mostraRighe(qint64 indice);
+    riparazioni::Riparazione riparazioneDaiCampi() const;
+    bool controllacampi();
+    void PulisciCampi();
+    void caricaListe();
+    void caricaLista(QComboBox *box, riparazioni::Lista quale, const std::optional<QString> &marca = std::nullopt);
+    void CaricaNomiCampiOpzioni();
+    void ControllaEsistenzaDettagli();
+    void rinomina(QWidget *didascalia, const QString &campo);
+    void mostraNomeCampo(int n, const QString &testo);
+    QComboBox *listino() const;
+    void mostraErrore(const db::DbError &e);
+    void Cliente_Change();
+    void salvaOpzioniStampa();
+
+    Ui::F_NuovaRiparazione *ui;
+    RicercaIncrementale *m_ricercaClienti = nullptr;
+    Pannelli m_pannelli;
+    // The parts rows loaded, saved unchanged while no panel collects them.
+    std::vector<riparazioni::ArticoloRiparazione> m_articoli;
+    // Customer fields typed since the customer was shown (the write-through writes these).
+    QStringList m_campiClienteCambiati;
+
+    bool m_modificato = false;
+    bool m_registrazioneRiuscita = false;
+    bool m_caricamentoInCorso = false;
+    bool m_bloccaRicalcolo = false;
+    bool m_doppioClickInCorso = false;
+};

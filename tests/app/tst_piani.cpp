@@ -1,0 +1,111 @@
+// Every query a window runs while it opens or refreshes is planned without a full
+// read of a table that grows with use: a customer, a service call or a linked row
+// more must not make the window slower. A new window adds one row to piani_data().
+#include "Ambiente.h"
+
+#include "contatti/F_Contatti.h"
+#include "contatti/F_ElencoContatti.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "platform/Database.h"
+
+#include <QtTest>
+#include <functional>
+#include <sqlite3.h>
+
+using Apertura = std::function<void(Ambiente &)>;
+Q_DECLARE_METATYPE(Apertura)
+
+namespace {
+
+// The tables that grow as the firm works: read by key or by an indexed field only.
+const QStringList TabelleCrescenti = {
+    "TabellaInterventi", "TabellaContatti", "TabellaRiparazioni", "TabellaMovimentiArticoli",
+    "TabellaAssociataTecnici", "TabellaAssociataRiferimenti", "TabellaApparecchiatureIntervento",
+    "TabellaAssociataContratti", "TabellaAssociataNoleggi", "TabellaAssociataCantieri",
+    "TabellaScadenzeContratti", "TabellaContatori", "TabellaRigheDocumenti", "TabellaAllegatoG",
+    "TabellaContrattiAssistenza", "TabellaNoleggi", "TabellaMovimentiMagazzino"};
+
+// The plan lines of a statement that read a whole growing table ("SCAN t", with or
+// without a covering index: both read every entry).
+QStringList letturePiene(db::Database &d, const QString &sql, const QStringList &elencateIntere)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray testo = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    if (sqlite3_prepare_v2(d.handle(), testo.constData(), int(testo.size()), &st, nullptr) != SQLITE_OK)
+        return {QStringLiteral("non preparabile: ") + QString::fromUtf8(sqlite3_errmsg(d.handle()))};
+    QStringList piene;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        const QString dettaglio = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        const QStringList parole = dettaglio.split(QLatin1Char(' '));
+        if (parole.size() >= 2 && parole[0] == QLatin1String("SCAN")
+            && TabelleCrescenti.contains(parole[1], Qt::CaseInsensitive)
+            && !elencateIntere.contains(parole[1], Qt::CaseInsensitive))
+            piene << dettaglio;
+    }
+    sqlite3_finalize(st);
+    return piene;
+}
+
+void clienteEIntervento(Ambiente &amb)
+{
+    auto &d = amb.db();
+    d.esegui("INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome) VALUES (5, 'Rossi Mario', 'Rossi', 'Mario')");
+    d.esegui("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, Cliente, IndiceCliente, Stato) "
+             "VALUES (9, 1, '2026-03-02', 'Rossi Mario', 5, 'In Corso')");
+}
+
+} // namespace
+
+class TestPiani : public QObject {
+    Q_OBJECT
+
+private slots:
+    void piani_data()
+    {
+        QTest::addColumn<Apertura>("apri");
+        // Tables the window lists whole by design (an archive list): read in order, once.
+        QTest::addColumn<QStringList>("elencateIntere");
+        QTest::newRow("scheda intervento nuova") << Apertura([](Ambiente &) {
+            Globali::IndiceInterventoDaAprire = 0;
+            Finestre::mostra<F_SchedaIntervento>();
+        }) << QStringList();
+        QTest::newRow("scheda intervento di una chiamata") << Apertura([](Ambiente &) {
+            Globali::IndiceInterventoDaAprire = 9;
+            Finestre::mostra<F_SchedaIntervento>();
+        }) << QStringList();
+        QTest::newRow("scheda del cliente") << Apertura([](Ambiente &) {
+            Globali::IndiceClienteDaAprire = 5;
+            Finestre::mostra<F_Contatti>();
+        }) << QStringList();
+        QTest::newRow("elenco dei clienti") << Apertura([](Ambiente &) { Finestre::mostra<F_ElencoContatti>(); })
+                                            << QStringList{"TabellaContatti"};
+    }
+    void piani()
+    {
+        QFETCH(Apertura, apri);
+        QFETCH(QStringList, elencateIntere);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        QStringList eseguite;
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        apri(amb);
+        QCoreApplication::processEvents();
+        db::Database::impostaGuasto({});
+        QVERIFY(!eseguite.isEmpty());
+        QStringList difetti;
+        for (const QString &sql : std::as_const(eseguite)) {
+            const QString t = sql.trimmed();
+            if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+                continue;
+            for (const QString &piena : letturePiene(amb.db(), t, elencateIntere))
+                difetti << piena + QStringLiteral("  <=  ") + t;
+        }
+        difetti.removeDuplicates();
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestPiani)
+#include "tst_piani.moc"

@@ -1,0 +1,481 @@
+// The repair sheet window driven through its controls on a real archive, with the
+// real customer card.
+
+#include "Ambiente.h"
+
+#include "contatti/F_Contatti.h"
+#include "core/AperturaSchede.h"
+#include "core/F_ImputBox.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/ScritturaCliente.h"
+#include "riparazioni/F_NuovaRiparazione.h"
+#include "riparazioni/Riparazione.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+// Stand-in of the repairs archive: counts the refreshes the sheet asks for.
+class F_Riparazioni : public Finestra, public ElencoAggiornabile {
+    Q_OBJECT
+public:
+    static inline int pulizie = 0;
+    static inline int aggiornamenti = 0;
+    void CL_Click() override { ++pulizie; }
+    void Aggiorna_Click() override { ++aggiornamenti; }
+};
+
+namespace {
+
+using riparazioni::Riparazione;
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 conta(const QString &sql, const QVariantList &valori = {})
+{
+    return database().scalare(sql, valori).toLongLong();
+}
+
+qint64 cliente(const QString &nome, const QString &indirizzo = "Via Roma 1", const QString &telefono = "051 1111")
+{
+    return database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel"}, {nome, indirizzo, telefono});
+}
+
+qint64 salvata(qint64 numero, const QString &nome = "ROSSI", qint64 indiceCliente = 0)
+{
+    Riparazione r;
+    r.numeroRiparazione = numero;
+    r.cliente = nome;
+    r.indiceCliente = indiceCliente ? indiceCliente
+                                    : database().scalare("SELECT Indice FROM TabellaContatti WHERE RagSociale = ?",
+                                                         {nome}).toLongLong();
+    r.data = QDate(2024, 5, 6);
+    r.stato = "In Corso";
+    r.marca = "Gamma";
+    r.percentualeTecnico = 10;
+    r.compensoDelTecnico = 0;
+    r.articoli = {{0, "Scarico", "ALM", "Alimentatore", 2, 10, ""}};
+    return riparazioni::salva(database(), r).indice;
+}
+
+F_NuovaRiparazione *apri(qint64 indice = 0)
+{
+    Globali::IndiceRiparazioneDaAprire = qint32(indice);
+    return Finestre::mostra<F_NuovaRiparazione>();
+}
+
+QString testo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    return {};
+}
+
+void scrivi(QWidget *f, const QString &nome, const QString &valore)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
+}
+
+QStringList voci(QWidget *f, const QString &nome)
+{
+    auto *c = Prova::controllo<QComboBox>(f, nome);
+    QStringList v;
+    for (int i = 0; i < c->count(); ++i)
+        v << c->itemText(i);
+    return v;
+}
+
+void destro(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    QTest::mouseClick(w, Qt::RightButton, {}, QPoint(3, 3));
+}
+
+QColor sfondo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    return w->palette().color(w->backgroundRole());
+}
+
+QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+} // namespace
+
+class TestFinestraRiparazione : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        F_NuovaRiparazione::installaPannelli() = nullptr;
+        F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
+        Finestre::registra<F_Riparazioni>();
+        Finestre::registra<F_Contatti>();
+    }
+
+    void apreLaRiparazioneConsegnata()
+    {
+        Ambiente amb;
+        const qint64 indice = database().inserisci(
+            "TabellaRiparazioni",
+            {"NumeroRiparazione", "Cliente", "Data", "Stato", "PercentualeTecnico", "PrezzoAdOraTecnico",
+             "CompensoDelTecnico", "DurataIntervento", "DataFineRiparazione", "Marca", "InAbbonamento"},
+            {12, "Rossi", "2024-03-15", "Chiuso", 0, 0, 0, 1.5, QVariant(), "Dell'Orto", 1});
+        auto *f = apri(indice);
+        QCOMPARE(Globali::IndiceRiparazioneDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(indice));
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("12"));
+        QCOMPARE(testo(f, "Data"), QString("15/03/2024"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString());
+        QCOMPARE(testo(f, "AccontoDocumento"), QString());
+        QCOMPARE(testo(f, "PrezzoDurataIntervento"), QString());
+        QCOMPARE(testo(f, "PercentualeTecnico"), QString());
+        QCOMPARE(testo(f, "PrezzoAdOraTecnico"), QString());
+        QCOMPARE(testo(f, "CompensoDelTecnico"), QString("0,00"));
+        QCOMPARE(testo(f, "DurataIntervento"), QString("1,5"));
+        QCOMPARE(testo(f, "DataFineRiparazione"), QString());
+        QCOMPARE(testo(f, "Command1"), QString("Stampa Ricevuta d'uscita"));
+        QVERIFY(Prova::controllo<QCheckBox>(f, "InAbbonamento")->isChecked());
+        QVERIFY(!f->modificato());
+        QVERIFY(sfondo(f, "Opzioni") == QColor(192, 255, 192));
+
+        // Closing without changes asks nothing and refreshes the archive.
+        Prova::clicca(f, "Fine");
+        QCOMPARE(F_Riparazioni::pulizie, 1);
+        QCOMPARE(F_Riparazioni::aggiornamenti, 1);
+    }
+
+    // A key naming no repair gives a new sheet and is not kept for later openings.
+    void chiaveSenzaRiparazione()
+    {
+        Ambiente amb;
+        salvata(4);
+        auto *f = apri(999);
+        QCOMPARE(Globali::IndiceRiparazioneDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
+        QCOMPARE(testo(f, "Data"), oggi());
+        QCOMPARE(testo(f, "Stato"), QString("In Corso"));
+        QVERIFY(!f->modificato());
+    }
+
+    void numeroProposto_data()
+    {
+        QTest::addColumn<QList<qint64>>("numeri");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("nessuna") << QList<qint64>{} << "1";
+        QTest::newRow("3,7,5") << QList<qint64>{3, 7, 5} << "8";
+        QTest::newRow("1,2,10") << QList<qint64>{1, 2, 10} << "11";
+    }
+
+    void numeroProposto()
+    {
+        QFETCH(QList<qint64>, numeri);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        for (qint64 n : numeri)
+            database().inserisci("TabellaRiparazioni", {"NumeroRiparazione"}, {n});
+        auto *f = apri();
+        QCOMPARE(testo(f, "NumeroRiparazione"), atteso);
+        scrivi(f, "NumeroRiparazione", "");
+        QTest::mouseDClick(Prova::controllo(f, "NumeroRiparazione"), Qt::LeftButton);
+        QCOMPARE(testo(f, "NumeroRiparazione"), atteso);
+    }
+
+    void listeEMarcaConApostrofo()
+    {
+        Ambiente amb;
+        for (const char *marca : {"Alfa", "Gamma", "Beta", "Dell'Orto"})
+            database().inserisci("TabellaRiparazioni", {"Marca", "Modello", "Stato"},
+                                 {marca, QString(marca) + " 1", "Consegnato"});
+        database().inserisci("TabellaTecnici", {"Tecnico", "Tipo"}, {"Anna", "Interventi"});
+        database().inserisci("TabellaTecnici", {"Tecnico", "Tipo"}, {"Bruno", "Riparazioni"});
+        database().inserisci("TabellaTecnici", {"Tecnico", "Tipo"}, {"Dario", QVariant()});
+        auto *f = apri();
+        QCOMPARE(voci(f, "Marca"), QStringList({"Gamma", "Dell'Orto", "Beta", "Alfa"}));
+        QCOMPARE(voci(f, "Stato"), QStringList({"In Corso", "Chiuso", "Consegnato"}));
+        QCOMPARE(voci(f, "Tecnico"), QStringList({"Bruno"}));
+        QCOMPARE(voci(f, "Modello").size(), 4);
+        auto *marca = Prova::controllo<QComboBox>(f, "Marca");
+        marca->setCurrentIndex(1);
+        emit marca->activated(1);
+        QCOMPARE(voci(f, "Modello"), QStringList({"Dell'Orto 1"}));
+        QCOMPARE(testo(f, "Modello"), QString());
+        QVERIFY(f->modificato());
+    }
+
+    void codiceLavorazioneAggiungeLaDescrizione()
+    {
+        Ambiente amb;
+        database().inserisci("TabellaLavorazioni", {"Codice", "Descrizione", "TipoLavorazione"},
+                             {"AL", " alimentatore guasto", "Riparazione"});
+        database().inserisci("TabellaLavorazioni", {"Codice", "Descrizione", "TipoLavorazione"},
+                             {"CA", "caldaia", "Intervento"});
+        auto *f = apri();
+        scrivi(f, "Difetto", "Non parte:");
+        auto *codice = Prova::controllo<QLineEdit>(f, "Text4");
+        Prova::fuoco(codice);
+        Prova::digita(codice, "AL");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "Difetto"), QString("Non parte: alimentatore guasto"));
+        QCOMPARE(codice->text(), QString());
+        auto *altro = Prova::controllo<QLineEdit>(f, "Text6");
+        Prova::fuoco(altro);
+        Prova::digita(altro, "CA");
+        Prova::invio(altro);
+        QCOMPARE(altro->text(), QString("CA"));
+        QCOMPARE(testo(f, "Riparazione"), QString());
+    }
+
+    // A caption renamed with the right button is stored at once and shows its box.
+    void rinominaNascondiESegnoVerde()
+    {
+        Ambiente amb;
+        database().esegui("DELETE FROM Configurazioni");
+        auto *f = apri();
+        QVERIFY(Prova::controllo(f, "CampoOpzioni2")->isHidden());
+        Prova::clicca(f, "Opzioni");
+        QVERIFY(Prova::controllo(f, "FrameOpzioni")->isVisible());
+
+        amb.copione().finestra<F_ImputBox>([](F_ImputBox &b) {
+            Globali::TestoInserito = "Colore";
+            Globali::InserimentoConfermato = true;
+            Finestre::scarica(&b);
+        });
+        destro(f, "NomeCampoOpzioni2");
+        QCOMPARE(testo(f, "NomeCampoOpzioni2"), QString("Colore"));
+        QVERIFY(!Prova::controllo(f, "CampoOpzioni2")->isHidden());
+        QCOMPARE(database().scalare("SELECT NomeCampoOpzioni2 FROM Configurazioni").toString(), QString("Colore"));
+        QVERIFY(!f->modificato());
+
+        // Cancelled: nothing changes.
+        amb.copione().finestra<F_ImputBox>([](F_ImputBox &b) { Finestre::scarica(&b); });
+        destro(f, "CheckOpzioni1");
+        QCOMPARE(testo(f, "CheckOpzioni1"), QString());
+        QVERIFY(!Prova::controllo<QCheckBox>(f, "CheckOpzioni1")->isChecked());
+
+        // Details typed: the mark turns green only once they are stored.
+        scrivi(f, "Cliente", "Rossi");
+        scrivi(f, "CampoOpzioni2", "rosso");
+        QVERIFY(sfondo(f, "Opzioni") != QColor(192, 255, 192));
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(sfondo(f, "Opzioni") == QColor(192, 255, 192));
+
+        // Renamed to nothing: the box hides, its text stays and is stored.
+        amb.copione().finestra<F_ImputBox>([](F_ImputBox &b) {
+            Globali::TestoInserito = "";
+            Globali::InserimentoConfermato = true;
+            Finestre::scarica(&b);
+        });
+        destro(f, "NomeCampoOpzioni2");
+        QVERIFY(Prova::controllo(f, "CampoOpzioni2")->isHidden());
+        QCOMPARE(testo(f, "CampoOpzioni2"), QString("rosso"));
+
+        // Ticking the subscription alone is a change to save.
+        Prova::clicca(f, "InAbbonamento");
+        QVERIFY(f->modificato());
+        Prova::clicca(f, "Opzioni");
+        QVERIFY(Prova::controllo(f, "FrameOpzioni")->isHidden());
+    }
+
+    void salvaNuovaPoiSovrascrivi()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+        scrivi(f, "Cliente", "Bianchi Srl");
+        scrivi(f, "Indirizzo", "Via Po 3");
+        scrivi(f, "Marca", QString(150, 'M'));
+        scrivi(f, "Tecnico", "Luca");
+        scrivi(f, "OreTecnico", "1.5");
+        scrivi(f, "PrezzoDocumento", "1.234,50");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QVERIFY(!f->modificato());
+        QCOMPARE(Prova::controllo<QTabWidget>(f, "SSTab1")->currentIndex(), 0);
+        const qint64 indice = testo(f, "Indice").toLongLong();
+        QVERIFY(indice > 0);
+        const auto r = riparazioni::carica(database(), indice);
+        QCOMPARE(r->marca.size(), 150);
+        QCOMPARE(r->oreTecnico, std::optional<double>(1.5));
+        QCOMPARE(r->prezzoDocumento, std::optional<double>(1234.5));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'Bianchi Srl' AND Indirizzo = 'Via Po 3'"), 1);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaTecnici WHERE Tecnico = 'Luca'"), 1);
+
+        // Stored: the question first; No writes nothing and lets the caller go on.
+        scrivi(f, "Stato", "Consegnato");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(riparazioni::carica(database(), indice)->stato, QString("In Corso"));
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(riparazioni::carica(database(), indice)->stato, QString("Consegnato"));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 1);
+    }
+
+    void rifiuti_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("fuoco");
+        QTest::newRow("numero zero") << "NumeroRiparazione" << "0" << riparazioni::MessaggioCampiObbligatori
+                                     << "NumeroRiparazione";
+        QTest::newRow("numero usato") << "NumeroRiparazione" << "4" << riparazioni::MessaggioNumeroUsato << "";
+        QTest::newRow("cliente di un altro") << "Cliente" << "VERDI" << core::MessaggioClienteEsistente << "";
+        QTest::newRow("stato vuoto") << "Stato" << " " << riparazioni::MessaggioInserireStato << "Stato";
+        QTest::newRow("data errata") << "Data" << "31/02/2024" << riparazioni::MessaggioCampiObbligatori << "Data";
+        QTest::newRow("indirizzo di 60") << "Indirizzo" << QString(60, 'x')
+                                         << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. "
+                                            "NULLA E' STATO REGISTRATO"
+                                         << "Indirizzo";
+        QTest::newRow("ore non numero") << "OreTecnico" << "due" << "IL CAMPO OreTecnico DEVE CONTENERE UN NUMERO"
+                                        << "OreTecnico";
+    }
+
+    void rifiuti()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, fuoco);
+        Ambiente amb;
+        salvata(4, "ROSSI");
+        cliente("VERDI");
+        auto *f = apri();
+        scrivi(f, "Cliente", "Nuovo Cliente");
+        scrivi(f, "Riferimento", "r");
+        scrivi(f, campo, valore);
+        const QString prima = QString::number(conta("SELECT count(*) FROM TabellaRiparazioni"))
+            + QString::number(conta("SELECT count(*) FROM TabellaContatti"));
+        amb.copione().messaggioCheIniziaCon(messaggio.left(30));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.copione().testi().last(), messaggio);
+        QVERIFY(!f->registrazioneRiuscita());
+        QVERIFY(f->modificato());
+        QCOMPARE(QString::number(conta("SELECT count(*) FROM TabellaRiparazioni"))
+                     + QString::number(conta("SELECT count(*) FROM TabellaContatti")),
+                 prima);
+        if (!fuoco.isEmpty())
+            QCOMPARE(f->focusWidget(), Prova::controllo(f, fuoco));
+    }
+
+    void scorrimentoFinoAiCapi()
+    {
+        Ambiente amb;
+        salvata(3);
+        const qint64 cinque = salvata(5);
+        auto *f = apri();
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("6"));
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("6"));
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "Indice"), QString::number(cinque));
+        QCOMPARE(testo(f, "PercentualeTecnico"), QString("10 %"));
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("20,00"));
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("3"));
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("3"));
+
+        // The percentage with its sign is read back as the number.
+        scrivi(f, "Riferimento", "x");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si);
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE PercentualeTecnico = 10 AND Riferimento = 'x'"), 1);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 2);
+    }
+
+    void cancellaLasciandoGliInterventi()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(4);
+        database().inserisci("TabellaMovimentiArticoli", {"IndiceAssociatoMovimento", "Tipo"}, {indice, "Intervento"});
+        auto *f = apri();
+        amb.copione().messaggio(riparazioni::MessaggioSelezionareDaCancellare);
+        Prova::clicca(f, "Command4");
+        Prova::clicca(f, "Indietro");
+        amb.copione().messaggio("ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO 4 ?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 1);
+        amb.copione().messaggio("ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO 4 ?", Dialoghi::Risposta::Si);
+        amb.copione().messaggio(riparazioni::MessaggioCancellazione);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Intervento'"), 1);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("1"));
+    }
+
+    // "APRI SCHEDA CLIENTE" and back, then the card's "NUOVA RIPARAZIONE".
+    void schedaClienteAndataERitorno()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI IMPIANTI");
+        const qint64 verdi = cliente("VERDI SRL", "Via Verde 2", "051 2222");
+        const qint64 indice = salvata(4, "ROSSI IMPIANTI", rossi);
+        auto *f = apri(indice);
+        Prova::clicca(f, "Command5");
+        auto *card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card);
+        QCOMPARE(testo(card, "RagSociale"), QString("ROSSI IMPIANTI"));
+        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
+        rag->setEditText(QString());
+        Prova::digita(rag, "VER");
+        rag->setEditText(rag->itemText(0));
+        emit rag->activated(0);
+        Prova::clicca(card, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
+        QCOMPARE(testo(f, "Cliente"), QString("VERDI SRL"));
+        QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde 2"));
+        QVERIFY(f->modificato());
+        QVERIFY(!Globali::ClienteDaCaricare);
+
+        // The card's new repair: a new sheet for its customer, after the sheet's question.
+        Globali::IndiceClienteDaAprire = qint32(rossi);
+        card = Finestre::mostra<F_Contatti>();
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(card, "Command3");
+        auto *nuova = Finestre::istanza<F_NuovaRiparazione>();
+        QVERIFY(nuova);
+        QCOMPARE(testo(nuova, "Indice"), QString());
+        QCOMPARE(testo(nuova, "NumeroRiparazione"), QString("5"));
+        QCOMPARE(testo(nuova, "Cliente"), QString("ROSSI IMPIANTI"));
+        QCOMPARE(testo(nuova, "IndiceCliente"), QString::number(rossi));
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+    }
+};
+
+QTEST_MAIN(TestFinestraRiparazione)
+#include "tst_f_nuovariparazione.moc"
