@@ -4,6 +4,8 @@
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
+#include "export/F_ConfigurazioneEmail.h"
+#include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
@@ -20,6 +22,8 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_GestioneEmail>();
+    Finestre::registra<F_ConfigurazioneEmail>();
 }
 
 void collegaSottosistemi()

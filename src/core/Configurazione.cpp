@@ -1,4 +1,5 @@
 #include "core/Configurazione.h"
+#include "core/SegretoProtetto.h"
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
@@ -33,7 +34,8 @@ void CaricaConfigurazione()
         Globali::PrezzoAdOraRiparazioni = r.numero(QStringLiteral("PrezzoAdOraRiparazioni"));
         Globali::NomePersonalizzazione = r.testo(QStringLiteral("NomePersonalizzazione"));
         Globali::CredenzialiEmail.NomeUtenteEmail = r.testo(QStringLiteral("NomeUtenteEmail"));
-        Globali::CredenzialiEmail.PasswordEmail = r.testo(QStringLiteral("PasswordEmail"));
+        Globali::CredenzialiEmail.PasswordEmail =
+            SegretoProtetto::svela(r.testo(QStringLiteral("PasswordEmail")), db::Database::istanza().percorso()).value_or(QString());
         Globali::ImportazioneAutomaticaAnagrafiche = spunta(r, QStringLiteral("ImportazioneAutomaticaAnagrafiche"));
         Globali::AbilitaAllegatoG = spunta(r, QStringLiteral("AbilitaAllegatoG"));
         Globali::AbilitaGestioneCantieri = spunta(r, QStringLiteral("AbilitaGestioneCantieri"));

@@ -25,6 +25,19 @@ std::function<void(const QString &)> &guasto()
     return g;
 }
 
+std::function<void()> &avanzamento()
+{
+    static std::function<void()> a;
+    return a;
+}
+
+int chiamaAvanzamento(void *)
+{
+    if (avanzamento())
+        avanzamento()();
+    return 0;
+}
+
 QString q(const QString &nome) // quoted identifier
 {
     QString s = nome;
@@ -438,6 +451,8 @@ Database::~Database() { chiudi(); }
 
 void Database::impostaGuasto(std::function<void(const QString &)> g) { guasto() = std::move(g); }
 
+void Database::impostaAvanzamento(std::function<void()> a) { avanzamento() = std::move(a); }
+
 void Database::impostaAttesaBlocco(int ms)
 {
     m_attesaBlocco = ms;
@@ -494,6 +509,8 @@ void Database::apriFile(const QString &percorso, bool creare)
     }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, m_attesaBlocco);
+    if (avanzamento())
+        sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
     m_db = h;
     m_percorso = assoluto;
     try {
@@ -944,9 +961,13 @@ void Database::copiaIn(const QString &destinazione)
             // One step under the connection's busy timeout: a lock that outlasts it is
             // reported like any other, so the caller shows the busy notice and retries
             // instead of the window freezing until the other workstation lets go.
-            do
-                rc = sqlite3_backup_step(b, -1);
-            while (rc == SQLITE_OK);
+            // The test hook sees the copy go by a few pages at a time.
+            const int pagine = avanzamento() ? 4 : -1;
+            do {
+                rc = sqlite3_backup_step(b, pagine);
+                if (rc == SQLITE_OK && avanzamento())
+                    avanzamento()();
+            } while (rc == SQLITE_OK);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         } else

@@ -296,6 +296,9 @@ public:
 
     // Test hook: called before each statement; may throw to inject a failure.
     static void impostaGuasto(std::function<void(const QString &sql)> guasto);
+    // Test hook: called every few hundred engine steps of every connection opened
+    // afterwards, so a test can stop the process in the middle of a statement.
+    static void impostaAvanzamento(std::function<void()> avanzamento);
 
 private:
     void apriFile(const QString &percorso, bool creare);

@@ -435,9 +435,8 @@ QString NomeCopiaAllineamento(const QDateTime &momento)
     return momento.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".mdb");
 }
 
-QStringList CopiaTabelle(const QString &fileVecchio)
+QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio)
 {
-    auto &d = Archivio::apri();
     d.esegui(QStringLiteral("ATTACH DATABASE ? AS vecchio"), {QFileInfo(fileVecchio).absoluteFilePath()});
     struct Stacca {
         db::Database &d;
@@ -471,6 +470,7 @@ QStringList CopiaTabelle(const QString &fileVecchio)
             d.esegui(QStringLiteral("DELETE FROM main.%1").arg(q(nome)));
             if (comuni.isEmpty())
                 continue;
+            bool tutte = true;
             try {
                 db::Transazione tabella(d);
                 d.esegui(inserisci);
@@ -478,7 +478,6 @@ QStringList CopiaTabelle(const QString &fileVecchio)
             } catch (const db::DbError &) {
                 // Row by row: what cannot be copied is skipped and the table reported.
                 const auto righe = d.query(QStringLiteral("SELECT rowid FROM vecchio.%1 ORDER BY rowid").arg(q(nome)));
-                bool tutte = true;
                 for (int i = 0; i < righe.conta(); ++i) {
                     try {
                         d.esegui(inserisci + QStringLiteral(" WHERE rowid = ?"), {righe.riga(i).valore(0)});
@@ -486,14 +485,51 @@ QStringList CopiaTabelle(const QString &fileVecchio)
                         tutte = false;
                     }
                 }
-                if (!tutte)
-                    mancate << nome;
             }
+            // Every row is there, or the table is reported.
+            if (tutte && d.scalare(QStringLiteral("SELECT count(*) FROM main.%1").arg(q(nome))).toLongLong()
+                             != d.scalare(QStringLiteral("SELECT count(*) FROM vecchio.%1").arg(q(nome))).toLongLong())
+                tutte = false;
+            if (!tutte)
+                mancate << nome;
         } catch (const db::DbError &) {
             mancate << nome;
         }
     }
     tutto.conferma();
+    return mancate;
+}
+
+QStringList Riallinea(const QString &copia)
+{
+    const QString archivio = percorsoArchivio();
+    rimuoviAvanzi(archivio);
+    // Built beside the database and put in its place in one step: until then the
+    // database stays whole where it is.
+    const QString nuovo = archivio + QStringLiteral(".allineamento");
+    QStringList mancate;
+    {
+        db::Database d;
+        d.crea(nuovo);
+        // A work file: it is written to the disk once, whole, before the rename.
+        d.eseguiScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
+        schema::costruisciSchema(d);
+        mancate = CopiaTabelle(d, copia);
+        if (const QString difetto = d.controlloIntegrita(); !difetto.isEmpty())
+            throw db::DbError(db::FormatoNonRiconosciuto, QStringLiteral("Il nuovo archivio non è integro: ") + difetto);
+        d.eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+        d.chiudi();
+    }
+    passo(Passo::NuovoArchivioPronto);
+    db::Database::istanza().chiudi();
+    try {
+        sostituisci(nuovo, archivio);
+    } catch (const std::runtime_error &) {
+        QFile::remove(nuovo);
+        riapri();
+        throw;
+    }
+    riapri();
     return mancate;
 }
 
@@ -516,26 +552,26 @@ void Allinea()
         if (QFileInfo::exists(copia) && !QFile::remove(copia))
             throw std::runtime_error("copia");
         Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
-        db::Database::istanza().chiudi();
-        if (!QFile::remove(archivio))
-            throw std::runtime_error("archivio");
     } catch (const std::exception &) {
-        riapri();
         Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
         return;
     }
-    passo(Passo::ArchivioEliminato);
-
-    F_Configurazioni::eseguiCreazioneArchivi();
     QStringList mancate;
     try {
-        mancate = CopiaTabelle(copia);
+        mancate = Riallinea(copia);
     } catch (const db::DbError &e) {
         Dialoghi::messaggio(QStringLiteral("ALLINEAMENTO NON RIUSCITO: ") + e.descrizione()
-                                + QStringLiteral("\rTUTTI I DATI SONO CONSERVATI IN: ") + copia,
+                                + QStringLiteral("\rL'ARCHIVIO NON E' STATO MODIFICATO; UNA COPIA E' IN: ") + copia,
+                            Icona::Critico);
+        return;
+    } catch (const std::runtime_error &e) {
+        Dialoghi::messaggio(QStringLiteral("ALLINEAMENTO NON RIUSCITO: ") + QString::fromLocal8Bit(e.what())
+                                + QStringLiteral("\rL'ARCHIVIO NON E' STATO MODIFICATO; UNA COPIA E' IN: ") + copia,
                             Icona::Critico);
         return;
     }
+    // The run closes the main window and writes its log, as after every re-alignment.
+    F_Configurazioni::eseguiCreazioneArchivi();
     if (!mancate.isEmpty()) {
         Dialoghi::messaggio(QStringLiteral("ATTENZIONE: ALCUNI DATI NON SONO STATI COPIATI (") + mancate.join(QStringLiteral(", "))
                                 + QStringLiteral(").\rTUTTI I DATI SONO CONSERVATI IN: ") + copia,

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace db { class Database; }
+
 namespace Manutenzione {
 
 // ---- Backups ---------------------------------------------------------------------
@@ -89,10 +91,16 @@ QString NomeCopiaAllineamento(const QDateTime &momento);
 // The re-alignment button.
 void Allinea();
 
-// Copies every row of every table of the old file into the open database, field by
+// The file steps alone: builds a new database with today's schema beside the
+// database, fills it from the copy of the old one, checks it, and renames it over
+// the database in one step. Returns the tables in which something could not be
+// copied. Throws db::DbError or std::runtime_error with the database untouched.
+QStringList Riallinea(const QString &copia);
+
+// Copies every row of every table of the old file into the database d, field by
 // field by name; the tables of the old file replace what the new ones hold. Returns
 // the tables in which something could not be copied (empty: all copied).
-QStringList CopiaTabelle(const QString &fileVecchio);
+QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio);
 
 // ---- Deletion of service calls and repairs ---------------------------------------
 
@@ -129,7 +137,7 @@ QString FileDatabase(const QString &percorso);
 // Named points between the file steps; a test hook may throw there to stop an
 // operation half way, as a crash or a power cut would.
 enum class Passo { CompattatoPrimaDellaSostituzione, ChiusoPrimaDellaSostituzione,
-                   CopiaSicurezzaFatta, ArchivioEliminato };
+                   CopiaSicurezzaFatta, NuovoArchivioPronto };
 void impostaGuasto(std::function<void(Passo)> guasto);
 
 } // namespace Manutenzione

@@ -1,0 +1,103 @@
+#include "core/SegretoProtetto.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SegretoProtetto {
+
+namespace {
+
+// Reads the key, making it first when missing: owner, group and access of the database,
+// nothing for others.
+std::optional<QByteArray> chiave(const QString &percorsoArchivio, bool crea)
+{
+    if (sodium_init() < 0)
+        return std::nullopt;
+    const QString file = fileChiave(percorsoArchivio);
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray k = QByteArray::fromBase64(f.readAll().trimmed());
+        if (k.size() == crypto_secretbox_KEYBYTES)
+            return k;
+        return std::nullopt;
+    }
+    if (!crea)
+        return std::nullopt;
+    struct stat db {};
+    const QByteArray percorsoDb = QFile::encodeName(percorsoArchivio);
+    const bool conDb = ::stat(percorsoDb.constData(), &db) == 0;
+    const mode_t modo = conDb ? ((db.st_mode & 0660) | S_IRUSR | S_IWUSR) : 0600;
+    const QByteArray nome = QFile::encodeName(file);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return chiave(percorsoArchivio, false);   // another workstation made it meanwhile
+    QByteArray k(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(k.data()));
+    const QByteArray testo = k.toBase64() + '\n';
+    bool ok = ::write(fd, testo.constData(), size_t(testo.size())) == testo.size() && ::fsync(fd) == 0;
+    if (conDb && ::geteuid() == 0)
+        ok = ::fchown(fd, db.st_uid, db.st_gid) == 0 && ok;
+    else if (conDb)
+        (void)::fchown(fd, uid_t(-1), db.st_gid);
+    ok = ::fchmod(fd, modo) == 0 && ok;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(nome.constData());
+        return std::nullopt;
+    }
+    return k;
+}
+
+} // namespace
+
+QString fileChiave(const QString &percorsoArchivio)
+{
+    const QFileInfo db(percorsoArchivio);
+    return db.absoluteDir().filePath(db.completeBaseName() + QStringLiteral(".chiave"));
+}
+
+bool protetto(const QString &memorizzato) { return memorizzato.startsWith(QLatin1String(Marcatore)); }
+
+std::optional<QString> proteggi(const QString &chiaro, const QString &percorsoArchivio)
+{
+    if (chiaro.isEmpty())
+        return QString();
+    const auto k = chiave(percorsoArchivio, true);
+    if (!k)
+        return std::nullopt;
+    const QByteArray testo = chiaro.toUtf8();
+    QByteArray uscita(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + testo.size(), Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(uscita.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(testo.constData()),
+                          quint64(testo.size()), nonce, reinterpret_cast<const unsigned char *>(k->constData()));
+    return QLatin1String(Marcatore) + QString::fromLatin1(uscita.toBase64());
+}
+
+std::optional<QString> svela(const QString &memorizzato, const QString &percorsoArchivio)
+{
+    if (!protetto(memorizzato))
+        return memorizzato;
+    const auto k = chiave(percorsoArchivio, false);
+    if (!k)
+        return std::nullopt;
+    const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(int(std::strlen(Marcatore))).toLatin1());
+    if (dati.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return std::nullopt;
+    const auto *nonce = reinterpret_cast<const unsigned char *>(dati.constData());
+    QByteArray chiaro(dati.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(chiaro.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   quint64(dati.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                   reinterpret_cast<const unsigned char *>(k->constData()))
+        != 0)
+        return std::nullopt;
+    return QString::fromUtf8(chiaro);
+}
+
+} // namespace SegretoProtetto

@@ -1,0 +1,26 @@
+#pragma once
+// A secret the program must hand on (the e-mail account's password), stored so that it
+// can be turned back: libsodium secretbox behind a marker, the key in a file beside the
+// database, readable by whoever can open the database and by no one else. A stored value
+// without the marker is an old clear one.
+//
+//     const QString memorizzato = SegretoProtetto::proteggi(password);   // into the record
+//     const QString chiaro = SegretoProtetto::svela(memorizzato);       // for the sign-on
+
+#include <QString>
+#include <optional>
+
+namespace SegretoProtetto {
+
+inline constexpr const char *Marcatore = "$sb1$";
+
+// The key file of the database at `percorsoArchivio` ("<name>.chiave" beside it).
+QString fileChiave(const QString &percorsoArchivio);
+
+// The stored form ("" stays ""); nothing when the key file cannot be made or read.
+std::optional<QString> proteggi(const QString &chiaro, const QString &percorsoArchivio);
+// The clear text: an unmarked value as it is; nothing when a marked value does not open.
+std::optional<QString> svela(const QString &memorizzato, const QString &percorsoArchivio);
+bool protetto(const QString &memorizzato);
+
+} // namespace SegretoProtetto

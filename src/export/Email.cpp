@@ -1,0 +1,150 @@
+#include "export/Email.h"
+
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/Variabili.h"
+#include "platform/Database.h"
+
+#include <QDate>
+
+namespace email {
+
+namespace {
+
+QVariant dataIso(const QString &testo)
+{
+    const QDate d = LeggiData(testo);
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+}
+
+} // namespace
+
+QString sqlElenco(const Filtri &f, QVariantList &valori)
+{
+    const bool interventi = f.tipo == Interventi;
+    QString sql = interventi
+        ? QStringLiteral("SELECT TabellaInterventi.Indice, TabellaInterventi.NumeroIntervento, TabellaInterventi.Data, "
+                         "TabellaInterventi.Cliente, TabellaAssociataTecnici.Tecnico, TabellaAssociataTecnici.StatoEmail, "
+                         "TabellaInterventi.Vuoto, TabellaAssociataTecnici.Indice "
+                         "FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
+                         "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato "
+                         "WHERE TabellaInterventi.Indice > 0")
+        : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Tecnico, Email, Vuoto, 0 "
+                         "FROM TabellaRiparazioni WHERE Indice > 0");
+    const QString tabella = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
+    if (const QVariant dal = dataIso(f.dal); dal.isValid()) {
+        sql += QStringLiteral(" AND %1.Data >= ?").arg(tabella);
+        valori << dal;
+    }
+    if (const QVariant al = dataIso(f.al); al.isValid()) {
+        // A stored date may carry a time: the whole day counts.
+        sql += QStringLiteral(" AND %1.Data < date(?, '+1 day')").arg(tabella);
+        valori << al;
+    }
+    if (!f.tecnico.isEmpty()) {
+        sql += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.Tecnico = ?") : QStringLiteral(" AND Tecnico = ?");
+        valori << f.tecnico;
+    }
+    if (!f.stato.isEmpty()) {
+        sql += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.StatoEmail = ?") : QStringLiteral(" AND Email = ?");
+        valori << f.stato;
+    }
+    sql += interventi ? QStringLiteral(" ORDER BY TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice")
+                      : QStringLiteral(" ORDER BY NumeroRiparazione DESC");
+    return sql;
+}
+
+QSet<QString> tecniciAbilitati(db::Database &d, const QString &tipo)
+{
+    const QString campo = tipo == Interventi ? QStringLiteral("AbilitaEmailInterventi") : QStringLiteral("AbilitaEmailRiparazioni");
+    QSet<QString> nomi;
+    const db::Risultato r = d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE %1 = 1").arg(campo));
+    for (int i = 0; i < r.conta(); ++i)
+        nomi.insert(r.riga(i).valore(0).toString().toLower());
+    return nomi;
+}
+
+QStringList tecniciFiltro(db::Database &d)
+{
+    QStringList nomi;
+    const db::Risultato r = d.query(
+        QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' ORDER BY Tecnico DESC"));
+    for (int i = 0; i < r.conta(); ++i)
+        nomi << r.riga(i).valore(0).toString();
+    return nomi;
+}
+
+QString indirizzoTecnico(db::Database &d, const QString &tipo, const QString &tecnico)
+{
+    const QString campo = tipo == Interventi ? QStringLiteral("AbilitaEmailInterventi") : QStringLiteral("AbilitaEmailRiparazioni");
+    const QVariant v = d.scalare(QStringLiteral("SELECT Email FROM TabellaTecnici WHERE Tecnico = ? "
+                                                "AND (Tipo = ? OR Tipo IS NULL OR Tipo = '') AND %1 = 1 ORDER BY Indice LIMIT 1")
+                                     .arg(campo),
+                                 {tecnico, tipo});
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+Posta::Messaggio messaggio(db::Database &d, const QString &tipo, const Lavoro &l)
+{
+    const bool interventi = tipo == Interventi;
+    Posta::Messaggio m;
+    m.destinatario = indirizzoTecnico(d, tipo, l.tecnico);
+    const QString numero = QString::number(qint64(ConvertiNumero(l.numero)));
+    m.oggetto = (interventi ? QStringLiteral("Intervento N°") : QStringLiteral("Riparazione N°")) + numero
+        + QStringLiteral(" del: ") + l.data + QStringLiteral(" Cliente: ") + l.cliente;
+    const QVariant corpo = d.scalare(interventi ? QStringLiteral("SELECT InterventoRichiesto FROM TabellaInterventi WHERE Indice = ?")
+                                                : QStringLiteral("SELECT Difetto FROM TabellaRiparazioni WHERE Indice = ?"),
+                                     {l.chiave});
+    m.corpo = corpo.isNull() ? QString() : corpo.toString();
+    return m;
+}
+
+QString stato(int esito) { return esito == 0 ? QStringLiteral("Inviata") : QStringLiteral("Err. ") + QString::number(esito); }
+
+void scriviStato(db::Database &d, const QString &tipo, const Lavoro &l, const QString &s)
+{
+    if (tipo != Interventi) {
+        d.esegui(QStringLiteral("UPDATE TabellaRiparazioni SET Email = ? WHERE Indice = ?"), {s, l.chiave});
+        return;
+    }
+    db::Transazione t(d, true);
+    const QVariant propria = d.scalare(QStringLiteral("SELECT Indice FROM TabellaAssociataTecnici WHERE Indice = ? "
+                                                      "AND IndiceAssociato = ? AND Tecnico = ?"),
+                                       {l.rigaTecnico, l.chiave, l.tecnico});
+    const QVariant riga = propria.isValid() && !propria.isNull()
+        ? propria
+        : d.scalare(QStringLiteral("SELECT Indice FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? "
+                                   "AND Tipo = 'Intervento' AND Tecnico = ? ORDER BY Indice LIMIT 1"),
+                    {l.chiave, l.tecnico});
+    if (riga.isValid() && !riga.isNull())
+        d.esegui(QStringLiteral("UPDATE TabellaAssociataTecnici SET StatoEmail = ? WHERE Indice = ?"), {s, riga});
+    t.conferma();
+}
+
+Posta::Account account()
+{
+    Posta::Account a;
+    a.server = LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Server"));
+    const QString porta = LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Porta"));
+    const QString sicurezza = LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Sicurezza"));
+    a.sicurezza = sicurezza.compare(QStringLiteral("TLS"), Qt::CaseInsensitive) == 0 ? Posta::Sicurezza::Tls
+                                                                                    : Posta::Sicurezza::StartTls;
+    bool ok = false;
+    const int p = porta.toInt(&ok);
+    a.porta = ok && p > 0 && p < 65536 ? p : (a.sicurezza == Posta::Sicurezza::Tls ? 465 : 587);
+    a.mittente = LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Mittente"));
+    a.fileCa = LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_FileCA"));
+    a.utente = Globali::CredenzialiEmail.NomeUtenteEmail;
+    a.password = Globali::CredenzialiEmail.PasswordEmail;
+    return a;
+}
+
+bool accountIncompleto(db::Database &d)
+{
+    const db::Risultato r = d.query(QStringLiteral("SELECT NomeUtenteEmail, PasswordEmail FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    if (r.vuoto())
+        return false;
+    return r.prima().valore(0).toString().isEmpty() || r.prima().valore(1).toString().isEmpty();
+}
+
+} // namespace email

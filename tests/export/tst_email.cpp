@@ -1,0 +1,300 @@
+// Work orders mailed to technicians, against a real SMTP server on 127.0.0.1 that wants
+// STARTTLS and a sign-on.
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/SegretoProtetto.h"
+#include "core/Variabili.h"
+#include "export/Email.h"
+#include "export/F_ConfigurazioneEmail.h"
+#include "export/F_GestioneEmail.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <curl/curl.h>
+
+namespace {
+
+const QString Oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+// The server, its throw-away certificate, and the messages it accepted.
+struct ServerPosta {
+    QTemporaryDir cartella;
+    QProcess processo;
+    int porta = 0;
+
+    explicit ServerPosta(const QString &rifiutato = QStringLiteral("nessuno@ditta.it"))
+    {
+        QDir(cartella.path()).mkdir(QStringLiteral("posta"));
+        QProcess::execute(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                           QStringLiteral("-keyout"), file(QStringLiteral("chiave.pem")), QStringLiteral("-out"), ca()});
+        processo.setWorkingDirectory(cartella.path());
+        processo.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(SERVER_SMTP), ca(), file(QStringLiteral("chiave.pem")), file(QStringLiteral("posta")),
+                        QStringLiteral("ufficio@ditta.it"), QStringLiteral("segreta"), rifiutato});
+        if (processo.waitForReadyRead(20000))
+            porta = processo.readLine().trimmed().toInt();
+    }
+    ~ServerPosta()
+    {
+        processo.kill();
+        processo.waitForFinished();
+    }
+    QString file(const QString &nome) const { return QDir(cartella.path()).filePath(nome); }
+    QString ca() const { return file(QStringLiteral("certificato.pem")); }
+    QList<QByteArray> messaggi() const
+    {
+        QList<QByteArray> m;
+        QDir d(file(QStringLiteral("posta")));
+        for (const QString &f : d.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+            QFile x(d.filePath(f));
+            if (x.open(QIODevice::ReadOnly))
+                m << x.readAll();
+        }
+        return m;
+    }
+    int accessi() const
+    {
+        QFile f(file(QStringLiteral("posta/accessi.txt")));
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    }
+};
+
+// Subject and body of a message as the technician reads them.
+QString oggetto(const QByteArray &m)
+{
+    for (const QByteArray &riga : m.split('\n'))
+        if (riga.startsWith("Subject: ")) {
+            QByteArray v = riga.mid(9).trimmed();
+            if (v.startsWith("=?UTF-8?B?"))
+                return QString::fromUtf8(QByteArray::fromBase64(v.mid(10, v.size() - 12)));
+            return QString::fromUtf8(v);
+        }
+    return {};
+}
+QString corpo(const QByteArray &m)
+{
+    const qsizetype i = m.indexOf("\r\n\r\n");
+    QByteArray b64 = m.mid(i + 4);
+    b64.replace("\r\n", "");
+    return QString::fromUtf8(QByteArray::fromBase64(b64));
+}
+QByteArray destinatari(const QByteArray &m) { return m.split('\r').first().mid(15); }
+
+void account(Ambiente &amb, const ServerPosta &s, const QString &password = QStringLiteral("segreta"))
+{
+    amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (NomeUtenteEmail, PasswordEmail) VALUES (?, ?)"),
+                    {QStringLiteral("ufficio@ditta.it"), *SegretoProtetto::proteggi(password, amb.percorsoArchivio())});
+    Globali::CredenzialiEmail = {QStringLiteral("ufficio@ditta.it"), password};
+    SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Server"), QStringLiteral("127.0.0.1"));
+    SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Porta"), QString::number(s.porta));
+    SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Sicurezza"), QStringLiteral("STARTTLS"));
+    SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_FileCA"), s.ca());
+}
+
+qint64 tecnico(Ambiente &amb, const QString &nome, const QVariant &tipo, const QString &email, int interventi, int riparazioni)
+{
+    return amb.db().inserisci(QStringLiteral("TabellaTecnici"),
+                              {{QStringLiteral("Tecnico"), nome}, {QStringLiteral("Tipo"), tipo}, {QStringLiteral("Email"), email},
+                               {QStringLiteral("AbilitaEmailInterventi"), interventi},
+                               {QStringLiteral("AbilitaEmailRiparazioni"), riparazioni}});
+}
+
+qint64 intervento(Ambiente &amb, int numero, const QString &richiesto, const QStringList &tecnici)
+{
+    const qint64 k = amb.db().inserisci(QStringLiteral("TabellaInterventi"),
+                                        {{QStringLiteral("NumeroIntervento"), numero},
+                                         {QStringLiteral("Data"), QDate::currentDate().toString(Qt::ISODate)},
+                                         {QStringLiteral("Cliente"), QStringLiteral("Rossi & Figli")},
+                                         {QStringLiteral("InterventoRichiesto"), richiesto}});
+    for (const QString &t : tecnici)
+        amb.db().inserisci(QStringLiteral("TabellaAssociataTecnici"),
+                           {{QStringLiteral("IndiceAssociato"), k}, {QStringLiteral("Tipo"), QStringLiteral("Intervento")},
+                            {QStringLiteral("Tecnico"), t}});
+    return k;
+}
+
+QStringList stati(Ambiente &amb)
+{
+    QStringList s;
+    const db::Risultato r = amb.db().query(QStringLiteral("SELECT StatoEmail FROM TabellaAssociataTecnici ORDER BY Indice"));
+    for (int i = 0; i < r.conta(); ++i)
+        s << r.riga(i).valore(0).toString();
+    return s;
+}
+
+// Sends the ticked rows and waits for the run to end.
+bool invia(F_GestioneEmail *f)
+{
+    QSignalSpy fine(f, &F_GestioneEmail::invioConcluso);
+    Prova::clicca(f, QStringLiteral("Command1"));
+    return fine.count() > 0 || fine.wait(30000);
+}
+
+} // namespace
+
+class TestEmail : public QObject {
+    Q_OBJECT
+private slots:
+    // Two technicians of a service call, then a repair: three messages with their
+    // subjects and bodies, one sign-on per run, each row recorded "Inviata".
+    void inviaInterventiERiparazioni()
+    {
+        Ambiente amb;
+        ServerPosta s;
+        QVERIFY(s.porta > 0);
+        account(amb, s);
+        tecnico(amb, QStringLiteral("Mario Rossi"), QStringLiteral("Interventi"), QStringLiteral("mario@ditta.it"), 1, 0);
+        tecnico(amb, QStringLiteral("Luca Bianchi"), QString(), QStringLiteral("luca@ditta.it"), 1, 1);
+        intervento(amb, 12, QStringLiteral("Caldaia in blocco: verificare la pressione, è urgente"),
+                   {QStringLiteral("Mario Rossi"), QStringLiteral("Luca Bianchi")});
+        amb.db().inserisci(QStringLiteral("TabellaRiparazioni"),
+                           {{QStringLiteral("NumeroRiparazione"), 7}, {QStringLiteral("Data"), QDate::currentDate().toString(Qt::ISODate)},
+                            {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}, {QStringLiteral("Tecnico"), QStringLiteral("Luca Bianchi")},
+                            {QStringLiteral("Difetto"), QStringLiteral("Display rotto perché è caduto")}});
+
+        auto *f = Finestre::mostra<F_GestioneEmail>();
+        auto *g = Prova::controllo<Griglia>(f, QStringLiteral("RigheArt"));
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->cellBackColor(1, 4), F_GestioneEmail::Verde);
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QCOMPARE(g->textMatrix(1, 6), F_GestioneEmail::Spunta);
+        QVERIFY(invia(f));
+        QCOMPARE(stati(amb), (QStringList{QStringLiteral("Inviata"), QStringLiteral("Inviata")}));
+        QCOMPARE(g->textMatrix(1, 6), QString());
+        QCOMPARE(s.accessi(), 1);
+
+        auto *tipo = Prova::controllo<QComboBox>(f, QStringLiteral("Tipo"));
+        tipo->setCurrentIndex(1);
+        emit tipo->activated(1);
+        QCOMPARE(g->rows(), 2);
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QVERIFY(invia(f));
+
+        const QList<QByteArray> m = s.messaggi();
+        QCOMPARE(m.size(), 3);
+        const QString soggetto = QStringLiteral("Intervento N°12 del: %1 Cliente: Rossi & Figli").arg(Oggi);
+        QCOMPARE(oggetto(m[0]), soggetto);
+        QCOMPARE(destinatari(m[0]), QByteArray("mario@ditta.it"));
+        QCOMPARE(corpo(m[0]), QStringLiteral("Caldaia in blocco: verificare la pressione, è urgente"));
+        QCOMPARE(oggetto(m[1]), soggetto);
+        QCOMPARE(destinatari(m[1]), QByteArray("luca@ditta.it"));
+        QCOMPARE(oggetto(m[2]), QStringLiteral("Riparazione N°7 del: %1 Cliente: Bianchi").arg(Oggi));
+        QCOMPARE(corpo(m[2]), QStringLiteral("Display rotto perché è caduto"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Email FROM TabellaRiparazioni")).toString(), QStringLiteral("Inviata"));
+        QCOMPARE(g->textMatrix(1, 5), QStringLiteral("Inviata"));
+    }
+
+    // Each failure is recorded on its own row and the run goes on.
+    void erroriRegistratiRigaPerRiga()
+    {
+        Ambiente amb;
+        ServerPosta s(QStringLiteral("rifiutato@ditta.it"));
+        QVERIFY(s.porta > 0);
+        account(amb, s);
+        tecnico(amb, QStringLiteral("Rifiutato"), QStringLiteral("Interventi"), QStringLiteral("rifiutato@ditta.it"), 1, 0);
+        tecnico(amb, QStringLiteral("Senza Indirizzo"), QStringLiteral("Interventi"), QString(), 1, 0);
+        tecnico(amb, QStringLiteral("Mario Rossi"), QStringLiteral("Interventi"), QStringLiteral("mario@ditta.it"), 1, 0);
+        intervento(amb, 3, QString(), {QStringLiteral("Rifiutato"), QStringLiteral("Senza Indirizzo"), QStringLiteral("Mario Rossi"),
+                                       QStringLiteral("Mario Rossi")});
+        auto *f = Finestre::mostra<F_GestioneEmail>();
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QVERIFY(invia(f));
+        const QStringList st = stati(amb);
+        QVERIFY2(st[0].startsWith(QStringLiteral("Err. ")) && st[0] != QStringLiteral("Err. 0"), qPrintable(st[0]));
+        QCOMPARE(st[1], QStringLiteral("Err. %1").arg(Posta::ErroreSenzaIndirizzo));
+        // Two rows of one technician on one call: each result on its own row.
+        QCOMPARE(st[2], QStringLiteral("Inviata"));
+        QCOMPARE(st[3], QStringLiteral("Inviata"));
+        QCOMPARE(s.messaggi().size(), 2);
+
+        // A server that is down.
+        s.processo.kill();
+        s.processo.waitForFinished();
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QVERIFY(invia(f));
+        QCOMPARE(stati(amb)[2], QStringLiteral("Err. %1").arg(int(CURLE_COULDNT_CONNECT)));
+    }
+
+    // Marks, ticks and the empty run.
+    void segniESpunte()
+    {
+        Ambiente amb;
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("NomeUtenteEmail"), QStringLiteral("u")},
+                                                              {QStringLiteral("PasswordEmail"), QStringLiteral("p")}});
+        tecnico(amb, QStringLiteral("Abilitato"), QStringLiteral("Interventi"), QStringLiteral("a@ditta.it"), 1, 0);
+        tecnico(amb, QStringLiteral("Spento"), QStringLiteral("Interventi"), QStringLiteral("s@ditta.it"), 0, 1);
+        intervento(amb, 1, QString(), {QStringLiteral("Abilitato"), QStringLiteral("Spento"), QStringLiteral("Sconosciuto")});
+        intervento(amb, 2, QString(), {});
+        auto *f = Finestre::mostra<F_GestioneEmail>();
+        auto *g = Prova::controllo<Griglia>(f, QStringLiteral("RigheArt"));
+        QCOMPARE(g->rows(), 4);   // the call without technicians is not listed
+        QCOMPARE(g->cellBackColor(1, 4), F_GestioneEmail::Verde);
+        QCOMPARE(g->cellBackColor(2, 4), F_GestioneEmail::Rosso);
+        QCOMPARE(g->cellBackColor(3, 4), F_GestioneEmail::Rosso);
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QCOMPARE(g->textMatrix(1, 6), F_GestioneEmail::Spunta);
+        QCOMPARE(g->textMatrix(2, 6), QString());
+        g->setRow(2);
+        f->RigheArt_MouseUp();
+        QCOMPARE(g->textMatrix(2, 6), QString());
+        f->RigheArt_KeyPress(13);
+        QCOMPARE(g->textMatrix(2, 6), F_GestioneEmail::Spunta);
+        // The highlight leaves the marks visible.
+        f->RigheArt_Click();
+        QCOMPARE(g->cellBackColor(2, 4), F_GestioneEmail::Rosso);
+        QCOMPARE(g->cellBackColor(2, 3), ColoreEvidenziazione);
+        Prova::clicca(f, QStringLiteral("Command5"));
+        QCOMPARE(g->textMatrix(1, 6), QString());
+        amb.copione().messaggio(QStringLiteral("NESSUNA SELEZIONE TROVATA"));
+        QVERIFY(invia(f));
+        // The state filter.
+        amb.db().esegui(QStringLiteral("UPDATE TabellaAssociataTecnici SET StatoEmail = 'Inviata' WHERE Tecnico = 'Spento'"));
+        Prova::controllo<QComboBox>(f, QStringLiteral("Stato"))->setCurrentText(QStringLiteral("Inviata"));
+        Prova::clicca(f, QStringLiteral("AggiornaArticolo"));
+        QCOMPARE(g->rows(), 2);
+        QCOMPARE(g->textMatrix(1, 4), QStringLiteral("Spento"));
+    }
+
+    // The account window: the password stored protected and read back; an old clear
+    // value stored protected at the next close; empty values saved.
+    void accountProtetto()
+    {
+        Ambiente amb;
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("NomeUtenteEmail"), QStringLiteral("ufficio")},
+                                                              {QStringLiteral("PasswordEmail"), QStringLiteral("vecchia in chiaro")}});
+        auto *f = Finestre::mostra<F_ConfigurazioneEmail>();
+        QCOMPARE(Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"))->text(), QStringLiteral("vecchia in chiaro"));
+        Prova::clicca(f, QStringLiteral("Command1"));
+        const QString memorizzata = amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString();
+        QVERIFY(SegretoProtetto::protetto(memorizzata));
+        QVERIFY(!memorizzata.contains(QStringLiteral("vecchia")));
+        QCOMPARE(*SegretoProtetto::svela(memorizzata, amb.percorsoArchivio()), QStringLiteral("vecchia in chiaro"));
+        QCOMPARE(Globali::CredenzialiEmail.PasswordEmail, QStringLiteral("vecchia in chiaro"));
+        QVERIFY(!(QFile::permissions(SegretoProtetto::fileChiave(amb.percorsoArchivio())) & QFileDevice::ReadOther));
+
+        f = Finestre::mostra<F_ConfigurazioneEmail>();
+        Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"))->clear();
+        Prova::controllo<QLineEdit>(f, QStringLiteral("NomeUtenteEmail"))->clear();
+        f->close();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString(), QString());
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), QString());
+
+        amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
+        auto *e = Finestre::mostra<F_GestioneEmail>();   // its activation checks the account
+        QVERIFY(Prova::controllo<QWidget>(e, QStringLiteral("Command3"))->property("incompleto").toBool());
+    }
+};
+
+QTEST_MAIN(TestEmail)
+#include "tst_email.moc"
