@@ -1,5 +1,9 @@
 #include "app/Registro.h"
 
+#include "archivi/F_CalendarioInterventi.h"
+#include "archivi/F_Riparazioni.h"
+#include "archivi/F_StoricoInterventi.h"
+
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
@@ -22,6 +26,9 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_StoricoInterventi>();
+    Finestre::registra<F_Riparazioni>();
+    Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
 }

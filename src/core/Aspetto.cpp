@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace Aspetto {
@@ -88,11 +90,14 @@ void centra(QWidget *w)
     QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!schermo)
         return;
-    const QRect area = schermo->geometry();
+    // Inside the area left free by panels; a window larger than it keeps its top left
+    // corner (title bar, first controls) on the screen.
+    const QRect area = schermo->availableGeometry();
     const QSize dimensione = w->isVisible() ? w->frameGeometry().size() : w->size();
     const int sinistra = area.x() + (area.width() - dimensione.width()) / 2;
     const int alto = area.y() + (area.height() - dimensione.height()) / 2 - pixel(200);
-    w->move(sinistra, alto);
+    w->move(std::max(area.x(), std::min(sinistra, area.x() + area.width() - dimensione.width())),
+            std::max(area.y(), std::min(alto, area.y() + area.height() - dimensione.height())));
 }
 
 } // namespace Aspetto

@@ -21,3 +21,5 @@ bool LeggiVariabileSiNo(const QString &chiave);
 // values longer than 57 characters come back cut.
 void ScriviIni(const QString &file, const QString &sezione, const QString &chiave, const QString &valore);
 QString LeggiIni(const QString &file, const QString &sezione, const QString &chiave);
+// The reseller named in Rivenditore.ini of the program folder ("" when none).
+QString LeggiRivenditore();

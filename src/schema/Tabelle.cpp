@@ -682,6 +682,8 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
+        // The archives' technician filter and value lists.
+        {"TabellaAssociataTecnici", "Tecnico"},   {"TabellaRiparazioni", "Tecnico"},
         // The value lists of the repair sheet, read one value per index seek.
         {"TabellaRiparazioni", "Cliente"},        {"TabellaRiparazioni", "Marca"},
         {"TabellaRiparazioni", "Garanzia"},       {"TabellaRiparazioni", "Tipo"},

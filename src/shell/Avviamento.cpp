@@ -82,12 +82,14 @@ QStringList messaggiCompatibilita(const FormatiDiSistema &f)
     const QString dieci = f.dataBreve.leftJustified(10, QLatin1Char(' '), true);
     const QDate letta = QDate::fromString(dieci, QStringLiteral("dd/MM/yyyy"));
     if (!letta.isValid() || letta.toString(QStringLiteral("dd/MM/yyyy")) != dieci)
-        messaggi << QStringLiteral("ATTENZIONE!! Il formato della data selezionato nelle impostazioni di Windows non è corretto\r"
-                                   "Per un corretto funzionamento del programma modificare nelle impostazioni di Windows il formato della data in 'gg/MM/aaaa' ")
+        messaggi << QStringLiteral("ATTENZIONE!! Il formato della data selezionato nelle impostazioni internazionali di Linux (LC_TIME) non è corretto\r"
+                                   "Per un corretto funzionamento del programma impostare una lingua con il formato della data 'gg/MM/aaaa', "
+                                   "ad esempio LC_TIME=it_IT.UTF-8 ")
                         + QStringLiteral("\r(Impostazione del sistema: %1, data mostrata come \"%2\")").arg(f.origineData, f.dataBreve);
     if (f.numero != QLatin1String("1,1"))
-        messaggi << QStringLiteral("ATTENZIONE!! Il formato dei numeri selezionato nelle impostazioni di Windows non è corretto\r"
-                                   "Per un corretto funzionamento del programma modificare nelle impostazioni di Windows il separatore decimale selezionando il simbolo virgola ',' ")
+        messaggi << QStringLiteral("ATTENZIONE!! Il formato dei numeri selezionato nelle impostazioni internazionali di Linux (LC_NUMERIC) non è corretto\r"
+                                   "Per un corretto funzionamento del programma impostare una lingua con il separatore decimale virgola ',', "
+                                   "ad esempio LC_NUMERIC=it_IT.UTF-8 ")
                         + QStringLiteral("\r(Impostazione del sistema: %1, 1,1 mostrato come \"%2\")").arg(f.origineNumero, f.numero);
     return messaggi;
 }
@@ -200,14 +202,6 @@ void ControllaContrattiScaduti()
         });
     } catch (...) {
     }
-}
-
-QString LeggiRivenditore()
-{
-    const QString file = QDir(cartellaProgramma()).filePath(QStringLiteral("Rivenditore.ini"));
-    if (!QFileInfo::exists(file))
-        return {};
-    return FileIni::leggi(file, QStringLiteral("Rivenditore"), QStringLiteral("Rivenditore"));
 }
 
 void ScriviProgrammaInf(const QString &versione)

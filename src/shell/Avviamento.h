@@ -57,8 +57,6 @@ bool eLocale(const QString &percorsoArchivio);
 
 // Marks "Scaduto" the running contracts that ended before today, when the user agrees.
 void ControllaContrattiScaduti();
-// The reseller's name from Rivenditore.ini ("" when none).
-QString LeggiRivenditore();
 // Writes Programma.inf in the shared folder anew.
 void ScriviProgrammaInf(const QString &versione);
 // Gives the empty fields of the older configuration fields the empty value of their type.

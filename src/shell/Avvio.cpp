@@ -1,6 +1,7 @@
 #include "shell/Avvio.h"
 
 #include "core/AperturaSchede.h"
+#include "core/Variabili.h"
 #include "ui_Avvio.h"
 
 #include "configurazioni/F_Configurazioni.h"
@@ -444,7 +445,7 @@ void Avvio::ControllaVersione(const QString &versione)
 
 void Avvio::ControllaRivenditore()
 {
-    const QString nome = Avviamento::LeggiRivenditore();
+    const QString nome = LeggiRivenditore();
     if (nome.trimmed().isEmpty())
         return;
     ui->Rivenditore->setText(nome);

@@ -1,4 +1,6 @@
 #include "shell/PannelloManutenzione.h"
+
+#include "core/Percorsi.h"
 #include "ui_PannelloManutenzione.h"
 
 #include "shell/F_PercorsoBakup.h"
@@ -84,16 +86,17 @@ PannelloManutenzione::~PannelloManutenzione()
 
 void PannelloManutenzione::carica()
 {
-    ui->PercorsoBackup->setText(QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\"));
+    // The user sees the folder the program really uses.
+    ui->PercorsoBackup->setText(Percorsi::reale(QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\")));
     try {
         const QString salvato = Archivio::apri()
                                     .scalare(QStringLiteral("SELECT PercorsoBackup FROM Configurazioni ORDER BY Indice LIMIT 1"))
                                     .toString();
         if (!salvato.isEmpty())
-            ui->PercorsoBackup->setText(salvato);
+            ui->PercorsoBackup->setText(Percorsi::reale(salvato));
     } catch (const db::DbError &) {
     }
-    ui->PercorsoArchivio->setText(QStringLiteral("c:\\BackupBrevanto\\"));
+    ui->PercorsoArchivio->setText(Percorsi::reale(QStringLiteral("c:\\BackupBrevanto\\")));
     Globali::ModalitaPercorso.clear();
     ui->BackupNew->setText(Manutenzione::PercorsoSalvato());
     const auto spunta = [](QCheckBox *box, const char *chiave) {

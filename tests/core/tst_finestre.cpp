@@ -415,13 +415,32 @@ private slots:
         QVERIFY(!Finestre::caricata<F_Altra>());
     }
 
+    // Centred 13 px above the middle of the free area; never outside it, however large.
+    void centrata_data()
+    {
+        QTest::addColumn<QSize>("dimensione");
+        QTest::newRow("piccola") << QSize(300, 200);
+        QTest::newRow("alta quasi quanto lo schermo") << QSize(300, 0);
+        QTest::newRow("più larga e più alta dello schermo") << QSize(5000, 4000);
+    }
     void centrata()
     {
+        QFETCH(QSize, dimensione);
         Ambiente amb(Ambiente::SenzaArchivio);
         auto *f = Finestre::carica<F_Prova>();
-        const QRect schermo = f->screen()->geometry();
-        QCOMPARE(f->x(), schermo.x() + (schermo.width() - f->width()) / 2);
-        QCOMPARE(f->y(), schermo.y() + (schermo.height() - f->height()) / 2 - 13);
+        const QRect schermo = f->screen()->availableGeometry();
+        if (dimensione.height() == 0)
+            dimensione.setHeight(schermo.height() - 10);
+        f->resize(dimensione);
+        Aspetto::centra(f);
+        if (dimensione.width() <= schermo.width() && dimensione.height() <= schermo.height() - 26) {
+            QCOMPARE(f->x(), schermo.x() + (schermo.width() - f->width()) / 2);
+            QCOMPARE(f->y(), schermo.y() + (schermo.height() - f->height()) / 2 - 13);
+        } else {
+            QVERIFY(schermo.contains(f->pos()));
+            if (dimensione.height() <= schermo.height())
+                QVERIFY(schermo.contains(f->geometry()));
+        }
     }
 
     void colori_data()

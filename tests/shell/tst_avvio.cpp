@@ -528,8 +528,11 @@ private slots:
         QFETCH(int, messaggi);
         const QStringList m = Avviamento::messaggiCompatibilita({data, QStringLiteral("LC_TIME=en_US"), numero, QStringLiteral("LC_NUMERIC=en_US")});
         QCOMPARE(m.size(), messaggi);
-        for (const QString &t : m)
+        for (const QString &t : m) {
             QVERIFY(t.contains(QLatin1String("LC_")));
+            QVERIFY2(t.contains(QLatin1String("Linux")) && t.contains(QLatin1String("it_IT.UTF-8")) && !t.contains(QLatin1String("Windows")),
+                     qPrintable(t));
+        }
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

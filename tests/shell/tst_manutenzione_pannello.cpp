@@ -100,8 +100,8 @@ private slots:
         scrivi(casa->filePath(QStringLiteral("BackupBrevanto/020127.MDB")));
 
         auto *f = Finestre::mostra<FinestraProva>();
-        QCOMPARE(c<QLineEdit>(f, "PercorsoBackup")->text(), QStringLiteral("c:\\BackupBrevanto\\"));
-        QCOMPARE(c<QLineEdit>(f, "PercorsoArchivio")->text(), QStringLiteral("c:\\BackupBrevanto\\"));
+        QCOMPARE(c<QLineEdit>(f, "PercorsoBackup")->text(), casa->filePath(QStringLiteral("BackupBrevanto/")));
+        QCOMPARE(c<QLineEdit>(f, "PercorsoArchivio")->text(), casa->filePath(QStringLiteral("BackupBrevanto/")));
         QCOMPARE(voci(c<QListWidget>(f, "ListFile")), QStringList({QStringLiteral("020127.MDB"), QStringLiteral("161226.mdb")}));
         QCOMPARE(c<QLineEdit>(f, "BackupNew")->text(), QStringLiteral("Archivio.mdb"));
         QVERIFY(c<QCheckBox>(f, "MostraIpPubblico")->isChecked());

@@ -1,0 +1,348 @@
+#include "archivi/Archivi.h"
+
+#include "core/Routines.h"
+#include "core/StampaRighe.h"
+
+#include <cmath>
+
+namespace archivi {
+
+namespace {
+
+const QColor ColoreInCorso(0x80, 0xFF, 0x80);   // &H80FF80
+const QColor ColoreChiuso(0xFF, 0x80, 0x80);    // &H8080FF
+
+// The records are always read as "r", the technician rows of a call as "a".
+const QString Join = QStringLiteral(" INNER JOIN TabellaAssociataTecnici AS a ON r.Indice = a.IndiceAssociato");
+
+bool conTecnico(const Descrizione &d, const Filtri &f)
+{
+    return d.tipo == Tipo::Interventi && !f.tecnico.isEmpty();
+}
+
+// The first characters of a text field equal to the typed ones, without regard to case
+// as the field compares. A range on the field itself keeps its collation and its index;
+// the typed text is a value, so "%" and "_" are themselves.
+void prefisso(Query &q, const QString &campo, const QString &testo)
+{
+    QString basso;
+    for (const QChar c : testo)
+        basso += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    const QChar ultima = basso.back();
+    if (!ultima.isSurrogate() && ultima.unicode() < 0xFFFF) {
+        QString alto = basso;
+        alto.back() = QChar(ultima.unicode() + 1);
+        q.sql += QStringLiteral(" AND r.%1 >= ? AND r.%1 < ?").arg(campo);
+        q.valori << basso << alto;
+    } else {
+        q.sql += QStringLiteral(" AND substr(r.%1, 1, ?) = ? COLLATE NOCASE").arg(campo);
+        q.valori << testo.toUcs4().size() << testo;
+    }
+}
+
+void uguale(Query &q, const QString &campo, const QVariant &valore)
+{
+    q.sql += QStringLiteral(" AND r.%1 = ?").arg(campo);
+    q.valori << valore;
+}
+
+QString da(const Descrizione &d, const Filtri &f)
+{
+    return QStringLiteral(" FROM ") + d.tabella + QStringLiteral(" AS r") + (conTecnico(d, f) ? Join : QString());
+}
+
+// The head's own condition: every record, or the chosen technician's rows.
+Query testa(const Descrizione &d, const Filtri &f, const QString &campi)
+{
+    Query q;
+    q.sql = QStringLiteral("SELECT ") + campi + da(d, f);
+    if (conTecnico(d, f)) {
+        q.sql += QStringLiteral(" WHERE a.Tecnico = ?");
+        q.valori << f.tecnico;
+    } else {
+        q.sql += QStringLiteral(" WHERE r.Indice > 0");
+    }
+    return q;
+}
+
+void aggiungi(Query &q, const Query &altra)
+{
+    q.sql += altra.sql;
+    q.valori += altra.valori;
+}
+
+double somma(const db::Riga &riga, int i)
+{
+    const QVariant v = riga.valore(i);
+    return v.isNull() ? 0 : v.toDouble();
+}
+
+QStringList valori(db::Database &db, const QString &sql)
+{
+    const db::Risultato r = db.query(sql);
+    QStringList v;
+    v.reserve(r.conta());
+    for (const auto &riga : r.righe)
+        v << riga.front().toString();
+    return v;
+}
+
+QString money(const QVariant &v)
+{
+    if (v.isNull())
+        return FormattaValuta(0);
+    return FormattaValuta(ConvertiNumero(v));
+}
+
+Descrizione riparazioni()
+{
+    Descrizione d;
+    d.tipo = Tipo::Riparazioni;
+    d.tabella = QStringLiteral("TabellaRiparazioni");
+    d.campoNumero = QStringLiteral("NumeroRiparazione");
+    d.campiElenco = QStringLiteral("r.NumeroRiparazione, r.Cliente, r.Data, r.Codice, r.AccontoDocumento, "
+                                   "r.PrezzoDocumento, r.Saldato, r.Stato, r.Tecnico, r.Fatturato");
+    d.ordine = QStringLiteral(" ORDER BY r.NumeroRiparazione DESC, r.Indice DESC");
+    d.colonne = {{QString(), 0},
+                 {QStringLiteral("N°Rip."), 650},
+                 {QStringLiteral("Cliente"), 2630},
+                 {QStringLiteral("Data"), 1050},
+                 {QStringLiteral("Cod. Apparecchio"), 1600},
+                 {QStringLiteral("Acconto"), 800},
+                 {QStringLiteral("Prezzo"), 800},
+                 {QStringLiteral("Saldato"), 800},
+                 {QStringLiteral("Stato"), 900},
+                 {QStringLiteral("Tecnico"), 1400},
+                 {QStringLiteral("Fatturato"), 800}};
+    d.colonnaAcconto = 5;
+    d.colonnaPrezzo = 6;
+    d.colonnaStato = 8;
+    d.colonnaFatturato = 10;
+    d.sommaCompenso = QStringLiteral("r.CompensoDelTecnico");
+    d.sommaOreTecnici = QStringLiteral("r.OreTecnico");
+    d.sommaPrezzoTecnici = QStringLiteral("r.PrezzoTotaleTecnicoAlCliente");
+    d.intestazionePeriodo = QStringLiteral("Riparazioni Effettuate dal: ");
+    d.intestazioneTecnico = QStringLiteral("Riparazioni Effettuate dal tecnico: ");
+    d.rigaAbbonamento = QStringLiteral("Riparazioni Effettuate in abbonamento");
+    return d;
+}
+
+Descrizione interventi()
+{
+    Descrizione d;
+    d.tipo = Tipo::Interventi;
+    d.tabella = QStringLiteral("TabellaInterventi");
+    d.campoNumero = QStringLiteral("NumeroIntervento");
+    d.campiElenco = QStringLiteral("r.NumeroIntervento, r.Cliente, r.Data, r.AccontoDocumento, "
+                                   "r.PrezzoDocumento, r.Saldato, r.Stato, %1, r.Fatturato");
+    d.ordine = QStringLiteral(" ORDER BY r.Data DESC, r.Indice DESC");
+    d.colonne = {{QString(), 0},
+                 {QStringLiteral("N°Int."), 600},
+                 {QStringLiteral("Cliente"), 2790},
+                 {QStringLiteral("Data"), 1200},
+                 {QStringLiteral("Acconto"), 1000},
+                 {QStringLiteral("Prezzo"), 1000},
+                 {QStringLiteral("Saldato"), 1000},
+                 {QStringLiteral("Stato"), 1000},
+                 {QStringLiteral("Tecnico"), 2000},
+                 {QStringLiteral("Fatturato"), 800}};
+    d.colonnaAcconto = 4;
+    d.colonnaPrezzo = 5;
+    d.colonnaStato = 7;
+    d.colonnaFatturato = 9;
+    d.sommaCompenso = QStringLiteral("r.CompensiDeiTecnici");
+    d.sommaOreTecnici = QStringLiteral("r.OreDeiTecnici");
+    d.sommaPrezzoTecnici = QStringLiteral("r.PrezzoDeiTecnici");
+    d.intestazionePeriodo = QStringLiteral("Interventi Effettuati dal: ");
+    d.intestazioneTecnico = QStringLiteral("Interventi Effettuati dal tecnico: ");
+    d.rigaAbbonamento = QStringLiteral("Interventi Effettuati in abbonamento");
+    return d;
+}
+
+} // namespace
+
+const Descrizione &descrizione(Tipo tipo)
+{
+    static const Descrizione r = riparazioni();
+    static const Descrizione i = interventi();
+    return tipo == Tipo::Riparazioni ? r : i;
+}
+
+Query condizioni(const Descrizione &d, const Filtri &f)
+{
+    Query q;
+    if (!f.numero.isEmpty())
+        uguale(q, d.campoNumero, ConvertiNumero(f.numero));
+    if (!f.cliente.isEmpty())
+        prefisso(q, QStringLiteral("Cliente"), f.cliente);
+    if (d.tipo == Tipo::Riparazioni && !f.codice.isEmpty())
+        prefisso(q, QStringLiteral("Codice"), f.codice);
+    const QDate dal = LeggiData(f.daData);
+    const QDate al = LeggiData(f.aData);
+    if (dal.isValid()) {
+        q.sql += QStringLiteral(" AND r.Data >= ?");
+        q.valori << db::testoData(dal);
+    }
+    if (al.isValid()) {
+        // A date stored with a time of day still belongs to its day.
+        q.sql += QStringLiteral(" AND r.Data < ?");
+        q.valori << db::testoData(al.addDays(1));
+    }
+    if (!f.stato.isEmpty())
+        uguale(q, QStringLiteral("Stato"), f.stato);
+    if (f.saldati)
+        uguale(q, QStringLiteral("Saldato"), QStringLiteral("Saldato"));
+    if (f.nonSaldati)
+        uguale(q, QStringLiteral("Saldato"), QString(""));
+    if (d.tipo == Tipo::Riparazioni && !f.tecnico.isEmpty())
+        uguale(q, QStringLiteral("Tecnico"), f.tecnico);
+    if (d.tipo == Tipo::Interventi && !f.tipoIntervento.isEmpty())
+        uguale(q, QStringLiteral("TipoIntervento"), f.tipoIntervento);
+    if (f.inAbbonamento)
+        uguale(q, QStringLiteral("InAbbonamento"), 1);
+    return q;
+}
+
+Query queryElenco(const Descrizione &d, const Filtri &f)
+{
+    QString campi = d.campiElenco;
+    if (d.tipo == Tipo::Interventi)
+        campi = campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
+    Query q = testa(d, f, QStringLiteral("r.Indice, ") + campi);
+    aggiungi(q, condizioni(d, f));
+    q.sql += d.ordine;
+    return q;
+}
+
+db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
+{
+    const Query q = queryElenco(d, f);
+    db::Risultato r = db.query(q.sql, q.valori);
+    for (int c = 0; c < int(d.colonne.size()) && c < r.campi.size(); ++c)
+        r.campi[c] = d.colonne[size_t(c)].titolo;
+    for (auto &riga : r.righe) {
+        riga[d.colonnaAcconto] = money(riga[d.colonnaAcconto]);
+        riga[d.colonnaPrezzo] = money(riga[d.colonnaPrezzo]);
+        const QVariant fatturato = riga[d.colonnaFatturato];
+        riga[d.colonnaFatturato] = !fatturato.isNull() && fatturato.toString() == QLatin1String("1")
+                                       ? QStringLiteral("Fatturato")
+                                       : QString();
+    }
+    return r;
+}
+
+QColor coloreStato(const QString &stato)
+{
+    if (stato == QLatin1String("In Corso"))
+        return ColoreInCorso;
+    if (stato == QLatin1String("Chiuso"))
+        return ColoreChiuso;
+    return {};
+}
+
+void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t)
+{
+    const bool tecnico = conTecnico(d, f);
+    const QString campi =
+        QStringLiteral("SUM(r.PrezzoDocumento), SUM(r.DurataIntervento), SUM(r.PrezzoDurataIntervento), ")
+        + (tecnico ? QStringLiteral("SUM(a.CompensoDelTecnico), SUM(a.OreTecnico), SUM(a.PrezzoTotaleTecnicoAlCliente)")
+                   : QStringLiteral("SUM(%1), SUM(%2), SUM(%3)")
+                         .arg(d.sommaCompenso, d.sommaOreTecnici, d.sommaPrezzoTecnici));
+    Query q = testa(d, f, campi);
+    aggiungi(q, condizioni(d, f));
+    const db::Risultato r = db.query(q.sql, q.valori);
+    const db::Riga riga = r.prima();
+    t.prezzi = somma(riga, 0);
+    t.ore = somma(riga, 1);
+    t.prezzoOre = somma(riga, 2);
+    t.compenso = somma(riga, 3);
+    t.oreTecnici = somma(riga, 4);
+    t.prezzoTecnici = somma(riga, 5);
+}
+
+void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t)
+{
+    Query q = testa(d, f, QStringLiteral("SUM(r.AccontoDocumento), SUM(r.PrezzoDocumento)"));
+    q.sql += QStringLiteral(" AND r.Saldato = ''");
+    aggiungi(q, condizioni(d, f));
+    const db::Risultato r = db.query(q.sql, q.valori);
+    t.accontiNonSaldati = somma(r.prima(), 0);
+    t.prezziNonSaldati = somma(r.prima(), 1);
+}
+
+QString numeroSemplice(double valore)
+{
+    QString s = QString::number(valore, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
+}
+
+void scriviTotali(const Totali &t, TestiTotali &testi)
+{
+    testi.totaleMovimenti = FormattaEuro(t.prezzi);
+    testi.ore = numeroSemplice(t.ore);
+    testi.prezzoOre = FormattaValuta(ArrotondaPari(t.prezzoOre, 2));
+    testi.totaleTecnico = FormattaValuta(t.compenso);
+    testi.oreTecnico = numeroSemplice(t.oreTecnici);
+    testi.totalePrezzoTecnico = FormattaValuta(t.prezzoTecnici);
+}
+
+void scriviNonSaldati(const Totali &t, TestiTotali &testi)
+{
+    const double daIncassare = t.prezziNonSaldati - t.accontiNonSaldati;
+    testi.daIncassare = FormattaEuro(daIncassare);
+    testi.incassato = FormattaEuro(ConvertiNumero(testi.totaleMovimenti) - daIncassare);
+}
+
+QStringList clienti(db::Database &db, const Descrizione &d)
+{
+    return valori(db, QStringLiteral("SELECT Cliente FROM %1 WHERE Cliente IS NOT NULL "
+                                     "GROUP BY Cliente ORDER BY Cliente DESC").arg(d.tabella));
+}
+
+QStringList tecnici(db::Database &db, const Descrizione &d)
+{
+    if (d.tipo == Tipo::Interventi)
+        return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaAssociataTecnici WHERE Tipo = 'Intervento' "
+                                         "AND Tecnico IS NOT NULL GROUP BY Tecnico ORDER BY Tecnico DESC"));
+    return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaRiparazioni WHERE Tecnico IS NOT NULL "
+                                     "GROUP BY Tecnico ORDER BY Tecnico DESC"));
+}
+
+QStringList tipiIntervento(db::Database &db)
+{
+    return valori(db, QStringLiteral("SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL "
+                                     "GROUP BY TipoIntervento ORDER BY TipoIntervento DESC"));
+}
+
+QStringList stati(db::Database &db, const Descrizione &d)
+{
+    return QStringList{QStringLiteral("In Corso"), QStringLiteral("Chiuso")}
+           + valori(db, QStringLiteral("SELECT Stato FROM %1 WHERE Stato <> 'In Corso' AND Stato <> 'Chiuso' "
+                                       "GROUP BY Stato ORDER BY Stato DESC").arg(d.tabella));
+}
+
+QStringList righeStampa(const Descrizione &d, const std::vector<QStringList> &righe,
+                        const QList<int> &larghezze, const DatiStampa &s, const QDate &oggi)
+{
+    QStringList linee = {QStringLiteral("Data di Stampa: ") + TestoData(oggi), QString()};
+    if (!s.daData.isEmpty() || !s.aData.isEmpty())
+        linee << d.intestazionePeriodo + s.daData + QStringLiteral(" al: ") + s.aData;
+    if (!s.tecnico.isEmpty())
+        linee << d.intestazioneTecnico + s.tecnico;
+    if (s.inAbbonamento)
+        linee << d.rigaAbbonamento;
+    linee << Stampe::righello();
+    for (size_t r = 0; r < righe.size(); ++r) {
+        linee << Stampe::rigaStampa(righe[r], larghezze);
+        if (r == 0)
+            linee << Stampe::righello();
+    }
+    linee << Stampe::righello() << QString() << QStringLiteral("Totale: ") + s.totaleMovimenti
+          << QStringLiteral("Da Incassare: ") + s.daIncassare << QStringLiteral("Incassato: ") + s.incassato;
+    if (!s.tecnico.isEmpty() && !s.totaleTecnico.isEmpty())
+        linee << QStringLiteral("Compenso del tecnico: ") + s.totaleTecnico;
+    return linee;
+}
+
+} // namespace archivi

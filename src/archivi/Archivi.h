@@ -1,0 +1,112 @@
+#pragma once
+// The two archives of stored work, service calls and bench repairs, described once: the
+// list query under the search filters, the totals of what the search selects, the value
+// lists of the filters and the lines of the list print. No widget here.
+
+#include "platform/Database.h"
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace archivi {
+
+enum class Tipo { Riparazioni, Interventi };
+
+struct Colonna {
+    QString titolo;
+    int larghezza = 0;   // twips; 0 hides the key column
+};
+
+// What sets one archive apart from the other.
+struct Descrizione {
+    Tipo tipo = Tipo::Riparazioni;
+    QString tabella;                 // TabellaRiparazioni / TabellaInterventi
+    QString campoNumero;             // NumeroRiparazione / NumeroIntervento
+    QString campiElenco;             // the listed fields after Indice, in column order
+    QString ordine;                  // ORDER BY of the list
+    std::vector<Colonna> colonne;
+    int colonnaAcconto = 0, colonnaPrezzo = 0, colonnaStato = 0, colonnaFatturato = 0;
+    QString sommaCompenso, sommaOreTecnici, sommaPrezzoTecnici;   // fields of the three sheet totals
+    QString intestazionePeriodo, intestazioneTecnico, rigaAbbonamento;
+};
+const Descrizione &descrizione(Tipo tipo);
+
+// The search boxes as the user left them.
+struct Filtri {
+    QString numero;
+    QString cliente;
+    QString codice;           // repairs only
+    QString daData, aData;
+    QString stato;
+    QString tecnico;
+    QString tipoIntervento;   // service calls only
+    bool saldati = false;
+    bool nonSaldati = false;
+    bool inAbbonamento = false;
+};
+
+// SQL text with its bound values.
+struct Query {
+    QString sql;
+    QVariantList valori;
+};
+
+// The conditions of the filters in use, each beginning with " AND ". On the service calls
+// the technician is not among them: it selects through the join of the technician rows.
+Query condizioni(const Descrizione &d, const Filtri &f);
+// The list: Indice then the columns of the grid, in the archive's order.
+Query queryElenco(const Descrizione &d, const Filtri &f);
+// The list's rows ready for the grid: amounts as money, "Fatturato" or empty.
+db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f);
+// Background of a state cell: light green for "In Corso", light red for "Chiuso", exactly
+// written; an invalid colour for any other state.
+QColor coloreStato(const QString &stato);
+
+// The sums under the search. The second half is read by its own query of the records not
+// yet paid; a Null sum is 0.
+struct Totali {
+    double prezzi = 0, ore = 0, prezzoOre = 0;
+    double compenso = 0, oreTecnici = 0, prezzoTecnici = 0;
+    double accontiNonSaldati = 0, prezziNonSaldati = 0;
+};
+// The first six sums (one aggregate query).
+void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t);
+// The two sums of the unpaid records (one aggregate query).
+void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t);
+
+// The totals panel as shown.
+struct TestiTotali {
+    QString totaleMovimenti, daIncassare, incassato;
+    QString ore, prezzoOre, oreTecnico, totalePrezzoTecnico, totaleTecnico;
+};
+// The six figures of the first query.
+void scriviTotali(const Totali &t, TestiTotali &testi);
+// "Da Incassare" and "Incassato"; the collected amount starts from the total as shown.
+void scriviNonSaldati(const Totali &t, TestiTotali &testi);
+// Hours and the like: up to 15 significant digits, decimal comma, no thousands points.
+QString numeroSemplice(double valore);
+
+// Value lists of the filters, distinct stored values Z to A (Null left out).
+QStringList clienti(db::Database &db, const Descrizione &d);
+QStringList tecnici(db::Database &db, const Descrizione &d);
+QStringList tipiIntervento(db::Database &db);
+// "In Corso", "Chiuso", then the other stored states Z to A.
+QStringList stati(db::Database &db, const Descrizione &d);
+
+// What the print's heading and closing lines copy from the window.
+struct DatiStampa {
+    QString daData, aData, tecnico;
+    bool inAbbonamento = false;
+    QString totaleMovimenti, daIncassare, incassato, totaleTecnico;
+};
+// Every line of the list print: heading, the grid rows as shown (righe[0] the titles),
+// the totals.
+QStringList righeStampa(const Descrizione &d, const std::vector<QStringList> &righe,
+                        const QList<int> &larghezze, const DatiStampa &s, const QDate &oggi);
+
+} // namespace archivi

@@ -1,0 +1,301 @@
+#include "archivi/FinestraArchivio.h"
+
+#include "core/Archivio.h"
+#include "core/CasellaData.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QStyle>
+
+FinestraArchivio::FinestraArchivio(archivi::Tipo tipo, QWidget *parent)
+    : Finestra(parent), m_d(archivi::descrizione(tipo))
+{
+}
+
+void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda,
+                               std::function<void(qint32)> chiaveScheda)
+{
+    m_c = c;
+    m_scheda = scheda;
+    m_chiaveScheda = std::move(chiaveScheda);
+    m_c.Indice->hide();
+    m_c.Cerca->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QComboBox *box : {m_c.Cliente, m_c.Stato, m_c.Tecnico, m_c.TipoIntervento})
+        if (box)
+            box->setCompleter(nullptr);
+
+    Eventi::click(m_c.Cerca, this, &FinestraArchivio::Cerca_Click);
+    Eventi::click(m_c.Command3, this, &FinestraArchivio::Command3_Click);
+    Eventi::click(m_c.Command1, this, &FinestraArchivio::Command1_Click);
+    Eventi::click(m_c.Command6, this, &FinestraArchivio::Command6_Click);
+    Eventi::click(m_c.Fine, this, &FinestraArchivio::Fine_Click);
+    Eventi::dblClick(m_c.DaData, [this] { CasellaData::scegliData(m_c.DaData); });
+    Eventi::dblClick(m_c.AData, [this] { CasellaData::scegliData(m_c.AData); });
+
+    // A user's mouse click on a check box searches with the state the click gives it; a
+    // change from the keyboard or by the program waits for the next search.
+    for (QCheckBox *box : {m_c.Saldati, m_c.NonSaldati, m_c.InAbbonamento}) {
+        Eventi::keyPress(box, [this](int &) { m_daTastiera = true; });
+        connect(box, &QCheckBox::clicked, this, [this] {
+            const bool tastiera = std::exchange(m_daTastiera, false);
+            if (!tastiera)
+                Cerca_Click();
+        });
+        Eventi::mouseUp(box, [this](Qt::MouseButton pulsante) {
+            m_daTastiera = false;
+            if (pulsante != Qt::LeftButton)
+                Cerca_Click();
+        });
+    }
+
+    // The state is picked from its list: entering the box or typing in it empties it.
+    Eventi::gotFocus(m_c.Stato, this, &FinestraArchivio::Stato_Change);
+    connect(m_c.Stato->lineEdit(), &QLineEdit::textEdited, this, &FinestraArchivio::Stato_Change);
+    connect(m_c.Stato, &QComboBox::activated, this, [this](int i) {
+        if (m_riempiStato)
+            return;
+        m_c.Stato->setEditText(m_c.Stato->itemText(i));
+        Cerca_Click();
+    });
+
+    connect(m_c.RigheArt, &Griglia::click, this, &FinestraArchivio::RigheArt_Click);
+    connect(m_c.RigheArt, &Griglia::dblClick, this, &FinestraArchivio::RigheArt_DblClick);
+}
+
+void FinestraArchivio::Form_Load()
+{
+    Aggiorna_Click();
+    CaricaClienti_Click();
+    CaricaTecnici_Click();
+    if (m_c.TipoIntervento)
+        CaricaTipoIntervento_Click();
+}
+
+void FinestraArchivio::Form_Activate()
+{
+    if (!Globali::StampanteDocumenti.nessuna())
+        m_c.Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+archivi::Filtri FinestraArchivio::filtri() const
+{
+    archivi::Filtri f;
+    f.numero = m_c.Numero->text();
+    f.cliente = m_c.Cliente->currentText();
+    if (m_c.Codice)
+        f.codice = m_c.Codice->text();
+    f.daData = m_c.DaData->text();
+    f.aData = m_c.AData->text();
+    f.stato = m_c.Stato->currentText();
+    f.tecnico = m_c.Tecnico->currentText();
+    if (m_c.TipoIntervento)
+        f.tipoIntervento = m_c.TipoIntervento->currentText();
+    f.saldati = m_c.Saldati->isChecked();
+    f.nonSaldati = m_c.NonSaldati->isChecked();
+    f.inAbbonamento = m_c.InAbbonamento->isChecked();
+    return f;
+}
+
+void FinestraArchivio::Aggiorna_Click()
+{
+    Griglia *g = m_c.RigheArt;
+    // Drawn once at the end, whatever happens on the way.
+    g->setUpdatesEnabled(false);
+    const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
+    g->setRows(1);
+    const archivi::Filtri f = filtri();
+    db::Risultato r;
+    const bool letto = Archivio::tentaInSilenzio([&] { r = archivi::elenco(Archivio::apri(), m_d, f); });
+    if (letto) {
+        g->riempi(r);
+        for (int i = 0; i < r.conta(); ++i) {
+            const QColor colore = archivi::coloreStato(r.righe[size_t(i)].at(m_d.colonnaStato).toString());
+            if (colore.isValid())
+                g->setCellBackColor(i + 1, m_d.colonnaStato, colore);
+        }
+        Calcola();
+    }
+    DimensionaGriglia_Click();
+}
+
+void FinestraArchivio::Calcola()
+{
+    const archivi::Filtri f = filtri();
+    archivi::Totali t;
+    archivi::TestiTotali testi;
+    if (!Archivio::tentaInSilenzio([&] { archivi::leggiTotali(Archivio::apri(), m_d, f, t); }))
+        return;
+    archivi::scriviTotali(t, testi);
+    m_c.TotaleMovimenti->setText(testi.totaleMovimenti);
+    m_c.Ore->setText(testi.ore);
+    m_c.PrezzoOre->setText(testi.prezzoOre);
+    m_c.TotaleTecnico->setText(testi.totaleTecnico);
+    m_c.OreTecnico->setText(testi.oreTecnico);
+    m_c.TotalePrezzoTecnico->setText(testi.totalePrezzoTecnico);
+    if (!Archivio::tentaInSilenzio([&] { archivi::leggiNonSaldati(Archivio::apri(), m_d, f, t); }))
+        return;
+    archivi::scriviNonSaldati(t, testi);
+    m_c.DaIncassare->setText(testi.daIncassare);
+    m_c.Incassato->setText(testi.incassato);
+}
+
+void FinestraArchivio::DimensionaGriglia_Click()
+{
+    Griglia *g = m_c.RigheArt;
+    g->setCols(int(m_d.colonne.size()));
+    for (int c = 0; c < int(m_d.colonne.size()); ++c) {
+        g->setTextMatrix(0, c, m_d.colonne[size_t(c)].titolo);
+        g->setColWidth(c, m_d.colonne[size_t(c)].larghezza);
+    }
+}
+
+void FinestraArchivio::riempiLista(QComboBox *box, const std::function<QStringList()> &leggi)
+{
+    box->clear();
+    box->setEditText(QString());
+    QStringList voci;
+    Archivio::tentaInSilenzio([&] { voci = leggi(); });
+    box->addItems(voci);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void FinestraArchivio::CaricaClienti_Click()
+{
+    riempiLista(m_c.Cliente, [this] { return archivi::clienti(Archivio::apri(), m_d); });
+}
+
+void FinestraArchivio::CaricaTecnici_Click()
+{
+    riempiLista(m_c.Tecnico, [this] { return archivi::tecnici(Archivio::apri(), m_d); });
+}
+
+void FinestraArchivio::CaricaTipoIntervento_Click()
+{
+    riempiLista(m_c.TipoIntervento, [] { return archivi::tipiIntervento(Archivio::apri()); });
+}
+
+void FinestraArchivio::Stato_Change()
+{
+    if (m_riempiStato)
+        return;
+    const QScopedValueRollback blocco(m_riempiStato, true);
+    riempiLista(m_c.Stato, [this] { return archivi::stati(Archivio::apri(), m_d); });
+}
+
+void FinestraArchivio::Cerca_Click()
+{
+    Aggiorna_Click();
+}
+
+void FinestraArchivio::CL_Click()
+{
+    m_c.Numero->clear();
+    m_c.Cliente->setEditText(QString());
+    if (m_c.Codice)
+        m_c.Codice->clear();
+    m_c.Indice->clear();
+}
+
+void FinestraArchivio::Command3_Click()
+{
+    m_c.DaData->clear();
+    m_c.AData->clear();
+    m_c.Numero->clear();
+    m_c.Cliente->setEditText(QString());
+    if (m_c.Codice)
+        m_c.Codice->clear();
+    Stato_Change();
+    m_c.Tecnico->setEditText(QString());
+    if (m_c.TipoIntervento)
+        m_c.TipoIntervento->setEditText(QString());
+    m_c.Saldati->setChecked(false);
+    m_c.NonSaldati->setChecked(false);
+    m_c.InAbbonamento->setChecked(false);
+    Cerca_Click();
+}
+
+void FinestraArchivio::RigheArt_Click()
+{
+    Griglia *g = m_c.RigheArt;
+    const int corrente = g->row();
+    if (corrente < 1)
+        return;
+    const int stato = m_d.colonnaStato;
+    const int precedente = Globali::RigaPrecedente;
+    if (precedente >= 1 && precedente < g->rows()) {
+        g->setRowBackColor(precedente, QColor());
+        g->setCellBackColor(precedente, stato, archivi::coloreStato(g->textMatrix(precedente, stato)));
+    }
+    // The state cell keeps its colour under the highlight.
+    const QColor coloreStato = archivi::coloreStato(g->textMatrix(corrente, stato));
+    g->setRowBackColor(corrente, ColoreEvidenziazione);
+    g->setCellBackColor(corrente, stato, coloreStato);
+    Globali::RigaCorrente = corrente;
+    Globali::RigaPrecedente = corrente;
+    m_c.Indice->setText(g->textMatrix(corrente, 0));
+}
+
+void FinestraArchivio::RigheArt_DblClick()
+{
+    const qint32 indice = qint32(Val(m_c.Indice->text()));
+    if (indice == 0)
+        return;
+    core::apriScheda(m_scheda, [&] { m_chiaveScheda(indice); });
+}
+
+void FinestraArchivio::Fine_Click()
+{
+    Finestre::scarica(this);
+}
+
+void FinestraArchivio::Command6_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+void FinestraArchivio::Command1_Click()
+{
+    Griglia *g = m_c.RigheArt;
+    std::vector<QStringList> righe;
+    righe.reserve(size_t(g->rows()));
+    for (int r = 0; r < g->rows(); ++r) {
+        QStringList celle;
+        celle.reserve(g->cols());
+        for (int c = 0; c < g->cols(); ++c)
+            celle << g->textMatrix(r, c);
+        righe.push_back(std::move(celle));
+    }
+    QList<int> larghezze;
+    for (int c = 0; c < g->cols(); ++c)
+        larghezze << g->colWidth(c);
+    archivi::DatiStampa s;
+    s.daData = m_c.DaData->text();
+    s.aData = m_c.AData->text();
+    s.tecnico = m_c.Tecnico->currentText();
+    s.inAbbonamento = m_c.InAbbonamento->isChecked();
+    s.totaleMovimenti = m_c.TotaleMovimenti->text();
+    s.daIncassare = m_c.DaIncassare->text();
+    s.incassato = m_c.Incassato->text();
+    s.totaleTecnico = m_c.TotaleTecnico->text();
+    const QStringList linee = archivi::righeStampa(m_d, righe, larghezze, s, QDate::currentDate());
+    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+        return;
+
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("StampaGenerica");
+    r.personalizzabile = false;
+    r.destinazione = report::Destinazione::Anteprima;
+    Stampe::stampa(r);
+}

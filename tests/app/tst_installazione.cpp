@@ -1,0 +1,127 @@
+// scripts/run installs the program into its own folder and starts it there; a rebuild
+// and reinstall replaces the program's files and leaves the data beside them alone.
+#include "platform/Database.h"
+#include "platform/UtentiCollegati.h"
+#include "schema/Schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <locale.h>
+
+namespace {
+
+QString sorgenti() { return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../..")).canonicalPath(); }
+QString build() { return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR "/../..")).canonicalPath(); }
+
+QByteArray impronta(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void scrivi(const QString &file, const QByteArray &contenuto)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenuto);
+}
+
+} // namespace
+
+class TestInstallazione : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir casa;
+
+    // scripts/run as a new user starts it, with Debian's default locale; it ends once the
+    // program holds the database, that is once its slot beside the database is live.
+    bool avviaEFerma(const QString &programma)
+    {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("HOME"), casa.path());
+        env.insert(QStringLiteral("BUILD_DIR"), build());
+        env.insert(QStringLiteral("BREVANTO_PROGRAMMA"), programma);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.setStandardOutputFile(QProcess::nullDevice());
+        run.start(QStringLiteral("bash"), {sorgenti() + QStringLiteral("/scripts/run")});
+        if (!run.waitForStarted())
+            return false;
+        const QString archivio = programma + QStringLiteral("/Archivio.mdb");
+        const bool collegato = QTest::qWaitFor([&] {
+            return run.state() != QProcess::Running || !UtentiCollegati::istanza().elencoDi(archivio).isEmpty();
+        }, 60000);
+        const bool vivo = run.state() == QProcess::Running;
+        run.kill();
+        run.waitForFinished();
+        return collegato && vivo;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (locale_t it = newlocale(LC_ALL_MASK, "it_IT.UTF-8", nullptr))
+            freelocale(it);
+        else
+            QSKIP("it_IT.UTF-8 is not installed: run scripts/setup");
+        QVERIFY(QFileInfo::exists(sorgenti() + QStringLiteral("/scripts/run")));
+    }
+
+    void reinstallaSenzaToccareIDati()
+    {
+        QTemporaryDir cartella;
+        const QString programma = cartella.filePath(QStringLiteral("Brevanto"));
+        const QString archivio = programma + QStringLiteral("/Archivio.mdb");
+        const QString percorso = programma + QStringLiteral("/Percorso.txt");
+        const QString variante = programma + QStringLiteral("/schedaintervento3-Rossi.rpt");
+        QVERIFY(QDir().mkpath(programma));
+        {
+            db::Database d;
+            d.crea(archivio);
+            schema::costruisciSchema(d);
+            d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale) VALUES ('F.lli Rossi & C.')"));
+            d.chiudi();
+        }
+        scrivi(percorso, archivio.toUtf8() + "\r\n");
+        scrivi(variante, "<p>la scheda della ditta</p>");
+
+        QVERIFY2(avviaEFerma(programma), "the program did not open the database beside it");
+        for (const char *f : {"Brevanto", "Download", "schedaintervento3.rpt", "StampaGenerica.rpt"})
+            QVERIFY2(QFileInfo::exists(programma + QLatin1Char('/') + QLatin1String(f)), f);
+
+        // An older program in the folder: the reinstall brings the built one back.
+        const QString modello = programma + QStringLiteral("/StampaGenerica.rpt");
+        const QByteArray consegnato = impronta(modello);
+        scrivi(modello, "vecchio");
+        const QByteArray dati = impronta(archivio);
+        const QByteArray righe = impronta(percorso);
+        const QByteArray propria = impronta(variante);
+
+        QVERIFY2(avviaEFerma(programma), "the program did not open the database beside it");
+        QCOMPARE(impronta(modello), consegnato);
+        QCOMPARE(impronta(percorso), righe);
+        QCOMPARE(impronta(variante), propria);
+        QCOMPARE(impronta(archivio), dati);
+        // The program opened the same file again: the firm's row is there.
+        db::Database d;
+        d.apri(archivio);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT RagSociale FROM Configurazioni")).toString(), QStringLiteral("F.lli Rossi & C."));
+        d.chiudi();
+    }
+};
+
+QTEST_MAIN(TestInstallazione)
+#include "tst_installazione.moc"

@@ -1,0 +1,245 @@
+// The archive windows driven through their controls on a real database.
+
+#include "Ambiente.h"
+
+#include "archivi/F_Riparazioni.h"
+#include "archivi/F_StoricoInterventi.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/StampaRighe.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+db::Database &base() { return db::Database::istanza(); }
+
+template <class W = QWidget> W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
+
+QString testo(QWidget *f, const char *nome) { return c<QLineEdit>(f, nome)->text(); }
+
+Griglia *griglia(QWidget *f) { return c<Griglia>(f, "RigheArt"); }
+
+void clicca(Griglia *g, int riga, int colonna, bool doppio = false)
+{
+    g->scrollTo(g->model()->index(riga - 1, colonna));
+    const QPoint p = g->viewport()->mapFrom(g, g->cellRect(riga, colonna).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    if (doppio)
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+}
+
+qint64 riparazione(int numero, const QString &cliente, const QString &stato, const QVariant &acconto,
+                   const QVariant &prezzo, int fatturato)
+{
+    return base().inserisci("TabellaRiparazioni",
+                            {"NumeroRiparazione", "Cliente", "Data", "Codice", "Stato", "AccontoDocumento",
+                             "PrezzoDocumento", "Fatturato", "Saldato", "Tecnico"},
+                            {numero, cliente, "2024-05-06", "COD-1", stato, acconto, prezzo, fatturato, "", "Mario"});
+}
+
+qint64 intervento(int numero, const QString &cliente, const QString &data)
+{
+    return base().inserisci("TabellaInterventi", {"NumeroIntervento", "Cliente", "Data", "Stato", "Saldato"},
+                            {numero, cliente, data, "In Corso", ""});
+}
+
+QString pdftotext(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestFinestreArchivi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Finestre::registra<F_SchedaIntervento>();
+        Finestre::registra<F_StoricoInterventi>();
+        Finestre::registra<F_Riparazioni>();
+    }
+
+    void init() { Globali::RigaPrecedente = 0; }
+
+    void elencoRiparazioni()
+    {
+        Ambiente amb;
+        riparazione(7, "ROSSI SRL", "In Corso", 1234.5, 2000, 1);
+        riparazione(9, "BIANCHI", "Chiuso", QVariant(), 10.5, 0);
+        riparazione(8, "VERDI", "chiuso", 0, 0, 0);
+        auto *f = Finestre::mostra<F_Riparazioni>();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Storico Riparazioni"));
+        Griglia *g = griglia(f);
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(g->cols(), 11);
+        const QStringList titoli = {"", "N°Rip.", "Cliente", "Data", "Cod. Apparecchio", "Acconto", "Prezzo",
+                                    "Saldato", "Stato", "Tecnico", "Fatturato"};
+        const QList<int> larghezze = {0, 650, 2630, 1050, 1600, 800, 800, 800, 900, 1400, 800};
+        for (int col = 0; col < 11; ++col) {
+            QCOMPARE(g->textMatrix(0, col), titoli[col]);
+            QCOMPARE(g->colWidth(col), larghezze[col]);
+        }
+        // Highest number first; money with two decimals; the exact states coloured.
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("9"));
+        QCOMPARE(g->textMatrix(1, 5), QStringLiteral("0,00"));
+        QCOMPARE(g->textMatrix(1, 6), QStringLiteral("10,50"));
+        QCOMPARE(g->textMatrix(1, 10), QString());
+        QCOMPARE(g->textMatrix(3, 3), QStringLiteral("06/05/2024"));
+        QCOMPARE(g->textMatrix(3, 5), QStringLiteral("1.234,50"));
+        QCOMPARE(g->textMatrix(3, 10), QStringLiteral("Fatturato"));
+        QCOMPARE(g->cellBackColor(1, 8), QColor(0xFF, 0x80, 0x80));
+        QCOMPARE(g->cellBackColor(2, 8), QColor());
+        QCOMPARE(g->cellBackColor(3, 8), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(testo(f, "TotaleMovimenti"), QStringLiteral("2.010,50 €"));
+        QCOMPARE(testo(f, "DaIncassare"), QStringLiteral("776,00 €"));
+        QCOMPARE(c<QComboBox>(f, "Tecnico")->count(), 1);
+
+        // The highlight leaves the state cell its colour, and gives the row back when it moves on.
+        clicca(g, 3, 2);
+        QCOMPARE(g->cellBackColor(3, 2), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(g->cellBackColor(3, 8), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(testo(f, "Indice").toInt(), 1);
+        clicca(g, 1, 2);
+        QCOMPARE(g->cellBackColor(3, 2), QColor());
+        QCOMPARE(g->cellBackColor(3, 8), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(g->cellBackColor(1, 2), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(g->cellBackColor(1, 8), QColor(0xFF, 0x80, 0x80));
+
+        // Enter in the number box searches; a mouse click on a check box too, with its new state.
+        c<QLineEdit>(f, "NumeroRiparazione")->setText("8");
+        Prova::invio(c(f, "NumeroRiparazione"));
+        QCOMPARE(g->rows(), 2);
+        Prova::clicca(f, "Command3");
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString());
+        auto *fatt = c<QCheckBox>(f, "NonSaldati");
+        QTest::mouseClick(fatt, Qt::LeftButton, {}, QPoint(5, fatt->height() / 2));
+        QVERIFY(fatt->isChecked());
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(testo(f, "Incassato"), QStringLiteral("1.234,50 €"));
+        c<QCheckBox>(f, "Saldati")->setChecked(true);
+        QCOMPARE(g->rows(), 4);   // set by the program: no search yet
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(g->rows(), 1);
+        QCOMPARE(testo(f, "TotaleMovimenti"), QStringLiteral("0,00 €"));
+    }
+
+    // Entering the state box empties it and offers the fixed states first; a pick searches.
+    void statoDaScegliere()
+    {
+        Ambiente amb;
+        riparazione(1, "A", "In Corso", 0, 0, 0);
+        riparazione(2, "B", "Attesa", 0, 0, 0);
+        auto *f = Finestre::mostra<F_Riparazioni>();
+        auto *stato = c<QComboBox>(f, "Stato");
+        Prova::fuoco(stato);
+        QCOMPARE(stato->count(), 3);
+        QCOMPARE(stato->itemText(2), QStringLiteral("Attesa"));
+        QTest::keyClicks(stato, "xy");
+        QCOMPARE(stato->currentText(), QString());
+        emit stato->activated(2);
+        QCOMPARE(stato->currentText(), QStringLiteral("Attesa"));
+        QCOMPARE(griglia(f)->rows(), 2);
+    }
+
+    // A double click opens the call on the sheet, whose own question comes first.
+    void doppioClicApreLaScheda()
+    {
+        Ambiente amb;
+        intervento(1, "Primo", "2024-01-01");
+        intervento(2, "Secondo", "2024-02-01");
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        Griglia *g = griglia(f);
+        QCOMPARE(g->rows(), 3);
+        clicca(g, 2, 2, true);
+        auto *scheda = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(scheda);
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), QStringLiteral("1"));
+        c<QLineEdit>(scheda, "NumeroIntervento")->setText("55");
+        QVERIFY(scheda->modificato());
+
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        clicca(g, 1, 2, true);
+        QVERIFY(amb.copione().esaurito());
+        scheda = Finestre::istanza<F_SchedaIntervento>();
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), QStringLiteral("2"));
+        QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
+    }
+
+    // The sheet's "Chiudi" refreshes the archive, loading it unseen when it is closed, and
+    // empties its number and customer boxes.
+    void chiusuraSchedaAggiornaArchivio()
+    {
+        Ambiente amb;
+        const qint64 indice = intervento(1, "Primo", "2024-01-01");
+        Globali::IndiceInterventoDaAprire = qint32(indice);
+        auto *scheda = Finestre::mostra<F_SchedaIntervento>();
+        intervento(2, "Secondo", "2024-02-01");
+        Prova::clicca(scheda, "Fine");
+        auto *f = Finestre::istanza<F_StoricoInterventi>();
+        QVERIFY(f);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(griglia(f)->rows(), 3);
+
+        Finestre::mostra<F_StoricoInterventi>();
+        c<QLineEdit>(f, "NumeroIntervento")->setText("1");
+        c<QComboBox>(f, "Cliente")->setEditText("Pri");
+        c<QLineEdit>(f, "DaData")->setText("01/01/2024");
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(griglia(f)->rows(), 2);
+        Globali::IndiceInterventoDaAprire = qint32(indice);
+        scheda = Finestre::mostra<F_SchedaIntervento>();
+        Prova::clicca(scheda, "Fine");
+        QCOMPARE(testo(f, "NumeroIntervento"), QString());
+        QCOMPARE(c<QComboBox>(f, "Cliente")->currentText(), QString());
+        QCOMPARE(testo(f, "DaData"), QStringLiteral("01/01/2024"));
+        QCOMPARE(griglia(f)->rows(), 3);
+    }
+
+    void stampaDellElenco()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        riparazione(7, "ROSSI SRL IMPIANTI TERMICI E IDRAULICI", "In Corso", 5, 20, 0);
+        auto *f = Finestre::mostra<F_Riparazioni>();
+        c<QLineEdit>(f, "DaData")->setText("01/01/2024");
+        c<QComboBox>(f, "Tecnico")->setEditText("Mario");
+        Prova::clicca(f, "Cerca");
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        const QStringList righe = Stampe::righe(amb.db());
+        QCOMPARE(righe.value(2), QStringLiteral("Riparazioni Effettuate dal: 01/01/2024 al: "));
+        QCOMPARE(righe.value(3), QStringLiteral("Riparazioni Effettuate dal tecnico: Mario"));
+        const QString dati = righe.value(7);
+        QVERIFY2(dati.startsWith(QStringLiteral("7     |ROSSI SRL IMPIANTI TERMIC|06/05/2024|")), qPrintable(dati));
+        QCOMPARE(righe.last(), QStringLiteral("Compenso del tecnico: 0,00"));
+        const QString pdf = pdftotext(amb.copione().filePdf().first()).simplified();
+        QVERIFY2(pdf.contains(QStringLiteral("ROSSI SRL IMPIANTI TERMIC|")), qPrintable(pdf));
+        QVERIFY(pdf.contains(QStringLiteral("Da Incassare: 15,00 €")));
+    }
+
+    // A print that cannot find its template says so.
+    void stampaSenzaModello()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("Impossibile aprire il modello di stampa"));
+        Prova::clicca(f, "Command1");
+        QVERIFY(amb.copione().esaurito());
+    }
+};
+
+QTEST_MAIN(TestFinestreArchivi)
+#include "tst_f_archivi.moc"
