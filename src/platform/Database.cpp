@@ -121,7 +121,14 @@ void lega(sqlite3_stmt *st, int i, const QVariant &v)
         break;
     }
     default: {
-        const QByteArray t = v.toString().toUtf8();
+        const QString testo = v.toString();
+        // A NUL would cut the text short for length() and every reader in C; no
+        // box has a use for other control characters either.
+        for (QChar c : testo)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) || c.unicode() == 0x7f)
+                throw DbError(CarattereNonValido, QStringLiteral("Il testo contiene un carattere di controllo non ammesso (codice %1).")
+                                                      .arg(c.unicode()));
+        const QByteArray t = testo.toUtf8();
         sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     }
     }

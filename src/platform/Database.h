@@ -54,6 +54,7 @@ enum Errore : int {
     CampoMancante = 3265,        // no such field
     TipoNonValido = 3464,        // value of the wrong type for the field
     FormatoNonRiconosciuto = 3343, // the file is no database, or a damaged one
+    CarattereNonValido = 3421,   // a control character in a text
     NessunRecordCorrente = 3021, // a row asked of an empty result
 };
 

@@ -64,6 +64,29 @@ private slots:
     }
     void cleanupTestCase() { db.chiudi(); }
 
+    // A NUL and the other control characters never reach the file; tab and line
+    // breaks do.
+    void caratteriDiControllo_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("ammesso");
+        QTest::newRow("nul") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << false;
+        QTest::newRow("escape") << QStringLiteral("a\x1b[31m") << false;
+        QTest::newRow("canc") << QStringLiteral("a\x7f") << false;
+        QTest::newRow("tab e a capo") << QStringLiteral("riga 1\r\nriga\t2\n") << true;
+        QTest::newRow("accenti") << QStringLiteral("perché €") << true;
+    }
+    void caratteriDiControllo()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, ammesso);
+        const int errore = numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {testo}); });
+        QCOMPARE(errore, ammesso ? -1 : int(CarattereNonValido));
+        QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), ammesso ? 1 : 0);
+        if (ammesso)
+            QCOMPARE(db.scalare(QStringLiteral("SELECT Codice FROM Prova")).toString(), testo);
+    }
+
     void aperturaErrori()
     {
         Database altro;
