@@ -13,7 +13,9 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "magazzino/F_Magazzino.h"
 #include "riparazioni/F_NuovaRiparazione.h"
+#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -26,6 +28,7 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_Magazzino>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
@@ -37,4 +40,5 @@ void collegaSottosistemi()
 {
     schema::registraLarghezze();
     interventi::registraPannelli();
+    riparazioni::registraPannelli();
 }

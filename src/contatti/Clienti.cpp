@@ -1,6 +1,6 @@
 #include "contatti/Clienti.h"
 
-#include "core/Routines.h"
+#include "core/ControlliCampi.h"
 #include "core/DateScadenze.h"
 
 #include <cmath>
@@ -12,26 +12,27 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaContatti");
 
-QString testoNumeroListino(const db::Riga &r)
+// A stored 0 is an empty box of older cards, unless a list 0 exists.
+QString testoNumeroListino(db::Database &db, const db::Riga &r)
 {
     if (r.isNull(QStringLiteral("NumeroListino")))
         return {};
-    return QString::number(r.intero(QStringLiteral("NumeroListino")));
+    const qint64 numero = r.intero(QStringLiteral("NumeroListino"));
+    if (numero == 0 && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE NumeroListino = 0 LIMIT 1")).isValid())
+        return {};
+    return QString::number(numero);
 }
 
-// A Long field takes a typed number rounded as the engine does (half to even);
-// nullopt when it does not fit a Long.
-std::optional<qint64> numeroLong(const QString &testo)
+// The list number as stored: Null for an empty box, the whole number typed, or
+// nullopt when the text is no whole number that fits a Long.
+std::optional<QVariant> numeroListinoDaSalvare(const QString &testo)
 {
-    double v = 0;
-    try {
-        v = std::nearbyint(ConvertiNumero(testo));
-    } catch (const std::overflow_error &) {
+    if (testo.trimmed().isEmpty())
+        return QVariant();
+    const auto n = core::leggiIntero(testo, -2147483648LL, 2147483647LL);
+    if (!n)
         return std::nullopt;
-    }
-    if (v < -2147483648.0 || v > 2147483647.0)
-        return std::nullopt;
-    return qint64(v);
+    return QVariant(*n);
 }
 
 // The first customer (lowest key) with that name, 0 when none.
@@ -73,7 +74,7 @@ std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice)
     c.infoEmail = riga.testo(QStringLiteral("InfoEmail"));
     c.infoWeb = riga.testo(QStringLiteral("InfoWeb"));
     c.infoNote = riga.testo(QStringLiteral("InfoNote"));
-    c.numeroListino = testoNumeroListino(riga);
+    c.numeroListino = testoNumeroListino(db, riga);
     return c;
 }
 
@@ -119,13 +120,13 @@ Esito registraCliente(db::Database &db, Cliente c)
     const Esito controllo = controllaCliente(db, c);
     if (!controllo)
         return controllo;
-    const auto listino = numeroLong(c.numeroListino);
+    const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
     const db::Campi campi = {
-        {QStringLiteral("RagSociale"), c.ragSociale.left(LunghezzaNomi)},
-        {QStringLiteral("Nome"), c.nome.left(LunghezzaNomi)},
-        {QStringLiteral("Cognome"), c.cognome.left(LunghezzaNomi)},
+        {QStringLiteral("RagSociale"), c.ragSociale},
+        {QStringLiteral("Nome"), c.nome},
+        {QStringLiteral("Cognome"), c.cognome},
         {QStringLiteral("Indirizzo"), c.indirizzo},
         {QStringLiteral("Cap"), c.cap},
         {QStringLiteral("Citta"), c.citta},

@@ -19,7 +19,7 @@ struct Cliente {
     QString indirizzo, cap, citta, provincia;
     QString piva, codFis;
     QString infoCell, infoTel, infoFax, infoEmail, infoWeb, infoNote;
-    QString numeroListino;      // as typed; stored as the number it reads (ConvertiNumero)
+    QString numeroListino;      // as typed; empty stores Null, else the whole number it reads
 };
 
 // Messages of the card.
@@ -32,9 +32,6 @@ inline const QString MsgApparecchiatureAssociate = QStringLiteral(
     "ATTENZIONE ESISTONO UNO O PIU' APPARECCHIATURE ASSOCIATE AL CLIENTE, IMPOSSIBILE CANCELLARE");
 inline const QString MsgSchedaNonTrovata = QStringLiteral("SCHEDA NON TROVATA");
 inline const QString MsgListinoNonValido = QStringLiteral("ATTENZIONE IL NUMERO DI LISTINO NON E' VALIDO");
-
-// Stored names are cut to this length; the name test compares the whole text.
-inline constexpr int LunghezzaNomi = 50;
 
 // The customer with that key; nullopt when there is none (Null fields read as "").
 std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice);

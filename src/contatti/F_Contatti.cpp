@@ -5,6 +5,7 @@
 
 #include "contatti/ControlliContatti.h"
 #include "core/Archivio.h"
+#include "core/ControlliCampi.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
@@ -179,6 +180,29 @@ void F_Contatti::impostaTestoBloccato(QComboBox *box, const QString &testo)
     box->setEditText(testo);
 }
 
+// Every text against its field's width, before anything is written; the name as
+// it will be stored (built from surname and name when empty).
+bool F_Contatti::controllaTesti(const contatti::Cliente &c)
+{
+    const QString t = QStringLiteral("TabellaContatti");
+    return core::controllaCampi({
+        {ui->RagSociale, t, QStringLiteral("RagSociale"), core::Genere::Testo, contatti::ragSocialeDaSalvare(c)},
+        {ui->Cognome, t, QStringLiteral("Cognome")},
+        {ui->Nome, t, QStringLiteral("Nome")},
+        {ui->Indirizzo, t, QStringLiteral("Indirizzo")},
+        {ui->Cap, t, QStringLiteral("Cap")},
+        {ui->Citta, t, QStringLiteral("Citta")},
+        {ui->Provincia, t, QStringLiteral("Provincia")},
+        {ui->Piva, t, QStringLiteral("Piva")},
+        {ui->CodFis, t, QStringLiteral("CodFis")},
+        {ui->infoCell, t, QStringLiteral("InfoCell")},
+        {ui->infoTel, t, QStringLiteral("InfoTel")},
+        {ui->infoFax, t, QStringLiteral("InfoFax")},
+        {ui->infoEmail, t, QStringLiteral("InfoEmail")},
+        {ui->infoWeb, t, QStringLiteral("InfoWeb")},
+    });
+}
+
 contatti::Cliente F_Contatti::clienteDaiCampi() const
 {
     contatti::Cliente c;
@@ -275,6 +299,8 @@ void F_Contatti::Nuovo_Click()
 void F_Contatti::Registra_Click()
 {
     contatti::Cliente c = clienteDaiCampi();
+    if (!controllaTesti(c))
+        return;
     contatti::Esito controllo;
     if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))
         return;

@@ -89,6 +89,7 @@ private:
 
     qint64 chiaveCliente() const;
     contatti::Cliente clienteDaiCampi() const;
+    bool controllaTesti(const contatti::Cliente &c);
     void mostraCliente(const contatti::Cliente &c);
     void impostaTestoBloccato(QComboBox *box, const QString &testo);
 

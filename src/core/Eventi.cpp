@@ -265,6 +265,26 @@ void importo(QWidget *box)
     });
 }
 
+void limiteDigitazione(QLineEdit *box)
+{
+    constexpr int SenzaLimite = 32767;
+    const int limite = box->maxLength();
+    if (limite >= SenzaLimite)
+        return;
+    box->setMaxLength(SenzaLimite);
+    QPointer<QLineEdit> b(box);
+    keyPress(box, [b, limite](int &tasto) {
+        if (b && tasto >= ' ' && b->text().size() - b->selectedText().size() >= limite)
+            tasto = 0;
+    });
+}
+
+void limitiSoloDigitazione(QWidget *finestra)
+{
+    for (auto *box : finestra->findChildren<QLineEdit *>())
+        limiteDigitazione(box);
+}
+
 void catena(std::initializer_list<QWidget *> caselle)
 {
     const std::vector<QWidget *> v(caselle);

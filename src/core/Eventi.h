@@ -26,6 +26,8 @@
 // Scroll areas (grids, text areas) get their mouse events from their viewport.
 
 #include <QWidget>
+
+class QLineEdit;
 #include <functional>
 #include <initializer_list>
 
@@ -60,6 +62,10 @@ template <class T> void keyPress(QWidget *w, T *o, void (T::*m)(int &)) { keyPre
 
 // The amount and hour boxes: a typed point becomes a comma.
 void importo(QWidget *box);
+// A box's character limit (its maxLength) for typing only: a text the program writes
+// into the box is kept whole. Finestre applies it to every box of a window it loads.
+void limiteDigitazione(QLineEdit *box);
+void limitiSoloDigitazione(QWidget *finestra);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

@@ -2,6 +2,7 @@
 
 #include "core/Aspetto.h"
 #include "core/Errori.h"
+#include "core/Eventi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -265,6 +266,7 @@ Finestra *Finestre::carica(const QString &nome)
     // Known before its load runs, so that Form_Load may reach itself or unload itself.
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
+    Eventi::limitiSoloDigitazione(f);
     f->m_inCaricamento = true;
     try {
         f->Form_Load();

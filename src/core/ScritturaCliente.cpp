@@ -24,12 +24,12 @@ void controllaCampi(const CampiCliente &campi)
 }
 
 ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                        const CampiCliente &campi, bool nomeIntero)
+                        const CampiCliente &campi)
 {
     if (nomeDiAltroCliente(db, ragSociale, indiceCliente))
         return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
 
-    db::Campi scritti{{"RagSociale", nomeIntero ? ragSociale : ragSociale.left(LunghezzaRagSocialeScheda)}};
+    db::Campi scritti{{"RagSociale", ragSociale}};
     for (const auto &c : campi)
         scritti.push_back({c.first, c.second});
 
@@ -52,15 +52,15 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 }
 
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi, bool nomeIntero)
+                                 const CampiCliente &campi)
 {
     controllaCampi(campi);
     if (db.inTransazione())
-        return scrivi(db, indiceCliente, ragSociale, campi, nomeIntero);
+        return scrivi(db, indiceCliente, ragSociale, campi);
 
     // On its own the name check and the write must see the same table.
     db::Transazione t(db, true);
-    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi, nomeIntero);
+    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi);
     t.conferma();
     return esito;
 }
@@ -87,6 +87,10 @@ std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
     c.infoCell = riga.testo("infoCell");
     if (!riga.isNull("NumeroListino"))
         c.numeroListino = riga.intero("NumeroListino");
+    // Older cards stored an empty list box as 0.
+    if (c.numeroListino == 0
+        && !db.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino = 0 LIMIT 1").isValid())
+        c.numeroListino.reset();
     return c;
 }
 

@@ -20,9 +20,6 @@ namespace core {
 inline constexpr const char *MessaggioClienteEsistente =
     "IL CLIENTE INSERITO ESISTE GIA', SELEZIONARLO DALL'ELENCO";
 
-// Longest name the sheets store in RagSociale.
-inline constexpr int LunghezzaRagSocialeScheda = 50;
-
 // Field of TabellaContatti and the text the sheet shows for it.
 using CampiCliente = QList<QPair<QString, QString>>;
 
@@ -42,21 +39,22 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 
 // The write-through: refuses a name that belongs to another customer; otherwise
 // adds the customer when no row has indiceCliente (0 included), or overwrites
-// that row, with RagSociale = the first 50 characters of the name and the given
-// fields (nomeIntero: the whole name, which the caller checked against the
-// field's width). Nothing else of the row is touched.
+// that row, with RagSociale = the whole name and the given fields (the window
+// has checked their widths: a text too long makes the engine refuse the write).
+// Nothing else of the row is touched.
 // Runs inside the caller's transaction when there is one (the sheet's save), in
 // its own write transaction otherwise. An engine error is thrown as db::DbError
 // and nothing of the customer is stored; field names outside the customer
 // fields the sheets write throw std::invalid_argument.
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi, bool nomeIntero = false);
+                                 const CampiCliente &campi);
 
 // The customer fields that any sheet loads when a customer is chosen.
 struct ClienteScheda {
     qint64 indice = 0;
     QString ragSociale, indirizzo, cap, citta, provincia, piva, codFis, infoTel, infoCell;
-    std::optional<qint64> numeroListino; // empty when the customer has no price list (Null)
+    // Empty when the customer has no price list: Null, or 0 while no list 0 exists.
+    std::optional<qint64> numeroListino;
 };
 
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice);

@@ -91,8 +91,21 @@ void Downloads::changeEvent(QEvent *e)
         Form_Activate();
 }
 
+void Downloads::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // The first check does not wait for an activation: a desktop without a window
+    // manager never activates the window.
+    if (!m_primaVerifica)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_primaVerifica)
+                Form_Activate();
+        });
+}
+
 void Downloads::Form_Activate()
 {
+    m_primaVerifica = true;
     // A check again while a transfer runs would take over its notifications.
     if (m_fase != Fase::Nessuna)
         return;

@@ -40,6 +40,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -62,6 +63,7 @@ private:
     Fase m_fase = Fase::Nessuna;
 
     bool m_letturaInCorso = false;
+    bool m_primaVerifica = false;
     bool m_uscitaConfermata = false;
     bool m_descrizioneVerificata = false;
     QString m_nomeProgramma, m_versioneInstallata, m_cartellaProgramma;

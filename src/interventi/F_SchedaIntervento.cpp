@@ -6,6 +6,7 @@
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
 #include "core/CodiceLavorazione.h"
+#include "core/ControlliCampi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
@@ -46,16 +47,6 @@ db::Database &archivio() { return Archivio::apri(); }
 QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
 QString numeroOVuoto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
 QString oraBreve(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("hh.mm")) : QString(); }
-
-// An amount typed in a box; a text too long for any number counts as 0.
-double importo(const QString &testo)
-{
-    try {
-        return ConvertiNumero(testo);
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
 
 // A box that must read as a date or a time: a time alone lies on the engine's day zero.
 QDate dataDi(const QString &testo)
@@ -236,17 +227,17 @@ F_SchedaIntervento::~F_SchedaIntervento()
 
 qint64 F_SchedaIntervento::indice() const
 {
-    return qint64(Val(ui->Indice->currentText()));
+    return core::intero(ui->Indice->currentText());
 }
 
 qint64 F_SchedaIntervento::indiceCliente() const
 {
-    return qint64(Val(ui->IndiceCliente->currentText()));
+    return core::intero(ui->IndiceCliente->currentText());
 }
 
 qint64 F_SchedaIntervento::numeroIntervento() const
 {
-    return qint64(std::llround(importo(ui->NumeroIntervento->text())));
+    return core::intero(ui->NumeroIntervento->text());
 }
 
 QString F_SchedaIntervento::durataIntervento() const { return ui->DurataIntervento->text(); }
@@ -319,14 +310,12 @@ void F_SchedaIntervento::Fine_Click()
 
 void F_SchedaIntervento::Command5_Click()
 {
-    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
-    Globali::ClienteDaCaricare = true;
     ui->Cliente->setFocus();
-    const QString scheda = QStringLiteral("F_Contatti");
-    if (!Finestre::registrata(scheda))
-        return;
-    Finestre::scarica(scheda);
-    Finestre::mostra(scheda);
+    const qint32 cliente = qint32(indiceCliente());
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
 }
 
 void F_SchedaIntervento::Command6_Click()
@@ -361,7 +350,8 @@ void F_SchedaIntervento::AllegatoG_Click()
         return;
     }
     Globali::IndiceInterventoDaAprire = qint32(indice());
-    Globali::NumeroInterventoDaAprire = qint32(std::lround(Val(ui->NumeroIntervento->text())));
+    Globali::NumeroInterventoDaAprire =
+        qint32(core::leggiIntero(ui->NumeroIntervento->text(), 0, core::MassimoNumeroDocumento).value_or(0));
     const QString allegato = QStringLiteral("F_AllegatoG");
     if (!Finestre::registrata(allegato))
         return;
@@ -403,14 +393,25 @@ void F_SchedaIntervento::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaScheda(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroIntervento->text()))));
+    if (const auto numero = numeroPerScorrere())
+        caricaScheda(Selezione::Successiva, *numero);
 }
 
 void F_SchedaIntervento::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaScheda(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroIntervento->text()))));
+    if (const auto numero = numeroPerScorrere())
+        caricaScheda(Selezione::Precedente, *numero);
+}
+
+// The number the browse starts from; a text that is no number says so.
+std::optional<qint64> F_SchedaIntervento::numeroPerScorrere()
+{
+    if (!core::controllaCampi({{ui->NumeroIntervento, QStringLiteral("TabellaInterventi"),
+                                QStringLiteral("NumeroIntervento"), core::Genere::Intero}}))
+        return std::nullopt;
+    return core::intero(ui->NumeroIntervento->text());
 }
 
 void F_SchedaIntervento::mostraScheda(const SchedaIntervento &s)
@@ -657,12 +658,42 @@ bool F_SchedaIntervento::controllacampi()
                                               ui->DataChiamata->text(), ui->OraChiamata->text(),
                                               ui->Cliente->currentText(), ui->NumeroIntervento->text(),
                                               ui->Stato->currentText()});
-    if (!errore)
-        return true;
-    Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-    if (QWidget *campo = findChild<QWidget *>(errore.campo))
-        campo->setFocus();
-    return false;
+    if (errore) {
+        // The page that holds the box first: the user must see what to mend.
+        QWidget *campo = findChild<QWidget *>(errore.campo);
+        core::mostraCasella(campo);
+        Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
+        core::mostraCasella(campo);
+        return false;
+    }
+    // Every text against the fields it goes to (the customer's through the
+    // write-through), every number read once: nothing is written on a refusal.
+    const QString interventi = QStringLiteral("TabellaInterventi");
+    const QString clienti = QStringLiteral("TabellaContatti");
+    const auto importo = core::Genere::Importo;
+    const auto documento = core::Genere::NumeroDocumento;
+    return core::controllaCampi({
+        {ui->NumeroIntervento, interventi, QStringLiteral("NumeroIntervento"), documento},
+        {ui->Cliente, clienti, QStringLiteral("RagSociale")},
+        {ui->Cliente, interventi, QStringLiteral("Cliente")},
+        {ui->Indirizzo, clienti, QStringLiteral("Indirizzo")},
+        {ui->Indirizzo, interventi, QStringLiteral("Indirizzo")},
+        {ui->Telefono, clienti, QStringLiteral("InfoTel")},
+        {ui->Telefono, interventi, QStringLiteral("Telefono")},
+        {ui->Cellulare, clienti, QStringLiteral("InfoCell")},
+        {ui->Cellulare, interventi, QStringLiteral("Cellulare")},
+        {ui->NumeroContrattoAssociato, interventi, QStringLiteral("NumeroContrattoAssociato"), documento},
+        {ui->NumeroCantiereAssociato, interventi, QStringLiteral("NumeroCantiereAssociato"), documento},
+        {ui->TipoIntervento, interventi, QStringLiteral("TipoIntervento")},
+        {ui->Riferimento, interventi, QStringLiteral("Riferimento")},
+        {ui->DurataIntervento, interventi, QStringLiteral("DurataIntervento"), importo},
+        {ui->PrezzoDurataIntervento, interventi, QStringLiteral("PrezzoDurataIntervento"), importo},
+        {ui->PrezzoDirittoDiChiamata, interventi, QStringLiteral("PrezzoDirittoDiChiamata"), importo},
+        {ui->AccontoDocumento, interventi, QStringLiteral("AccontoDocumento"), importo},
+        {ui->PrezzoDocumento, interventi, QStringLiteral("PrezzoDocumento"), importo},
+        {ui->Saldato, interventi, QStringLiteral("Saldato")},
+        {ui->Stato, interventi, QStringLiteral("Stato")},
+    });
 }
 
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
@@ -674,24 +705,24 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
     s.indiceCliente = indiceCliente();
     s.cliente = ui->Cliente->currentText();
     s.data = dataDi(ui->Data->text());
-    s.prezzoDocumento = importo(ui->PrezzoDocumento->text());
+    s.prezzoDocumento = core::importo(ui->PrezzoDocumento->text());
     s.saldato = ui->Saldato->currentText();
     s.stato = ui->Stato->currentText();
-    s.accontoDocumento = importo(ui->AccontoDocumento->text());
+    s.accontoDocumento = core::importo(ui->AccontoDocumento->text());
     s.telefono = ui->Telefono->text();
     s.cellulare = ui->Cellulare->text();
     s.indirizzo = ui->Indirizzo->text();
     s.interventoRichiesto = ui->InterventoRichiesto->toPlainText();
     s.interventoEffettuato = ui->InterventoEffettuato->toPlainText();
-    s.durataIntervento = importo(ui->DurataIntervento->text());
-    s.prezzoDurataIntervento = importo(ui->PrezzoDurataIntervento->text());
+    s.durataIntervento = core::importo(ui->DurataIntervento->text());
+    s.prezzoDurataIntervento = core::importo(ui->PrezzoDurataIntervento->text());
     s.fatturato = ui->Fatturato->isChecked();
     s.inAbbonamento = ui->InAbbonamento->isChecked();
     s.riferimento = ui->Riferimento->text();
     s.tipoIntervento = ui->TipoIntervento->currentText();
-    s.numeroContrattoAssociato = qint64(Val(ui->NumeroContrattoAssociato->text()));
-    s.numeroCantiereAssociato = qint64(Val(ui->NumeroCantiereAssociato->text()));
-    s.prezzoDirittoDiChiamata = importo(ui->PrezzoDirittoDiChiamata->text());
+    s.numeroContrattoAssociato = core::intero(ui->NumeroContrattoAssociato->text());
+    s.numeroCantiereAssociato = core::intero(ui->NumeroCantiereAssociato->text());
+    s.prezzoDirittoDiChiamata = core::importo(ui->PrezzoDirittoDiChiamata->text());
     s.dataChiamata = dataDi(ui->DataChiamata->text());
     s.oraChiamata = oraDi(ui->OraChiamata->text());
     s.oraFineIntervento = oraDi(ui->OraFineIntervento->text());

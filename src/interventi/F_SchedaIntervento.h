@@ -126,6 +126,7 @@ private:
     void coloraStrisce(const interventi::Collegamenti &c);
     interventi::SchedaIntervento schedaDaiCampi() const;
     bool controllacampi();
+    std::optional<qint64> numeroPerScorrere();
     // Shows a fresh sheet through the same filler as a stored one; the calendar's
     // day replaces today's date when the window opens from it.
     void preparaNuovaScheda(bool giornoDelCalendario);

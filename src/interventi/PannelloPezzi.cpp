@@ -1,6 +1,7 @@
 #include "interventi/PannelloPezzi.h"
 #include "ui_PannelloPezzi.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
@@ -21,11 +22,10 @@ namespace {
 const char *const SqlGriglia =
     "SELECT Indice, IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
     "CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, IndiceApparecchiaturaAssociata "
-    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Intervento' "
+    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ? "
     "ORDER BY IndiceRiga, Indice";
 
 constexpr int ColonneGriglia = 12;
-const QString ChiaveListino = QStringLiteral("F_SchedaIntervento_Listino");
 
 // Parts taken from the warehouse are told apart by colour.
 const QColor ColoreArticolo = Aspetto::colore(0xC0FFFF);
@@ -37,8 +37,8 @@ qint64 chiave(const QString &testo)
 
 } // namespace
 
-PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
-    : QWidget(parent), ui(new Ui::PannelloPezzi), m_contesto(contesto)
+PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, GenerePezzi genere)
+    : QWidget(parent), ui(new Ui::PannelloPezzi), m_contesto(contesto), m_genere(std::move(genere))
 {
     ui->setupUi(this);
     for (QWidget *w : {static_cast<QWidget *>(ui->IndiceArticolo), static_cast<QWidget *>(ui->IndiceMovimento),
@@ -65,8 +65,8 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
         g.setTextMatrix(r, 5, ui->TipoMovimento->currentText());
         g.setTextMatrix(r, 6, ui->CodiceArticolo->text());
         g.setTextMatrix(r, 7, ui->DescrizioneArticolo->currentText());
-        g.setTextMatrix(r, 8, numeroSemplice(ConvertiNumero(ui->Qta->text())));
-        g.setTextMatrix(r, 9, numeroSemplice(ConvertiNumero(ui->PrezzoArticolo->text())));
+        g.setTextMatrix(r, 8, numeroSemplice(core::importo(ui->Qta->text())));
+        g.setTextMatrix(r, 9, numeroSemplice(core::importo(ui->PrezzoArticolo->text())));
         g.setTextMatrix(r, 10, ui->Seriale->text());
         g.setTextMatrix(r, 11, QString::number(apparecchiaturaSelezionata ? apparecchiaturaSelezionata() : 0));
     };
@@ -105,7 +105,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent)
         }
     });
 
-    ui->Listino->setEditText(LeggiVariabileTesto(ChiaveListino));
+    ui->Listino->setEditText(LeggiVariabileTesto(m_genere.chiaveListino));
     DimensionaGriglia_Click();
 }
 
@@ -118,13 +118,13 @@ void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
     Griglia &g = *ui->RigheArt;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice, m_genere.tipo}); });
     g.setCols(ColonneGriglia);
     ui->TotaleArticoli->clear();
     for (int r = 1; r < g.rows(); ++r) {
         if (chiave(g.textMatrix(r, 1)) != 0)
             g.setRowBackColor(r, ColoreArticolo);
-        g.setTextMatrix(r, 9, FormattaValuta(ConvertiNumero(g.textMatrix(r, 9))));
+        g.setTextMatrix(r, 9, FormattaValuta(core::importo(g.textMatrix(r, 9))));
     }
     g.show();
     DimensionaGriglia_Click();
@@ -193,7 +193,7 @@ void PannelloPezzi::Ins_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"), Dialoghi::Icona::Critico);
         return;
     }
-    if (ConvertiNumero(ui->Qta->text()) == 0) {
+    if (core::importo(ui->Qta->text()) == 0) {
         Dialoghi::messaggio(QStringLiteral("INSERIRE LA QUANTITA'"), Dialoghi::Icona::Critico);
         ui->Qta->setFocus();
         return;
@@ -283,9 +283,14 @@ void PannelloPezzi::Listino_GotFocus()
     ui->Listino->blockSignals(false);
 }
 
+QComboBox *PannelloPezzi::listino() const
+{
+    return ui->Listino;
+}
+
 void PannelloPezzi::Listino_Click()
 {
-    SalvaVariabileTesto(ChiaveListino, ui->Listino->currentText());
+    SalvaVariabileTesto(m_genere.chiaveListino, ui->Listino->currentText());
 }
 
 void PannelloPezzi::Qta_Change()
@@ -332,8 +337,8 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
         a.tipoMovimento = g.textMatrix(r, 5);
         a.codiceArticolo = g.textMatrix(r, 6);
         a.descrizioneArticolo = g.textMatrix(r, 7);
-        a.qta = ConvertiNumero(g.textMatrix(r, 8));
-        a.prezzo = ConvertiNumero(g.textMatrix(r, 9));
+        a.qta = core::importo(g.textMatrix(r, 8));
+        a.prezzo = core::importo(g.textMatrix(r, 9));
         a.seriale = g.textMatrix(r, 10);
         a.indiceApparecchiaturaAssociata = chiave(g.textMatrix(r, 11));
         v.push_back(a);

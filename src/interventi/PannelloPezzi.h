@@ -12,16 +12,28 @@
 #include <vector>
 
 namespace Ui { class PannelloPezzi; }
+class QComboBox;
 class RigaDiInserimento;
 class RicercaIncrementale;
 
 namespace interventi {
 
+// The kind of sheet whose parts the panel holds.
+struct GenerePezzi {
+    QString tipo;            // Tipo of its movement rows
+    QString chiaveListino;   // saved choice of the price list
+};
+inline GenerePezzi pezziIntervento()
+{
+    return {QStringLiteral("Intervento"), QStringLiteral("F_SchedaIntervento_Listino")};
+}
+
 class PannelloPezzi : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PannelloPezzi(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    explicit PannelloPezzi(ContestoPannelli &contesto, QWidget *parent = nullptr,
+                           GenerePezzi genere = pezziIntervento());
     ~PannelloPezzi() override;
 
     // The key of the equipment selected in the equipment panel (0: none): the
@@ -48,6 +60,9 @@ public:
     // The price list number in its box (the saved choice, or the customer's own).
     void impostaListino(const QString &listino);
 
+    // The price list box.
+    QComboBox *listino() const;
+
     // The grid's rows as the save stores them, in grid order (hidden ones too).
     std::vector<ArticoloIntervento> righe() const;
     // The same as the cells show them, for the print.
@@ -59,6 +74,7 @@ private:
     RigaDiInserimento *m_riga;
     RicercaIncrementale *m_ricerca;
     qint64 m_apparecchiatura = 0;
+    GenerePezzi m_genere;
 };
 
 } // namespace interventi

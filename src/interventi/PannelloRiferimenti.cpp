@@ -1,6 +1,7 @@
 #include "interventi/PannelloRiferimenti.h"
 #include "ui_PannelloRiferimenti.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/RigaDiInserimento.h"
@@ -33,7 +34,7 @@ PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *pa
     m_riga->ripresa = {{4, ui->descrizione}, {5, ui->Spesa}};
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 4, ui->descrizione->text());
-        g.setTextMatrix(r, 5, numeroSemplice(ConvertiNumero(ui->Spesa->text())));
+        g.setTextMatrix(r, 5, numeroSemplice(core::importo(ui->Spesa->text())));
     };
     m_riga->dopoModifica = [this] { FormattaGrigliaRiferimenti(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
@@ -128,7 +129,7 @@ std::vector<SpesaIntervento> PannelloRiferimenti::righe() const
     std::vector<SpesaIntervento> v;
     const Griglia &g = *ui->GrigliaRiferimenti;
     for (int r = 1; r < g.rows(); ++r)
-        v.push_back({g.textMatrix(r, 4), ConvertiNumero(g.textMatrix(r, 5))});
+        v.push_back({g.textMatrix(r, 4), core::importo(g.textMatrix(r, 5))});
     return v;
 }
 

@@ -1,6 +1,7 @@
 #include "interventi/PannelloTecnici.h"
 #include "ui_PannelloTecnici.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/RigaDiInserimento.h"
@@ -60,7 +61,7 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
                                             ui->PrezzoTotaleTecnicoAlCliente, ui->PrezzoAdOraTecnico,
                                             ui->PercentualeTecnico, ui->CompensoDelTecnico};
         for (int i = 0; i < importi.size(); ++i)
-            g.setTextMatrix(r, 5 + i, numeroSemplice(ConvertiNumero(importi.at(i)->text())));
+            g.setTextMatrix(r, 5 + i, numeroSemplice(core::importo(importi.at(i)->text())));
     };
     m_riga->dopoModifica = [this] { FormattaGrigliaTecnici(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
@@ -266,12 +267,12 @@ std::vector<TecnicoIntervento> PannelloTecnici::righe() const
     for (int r = 1; r < g.rows(); ++r) {
         TecnicoIntervento t;
         t.tecnico = g.textMatrix(r, 4);
-        t.prezzoAdOraTecnicoAlCliente = ConvertiNumero(g.textMatrix(r, 5));
-        t.oreTecnico = ConvertiNumero(g.textMatrix(r, 6));
-        t.prezzoTotaleTecnicoAlCliente = ConvertiNumero(g.textMatrix(r, 7));
-        t.prezzoAdOraTecnico = ConvertiNumero(g.textMatrix(r, 8));
-        t.percentualeTecnico = ConvertiNumero(g.textMatrix(r, 9));
-        t.compensoDelTecnico = ConvertiNumero(g.textMatrix(r, 10));
+        t.prezzoAdOraTecnicoAlCliente = core::importo(g.textMatrix(r, 5));
+        t.oreTecnico = core::importo(g.textMatrix(r, 6));
+        t.prezzoTotaleTecnicoAlCliente = core::importo(g.textMatrix(r, 7));
+        t.prezzoAdOraTecnico = core::importo(g.textMatrix(r, 8));
+        t.percentualeTecnico = core::importo(g.textMatrix(r, 9));
+        t.compensoDelTecnico = core::importo(g.textMatrix(r, 10));
         v.push_back(t);
     }
     return v;

@@ -1,5 +1,6 @@
 #include "interventi/Prezzi.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Routines.h"
 
 #include <cmath>
@@ -11,23 +12,23 @@ namespace {
 // Amounts are summed as they are shown: two decimals each.
 double alCentesimo(double valore)
 {
-    return ConvertiNumero(FormattaValuta(valore));
+    return core::importo(FormattaValuta(valore));
 }
 
 } // namespace
 
 QString prezzoMostrato(const QString &cella)
 {
-    return FormattaValuta(ConvertiNumero(cella));
+    return FormattaValuta(core::importo(cella));
 }
 
 double importoPezzo(const RigaPezzo &riga)
 {
     double quantita = 0;
-    const double letta = ConvertiNumero(riga.qta);
+    const double letta = core::importo(riga.qta);
     if (letta != 1)
         quantita = letta;
-    const double prezzo = ConvertiNumero(prezzoMostrato(riga.prezzo));
+    const double prezzo = core::importo(prezzoMostrato(riga.prezzo));
     return quantita != 0 ? prezzo * quantita : prezzo;
 }
 
@@ -45,10 +46,10 @@ TotalePezzi calcolaPrezzi(const QList<RigaPezzo> &righe)
 
 RigaTecnico calcolaPrezziModificatiTecnico(RigaTecnico riga)
 {
-    const double ore = ConvertiNumero(riga.oreTecnico);
-    const double prezzoAlCliente = ConvertiNumero(riga.prezzoAdOraTecnicoAlCliente);
-    const double pagaOraria = ConvertiNumero(riga.prezzoAdOraTecnico);
-    const double percentuale = ConvertiNumero(riga.percentualeTecnico);
+    const double ore = core::importo(riga.oreTecnico);
+    const double prezzoAlCliente = core::importo(riga.prezzoAdOraTecnicoAlCliente);
+    const double pagaOraria = core::importo(riga.prezzoAdOraTecnico);
+    const double percentuale = core::importo(riga.percentualeTecnico);
     riga.prezzoTotaleTecnicoAlCliente = FormattaValuta(ore * prezzoAlCliente);
     riga.compensoDelTecnico =
         FormattaValuta(prezzoAlCliente * ore * (percentuale / 100) + ore * pagaOraria);
@@ -66,8 +67,8 @@ RigaTecnico propostaTecnico(RigaTecnico riga, const TariffeTecnico &tariffe,
     const double alCliente = alCentesimo(tariffe.prezzoAdOraTecnicoAlCliente);
     riga.prezzoAdOraTecnicoAlCliente = alCliente != 0 ? FormattaValuta(alCliente) : QString();
 
-    const double durata = ConvertiNumero(durataIntervento);
-    const double prezzoDurata = ConvertiNumero(prezzoDurataIntervento);
+    const double durata = core::importo(durataIntervento);
+    const double prezzoDurata = core::importo(prezzoDurataIntervento);
     const double pagaOraria = tariffe.prezzoAdOraTecnico;
     const double percentuale = tariffe.percentualeTecnico;
 
@@ -81,7 +82,7 @@ RigaTecnico propostaTecnico(RigaTecnico riga, const TariffeTecnico &tariffe,
     }
     if (pagaOraria != 0 && percentuale != 0) {
         // The hourly part passes through the box as plain text before it is added.
-        const double parteOraria = ConvertiNumero(numeroSemplice(durata * pagaOraria));
+        const double parteOraria = core::importo(numeroSemplice(durata * pagaOraria));
         riga.compensoDelTecnico = FormattaValuta(parteOraria + prezzoDurata / 100 * percentuale);
     }
     return riga;
@@ -89,7 +90,7 @@ RigaTecnico propostaTecnico(RigaTecnico riga, const TariffeTecnico &tariffe,
 
 QString compensoRiordinato(const QString &compenso)
 {
-    const double valore = ConvertiNumero(compenso);
+    const double valore = core::importo(compenso);
     return valore != 0 ? FormattaValuta(valore) : QString();
 }
 
@@ -97,16 +98,16 @@ std::optional<QString> prezzoDurataIntervento(const QString &durataIntervento, d
 {
     if (prezzoAdOra == 0)
         return std::nullopt;
-    return FormattaValuta(ConvertiNumero(durataIntervento) * prezzoAdOra);
+    return FormattaValuta(core::importo(durataIntervento) * prezzoAdOra);
 }
 
 QString calcolaTotaleIntervento(const ComponentiPrezzo &c)
 {
-    const double totale = ConvertiNumero(c.prezzoDurataIntervento)
-                          + ConvertiNumero(c.totaleArticoli2)
-                          + ConvertiNumero(c.totalePrezzoTecnici)
-                          + ConvertiNumero(c.totaleSpesa)
-                          + ConvertiNumero(c.prezzoDirittoDiChiamata);
+    const double totale = core::importo(c.prezzoDurataIntervento)
+                          + core::importo(c.totaleArticoli2)
+                          + core::importo(c.totalePrezzoTecnici)
+                          + core::importo(c.totaleSpesa)
+                          + core::importo(c.prezzoDirittoDiChiamata);
     return FormattaValuta(totale);
 }
 
@@ -117,11 +118,11 @@ GrigliaTecniciFormattata formattaGrigliaTecnici(QList<RigaTecnico> righe)
         riga.prezzoAdOraTecnicoAlCliente = prezzoMostrato(riga.prezzoAdOraTecnicoAlCliente);
         riga.prezzoTotaleTecnicoAlCliente = prezzoMostrato(riga.prezzoTotaleTecnicoAlCliente);
         risultato.totalePrezzoTecnici = FormattaValuta(
-            ConvertiNumero(risultato.totalePrezzoTecnici) + ConvertiNumero(riga.prezzoTotaleTecnicoAlCliente));
+            core::importo(risultato.totalePrezzoTecnici) + core::importo(riga.prezzoTotaleTecnicoAlCliente));
         riga.prezzoAdOraTecnico = prezzoMostrato(riga.prezzoAdOraTecnico);
         riga.compensoDelTecnico = prezzoMostrato(riga.compensoDelTecnico);
         risultato.totaleCompenso = FormattaValuta(
-            ConvertiNumero(risultato.totaleCompenso) + ConvertiNumero(riga.compensoDelTecnico));
+            core::importo(risultato.totaleCompenso) + core::importo(riga.compensoDelTecnico));
     }
     for (RigaTecnico &riga : righe) {
         // Zeros show as empty cells; the key (column 0) and the name are left alone.
@@ -129,7 +130,7 @@ GrigliaTecniciFormattata formattaGrigliaTecnici(QList<RigaTecnico> righe)
                                &riga.prezzoAdOraTecnicoAlCliente, &riga.oreTecnico,
                                &riga.prezzoTotaleTecnicoAlCliente, &riga.prezzoAdOraTecnico,
                                &riga.percentualeTecnico, &riga.compensoDelTecnico}) {
-            if (ConvertiNumero(*cella) == 0)
+            if (core::importo(*cella) == 0)
                 cella->clear();
         }
     }
@@ -143,7 +144,7 @@ GrigliaSpeseFormattata formattaGrigliaRiferimenti(QList<RigaSpesa> righe)
     for (RigaSpesa &riga : righe) {
         riga.spesa = prezzoMostrato(riga.spesa);
         risultato.totaleSpesa =
-            FormattaValuta(ConvertiNumero(risultato.totaleSpesa) + ConvertiNumero(riga.spesa));
+            FormattaValuta(core::importo(risultato.totaleSpesa) + core::importo(riga.spesa));
     }
     risultato.righe = std::move(righe);
     return risultato;

@@ -1,9 +1,11 @@
 #include "interventi/SchedaIntervento.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace interventi {
 
@@ -157,7 +159,7 @@ qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceC
         {"NumeroIntervento", s.numeroIntervento},
         {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
         {"IndiceCliente", indiceCliente},
-        {"Cliente", s.cliente.left(100)},
+        {"Cliente", s.cliente},
         {"Data", dataONull(s.data)},
         {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
         {"Saldato", s.saldato},
@@ -274,14 +276,13 @@ bool leggeDataOra(const QString &testo)
     return LeggiData(testo).isValid() || LeggiOra(testo).isValid();
 }
 
-// The sheet number as the lenient number reader takes it must not be 0.
+// A sheet number with no digit or reading 0 counts as not given; any other text
+// that is no number is refused later by the number check, with its own message.
 bool numeroValido(const QString &testo)
 {
-    try {
-        return ConvertiNumero(testo) != 0;
-    } catch (const std::exception &) {
-        return false; // too large for any number
-    }
+    if (const auto n = core::leggiIntero(testo))
+        return *n != 0;
+    return std::any_of(testo.begin(), testo.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace

@@ -15,7 +15,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -594,6 +597,11 @@ void Report::stampa()
         }
         QPrintPreviewDialog finestra(&stampante);
         finestra.setWindowTitle(stampante.docName());
+        // Readable at once: the page at the window's width, the window most of the screen.
+        if (QScreen *schermo = QGuiApplication::primaryScreen())
+            finestra.resize(schermo->availableGeometry().size() * 0.85);
+        if (auto *vista = finestra.findChild<QPrintPreviewWidget *>())
+            vista->fitToWidth();
         QObject::connect(&finestra, &QPrintPreviewDialog::paintRequested, &finestra, [&](QPrinter *p) {
             try {
                 disegna(p);

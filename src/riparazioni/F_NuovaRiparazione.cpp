@@ -65,6 +65,22 @@ QString senzaPercento(const QString &testo)
     return t.trimmed();
 }
 
+// A box's character limit holds for typing only: a value the program writes is shown whole.
+void limitaDigitazione(QLineEdit *box, int caratteri)
+{
+    Eventi::keyPress(box, [box, caratteri](int &tasto) {
+        if (tasto >= 32 && !box->hasSelectedText() && box->text().size() >= caratteri)
+            tasto = 0;
+    });
+}
+
+// An amount as the shared pricing reads it, from the one parse routine's reading
+// ("1.5" hours are one and a half).
+QString letto(const QString &testo)
+{
+    return numeroSemplice(core::importo(senzaPercento(testo)));
+}
+
 } // namespace
 
 std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::installaPannelli()
@@ -171,6 +187,45 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
                        ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                        ui->CompensoDelTecnico})
         Eventi::importo(w);
+
+    for (QLineEdit *w : {ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento,
+                         ui->PrezzoDocumento, ui->PrezzoTotaleTecnicoAlCliente, ui->CompensoDelTecnico})
+        limitaDigitazione(w, 10);
+    for (QLineEdit *w : {ui->Codice, ui->InSostituzione, ui->CampoOpzioni1, ui->CampoOpzioni2, ui->CampoOpzioni3,
+                         ui->CampoOpzioni4, ui->CampoOpzioni5})
+        limitaDigitazione(w, 100);
+    limitaDigitazione(ui->Riferimento, 200);
+    // The parts total is written by the parts panel only.
+    Eventi::keyPress(ui->TotaleArticoli2, [](int &tasto) { tasto = 0; });
+
+    // Pricing.
+    connect(ui->Tecnico, &QComboBox::activated, this, [this](int) { CalcolaPrezzoTecnico(); });
+    for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+                         ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
+        Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
+            CalcolaPrezziModificatiTecnico();
+            CalcolaTotale();
+        });
+    Eventi::keyUp(ui->DurataIntervento, [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto != Qt::Key_Return && tasto != Qt::Key_Enter)
+            if (const auto prezzo = interventi::prezzoDurataIntervento(letto(ui->DurataIntervento->text()),
+                                                                       Globali::PrezzoAdOraRiparazioni))
+                ui->PrezzoDurataIntervento->setText(*prezzo);
+        CalcolaTotale();
+    });
+    Eventi::change(ui->PrezzoDurataIntervento, [this] {
+        if (ricalcoloBloccato())
+            return;
+        CalcolaTotale();
+        CalcolaPrezziModificatiTecnico();
+    });
+    Eventi::change(ui->TotaleArticoli2, [this] {
+        if (!ricalcoloBloccato())
+            CalcolaTotale();
+    });
+    Eventi::lostFocus(ui->CompensoDelTecnico, [this] {
+        ui->CompensoDelTecnico->setText(interventi::compensoRiordinato(letto(ui->CompensoDelTecnico->text())));
+    });
 
     CasellaData::collega(ui->Data);
     CasellaData::collega(ui->DataFineRiparazione);
@@ -294,14 +349,12 @@ void F_NuovaRiparazione::Fine_Click()
 
 void F_NuovaRiparazione::Command5_Click()
 {
-    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
-    Globali::ClienteDaCaricare = true;
     ui->Cliente->setFocus();
-    const QString scheda = QStringLiteral("F_Contatti");
-    if (!Finestre::registrata(scheda))
-        return;
-    Finestre::scarica(scheda);
-    Finestre::mostra(scheda);
+    const qint32 cliente = qint32(indiceCliente());
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
 }
 
 void F_NuovaRiparazione::Command6_Click()
@@ -454,7 +507,57 @@ void F_NuovaRiparazione::impostaTotaleArticoli(const QString &totale)
     ui->TotaleArticoli2->setText(totale);
 }
 
-void F_NuovaRiparazione::CalcolaTotale() {}
+// While a stored repair is written into the sheet its price stays as stored.
+bool F_NuovaRiparazione::ricalcoloBloccato()
+{
+    if (!m_bloccaRicalcolo)
+        return false;
+    if (!ui->PrezzoDocumento->text().isEmpty())
+        ui->PrezzoDocumento->setText(FormattaValuta(core::importo(ui->PrezzoDocumento->text())));
+    return true;
+}
+
+void F_NuovaRiparazione::CalcolaTotale()
+{
+    ui->PrezzoDocumento->setText(interventi::calcolaTotaleIntervento(
+        {letto(ui->PrezzoDurataIntervento->text()), letto(ui->TotaleArticoli2->text()),
+         letto(ui->PrezzoTotaleTecnicoAlCliente->text()), QString(), QString()}));
+}
+
+interventi::RigaTecnico F_NuovaRiparazione::rigaTecnico() const
+{
+    interventi::RigaTecnico r;
+    r.tecnico = ui->Tecnico->currentText();
+    r.prezzoAdOraTecnicoAlCliente = letto(ui->PrezzoAdOraTecnicoAlCliente->text());
+    r.oreTecnico = letto(ui->OreTecnico->text());
+    r.prezzoTotaleTecnicoAlCliente = letto(ui->PrezzoTotaleTecnicoAlCliente->text());
+    r.prezzoAdOraTecnico = letto(ui->PrezzoAdOraTecnico->text());
+    r.percentualeTecnico = letto(ui->PercentualeTecnico->text());
+    r.compensoDelTecnico = letto(ui->CompensoDelTecnico->text());
+    return r;
+}
+
+void F_NuovaRiparazione::CalcolaPrezzoTecnico()
+{
+    Tariffe t;
+    if (!Archivio::tenta([&] { t = tariffeTecnico(archivio(), ui->Tecnico->currentText()); }))
+        return;
+    const interventi::RigaTecnico r = interventi::propostaTecnico(
+        rigaTecnico(), {t.prezzoAdOraTecnico, t.prezzoAdOraTecnicoAlCliente, t.percentualeTecnico},
+        letto(ui->DurataIntervento->text()), letto(ui->PrezzoDurataIntervento->text()));
+    ui->PrezzoAdOraTecnicoAlCliente->setText(r.prezzoAdOraTecnicoAlCliente);
+    ui->PrezzoAdOraTecnico->setText(r.prezzoAdOraTecnico);
+    ui->PercentualeTecnico->setText(r.percentualeTecnico);
+    ui->CompensoDelTecnico->setText(r.compensoDelTecnico);
+    m_modificato = true;
+}
+
+void F_NuovaRiparazione::CalcolaPrezziModificatiTecnico()
+{
+    const interventi::RigaTecnico r = interventi::calcolaPrezziModificatiTecnico(rigaTecnico());
+    ui->PrezzoTotaleTecnicoAlCliente->setText(r.prezzoTotaleTecnicoAlCliente);
+    ui->CompensoDelTecnico->setText(r.compensoDelTecnico);
+}
 
 // ---- New sheet -----------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 // its entry row); without one, the save writes back the parts rows it loaded.
 
 #include "core/Finestre.h"
+#include "interventi/Prezzi.h"
 #include "riparazioni/Riparazione.h"
 
 #include <functional>
@@ -52,6 +53,10 @@ public:
     void impostaTotaleArticoli(const QString &totale);
     // The sheet price from labour, parts and the technician's total to the customer.
     void CalcolaTotale();
+    // The technician row: proposed from the picked technician's rates, recomputed from
+    // what the row shows.
+    void CalcolaPrezzoTecnico();
+    void CalcolaPrezziModificatiTecnico();
 
     // ---- Handlers ------------------------------------------------------------
     void Form_Load() override;
@@ -79,6 +84,8 @@ public:
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
 
 private:
+    bool ricalcoloBloccato();
+    interventi::RigaTecnico rigaTecnico() const;
     bool caricaRiparazione(riparazioni::Selezione selezione, qint64 valore, bool conPercentuale);
     void mostraRiparazione(const riparazioni::Riparazione &r, bool conPercentuale);
     void mostraRighe(qint64 indice);

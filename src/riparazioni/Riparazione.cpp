@@ -318,7 +318,7 @@ Salvataggio salva(db::Database &db, const Riparazione &s)
     if (!numeroLibero(db, s.numeroRiparazione, s.indice))
         return {Esito::NumeroUsato, s.indice, s.indiceCliente};
     const core::ScritturaCliente cliente =
-        core::AggiungiCliente(db, s.indiceCliente, s.cliente, campiCliente(db, s), true);
+        core::AggiungiCliente(db, s.indiceCliente, s.cliente, campiCliente(db, s));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
 
@@ -399,6 +399,18 @@ QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &m
                                 "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice"));
     }
     return {};
+}
+
+Tariffe tariffeTecnico(db::Database &db, const QString &tecnico)
+{
+    const db::Risultato r = db.query("SELECT PrezzoAdOraTecnicoAlCliente, PrezzoAdOraTecnico, PercentualeTecnico "
+                                     "FROM TabellaTecnici WHERE Tecnico = ? AND Tipo <> 'Interventi' "
+                                     "ORDER BY Indice LIMIT 1",
+                                     {tecnico});
+    if (r.vuoto())
+        return {};
+    const db::Riga t = r.prima();
+    return {t.numero("PrezzoAdOraTecnicoAlCliente"), t.numero("PrezzoAdOraTecnico"), t.numero("PercentualeTecnico")};
 }
 
 NomiOpzioni nomiOpzioni(db::Database &db)

@@ -189,6 +189,17 @@ enum class Lista { Clienti, Marche, Garanzie, Tipi, Accessori, Modelli, Stati, T
 // ones not of Tipo "Interventi". marca narrows the models to one brand.
 QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &marca = std::nullopt);
 
+// ---- Technician rates ---------------------------------------------------------
+
+// The rates of the first technician of that name who is not of Tipo "Interventi"
+// (a Null Tipo is not found); 0 for a rate stored as Null or a name not found.
+struct Tariffe {
+    double prezzoAdOraTecnicoAlCliente = 0;
+    double prezzoAdOraTecnico = 0;
+    double percentualeTecnico = 0;
+};
+Tariffe tariffeTecnico(db::Database &db, const QString &tecnico);
+
 // ---- User-named option fields ---------------------------------------------
 
 // Captions of the five text fields and the two check boxes, as stored in the

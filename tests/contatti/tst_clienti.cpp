@@ -31,7 +31,7 @@ private slots:
         c.nome = QStringLiteral("Mario");
         c.indirizzo = QStringLiteral("Via Roma 1");
         c.infoNote = QStringLiteral("riga 1\nriga 2");
-        c.numeroListino = QStringLiteral("2a");
+        c.numeroListino = QStringLiteral("2");
         QVERIFY(controllaCliente(db(), c));
         QCOMPARE(c.ragSociale, QStringLiteral("Rossi Mario"));
         const Esito e = registraCliente(db(), c);
@@ -81,14 +81,15 @@ private slots:
         QCOMPARE(db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 0);
     }
 
-    void nomeLungoTagliatoA50()
+    // Names are stored whole, the customer name up to its 200 characters.
+    void nomeLungoScrittoIntero()
     {
         Cliente c;
-        c.ragSociale = QString(60, QLatin1Char('A'));
-        c.cognome = QString(55, QLatin1Char('B'));
+        c.ragSociale = QString(200, QLatin1Char('A'));
+        c.cognome = QString(50, QLatin1Char('B'));
         const Esito e = registraCliente(db(), c);
         QVERIFY(e);
-        QCOMPARE(caricaCliente(db(), e.indice)->ragSociale, QString(50, QLatin1Char('A')));
+        QCOMPARE(caricaCliente(db(), e.indice)->ragSociale, QString(200, QLatin1Char('A')));
         QCOMPARE(caricaCliente(db(), e.indice)->cognome, QString(50, QLatin1Char('B')));
     }
 
@@ -115,21 +116,30 @@ private slots:
         QCOMPARE(db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
     }
 
-    void listinoVuotoRegistraZeroENullCaricaVuoto()
+    // An empty list box stores Null; a stored 0 reads as no list unless a list 0
+    // exists; a list number that is no whole number is refused.
+    void listinoVuotoENonNumerico()
     {
         Cliente c;
         c.ragSociale = QStringLiteral("Verdi");
         const qint64 indice = registraCliente(db(), c).indice;
-        QCOMPARE(db().scalare(QStringLiteral("SELECT NumeroListino FROM TabellaContatti WHERE Indice = ?"), {indice})
-                     .toInt(),
-                 0);
+        QVERIFY(db().scalare(QStringLiteral("SELECT NumeroListino FROM TabellaContatti WHERE Indice = ?"), {indice})
+                    .isNull());
         c.indice = indice;
-        c.numeroListino = QStringLiteral("99999999999");
-        QCOMPARE(registraCliente(db(), c).messaggi, QStringList{MsgListinoNonValido});
+        for (const char *testo : {"99999999999", "2a", "1,5"}) {
+            c.numeroListino = QString::fromLatin1(testo);
+            QCOMPARE(registraCliente(db(), c).messaggi, QStringList{MsgListinoNonValido});
+        }
         const qint64 conNull = archivio->cliente(QStringLiteral("Neri"));
         const auto letto = caricaCliente(db(), conNull);
         QCOMPARE(letto->numeroListino, QString());
         QCOMPARE(letto->nome, QString());
+
+        db().esegui(QStringLiteral("UPDATE TabellaContatti SET NumeroListino = 0 WHERE Indice = ?"), {indice});
+        QCOMPARE(caricaCliente(db(), indice)->numeroListino, QString());
+        db().inserisci(QStringLiteral("TabellaListino"), {QStringLiteral("IndiceArticolo"), QStringLiteral("NumeroListino")},
+                       {1, 0});
+        QCOMPARE(caricaCliente(db(), indice)->numeroListino, QStringLiteral("0"));
     }
 
     void numeriListinoDalPiuAlto()

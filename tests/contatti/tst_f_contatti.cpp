@@ -131,7 +131,7 @@ private slots:
         Prova::digita(c<QComboBox>(f, "Nome"), QStringLiteral("Mario"));
         Prova::digita(c<QLineEdit>(f, "Indirizzo"), QStringLiteral("Via Roma 1"));
         c<QPlainTextEdit>(f, "infoNote")->setPlainText(QStringLiteral("citofono 3\nscala B"));
-        c<QComboBox>(f, "NumeroListino")->setEditText(QStringLiteral("2a"));
+        c<QComboBox>(f, "NumeroListino")->setEditText(QStringLiteral("2"));
         amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
         Prova::clicca(f, "Registra");
 

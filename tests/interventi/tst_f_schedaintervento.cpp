@@ -351,7 +351,7 @@ private slots:
         scrivi(f, "PrezzoDurataIntervento", "100");
         scrivi(f, "OraFineIntervento", "");
         scrivi(f, "DataChiamata", "");
-        scrivi(f, "NumeroContrattoAssociato", "12abc");
+        scrivi(f, "NumeroContrattoAssociato", "12");
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
         QVERIFY(f->registrazioneRiuscita());
@@ -467,6 +467,23 @@ private slots:
         QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << interventi::MessaggioCampiObbligatori
                                      << "NumeroIntervento";
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
+        QTest::newRow("indirizzo oltre il cliente") << "Indirizzo" << QString(63, 'x')
+            << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << "Indirizzo";
+        QTest::newRow("cellulare oltre il cliente") << "Cellulare" << QString(51, '3')
+            << "IL CAMPO InfoCell ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << "Cellulare";
+        QTest::newRow("nome oltre 200") << "Cliente" << QString(201, 'N')
+            << "IL CAMPO RagSociale ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << "Cliente";
+        QTest::newRow("numero di 20 cifre") << "NumeroIntervento" << "12345678901234567890"
+                                            << "IL CAMPO NumeroIntervento DEVE CONTENERE UN NUMERO" << "NumeroIntervento";
+        QTest::newRow("contratto non numero") << "NumeroContrattoAssociato" << "12abc"
+            << "IL CAMPO NumeroContrattoAssociato DEVE CONTENERE UN NUMERO" << "NumeroContrattoAssociato";
+        QTest::newRow("durata a parole") << "DurataIntervento" << "due ore"
+                                         << "IL CAMPO DurataIntervento DEVE CONTENERE UN NUMERO" << "DurataIntervento";
+        QTest::newRow("prezzo a parole") << "PrezzoDocumento" << "dieci"
+                                         << "IL CAMPO PrezzoDocumento DEVE CONTENERE UN NUMERO" << "PrezzoDocumento";
     }
 
     // A used number, another customer's name and bad boxes are refused; nothing is written.

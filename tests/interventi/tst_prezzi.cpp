@@ -246,7 +246,8 @@ void TestPrezzi::totaleIntervento_data()
     QTest::newRow("fee typed 50") << "100" << "" << "" << "" << "50" << "150,00";
     QTest::newRow("every component")
         << "90,00" << "1.234,50" << "100,50" << "30,50" << "25,00" << "1.480,50";
-    QTest::newRow("point in the fee is dropped") << "" << "" << "" << "" << "1.5" << "15,00";
+    QTest::newRow("point in the fee is the decimal comma") << "" << "" << "" << "" << "1.5" << "1,50";
+    QTest::newRow("words read as nothing") << "100" << "" << "" << "" << "dieci" << "100,00";
     QTest::newRow("negative parts total") << "50,00" << "-10,00" << "" << "" << "" << "40,00";
 }
 
@@ -332,7 +333,8 @@ void TestPrezzi::grigliaRiferimenti_data()
     QTest::newRow("10 and 20,5") << QStringList{"10", "20,5"} << QStringList{"10,00", "20,50"} << "30,50";
     QTest::newRow("second removed") << QStringList{"10"} << QStringList{"10,00"} << "10,00";
     QTest::newRow("empty amount") << QStringList{""} << QStringList{"0,00"} << "0,00";
-    QTest::newRow("point typed") << QStringList{"12,5", "1.000"} << QStringList{"12,50", "1.000,00"} << "1.012,50";
+    QTest::newRow("grouped amount") << QStringList{"12,5", "1.000,00"} << QStringList{"12,50", "1.000,00"} << "1.012,50";
+    QTest::newRow("point pasted") << QStringList{"25.50"} << QStringList{"25,50"} << "25,50";
 }
 
 void TestPrezzi::grigliaRiferimenti()

@@ -399,7 +399,7 @@ private slots:
 
         const db::Risultato testata = database().query("SELECT * FROM TabellaInterventi WHERE Indice = ?", {r.indice});
         const db::Riga t = testata.prima();
-        QCOMPARE(t.testo("Cliente"), QString(100, 'C'));
+        QCOMPARE(t.testo("Cliente"), QString(120, 'C'));
         QCOMPARE(t.intero("IndiceCliente"), r.indiceCliente);
         QCOMPARE(t.testo("Data"), QString("2024-03-15"));
         QCOMPARE(t.testo("OraInizioIntervento"), QString("1899-12-30 14:05:00"));
@@ -638,13 +638,13 @@ private slots:
         const qint64 bianchi = aggiungiCliente("Bianchi Srl", "Varese");
         const core::CampiCliente campi = {{"Indirizzo", "Via Po 3"}, {"infoTel", "0332"}, {"infoCell", "347"}};
 
-        // New: added, name cut to 50.
+        // New: added, the name whole.
         const QString lungo = QString(60, 'N');
         auto r = core::AggiungiCliente(database(), 0, lungo, campi);
         QCOMPARE(r.esito, core::EsitoCliente::Scritto);
         QVERIFY(r.indiceCliente != bianchi);
         auto c = core::caricaCliente(database(), r.indiceCliente);
-        QCOMPARE(c->ragSociale, QString(50, 'N'));
+        QCOMPARE(c->ragSociale, lungo);
         QCOMPARE(c->indirizzo, QString("Via Po 3"));
         QCOMPARE(c->infoTel, QString("0332"));
         QVERIFY(!c->numeroListino);

@@ -10,6 +10,7 @@
 #include "core/Globali.h"
 #include "core/ScritturaCliente.h"
 #include "riparazioni/F_NuovaRiparazione.h"
+#include "riparazioni/PannelloRiparazione.h"
 #include "riparazioni/Riparazione.h"
 
 #include <QCheckBox>
@@ -435,6 +436,116 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Intervento'"), 1);
         QCOMPARE(testo(f, "Indice"), QString());
         QCOMPARE(testo(f, "NumeroRiparazione"), QString("1"));
+    }
+
+    // Choosing a technician proposes his rates and pay on the repair's hours and labour.
+    void prezziDelTecnico_data()
+    {
+        QTest::addColumn<QVariant>("orario");
+        QTest::addColumn<QVariant>("percentuale");
+        QTest::addColumn<QVariant>("alCliente");
+        QTest::addColumn<QString>("orarioMostrato");
+        QTest::addColumn<QString>("compenso");
+        QTest::addColumn<QString>("alClienteMostrato");
+        QTest::newRow("orario") << QVariant(10) << QVariant() << QVariant() << "10,00" << "30,00" << "";
+        QTest::newRow("percentuale") << QVariant() << QVariant(20) << QVariant() << "" << "30,00" << "";
+        QTest::newRow("entrambi") << QVariant(10) << QVariant(20) << QVariant() << "10,00" << "60,00" << "";
+        QTest::newRow("al cliente") << QVariant() << QVariant() << QVariant(12.3456) << "" << "" << "12,35";
+    }
+
+    void prezziDelTecnico()
+    {
+        QFETCH(QVariant, orario);
+        QFETCH(QVariant, percentuale);
+        QFETCH(QVariant, alCliente);
+        QFETCH(QString, orarioMostrato);
+        QFETCH(QString, compenso);
+        QFETCH(QString, alClienteMostrato);
+        Ambiente amb;
+        database().inserisci("TabellaTecnici",
+                             {"Tecnico", "Tipo", "PrezzoAdOraTecnico", "PercentualeTecnico", "PrezzoAdOraTecnicoAlCliente"},
+                             {"Luca", "Riparazioni", orario, percentuale, alCliente});
+        auto *f = apri();
+        scrivi(f, "DurataIntervento", "3");
+        scrivi(f, "PrezzoDurataIntervento", "150,00");
+        auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        tecnico->setCurrentIndex(0);
+        emit tecnico->activated(0);
+        QCOMPARE(testo(f, "PrezzoAdOraTecnico"), orarioMostrato);
+        QCOMPARE(testo(f, "CompensoDelTecnico"), compenso);
+        QCOMPARE(testo(f, "PrezzoAdOraTecnicoAlCliente"), alClienteMostrato);
+        QVERIFY(f->modificato());
+    }
+
+    // Price = labour + parts + the technician's total; hours read by the parse routine.
+    void prezzoDellaRiparazione()
+    {
+        Ambiente amb;
+        riparazioni::registraPannelli();
+        auto *f = apri();
+        auto *ore = Prova::controllo<QLineEdit>(f, "OreTecnico");
+        scrivi(f, "PrezzoAdOraTecnicoAlCliente", "25,00");
+        ore->setText("1.5");
+        QTest::keyClick(ore, Qt::Key_5);
+        ore->setText("2");
+        QTest::keyRelease(ore, Qt::Key_2);
+        QCOMPARE(testo(f, "PrezzoTotaleTecnicoAlCliente"), QString("50,00"));
+        scrivi(f, "PrezzoAdOraTecnico", "5");
+        scrivi(f, "PercentualeTecnico", "10");
+        QTest::keyRelease(Prova::controllo(f, "PercentualeTecnico"), Qt::Key_0);
+        QCOMPARE(testo(f, "CompensoDelTecnico"), QString("15,00"));
+        ore->setText("1.5");
+        QTest::keyRelease(ore, Qt::Key_5);
+        QCOMPARE(testo(f, "PrezzoTotaleTecnicoAlCliente"), QString("37,50"));
+        ore->setText("2");
+        QTest::keyRelease(ore, Qt::Key_2);
+
+        Globali::PrezzoAdOraRiparazioni = 30;
+        auto *durata = Prova::controllo<QLineEdit>(f, "DurataIntervento");
+        durata->setText("2");
+        QTest::keyRelease(durata, Qt::Key_2);
+        QCOMPARE(testo(f, "PrezzoDurataIntervento"), QString("60,00"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("110,00"));
+        // Enter recomputes the price only.
+        scrivi(f, "PrezzoDurataIntervento", "70,00");
+        durata->setText("5");
+        QTest::keyRelease(durata, Qt::Key_Return);
+        QCOMPARE(testo(f, "PrezzoDurataIntervento"), QString("70,00"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("120,00"));
+
+        // A hand-typed stored price survives the load.
+        scrivi(f, "Cliente", "Rossi");
+        scrivi(f, "PrezzoDocumento", "99,00");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const qint64 indice = testo(f, "Indice").toLongLong();
+        Finestre::scarica<F_NuovaRiparazione>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri(indice);
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("99,00"));
+        QCOMPARE(testo(f, "OreTecnico"), QString("2"));
+        F_NuovaRiparazione::installaPannelli() = nullptr;
+    }
+
+    // The parts tab is the service-call sheet's panel, on the repair's own rows.
+    void pezziNellaScheda()
+    {
+        Ambiente amb;
+        riparazioni::registraPannelli();
+        const qint64 indice = salvata(4);
+        database().inserisci("TabellaMovimentiArticoli", {"IndiceAssociatoMovimento", "Tipo", "Prezzo", "Qta"},
+                             {indice, "Intervento", 1000, 1});
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("20,00"));
+        scrivi(f, "Riferimento", "x");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione' AND IndiceRiga = 1 "
+                       "AND Qta = 2 AND Prezzo = 10"),
+                 1);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Intervento'"), 1);
+        F_NuovaRiparazione::installaPannelli() = nullptr;
     }
 
     // "APRI SCHEDA CLIENTE" and back, then the card's "NUOVA RIPARAZIONE".

@@ -1,0 +1,752 @@
+#include "magazzino/F_Magazzino.h"
+#include "ui_F_Magazzino.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+#include "core/Variabili.h"
+#include "magazzino/Articoli.h"
+#include "magazzino/SchedaArticolo.h"
+#include "platform/Dialoghi.h"
+
+#include <QDate>
+#include <QScopedValueRollback>
+
+using namespace magazzino;
+
+namespace {
+
+const QString ChiaveListinoRic = QStringLiteral("F_Magazzino_ListinoRic");
+const QString TitoloScheda = QStringLiteral("Scheda Articolo");
+const QString TipoApparecchiature = QStringLiteral("Apparecchiature");
+const QColor ColoreInsModifica = Aspetto::colore(0x8080FF);
+const QColor ColorePresso = QColor(128, 255, 128);
+const QColor ColoreEvidenziato = QColor(192, 192, 255);
+
+qint64 numeroChiave(const QString &testo)
+{
+    return qint64(Val(testo));
+}
+
+void testoCombo(QComboBox *box, const QString &testo)
+{
+    box->setEditText(testo);
+}
+
+struct Proprietario {
+    const char *tipo;
+    const char *finestra;
+    qint32 *chiave;
+};
+
+} // namespace
+
+F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magazzino)
+{
+    ui->setupUi(this);
+    for (QWidget *w : {static_cast<QWidget *>(ui->Indice), static_cast<QWidget *>(ui->IndiceListino),
+                       static_cast<QWidget *>(ui->IndiceArticolo)})
+        w->hide();
+    ui->Indice->setEditable(true);
+    ui->IndiceArticolo->setEditable(true);
+
+    auto ricerca = [this](QComboBox *box, QComboBox *chiavi, Campo campo, Ambito ambito) {
+        return ricercaArticoli(box, chiavi, &m_ricercaInCorso, campo, ambito, this);
+    };
+    for (auto *r : {ricerca(ui->CodiceArticolo, ui->Indice, Campo::Codice, Ambito::Tutti),
+                    ricerca(ui->DescrizioneArticolo, ui->Indice, Campo::Descrizione, Ambito::Tutti)})
+        connect(r, &RicercaIncrementale::scelto, this, [this] { sceltaScheda(); });
+    for (auto *r : {ricerca(ui->CodArticolo, ui->IndiceArticolo, Campo::Codice, Ambito::Apparecchiature),
+                    ricerca(ui->DesArticolo, ui->IndiceArticolo, Campo::Descrizione, Ambito::Apparecchiature)})
+        connect(r, &RicercaIncrementale::scelto, this, [this] {
+            QScopedValueRollback blocco(m_ricercaInCorso, true);
+            AggiornaArticolo2_Click();
+        });
+
+    Eventi::click(ui->AggiornaArticolo, this, &F_Magazzino::AggiornaArticolo_Click);
+    Eventi::click(ui->Registra, this, &F_Magazzino::Registra_Click);
+    Eventi::click(ui->Nuovo, this, &F_Magazzino::Nuovo_Click);
+    Eventi::click(ui->Cancella, this, &F_Magazzino::Cancella_Click);
+    Eventi::click(ui->Fine, this, &F_Magazzino::Fine_Click);
+    // The new state is what counts: the release alone comes before the box changes.
+    Eventi::click(ui->Apparecchiatura, this, &F_Magazzino::ControllaCampoScattoContatore);
+    Eventi::importo(ui->CostoScattoContatore);
+    Eventi::importo(ui->CostoScattoContatore2);
+
+    Eventi::click(ui->Ins, this, &F_Magazzino::Ins_Click);
+    Eventi::click(ui->NuovoListino, this, &F_Magazzino::NuovoListino_Click);
+    Eventi::change(ui->IndiceListino, this, &F_Magazzino::IndiceListino_Change);
+    connect(ui->RigheListino, &Griglia::click, this, [this] { RigheListino_Click(); });
+    connect(ui->RigheListino, &Griglia::dblClick, this, [this] { RigheListino_DblClick(); });
+    connect(ui->RigheListino, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto == Eventi::Esc)
+            annullaListino();
+    });
+    // A point typed in a discount is its decimal comma too.
+    for (QWidget *w : {ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        Eventi::importo(w);
+    Eventi::catena({ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2});
+    for (QWidget *w : {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        Eventi::keyPress(w, [this, w](int &tasto) {
+            if (tasto == Eventi::Esc) {
+                tasto = 0;
+                annullaListino();
+            } else if (tasto == Eventi::Invio && w == ui->Sconto2) {
+                tasto = 0;
+                Ins_Click();
+            }
+        });
+
+    const struct { QComboBox *box; const char *tabella; const char *campo; } filtri[] = {
+        {ui->TipoRic, "TabellaArticoli", "Tipo"},
+        {ui->GruppoRic, "TabellaArticoli", "Gruppo"},
+        {ui->MagazzinoRic, "TabellaArticoli", "Magazzino"},
+        {ui->ListinoRic, "TabellaListino", "NumeroListino"}};
+    for (const auto &f : filtri) {
+        QComboBox *box = f.box;
+        const QString tabella = QLatin1String(f.tabella), campo = QLatin1String(f.campo);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        Eventi::gotFocus(box, [this, box, tabella, campo] { riempiFiltro(box, tabella, campo); });
+        Eventi::keyPress(box, [this, box](int &tasto) { tastoFiltro(box, tasto); });
+        Eventi::click(box, [this, box] {
+            Aggiorna_Click();
+            if (box == ui->ListinoRic)
+                SalvaVariabileTesto(ChiaveListinoRic, ui->ListinoRic->currentText());
+        });
+    }
+    Eventi::keyPress(ui->StatoRic, [](int &tasto) { tasto = 0; });
+    Eventi::click(ui->StatoRic, this, &F_Magazzino::Aggiorna_Click);
+    Eventi::click(ui->Apparecchiature, this, &F_Magazzino::Aggiorna_Click);
+    connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
+    connect(ui->RigheArt, &Griglia::rowColChange, this, [this](int riga, int) {
+        if (riga != m_rigaArtCaricata)
+            RigheArt_Click();
+    });
+    Eventi::click(ui->StampaArticoli, this, &F_Magazzino::StampaArticoli_Click);
+    Eventi::click(ui->StampaApparecchiatura, this, &F_Magazzino::StampaApparecchiatura_Click);
+    for (QWidget *w : {ui->Command6, ui->Command1})
+        Eventi::click(w, [] { Finestre::mostraModale<F_SelezioneStampante>(); });
+
+    connect(ui->Griglia, &Griglia::click, this, [this] { Griglia_Click(); });
+    connect(ui->Griglia, &Griglia::dblClick, this, [this] { Griglia_DblClick(); });
+    Eventi::click(ui->Command3, this, &F_Magazzino::Command3_Click);
+    Eventi::click(ui->Command2, this, &F_Magazzino::Command2_Click);
+    Eventi::keyPress(ui->SerialeRic, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            Command3_Click();
+        }
+    });
+}
+
+F_Magazzino::~F_Magazzino()
+{
+    delete ui;
+}
+
+bool F_Magazzino::passo(const std::function<void()> &f)
+{
+    try {
+        Archivio::riprovaSeBloccato(f);
+        return true;
+    } catch (const db::DbError &e) {
+        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+        return false;
+    }
+}
+
+qint64 F_Magazzino::indice() const
+{
+    return numeroChiave(ui->Indice->currentText());
+}
+
+void F_Magazzino::Form_Load()
+{
+    ui->Avviso->hide();
+    ui->NuovoListino->hide();
+    ui->Stato->setChecked(true);
+    ui->StatoRic->setCurrentIndex(ui->StatoRic->findText(QStringLiteral("Attivo")));
+    ui->ListinoRic->setEditText(LeggiVariabileTesto(ChiaveListinoRic));
+    {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        const struct { QComboBox *box; const char *campo; } valori[] = {
+            {ui->Tipo, "Tipo"},   {ui->Magazzino, "Magazzino"}, {ui->Gruppo, "Gruppo"}, {ui->Um, "Um"},
+            {ui->Marca, "Marca"}, {ui->Modello, "Modello"},     {ui->Serie, "Serie"}};
+        for (const auto &v : valori)
+            caricaValori(v.box, QLatin1String(v.campo));
+    }
+    ControllaCampoScattoContatore();
+    Aggiorna_Click();
+    Aggiorna2_Click();
+    AggiornaListino_Click();
+    ui->SSTab->setCurrentIndex(0);
+    ui->CodiceArticolo->setFocus();
+}
+
+void F_Magazzino::Form_Activate()
+{
+    const QString suggerimento = QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome;
+    ui->StampaArticoli->setToolTip(suggerimento);
+    ui->StampaApparecchiatura->setToolTip(suggerimento);
+}
+
+// ---- Value lists and filters --------------------------------------------------------
+
+void F_Magazzino::caricaValori(QComboBox *box, const QString &campo)
+{
+    QStringList valori;
+    try {
+        valori = Archivio::riprovaSeBloccato(
+            [&] { return valoriDistinti(Archivio::apri(), QStringLiteral("TabellaArticoli"), campo); });
+    } catch (const db::DbError &) {
+        // An empty list: the box still takes any typed value.
+    }
+    box->clear();
+    box->addItems(valori);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void F_Magazzino::riempiFiltro(QComboBox *box, const QString &tabella, const QString &campo)
+{
+    QStringList valori;
+    try {
+        valori = Archivio::riprovaSeBloccato([&] { return valoriDistinti(Archivio::apri(), tabella, campo); });
+    } catch (const db::DbError &) {
+        return;
+    }
+    const QString testo = box->currentText();
+    const QSignalBlocker blocco(box);
+    box->clear();
+    box->addItems(valori);
+    box->setCurrentIndex(valori.indexOf(testo));
+    box->setEditText(testo);
+}
+
+void F_Magazzino::tastoFiltro(QComboBox *box, int &tasto)
+{
+    // A value is only chosen from the list; Backspace takes the filter away.
+    if (tasto == Eventi::Backspace) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+        Aggiorna_Click();
+    }
+    tasto = 0;
+}
+
+// ---- Card ----------------------------------------------------------------------------
+
+void F_Magazzino::sceltaScheda()
+{
+    {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        AggiornaArticolo_Click();
+    }
+    Aggiorna2_Click();
+    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        e->clear();
+    ui->Avviso->hide();
+    AggiornaListino_Click();
+}
+
+void F_Magazzino::AggiornaArticolo_Click()
+{
+    std::optional<Articolo> a;
+    if (!passo([&] { a = articoloPerIndice(Archivio::apri(), indice()); }))
+        return;
+    if (a) {
+        ui->Indice->setEditText(QString::number(a->indice));
+        ui->CodiceArticolo->setEditText(a->codice);
+        ui->DescrizioneArticolo->setEditText(a->descrizione);
+        ui->Iva->setEditText(a->iva.isNull() ? QString() : numeroSemplice(a->iva.toDouble()));
+        ui->Um->setEditText(a->um);
+        ui->Magazzino->setEditText(a->magazzino);
+        ui->Gruppo->setEditText(a->gruppo);
+        ui->Tipo->setEditText(a->tipo);
+        ui->Marca->setEditText(a->marca);
+        ui->Modello->setEditText(a->modello);
+        ui->Serie->setEditText(a->serie);
+        ui->Apparecchiatura->setChecked(a->apparecchiatura == 1);
+        ui->Stato->setChecked(a->stato == 1);
+        auto costo = [](const QVariant &v) { return v.isNull() ? QString() : FormattaValuta(v.toDouble()); };
+        ui->CostoScattoContatore->setText(costo(a->costoScattoContatore));
+        ui->CostoScattoContatore2->setText(costo(a->costoScattoContatore2));
+    }
+    ControllaCampoScattoContatore();
+}
+
+void F_Magazzino::ControllaCampoScattoContatore()
+{
+    const bool visibili = ui->Apparecchiatura->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(ui->Label13), static_cast<QWidget *>(ui->CostoScattoContatore),
+                       static_cast<QWidget *>(ui->E), static_cast<QWidget *>(ui->Label14),
+                       static_cast<QWidget *>(ui->CostoScattoContatore2), static_cast<QWidget *>(ui->Label18)})
+        w->setVisible(visibili);
+}
+
+void F_Magazzino::Registra_Click()
+{
+    if (ui->DescrizioneArticolo->currentText().isEmpty()) {
+        Dialoghi::messaggio(QStringLiteral("INSERIRE LA DESCRIZIONE DELL'ARTICOLO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    const QString t = QStringLiteral("TabellaArticoli");
+    if (!core::controllaCampi({{ui->CodiceArticolo, t, "CodiceArticolo"},
+                               {ui->DescrizioneArticolo, t, "DescrizioneArticolo"},
+                               {ui->Iva, t, "Iva", core::Genere::Importo},
+                               {ui->Um, t, "Um"},
+                               {ui->Magazzino, t, "Magazzino"},
+                               {ui->Gruppo, t, "Gruppo"},
+                               {ui->Serie, t, "Serie"},
+                               {ui->Tipo, t, "Tipo"},
+                               {ui->Marca, t, "Marca"},
+                               {ui->Modello, t, "Modello"},
+                               {ui->CostoScattoContatore, t, "CostoScattoContatore", core::Genere::Importo},
+                               {ui->CostoScattoContatore2, t, "CostoScattoContatore2", core::Genere::Importo}}))
+        return;
+    const qint64 chiave = indice();
+    bool usato = false, esiste = false;
+    if (!passo([&] {
+            usato = codiceUsato(Archivio::apri(), ui->CodiceArticolo->currentText(), chiave);
+            esiste = articoloEsiste(Archivio::apri(), chiave);
+        }))
+        return;
+    if (usato) {
+        Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);
+        return;
+    }
+    if (esiste
+        && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' SOVRASCRIVENDO UN ARTICOLO GIA' ESISTENTE. CONTINUARE?"),
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+
+    DatiArticolo d;
+    d.codice = ui->CodiceArticolo->currentText();
+    d.descrizione = ui->DescrizioneArticolo->currentText();
+    d.um = ui->Um->currentText();
+    d.iva = core::importo(ui->Iva->currentText());
+    d.magazzino = ui->Magazzino->currentText();
+    d.gruppo = ui->Gruppo->currentText();
+    d.tipo = ui->Tipo->currentText();
+    d.attivo = ui->Stato->isChecked();
+    d.marca = ui->Marca->currentText();
+    d.modello = ui->Modello->currentText();
+    d.serie = ui->Serie->currentText();
+    d.apparecchiatura = ui->Apparecchiatura->isChecked();
+    d.costoScattoContatore = core::importo(ui->CostoScattoContatore->text());
+    d.costoScattoContatore2 = core::importo(ui->CostoScattoContatore2->text());
+    EsitoSalvataggio esito;
+    if (!passo([&] { esito = salvaArticolo(Archivio::apri(), chiave, d); }))
+        return;
+    if (esito.tipo == EsitoSalvataggio::CodiceUsato) {
+        Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);
+        return;
+    }
+    {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        ui->Indice->setEditText(QString::number(esito.indice));
+    }
+    Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    Aggiorna_Click();
+    AggiornaListino_Click();
+}
+
+void F_Magazzino::Nuovo_Click()
+{
+    for (QComboBox *b : {ui->Indice, ui->CodiceArticolo, ui->DescrizioneArticolo, ui->Um, ui->Iva, ui->Tipo,
+                         ui->Gruppo, ui->Marca, ui->Modello, ui->Serie, ui->Magazzino})
+        b->setEditText(QString());
+    ui->Apparecchiatura->setChecked(false);
+    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        e->clear();
+    ui->Stato->setChecked(true);
+    Aggiorna2_Click();
+    AggiornaListino_Click();
+    ui->Avviso->hide();
+    ui->CostoScattoContatore->clear();
+    ui->CostoScattoContatore2->clear();
+    ControllaCampoScattoContatore();
+    ui->SSTab->setTabText(0, TitoloScheda);
+    ui->CodiceArticolo->setFocus();
+}
+
+void F_Magazzino::Cancella_Click()
+{
+    const qint64 chiave = indice();
+    bool esiste = false;
+    if (!passo([&] { esiste = articoloEsiste(Archivio::apri(), chiave); }))
+        return;
+    if (!esiste) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE L'ARTICOLO DA CANCELLARE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE L'ARTICOLO SELEZIONATO?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (!passo([&] { eliminaArticolo(Archivio::apri(), chiave); }))
+        return;
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    Nuovo_Click();
+}
+
+void F_Magazzino::Fine_Click()
+{
+    Finestre::scarica(this);
+}
+
+// ---- Price lists ---------------------------------------------------------------------
+
+void F_Magazzino::AggiornaListino_Click()
+{
+    if (ui->Indice->currentText() == QLatin1String("-1")) {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        ui->Indice->setEditText(QString());
+    }
+    AggiornaGrigliaListino_Click();
+}
+
+void F_Magazzino::AggiornaGrigliaListino_Click()
+{
+    Griglia &g = *ui->RigheListino;
+    g.hide();
+    passo([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
+    g.setCols(6);
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
+    g.show();
+    DimensionaGrigliaListino_Click();
+}
+
+void F_Magazzino::DimensionaGrigliaListino_Click()
+{
+    Griglia &g = *ui->RigheListino;
+    g.setColWidth(0, 0);
+    g.setColWidth(1, 0);
+    const QStringList titoli = {QStringLiteral("N° Listino"), QStringLiteral("Prezzo"), QStringLiteral("% Sc1"),
+                                QStringLiteral("% Sc2")};
+    const QList<QWidget *> caselle = {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2};
+    for (int i = 0; i < titoli.size(); ++i) {
+        g.setTextMatrix(0, 2 + i, titoli.at(i));
+        g.setColWidth(2 + i, Aspetto::twip(caselle.at(i)->width()) + 20);
+    }
+}
+
+void F_Magazzino::Ins_Click()
+{
+    const qint64 articolo = indice();
+    if (articolo == 0) {
+        Dialoghi::messaggio(QStringLiteral("ATTENZIONE REGISTRARE PRIMA L'ARTICOLO CREATO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    const auto numero = core::leggiIntero(ui->NumeroListino->text(), 0, core::MassimoNumeroDocumento);
+    if (ui->NumeroListino->text().trimmed().isEmpty() || !numero) {
+        Dialoghi::messaggio(QStringLiteral("INSERIRE UN NUMERO DI LISTINO"), Dialoghi::Icona::Critico);
+        ui->NumeroListino->setFocus();
+        return;
+    }
+    const QString t = QStringLiteral("TabellaListino");
+    if (!core::controllaCampi({{ui->Prezzo, t, "Prezzo", core::Genere::Importo},
+                               {ui->Sconto1, t, "Sconto1", core::Genere::Importo},
+                               {ui->Sconto2, t, "Sconto2", core::Genere::Importo}}))
+        return;
+    RigaListino riga;
+    riga.indiceListino = numeroChiave(ui->IndiceListino->text());
+    riga.numeroListino = *numero;
+    riga.prezzo = core::importo(ui->Prezzo->text());
+    riga.sconto1 = core::importo(ui->Sconto1->text());
+    riga.sconto2 = core::importo(ui->Sconto2->text());
+    if (!passo([&] { salvaListino(Archivio::apri(), articolo, riga); }))
+        return;
+    AggiornaGrigliaListino_Click();
+    NuovoListino_Click();
+}
+
+void F_Magazzino::NuovoListino_Click()
+{
+    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        e->clear();
+    ui->Avviso->hide();
+    ui->NumeroListino->setFocus();
+}
+
+void F_Magazzino::IndiceListino_Change()
+{
+    const bool modifica = !ui->IndiceListino->text().isEmpty();
+    ui->Ins->setStyleSheet(modifica ? QStringLiteral("background-color: %1;").arg(ColoreInsModifica.name())
+                                    : QString());
+    ui->NuovoListino->setVisible(modifica);
+}
+
+void F_Magazzino::annullaListino()
+{
+    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        e->clear();
+    AggiornaListino_Click();
+    ui->NumeroListino->setFocus();
+}
+
+void F_Magazzino::RigheListino_Click()
+{
+    Griglia &g = *ui->RigheListino;
+    if (!g.evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
+        return;
+    const int r = g.row();
+    ui->IndiceListino->setText(g.textMatrix(r, 0));
+    ui->NumeroListino->setText(g.textMatrix(r, 2));
+    ui->Prezzo->setText(g.textMatrix(r, 3));
+    ui->Sconto1->setText(g.textMatrix(r, 4));
+    ui->Sconto2->setText(g.textMatrix(r, 5));
+}
+
+void F_Magazzino::RigheListino_DblClick()
+{
+    if (ui->RigheListino->row() < 1)
+        return;
+    EsitoEliminaListino esito = EsitoEliminaListino::NessunaRiga;
+    const qint64 riga = numeroChiave(ui->IndiceListino->text());
+    if (!passo([&] { esito = eliminaListino(Archivio::apri(), indice(), riga); }))
+        return;
+    if (esito == EsitoEliminaListino::UnicoListino)
+        ui->Avviso->show();
+    AggiornaGrigliaListino_Click();
+}
+
+// ---- Article list --------------------------------------------------------------------
+
+void F_Magazzino::Aggiorna_Click()
+{
+    Filtri f;
+    f.listino = ui->ListinoRic->currentText();
+    f.magazzino = ui->MagazzinoRic->currentText();
+    f.gruppo = ui->GruppoRic->currentText();
+    f.tipo = ui->TipoRic->currentText();
+    f.stato = ui->StatoRic->currentText();
+    f.soloApparecchiature = ui->Apparecchiature->isChecked();
+    const Interrogazione q = interrogazioneElenco(f);
+    Griglia &g = *ui->RigheArt;
+    g.hide();
+    db::Risultato r;
+    if (passo([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
+        // The stock goes into the spare column; its two sums are not shown.
+        for (auto &riga : r.righe) {
+            riga[5] = FormattaValuta(riga.at(5).toDouble());
+            riga[8] = numeroSemplice(giacenzaDaSomme(riga.at(9).toDouble(), riga.at(10).toDouble()));
+            riga.resize(9);
+        }
+        r.campi = r.campi.mid(0, 9);
+        g.riempi(r);
+    } else {
+        g.setRows(1);
+    }
+    g.setCols(9);
+    m_rigaArtCaricata = -1;
+    g.show();
+    DimensionaGriglia_Click();
+}
+
+void F_Magazzino::DimensionaGriglia_Click()
+{
+    Griglia &g = *ui->RigheArt;
+    const QStringList titoli = {QString(), QStringLiteral("Cod."), QStringLiteral("Descrizione"), QStringLiteral("U.M."),
+                                QString(), QStringLiteral("Prezzo"), QStringLiteral("Iva"), QStringLiteral("N°Listino"),
+                                QStringLiteral("Q.tà")};
+    const int larghezze[] = {0, 1400, 5000, 600, 0, 800, 600, 900, 500};
+    for (int c = 0; c < 9; ++c) {
+        g.setTextMatrix(0, c, titoli.at(c));
+        g.setColWidth(c, larghezze[c]);
+    }
+}
+
+void F_Magazzino::RigheArt_Click()
+{
+    Griglia &g = *ui->RigheArt;
+    if (!g.evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
+        return;
+    m_rigaArtCaricata = g.row();
+    {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        ui->Indice->setEditText(g.textMatrix(g.row(), 0));
+    }
+    if (indice() == 0)
+        return;
+    AggiornaArticolo_Click();
+    Aggiorna2_Click();
+    AggiornaListino_Click();
+    ui->SSTab->setTabText(0, ui->DescrizioneArticolo->currentText());
+}
+
+void F_Magazzino::StampaArticoli_Click()
+{
+    Filtri f;
+    f.listino = ui->ListinoRic->currentText();
+    f.magazzino = ui->MagazzinoRic->currentText();
+    f.gruppo = ui->GruppoRic->currentText();
+    f.tipo = ui->TipoRic->currentText();
+    const Griglia &g = *ui->RigheArt;
+    QList<QStringList> righe;
+    QList<int> larghezze;
+    for (int c = 0; c < g.cols(); ++c)
+        larghezze << g.colWidth(c);
+    if (g.rows() > 1)
+        for (int r = 0; r < g.rows(); ++r) {
+            QStringList celle;
+            for (int c = 0; c < g.cols(); ++c)
+                celle << g.textMatrix(r, c);
+            righe << celle;
+        }
+    const QStringList linee = righeStampaElenco(TestoData(QDate::currentDate()), f, righe, larghezze);
+    try {
+        Archivio::riprovaSeBloccato([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); });
+    } catch (const db::DbError &) {
+        return;   // the list print says nothing of its failures
+    }
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("stampagenericamagazzino");
+    r.personalizzabile = false;
+    r.erroriSilenziosi = true;
+    Stampe::stampa(r);
+}
+
+void F_Magazzino::StampaApparecchiatura_Click()
+{
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("Apparecchiature");
+    r.personalizzabile = false;
+    r.selezione = {
+        {QStringLiteral("tabellamovimentiarticoli.indicearticolo"), report::Operatore::Uguale,
+         numeroChiave(ui->IndiceArticolo->currentText())},
+        {QStringLiteral("tabellamovimentiarticoli.indicecliente"), report::Operatore::Diverso, 0},
+        {QStringLiteral("tabellamovimentiarticoli.proprietario"), report::Operatore::Diverso, QString()}};
+    Stampe::stampa(r);
+}
+
+// ---- Movements -----------------------------------------------------------------------
+
+void F_Magazzino::Aggiorna2_Click()
+{
+    if (ui->Indice->currentText().isEmpty()) {
+        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        ui->Indice->setEditText(QStringLiteral("-1"));
+    }
+    const Interrogazione q = interrogazioneMovimenti(indice(), ui->SerialeRic->text());
+    Griglia &g = *ui->Griglia;
+    g.hide();
+    db::Risultato r;
+    if (passo([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
+        QList<int> presso;
+        for (int i = 0; i < r.conta(); ++i) {
+            auto &riga = r.righe[size_t(i)];
+            riga[8] = FormattaValuta(riga.at(8).toDouble());
+            if (riga.at(4).toString() == TipoApparecchiature) {
+                // Still at the customer named by Proprietario, or moved on from IndiceCliente's.
+                const bool ancoraPresso = !riga.at(11).toString().isEmpty();
+                riga[11] = ancoraPresso ? riga.at(12).toString() : riga.at(13).toString();
+                if (ancoraPresso)
+                    presso << i + 1;
+            }
+            riga.resize(12);
+        }
+        r.campi = r.campi.mid(0, 12);
+        g.riempi(r);
+        g.setCols(12);
+        for (int riga : presso)
+            g.setCellBackColor(riga, 11, ColorePresso);
+    } else {
+        g.setRows(1);
+        g.setCols(12);
+    }
+    g.show();
+    DimensionaGriglia2_Click();
+}
+
+void F_Magazzino::DimensionaGriglia2_Click()
+{
+    Griglia &g = *ui->Griglia;
+    const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Data"), QStringLiteral("Tipo"),
+                                QStringLiteral("Tipo Mov."), QStringLiteral("Cod.Articolo"),
+                                QStringLiteral("Descrizione Articolo"), QStringLiteral("Prezzo"),
+                                QStringLiteral("Seriale"), QString(), QStringLiteral("Proprietario")};
+    const int larghezze[] = {0, 0, 0, 1000, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
+    for (int c = 0; c < 12; ++c) {
+        g.setTextMatrix(0, c, titoli.at(c));
+        g.setColWidth(c, larghezze[c]);
+    }
+}
+
+void F_Magazzino::Griglia_Click()
+{
+    Griglia &g = *ui->Griglia;
+    const int riga = g.row();
+    if (riga < 1)
+        return;
+    Globali::RigaCorrente = riga;
+    // The owner column keeps its own colour: the mark of a piece still at its customer.
+    const int ultima = g.cols() - 1;
+    if (Globali::RigaPrecedente >= 1 && Globali::RigaPrecedente < g.rows())
+        for (int c = 0; c < ultima; ++c)
+            g.setCellBackColor(Globali::RigaPrecedente, c, QColor());
+    for (int c = 0; c < ultima; ++c)
+        g.setCellBackColor(riga, c, ColoreEvidenziato);
+    Globali::RigaPrecedente = riga;
+    m_indiceDocumentoMovimento = numeroChiave(g.textMatrix(riga, 2));
+    m_tipoDocumentoMovimento = g.textMatrix(riga, 4);
+}
+
+void F_Magazzino::Griglia_DblClick()
+{
+    if (Dialoghi::messaggio(QStringLiteral("CARICARE IL DOCUMENTO RIFERITO ALL'ARTICOLO?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (m_indiceDocumentoMovimento == 0)
+        return;
+    static const Proprietario proprietari[] = {
+        {"Noleggio", "F_NoleggioApparecchiature", &Globali::IndiceNoleggioDaAprire},
+        {"Riparazione", "F_NuovaRiparazione", &Globali::IndiceRiparazioneDaAprire},
+        {"Intervento", "F_SchedaIntervento", &Globali::IndiceInterventoDaAprire},
+        {"Apparecchiature", "F_ApparecchiatureCliente", &Globali::IndiceClienteDaAprire},
+        {"Documento di Scarico", "F_DocumentoCaricoScarico", &Globali::IndiceDocumentoDaAprire},
+        {"Documento di Carico", "F_DocumentoCaricoScarico", &Globali::IndiceDocumentoDaAprire}};
+    const qint32 chiave = qint32(m_indiceDocumentoMovimento);
+    const QString tipo = m_tipoDocumentoMovimento;
+    m_indiceDocumentoMovimento = 0;
+    m_tipoDocumentoMovimento.clear();
+    for (const Proprietario &p : proprietari)
+        if (tipo == QLatin1String(p.tipo)) {
+            qint32 *daAprire = p.chiave;
+            core::apriScheda(QLatin1String(p.finestra), [daAprire, chiave] { *daAprire = chiave; });
+            return;
+        }
+}
+
+void F_Magazzino::Command3_Click()
+{
+    Aggiorna2_Click();
+}
+
+void F_Magazzino::Command2_Click()
+{
+    ui->SerialeRic->clear();
+    Aggiorna2_Click();
+}
+
+void F_Magazzino::AggiornaArticolo2_Click()
+{
+    std::optional<Articolo> a;
+    if (!passo([&] { a = articoloPerIndice(Archivio::apri(), numeroChiave(ui->IndiceArticolo->currentText())); }))
+        return;
+    if (!a)
+        return;
+    ui->IndiceArticolo->setEditText(QString::number(a->indice));
+    ui->CodArticolo->setEditText(a->codice);
+    ui->DesArticolo->setEditText(a->descrizione);
+}

@@ -1,0 +1,193 @@
+#include "magazzino/SchedaArticolo.h"
+
+#include "core/Routines.h"
+#include "magazzino/Articoli.h"
+#include "core/StampaRighe.h"
+#include "platform/Database.h"
+#include "platform/Griglia.h"
+
+#include <QRegularExpression>
+
+namespace magazzino {
+
+bool codiceUsato(db::Database &db, const QString &codice, qint64 indice)
+{
+    return db.scalare(QStringLiteral("SELECT 1 FROM TabellaArticoli WHERE CodiceArticolo = ? AND Indice <> ? LIMIT 1"),
+                      {codice, indice})
+        .isValid();
+}
+
+bool articoloEsiste(db::Database &db, qint64 indice)
+{
+    return indice != 0
+           && db.scalare(QStringLiteral("SELECT 1 FROM TabellaArticoli WHERE Indice = ?"), {indice}).isValid();
+}
+
+EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &d)
+{
+    const QStringList campi = {"CodiceArticolo", "DescrizioneArticolo", "Um", "Iva", "Magazzino", "Gruppo", "Tipo",
+                               "Stato", "Marca", "Modello", "Serie", "Apparecchiatura", "CostoScattoContatore",
+                               "CostoScattoContatore2"};
+    const QVariantList valori = {d.codice, d.descrizione, d.um, d.iva, d.magazzino, d.gruppo, d.tipo,
+                                 d.attivo ? 1 : 0, d.marca, d.modello, d.serie, d.apparecchiatura ? 1 : 0,
+                                 d.costoScattoContatore, d.costoScattoContatore2};
+    db::Transazione t(db, true);
+    if (codiceUsato(db, d.codice, indice))
+        return {EsitoSalvataggio::CodiceUsato, indice};
+    if (articoloEsiste(db, indice))
+        db.aggiorna(QStringLiteral("TabellaArticoli"), QStringLiteral("Indice"), indice, campi, valori);
+    else
+        indice = db.inserisci(QStringLiteral("TabellaArticoli"), campi, valori);
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE IndiceArticolo = ? LIMIT 1"), {indice})
+             .isValid())
+        db.inserisci(QStringLiteral("TabellaListino"),
+                     {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"}, {indice, 1, 0, 0, 0});
+    t.conferma();
+    return {EsitoSalvataggio::Salvato, indice};
+}
+
+void eliminaArticolo(db::Database &db, qint64 indice)
+{
+    db::Transazione t(db, true);
+    db.esegui(QStringLiteral("DELETE FROM TabellaArticoli WHERE Indice = ?"), {indice});
+    db.esegui(QStringLiteral("DELETE FROM TabellaListino WHERE IndiceArticolo = ?"), {indice});
+    t.conferma();
+}
+
+qint64 salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
+{
+    const QStringList campi = {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"};
+    const QVariantList valori = {indiceArticolo, r.numeroListino, r.prezzo, r.sconto1, r.sconto2};
+    db::Transazione t(db, true);
+    qint64 indice = r.indiceListino;
+    // A row loaded while another article was on the card is not that article's to change.
+    const bool propria = indice != 0
+                         && db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
+                                       {indice, indiceArticolo})
+                                .isValid();
+    if (propria)
+        db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi, valori);
+    else
+        indice = db.inserisci(QStringLiteral("TabellaListino"), campi, valori);
+    t.conferma();
+    return indice;
+}
+
+EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint64 indiceListino)
+{
+    db::Transazione t(db, true);
+    const qint64 righe =
+        db.scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?"), {indiceArticolo})
+            .toLongLong();
+    if (righe == 0)
+        return EsitoEliminaListino::NessunaRiga;
+    if (righe == 1)
+        return EsitoEliminaListino::UnicoListino;
+    db.esegui(QStringLiteral("DELETE FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
+              {indiceListino, indiceArticolo});
+    t.conferma();
+    return EsitoEliminaListino::Eliminato;
+}
+
+QString sqlListino()
+{
+    return QStringLiteral("SELECT Indice, IndiceArticolo, NumeroListino, Prezzo, Sconto1, Sconto2 FROM TabellaListino "
+                          "WHERE IndiceArticolo = ? ORDER BY NumeroListino, Indice");
+}
+
+Interrogazione interrogazioneElenco(const Filtri &f)
+{
+    Interrogazione q;
+    // One pass over the movements in file order: grouping through the article index
+    // would read them in random order, four times slower on a large file.
+    q.sql = QStringLiteral(
+        "SELECT a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, l.IndiceArticolo, l.Prezzo, a.Iva, "
+        "l.NumeroListino, a.Vuoto, IFNULL(g.Caricata, 0) AS Caricata, IFNULL(g.Scaricata, 0) AS Scaricata "
+        "FROM TabellaArticoli a JOIN TabellaListino l ON a.Indice = l.IndiceArticolo "
+        "LEFT JOIN (SELECT m.IndiceArticolo, %1 FROM TabellaMovimentiArticoli m GROUP BY +m.IndiceArticolo) g "
+        "ON g.IndiceArticolo = a.Indice WHERE a.Indice > 0")
+                .arg(sommeGiacenza(QStringLiteral("m")));
+    if (!f.listino.isEmpty()) {
+        q.sql += QStringLiteral(" AND l.NumeroListino = ?");
+        q.valori << qint64(Val(f.listino));
+    }
+    const struct { const QString &testo; const char *campo; } testi[] = {
+        {f.magazzino, "Magazzino"}, {f.gruppo, "Gruppo"}, {f.tipo, "Tipo"}};
+    for (const auto &t : testi)
+        if (!t.testo.isEmpty()) {
+            q.sql += QStringLiteral(" AND a.%1 = ?").arg(QLatin1String(t.campo));
+            q.valori << t.testo;
+        }
+    if (f.soloApparecchiature)
+        q.sql += QStringLiteral(" AND a.Apparecchiatura = 1");
+    if (f.stato == QLatin1String("Attivo"))
+        q.sql += QStringLiteral(" AND a.Stato = 1");
+    else if (f.stato == QLatin1String("Obsoleto"))
+        q.sql += QStringLiteral(" AND a.Stato = 0");
+    q.sql += QStringLiteral(" ORDER BY a.DescrizioneArticolo, a.Indice, l.NumeroListino");
+    return q;
+}
+
+QStringList valoriDistinti(db::Database &db, const QString &tabella, const QString &campo)
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!nome.match(tabella).hasMatch() || !nome.match(campo).hasMatch())
+        return {};
+    const db::Risultato r = db.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1").arg(campo, tabella));
+    QStringList valori;
+    for (const auto &riga : r.righe)
+        valori << Griglia::testoValore(riga.front());
+    return valori;
+}
+
+Interrogazione interrogazioneMovimenti(qint64 indiceArticolo, const QString &seriale)
+{
+    Interrogazione q;
+    q.sql = QStringLiteral("SELECT Indice, IndiceArticolo, IndiceAssociatoMovimento, DataMovimento, Tipo, TipoMovimento, "
+                           "CodiceArticolo, DescrizioneArticolo, Prezzo, Seriale, IndiceCliente, Proprietario, "
+                           "(SELECT RagSociale FROM TabellaContatti WHERE Indice = CAST(NULLIF(Proprietario, '') AS INTEGER)) "
+                           "AS NomeProprietario, "
+                           "(SELECT RagSociale FROM TabellaContatti WHERE Indice = IndiceCliente) AS NomeCliente "
+                           "FROM TabellaMovimentiArticoli WHERE ");
+    if (seriale.isEmpty()) {
+        q.sql += QStringLiteral("IndiceArticolo = ?");
+        q.valori << indiceArticolo;
+    } else {
+        q.sql += QStringLiteral("Seriale = ?");
+        q.valori << seriale;
+    }
+    q.sql += QStringLiteral(" ORDER BY DataMovimento DESC, Indice DESC");
+    return q;
+}
+
+QString nomeCliente(db::Database &db, qint64 indiceCliente)
+{
+    return db.scalare(QStringLiteral("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?"), {indiceCliente})
+        .toString();
+}
+
+QStringList righeStampaElenco(const QString &data, const Filtri &f, const QList<QStringList> &righe,
+                              const QList<int> &larghezze)
+{
+    const QString righello = Stampe::righello();
+    QStringList l = {QStringLiteral("Data di Stampa: ") + data, QString()};
+    const struct { const char *etichetta; const QString &testo; } filtri[] = {
+        {"Listino N°: ", f.listino}, {"Magazzino: ", f.magazzino}, {"Gruppo: ", f.gruppo}, {"Tipo: ", f.tipo}};
+    for (const auto &x : filtri)
+        if (!x.testo.isEmpty())
+            l << QString::fromUtf8(x.etichetta) + x.testo;
+    l << righello;
+    QList<bool> aDestra;
+    for (int c = 0; c < larghezze.size(); ++c)
+        aDestra << (c < 1 || c > 3);
+    for (int r = 0; r < righe.size(); ++r) {
+        l << Stampe::rigaStampa(righe.at(r), larghezze, aDestra);
+        if (r == 0)
+            l << righello;
+    }
+    l << righello << QString();
+    return l;
+}
+
+} // namespace magazzino

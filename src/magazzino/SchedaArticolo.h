@@ -1,0 +1,111 @@
+#pragma once
+// The data side of the warehouse window: saving and deleting an article with its price
+// lists, the price-list rows, the article list with its stock, the value lists, the
+// movement history and the lines of the list print. No widget here.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace db { class Database; }
+
+namespace magazzino {
+
+inline const QString MessaggioCodiceUsato =
+    QStringLiteral("ATTENZIONE IL CODICE ARTICOLO INSERITO E' GIA' PRESENTE IN MAGAZZINO");
+
+// The card's values as they are written.
+struct DatiArticolo {
+    QString codice;
+    QString descrizione;
+    QString um;
+    double iva = 0;
+    QString magazzino;
+    QString gruppo;
+    QString tipo;
+    bool attivo = true;
+    QString marca;
+    QString modello;
+    QString serie;
+    bool apparecchiatura = false;
+    double costoScattoContatore = 0;
+    double costoScattoContatore2 = 0;
+};
+
+// Whether another article (key other than `indice`) has this code; the empty code counts.
+bool codiceUsato(db::Database &db, const QString &codice, qint64 indice);
+bool articoloEsiste(db::Database &db, qint64 indice);
+
+struct EsitoSalvataggio {
+    enum Tipo { Salvato, CodiceUsato } tipo = Salvato;
+    qint64 indice = 0;   // the article's key (the new one for a new article)
+};
+// Stores the article in one write transaction: the code checked again, the row added
+// (when `indice` names no article) or rewritten, and its first price list (1, price 0)
+// added when it has none. A clash on the code rolls back and writes nothing.
+EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &dati);
+
+// Deletes the article and its price lists in one transaction; its movements stay.
+void eliminaArticolo(db::Database &db, qint64 indice);
+
+// ---- Price lists ----
+
+struct RigaListino {
+    qint64 indiceListino = 0;   // 0: a new row
+    qint64 numeroListino = 0;
+    double prezzo = 0;
+    double sconto1 = 0;
+    double sconto2 = 0;
+};
+// Stores the entry for the article: the row named by indiceListino is rewritten only
+// when it belongs to this article; otherwise a new row is added. Returns its key.
+qint64 salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
+
+enum class EsitoEliminaListino { Eliminato, UnicoListino, NessunaRiga };
+// Deletes the row of the article unless it is the article's only one (count and delete
+// in one write transaction, so two workstations cannot leave it without a list).
+EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint64 indiceListino);
+
+QString sqlListino();   // one value: the article's key
+
+// ---- Article list ----
+
+struct Filtri {
+    QString listino;     // text of the list box; its leading number
+    QString magazzino;
+    QString gruppo;
+    QString tipo;
+    QString stato;       // "Attivo", "Obsoleto", anything else: no condition
+    bool soloApparecchiature = false;
+};
+struct Interrogazione {
+    QString sql;
+    QVariantList valori;
+};
+// The list: one row per price list of an article, in description order, with the two
+// sums of its stock in the last two columns (Caricata, Scaricata).
+Interrogazione interrogazioneElenco(const Filtri &filtri);
+
+// The distinct non-empty values of a text or number field, ascending; an empty text,
+// when some row has one, comes first; a missing value is left out.
+QStringList valoriDistinti(db::Database &db, const QString &tabella, const QString &campo);
+
+// ---- Movements ----
+
+// The movements of the article, or those of a serial number (of any article) when it
+// is not empty; newest first.
+Interrogazione interrogazioneMovimenti(qint64 indiceArticolo, const QString &seriale);
+// RagSociale of a customer, "" when there is none.
+QString nomeCliente(db::Database &db, qint64 indiceCliente);
+
+// ---- The list print ----
+
+// The lines of the article list print: date, the filters that are set, the rows of the
+// grid (row 0 the headings) cut to their columns, code, description and unit on the
+// left, the rest on the right.
+QStringList righeStampaElenco(const QString &data, const Filtri &filtri, const QList<QStringList> &righe,
+                              const QList<int> &larghezze);
+
+} // namespace magazzino
