@@ -15,6 +15,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/F_StampaEtichette.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -30,6 +31,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
