@@ -5,6 +5,7 @@
 #include "archivi/F_StoricoInterventi.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
@@ -34,6 +35,7 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_StatisticheContratti>();
 }
 
 void collegaSottosistemi()

@@ -700,6 +700,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
+        // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
+        {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
+        {"TabellaContrattiAssistenza", "NomeContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
