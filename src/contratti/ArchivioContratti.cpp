@@ -50,31 +50,27 @@ void alGiorno(Query &q, const QString &campo, const QDate &giorno)
     q.valori << db::testoData(giorno.addDays(1));
 }
 
-// The filters shared by the list and the amounts; the dates are each one's own.
-void condizioniComuni(Query &q, const Filtri &f)
+// The contracts the filters select. Outside the "stipulati" mode the lower date bounds
+// `campoDal` (the list: the end date; the amounts: the start), the upper one the end date.
+// A date box counts only when its text is a date.
+Query selezione(const Filtri &f, const QString &campi, const QString &testa, const QString &campoDal)
 {
+    Query q;
+    q.sql = QStringLiteral("SELECT ") + campi + QStringLiteral(" FROM TabellaContrattiAssistenza WHERE ") + testa;
     if (!f.numero.isEmpty())
         uguale(q, QStringLiteral("NumeroContratto"), numeroCercato(f.numero));
     if (!f.nomeContratto.isEmpty())
         uguale(q, QStringLiteral("NomeContratto"), f.nomeContratto);
     core::condizioneIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
-}
-
-void condizioneStato(Query &q, const Filtri &f)
-{
-    if (!f.stato.isEmpty())
-        uguale(q, QStringLiteral("Stato"), f.stato);
-}
-
-// A date box counts only when its text is a date.
-void date(Query &q, const Filtri &f, const QString &campoDa, const QString &campoA)
-{
     const QDate da = LeggiData(f.daData);
     const QDate a = LeggiData(f.aData);
     if (da.isValid())
-        dalGiorno(q, campoDa, da);
+        dalGiorno(q, f.stipulati ? QStringLiteral("DataContratto") : campoDal, da);
     if (a.isValid())
-        alGiorno(q, campoA, a);
+        alGiorno(q, f.stipulati ? QStringLiteral("DataContratto") : QStringLiteral("Al"), a);
+    if (!f.stato.isEmpty())
+        uguale(q, QStringLiteral("Stato"), f.stato);
+    return q;
 }
 
 QString money(const QVariant &v)
@@ -108,17 +104,11 @@ QStringList stati()
 
 Query queryElenco(const Filtri &f)
 {
-    Query q;
     // The mark column is the grid's own: every list starts unmarked.
-    q.sql = QStringLiteral("SELECT Indice, NumeroContratto, NomeContratto, Cliente, DataContratto, Dal, Al, "
-                           "Acconto, Prezzo, Saldato, Stato, '' AS Vuoto FROM TabellaContrattiAssistenza "
-                           "WHERE Indice > 0");
-    condizioniComuni(q, f);
-    if (f.stipulati)
-        date(q, f, QStringLiteral("DataContratto"), QStringLiteral("DataContratto"));
-    else
-        date(q, f, QStringLiteral("Al"), QStringLiteral("Al"));
-    condizioneStato(q, f);
+    Query q = selezione(f,
+                        QStringLiteral("Indice, NumeroContratto, NomeContratto, Cliente, DataContratto, Dal, Al, "
+                                       "Acconto, Prezzo, Saldato, Stato, '' AS Vuoto"),
+                        QStringLiteral("Indice > 0"), QStringLiteral("Al"));
     q.sql += QStringLiteral(" ORDER BY NumeroContratto DESC, Indice DESC");
     return q;
 }
@@ -151,21 +141,11 @@ QColor coloreStato(const QString &stato)
 
 Totali leggiTotali(db::Database &db, const Filtri &f)
 {
-    auto selezione = [&f](const QString &campi, const QString &testa) {
-        Query q;
-        q.sql = QStringLiteral("SELECT ") + campi + QStringLiteral(" FROM TabellaContrattiAssistenza WHERE ") + testa;
-        condizioniComuni(q, f);
-        if (f.stipulati)
-            date(q, f, QStringLiteral("DataContratto"), QStringLiteral("DataContratto"));
-        else
-            date(q, f, QStringLiteral("Dal"), QStringLiteral("Al"));
-        condizioneStato(q, f);
-        return q;
-    };
     Totali t;
-    const Query tutti = selezione(QStringLiteral("SUM(Prezzo)"), QStringLiteral("Indice > 0"));
+    const Query tutti = selezione(f, QStringLiteral("SUM(Prezzo)"), QStringLiteral("Indice > 0"), QStringLiteral("Dal"));
     t.prezzi = somma(db.query(tutti.sql, tutti.valori).prima(), 0);
-    const Query nonSaldati = selezione(QStringLiteral("SUM(Acconto), SUM(Prezzo)"), QStringLiteral("Saldato = ''"));
+    const Query nonSaldati =
+        selezione(f, QStringLiteral("SUM(Acconto), SUM(Prezzo)"), QStringLiteral("Saldato = ''"), QStringLiteral("Dal"));
     const db::Risultato r = db.query(nonSaldati.sql, nonSaldati.valori);
     t.accontiNonSaldati = somma(r.prima(), 0);
     t.prezziNonSaldati = somma(r.prima(), 1);

@@ -84,16 +84,10 @@ void F_StampaScadenze::Command1_Click()
     f.citta = ui->Citta->currentText();
     f.provincia = ui->Provincia->currentText();
     f.cap = ui->Cap->text();
-    if (!Archivio::tenta([&] {
-            auto &db = Archivio::apri();
-            Stampe::scriviRighe(ac::righeScadenze(db, f), {}, db);
-        }))
+    QStringList righe;
+    if (!Archivio::tenta([&] { righe = ac::righeScadenze(Archivio::apri(), f); }))
         return;
-    Stampe::Richiesta richiesta;
-    richiesta.nomeBase = QStringLiteral("StampaGenerica");
-    richiesta.personalizzabile = false;
-    richiesta.destinazione = report::Destinazione::Anteprima;
-    Stampe::stampa(richiesta);
+    Stampe::stampaGenerica(righe);
 }
 
 void F_StampaScadenze::Command6_Click()

@@ -353,19 +353,7 @@ void F_StatisticheContratti::StampaContratti(qint64 indice)
 
 void F_StatisticheContratti::Command1_Click()
 {
-    Griglia *g = ui->RigheArt;
-    std::vector<QStringList> righe;
-    righe.reserve(size_t(g->rows()));
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList celle;
-        celle.reserve(g->cols());
-        for (int c = 0; c < g->cols(); ++c)
-            celle << g->textMatrix(r, c);
-        righe.push_back(std::move(celle));
-    }
-    QList<int> larghezze;
-    for (int c = 0; c < g->cols(); ++c)
-        larghezze << g->colWidth(c);
+    const Griglia *g = ui->RigheArt;
     ac::DatiStampa s;
     s.daData = ui->DaData->text();
     s.aData = ui->AData->text();
@@ -373,14 +361,8 @@ void F_StatisticheContratti::Command1_Click()
     s.totale = ui->TotaleMovimenti->text();
     s.daIncassare = ui->DaIncassare->text();
     s.incassato = ui->Incassato->text();
-    const QStringList linee = ac::righeStampa(righe, larghezze, s, QDate::currentDate());
-    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
-        return;
-    Stampe::Richiesta richiesta;
-    richiesta.nomeBase = QStringLiteral("StampaGenerica");
-    richiesta.personalizzabile = false;
-    richiesta.destinazione = report::Destinazione::Anteprima;
-    Stampe::stampa(richiesta);
+    Stampe::stampaGenerica(
+        ac::righeStampa(Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
 }
 
 void F_StatisticheContratti::Command3_Click()
