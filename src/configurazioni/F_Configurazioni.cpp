@@ -1,6 +1,8 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "ui_F_Configurazioni.h"
 
+#include "configurazioni/Zentaro.h"
+
 #include "configurazioni/DatiImpostazioni.h"
 #include "core/Archivio.h"
 #include "core/ChiediPassword.h"
@@ -114,7 +116,7 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
             const QString titolo = pannello->windowTitle().isEmpty() ? ui->SSTab1->tabText(posto)
                                                                      : pannello->windowTitle();
             ui->FrameImportazioneZentaro->setParent(pannello);
-            ui->FrameImportazioneZentaro->hide();
+            ui->FrameImportazioneZentaro->setVisible(zentaro::installato());
             ui->SSTab1->removeTab(posto);
             ui->TabUtility->deleteLater();
             ui->TabUtility = nullptr;
@@ -129,6 +131,42 @@ F_Configurazioni::~F_Configurazioni()
     delete ui;
 }
 
+void F_Configurazioni::ImportaNuove_MouseUp()
+{
+    SalvaVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuove"), ui->ImportaNuove->isChecked());
+    SalvaVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti"),
+                       ui->ImportaNuoveEdAggiornaEsistenti->isChecked());
+}
+
+void F_Configurazioni::ImportaNuoveEdAggiornaEsistenti_MouseUp()
+{
+    SalvaVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti"),
+                       ui->ImportaNuoveEdAggiornaEsistenti->isChecked());
+    SalvaVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuove"), ui->ImportaNuove->isChecked());
+}
+
+void F_Configurazioni::Command14_Click()
+{
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::OkAnnulla) != Dialoghi::Risposta::Ok)
+        return;
+    if (Dialoghi::messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Dialoghi::Icona::Informazione,
+                            Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+        return;
+    const bool aggiorna = ui->ImportaNuoveEdAggiornaEsistenti->isChecked();
+    zentaro::EsitoImportazione esito;
+    const bool letto = Archivio::tentaInSilenzio(
+        [&] { esito = zentaro::importaDaZentaro(Archivio::apri(), [aggiorna] { return aggiorna; }); });
+    if (!letto || !esito.riuscito) {
+        ui->Label19->setText(QStringLiteral("ERRORE..."));
+        ui->Label19->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        return;
+    }
+    Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA: %1 Anagrafiche Importate / %2 Anagrafiche Aggiornate")
+                            .arg(esito.conteggi.importate)
+                            .arg(esito.conteggi.aggiornate));
+}
+
 void F_Configurazioni::collegaEventi()
 {
     connect(ui->Command2, &QPushButton::clicked, this, &F_Configurazioni::Command2_Click);
@@ -138,6 +176,10 @@ void F_Configurazioni::collegaEventi()
     Eventi::click(ui->Command11, this, &F_Configurazioni::Command11_Click);
     Eventi::click(ui->Command8, this, &F_Configurazioni::Command8_Click);
     Eventi::click(ui->Command20, this, &F_Configurazioni::Command20_Click);
+    Eventi::click(ui->Command14, this, &F_Configurazioni::Command14_Click);
+    Eventi::mouseUp(ui->ImportaNuove, [this](Qt::MouseButton) { ImportaNuove_MouseUp(); });
+    Eventi::mouseUp(ui->ImportaNuoveEdAggiornaEsistenti,
+                    [this](Qt::MouseButton) { ImportaNuoveEdAggiornaEsistenti_MouseUp(); });
 
     // Amounts are typed with the decimal comma; a typed point becomes one in every
     // amount box, so that "12.5" is not read as 125.

@@ -41,6 +41,10 @@ public:
     // "Seleziona Immagine" and "Cancella Immagine" (the logo).
     void Command8_Click();
     void Command20_Click();
+    // The manual customer import from Zentaro and its saved options.
+    void Command14_Click();
+    void ImportaNuove_MouseUp();
+    void ImportaNuoveEdAggiornaEsistenti_MouseUp();
 
     // "Creazione Archivi": the schema run, logged into riga and Help.
     void Command2_Click();

@@ -21,6 +21,7 @@
 #include "schema/Tabelle.h"
 #include "shell/Avviamento.h"
 #include "shell/F_PercorsoBakup.h"
+#include "configurazioni/Zentaro.h"
 #include "shell/Manutenzione.h"
 #include "shell/PannelloManutenzione.h"
 
@@ -350,6 +351,10 @@ void Avvio::Form_Load()
     // 16-19: automatic backup, expired contracts, warehouse.
     if (passo([this] { ControllaSalvataggioAutomatico(); }) == Esito::Fine)
         return;
+    passo([] {
+        if (Globali::ImportazioneAutomaticaAnagrafiche)
+            zentaro::ImportaAnagrafiche();
+    });
     passo([] { Avviamento::ControllaContrattiScaduti(); });
     passo([this] {
         CaricaAbilitaMagazzino();
