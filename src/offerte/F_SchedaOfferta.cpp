@@ -362,32 +362,35 @@ void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 
 // ---- Numbering and browsing ----
 
+// Shows the quote of that number in the date's year (the date kept when there is none).
+void F_SchedaOfferta::vaiA(qint64 numero, const QDate &nellAnno)
+{
+    QDate trovata = nellAnno;
+    Archivio::tenta([&] { trovata = cercaData(archivio(), tipo(), numero, nellAnno); });
+    ui->NroDoc->setText(QString::number(numero));
+    ui->DataDoc->setText(TestoData(trovata));
+    CaricaDocumento();
+}
+
+qint64 F_SchedaOfferta::ultimoNumero(const QDate &nellAnno)
+{
+    qint64 ultimo = 0;
+    Archivio::tenta([&] { ultimo = cercaUltimoNumero(archivio(), tipo(), nellAnno); });
+    return ultimo;
+}
+
 void F_SchedaOfferta::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    const QString t = tipo();
     const QDate data = LeggiData(ui->DataDoc->text());
-    qint64 ultimo = 0;
-    Archivio::tenta([&] { ultimo = cercaUltimoNumero(archivio(), t, data); });
     const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
-    if (numero < ultimo) {
-        QDate trovata = data;
-        Archivio::tenta([&] { trovata = cercaData(archivio(), t, numero + 1, data); });
-        ui->NroDoc->setText(QString::number(numero + 1));
-        ui->DataDoc->setText(TestoData(trovata));
-        CaricaDocumento();
+    if (numero < ultimoNumero(data)) {
+        vaiA(numero + 1, data);
     } else if (data.isValid()) {
         const QDate inizio(data.year() + 1, 1, 1);
-        qint64 ultimoDopo = 0;
-        Archivio::tenta([&] { ultimoDopo = cercaUltimoNumero(archivio(), t, inizio); });
-        if (ultimoDopo != 0) {
-            QDate trovata = inizio;
-            Archivio::tenta([&] { trovata = cercaData(archivio(), t, 1, inizio); });
-            ui->NroDoc->setText(QStringLiteral("1"));
-            ui->DataDoc->setText(TestoData(trovata));
-            CaricaDocumento();
-        }
+        if (ultimoNumero(inizio) != 0)
+            vaiA(1, inizio);
     }
     m_modificato = false;
 }
@@ -396,26 +399,14 @@ void F_SchedaOfferta::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    const QString t = tipo();
     const QDate data = LeggiData(ui->DataDoc->text());
     const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
     if (numero > 1) {
-        QDate trovata = data;
-        Archivio::tenta([&] { trovata = cercaData(archivio(), t, numero - 1, data); });
-        ui->NroDoc->setText(QString::number(numero - 1));
-        ui->DataDoc->setText(TestoData(trovata));
-        CaricaDocumento();
+        vaiA(numero - 1, data);
     } else if (data.isValid()) {
         const QDate fine(data.year() - 1, 12, 31);
-        qint64 ultimo = 0;
-        Archivio::tenta([&] { ultimo = cercaUltimoNumero(archivio(), t, fine); });
-        if (ultimo != 0) {
-            QDate trovata = fine;
-            Archivio::tenta([&] { trovata = cercaData(archivio(), t, ultimo, fine); });
-            ui->NroDoc->setText(QString::number(ultimo));
-            ui->DataDoc->setText(TestoData(trovata));
-            CaricaDocumento();
-        }
+        if (const qint64 ultimo = ultimoNumero(fine))
+            vaiA(ultimo, fine);
     }
     m_modificato = false;
 }

@@ -91,6 +91,8 @@ private:
     void Cliente_Click(int posizione);
 
     void mostraOfferta(const offerte::Offerta &o);
+    void vaiA(qint64 numero, const QDate &nellAnno);
+    qint64 ultimoNumero(const QDate &nellAnno);
     std::vector<QStringList> righeGriglia() const;
     QLineEdit *casellaTotale(const QString &nome) const;
     QString tipo() const;
