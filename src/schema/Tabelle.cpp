@@ -706,6 +706,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
         {"TabellaRigheDocumenti", "IndiceDocumento"},
+        // The job sites: a job's day rows, the number check, the service calls of a job.
+        {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
+        {"TabellaInterventi", "NumeroCantiereAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
