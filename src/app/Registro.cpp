@@ -6,6 +6,7 @@
 #include "cantieri/F_Cantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
@@ -32,6 +33,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
@@ -39,7 +41,7 @@ void registraFinestre()
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_Cantieri>();
-    Finestre::registra<F_SchedaOfferta>();
+    Finestre::registra<F_StatisticheContratti>();
 }
 
 void collegaSottosistemi()
