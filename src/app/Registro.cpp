@@ -14,6 +14,8 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -34,6 +36,8 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_NoleggioApparecchiature>();
+    Finestre::registra<F_StoricoNoleggi>();
 }
 
 void collegaSottosistemi()

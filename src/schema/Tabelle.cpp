@@ -700,6 +700,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
+        // The rental sheet's number steps and rows, its type list, and the rental archive's order.
+        {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
+        {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
