@@ -2,6 +2,7 @@
 #include "ui_F_NoleggioApparecchiature.h"
 
 #include "core/AperturaSchede.h"
+#include "core/BloccoCliente.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -9,13 +10,11 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
-#include "core/ScritturaCliente.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "core/Variabili.h"
-#include "magazzino/Articoli.h"
+#include "magazzino/RigaArticolo.h"
 #include "noleggi/PannelloVisite.h"
 #include "platform/Dialoghi.h"
 
@@ -74,40 +73,16 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     for (QLineEdit *d : {ui->Data, ui->Dal, ui->Al})
         CasellaData::collega(d);
 
-    // Customer block.
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamento, clienti, this);
-    connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_NoleggioApparecchiature::Cliente_Change);
-    connect(ui->Cliente, &QComboBox::activated, this, &F_NoleggioApparecchiature::Cliente_Click);
-    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
-    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_modificato = true;
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            ui->Indirizzo->setFocus();
-        }
-    });
+    // Customer block, phone variant.
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, &m_caricamento,
+                                        {{ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "InfoTel"},
+                                         {ui->Cellulare, "InfoCell"}},
+                                        this);
+    m_cliente->modifica = [this] { m_modificato = true; };
 
-    // Article entry line: equipment articles only.
-    m_ricercaArticoli = magazzino::ricercaArticoli(ui->DescrizioneArticolo, ui->IndiceArticolo, &m_caricamento,
-                                                   magazzino::Campo::Descrizione, magazzino::Ambito::Apparecchiature,
-                                                   this);
-    connect(m_ricercaArticoli, &RicercaIncrementale::scelto, this,
-            [this](const QString &, int posizione) { DescrizioneArticolo_Click(posizione); });
-    Eventi::keyPress(ui->CodiceArticolo, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            CodiceArticolo_Invio();
-        }
-    });
-    Eventi::keyPress(ui->DescrizioneArticolo, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            ui->Qta->setFocus();
-        }
-    });
+    // Article entry line: equipment only.
+    m_articolo = new magazzino::RigaArticolo(ui->CodiceArticolo, ui->DescrizioneArticolo, ui->IndiceArticolo, ui->Qta,
+                                             magazzino::RigaArticolo::Uso::Noleggio, &m_caricamento, this);
     Eventi::catena({ui->Qta, ui->Seriale, ui->ContatoreIniziale1, ui->ContatoreIniziale2});
     Eventi::keyPress(ui->ContatoreIniziale2, [this](int &tasto) {
         if (tasto != Eventi::Invio)
@@ -164,7 +139,7 @@ F_NoleggioApparecchiature::~F_NoleggioApparecchiature()
 }
 
 qint64 F_NoleggioApparecchiature::indice() const { return chiave(ui->Indice->text()); }
-qint64 F_NoleggioApparecchiature::indiceCliente() const { return chiave(ui->IndiceCliente->currentText()); }
+qint64 F_NoleggioApparecchiature::indiceCliente() const { return m_cliente->indiceCliente(); }
 
 // ---- Opening, activation, closing ----------------------------------------------
 
@@ -199,11 +174,7 @@ void F_NoleggioApparecchiature::Form_Load()
 
 void F_NoleggioApparecchiature::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    m_cliente->Form_Activate();
     if (!Globali::StampanteDocumenti.nessuna())
         ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
 }
@@ -218,11 +189,7 @@ void F_NoleggioApparecchiature::Fine_Click()
 void F_NoleggioApparecchiature::Command5_Click()
 {
     ui->Cliente->setFocus();
-    const qint32 cliente = qint32(indiceCliente());
-    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
-        Globali::IndiceClienteDaAprire = cliente;
-        Globali::ClienteDaCaricare = true;
-    });
+    m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 
 void F_NoleggioApparecchiature::Command6_Click()
@@ -627,7 +594,7 @@ void F_NoleggioApparecchiature::Ins2_Click()
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareNoleggio), Dialoghi::Icona::Critico);
         return;
     }
-    if (chiave(ui->IndiceArticolo->currentText()) == 0) {
+    if (m_articolo->indiceArticolo() == 0) {
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareApparecchiatura), Dialoghi::Icona::Critico);
         ui->DescrizioneArticolo->setFocus();
         return;
@@ -641,7 +608,7 @@ void F_NoleggioApparecchiature::Ins2_Click()
                                {ui->ContatoreIniziale2, TabellaRighe, "ContatoreIniziale2", Genere::Intero}}))
         return;
     RigaNoleggiata r;
-    r.indiceArticolo = chiave(ui->IndiceArticolo->currentText());
+    r.indiceArticolo = m_articolo->indiceArticolo();
     r.codiceArticolo = ui->CodiceArticolo->text();
     r.descrizioneArticolo = ui->DescrizioneArticolo->currentText();
     r.qta = double(core::intero(ui->Qta->text()));
@@ -670,74 +637,4 @@ void F_NoleggioApparecchiature::CancellaRigaArticoli_Click()
     ui->CodiceArticolo->setFocus();
     PulisciCampiArticoli();
     AggiornaArticoli_Click();
-}
-
-// ---- Customer block ------------------------------------------------------------
-
-void F_NoleggioApparecchiature::Cliente_Change()
-{
-    const int k = ui->Cliente->currentIndex();
-    if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
-        return;
-    m_ricercaClienti->cerca();
-}
-
-void F_NoleggioApparecchiature::Cliente_Click(int posizione)
-{
-    QScopedValueRollback caricamento(m_caricamento, true);
-    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-    const qint64 scelto = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                              ? Globali::IndiceClienteDaAprire
-                              : indiceCliente();
-    std::optional<core::ClienteScheda> cliente;
-    if (Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), scelto); }) && cliente) {
-        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-        ui->Cliente->setEditText(cliente->ragSociale);
-        ui->Telefono->setText(cliente->infoTel);
-        ui->Cellulare->setText(cliente->infoCell);
-        ui->Indirizzo->setText(cliente->indirizzo);
-    }
-    m_modificato = true;
-}
-
-// ---- Article entry line ----------------------------------------------------------
-
-void F_NoleggioApparecchiature::CodiceArticolo_Invio()
-{
-    std::optional<magazzino::Articolo> a;
-    if (!Archivio::tentaInSilenzio([&] {
-            a = magazzino::articoloPerCodice(archivio(), ui->CodiceArticolo->text(), magazzino::Ambito::Apparecchiature);
-        }) || !a) {
-        ui->DescrizioneArticolo->setFocus();
-        return;
-    }
-    {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        ui->IndiceArticolo->setEditText(QString::number(a->indice));
-        ui->CodiceArticolo->setText(a->codice);
-        ui->DescrizioneArticolo->setEditText(a->descrizione);
-    }
-    ui->Qta->setText(QStringLiteral("1"));
-    ui->Qta->setFocus();
-    ui->Qta->selectAll();
-}
-
-void F_NoleggioApparecchiature::DescrizioneArticolo_Click(int posizione)
-{
-    QScopedValueRollback caricamento(m_caricamento, true);
-    ui->IndiceArticolo->setEditText(m_ricercaArticoli->chiave(posizione));
-    AggiornaArticolo_Click();
-}
-
-void F_NoleggioApparecchiature::AggiornaArticolo_Click()
-{
-    std::optional<magazzino::Articolo> a;
-    if (!Archivio::tentaInSilenzio(
-            [&] { a = magazzino::articoloPerIndice(archivio(), chiave(ui->IndiceArticolo->currentText())); })
-        || !a)
-        return;
-    QScopedValueRollback caricamento(m_caricamento, true);
-    ui->IndiceArticolo->setEditText(QString::number(a->indice));
-    ui->CodiceArticolo->setText(a->codice);
-    ui->DescrizioneArticolo->setEditText(a->descrizione);
 }

@@ -7,8 +7,8 @@
 #include "noleggi/Noleggio.h"
 
 namespace Ui { class F_NoleggioApparecchiature; }
-class RicercaIncrementale;
-class QComboBox;
+namespace core { class BloccoCliente; }
+namespace magazzino { class RigaArticolo; }
 
 namespace noleggi { class PannelloVisite; }
 
@@ -65,18 +65,11 @@ private:
     void SSTab1_Click(int pagina);
     void salvaOpzioniStampa();
     void impostaIndicatore(bool conInterventi);
-    // Customer block.
-    void Cliente_Change();
-    void Cliente_Click(int posizione);
-    // Article entry line.
-    void CodiceArticolo_Invio();
-    void DescrizioneArticolo_Click(int posizione);
-    void AggiornaArticolo_Click();
 
     Ui::F_NoleggioApparecchiature *ui;
     noleggi::PannelloVisite *m_pannello = nullptr;
-    RicercaIncrementale *m_ricercaClienti = nullptr;
-    RicercaIncrementale *m_ricercaArticoli = nullptr;
+    core::BloccoCliente *m_cliente = nullptr;
+    magazzino::RigaArticolo *m_articolo = nullptr;
 
     bool m_modificato = false;
     bool m_caricamento = false;
