@@ -552,11 +552,7 @@ void F_NoleggioApparecchiature::RigheArt_Click()
     if (g->row() <= 0)
         return;
     QScopedValueRollback selezione(m_selezioneInCorso, true);
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     const int r = g->row();
     RigaSelezionata riga;
     riga.indiceMovimento = chiave(g->textMatrix(r, ColIndice));

@@ -105,11 +105,7 @@ void F_StoricoNoleggi::Griglia_Click()
     Griglia *g = ui->Griglia;
     if (g->row() == 0)
         return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     ui->IndiceNoleggio->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
 }
 

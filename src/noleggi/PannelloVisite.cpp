@@ -188,11 +188,7 @@ void PannelloVisite::Griglia_Click()
     if (g->row() <= 0)
         return;
     QScopedValueRollback selezione(m_selezioneInCorso, true);
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     const int r = g->row();
     ui->IndiceMovimentoIntervento->setText(QString::number(qint64(Val(g->textMatrix(r, ColIndice)))));
     ui->DataIntervento->setText(g->textMatrix(r, ColData));
