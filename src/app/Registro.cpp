@@ -14,6 +14,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/F_StampaEtichette.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "noleggi/F_StoricoNoleggi.h"
 #include "riparazioni/F_NuovaRiparazione.h"
@@ -31,6 +32,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
