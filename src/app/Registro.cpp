@@ -18,6 +18,9 @@
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
+#include "offerte/F_SchedaOfferta.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -33,6 +36,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
@@ -42,6 +46,8 @@ void registraFinestre()
     Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StatisticheContratti>();
+    Finestre::registra<F_NoleggioApparecchiature>();
+    Finestre::registra<F_StoricoNoleggi>();
 }
 
 void collegaSottosistemi()
