@@ -1,6 +1,14 @@
 #include "platform/FileIni.h"
 
+#include "platform/Windows1252.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -172,6 +180,38 @@ bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<Q
         return false;
     }
     return f.commit();
+}
+
+bool scriviFileWindows(const QString &file, const QList<Sezione> &sezioni, QString *errore)
+{
+    auto fallisci = [&](const QString &testo) {
+        if (errore) *errore = testo;
+        return false;
+    };
+    const QString fineRiga = QStringLiteral("\r\n");
+    QString testo;
+    for (const Sezione &sezione : sezioni) {
+        const QString s = sezione.nome.trimmed();
+        if (s.isEmpty() || s.contains(u']') || haCapoRiga(s))
+            return fallisci(QStringLiteral("nome di sezione non valido: %1").arg(sezione.nome));
+        testo += u'[' + s + u']' + fineRiga;
+        for (const auto &[chiave, valore] : sezione.chiavi) {
+            const QString k = chiave.trimmed();
+            if (k.isEmpty() || k.contains(u'=') || haCapoRiga(k) || haCapoRiga(valore))
+                return fallisci(QStringLiteral("valore non valido per la chiave %1").arg(chiave));
+            testo += k + u'=' + valore + fineRiga;
+        }
+    }
+    const QByteArray dati = Windows1252::codifica(testo);
+    const QFileInfo bersaglio(file);
+    QTemporaryFile f(bersaglio.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(bersaglio.fileName())));
+    if (!f.open() || f.write(dati) != dati.size() || !f.flush())
+        return fallisci(f.errorString());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(bersaglio.absoluteFilePath()).constData()) != 0)
+        return fallisci(QString::fromLocal8Bit(std::strerror(errno)));
+    f.setAutoRemove(false);
+    return true;
 }
 
 } // namespace FileIni

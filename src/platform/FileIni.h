@@ -13,6 +13,8 @@
 
 #include <QList>
 #include <QPair>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace FileIni {
@@ -33,5 +35,16 @@ bool scrivi(const QString &file, const QString &sezione, const QString &chiave, 
 // Makes the file hold this one section with these keys, in one write; a file that
 // already holds exactly that is left untouched (nothing written, nothing synced).
 bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<QString, QString>> &chiavi);
+
+// A whole file for a Windows program: its sections in order, Windows-1252 (a
+// character the code page cannot hold written as "?"), CR LF. Written beside the
+// file under a temporary name that does not end in ".ini", then renamed over it,
+// so a reader never sees half a file. false (with errore) when a name or value
+// would break the structure or the file cannot be written.
+struct Sezione {
+    QString nome;
+    QList<QPair<QString, QString>> chiavi;
+};
+bool scriviFileWindows(const QString &file, const QList<Sezione> &sezioni, QString *errore = nullptr);
 
 } // namespace FileIni

@@ -1,0 +1,124 @@
+#include "export/EsportaZentaro.h"
+
+#include "configurazioni/Zentaro.h"
+#include "core/Routines.h"
+#include "platform/Database.h"
+#include "platform/FileIni.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace zentaroexport {
+
+namespace {
+
+QVariant dataIso(const QString &testo)
+{
+    const QDate d = LeggiData(testo);
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+}
+
+} // namespace
+
+QString sqlElenco(const Filtri &f, QVariantList &valori)
+{
+    const bool interventi = f.tipo == Interventi;
+    QString sql = interventi
+        ? QStringLiteral("SELECT Indice, NumeroIntervento, Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto "
+                         "FROM TabellaInterventi WHERE Indice > 0")
+        : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto "
+                         "FROM TabellaRiparazioni WHERE Indice > 0");
+    if (!f.cliente.isEmpty()) {
+        sql += QStringLiteral(" AND Cliente = ?");
+        valori << f.cliente;
+    }
+    if (const QVariant dal = dataIso(f.dal); dal.isValid()) {
+        sql += QStringLiteral(" AND Data >= ?");
+        valori << dal;
+    }
+    if (const QVariant al = dataIso(f.al); al.isValid()) {
+        sql += QStringLiteral(" AND Data < date(?, '+1 day')");
+        valori << al;
+    }
+    sql += interventi ? QStringLiteral(" ORDER BY NumeroIntervento DESC") : QStringLiteral(" ORDER BY NumeroRiparazione DESC");
+    return sql;
+}
+
+Cliente datiCliente(db::Database &d, qint64 indice)
+{
+    Cliente c;
+    d.scorri(QStringLiteral("SELECT RagSociale, Indirizzo, Cap, Citta, Provincia, Piva FROM TabellaContatti WHERE Indice = ?"),
+             {indice}, [&](const db::RigaCorrente &r) {
+                 c = {r.testo(0), r.testo(1), r.testo(2), r.testo(3), r.testo(4), r.testo(5)};
+                 return false;
+             });
+    return c;
+}
+
+QString nomeFileImportazione(const QString &ragSociale)
+{
+    QString nome = ragSociale;
+    for (QChar &c : nome)
+        if (c.unicode() < 0x20 || c == u'\x7f' || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    return nome + QStringLiteral(".ini");
+}
+
+QString cartellaImportazione(QString &messaggio)
+{
+    zentaro::PathArc riga;
+    QString errore;
+    const QString cercato = zentaro::fileConfigurazione();
+    if (!zentaro::leggiPathArc(riga, errore)) {
+        messaggio = QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: ") + cercato + QStringLiteral(" (") + errore + u')';
+        return {};
+    }
+    const QString windows = riga.percorso.toString().isEmpty() ? QStringLiteral("c:\\programmi\\zentaro") : riga.percorso.toString();
+    const QString archivio = zentaro::percorsoReale(windows);
+    if (archivio.isEmpty() || !QDir(archivio).exists()) {
+        messaggio = QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: ") + windows;
+        return {};
+    }
+    const QString importazione = QDir(archivio).filePath(QStringLiteral("BrevantoImport"));
+    if (!QDir().mkpath(importazione)) {
+        messaggio = QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: ") + importazione;
+        return {};
+    }
+    return importazione;
+}
+
+QString scriviImportazione(const QString &cartella, const Cliente &c, const QList<Documento> &documenti)
+{
+    QList<FileIni::Sezione> sezioni{{QStringLiteral("Testata"),
+                                     {{QStringLiteral("RagioneSociale"), c.ragSociale},
+                                      {QStringLiteral("Indirizzo"), c.indirizzo},
+                                      {QStringLiteral("Cap"), c.cap},
+                                      {QStringLiteral("Comune"), c.citta},
+                                      {QStringLiteral("Provincia"), c.provincia},
+                                      {QStringLiteral("Piva"), c.piva}}}};
+    for (int n = 0; n < documenti.size(); ++n) {
+        const Documento &d = documenti[n];
+        sezioni.append({QString::number(n + 1),
+                        {{QStringLiteral("Tipo"), d.tipo},
+                         {QStringLiteral("Numero"), d.numero},
+                         {QStringLiteral("Data"), d.data},
+                         {QStringLiteral("Prezzo"), d.prezzo}}});
+    }
+    QString errore;
+    if (!FileIni::scriviFileWindows(QDir(cartella).filePath(nomeFileImportazione(c.ragSociale)), sezioni, &errore))
+        return errore.isEmpty() ? QStringLiteral("scrittura non riuscita") : errore;
+    return {};
+}
+
+void segnaFatturati(db::Database &d, const QList<Documento> &documenti)
+{
+    db::Transazione t(d);
+    for (const Documento &doc : documenti)
+        d.esegui(doc.tipo == QLatin1String("Intervento")
+                     ? QStringLiteral("UPDATE TabellaInterventi SET Fatturato = 1 WHERE Indice = ?")
+                     : QStringLiteral("UPDATE TabellaRiparazioni SET Fatturato = 1 WHERE Indice = ?"),
+                 {doc.indice});
+    t.conferma();
+}
+
+} // namespace zentaroexport
