@@ -7,6 +7,8 @@
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_TabellaContratti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
 #include "export/F_GestioneEmail.h"
@@ -28,6 +30,8 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_ContrattiAssistenza>();
+    Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();

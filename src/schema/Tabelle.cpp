@@ -700,6 +700,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
+        // The contract sheet: numbering and browsing, its rows, model names, linked calls.
+        {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
+        {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
