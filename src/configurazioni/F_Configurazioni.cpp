@@ -62,16 +62,16 @@ bool archivioMancante(const db::DbError &e)
 // any other error skips the step.
 bool passoApertura(const std::function<void()> &passo)
 {
-    try {
-        passo();
-    } catch (const db::DbError &e) {
-        if (archivioMancante(e)) {
+    bool mancante = false;
+    Archivio::tentaCon(passo, [&](const db::DbError &e) {
+        mancante = archivioMancante(e);
+        if (mancante)
             Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Critico);
-            return false;
-        }
-    } catch (const std::exception &) {
-    }
-    return true;
+        else
+            Errori::annota(e);
+        return true;
+    });
+    return !mancante;
 }
 
 qint64 indiceDi(const QLineEdit *casella)
@@ -409,15 +409,15 @@ void F_Configurazioni::Command4_Click()
             break;
         }
     }
-    try {
-        impostazioni::salvaConfigurazione(campi, valori);
-    } catch (const db::DbError &e) {
-        if (e.numero() == db::FileMancante)
-            Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Informazione);
+    const bool salvata = Archivio::tentaCon([&] { impostazioni::salvaConfigurazione(campi, valori); },
+                                            [](const db::DbError &e) {
+                                                if (e.numero() != db::FileMancante)
+                                                    return false;
+                                                Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Informazione);
+                                                return true;
+                                            });
+    if (!salvata)
         return;
-    } catch (const std::exception &) {
-        return;
-    }
     if (!Globali::CreazioneConfigurazione)
         Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }
@@ -433,17 +433,19 @@ void F_Configurazioni::Password_GotFocus()
 void F_Configurazioni::Command11_Click()
 {
     const QString password = ui->Password->text();
-    try {
-        if (!impostazioni::salvaPassword(password)) {
-            Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: PASSWORD NON IMPOSTATA"),
-                                Dialoghi::Icona::Critico);
-            return;
-        }
-    } catch (const db::DbError &e) {
-        if (e.numero() == db::FileMancante)
-            Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Critico);
+    bool protetta = false;
+    const bool eseguito = Archivio::tentaCon([&] { protetta = impostazioni::salvaPassword(password); },
+                                             [](const db::DbError &e) {
+                                                 if (e.numero() != db::FileMancante)
+                                                     return false;
+                                                 Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Critico);
+                                                 return true;
+                                             });
+    if (!eseguito)
         return;
-    } catch (const std::exception &) {
+    if (!protetta) {
+        Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: PASSWORD NON IMPOSTATA"),
+                            Dialoghi::Icona::Critico);
         return;
     }
     Dialoghi::messaggio(QStringLiteral("PASSWORD IMPOSTATA CORRETTAMENTE"), Dialoghi::Icona::Informazione);
@@ -623,11 +625,8 @@ void F_Configurazioni::Ins_Click()
     t.email = ui->Email->text();
     t.emailRiparazioni = ui->AbilitaEmailRiparazioni->isChecked();
     t.emailInterventi = ui->AbilitaEmailInterventi->isChecked();
-    try {
-        impostazioni::salvaTecnico(t);
-    } catch (const std::exception &) {
+    if (!Archivio::tenta([&] { impostazioni::salvaTecnico(t); }))
         return;
-    }
     ui->Tecnico->setFocus();
     pulisciCampiTecnici();
     Aggiorna_Click();
@@ -643,14 +642,14 @@ bool F_Configurazioni::cancellaSelezionata(qint64 indice, const QString &selezio
         Dialoghi::messaggio(seleziona, Dialoghi::Icona::Critico);
         return false;
     }
-    try {
-        if (esiste(indice)) {
-            if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
-                return false;
-            elimina(indice);
-        }
-    } catch (const std::exception &) {
+    bool presente = false;
+    if (!Archivio::tenta([&] { presente = esiste(indice); }))
         return false;
+    if (presente) {
+        if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+            return false;
+        if (!Archivio::tenta([&] { elimina(indice); }))
+            return false;
     }
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     return true;
@@ -756,11 +755,8 @@ void F_Configurazioni::Inserisci_Click()
         Dialoghi::messaggio(QStringLiteral("IL CODICE LAVORAZIONE E' GIA' STATO UTILIZZATO"), Dialoghi::Icona::Critico);
         return;
     }
-    try {
-        impostazioni::salvaLavorazione(l);
-    } catch (const std::exception &) {
+    if (!Archivio::tenta([&] { impostazioni::salvaLavorazione(l); }))
         return;
-    }
     PulisciCampiLavorazioni();
     ui->TipoLavorazione->setFocus();
     AggiornaLavorazioni_Click();

@@ -77,4 +77,20 @@ bool tentaInSilenzio(Passo &&passo)
     }
 }
 
+// The same where the window has its own answer to some errors: `proprio` gets every
+// error but a lock and returns true when it dealt with it (a message of its own, or a
+// line in the log); the others are shown with the one text.
+template <typename Passo, typename Proprio>
+bool tentaCon(Passo &&passo, Proprio &&proprio)
+{
+    try {
+        Archivio::riprovaSeBloccato(passo);
+        return true;
+    } catch (const db::DbError &e) {
+        if (!proprio(e))
+            Errori::mostra(e);
+        return false;
+    }
+}
+
 } // namespace Archivio

@@ -39,19 +39,20 @@ void F_SelezioneStampante::Form_Load()
     } catch (const std::exception &) {
     }
     ui->prnDocs->setEditText(QStringLiteral("Stampante"));
-    try {
-        const auto r = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri().query(
-                QStringLiteral("SELECT prnDocs FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    Archivio::tentaCon(
+        [&] {
+            const auto r = Archivio::apri().query(QStringLiteral("SELECT prnDocs FROM Configurazioni ORDER BY Indice LIMIT 1"));
+            // Shown as stored, even when that printer is no longer installed.
+            if (!r.vuoto() && !r.prima().isNull(QStringLiteral("prnDocs")))
+                ui->prnDocs->setEditText(r.prima().testo(QStringLiteral("prnDocs")));
+        },
+        [](const db::DbError &e) {
+            if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante)
+                Dialoghi::messaggio(QStringLiteral("Eseguire creazione database"), Dialoghi::Icona::Informazione);
+            else
+                Errori::annota(e);
+            return true;
         });
-        // Shown as stored, even when that printer is no longer installed.
-        if (!r.vuoto() && !r.prima().isNull(QStringLiteral("prnDocs")))
-            ui->prnDocs->setEditText(r.prima().testo(QStringLiteral("prnDocs")));
-    } catch (const db::DbError &e) {
-        if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante)
-            Dialoghi::messaggio(QStringLiteral("Eseguire creazione database"), Dialoghi::Icona::Informazione);
-    } catch (const std::exception &) {
-    }
 }
 
 void F_SelezioneStampante::Form_Activate()
@@ -107,18 +108,14 @@ bool F_SelezioneStampante::eventFilter(QObject *oggetto, QEvent *evento)
 
 void F_SelezioneStampante::registraScelta(const QString &stampante)
 {
-    try {
+    Archivio::tenta([&] {
         auto &d = Archivio::apri();
         const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
         if (!indice.isValid())
-            d.inserisci(QStringLiteral("Configurazioni"), {QStringLiteral("prnDocs")}, {stampante});
+            d.inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("prnDocs"), stampante}});
         else
             d.esegui(QStringLiteral("UPDATE Configurazioni SET prnDocs = ? WHERE Indice = ?"), {stampante, indice});
         LeggiStampanteDocumenti();
         Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-    } catch (const std::exception &e) {
-        Dialoghi::messaggio(QString::fromLocal8Bit(e.what()), Dialoghi::Icona::Critico);
-    }
+    });
 }

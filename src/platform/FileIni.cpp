@@ -149,4 +149,29 @@ bool scrivi(const QString &file, const QString &sezione, const QString &chiave, 
     return f.commit();
 }
 
+bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<QString, QString>> &chiavi)
+{
+    const QString s = sezione.trimmed();
+    if (s.isEmpty() || s.contains(u']') || haCapoRiga(s)) return false;
+    const QString fineRiga = QStringLiteral("\r\n");
+    QString testo = u'[' + s + u']' + fineRiga;
+    for (const auto &[chiave, valore] : chiavi) {
+        const QString k = chiave.trimmed();
+        if (k.isEmpty() || k.contains(u'=') || haCapoRiga(k) || haCapoRiga(valore)) return false;
+        testo += k + u'=' + valore + fineRiga;
+    }
+    const QByteArray dati = testo.toUtf8();
+    QFile esistente(file);
+    if (esistente.open(QIODevice::ReadOnly) && esistente.size() == dati.size() && esistente.readAll() == dati)
+        return true;
+    esistente.close();
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(dati) != dati.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 } // namespace FileIni

@@ -11,6 +11,8 @@
 // - a write creates the file, the section and the key when missing, replaces
 //   only the line of the key, and keeps every other line as it was.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace FileIni {
@@ -27,5 +29,9 @@ QString leggi(const QString &file, const QString &sezione, const QString &chiave
 // cannot be written, or a name or the value holds a line break (it would
 // break the file's structure), or the section or key is empty.
 bool scrivi(const QString &file, const QString &sezione, const QString &chiave, const QString &valore);
+
+// Makes the file hold this one section with these keys, in one write; a file that
+// already holds exactly that is left untouched (nothing written, nothing synced).
+bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<QString, QString>> &chiavi);
 
 } // namespace FileIni

@@ -207,7 +207,6 @@ void ControllaContrattiScaduti()
 void ScriviProgrammaInf(const QString &versione)
 {
     const QString file = Percorsi::cartellaCondivisa() + QStringLiteral("/Programma.inf");
-    QFile::remove(file);
     QString ragioneSociale;
     try {
         ragioneSociale = Archivio::riprovaSeBloccato([] {
@@ -217,11 +216,14 @@ void ScriviProgrammaInf(const QString &versione)
         });
     } catch (...) {
     }
-    const QString sezione = QStringLiteral("Programma");
-    FileIni::scrivi(file, sezione, QStringLiteral("Programma"), QString::fromLatin1(Titolo));
-    FileIni::scrivi(file, sezione, QStringLiteral("Versione"), versione);
-    FileIni::scrivi(file, sezione, QStringLiteral("RagioneSociale"), ragioneSociale);
-    FileIni::scrivi(file, sezione, QStringLiteral("Percorso"), cartellaProgramma());
+    // Written at every start: in one write, and not at all when nothing changed.
+    QList<QPair<QString, QString>> chiavi = {{QStringLiteral("Programma"), QString::fromLatin1(Titolo)},
+                                             {QStringLiteral("Versione"), versione},
+                                             {QStringLiteral("RagioneSociale"), ragioneSociale},
+                                             {QStringLiteral("Percorso"), cartellaProgramma()}};
+    // A value with a line break cannot be stored; the other keys still are.
+    chiavi.removeIf([](const auto &c) { return c.second.contains(u'\r') || c.second.contains(u'\n'); });
+    FileIni::scriviFile(file, QStringLiteral("Programma"), chiavi);
 }
 
 void ControllaRecordConfigurazioni()

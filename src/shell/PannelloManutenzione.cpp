@@ -88,14 +88,13 @@ void PannelloManutenzione::carica()
 {
     // The user sees the folder the program really uses.
     ui->PercorsoBackup->setText(Percorsi::reale(QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\")));
-    try {
+    Archivio::tentaInSilenzio([&] {
         const QString salvato = Archivio::apri()
                                     .scalare(QStringLiteral("SELECT PercorsoBackup FROM Configurazioni ORDER BY Indice LIMIT 1"))
                                     .toString();
         if (!salvato.isEmpty())
             ui->PercorsoBackup->setText(Percorsi::reale(salvato));
-    } catch (const db::DbError &) {
-    }
+    });
     ui->PercorsoArchivio->setText(Percorsi::reale(QStringLiteral("c:\\BackupBrevanto\\")));
     Globali::ModalitaPercorso.clear();
     ui->BackupNew->setText(Manutenzione::PercorsoSalvato());
@@ -293,11 +292,8 @@ void PannelloManutenzione::Command15_Click()
     }
     if (Dialoghi::messaggio(domanda, Icona::Informazione, Pulsanti::SiNo) != Risposta::Si)
         return;
-    try {
-        const int cancellati = Manutenzione::Cancella(tabella, solo, riordina);
+    // On an error nothing was deleted: the whole deletion is one transaction.
+    int cancellati = 0;
+    if (Archivio::tenta([&] { cancellati = Manutenzione::Cancella(tabella, solo, riordina); }))
         Dialoghi::messaggio(fine.arg(cancellati), Icona::Informazione);
-    } catch (const db::DbError &e) {
-        // Nothing was deleted: the whole deletion is one transaction.
-        Dialoghi::messaggio(e.descrizione(), Icona::Critico);
-    }
 }

@@ -2,6 +2,7 @@
 #include "platform/FileIni.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,6 +114,27 @@ private slots:
         ScriviIni(f, "Programma", "Lungo", lungo);
         QCOMPARE(LeggiIni(f, "Programma", "Lungo"), lungo.left(57));
         QCOMPARE(FileIni::leggi(f, "Programma", "Lungo", {}, -1), lungo);
+    }
+
+    // The whole file in one write; nothing written when it already holds the same.
+    void fileInteroSoloSeCambiato()
+    {
+        const QString f = file("Intero.inf");
+        scriviFile(f, windows);
+        const QList<QPair<QString, QString>> chiavi = {{"Programma", "Brevanto"}, {"Versione", "2.1.0"}};
+        QVERIFY(FileIni::scriviFile(f, "Programma", chiavi));
+        const QByteArray atteso("[Programma]\r\nProgramma=Brevanto\r\nVersione=2.1.0\r\n");
+        QCOMPARE(contenuto(f), atteso);
+        // Unchanged: the file is not replaced (a replacement is a new file).
+        struct stat prima {}, dopo {};
+        QCOMPARE(::stat(QFile::encodeName(f).constData(), &prima), 0);
+        QVERIFY(FileIni::scriviFile(f, "Programma", chiavi));
+        QCOMPARE(::stat(QFile::encodeName(f).constData(), &dopo), 0);
+        QCOMPARE(dopo.st_ino, prima.st_ino);
+        QVERIFY(FileIni::scriviFile(f, "Programma", {{"Programma", "Brevanto"}, {"Versione", "2.2.0"}}));
+        QCOMPARE(FileIni::leggi(f, "Programma", "Versione"), QStringLiteral("2.2.0"));
+        QVERIFY(!FileIni::scriviFile(f, "Programma", {{"Versione", "a\nb"}}));
+        QCOMPARE(FileIni::leggi(f, "Programma", "Versione"), QStringLiteral("2.2.0"));
     }
 
     void fileConSoloLF()

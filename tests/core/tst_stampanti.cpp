@@ -258,9 +258,9 @@ private slots:
         auto *f = Finestre::mostra<F_SelezioneStampante>();
         db::Database::impostaGuasto([](const QString &sql) {
             if (sql.startsWith(QLatin1String("UPDATE")))
-                throw db::DbError(db::Bloccato, QStringLiteral("Impossibile aggiornare. Bloccato."));
+                throw db::DbError(db::ErroreGenerico, QStringLiteral("Disco pieno."));
         });
-        amb.copione().messaggio(QStringLiteral("Impossibile aggiornare. Bloccato."));
+        amb.copione().messaggio(QStringLiteral("Disco pieno."));
         scegli(Prova::controllo<QComboBox>(f, QStringLiteral("prnDocs")), QStringLiteral("HP Ufficio"));
         db::Database::impostaGuasto(nullptr);
         QCOMPARE(amb.copione().messaggi().at(0).icona, Dialoghi::Icona::Critico);

@@ -1,0 +1,259 @@
+// Side by side, on the same file and in the same run: what the program takes for
+// a piece of work and what the bare SQLite statement takes for the same rows.
+// Run by hand:  build/bench/bench_brevanto [10000 100000 1000000]
+// The databases are generated once with bulk SQL and kept under
+// /tmp/brevanto_bench (delete the folder to rebuild them).
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/RicercaIncrementale.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "platform/Database.h"
+#include "platform/Griglia.h"
+#include "schema/Schema.h"
+#include "schema/Tabelle.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <sqlite3.h>
+
+namespace {
+
+qint64 heap() { return qint64(mallinfo2().uordblks); }
+
+// Best of a few runs, in milliseconds.
+double tempo(const std::function<void()> &lavoro, int giri = 3)
+{
+    double migliore = 1e18;
+    for (int i = 0; i < giri; ++i) {
+        QElapsedTimer t;
+        t.start();
+        lavoro();
+        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
+    }
+    return migliore;
+}
+
+// The bare engine: prepare, step, read every column as the program would, finalise.
+// Returns the raw bytes of the values read.
+qint64 nudo(sqlite3 *h, const char *sql, const char *valore = nullptr)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (valore)
+        sqlite3_bind_text(st, 1, valore, -1, SQLITE_STATIC);
+    qint64 byte = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: byte += sqlite3_column_int64(st, c) ? 8 : 8; break;
+            case SQLITE_FLOAT: sqlite3_column_double(st, c); byte += 8; break;
+            case SQLITE_TEXT: sqlite3_column_text(st, c); byte += sqlite3_column_bytes(st, c); break;
+            default: break;
+            }
+        }
+    sqlite3_finalize(st);
+    return byte;
+}
+
+void riga(const char *voce, double programma, double base, const QString &nota = {})
+{
+    std::printf("  %-34s %10.2f ms %10.2f ms %7.2fx  %s\n", voce, programma, base, base > 0 ? programma / base : 0.0,
+                qPrintable(nota));
+}
+
+QString cartellaDati(int interventi)
+{
+    // The index count in the name: a schema with other indexes gets its own files.
+    int indici = 0;
+    for (const auto &t : schema::tabelle())
+        indici += int(t.indici.size());
+    return QStringLiteral("/tmp/brevanto_bench/%1-i%2").arg(interventi).arg(indici);
+}
+
+void genera(const QString &cartella, int interventi, int clienti)
+{
+    QDir().mkpath(cartella);
+    const QString file = cartella + QStringLiteral("/Archivio.mdb");
+    if (QFile::exists(file))
+        return;
+    std::printf("generating %s ...\n", qPrintable(file));
+    std::fflush(stdout);
+    schema::creaDatabase(file + QStringLiteral(".tmp"));
+    auto &d = db::Database::istanza();
+    d.eseguiScript(QStringLiteral("PRAGMA synchronous=OFF; BEGIN;"
+        "INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0');"
+        "INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi s.r.l.', '');"));
+    d.esegui(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome, Indirizzo, Cap, Citta, Provincia, InfoTel, InfoCell) "
+        "SELECT i, 'Cliente ' || printf('%06d', (i * 7919) % ?) || ' s.r.l.', 'Cognome' || (i % 997), 'Nome' || (i % 101), "
+        "'Via Roma ' || i, '20100', 'Citta ' || (i % 300), 'P' || (i % 90), '02 ' || i, '333 ' || i FROM n"),
+        {clienti, clienti});
+    d.esegui(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, OraInizioIntervento, OraFineIntervento, IndiceCliente, "
+        "Cliente, Telefono, Indirizzo, InterventoRichiesto, InterventoEffettuato, Prezzo, Saldato, Stato, Tecnico, "
+        "TipoIntervento, PrezzoDocumento, Email) "
+        "SELECT i, i, date('2026-12-17', '-' || (i % 3000) || ' days'), '1899-12-30 0' || (8 + i % 2) || ':30:00', "
+        "'1899-12-30 10:00:00', 1 + i % ?, 'Cliente ' || printf('%06d', ((1 + i % ?) * 7919) % ?) || ' s.r.l.', "
+        "'02 ' || i, 'Via Roma ' || i, 'Caldaia in blocco, verificare', 'Sostituita valvola gas e pulito bruciatore', "
+        "120, 'Si', CASE WHEN i % 10 = 0 THEN 'In Corso' WHEN i % 97 = 0 THEN 'Sospeso' ELSE 'Chiuso' END, "
+        "'Tecnico ' || (i % 7), 'Tipo ' || (i % 12), 120.5, 'x' || i || '@esempio.it' FROM n"),
+        {interventi, clienti, clienti, clienti});
+    d.esegui(QStringLiteral(
+        "INSERT INTO TabellaAssociataTecnici (IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, OreTecnico, "
+        "PrezzoAdOraTecnicoAlCliente, PrezzoTotaleTecnicoAlCliente) "
+        "SELECT Indice, 1, 'Intervento', Tecnico, 1.5, 40, 60 FROM TabellaInterventi"));
+    d.esegui(QStringLiteral(
+        "INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione, Spesa) "
+        "SELECT Indice, 1, 'Intervento', 'Parcheggio', 5 FROM TabellaInterventi"));
+    d.esegui(QStringLiteral(
+        "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, Tipo, CodiceArticolo, "
+        "DescrizioneArticolo, Qta, Prezzo) "
+        "SELECT 1, Indice, 1, 'Intervento', 'VLV', 'Valvola gas', 1, 30 FROM TabellaInterventi WHERE Indice % 2 = 0"));
+    d.eseguiScript(QStringLiteral("COMMIT; ANALYZE;"));
+    d.chiudi();
+    QFile::rename(file + QStringLiteral(".tmp"), file);
+}
+
+void misura(int interventi)
+{
+    const int clienti = interventi >= 1000000 ? 100000 : 10000;
+    const QString cartella = cartellaDati(interventi);
+    genera(cartella, interventi, clienti);
+    QDir::setCurrent(cartella);
+    Globali::PercorsoProgramma = cartella;
+    const QString file = cartella + QStringLiteral("/Archivio.mdb");
+    Globali::PercorsoArchivio = file;
+    auto &d = db::Database::istanza();
+    d.apri(file);
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+
+    std::printf("\n%d service calls, %d customers                      program       bare SQLite   ratio\n", interventi, clienti);
+
+    // Read of 100,000 rows, every field.
+    const char *tutte = "SELECT * FROM TabellaInterventi ORDER BY Indice LIMIT 100000";
+    qint64 byteTutte = 0;
+    const double nudoTutte = tempo([&] { byteTutte = nudo(h, tutte); });
+    qint64 heapLettura = 0;
+    const double letto = tempo([&] {
+        const qint64 prima = heap();
+        const db::Risultato r = d.query(QString::fromLatin1(tutte));
+        heapLettura = heap() - prima;
+    });
+    riga("read 100,000 rows (all fields)", letto, nudoTutte,
+         QStringLiteral("heap %1 MB for %2 MB of data").arg(heapLettura / 1048576.0, 0, 'f', 1).arg(byteTutte / 1048576.0, 0, 'f', 1));
+
+    // Grid fill: the columns a list shows.
+    const char *lista = "SELECT Indice, NumeroIntervento, Data, OraInizioIntervento, Cliente, Stato FROM TabellaInterventi "
+                        "ORDER BY Indice LIMIT 100000";
+    qint64 byteLista = 0;
+    const double nudoLista = tempo([&] { byteLista = nudo(h, lista); });
+    qint64 heapGriglia = 0;
+    {
+        Griglia g;
+        const double riempita = tempo([&] {
+            g.setRows(1);
+            const qint64 prima = heap();
+            g.riempi(d, QString::fromLatin1(lista));
+            heapGriglia = heap() - prima;
+        });
+        riga("grid fill, 100,000 rows x 6", riempita, nudoLista,
+             QStringLiteral("heap %1 MB for %2 MB of data (%3x)").arg(heapGriglia / 1048576.0, 0, 'f', 1)
+                 .arg(byteLista / 1048576.0, 0, 'f', 1).arg(double(heapGriglia) / double(byteLista), 0, 'f', 2));
+    }
+
+    // Customer list: every customer, the list's columns, into its grid.
+    const char *clientiSql = "SELECT Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia "
+                             "FROM TabellaContatti WHERE Indice > 0 ORDER BY RagSociale, Indice";
+    qint64 byteClienti = 0;
+    const double nudoClienti = tempo([&] { byteClienti = nudo(h, clientiSql); });
+    {
+        Griglia g;
+        qint64 heapClienti = 0;
+        const double t = tempo([&] {
+            g.setRows(1);
+            const qint64 prima = heap();
+            g.riempi(d, QString::fromLatin1(clientiSql));
+            heapClienti = heap() - prima;
+        });
+        riga("customer list into its grid", t, nudoClienti,
+             QStringLiteral("heap %1 MB for %2 MB of data").arg(heapClienti / 1048576.0, 0, 'f', 1).arg(byteClienti / 1048576.0, 0, 'f', 1));
+    }
+
+    // A type-ahead keystroke on the customers.
+    {
+        QComboBox casella, chiavi;
+        RicercaIncrementale::Definizione def;
+        def.tabella = QStringLiteral("TabellaContatti");
+        def.campoRicerca = QStringLiteral("RagSociale");
+        RicercaIncrementale ricerca(&casella, &chiavi, nullptr, def);
+        ricerca.impostaDatabase(&d);
+        const QByteArray sql = ricerca.sql().toUtf8();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+        const char *testi[] = {"C", "Cl", "Cli", "Clie", "Clien", "Client", "Cliente", "Cliente 0", "Cliente 00", "Cliente 005"};
+        const double base = tempo([&] {
+            for (const char *t : testi) {
+                sqlite3_reset(st);
+                sqlite3_bind_text(st, 1, t, -1, SQLITE_STATIC);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(st); ++c)
+                        sqlite3_column_text(st, c);
+            }
+        }, 5) / 10;
+        sqlite3_finalize(st);
+        const double programma = tempo([&] {
+            for (const char *t : testi)
+                ricerca.cerca(QString::fromLatin1(t));
+        }, 5) / 10;
+        riga("type-ahead keystroke (99 entries)", programma, base, QStringLiteral("the box's list filled too"));
+    }
+
+    // Opening the service-call sheet on a new call: its value lists.
+    {
+        const double bareListe = tempo([&] {
+            nudo(h, "SELECT Cliente FROM TabellaInterventi WHERE Cliente IS NOT NULL GROUP BY Cliente ORDER BY Cliente");
+            nudo(h, "SELECT Stato FROM TabellaInterventi GROUP BY Stato ORDER BY Stato");
+            nudo(h, "SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL GROUP BY TipoIntervento");
+        });
+        Globali::IndiceInterventoDaAprire = 0;
+        int voci = 0;
+        const double aperta = tempo([&] {
+            auto *f = Finestre::mostra<F_SchedaIntervento>();
+            voci = f ? f->findChild<QComboBox *>(QStringLiteral("Cliente"))->count() : -1;
+            Finestre::scarica<F_SchedaIntervento>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        riga("open the service-call sheet", aperta, bareListe, QStringLiteral("bare: its three lists by GROUP BY; %1 customers listed").arg(voci));
+    }
+    sqlite3_close_v2(h);
+    d.chiudi();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir casa;
+    Percorsi::impostaCasa(casa.path());
+    std::vector<int> misure;
+    for (int i = 1; i < argc; ++i)
+        misure.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (misure.empty())
+        misure = {10000, 100000, 1000000};
+    for (int n : misure)
+        misura(n);
+    return 0;
+}

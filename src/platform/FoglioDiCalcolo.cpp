@@ -1,0 +1,725 @@
+#include "platform/FoglioDiCalcolo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString TipoFoglio = QStringLiteral("/worksheet");
+const QString TipoStili = QStringLiteral("/styles");
+const QString TipoTesti = QStringLiteral("/sharedStrings");
+
+// Element names are compared without their prefix: the reader runs without
+// namespace processing, so a copied element keeps its declarations as written.
+QStringView locale(QStringView nome)
+{
+    const auto due = nome.indexOf(u':');
+    return due < 0 ? nome : nome.mid(due + 1);
+}
+
+// "B12" -> column 2, row 12; 0 for a part that is missing.
+void leggiRiferimento(QStringView rif, int &colonna, int &riga)
+{
+    colonna = 0;
+    riga = 0;
+    qsizetype i = 0;
+    for (; i < rif.size() && rif[i].isLetter(); ++i)
+        colonna = colonna * 26 + (rif[i].toUpper().unicode() - 'A' + 1);
+    for (; i < rif.size() && rif[i].isDigit(); ++i)
+        riga = riga * 10 + (rif[i].unicode() - '0');
+}
+
+// Cells keep only what XML 1.0 can carry; Excel's own line break is LF.
+QString testoCella(QString testo)
+{
+    testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    testo.replace(u'\r', u'\n');
+    testo.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\n' && c != u'\t'; });
+    return testo;
+}
+
+bool formatoData(int id, const QString &codice)
+{
+    if (codice.isEmpty())
+        return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+               || (id >= 50 && id <= 58);
+    // Quoted texts, escaped characters and [colour]/[locale] sections are not
+    // part of the pattern.
+    QString resto;
+    bool virgolette = false, quadre = false;
+    for (qsizetype i = 0; i < codice.size(); ++i) {
+        const QChar c = codice[i];
+        if (virgolette) { virgolette = c != u'"'; continue; }
+        if (quadre) { quadre = c != u']'; continue; }
+        if (c == u'"') virgolette = true;
+        else if (c == u'[') quadre = true;
+        else if (c == u'\\' || c == u'_' || c == u'*') ++i;
+        else resto += c.toLower();
+    }
+    return resto.contains(u'd') || resto.contains(u'y');
+}
+
+QString percorsoParte(const QString &cartella, const QString &bersaglio)
+{
+    if (bersaglio.startsWith(u'/'))
+        return QDir::cleanPath(bersaglio.mid(1));
+    return QDir::cleanPath(cartella.isEmpty() ? bersaglio : cartella + u'/' + bersaglio);
+}
+
+QString cartellaDi(const QString &parte)
+{
+    const auto barra = parte.lastIndexOf(u'/');
+    return barra < 0 ? QString() : parte.left(barra);
+}
+
+QString relazioniDi(const QString &parte)
+{
+    const QString cartella = cartellaDi(parte);
+    const QString nome = parte.mid(cartella.isEmpty() ? 0 : cartella.size() + 1);
+    return (cartella.isEmpty() ? QString() : cartella + u'/') + QStringLiteral("_rels/") + nome
+           + QStringLiteral(".rels");
+}
+
+QString prefissoDi(QStringView nome)
+{
+    const auto due = nome.indexOf(u':');
+    return due < 0 ? QString() : nome.left(due + 1).toString();
+}
+
+QString numero(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString FoglioDiCalcolo::lettereColonna(int colonna)
+{
+    QString lettere;
+    while (colonna > 0) {
+        const int resto = (colonna - 1) % 26;
+        lettere.prepend(QChar(u'A' + resto));
+        colonna = (colonna - 1) / 26;
+    }
+    return lettere;
+}
+
+bool FoglioDiCalcolo::apri(const QString &modello, const QString &nomeFoglio)
+{
+    *this = FoglioDiCalcolo();
+    const QString nonValido = QStringLiteral("il modello %1 non è una cartella di lavoro").arg(modello);
+    if (!QFileInfo(modello).isFile()) {
+        m_errore = QStringLiteral("il modello %1 non esiste").arg(modello);
+        return false;
+    }
+    QuaZip zip(modello);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        m_errore = nonValido;
+        return false;
+    }
+    for (bool altro = zip.goToFirstFile(); altro; altro = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_errore = nonValido;
+            return false;
+        }
+        m_parti.append({zip.getCurrentFileName(), file.readAll()});
+        file.close();
+        if (file.getZipError() != UNZ_OK) {
+            m_errore = nonValido;
+            return false;
+        }
+    }
+    zip.close();
+
+    auto indiceParte = [&](const QString &nome) {
+        for (int i = 0; i < m_parti.size(); ++i)
+            if (m_parti[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+
+    // The workbook part is named by the package's relations.
+    QString libro;
+    {
+        const int rels = indiceParte(QStringLiteral("_rels/.rels"));
+        if (rels < 0) {
+            m_errore = nonValido;
+            return false;
+        }
+        QHash<QString, QPair<QString, QString>> perId;
+        leggiRelazioni(QString(), m_parti[rels].dati, perId);
+        for (const auto &[tipo, bersaglio] : std::as_const(perId))
+            if (tipo.endsWith(QLatin1String("/officeDocument")))
+                libro = bersaglio;
+    }
+    const int indiceLibro = libro.isEmpty() ? -1 : indiceParte(libro);
+    const int indiceRelLibro = libro.isEmpty() ? -1 : indiceParte(relazioniDi(libro));
+    if (indiceLibro < 0 || indiceRelLibro < 0) {
+        m_errore = nonValido;
+        return false;
+    }
+    QHash<QString, QPair<QString, QString>> perId;
+    leggiRelazioni(cartellaDi(libro), m_parti[indiceRelLibro].dati, perId);
+
+    QString idFoglio;
+    QXmlStreamReader xml(m_parti[indiceLibro].dati);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && locale(xml.name()) == u"sheet"
+            && xml.attributes().value(QLatin1String("name")) == nomeFoglio)
+            for (const auto &a : xml.attributes())
+                if (locale(a.qualifiedName()) == u"id")
+                    idFoglio = a.value().toString();
+    }
+    if (xml.hasError()) {
+        m_errore = nonValido;
+        return false;
+    }
+    if (idFoglio.isEmpty() || !perId.contains(idFoglio)
+        || !perId[idFoglio].first.endsWith(TipoFoglio)) {
+        m_errore = QStringLiteral("il modello %1 non ha il foglio \"%2\"").arg(modello, nomeFoglio);
+        return false;
+    }
+    m_indiceFoglio = indiceParte(perId[idFoglio].second);
+    for (const auto &[tipo, bersaglio] : std::as_const(perId)) {
+        if (tipo.endsWith(TipoStili))
+            m_indiceStili = indiceParte(bersaglio);
+        else if (tipo.endsWith(TipoTesti)) {
+            const int testi = indiceParte(bersaglio);
+            if (testi >= 0 && !leggiTesti(m_parti[testi].dati)) {
+                m_errore = nonValido;
+                return false;
+            }
+        }
+    }
+    if (m_indiceFoglio < 0 || (m_indiceStili >= 0 && !leggiStili(m_parti[m_indiceStili].dati))
+        || !leggiFoglio(m_parti[m_indiceFoglio].dati)) {
+        m_errore = nonValido;
+        return false;
+    }
+    return true;
+}
+
+bool FoglioDiCalcolo::leggiRelazioni(const QString &cartella, const QByteArray &rels,
+                                     QHash<QString, QPair<QString, QString>> &perId)
+{
+    QXmlStreamReader xml(rels);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && locale(xml.name()) == u"Relationship") {
+            const auto a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) == u"External")
+                continue;
+            perId.insert(a.value(QLatin1String("Id")).toString(),
+                         {a.value(QLatin1String("Type")).toString(),
+                          percorsoParte(cartella, a.value(QLatin1String("Target")).toString())});
+        }
+    }
+    return !xml.hasError();
+}
+
+bool FoglioDiCalcolo::leggiTesti(const QByteArray &dati)
+{
+    QXmlStreamReader xml(dati);
+    xml.setNamespaceProcessing(false);
+    bool vuoto = true;
+    int fonetica = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto nome = locale(xml.name());
+            if (nome == u"si")
+                vuoto = true;
+            else if (nome == u"rPh")
+                ++fonetica;
+            else if (nome == u"t" && !fonetica && !xml.readElementText().isEmpty())
+                vuoto = false;
+        } else if (xml.isEndElement()) {
+            const auto nome = locale(xml.name());
+            if (nome == u"si")
+                m_testoCondivisoVuoto.append(vuoto);
+            else if (nome == u"rPh")
+                --fonetica;
+        }
+    }
+    return !xml.hasError();
+}
+
+bool FoglioDiCalcolo::leggiStili(const QByteArray &dati)
+{
+    QXmlStreamReader xml(dati);
+    xml.setNamespaceProcessing(false);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto nome = locale(xml.name());
+            const auto a = xml.attributes();
+            if (nome == u"numFmt")
+                m_codiciFormato.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                       a.value(QLatin1String("formatCode")).toString());
+            else if (nome == u"cellXfs")
+                inCellXfs = true;
+            else if (nome == u"xf" && inCellXfs)
+                m_formatoStile.append(a.value(QLatin1String("numFmtId")).toInt());
+        } else if (xml.isEndElement() && locale(xml.name()) == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+    return !xml.hasError();
+}
+
+bool FoglioDiCalcolo::leggiFoglio(const QByteArray &dati)
+{
+    QXmlStreamReader xml(dati);
+    xml.setNamespaceProcessing(false);
+    int riga = 0, colonna = 0;
+    QString tipo;
+    bool valore = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto nome = locale(xml.name());
+            const auto a = xml.attributes();
+            if (nome == u"row") {
+                const int r = a.value(QLatin1String("r")).toInt();
+                riga = r > 0 ? r : riga + 1;
+                colonna = 0;
+                if (a.value(QLatin1String("customFormat")) == u"1" || a.value(QLatin1String("customFormat")) == u"true")
+                    m_stileRiga.insert(riga, a.value(QLatin1String("s")).toInt());
+            } else if (nome == u"c") {
+                int c = 0, r = 0;
+                leggiRiferimento(a.value(QLatin1String("r")), c, r);
+                colonna = c > 0 ? c : colonna + 1;
+                tipo = a.value(QLatin1String("t")).toString();
+                valore = false;
+            } else if (nome == u"v" || nome == u"t") {
+                const QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (tipo == u"s") {
+                    const int i = testo.toInt();
+                    valore = i < 0 || i >= m_testoCondivisoVuoto.size() || !m_testoCondivisoVuoto[i];
+                } else {
+                    valore = valore || !testo.isEmpty();
+                }
+            } else if (nome == u"col") {
+                m_stiliColonne.append({a.value(QLatin1String("min")).toInt(), a.value(QLatin1String("max")).toInt(),
+                                       a.value(QLatin1String("style")).toInt()});
+            }
+        } else if (xml.isEndElement() && locale(xml.name()) == u"c" && valore) {
+            m_occupate[riga].append(colonna);
+        }
+    }
+    return !xml.hasError();
+}
+
+bool FoglioDiCalcolo::vuota(int riga, int colonna) const
+{
+    const auto scritte = m_scritte.constFind(riga);
+    if (scritte != m_scritte.cend()) {
+        const auto cella = scritte->constFind(colonna);
+        if (cella != scritte->cend())
+            return cella->tipo == Cella::Testo ? cella->valore.toString().isEmpty() : cella->valore.isNull();
+    }
+    const auto occupate = m_occupate.constFind(riga);
+    return occupate == m_occupate.cend() || !occupate->contains(colonna);
+}
+
+int FoglioDiCalcolo::primaRigaLibera(const QList<int> &colonneVuote) const
+{
+    // Rows only ever fill up, so a search for column A alone resumes where the
+    // previous one ended instead of starting again at row 1.
+    const bool soloA = colonneVuote == QList<int>{1};
+    for (int riga = soloA ? m_primaLiberaA : 1; riga <= UltimaRiga; ++riga)
+        if (std::all_of(colonneVuote.begin(), colonneVuote.end(), [&](int c) { return vuota(riga, c); }))
+            return riga;
+    return 0;
+}
+
+int FoglioDiCalcolo::aggiungiRiga(const QList<Cella> &celle, const QList<int> &colonneVuote)
+{
+    const int riga = primaRigaLibera(colonneVuote);
+    if (!riga) {
+        m_errore = QStringLiteral("nessuna riga libera nel foglio fino alla riga %1").arg(UltimaRiga);
+        return 0;
+    }
+    scrivi(riga, celle);
+    if (colonneVuote == QList<int>{1})
+        m_primaLiberaA = riga;
+    return riga;
+}
+
+void FoglioDiCalcolo::scrivi(int riga, const QList<Cella> &celle)
+{
+    auto &scritte = m_scritte[riga];
+    for (const auto &c : celle)
+        scritte.insert(c.colonna, c);
+    if (vuota(riga, 1))
+        m_primaLiberaA = std::min(m_primaLiberaA, riga);
+}
+
+int FoglioDiCalcolo::stileColonna(int colonna) const
+{
+    for (const auto &[min, max, stile] : m_stiliColonne)
+        if (colonna >= min && colonna <= max)
+            return stile;
+    return 0;
+}
+
+int FoglioDiCalcolo::stileData(int stileBase)
+{
+    if (stileBase >= 0 && stileBase < m_formatoStile.size()) {
+        const int formato = m_formatoStile[stileBase];
+        if (formatoData(formato, m_codiciFormato.value(formato)))
+            return stileBase;
+    }
+    for (int i = 0; i < m_formatoStile.size(); ++i) {
+        const int formato = m_formatoStile[i];
+        if (m_codiciFormato.value(formato).compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    if (m_stileDataAggiunto < 0) {
+        int libero = 164;
+        while (m_codiciFormato.contains(libero))
+            ++libero;
+        m_formatoDataAggiunto = libero;
+        m_codiciFormato.insert(libero, QStringLiteral("dd/mm/yyyy"));
+        m_stileDataAggiunto = m_formatoStile.size();
+        m_formatoStile.append(libero);
+    }
+    return m_stileDataAggiunto;
+}
+
+namespace {
+
+// Writes one cell of ours; stile < 0 writes none.
+void scriviCella(QXmlStreamWriter &w, const QString &prefisso, int riga, const Cella &c, int stile)
+{
+    w.writeStartElement(prefisso + QLatin1String("c"));
+    w.writeAttribute(QStringLiteral("r"), FoglioDiCalcolo::lettereColonna(c.colonna) + QString::number(riga));
+    if (stile > 0)
+        w.writeAttribute(QStringLiteral("s"), QString::number(stile));
+    switch (c.tipo) {
+    case Cella::Testo:
+        w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+        w.writeStartElement(prefisso + QLatin1String("is"));
+        w.writeStartElement(prefisso + QLatin1String("t"));
+        w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        w.writeCharacters(testoCella(c.valore.toString()));
+        w.writeEndElement();
+        w.writeEndElement();
+        break;
+    case Cella::Data:
+        if (!c.valore.isNull()) {
+            const QDateTime dt = c.valore.typeId() == QMetaType::QDate ? c.valore.toDate().startOfDay()
+                                                                       : c.valore.toDateTime();
+            if (dt.isValid()) {
+                const double seriale = QDate(1899, 12, 30).daysTo(dt.date())
+                                       + dt.time().msecsSinceStartOfDay() / 86400000.0;
+                w.writeTextElement(prefisso + QLatin1String("v"), numero(seriale));
+            }
+        }
+        break;
+    case Cella::Intero:
+        if (!c.valore.isNull())
+            w.writeTextElement(prefisso + QLatin1String("v"), QString::number(c.valore.toLongLong()));
+        break;
+    case Cella::Numero:
+        if (!c.valore.isNull())
+            w.writeTextElement(prefisso + QLatin1String("v"), numero(c.valore.toDouble()));
+        break;
+    }
+    w.writeEndElement();
+}
+
+void copiaSottoalbero(QXmlStreamReader &r, QXmlStreamWriter &w)
+{
+    int profondita = 0;
+    do {
+        if (r.isStartElement())
+            ++profondita;
+        else if (r.isEndElement())
+            --profondita;
+        w.writeCurrentToken(r);
+        if (profondita == 0)
+            break;
+        r.readNext();
+    } while (!r.atEnd());
+}
+
+void saltaSottoalbero(QXmlStreamReader &r)
+{
+    int profondita = 0;
+    do {
+        if (r.isStartElement())
+            ++profondita;
+        else if (r.isEndElement())
+            --profondita;
+        if (profondita == 0)
+            break;
+        r.readNext();
+    } while (!r.atEnd());
+}
+
+} // namespace
+
+QByteArray FoglioDiCalcolo::foglioScritto()
+{
+    QByteArray uscita;
+    QXmlStreamReader r(m_parti[m_indiceFoglio].dati);
+    r.setNamespaceProcessing(false);
+    QXmlStreamWriter w(&uscita);
+
+    auto stileBase = [&](int riga, int colonna, int stileCella) {
+        if (stileCella >= 0)
+            return stileCella;
+        if (m_stileRiga.contains(riga))
+            return m_stileRiga.value(riga);
+        return stileColonna(colonna);
+    };
+    auto cellaNuova = [&](const QString &prefisso, int riga, const Cella &c, int stileCella) {
+        int stile = stileBase(riga, c.colonna, stileCella);
+        if (c.tipo == Cella::Data)
+            stile = stileData(stile);
+        scriviCella(w, prefisso, riga, c, stile);
+    };
+    auto rigaNuova = [&](const QString &prefisso, int riga, const QMap<int, Cella> &celle) {
+        w.writeStartElement(prefisso + QLatin1String("row"));
+        w.writeAttribute(QStringLiteral("r"), QString::number(riga));
+        for (const auto &c : celle)
+            cellaNuova(prefisso, riga, c, -1);
+        w.writeEndElement();
+    };
+
+    auto daScrivere = m_scritte.cbegin();
+    int ultimaRiga = 0;
+    int ultimaColonna = 0;
+    for (auto it = m_scritte.cbegin(); it != m_scritte.cend(); ++it) {
+        ultimaRiga = std::max(ultimaRiga, it.key());
+        if (!it->isEmpty())
+            ultimaColonna = std::max(ultimaColonna, it->lastKey());
+    }
+
+    int riga = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError())
+            break;
+        if (r.isStartElement() && locale(r.name()) == u"dimension" && !m_scritte.isEmpty()) {
+            // The used range grows to hold the written cells.
+            const QString rif = r.attributes().value(QLatin1String("ref")).toString();
+            const QString fine = rif.section(u':', -1);
+            int c = 0, rr = 0;
+            leggiRiferimento(fine, c, rr);
+            const QString inizio = rif.contains(u':') ? rif.section(u':', 0, 0) : QStringLiteral("A1");
+            w.writeStartElement(r.qualifiedName().toString());
+            for (const auto &a : r.attributes())
+                if (a.qualifiedName() != u"ref")
+                    w.writeAttribute(a);
+            w.writeAttribute(QStringLiteral("ref"), inizio + u':' + lettereColonna(std::max(c, ultimaColonna))
+                                                        + QString::number(std::max(rr, ultimaRiga)));
+            saltaSottoalbero(r);
+            w.writeEndElement();
+            continue;
+        }
+        if (r.isStartElement() && locale(r.name()) == u"row") {
+            const QString prefisso = prefissoDi(r.qualifiedName());
+            const auto a = r.attributes();
+            const int numeroRiga = a.value(QLatin1String("r")).toInt();
+            riga = numeroRiga > 0 ? numeroRiga : riga + 1;
+            for (; daScrivere != m_scritte.cend() && daScrivere.key() < riga; ++daScrivere)
+                rigaNuova(prefisso, daScrivere.key(), daScrivere.value());
+            if (daScrivere == m_scritte.cend() || daScrivere.key() != riga) {
+                copiaSottoalbero(r, w);
+                continue;
+            }
+            // A row of the template that receives cells: ours replace the
+            // template's in the same columns, the rest stay where they are.
+            const auto &celle = daScrivere.value();
+            auto prossima = celle.cbegin();
+            w.writeStartElement(r.qualifiedName().toString());
+            for (const auto &at : a)
+                if (at.qualifiedName() != u"spans")
+                    w.writeAttribute(at);
+            int colonna = 0;
+            r.readNext();
+            while (!r.atEnd() && !(r.isEndElement() && locale(r.name()) == u"row")) {
+                if (r.isStartElement() && locale(r.name()) == u"c") {
+                    int c = 0, rr = 0;
+                    leggiRiferimento(r.attributes().value(QLatin1String("r")), c, rr);
+                    colonna = c > 0 ? c : colonna + 1;
+                    for (; prossima != celle.cend() && prossima.key() < colonna; ++prossima)
+                        cellaNuova(prefisso, riga, prossima.value(), -1);
+                    if (prossima != celle.cend() && prossima.key() == colonna) {
+                        const auto s = r.attributes().value(QLatin1String("s"));
+                        cellaNuova(prefisso, riga, prossima.value(), s.isEmpty() ? 0 : s.toInt());
+                        ++prossima;
+                        saltaSottoalbero(r);
+                    } else {
+                        copiaSottoalbero(r, w);
+                    }
+                } else {
+                    w.writeCurrentToken(r);
+                }
+                r.readNext();
+            }
+            for (; prossima != celle.cend(); ++prossima)
+                cellaNuova(prefisso, riga, prossima.value(), -1);
+            w.writeEndElement();
+            ++daScrivere;
+            continue;
+        }
+        if (r.isEndElement() && locale(r.name()) == u"sheetData") {
+            const QString prefisso = prefissoDi(r.qualifiedName());
+            for (; daScrivere != m_scritte.cend(); ++daScrivere)
+                rigaNuova(prefisso, daScrivere.key(), daScrivere.value());
+        }
+        w.writeCurrentToken(r);
+    }
+    if (r.hasError())
+        return {};
+    return uscita;
+}
+
+QByteArray FoglioDiCalcolo::stiliScritti()
+{
+    QByteArray uscita;
+    QXmlStreamReader r(m_parti[m_indiceStili].dati);
+    r.setNamespaceProcessing(false);
+    QXmlStreamWriter w(&uscita);
+    int profondita = 0;
+    bool formatiScritti = false;
+    auto conContoPiuUno = [&] {
+        w.writeStartElement(r.qualifiedName().toString());
+        for (const auto &a : r.attributes()) {
+            if (a.qualifiedName() == u"count")
+                w.writeAttribute(QStringLiteral("count"), QString::number(a.value().toInt() + 1));
+            else
+                w.writeAttribute(a);
+        }
+    };
+    const QString codice = QStringLiteral("dd/mm/yyyy");
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError())
+            return {};
+        if (r.isStartElement()) {
+            ++profondita;
+            const auto nome = locale(r.name());
+            const QString prefisso = prefissoDi(r.qualifiedName());
+            if (profondita == 2 && !formatiScritti && nome != u"numFmts") {
+                // numFmts must come first among the style sheet's children.
+                w.writeStartElement(prefisso + QLatin1String("numFmts"));
+                w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+                w.writeEmptyElement(prefisso + QLatin1String("numFmt"));
+                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+                w.writeAttribute(QStringLiteral("formatCode"), codice);
+                w.writeEndElement();
+                formatiScritti = true;
+            }
+            if (nome == u"numFmts" || nome == u"cellXfs") {
+                conContoPiuUno();
+                continue;
+            }
+        } else if (r.isEndElement()) {
+            --profondita;
+            const auto nome = locale(r.name());
+            const QString prefisso = prefissoDi(r.qualifiedName());
+            if (nome == u"numFmts") {
+                w.writeEmptyElement(prefisso + QLatin1String("numFmt"));
+                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+                w.writeAttribute(QStringLiteral("formatCode"), codice);
+                formatiScritti = true;
+            } else if (nome == u"cellXfs") {
+                w.writeEmptyElement(prefisso + QLatin1String("xf"));
+                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+                w.writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+            }
+        }
+        w.writeCurrentToken(r);
+    }
+    return uscita;
+}
+
+bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
+{
+    if (m_indiceFoglio < 0) {
+        m_errore = QStringLiteral("nessun modello aperto");
+        return false;
+    }
+    QList<Parte> parti = m_parti;
+    if (!m_scritte.isEmpty()) {
+        parti[m_indiceFoglio].dati = foglioScritto();
+        if (parti[m_indiceFoglio].dati.isEmpty()) {
+            m_errore = QStringLiteral("il foglio del modello non è leggibile");
+            return false;
+        }
+        // A template without a styles part gets no date style: its dates show as numbers.
+        if (m_stileDataAggiunto >= 0 && m_indiceStili >= 0) {
+            parti[m_indiceStili].dati = stiliScritti();
+            if (parti[m_indiceStili].dati.isEmpty()) {
+                m_errore = QStringLiteral("gli stili del modello non sono leggibili");
+                return false;
+            }
+        }
+    }
+
+    const QFileInfo bersaglio(destinazione);
+    QTemporaryFile temporaneo(bersaglio.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(bersaglio.fileName())));
+    if (!bersaglio.absoluteDir().exists() || !temporaneo.open()) {
+        m_errore = QStringLiteral("impossibile scrivere nella cartella %1").arg(QDir::toNativeSeparators(bersaglio.absolutePath()));
+        return false;
+    }
+    temporaneo.close();
+    {
+        QuaZip zip(temporaneo.fileName());
+        if (!zip.open(QuaZip::mdCreate)) {
+            m_errore = QStringLiteral("impossibile creare il file %1").arg(destinazione);
+            return false;
+        }
+        for (const auto &p : std::as_const(parti)) {
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome)) || file.write(p.dati) != p.dati.size()) {
+                m_errore = QStringLiteral("errore di scrittura del file %1").arg(destinazione);
+                return false;
+            }
+            file.close();
+            if (file.getZipError() != ZIP_OK) {
+                m_errore = QStringLiteral("errore di scrittura del file %1").arg(destinazione);
+                return false;
+            }
+        }
+        zip.close();
+        if (zip.getZipError() != ZIP_OK) {
+            m_errore = QStringLiteral("errore di scrittura del file %1").arg(destinazione);
+            return false;
+        }
+    }
+    temporaneo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(temporaneo.fileName()).constData(),
+                    QFile::encodeName(bersaglio.absoluteFilePath()).constData()) != 0) {
+        m_errore = QStringLiteral("impossibile sostituire il file %1").arg(destinazione);
+        return false;
+    }
+    temporaneo.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,67 @@
+/* Makes the spreadsheet templates delivered beside the program, so that no
+ * binary workbook lives in the sources. Usage: crea_modelli <program folder>.
+ * One function per template; a template is a plain workbook that a firm may
+ * replace with its own, keeping the sheet "Foglio1". */
+#include <stdio.h>
+#include <string.h>
+#include <xlsxwriter.h>
+
+static int salva(lxw_workbook *libro, const char *nome)
+{
+    lxw_error errore = workbook_close(libro);
+    if (errore != LXW_NO_ERROR) {
+        fprintf(stderr, "crea_modelli: %s: %s\n", nome, lxw_strerror(errore));
+        return 1;
+    }
+    return 0;
+}
+
+/* Service calls and repairs of a customer: number, date, description, amount. */
+static int repxls(const char *cartella)
+{
+    char percorso[4096];
+    snprintf(percorso, sizeof percorso, "%s/repxls", cartella);
+    lxw_workbook_options opzioni = {0};
+    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
+    if (!libro) {
+        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+        return 1;
+    }
+    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
+
+    lxw_format *titolo = workbook_add_format(libro);
+    format_set_bold(titolo);
+    format_set_bottom(titolo, LXW_BORDER_THIN);
+    lxw_format *data = workbook_add_format(libro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    format_set_align(data, LXW_ALIGN_LEFT);
+    format_set_align(data, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *testo = workbook_add_format(libro);
+    format_set_text_wrap(testo);
+    format_set_align(testo, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *euro = workbook_add_format(libro);
+    format_set_num_format(euro, "#,##0.00\\ \"\xE2\x82\xAC\"");
+    format_set_align(euro, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format *numero = workbook_add_format(libro);
+    format_set_align(numero, LXW_ALIGN_VERTICAL_TOP);
+
+    worksheet_set_column(foglio, 0, 0, 16, numero);
+    worksheet_set_column(foglio, 1, 1, 12, data);
+    worksheet_set_column(foglio, 2, 2, 70, testo);
+    worksheet_set_column(foglio, 3, 3, 14, euro);
+    worksheet_write_string(foglio, 0, 0, "Numero", titolo);
+    worksheet_write_string(foglio, 0, 1, "Data", titolo);
+    worksheet_write_string(foglio, 0, 2, "Descrizione", titolo);
+    worksheet_write_string(foglio, 0, 3, "Importo", titolo);
+    worksheet_freeze_panes(foglio, 1, 0);
+    return salva(libro, percorso);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: crea_modelli <program folder>\n");
+        return 2;
+    }
+    return repxls(argv[1]);
+}
