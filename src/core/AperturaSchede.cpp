@@ -4,7 +4,7 @@
 
 namespace core {
 
-bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi)
+bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi, Modo modo)
 {
     if (!Finestre::registrata(finestra))
         return false;
@@ -14,7 +14,10 @@ bool apriScheda(const QString &finestra, const std::function<void()> &impostaChi
     if (impostaChiavi)
         impostaChiavi();
     Finestre::scarica(finestra);
-    Finestre::mostra(finestra);
+    if (modo == Modo::Modale)
+        Finestre::mostraModale(finestra);
+    else
+        Finestre::mostra(finestra);
     return true;
 }
 

@@ -21,8 +21,9 @@ namespace core {
 // (Finestra::consentiSostituzione) and a refusal stops here with nothing handed over.
 // Only when the opening goes on are the hand-over keys set, the sheet unloaded and shown
 // again, so its Form_Load reads them. False when the opening stopped or the window type
-// is not in the program.
-bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi);
+// is not in the program. A modal opening returns when the sheet is closed.
+enum class Modo { NonModale, Modale };
+bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi, Modo modo = Modo::NonModale);
 
 // Refreshes the list window `finestra` (loaded unseen when closed) when it is in the
 // program and is an ElencoAggiornabile.

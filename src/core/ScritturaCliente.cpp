@@ -65,6 +65,18 @@ ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const Q
     return esito;
 }
 
+CampiCliente campiDaScrivere(db::Database &db, qint64 indiceCliente, const CampiCliente &tutti,
+                             const QStringList &cambiati)
+{
+    const bool nuovo = indiceCliente == 0
+        || !db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
+    CampiCliente campi;
+    for (const auto &c : tutti)
+        if (nuovo || cambiati.contains(c.first, Qt::CaseInsensitive))
+            campi.append(c);
+    return campi;
+}
+
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
 {
     const db::Risultato r = db.query(

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,12 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 // fields the sheets write throw std::invalid_argument.
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
                                  const CampiCliente &campi);
+
+// The fields of `tutti` the write-through stores: all of them for a customer not stored
+// yet (no key, or a key that names no row), else only those named in `cambiati` (the
+// fields the sheet changed), so what another window wrote meanwhile is kept.
+CampiCliente campiDaScrivere(db::Database &db, qint64 indiceCliente, const CampiCliente &tutti,
+                             const QStringList &cambiati);
 
 // The customer fields that any sheet loads when a customer is chosen.
 struct ClienteScheda {

@@ -159,15 +159,9 @@ void scriviArticoli(db::Database &db, qint64 indice, const Riparazione &s)
 // all three to a new one.
 core::CampiCliente campiCliente(db::Database &db, const Riparazione &s)
 {
-    const bool nuovo = s.indiceCliente == 0
-        || !db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {s.indiceCliente}).isValid();
-    const QList<QPair<QString, QString>> tutti = {
-        {"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}};
-    core::CampiCliente campi;
-    for (const auto &c : tutti)
-        if (nuovo || s.campiClienteCambiati.contains(c.first, Qt::CaseInsensitive))
-            campi.append(c);
-    return campi;
+    return core::campiDaScrivere(db, s.indiceCliente,
+                                 {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
+                                 s.campiClienteCambiati);
 }
 
 bool numeroValido(const QString &testo)
