@@ -3,6 +3,7 @@
 #include "archivi/F_CalendarioInterventi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
+#include "cantieri/F_Cantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
@@ -16,6 +17,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/F_StampaEtichette.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -33,11 +35,13 @@ void registraFinestre()
     Finestre::registra<F_ContrattiAssistenza>();
     Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_Cantieri>();
 }
 
 void collegaSottosistemi()

@@ -703,6 +703,9 @@ std::vector<DescrizioneTabella> costruisci()
         // The contract sheet: numbering and browsing, its rows, model names, linked calls.
         {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
         {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
+        // The job sites: a job's day rows, the number check, the service calls of a job.
+        {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
+        {"TabellaInterventi", "NumeroCantiereAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
