@@ -6,6 +6,7 @@
 #include "cantieri/F_Cantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "contratti/F_ContrattiAssistenza.h"
@@ -42,6 +43,7 @@ void registraFinestre()
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StatisticheContratti>();
 }
 
 void collegaSottosistemi()

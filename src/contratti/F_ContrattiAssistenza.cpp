@@ -1088,17 +1088,7 @@ void F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click()
 
 void F_ContrattiAssistenza::Command7_Click()
 {
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    std::vector<QStringList> righe;
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList celle;
-        for (int c = 0; c < g->cols(); ++c)
-            celle << g->textMatrix(r, c);
-        righe.push_back(celle);
-    }
-    QList<int> larghezze;
-    for (int c = 0; c < g->cols(); ++c)
-        larghezze << g->colWidth(c);
+    const Griglia *g = ui->GrigliaInterventiAssociati;
     StampaCollegati s;
     s.numeroContratto = ui->NumeroContratto->text();
     s.daData = ui->DaData->text();
@@ -1107,14 +1097,8 @@ void F_ContrattiAssistenza::Command7_Click()
     s.totaleRiferimenti = m_totaleRiferimenti;
     s.totaleTecnici = ui->TotalePrezzoTecnici->text();
     s.totaleInterventi = ui->TotaleInterventi->text();
-    const QStringList linee = righeStampaCollegati(s, righe, larghezze, QDate::currentDate());
-    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, archivio()); }))
-        return;
-    Stampe::Richiesta r;
-    r.nomeBase = QStringLiteral("StampaGenerica");
-    r.personalizzabile = false;
-    r.destinazione = report::Destinazione::Anteprima;
-    Stampe::stampa(r);
+    Stampe::stampaGenerica(righeStampaCollegati(s, Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g),
+                                                QDate::currentDate()));
 }
 
 // ---- Contract print ------------------------------------------------------------
