@@ -700,8 +700,7 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
-        // The contract sheet: numbering and browsing, its rows, model names, linked calls.
-        {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
+        // The contract sheet: model names, linked calls (its numbering and rows: the archive's below).
         {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
