@@ -13,12 +13,15 @@
 #include "contratti/F_TabellaContratti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
+#include "export/F_EsportaXLS.h"
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -42,8 +45,11 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StatisticheContratti>();
+    Finestre::registra<F_NoleggioApparecchiature>();
+    Finestre::registra<F_StoricoNoleggi>();
 }
 
 void collegaSottosistemi()

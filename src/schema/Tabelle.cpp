@@ -702,6 +702,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
         // The contract sheet: model names, linked calls (its numbering and rows: the archive's below).
         {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
+        // The rental sheet's number steps and rows, its type list, and the rental archive's order.
+        {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
+        {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
         {"TabellaInterventi", "NumeroCantiereAssociato"},
