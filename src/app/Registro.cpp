@@ -4,6 +4,7 @@
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
 #include "cantieri/F_Cantieri.h"
+#include "cantieri/F_StoricoCantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
@@ -38,6 +39,7 @@ void registraFinestre()
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StoricoCantieri>();
 }
 
 void collegaSottosistemi()

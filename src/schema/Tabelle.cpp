@@ -702,7 +702,8 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
-        {"TabellaInterventi", "NumeroCantiereAssociato"},
+        {"TabellaInterventi", "NumeroCantiereAssociato"}, {"TabellaCantieri", "Cliente"},
+        {"TabellaCantieri", "Stato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
