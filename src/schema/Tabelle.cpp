@@ -704,6 +704,9 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
         {"TabellaInterventi", "NumeroCantiereAssociato"}, {"TabellaCantieri", "Cliente"},
         {"TabellaCantieri", "Stato"},
+        // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
+        {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
+        {"TabellaContrattiAssistenza", "NomeContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)
