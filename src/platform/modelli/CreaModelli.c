@@ -16,17 +16,24 @@ static int salva(lxw_workbook *libro, const char *nome)
     return 0;
 }
 
+/* A new workbook <cartella>/<nome>; NULL (said on stderr) when it cannot be made. */
+static lxw_workbook *nuovo(const char *cartella, const char *nome, char *percorso, size_t spazio)
+{
+    snprintf(percorso, spazio, "%s/%s", cartella, nome);
+    lxw_workbook_options opzioni = {0};
+    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
+    if (!libro)
+        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    return libro;
+}
+
 /* Service calls and repairs of a customer: number, date, description, amount. */
 static int repxls(const char *cartella)
 {
     char percorso[4096];
-    snprintf(percorso, sizeof percorso, "%s/repxls", cartella);
-    lxw_workbook_options opzioni = {0};
-    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
-    if (!libro) {
-        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    lxw_workbook *libro = nuovo(cartella, "repxls", percorso, sizeof percorso);
+    if (!libro)
         return 1;
-    }
     lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
 
     lxw_format *titolo = workbook_add_format(libro);
@@ -61,13 +68,9 @@ static int repxls(const char *cartella)
 static int repxls2(const char *cartella)
 {
     char percorso[4096];
-    snprintf(percorso, sizeof percorso, "%s/repxls2", cartella);
-    lxw_workbook_options opzioni = {0};
-    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
-    if (!libro) {
-        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    lxw_workbook *libro = nuovo(cartella, "repxls2", percorso, sizeof percorso);
+    if (!libro)
         return 1;
-    }
     lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
     lxw_format *titolo = workbook_add_format(libro);
     format_set_bold(titolo);
