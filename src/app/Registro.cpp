@@ -15,6 +15,7 @@
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/F_StampaEtichette.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -31,6 +32,7 @@ void registraFinestre()
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_DocumentoCaricoScarico>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();

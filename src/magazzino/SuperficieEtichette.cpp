@@ -1,0 +1,204 @@
+#include "magazzino/SuperficieEtichette.h"
+
+#include "platform/Dialoghi.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+
+namespace etichette {
+
+// ---- Registrazione ----
+
+void Registrazione::rettangolo(double sinistra, double alto, double destra, double basso, const QColor &colore)
+{
+    aperto.rettangoli.append({QRectF(QPointF(sinistra, alto), QPointF(destra, basso)), colore});
+}
+
+void Registrazione::testo(QPointF punto, double punti, const QString &t)
+{
+    m_punti = punti;
+    aperto.testi.append({punto, punti, t});
+}
+
+void Registrazione::fineDocumento()
+{
+    documenti.append(aperto);
+    aperto = {};
+}
+
+// ---- Lavagna ----
+
+Lavagna::Lavagna(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+double Lavagna::pxPerMmX() const { return physicalDpiX() / 25.4; }
+double Lavagna::pxPerMmY() const { return physicalDpiY() / 25.4; }
+
+void Lavagna::rettangolo(double sinistra, double alto, double destra, double basso, const QColor &colore)
+{
+    m_rettangoli.append({QRectF(QPointF(sinistra, alto), QPointF(destra, basso)), colore});
+    update();
+}
+
+void Lavagna::testo(QPointF punto, double punti, const QString &t)
+{
+    m_punti = punti;
+    m_testi.append({punto, punti, t});
+    update();
+}
+
+void Lavagna::pulisci()
+{
+    m_rettangoli.clear();
+    m_testi.clear();
+    update();
+}
+
+void Lavagna::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const double sx = pxPerMmX(), sy = pxPerMmY();
+    for (const auto &r : std::as_const(m_rettangoli)) {
+        const QRect px(QPoint(qRound(r.mm.left() * sx), qRound(r.mm.top() * sy)),
+                       QPoint(qRound(r.mm.right() * sx) - 1, qRound(r.mm.bottom() * sy) - 1));
+        p.fillRect(px, r.colore);
+    }
+    p.setPen(Qt::black);
+    for (const auto &t : std::as_const(m_testi)) {
+        QFont f = font();
+        // Point sizes at true size: the screen's physical resolution, not its logical one.
+        f.setPixelSize(std::max(1, qRound(t.punti / 72.0 * physicalDpiY())));
+        p.setFont(f);
+        const QFontMetricsF fm(f, this);
+        p.drawText(QPointF(t.mm.x() * sx, t.mm.y() * sy + fm.ascent()), t.testo);
+    }
+}
+
+void Lavagna::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) emit cliccata();
+    QWidget::mouseReleaseEvent(e);
+}
+
+// ---- StampanteEtichette ----
+
+StampanteEtichette::StampanteEtichette(QString nomeStampante) : m_nome(std::move(nomeStampante)) {}
+
+StampanteEtichette::~StampanteEtichette() { abbandona(); }
+
+bool StampanteEtichette::documentoAperto() const { return m_pittore && m_pittore->isActive(); }
+
+double StampanteEtichette::dispositivo(double mm) const { return mm * m_stampante->resolution() / 25.4; }
+
+void StampanteEtichette::apriDocumento()
+{
+    Dialoghi::RichiestaStampa r;
+    r.documento = QStringLiteral("Etichette");
+    r.voluta = Dialoghi::Destinazione::Stampante;
+    r.stampante = m_nome;
+    const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(r);
+
+    auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    stampante->setFullPage(false);   // the origin is the printable area's top-left
+    stampante->setDocName(QStringLiteral("Etichette"));
+    m_filePdf.clear();
+    if (scelta.destinazione == Dialoghi::Destinazione::Pdf) {
+        if (scelta.filePdf.isEmpty()) throw ErroreStampa(QStringLiteral("Nessun file PDF indicato"));
+        stampante->setOutputFormat(QPrinter::PdfFormat);
+        stampante->setOutputFileName(scelta.filePdf);
+        m_filePdf = scelta.filePdf;
+    } else if (!m_fileScelto.isEmpty()) {
+        // No printer installed and a file chosen for the first sheet: the next sheets
+        // follow it as file-2.pdf, file-3.pdf...
+        const QFileInfo fi(m_fileScelto);
+        m_filePdf = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("-%1.").arg(m_inviati + 1)
+                    + (fi.suffix().isEmpty() ? QStringLiteral("pdf") : fi.suffix());
+        stampante->setOutputFormat(QPrinter::PdfFormat);
+        stampante->setOutputFileName(m_filePdf);
+    } else {
+        const QString nome = scelta.stampante.isEmpty() ? m_nome : scelta.stampante;
+        const QPrinterInfo info = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
+        if (!info.isNull()) {
+            stampante->setPrinterName(info.printerName());
+        } else if (QPrinterInfo::availablePrinters().isEmpty() && nome.isEmpty()) {
+            // Nothing installed: the print dialog offers its file output.
+            QPrintDialog dialogo(stampante.get());
+            dialogo.setWindowTitle(QStringLiteral("Stampa Etichette"));
+            if (dialogo.exec() != QDialog::Accepted) throw ErroreStampa(QStringLiteral("Stampa annullata"));
+            if (stampante->outputFormat() == QPrinter::PdfFormat) {
+                m_fileScelto = stampante->outputFileName();
+                m_filePdf = m_fileScelto;
+            }
+        } else {
+            throw ErroreStampa(nome.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                              : QStringLiteral("Stampante \"%1\" non trovata").arg(nome));
+        }
+    }
+    auto pittore = std::make_unique<QPainter>();
+    if (!pittore->begin(stampante.get()))
+        throw ErroreStampa(QStringLiteral("Impossibile iniziare la stampa sulla stampante \"%1\"")
+                               .arg(m_filePdf.isEmpty() ? stampante->printerName() : m_filePdf));
+    pittore->setRenderHint(QPainter::Antialiasing, false);
+    pittore->setPen(Qt::NoPen);
+    m_stampante = std::move(stampante);
+    m_pittore = std::move(pittore);
+}
+
+void StampanteEtichette::rettangolo(double sinistra, double alto, double destra, double basso, const QColor &colore)
+{
+    if (!documentoAperto()) apriDocumento();
+    // Each edge rounded on its own: neighbouring modules share their edge exactly.
+    const QRect px(QPoint(qRound(dispositivo(sinistra)), qRound(dispositivo(alto))),
+                   QPoint(qRound(dispositivo(destra)) - 1, qRound(dispositivo(basso)) - 1));
+    if (px.width() > 0 && px.height() > 0) m_pittore->fillRect(px, colore);
+}
+
+void StampanteEtichette::testo(QPointF punto, double punti, const QString &t)
+{
+    if (!documentoAperto()) apriDocumento();
+    m_punti = punti;
+    QFont f = m_pittore->font();
+    f.setPointSizeF(std::max(0.5, punti));   // a printer's points are true points on paper
+    m_pittore->setFont(f);
+    m_pittore->setPen(Qt::black);
+    const QFontMetricsF fm(f, m_stampante.get());
+    // drawText places the baseline: move down by the ascent for the top-left corner.
+    m_pittore->drawText(QPointF(dispositivo(punto.x()), dispositivo(punto.y()) + fm.ascent()), t);
+    m_pittore->setPen(Qt::NoPen);
+}
+
+void StampanteEtichette::fineDocumento()
+{
+    if (!documentoAperto()) return;
+    m_pittore->end();
+    m_pittore.reset();
+    m_stampante.reset();
+    ++m_inviati;
+}
+
+void StampanteEtichette::abbandona()
+{
+    if (!m_pittore) return;
+    if (m_pittore->isActive()) {
+        m_stampante->abort();
+        m_pittore->end();
+    }
+    m_pittore.reset();
+    m_stampante.reset();
+    if (!m_filePdf.isEmpty()) QFile::remove(m_filePdf);
+    m_filePdf.clear();
+}
+
+} // namespace etichette
