@@ -145,7 +145,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
         tasto = 0;
         Ins_Click();
     });
-    Eventi::change(ui->Qta, this, &F_DocumentoCaricoScarico::Qta_Change);
+    magazzino::collegaSeriale(ui->Qta, ui->Seriale);
     Eventi::gotFocus(ui->Seriale, [this] { ui->Label8->show(); });
     Eventi::lostFocus(ui->Seriale, [this] { ui->Label8->hide(); });
 
@@ -417,17 +417,6 @@ void F_DocumentoCaricoScarico::CalcolaPrezzi()
     for (int r = 1; r < g.rows(); ++r)
         g.setTextMatrix(r, ColPrezzo, FormattaValuta(elenco[size_t(r - 1)].prezzo));
     ui->Totale->setText(FormattaValuta(totale(elenco)));
-}
-
-void F_DocumentoCaricoScarico::Qta_Change()
-{
-    // A serial number belongs to a single piece.
-    if (Val(ui->Qta->text()) > 1) {
-        ui->Seriale->clear();
-        ui->Seriale->setEnabled(false);
-    } else {
-        ui->Seriale->setEnabled(true);
-    }
 }
 
 void F_DocumentoCaricoScarico::Ins_Click()

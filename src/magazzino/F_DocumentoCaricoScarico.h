@@ -57,7 +57,6 @@ private:
     void CalcolaNumeroDoc();
     void nuovoDocumento();
     void passo(bool avanti);
-    void Qta_Change();
     void salvaOpzioniStampa();
 
     Ui::F_DocumentoCaricoScarico *ui;
