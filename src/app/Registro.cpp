@@ -3,8 +3,10 @@
 #include "archivi/F_CalendarioInterventi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
+#include "cantieri/F_Cantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
@@ -38,6 +40,8 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StatisticheContratti>();
 }
 
 void collegaSottosistemi()

@@ -1,0 +1,191 @@
+#pragma once
+// The data of the job-site sheet, with no window: the job site, its day log and
+// the day rows of the four kinds, the linked service calls, the number proposal
+// and check, the save of header and day, and the deletes.
+//
+// Every function throws db::DbError on an engine error (Bloccato included: the
+// window shows the busy notice and runs the call again). A save or a delete that
+// throws has written nothing: each runs in one transaction.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace cantieri {
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DI COMMESSA E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioSelezionareCommessa = "SELEZIONARE LA COMMESSA DA CANCELLARE";
+inline constexpr const char *MessaggioSelezionareGiorni = "SELEZIONARE I GIORNI DA CANCELLARE";
+
+inline constexpr const char *TipoIntestazione = "Intestazione";
+inline constexpr const char *TipoTecnici = "Tecnici";
+inline constexpr const char *TipoMateriali = "Automezzi / Attrezzature";
+inline constexpr const char *TipoSpese = "Fatture Fornitori";
+inline constexpr const char *TipoCollaboratori = "Collaboratori Esterni";
+inline constexpr const char *TipoInterventiAssociati = "Interventi Associati";
+
+// "IL GIORNO <data> - <titolo> ESISTE GIA': SELEZIONARLO DALL'ELENCO"
+QString messaggioGiornoEsistente(const QDate &data, const QString &titolo);
+
+// One job site. Amounts and texts stored as Null read as empty.
+struct Cantiere {
+    qint64 indice = 0; // 0: not stored yet
+    qint64 numeroCommessa = 0;
+    QDate dataInizio;
+    qint64 indiceCliente = 0;
+    QString cliente;
+    QString telefono;
+    QString cellulare;
+    QString indirizzo;
+    QString stato;
+    std::optional<double> prezzo;
+    QString informazioni;
+    QString contratto;
+    std::optional<double> prezzoContratto;
+    QString variante;
+    std::optional<double> prezzoVariante;
+    qint64 lucchetto = 0;
+
+    // The sheet changed the address since it showed the customer: the write-through
+    // then writes it to a stored customer (a new customer always gets it).
+    bool indirizzoClienteCambiato = false;
+};
+
+// ---- Load and browse ------------------------------------------------------
+
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value
+    Precedente   // the highest number below the value
+};
+
+std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 valore);
+inline std::optional<Cantiere> carica(db::Database &db, qint64 indice)
+{
+    return carica(db, Selezione::PerIndice, indice);
+}
+
+// ---- Number ---------------------------------------------------------------
+
+// Highest stored NumeroCommessa plus one; 1 when none is stored.
+qint64 numeroProposto(db::Database &db);
+
+// True when the job site indice (0: new) may be stored with numero: its stored row
+// carries that number already, or no other job site has it.
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
+
+// ---- Days -------------------------------------------------------------------
+
+// The key of a day within a job site.
+struct Giorno {
+    QDate data;
+    QString titolo;
+    // As the day list shows it: "dd/mm/yyyy - titolo".
+    QString testo() const;
+    bool operator==(const Giorno &) const = default;
+};
+
+// The days of a job site by date (temporary print rows make none).
+std::vector<Giorno> giorni(db::Database &db, qint64 indiceCantiere);
+
+// The note of a day, "" when the day has no header row.
+QString nota(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
+
+// Whether the job site has rows of that day.
+bool giornoEsiste(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
+
+// The four kinds of line rows, in the order of the save.
+enum class Genere { Tecnici, Materiali, Spese, Collaboratori };
+inline constexpr std::array<Genere, 4> Generi = {Genere::Tecnici, Genere::Materiali, Genere::Spese,
+                                                 Genere::Collaboratori};
+QString tipo(Genere genere);
+
+// The query of a day grid: Indice, IndiceAssociatoCantiere, IndiceRiga, Tipo,
+// Descrizione and the fields of the kind, ordered by IndiceRiga. Values: the job
+// site, the kind, the date as stored, the title.
+QString sqlGriglia(Genere genere);
+QVariantList valoriGriglia(Genere genere, qint64 indiceCantiere, const Giorno &giorno);
+
+// The query of the linked service calls of a job number, newest first.
+QString sqlInterventiAssociati();
+
+// A line row as the save writes it; numbers already read.
+struct RigaGiorno {
+    QString descrizione;
+    QString um;
+    double qta = 0;
+    double prezzoUnitario = 0;
+    double prezzoTotale = 0;
+};
+
+// The day shown on the sheet, as the save writes it.
+struct GiornoDaSalvare {
+    Giorno giorno;                                  // from the date and title boxes
+    QString note;
+    std::array<std::vector<RigaGiorno>, 4> righe;   // by Genere
+    // The stored day the sheet loaded (and whose rows it replaces); none for a new day.
+    std::optional<Giorno> caricato;
+};
+
+// ---- Save -----------------------------------------------------------------
+
+enum class Esito {
+    Pronto,            // checks passed
+    NumeroUsato,       // MessaggioNumeroUsato
+    ClienteEsistente,  // core::MessaggioClienteEsistente
+    GiornoEsistente,   // messaggioGiornoEsistente
+    Registrato
+};
+
+// The checks of the save, reading only, in the order of their messages.
+Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrato;
+    qint64 indice = 0;
+    qint64 indiceCliente = 0;
+};
+
+// In one write transaction: the checks again, the customer write-through, the
+// header, and the day when given (the rows of the loaded day, or of the day
+// named by the boxes, deleted; a header row and the grid rows written in order).
+// Refusals write nothing. A job site whose stored row is gone is stored anew.
+Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
+
+// The fields whose text is longer than the field it goes to: objectName of the
+// box, the field and its width (the first one found, in the order of the boxes).
+struct Eccedenza {
+    QString casella;
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return !casella.isEmpty(); }
+};
+Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
+
+// ---- Look-ups of the entry rows ---------------------------------------------
+
+// Every technician's name, ascending, whatever its kind.
+QStringList elencoTecnici(db::Database &db);
+// The hourly price to the customer of the first technician of that name; 0 when none.
+double prezzoAdOraTecnico(db::Database &db, const QString &tecnico);
+// The price of the article's first price-list row; none without one.
+std::optional<double> primoPrezzo(db::Database &db, qint64 indiceArticolo);
+// The collaborators named in the collaborator rows of every job site, once each.
+QStringList elencoCollaboratori(db::Database &db);
+
+// ---- Delete ---------------------------------------------------------------
+
+// The job site and every row of it (days, notes, temporary rows), in one transaction.
+void elimina(db::Database &db, qint64 indiceCantiere);
+// Every row of one day, in one transaction.
+void eliminaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
+
+} // namespace cantieri

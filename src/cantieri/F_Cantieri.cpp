@@ -1,0 +1,772 @@
+#include "cantieri/F_Cantieri.h"
+#include "ui_F_Cantieri.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/RicercaIncrementale.h"
+#include "core/Routines.h"
+#include "core/ScritturaCliente.h"
+#include "core/Variabili.h"
+#include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <cmath>
+
+using namespace cantieri;
+
+namespace {
+
+constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
+const QString Tabella = QStringLiteral("TabellaCantieri");
+
+db::Database &archivio() { return Archivio::apri(); }
+
+QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
+
+// Captions of a day grid's visible columns, from column 4 on, with the entry box
+// each lines up under.
+struct Colonna {
+    const char *titolo;
+    const char *casella;
+};
+
+std::vector<Colonna> colonne(Genere g)
+{
+    switch (g) {
+    case Genere::Tecnici:
+        return {{"Tecnico", "Tecnico"}, {"Ore", "OreTecnico"}, {"Prezzo/H", "PrezzoAdOraTecnico"},
+                {"Totale", "PrezzoTecnico"}};
+    case Genere::Materiali:
+        return {{"Articolo", "Articolo"}, {"UM", "UnitaDiMisura"}, {"Q.tà", "Qta"},
+                {"Prezzo U.", "PrezzoUnitario"}, {"Totale", "PrezzoArticolo"}};
+    case Genere::Spese:
+        return {{"Descrizione", "Spese"}, {"Totale", "PrezzoSpese"}};
+    case Genere::Collaboratori:
+        return {{"Collaboratori", "Collaboratori"}, {"Totale", "PrezzoCollaboratori"}};
+    }
+    return {};
+}
+
+// The money columns of a day grid.
+QList<int> colonneImporto(Genere g)
+{
+    switch (g) {
+    case Genere::Tecnici: return {6, 7};
+    case Genere::Materiali: return {7, 8};
+    case Genere::Spese:
+    case Genere::Collaboratori: return {5};
+    }
+    return {};
+}
+
+} // namespace
+
+F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantieri)
+{
+    ui->setupUi(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->Indice, ui->IndiceCliente, ui->IndiceArticolo, ui->IndiceInterventoAssociato, ui->IndiceRigaTecnici,
+             ui->IndiceRigaMateriali, ui->IndiceRigaSpese, ui->IndiceRigaCollaboratori, ui->Lucchetto, ui->Command9})
+        w->hide();
+    ui->FrameCollaboratori->hide();
+    ui->FrameInterventiAssociati->hide();
+    ui->ConAnteprima->setAutoExclusive(false);
+    ui->Diretta->setAutoExclusive(false);
+    ui->Lucchetto->setIconSize(QSize(28, 28));
+    ui->Giorni->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->Giorni->installEventFilter(this);
+    ui->Giorni->viewport()->installEventFilter(this);
+    for (Griglia *g : {ui->GrigliaTecnici, ui->GrigliaMateriali, ui->GrigliaSpese, ui->GrigliaCollaboratori,
+                       ui->GrigliaInterventiAssociati})
+        g->setFont(QFont(QStringLiteral("Arial"), 8));
+
+    // Customer block.
+    RicercaIncrementale::Definizione clienti;
+    clienti.tabella = QStringLiteral("TabellaContatti");
+    clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.vociMinime = 8;
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_selezioneInCorso, clienti, this);
+    connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] {
+        const int k = ui->Cliente->currentIndex();
+        if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
+            return;
+        m_ricercaClienti->cerca();
+    });
+    connect(ui->Cliente, &QComboBox::activated, this, &F_Cantieri::Cliente_Click);
+    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
+    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
+        m_modificato = true;
+        if (tasto == Eventi::Invio) {
+            ui->Indirizzo->setFocus();
+            tasto = 0;
+        }
+    });
+    Eventi::change(ui->Indirizzo, [this] {
+        if (!m_caricamento && !m_selezioneInCorso)
+            m_indirizzoCambiato = true;
+    });
+
+    // Header edits.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->NumeroCommessa, ui->DataInizio, ui->Stato, ui->Indirizzo, ui->Telefono, ui->Cellulare,
+             ui->Informazioni, ui->Contratto, ui->PrezzoContratto, ui->Variante, ui->PrezzoVariante, ui->Prezzo,
+             ui->NoteGiorno, ui->Data, ui->Titolo})
+        Eventi::change(w, [this] { segnaModifica(); });
+    Eventi::click(ui->Stato, [this] { segnaModifica(); });
+    Eventi::catena({ui->Indirizzo, ui->Informazioni, ui->Contratto, ui->PrezzoContratto, ui->Variante,
+                    ui->PrezzoVariante, ui->Data});
+    Eventi::catena({ui->Data, ui->Titolo});
+    Eventi::catena({ui->Titolo, ui->Tecnico});
+    // The job price follows both prices however they change, typed or pasted.
+    for (QWidget *w : {ui->PrezzoContratto, ui->PrezzoVariante}) {
+        Eventi::importo(w);
+        Eventi::change(w, [this] {
+            if (!m_caricamento)
+                CalcolaPrezzo();
+        });
+    }
+    CasellaData::collega(ui->DataInizio);
+    CasellaData::collega(ui->Data);
+    Eventi::dblClick(ui->NumeroCommessa, this, &F_Cantieri::NumeroCommessa_DblClick);
+    Eventi::change(ui->Indice, this, &F_Cantieri::Indice_Change);
+
+    // The lock.
+    connect(ui->Lucchetto, &QCheckBox::toggled, this, [this] { BloccaSbloccaCampi(); });
+    Eventi::mouseUp(ui->Lucchetto, [this](Qt::MouseButton) { Lucchetto_MouseUp(); });
+
+    // Day log.
+    connect(ui->Giorni, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { Giorni_Click(ui->Giorni->row(item)); });
+    connect(ui->Command7, &QPushButton::clicked, this, &F_Cantieri::Command7_Click);
+    connect(ui->Command3, &QPushButton::clicked, this, &F_Cantieri::Command3_Click);
+
+    connect(ui->Registra, &QPushButton::clicked, this, &F_Cantieri::Registra_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &F_Cantieri::Command2_Click);
+    connect(ui->Command4, &QPushButton::clicked, this, &F_Cantieri::Command4_Click);
+    connect(ui->Command5, &QPushButton::clicked, this, &F_Cantieri::Command5_Click);
+    connect(ui->Fine, &QPushButton::clicked, this, &F_Cantieri::Fine_Click);
+    connect(ui->Avanti, &QToolButton::clicked, this, &F_Cantieri::Avanti_Click);
+    connect(ui->Indietro, &QToolButton::clicked, this, &F_Cantieri::Indietro_Click);
+
+    configuraRighe();
+}
+
+F_Cantieri::~F_Cantieri()
+{
+    delete ui;
+}
+
+qint64 F_Cantieri::indice() const { return qint64(Val(ui->Indice->currentText())); }
+
+void F_Cantieri::segnaModifica()
+{
+    if (!m_caricamento)
+        m_modificato = true;
+}
+
+Griglia *F_Cantieri::griglia(Genere genere) const
+{
+    switch (genere) {
+    case Genere::Tecnici: return ui->GrigliaTecnici;
+    case Genere::Materiali: return ui->GrigliaMateriali;
+    case Genere::Spese: return ui->GrigliaSpese;
+    case Genere::Collaboratori: return ui->GrigliaCollaboratori;
+    }
+    return nullptr;
+}
+
+// ---- Opening, activation, closing ----------------------------------------------
+
+void F_Cantieri::Form_Load()
+{
+    m_giornoCaricato.reset();
+    ui->ConAnteprima->setChecked(true);
+    Archivio::tentaInSilenzio([&] {
+        ui->ConAnteprima->setChecked(LeggiVariabileSiNo("F_Cantieri_ConAnteprima"));
+        ui->Diretta->setChecked(LeggiVariabileSiNo("F_Cantieri_Diretta"));
+        ui->StampaRiepilogativa->setChecked(Val(LeggiVariabileTesto("F_Cantieri_StampaRiepilogativa")) != 0);
+        if (LeggiVariabileTesto("F_Cantieri_Collaboratori") == QLatin1String("1"))
+            Command12_Click();
+        if (LeggiVariabileTesto("F_Cantieri_FattureFornitori") == QLatin1String("1"))
+            Command8_Click();
+        if (LeggiVariabileTesto("F_Cantieri_InterventiAssociati") == QLatin1String("1"))
+            Command13_Click();
+    });
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->DataInizio->setText(TestoData(QDate::currentDate()));
+        ui->Stato->setEditText(QStringLiteral("In Corso"));
+        ui->Data->setText(TestoData(QDate::currentDate()));
+    }
+    if (Globali::IndiceCantiereDaAprire != 0) {
+        ui->Indice->setEditText(QString::number(Globali::IndiceCantiereDaAprire));
+        CaricaDocumento();
+    } else {
+        NumeroCommessa_DblClick();
+        AggiornaGriglie();
+    }
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Data->clear();
+    }
+    m_registrazioneRiuscita = true;
+    m_modificato = false;
+    m_indirizzoCambiato = false;
+}
+
+void F_Cantieri::Form_Activate()
+{
+    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
+        Cliente_Click(ui->Cliente->currentIndex());
+        Globali::ClienteDaCaricare = false;
+        Globali::IndiceClienteDaAprire = 0;
+    }
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+bool F_Cantieri::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_registrazioneRiuscita;
+}
+
+void F_Cantieri::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+}
+
+// ---- Loading and browsing ------------------------------------------------------
+
+void F_Cantieri::mostraCantiere(const Cantiere &c)
+{
+    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->NumeroCommessa->setText(QString::number(c.numeroCommessa));
+    ui->DataInizio->setText(TestoData(c.dataInizio));
+    ui->IndiceCliente->setEditText(QString::number(c.indiceCliente));
+    ui->Cliente->setEditText(c.cliente);
+    ui->Indirizzo->setText(c.indirizzo);
+    ui->Telefono->setText(c.telefono);
+    ui->Cellulare->setText(c.cellulare);
+    ui->Stato->setEditText(c.stato);
+    ui->Prezzo->setText(FormattaValuta(c.prezzo.value_or(0)));
+    ui->Informazioni->setText(c.informazioni);
+    ui->Contratto->setText(c.contratto);
+    ui->PrezzoContratto->setText(valuta(c.prezzoContratto));
+    ui->Variante->setText(c.variante);
+    ui->PrezzoVariante->setText(valuta(c.prezzoVariante));
+    ui->Lucchetto->setChecked(c.lucchetto == 1);
+    m_indirizzoCambiato = false;
+}
+
+void F_Cantieri::CaricaDocumento()
+{
+    std::optional<Cantiere> c;
+    if (!Archivio::tenta([&] { c = carica(archivio(), indice()); }) || !c) {
+        m_modificato = false;
+        return;
+    }
+    mostraCantiere(*c);
+    Globali::IndiceCantiereDaAprire = 0;
+    AggiornaGriglie();
+    CaricaListBox();
+    BloccaSbloccaCampi();
+    m_modificato = false;
+}
+
+void F_Cantieri::Avanti_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    std::optional<Cantiere> c;
+    const qint64 n = qint64(std::floor(Val(ui->NumeroCommessa->text())));
+    if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Successiva, n); }) || !c)
+        return;
+    ui->Indice->setEditText(QString::number(c->indice));
+    CaricaDocumento();
+}
+
+void F_Cantieri::Indietro_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    std::optional<Cantiere> c;
+    const qint64 n = qint64(std::ceil(Val(ui->NumeroCommessa->text())));
+    if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Precedente, n); }) || !c)
+        return;
+    ui->Indice->setEditText(QString::number(c->indice));
+    CaricaDocumento();
+}
+
+void F_Cantieri::NumeroCommessa_DblClick()
+{
+    qint64 numero = 1;
+    if (Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); }))
+        ui->NumeroCommessa->setText(QString::number(numero));
+}
+
+void F_Cantieri::PulisciCampi()
+{
+    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->Indice->setEditText(QString());
+    NumeroCommessa_DblClick();
+    ui->DataInizio->setText(TestoData(QDate::currentDate()));
+    ui->IndiceCliente->setEditText(QString());
+    ui->Cliente->setEditText(QString());
+    for (QLineEdit *e : {ui->Indirizzo, ui->Telefono, ui->Cellulare})
+        e->clear();
+    ui->Stato->setEditText(QStringLiteral("In Corso"));
+    for (QLineEdit *e : {ui->Data, ui->Titolo, ui->Prezzo, ui->Informazioni, ui->Contratto, ui->PrezzoContratto,
+                         ui->Variante, ui->PrezzoVariante, ui->IndiceInterventoAssociato})
+        e->clear();
+    ui->NoteGiorno->clear();
+    m_giornoCaricato.reset();
+    ui->Lucchetto->setChecked(false);
+    impostaFigura(false);
+    ui->Giorni->clear();
+    m_giorni.clear();
+    m_indirizzoCambiato = false;
+}
+
+void F_Cantieri::Command2_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    PulisciCampi();
+    AggiornaGriglie();
+    CaricaListBox();
+    ui->Cliente->setFocus();
+    m_modificato = false;
+}
+
+void F_Cantieri::Command4_Click()
+{
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA N° ")
+                                + ui->NumeroCommessa->text() + QStringLiteral(" , CONTINUARE?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA E TUTTI I "
+                                           "MOVIMENTI ASSOCIATI , CONTINUARE?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    const qint64 chiave = indice();
+    if (chiave == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareCommessa), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (!Archivio::tenta([&] { elimina(archivio(), chiave); }))
+        return;
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    Command2_Click();
+}
+
+// ---- The lock ----------------------------------------------------------------
+
+void F_Cantieri::Indice_Change()
+{
+    const bool memorizzato = indice() != 0;
+    ui->Lucchetto->setVisible(memorizzato);
+    ui->Command9->setVisible(memorizzato);
+}
+
+void F_Cantieri::impostaFigura(bool chiuso)
+{
+    // A picture that cannot be read leaves the box without one; the lock still works.
+    const QPixmap figura(Percorsi::nelProgramma(chiuso ? QStringLiteral("lucchetto.bmp")
+                                                        : QStringLiteral("lucchettoaperto.bmp")));
+    ui->Lucchetto->setIcon(figura.isNull() ? QIcon() : QIcon(figura));
+}
+
+void F_Cantieri::BloccaSbloccaCampi()
+{
+    const bool aperto = !ui->Lucchetto->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->NumeroCommessa, ui->DataInizio, ui->Stato, ui->Cliente, ui->Indirizzo, ui->Informazioni,
+             ui->Contratto, ui->PrezzoContratto, ui->Variante, ui->PrezzoVariante, ui->Giorni, ui->NoteGiorno,
+             ui->Data, ui->Titolo, ui->InserisciTecnico, ui->InserisciMateriale, ui->InserisciSpese,
+             ui->InserisciCollaboratori, ui->GrigliaTecnici, ui->GrigliaMateriali, ui->GrigliaSpese,
+             ui->GrigliaCollaboratori, ui->Command4, ui->Command3, ui->Command7})
+        w->setEnabled(aperto);
+    impostaFigura(!aperto);
+}
+
+void F_Cantieri::Lucchetto_MouseUp()
+{
+    impostaFigura(ui->Lucchetto->isChecked());
+    ui->Command2->setFocus();
+}
+
+// ---- Customer block ------------------------------------------------------------
+
+void F_Cantieri::Cliente_Click(int posizione)
+{
+    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
+    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
+                              ? Globali::IndiceClienteDaAprire
+                              : qint64(Val(ui->IndiceCliente->currentText()));
+    std::optional<core::ClienteScheda> cliente;
+    if (Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }) && cliente) {
+        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
+        ui->Cliente->setEditText(cliente->ragSociale);
+        ui->Telefono->setText(cliente->infoTel);
+        ui->Cellulare->setText(cliente->infoCell);
+        ui->Indirizzo->setText(cliente->indirizzo);
+        m_indirizzoCambiato = false;
+    }
+    m_modificato = true;
+}
+
+void F_Cantieri::Command5_Click()
+{
+    ui->Cliente->setFocus();
+    const qint32 cliente = qint32(std::llround(Val(ui->IndiceCliente->currentText())));
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
+}
+
+// ---- Prices, checks and save ------------------------------------------------------
+
+void F_Cantieri::CalcolaPrezzo()
+{
+    ui->Prezzo->setText(
+        FormattaValuta(core::importo(ui->PrezzoContratto->text()) + core::importo(ui->PrezzoVariante->text())));
+}
+
+bool F_Cantieri::controllacampi()
+{
+    QWidget *errato = nullptr;
+    if (!LeggiData(ui->DataInizio->text()).isValid())
+        errato = ui->DataInizio;
+    else if (ui->Cliente->currentText().isEmpty())
+        errato = ui->Cliente;
+    else if (ui->NumeroCommessa->text().isEmpty() || !core::leggiIntero(ui->NumeroCommessa->text())
+             || *core::leggiIntero(ui->NumeroCommessa->text()) == 0)
+        errato = ui->NumeroCommessa;
+    if (errato) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
+        core::mostraCasella(errato);
+        return false;
+    }
+    using core::Genere;
+    const auto importo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo, Genere::Importo}; };
+    return core::controllaCampi({
+        {ui->NumeroCommessa, Tabella, "NumeroCommessa", Genere::NumeroDocumento},
+        importo(ui->PrezzoContratto, "PrezzoContratto"),
+        importo(ui->PrezzoVariante, "PrezzoVariante"),
+        importo(ui->Prezzo, "Prezzo"),
+    });
+}
+
+Cantiere F_Cantieri::cantiereDaiCampi() const
+{
+    Cantiere c;
+    c.indice = indice();
+    c.numeroCommessa = core::intero(ui->NumeroCommessa->text());
+    c.dataInizio = LeggiData(ui->DataInizio->text());
+    c.indiceCliente = qint64(Val(ui->IndiceCliente->currentText()));
+    c.cliente = ui->Cliente->currentText();
+    c.telefono = ui->Telefono->text();
+    c.cellulare = ui->Cellulare->text();
+    c.indirizzo = ui->Indirizzo->text();
+    c.stato = ui->Stato->currentText();
+    c.prezzo = core::importo(ui->Prezzo->text());
+    c.informazioni = ui->Informazioni->text();
+    c.contratto = ui->Contratto->text();
+    c.prezzoContratto = core::importo(ui->PrezzoContratto->text());
+    c.variante = ui->Variante->text();
+    c.prezzoVariante = core::importo(ui->PrezzoVariante->text());
+    c.lucchetto = ui->Lucchetto->isChecked() ? 1 : 0;
+    c.indirizzoClienteCambiato = m_indirizzoCambiato;
+    return c;
+}
+
+Giorno F_Cantieri::giornoDeiCampi() const
+{
+    return {LeggiData(ui->Data->text()), ui->Titolo->text()};
+}
+
+std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
+{
+    GiornoDaSalvare g;
+    g.giorno = giornoDeiCampi();
+    if (!g.giorno.data.isValid())
+        return std::nullopt;
+    g.note = ui->NoteGiorno->toPlainText();
+    g.caricato = m_giornoCaricato;
+    for (Genere genere : Generi) {
+        const Griglia *gr = griglia(genere);
+        auto &righe = g.righe[size_t(genere)];
+        for (int r = 1; r < gr->rows(); ++r) {
+            RigaGiorno riga;
+            riga.descrizione = gr->textMatrix(r, 4);
+            const auto numero = [&](int colonna) { return core::importo(gr->textMatrix(r, colonna)); };
+            switch (genere) {
+            case Genere::Tecnici:
+                riga.qta = numero(5);
+                riga.prezzoUnitario = numero(6);
+                riga.prezzoTotale = numero(7);
+                break;
+            case Genere::Materiali:
+                riga.um = gr->textMatrix(r, 5);
+                riga.qta = numero(6);
+                riga.prezzoUnitario = numero(7);
+                riga.prezzoTotale = numero(8);
+                break;
+            case Genere::Spese:
+            case Genere::Collaboratori:
+                riga.prezzoTotale = numero(5);
+                break;
+            }
+            righe.push_back(riga);
+        }
+    }
+    return g;
+}
+
+void F_Cantieri::Registra_Click()
+{
+    m_registrazioneRiuscita = false;
+    if (!controllacampi())
+        return;
+    const Cantiere c = cantiereDaiCampi();
+    const std::optional<GiornoDaSalvare> g = giornoDaiCampi();
+
+    Eccedenza troppoLungo;
+    Esito esito = Esito::Pronto;
+    if (!Archivio::tenta([&] {
+            troppoLungo = testoTroppoLungo(archivio(), c, g);
+            if (!troppoLungo)
+                esito = verificaSalvataggio(archivio(), c, g);
+        }))
+        return;
+    if (troppoLungo) {
+        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
+            core::mostraCasella(casella);
+        Dialoghi::messaggio(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}),
+                            Dialoghi::Icona::Critico);
+        return;
+    }
+    Salvataggio salvato;
+    if (esito == Esito::Pronto) {
+        if (!Archivio::tenta([&] { salvato = salva(archivio(), c, g); }))
+            return;
+        esito = salvato.esito;
+    }
+    switch (esito) {
+    case Esito::NumeroUsato:
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+        return;
+    case Esito::ClienteEsistente:
+        Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
+        return;
+    case Esito::GiornoEsistente:
+        Dialoghi::messaggio(messaggioGiornoEsistente(g->giorno.data, g->giorno.titolo), Dialoghi::Icona::Critico);
+        return;
+    default:
+        break;
+    }
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        QScopedValueRollback guardia(m_selezioneInCorso, true);
+        ui->Indice->setEditText(QString::number(salvato.indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+    }
+    m_indirizzoCambiato = false;
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
+    m_modificato = false;
+    ui->NumeroCommessa->setFocus();
+    m_registrazioneRiuscita = true;
+    svuotaGiorno();
+    CaricaListBox();
+    AggiornaGriglie();
+}
+
+// ---- Day log -------------------------------------------------------------------
+
+void F_Cantieri::svuotaGiorno()
+{
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->NoteGiorno->clear();
+    ui->Data->clear();
+    ui->Titolo->clear();
+    m_giornoCaricato.reset();
+}
+
+void F_Cantieri::CaricaListBox()
+{
+    std::vector<Giorno> elenco;
+    const qint64 chiave = indice();
+    if (chiave != 0)
+        Archivio::tentaInSilenzio([&] { elenco = giorni(archivio(), chiave); });
+    ui->Giorni->clear();
+    m_giorni = elenco;
+    for (const Giorno &g : m_giorni)
+        ui->Giorni->addItem(g.testo());
+    ui->Giorni->clearSelection();
+}
+
+void F_Cantieri::CaricaNote()
+{
+    QString testo;
+    const Giorno g = giornoDeiCampi();
+    Archivio::tentaInSilenzio([&] { testo = nota(archivio(), indice(), g); });
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->NoteGiorno->setPlainText(testo);
+}
+
+void F_Cantieri::Giorni_Click(int riga)
+{
+    if (riga < 0 || riga >= int(m_giorni.size()))
+        return;
+    const Giorno scelto = m_giorni[size_t(riga)];
+    if (m_modificato && !VerificaModificato()) {
+        // The sheet stays as it was: the mark goes back to the day shown.
+        ui->Giorni->clearSelection();
+        for (size_t i = 0; m_giornoCaricato && i < m_giorni.size(); ++i)
+            if (m_giorni[i] == *m_giornoCaricato)
+                ui->Giorni->item(int(i))->setSelected(true);
+        return;
+    }
+    ui->Giorni->clearSelection();
+    for (size_t i = 0; i < m_giorni.size(); ++i)
+        if (m_giorni[i].data == scelto.data && m_giorni[i].titolo == scelto.titolo)
+            ui->Giorni->item(int(i))->setSelected(true);
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Data->setText(TestoData(scelto.data));
+        ui->Titolo->setText(scelto.titolo);
+    }
+    m_giornoCaricato = scelto;
+    CaricaNote();
+    for (Genere genere : Generi)
+        caricaGriglia(genere);
+    AggiornaInterventiAssociati_Click();
+    m_modificato = false;
+}
+
+void F_Cantieri::Command7_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    ui->Giorni->clearSelection();
+    svuotaGiorno();
+    AggiornaGriglie();
+    ui->Data->setFocus();
+}
+
+void F_Cantieri::Command3_Click()
+{
+    const QList<QListWidgetItem *> marcati = ui->Giorni->selectedItems();
+    if (marcati.isEmpty()) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareGiorni));
+        return;
+    }
+    const int riga = ui->Giorni->row(marcati.first());
+    if (riga < 0 || riga >= int(m_giorni.size()))
+        return;
+    const Giorno g = m_giorni[size_t(riga)];
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ")
+                                + marcati.first()->text() + QStringLiteral(" , CONTINUARE?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    const qint64 chiave = indice();
+    if (!Archivio::tenta([&] { eliminaGiorno(archivio(), chiave, g); }))
+        return;
+    svuotaGiorno();
+    AggiornaGriglie();
+    CaricaListBox();
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+}
+
+bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    // The day list is chosen with the mouse only; Esc starts a new day.
+    if ((oggetto == ui->Giorni || oggetto == ui->Giorni->viewport()) && evento->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape)
+            Command7_Click();
+        return true;
+    }
+    return Finestra::eventFilter(oggetto, evento);
+}
+
+// ---- Grids ---------------------------------------------------------------------
+
+void F_Cantieri::caricaGriglia(Genere genere)
+{
+    Griglia *g = griglia(genere);
+    g->setRows(1);
+    const Giorno giorno = giornoDeiCampi();
+    const qint64 chiave = indice();
+    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlGriglia(genere), valoriGriglia(genere, chiave, giorno)); })) {
+        const QList<int> importi = colonneImporto(genere);
+        for (int r = 1; r < g->rows(); ++r)
+            for (int c : importi)
+                g->setTextMatrix(r, c, FormattaValuta(core::importo(g->textMatrix(r, c))));
+    }
+    // Columns as the query has them, even when no row came back.
+    const std::vector<Colonna> visibili = colonne(genere);
+    g->setCols(4 + int(visibili.size()));
+    for (int c = 0; c < 4; ++c) {
+        g->setTextMatrix(0, c, QString());
+        g->setColWidth(c, 0);
+    }
+    for (size_t i = 0; i < visibili.size(); ++i) {
+        const int c = 4 + int(i);
+        g->setTextMatrix(0, c, QString::fromUtf8(visibili[i].titolo));
+        const QWidget *casella = findChild<QWidget *>(QString::fromLatin1(visibili[i].casella));
+        g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
+    }
+}
+
+void F_Cantieri::AggiornaInterventiAssociati_Click()
+{
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    g->setRows(1);
+    const qint64 numero = qint64(Val(ui->NumeroCommessa->text()));
+    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlInterventiAssociati(), {numero}); }))
+        for (int r = 1; r < g->rows(); ++r)
+            g->setTextMatrix(r, 4, FormattaValuta(core::importo(g->textMatrix(r, 4))));
+    static const struct { const char *titolo; int larghezza; } colonneInterventi[] = {
+        {"", 0}, {"N°", 670}, {"Data", 1200}, {"Cliente", 2700}, {"Prezzo", 1000}};
+    g->setCols(5);
+    for (int c = 0; c < 5; ++c) {
+        g->setTextMatrix(0, c, QString::fromUtf8(colonneInterventi[c].titolo));
+        g->setColWidth(c, colonneInterventi[c].larghezza);
+    }
+}
+
+void F_Cantieri::AggiornaGriglie()
+{
+    for (Genere genere : Generi)
+        caricaGriglia(genere);
+    AggiornaInterventiAssociati_Click();
+    CaricaNote();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The job-site sheet: one job site with its customer block, prices and lock, and
+// its day log (the day list, the note and the four day grids), the linked service
+// calls, browsing by job number, save and deletes. The data work is in Cantiere.h;
+// this class moves values between the boxes and those functions.
+
+#include "cantieri/Cantiere.h"
+#include "core/Finestre.h"
+
+#include <optional>
+#include <vector>
+
+namespace Ui { class F_Cantieri; }
+class Griglia;
+class RicercaIncrementale;
+class RigaDiInserimento;
+class QComboBox;
+
+class F_Cantieri : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_Cantieri(QWidget *parent = nullptr);
+    ~F_Cantieri() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void chiusuraRichiesta() override { Fine_Click(); }
+    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+
+    void Registra_Click();
+    bool VerificaModificato();
+    void CaricaDocumento();
+    void AggiornaGriglie();
+    void BloccaSbloccaCampi();
+    void Avanti_Click();
+    void Indietro_Click();
+    void Command2_Click();   // "Nuovo Cantiere"
+    void Command4_Click();   // "Cancella"
+    void Fine_Click();       // "Chiudi"
+    void Command5_Click();   // "APRI SCHEDA CLIENTE"
+    void Cliente_Click(int posizione);
+    void Indice_Change();
+    void Lucchetto_MouseUp();
+
+    // Day log.
+    void CaricaListBox();
+    void CaricaNote();
+    void Giorni_Click(int riga);
+    void Command7_Click();   // "Nuovo Giorno"
+    void Command3_Click();   // "Cancella Giorno Selezionato"
+
+    // Day rows: entry groups, take-back and insert, look-ups, panels.
+    void InserisciTecnico_Click();
+    void InserisciMateriale_Click();
+    void InserisciSpese_Click();
+    void InserisciCollaboratori_Click();
+    void Command8_Click();   // panel "FATTURE FORNITORI"
+    void Command12_Click();  // panel "COLLABORATORI"
+    void Command13_Click();  // panel "INTERVENTI ASSOCIATI"
+    void CalcolaPrezzoTecnico();
+    void Articolo_Click();
+    void GrigliaInterventiAssociati_DblClick();
+
+    // Printing and export.
+    void Command1_Click();   // "Stampa Scheda Cantiere"
+    void Command6_Click();   // printer choice
+    void Command9_Click();   // "xls"
+
+    bool modificato() const { return m_modificato; }
+    bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
+    qint64 indice() const;
+    // The day last taken from the day list.
+    std::optional<cantieri::Giorno> giornoCaricato() const { return m_giornoCaricato; }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void PulisciCampi();
+    bool controllacampi();
+    void CalcolaPrezzo();
+    void NumeroCommessa_DblClick();
+    void mostraCantiere(const cantieri::Cantiere &c);
+    cantieri::Cantiere cantiereDaiCampi() const;
+    std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
+    cantieri::Giorno giornoDeiCampi() const;
+    void caricaGriglia(cantieri::Genere genere);
+    void AggiornaInterventiAssociati_Click();
+    void svuotaGiorno();
+    void segnaModifica();
+    Griglia *griglia(cantieri::Genere genere) const;
+    void impostaFigura(bool chiuso);
+    void configuraRighe();
+    void inserisci(cantieri::Genere genere);
+    void mostraPannello(QWidget *pannello);
+    void salvaOpzioniStampa();
+    void Tecnico_GotFocus();
+    void Collaboratori_GotFocus();
+    void formattaImporti(cantieri::Genere genere);
+
+    Ui::F_Cantieri *ui;
+    RicercaIncrementale *m_ricercaClienti = nullptr;
+    RigaDiInserimento *m_righe[4] = {};
+    std::vector<cantieri::Giorno> m_giorni;            // the day list's items, in order
+    std::optional<cantieri::Giorno> m_giornoCaricato;  // DataGiornoCaricato, TitoloGiornoCaricato
+
+    bool m_modificato = false;            // SchedaModificata
+    bool m_registrazioneRiuscita = true;  // RegistrazioneRiuscita
+    bool m_selezioneInCorso = false;      // SelezioneInCorso
+    bool m_caricamento = false;           // code is writing into the boxes: no user edit
+    bool m_indirizzoCambiato = false;
+};

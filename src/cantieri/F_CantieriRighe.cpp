@@ -1,0 +1,368 @@
+// The day rows of the job-site sheet: the entry groups above the four day grids,
+// the take-back and the insert, the look-ups of technicians and articles, the
+// amounts, the lower panel and the linked service calls.
+
+#include "cantieri/F_Cantieri.h"
+#include "ui_F_Cantieri.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/Globali.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "core/Variabili.h"
+#include "magazzino/Articoli.h"
+#include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+
+using namespace cantieri;
+
+namespace {
+
+db::Database &archivio() { return Archivio::apri(); }
+
+const QColor ColoreGiorno(0xFF, 0xFF, 0xC0);        // light yellow
+const QColor ColoreInterventi(0xC0, 0xC0, 0xFF);    // light blue
+constexpr quint32 PannelloScelto = 0xC0FFC0;        // light green (&HBBGGRR)
+constexpr quint32 PannelloAltro = 0xC0C0FF;         // light red
+constexpr quint32 CasellaNome = 0xFFC0C0;           // light blue
+constexpr quint32 CasellaFattore = 0xC0C0C0;        // light grey
+
+QString testoCasella(QWidget *w)
+{
+    return RigaDiInserimento::testo(w);
+}
+
+// A number of an entry box as a grid cell shows it: the plain decimal form.
+QString cellaNumero(QWidget *w)
+{
+    return numeroSemplice(core::importo(testoCasella(w)));
+}
+
+} // namespace
+
+// ---- Set-up ----------------------------------------------------------------------
+
+void F_Cantieri::configuraRighe()
+{
+    struct Gruppo {
+        Genere genere;
+        QLineEdit *posizione;
+        QList<RigaDiInserimento::Campo> ripresa;
+    };
+    const Gruppo gruppi[] = {
+        {Genere::Tecnici, ui->IndiceRigaTecnici,
+         {{4, ui->Tecnico}, {5, ui->OreTecnico}, {6, ui->PrezzoAdOraTecnico}, {7, ui->PrezzoTecnico}}},
+        {Genere::Materiali, ui->IndiceRigaMateriali,
+         {{4, ui->Articolo}, {5, ui->UnitaDiMisura}, {6, ui->Qta}, {7, ui->PrezzoUnitario}, {8, ui->PrezzoArticolo}}},
+        {Genere::Spese, ui->IndiceRigaSpese, {{4, ui->Spese}, {5, ui->PrezzoSpese}}},
+        {Genere::Collaboratori, ui->IndiceRigaCollaboratori, {{4, ui->Collaboratori}, {5, ui->PrezzoCollaboratori}}},
+    };
+    for (const Gruppo &gr : gruppi) {
+        Griglia *g = griglia(gr.genere);
+        auto *riga = new RigaDiInserimento(g, gr.posizione, nullptr, this);
+        m_righe[size_t(gr.genere)] = riga;
+        riga->ripresa = gr.ripresa;
+        riga->colonnaNumero = 2;
+        riga->colonnaPosizione = -1;
+        riga->coloreEvidenziazione = ColoreGiorno;
+        const QList<RigaDiInserimento::Campo> campi = gr.ripresa;
+        const Genere genere = gr.genere;
+        riga->scrivi = [campi, genere](Griglia &griglia, int r) {
+            for (const auto &c : campi) {
+                const bool testo = c.colonna == 4 || (genere == Genere::Materiali && c.colonna == 5);
+                griglia.setTextMatrix(r, c.colonna, testo ? testoCasella(c.casella) : cellaNumero(c.casella));
+            }
+        };
+        riga->dopoModifica = [this, genere] {
+            formattaImporti(genere);
+            m_modificato = true;
+        };
+        QWidget *nome = campi.first().casella;
+        // A click highlights the row, except while a take-back is pending.
+        connect(g, &Griglia::click, this, [g, riga](int, int) {
+            if (!riga->doppioClickInCorso() && g->row() >= 1)
+                g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente, ColoreGiorno);
+        });
+        if (genere != Genere::Collaboratori) {
+            connect(g, &Griglia::rowColChange, this, [g, riga](int, int) {
+                if (!riga->doppioClickInCorso() && g->row() >= 1 && g->hasFocus())
+                    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente, ColoreGiorno);
+            });
+            connect(g, &Griglia::lostFocus, this, [g] {
+                if (g->row() >= 1)
+                    g->setRowBackColor(g->row(), QColor());
+            });
+        }
+        connect(g, &Griglia::gotFocus, this, [riga] { riga->azzeraDoppioClick(); });
+        connect(g, &Griglia::dblClick, this, [riga, nome](int, int) {
+            riga->doppioClic();
+            nome->setFocus();
+        });
+        Aspetto::sfondo(nome, CasellaNome);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnico),
+                       static_cast<QWidget *>(ui->UnitaDiMisura), static_cast<QWidget *>(ui->Qta),
+                       static_cast<QWidget *>(ui->PrezzoUnitario)})
+        Aspetto::sfondo(w, CasellaFattore);
+    for (QLineEdit *w : {ui->OreTecnico, ui->UnitaDiMisura, ui->Qta})
+        w->setAlignment(Qt::AlignCenter);
+    for (QLineEdit *w : {ui->PrezzoAdOraTecnico, ui->PrezzoTecnico, ui->PrezzoUnitario, ui->PrezzoArticolo,
+                         ui->PrezzoSpese, ui->PrezzoCollaboratori}) {
+        w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w->setMaxLength(10);
+    }
+    ui->PrezzoAdOraTecnico->setMaxLength(32767);
+    for (QLineEdit *w : {ui->PrezzoTecnico, ui->PrezzoUnitario, ui->PrezzoArticolo, ui->PrezzoSpese,
+                         ui->PrezzoCollaboratori})
+        Eventi::limiteDigitazione(w);
+
+    // Enter moves through each group; a point typed in a number box becomes a comma.
+    Eventi::catena({ui->Tecnico, ui->OreTecnico, ui->PrezzoAdOraTecnico, ui->PrezzoTecnico});
+    Eventi::catena({ui->Articolo, ui->UnitaDiMisura});
+    Eventi::catena({ui->Qta, ui->PrezzoUnitario, ui->PrezzoArticolo});
+    Eventi::catena({ui->Spese, ui->PrezzoSpese});
+    Eventi::catena({ui->Collaboratori, ui->PrezzoCollaboratori});
+    for (QWidget *w : {ui->OreTecnico, ui->PrezzoAdOraTecnico, ui->PrezzoTecnico, ui->Qta, ui->PrezzoUnitario,
+                       ui->PrezzoArticolo, ui->PrezzoSpese, ui->PrezzoCollaboratori})
+        Eventi::importo(w);
+    Eventi::keyPress(ui->UnitaDiMisura, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        ui->Qta->setFocus();
+        if (ui->Qta->text().isEmpty()) {
+            ui->Qta->setText(QStringLiteral("1"));
+            ui->Qta->setSelection(0, 1);
+        }
+    });
+    const auto invioInserisce = [](QWidget *w, std::function<void()> inserisci) {
+        Eventi::keyPress(w, [inserisci](int &tasto) {
+            if (tasto == Eventi::Invio) {
+                tasto = 0;
+                inserisci();
+            }
+        });
+    };
+    invioInserisce(ui->PrezzoTecnico, [this] { InserisciTecnico_Click(); });
+    invioInserisce(ui->PrezzoArticolo, [this] { InserisciMateriale_Click(); });
+    invioInserisce(ui->PrezzoSpese, [this] { InserisciSpese_Click(); });
+    invioInserisce(ui->PrezzoCollaboratori, [this] { InserisciCollaboratori_Click(); });
+    connect(ui->InserisciTecnico, &QToolButton::clicked, this, &F_Cantieri::InserisciTecnico_Click);
+    connect(ui->InserisciMateriale, &QToolButton::clicked, this, &F_Cantieri::InserisciMateriale_Click);
+    connect(ui->InserisciSpese, &QToolButton::clicked, this, &F_Cantieri::InserisciSpese_Click);
+    connect(ui->InserisciCollaboratori, &QToolButton::clicked, this, &F_Cantieri::InserisciCollaboratori_Click);
+
+    // Amounts follow the factors.
+    const auto prodotto = [](QLineEdit *a, QLineEdit *b, QLineEdit *risultato) {
+        return [a, b, risultato](int, Qt::KeyboardModifiers) {
+            risultato->setText(FormattaValuta(core::importo(a->text()) * core::importo(b->text())));
+        };
+    };
+    for (QLineEdit *w : {ui->OreTecnico, ui->PrezzoAdOraTecnico})
+        Eventi::keyUp(w, prodotto(ui->PrezzoAdOraTecnico, ui->OreTecnico, ui->PrezzoTecnico));
+    for (QLineEdit *w : {ui->Qta, ui->PrezzoUnitario})
+        Eventi::keyUp(w, prodotto(ui->PrezzoUnitario, ui->Qta, ui->PrezzoArticolo));
+
+    // Look-ups.
+    Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });
+    connect(ui->Tecnico, &QComboBox::activated, this, [this](int) {
+        m_modificato = true;
+        CalcolaPrezzoTecnico();
+    });
+    Eventi::gotFocus(ui->Collaboratori, [this] { Collaboratori_GotFocus(); });
+    auto *articoli = magazzino::ricercaArticoli(ui->Articolo, ui->IndiceArticolo, &m_selezioneInCorso,
+                                                magazzino::Campo::Descrizione, magazzino::Ambito::Ricambi, this);
+    connect(articoli, &RicercaIncrementale::scelto, this, [this] { Articolo_Click(); });
+
+    // Panels.
+    connect(ui->Command8, &QPushButton::clicked, this, &F_Cantieri::Command8_Click);
+    connect(ui->Command12, &QPushButton::clicked, this, &F_Cantieri::Command12_Click);
+    connect(ui->Command13, &QPushButton::clicked, this, &F_Cantieri::Command13_Click);
+    Aspetto::sfondo(ui->Command8, PannelloScelto);
+    Aspetto::sfondo(ui->Command12, PannelloAltro);
+    Aspetto::sfondo(ui->Command13, PannelloAltro);
+
+    // Linked service calls.
+    Griglia *interventi = ui->GrigliaInterventiAssociati;
+    connect(interventi, &Griglia::click, this, [this, interventi](int, int) {
+        if (interventi->row() < 1)
+            return;
+        interventi->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente, ColoreInterventi);
+        interventi->setCol(0);
+        ui->IndiceInterventoAssociato->setText(interventi->textMatrix(interventi->row(), 0));
+    });
+    connect(interventi, &Griglia::keyPress, this, [this, interventi](int tasto) {
+        if (tasto != Eventi::Esc || interventi->row() < 1)
+            return;
+        interventi->setRowBackColor(interventi->row(), QColor());
+        ui->IndiceInterventoAssociato->clear();
+    });
+    connect(interventi, &Griglia::lostFocus, this, [interventi] {
+        if (interventi->row() >= 1)
+            interventi->setRowBackColor(interventi->row(), QColor());
+    });
+    connect(interventi, &Griglia::dblClick, this, [this](int, int) { GrigliaInterventiAssociati_DblClick(); });
+}
+
+// ---- Insert -----------------------------------------------------------------------
+
+void F_Cantieri::formattaImporti(Genere genere)
+{
+    Griglia *g = griglia(genere);
+    const QList<int> importi = genere == Genere::Tecnici     ? QList<int>{6, 7}
+                               : genere == Genere::Materiali ? QList<int>{7, 8}
+                                                             : QList<int>{5};
+    for (int r = 1; r < g->rows(); ++r)
+        for (int c : importi)
+            g->setTextMatrix(r, c, FormattaValuta(core::importo(g->textMatrix(r, c))));
+}
+
+void F_Cantieri::inserisci(Genere genere)
+{
+    static const char *const messaggi[] = {"INSERIRE IL NOME DEL TECNICO", "INSERIRE L'ARTICOLO",
+                                           "INSERIRE LA DESCRIZIONE DELLA SPESA", "INSERIRE IL COLLABORATORE"};
+    RigaDiInserimento *riga = m_righe[size_t(genere)];
+    QWidget *nome = riga->ripresa.first().casella;
+    if (testoCasella(nome).isEmpty()) {
+        Dialoghi::messaggio(QString::fromUtf8(messaggi[size_t(genere)]));
+        nome->setFocus();
+        return;
+    }
+    // Amounts are read by the one parse routine: a text that is no number is refused.
+    std::vector<core::Casella> numeri;
+    for (const auto &c : riga->ripresa)
+        if (c.colonna != 4 && !(genere == Genere::Materiali && c.colonna == 5))
+            numeri.push_back({c.casella, QStringLiteral("TabellaAssociataCantieri"),
+                              c.colonna == 5 && genere == Genere::Tecnici ? QStringLiteral("Qta")
+                                                                         : QStringLiteral("PrezzoTotale"),
+                              core::Genere::Importo});
+    if (!core::controllaCampi(numeri))
+        return;
+    riga->inserisci();
+    {
+        QScopedValueRollback guardia(m_selezioneInCorso, true);
+        for (const auto &c : riga->ripresa)
+            RigaDiInserimento::impostaTesto(c.casella, QString());
+        if (genere == Genere::Materiali)
+            ui->IndiceArticolo->setEditText(QString());
+    }
+    riga->griglia()->setRow(riga->griglia()->rows() - 1);
+    const QLineEdit *posizione = nullptr;
+    switch (genere) {
+    case Genere::Tecnici: posizione = ui->IndiceRigaTecnici; break;
+    case Genere::Materiali: posizione = ui->IndiceRigaMateriali; break;
+    case Genere::Spese: posizione = ui->IndiceRigaSpese; break;
+    case Genere::Collaboratori: posizione = ui->IndiceRigaCollaboratori; break;
+    }
+    const_cast<QLineEdit *>(posizione)->clear();
+    m_modificato = true;
+    nome->setFocus();
+}
+
+void F_Cantieri::InserisciTecnico_Click() { inserisci(Genere::Tecnici); }
+void F_Cantieri::InserisciMateriale_Click() { inserisci(Genere::Materiali); }
+void F_Cantieri::InserisciSpese_Click() { inserisci(Genere::Spese); }
+void F_Cantieri::InserisciCollaboratori_Click() { inserisci(Genere::Collaboratori); }
+
+// ---- Look-ups -----------------------------------------------------------------------
+
+void F_Cantieri::Tecnico_GotFocus()
+{
+    QStringList tecnici;
+    if (!Archivio::tentaInSilenzio([&] { tecnici = elencoTecnici(archivio()); }))
+        return;
+    const QString testo = ui->Tecnico->currentText();
+    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    ui->Tecnico->clear();
+    ui->Tecnico->addItems(tecnici);
+    ui->Tecnico->setCurrentIndex(-1);
+    ui->Tecnico->setEditText(testo);
+}
+
+void F_Cantieri::CalcolaPrezzoTecnico()
+{
+    ui->PrezzoAdOraTecnico->clear();
+    double prezzo = 0;
+    Archivio::tentaInSilenzio([&] { prezzo = prezzoAdOraTecnico(archivio(), ui->Tecnico->currentText()); });
+    prezzo = ArrotondaPari(prezzo, 2);
+    if (prezzo != 0)
+        ui->PrezzoAdOraTecnico->setText(FormattaValuta(prezzo));
+}
+
+void F_Cantieri::Articolo_Click()
+{
+    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    const qint64 chiave = qint64(Val(ui->IndiceArticolo->currentText()));
+    std::optional<magazzino::Articolo> articolo;
+    std::optional<double> prezzo;
+    if (!Archivio::tentaInSilenzio([&] {
+            articolo = magazzino::articoloPerIndice(archivio(), chiave);
+            if (articolo)
+                prezzo = primoPrezzo(archivio(), chiave);
+        }))
+        return;
+    if (!articolo) {
+        ui->UnitaDiMisura->clear();
+        return;
+    }
+    ui->PrezzoUnitario->setText(prezzo ? FormattaValuta(*prezzo) : QString());
+    ui->UnitaDiMisura->setText(articolo->um);
+}
+
+void F_Cantieri::Collaboratori_GotFocus()
+{
+    QStringList nomi;
+    if (!Archivio::tentaInSilenzio([&] { nomi = elencoCollaboratori(archivio()); }))
+        return;
+    const QString testo = ui->Collaboratori->currentText();
+    ui->Collaboratori->clear();
+    ui->Collaboratori->addItems(nomi);
+    while (!nomi.isEmpty() && ui->Collaboratori->count() < 7)
+        ui->Collaboratori->addItem(QString());
+    ui->Collaboratori->setCurrentIndex(-1);
+    ui->Collaboratori->setEditText(testo);
+}
+
+// ---- Panels and linked calls ------------------------------------------------------
+
+void F_Cantieri::mostraPannello(QWidget *pannello)
+{
+    struct Voce {
+        QWidget *pannello;
+        QPushButton *pulsante;
+        const char *chiave;
+    };
+    const Voce voci[] = {{ui->FrameFattureFornitori, ui->Command8, "F_Cantieri_FattureFornitori"},
+                         {ui->FrameCollaboratori, ui->Command12, "F_Cantieri_Collaboratori"},
+                         {ui->FrameInterventiAssociati, ui->Command13, "F_Cantieri_InterventiAssociati"}};
+    for (const Voce &v : voci) {
+        v.pannello->setVisible(v.pannello == pannello);
+        Aspetto::sfondo(v.pulsante, v.pannello == pannello ? PannelloScelto : PannelloAltro);
+    }
+    Archivio::tentaInSilenzio([&] {
+        for (const Voce &v : voci)
+            SalvaVariabileTesto(QString::fromLatin1(v.chiave),
+                                v.pannello == pannello ? QStringLiteral("1") : QString());
+    });
+}
+
+void F_Cantieri::Command8_Click() { mostraPannello(ui->FrameFattureFornitori); }
+void F_Cantieri::Command12_Click() { mostraPannello(ui->FrameCollaboratori); }
+void F_Cantieri::Command13_Click() { mostraPannello(ui->FrameInterventiAssociati); }
+
+void F_Cantieri::GrigliaInterventiAssociati_DblClick()
+{
+    const qint32 intervento = qint32(Val(ui->IndiceInterventoAssociato->text()));
+    if (intervento == 0)
+        return;
+    core::apriScheda(QStringLiteral("F_SchedaIntervento"),
+                     [intervento] { Globali::IndiceInterventoDaAprire = intervento; });
+}

@@ -1,0 +1,558 @@
+// The job-site sheet driven through its controls on a real archive, with the real
+// customer card.
+
+#include "Ambiente.h"
+
+#include "cantieri/Cantiere.h"
+#include "cantieri/F_Cantieri.h"
+#include "contatti/F_Contatti.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace cantieri;
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 conta(const QString &sql, const QVariantList &valori = {})
+{
+    return database().scalare(sql, valori).toLongLong();
+}
+
+qint64 cliente(const QString &nome, const QString &indirizzo = "Via Roma 1", const QString &telefono = "051 1111")
+{
+    return database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel"}, {nome, indirizzo, telefono});
+}
+
+qint64 cantiere(qint64 numero, const QString &nome = "ROSSI")
+{
+    Cantiere c;
+    c.numeroCommessa = numero;
+    c.cliente = nome;
+    c.indiceCliente = database().scalare("SELECT Indice FROM TabellaContatti WHERE RagSociale = ?", {nome}).toLongLong();
+    c.dataInizio = QDate(2024, 1, 10);
+    c.stato = "In Corso";
+    c.prezzo = 100;
+    return salva(database(), c, std::nullopt).indice;
+}
+
+void giorno(qint64 indice, const QDate &data, const QString &titolo, const QString &nota, const QStringList &tecnici)
+{
+    GiornoDaSalvare g;
+    g.giorno = {data, titolo};
+    g.note = nota;
+    for (const QString &t : tecnici)
+        g.righe[size_t(Genere::Tecnici)].push_back({t, {}, 2, 30, 60});
+    g.caricato = giornoEsiste(database(), indice, g.giorno) ? std::optional<Giorno>(g.giorno) : std::nullopt;
+    QCOMPARE(salva(database(), *carica(database(), indice), g).esito, Esito::Registrato);
+}
+
+F_Cantieri *apri(qint64 indice = 0)
+{
+    Globali::IndiceCantiereDaAprire = qint32(indice);
+    return Finestre::mostra<F_Cantieri>();
+}
+
+QString testo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        return p->toPlainText();
+    return {};
+}
+
+void scrivi(QWidget *f, const QString &nome, const QString &valore)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
+}
+
+// Types into a box as the user does (the change counts as an edit).
+void digita(QWidget *f, const QString &nome, const QString &valore)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    Prova::fuoco(w);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->selectAll();
+    Prova::digita(w, valore);
+}
+
+QStringList giorniElencati(QWidget *f)
+{
+    auto *l = Prova::controllo<QListWidget>(f, "Giorni");
+    QStringList v;
+    for (int i = 0; i < l->count(); ++i)
+        v << l->item(i)->text();
+    return v;
+}
+
+void scegliGiorno(QWidget *f, int riga)
+{
+    auto *l = Prova::controllo<QListWidget>(f, "Giorni");
+    emit l->itemClicked(l->item(riga));
+}
+
+QStringList colonna(QWidget *f, const QString &griglia, int c)
+{
+    auto *g = Prova::controllo<Griglia>(f, griglia);
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, c);
+    return v;
+}
+
+QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+} // namespace
+
+class TestFinestraCantieri : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Finestre::registra<F_Contatti>(); }
+
+    void apreNuovoOConsegnato()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(7);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario"});
+        {
+            auto *f = apri();
+            QCOMPARE(testo(f, "NumeroCommessa"), QString("8"));
+            QCOMPARE(testo(f, "DataInizio"), oggi());
+            QCOMPARE(testo(f, "Stato"), QString("In Corso"));
+            QVERIFY(!Prova::controllo(f, "Lucchetto")->isVisibleTo(f));
+            QVERIFY(!Prova::controllo(f, "Command9")->isVisibleTo(f));
+            QVERIFY(giorniElencati(f).isEmpty());
+            QCOMPARE(Prova::controllo<Griglia>(f, "GrigliaTecnici")->rows(), 1);
+            Finestre::scarica<F_Cantieri>();
+        }
+        {
+            auto *f = apri(indice);
+            QCOMPARE(Globali::IndiceCantiereDaAprire, 0);
+            QCOMPARE(testo(f, "NumeroCommessa"), QString("7"));
+            QCOMPARE(testo(f, "Cliente"), QString("ROSSI"));
+            QCOMPARE(testo(f, "Prezzo"), QString("100,00"));
+            QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - Getto"});
+            QCOMPARE(testo(f, "Data"), QString());
+            QVERIFY(Prova::controllo(f, "Lucchetto")->isVisibleTo(f));
+            QVERIFY(!f->modificato());
+            Finestre::scarica<F_Cantieri>();
+        }
+        {
+            // A key naming no job site: nothing loaded, the key kept.
+            auto *f = apri(indice + 50);
+            QCOMPARE(Globali::IndiceCantiereDaAprire, qint32(indice + 50));
+            QCOMPARE(testo(f, "NumeroCommessa"), QString());
+            QCOMPARE(testo(f, "Indice"), QString::number(indice + 50));
+        }
+        Globali::IndiceCantiereDaAprire = 0;
+    }
+
+    void scorre_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("avanti") << "3" << "Avanti" << "7";
+        QTest::newRow("indietro") << "7" << "Indietro" << "3";
+        QTest::newRow("avanti dall'ultimo") << "12" << "Avanti" << "12";
+        QTest::newRow("indietro dal primo") << "3" << "Indietro" << "3";
+        QTest::newRow("indietro da nuovo") << "13" << "Indietro" << "12";
+        QTest::newRow("avanti da vuoto") << "" << "Avanti" << "3";
+        QTest::newRow("salta i doppi") << "7" << "Avanti" << "12";
+    }
+
+    void scorre()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, pulsante);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        cliente("ROSSI");
+        for (int n : {3, 7, 12})
+            cantiere(n);
+        database().inserisci("TabellaCantieri", {"NumeroCommessa", "Cliente"}, {7, "ALTRO"});
+        auto *f = apri();
+        scrivi(f, "NumeroCommessa", numero);
+        if (f->modificato())
+            amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, pulsante);
+        QCOMPARE(testo(f, "NumeroCommessa"), atteso);
+    }
+
+    void lucchetto()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        database().esegui("UPDATE TabellaCantieri SET Lucchetto = 1");
+        auto *f = apri(indice);
+        const QStringList bloccati = {
+            "NumeroCommessa", "DataInizio", "Stato", "Cliente", "Indirizzo", "Informazioni", "Contratto",
+            "PrezzoContratto", "Variante", "PrezzoVariante", "Giorni", "NoteGiorno", "Data", "Titolo",
+            "InserisciTecnico", "InserisciMateriale", "InserisciSpese", "InserisciCollaboratori", "GrigliaTecnici",
+            "GrigliaMateriali", "GrigliaSpese", "GrigliaCollaboratori", "Command4", "Command3", "Command7"};
+        const QStringList liberi = {"Telefono", "Cellulare", "Registra", "Command5", "Command8", "Command12",
+                                    "Command13", "Command1", "Command9", "Command2", "Avanti", "Indietro",
+                                    "Fine", "Lucchetto", "Tecnico", "OreTecnico", "GrigliaInterventiAssociati"};
+        for (const QString &n : bloccati)
+            QVERIFY2(!Prova::controllo(f, n)->isEnabled(), qPrintable(n));
+        for (const QString &n : liberi)
+            QVERIFY2(Prova::controllo(f, n)->isEnabled(), qPrintable(n));
+        Prova::clicca(f, "Lucchetto");
+        for (const QString &n : bloccati)
+            QVERIFY2(Prova::controllo(f, n)->isEnabled(), qPrintable(n));
+        QVERIFY(!f->modificato());
+        // A new sheet is open.
+        Prova::clicca(f, "Lucchetto");
+        Prova::clicca(f, "Command2");
+        QVERIFY(Prova::controllo(f, "Giorni")->isEnabled());
+        // Without the pictures the lock still works.
+        QFile::remove(amb.percorso("lucchetto.bmp"));
+        QFile::remove(amb.percorso("lucchettoaperto.bmp"));
+        Finestre::scarica<F_Cantieri>();
+        f = apri(indice);
+        QVERIFY(!Prova::controllo(f, "Data")->isEnabled());
+    }
+
+    void cancellaConDueDomande()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(4);
+        giorno(indice, QDate(2024, 3, 1), "A", "n", {"Mario"});
+        database().inserisci("TabellaInterventi", {"NumeroIntervento", "NumeroCantiereAssociato"}, {1, 4});
+        auto *f = apri(indice);
+        const QString prima = "ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA N° 4 , CONTINUARE?";
+        const QString seconda =
+            "ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA E TUTTI I MOVIMENTI ASSOCIATI , CONTINUARE?";
+        amb.copione().messaggio(prima, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command4");
+        amb.copione().messaggio(prima, Dialoghi::Risposta::Si).messaggio(seconda, Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), 2);
+        amb.copione()
+            .messaggio(prima, Dialoghi::Risposta::Si)
+            .messaggio(seconda, Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command4");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroCommessa"), QString("1"));
+        amb.copione()
+            .messaggio("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA N° 1 , CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio(seconda, Dialoghi::Risposta::Si)
+            .messaggio("SELEZIONARE LA COMMESSA DA CANCELLARE");
+        Prova::clicca(f, "Command4");
+    }
+
+    void scritturaCliente_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("scelto");     // the sheet holds A's index
+        QTest::addColumn<QString>("esito");   // "" saved, else the message
+        QTest::addColumn<QStringList>("clienti");
+        const QString lungo = QString(120, 'L');
+        QTest::newRow("nome lungo scritto intero") << lungo << true << "" << QStringList{"B", lungo};
+        QTest::newRow("nuovo") << "C" << false << "" << QStringList{"A", "B", "C"};
+        QTest::newRow("A rinominato") << "A2" << true << "" << QStringList{"A2", "B"};
+        QTest::newRow("B rifiutato") << "B" << true << "IL CLIENTE INSERITO ESISTE GIA', SELEZIONARLO DALL'ELENCO"
+                                     << QStringList{"A", "B"};
+    }
+
+    void scritturaCliente()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, scelto);
+        QFETCH(QString, esito);
+        QFETCH(QStringList, clienti);
+        Ambiente amb;
+        const qint64 a = cliente("A", "Via A", "051 1");
+        cliente("B", "Via B", "051 2");
+        auto *f = apri();
+        if (scelto) {
+            auto *c = Prova::controllo<QComboBox>(f, "Cliente");
+            Prova::fuoco(c);
+            Prova::digita(c, "A");
+            emit c->activated(0);
+            QCOMPARE(testo(f, "IndiceCliente"), QString::number(a));
+            QCOMPARE(testo(f, "Telefono"), QString("051 1"));
+        }
+        scrivi(f, "Cliente", nome);
+        scrivi(f, "Telefono", "999");
+        scrivi(f, "Indirizzo", "Via Nuova");
+        if (!esito.isEmpty())
+            amb.copione().messaggio(esito);
+        else
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const db::Risultato r = database().query("SELECT RagSociale FROM TabellaContatti ORDER BY RagSociale");
+        QStringList nomi;
+        for (int i = 0; i < r.conta(); ++i)
+            nomi << r.riga(i).testo("RagSociale");
+        QCOMPARE(nomi, clienti);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE InfoTel = '999'"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), esito.isEmpty() ? 1 : 0);
+        if (esito.isEmpty()) {
+            QCOMPARE(database().scalare("SELECT Cliente FROM TabellaCantieri").toString(), nome);
+            QCOMPARE(database().scalare("SELECT Telefono FROM TabellaCantieri").toString(), QString("999"));
+            QCOMPARE(conta("SELECT count(*) FROM TabellaContatti c JOIN TabellaCantieri k ON k.IndiceCliente = c.Indice "
+                           "WHERE c.RagSociale = ? AND c.Indirizzo = 'Via Nuova'", {nome}), 1);
+        }
+    }
+
+    void schedaClienteAndataERitorno()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI IMPIANTI");
+        const qint64 verdi = cliente("VERDI SRL", "Via Verde 2", "051 2222");
+        const qint64 indice = cantiere(4, "ROSSI IMPIANTI");
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(rossi));
+        Prova::clicca(f, "Command5");
+        auto *card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card);
+        QCOMPARE(testo(card, "RagSociale"), QString("ROSSI IMPIANTI"));
+        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
+        rag->setEditText(QString());
+        Prova::digita(rag, "VER");
+        rag->setEditText(rag->itemText(0));
+        emit rag->activated(0);
+        Prova::clicca(card, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
+        QCOMPARE(testo(f, "Cliente"), QString("VERDI SRL"));
+        QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde 2"));
+        QCOMPARE(testo(f, "Telefono"), QString("051 2222"));
+        QVERIFY(f->modificato());
+        QVERIFY(!Globali::ClienteDaCaricare);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT IndiceCliente FROM TabellaCantieri"), verdi);
+    }
+
+    void prezzi_data()
+    {
+        QTest::addColumn<QString>("contratto");
+        QTest::addColumn<QString>("variante");
+        QTest::addColumn<bool>("digitato");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<double>("memorizzato");
+        QTest::newRow("virgola") << "1500" << "250,5" << true << "1.750,50" << 1750.5;
+        QTest::newRow("punto digitato") << "1500.50" << "" << true << "1.500,50" << 1500.5;
+        QTest::newRow("punto incollato") << "1500.50" << "" << false << "1.500,50" << 1500.5;
+        QTest::newRow("migliaia incollate") << "1.500,50" << "1" << false << "1.501,50" << 1501.5;
+    }
+
+    void prezzi()
+    {
+        QFETCH(QString, contratto);
+        QFETCH(QString, variante);
+        QFETCH(bool, digitato);
+        QFETCH(QString, prezzo);
+        QFETCH(double, memorizzato);
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "ROSSI");
+        if (digitato) {
+            digita(f, "PrezzoContratto", contratto);
+            digita(f, "PrezzoVariante", variante);
+        } else {
+            scrivi(f, "PrezzoContratto", contratto);
+            scrivi(f, "PrezzoVariante", variante);
+        }
+        QCOMPARE(testo(f, "Prezzo"), prezzo);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaCantieri").toDouble(), memorizzato);
+        QCOMPARE(database().scalare("SELECT PrezzoContratto + PrezzoVariante FROM TabellaCantieri").toDouble(),
+                 memorizzato);
+    }
+
+    void numeroConZeriDavanti()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(12);
+        auto *f = apri(indice);
+        scrivi(f, "NumeroCommessa", "012");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT NumeroCommessa FROM TabellaCantieri"), 12);
+        // Another job's number is refused.
+        cantiere(13);
+        scrivi(f, "NumeroCommessa", "13");
+        amb.copione().messaggio("IL NUMERO DI COMMESSA E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri WHERE NumeroCommessa = 13"), 1);
+    }
+
+    void caricaConNull()
+    {
+        Ambiente amb;
+        const qint64 vecchio = database().inserisci("TabellaCantieri", {"NumeroCommessa"}, {3});
+        const qint64 pieno = database().inserisci(
+            "TabellaCantieri",
+            {"NumeroCommessa", "Cliente", "Informazioni", "Contratto", "PrezzoContratto", "Lucchetto", "Prezzo"},
+            {2, "PIENO", "info", "contr", 5, 1, 5});
+        auto *f = apri(pieno);
+        QCOMPARE(testo(f, "Informazioni"), QString("info"));
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "Indice"), QString::number(vecchio));
+        for (const char *n : {"Cliente", "DataInizio", "Informazioni", "Contratto", "PrezzoContratto", "Variante",
+                              "PrezzoVariante", "Indirizzo"})
+            QVERIFY2(testo(f, n).isEmpty(), n);
+        QVERIFY(Prova::controllo(f, "Data")->isEnabled());
+    }
+
+    void controlliInOrdine()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        const QString obbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+        scrivi(f, "DataInizio", "31/02/2024");
+        scrivi(f, "NumeroCommessa", "0");
+        amb.copione().messaggio(obbligatori);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "DataInizio"));
+        scrivi(f, "DataInizio", "01/03/2024");
+        amb.copione().messaggio(obbligatori);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Cliente"));
+        scrivi(f, "Cliente", "ROSSI");
+        for (const char *numero : {"0", "abc", ""}) {
+            scrivi(f, "NumeroCommessa", numero);
+            amb.copione().messaggio(obbligatori);
+            Prova::clicca(f, "Registra");
+            QCOMPARE(f->focusWidget(), Prova::controllo(f, "NumeroCommessa"));
+        }
+        QVERIFY(!f->registrazioneRiuscita());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+    }
+
+    void clicSuGiornoChiede()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "A", "nota A", {"Mario"});
+        giorno(indice, QDate(2024, 3, 2), "B", "nota B", {"Luca"});
+        auto *f = apri(indice);
+        scegliGiorno(f, 0);
+        QVERIFY(!f->modificato());
+        digita(f, "Contratto", "nuovo");
+        scrivi(f, "NoteGiorno", "nota A cambiata");
+        // No: the edits are dropped, the clicked day shown.
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        scegliGiorno(f, 1);
+        QCOMPARE(testo(f, "NoteGiorno"), QString("nota B"));
+        QVERIFY(!f->modificato());
+        // Yes: saved first, then the clicked day is loaded by its date and title.
+        scrivi(f, "Data", "05/03/2024");
+        amb.copione()
+            .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        scegliGiorno(f, 0);
+        QCOMPARE(giorniElencati(f), (QStringList{"01/03/2024 - A", "05/03/2024 - B"}));
+        QCOMPARE(testo(f, "Data"), QString("01/03/2024"));
+        QCOMPARE(testo(f, "NoteGiorno"), QString("nota A"));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), QStringList{"Mario"});
+        // "Nuovo Giorno" asks too; the new day's empty note is no edit.
+        digita(f, "Titolo", "x");
+        scrivi(f, "NoteGiorno", "y");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command7");
+        QCOMPARE(testo(f, "Data"), QString());
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
+        // The sheet still counts as changed: closing asks.
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+    }
+
+    void giornoSpostatoESalvato()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "prima nota", {"Mario", "Luca", "Anna"});
+        auto *f = apri(indice);
+        scegliGiorno(f, 0);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"Mario", "Luca", "Anna"}));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 6), (QStringList{"30,00", "30,00", "30,00"}));
+        scrivi(f, "Data", "02/03/2024");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(giorniElencati(f), QStringList{"02/03/2024 - Getto"});
+        QCOMPARE(testo(f, "Data"), QString());
+        QVERIFY(!f->modificato());
+        scegliGiorno(f, 0);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"Mario", "Luca", "Anna"}));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 2), (QStringList{"1", "2", "3"}));
+        QCOMPARE(testo(f, "NoteGiorno"), QString("prima nota"));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-01'"), 0);
+        // Onto another stored day: refused, nothing written.
+        giorno(indice, QDate(2024, 3, 9), "Getto", "altro", {});
+        scrivi(f, "Data", "09/03/2024");
+        amb.copione().messaggio("IL GIORNO 09/03/2024 - Getto ESISTE GIA': SELEZIONARLO DALL'ELENCO");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-02'"), 4);
+        QVERIFY(!f->registrazioneRiuscita());
+    }
+
+    void titoliVuotiApostrofiStessaData()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        auto *f = apri(indice);
+        for (const QString &titolo : {QString(), QString("Dell'Orto"), QString("Scavo")}) {
+            scrivi(f, "Data", "01/03/2024");
+            scrivi(f, "Titolo", titolo);
+            scrivi(f, "NoteGiorno", "nota " + titolo);
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+            Prova::clicca(f, "Registra");
+        }
+        QCOMPARE(giorniElencati(f), (QStringList{"01/03/2024 - ", "01/03/2024 - Dell'Orto", "01/03/2024 - Scavo"}));
+        scegliGiorno(f, 1);
+        QCOMPARE(testo(f, "Titolo"), QString("Dell'Orto"));
+        QCOMPARE(testo(f, "NoteGiorno"), QString("nota Dell'Orto"));
+        scegliGiorno(f, 0);
+        QCOMPARE(testo(f, "Titolo"), QString());
+        QCOMPARE(testo(f, "NoteGiorno"), QString("nota "));
+        amb.copione()
+            .messaggio("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO 01/03/2024 -  , CONTINUARE?",
+                       Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command3");
+        QCOMPARE(giorniElencati(f), (QStringList{"01/03/2024 - Dell'Orto", "01/03/2024 - Scavo"}));
+        amb.copione().messaggio("SELEZIONARE I GIORNI DA CANCELLARE");
+        Prova::clicca(f, "Command3");
+    }
+};
+
+QTEST_MAIN(TestFinestraCantieri)
+#include "tst_f_cantieri.moc"

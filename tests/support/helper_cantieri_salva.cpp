@@ -1,0 +1,64 @@
+// A second workstation that saves job sites.
+//   helper_cantieri_salva <database> nuovi <count> <name>
+//       stores count new job sites for "Cliente <name>", each with the proposed
+//       number; a number taken meanwhile by the other workstation is proposed again.
+//   helper_cantieri_salva <database> giorno <count> <indice> <name>
+//       saves, count times, the day 01/03/2024 "Getto" of job site indice as loaded,
+//       with three technician rows named after <name>.
+#include "cantieri/Cantiere.h"
+
+#include <QDate>
+#include <cstdio>
+#include <cstring>
+
+using namespace cantieri;
+
+int main(int argc, char *argv[])
+{
+    if (argc < 5)
+        return 2;
+    auto &db = db::Database::istanza();
+    try {
+        db.impostaAttesaBlocco(5000);
+        db.apri(QString::fromLocal8Bit(argv[1]));
+        const bool nuovi = std::strcmp(argv[2], "nuovi") == 0;
+        const int quante = std::atoi(argv[3]);
+        const QString nome = QString::fromLocal8Bit(argv[nuovi ? 4 : 5]);
+        qint64 indiceCliente = 0;
+        for (int i = 0; i < quante;) {
+            try {
+                Cantiere c;
+                std::optional<GiornoDaSalvare> g;
+                if (nuovi) {
+                    c.numeroCommessa = numeroProposto(db);
+                    c.cliente = QStringLiteral("Cliente ") + nome;
+                    c.indiceCliente = indiceCliente;
+                } else {
+                    c = *carica(db, std::atoll(argv[4]));
+                    GiornoDaSalvare giorno;
+                    giorno.giorno = {QDate(2024, 3, 1), QStringLiteral("Getto")};
+                    giorno.caricato = giorno.giorno;
+                    giorno.note = nome;
+                    for (int r = 1; r <= 3; ++r)
+                        giorno.righe[size_t(Genere::Tecnici)].push_back({nome + QString::number(r), {}, 1, 2, 2});
+                    g = giorno;
+                }
+                c.dataInizio = QDate(2024, 1, 1);
+                const Salvataggio s = salva(db, c, g);
+                if (s.esito == Esito::NumeroUsato)
+                    continue;
+                if (s.esito != Esito::Registrato)
+                    return 3;
+                indiceCliente = s.indiceCliente;
+                ++i;
+            } catch (const db::DbError &e) {
+                if (e.numero() != db::Bloccato)
+                    throw;
+            }
+        }
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
