@@ -7,6 +7,7 @@
 #include "cantieri/F_Cantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
@@ -40,6 +41,7 @@ void registraFinestre()
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StatisticheContratti>();
 }
 
 void collegaSottosistemi()

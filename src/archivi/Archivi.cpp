@@ -1,5 +1,6 @@
 #include "archivi/Archivi.h"
 
+#include "core/CondizioniSql.h"
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
 
@@ -20,24 +21,9 @@ bool conTecnico(const Descrizione &d, const Filtri &f)
     return d.tipo == Tipo::Interventi && !f.tecnico.isEmpty();
 }
 
-// The first characters of a text field equal to the typed ones, without regard to case
-// as the field compares. A range on the field itself keeps its collation and its index;
-// the typed text is a value, so "%" and "_" are themselves.
 void prefisso(Query &q, const QString &campo, const QString &testo)
 {
-    QString basso;
-    for (const QChar c : testo)
-        basso += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
-    const QChar ultima = basso.back();
-    if (!ultima.isSurrogate() && ultima.unicode() < 0xFFFF) {
-        QString alto = basso;
-        alto.back() = QChar(ultima.unicode() + 1);
-        q.sql += QStringLiteral(" AND r.%1 >= ? AND r.%1 < ?").arg(campo);
-        q.valori << basso << alto;
-    } else {
-        q.sql += QStringLiteral(" AND substr(r.%1, 1, ?) = ? COLLATE NOCASE").arg(campo);
-        q.valori << testo.toUcs4().size() << testo;
-    }
+    core::condizioneIniziaCon(q.sql, q.valori, QStringLiteral("r.") + campo, testo);
 }
 
 void uguale(Query &q, const QString &campo, const QVariant &valore)

@@ -267,19 +267,7 @@ void FinestraArchivio::Command6_Click()
 
 void FinestraArchivio::Command1_Click()
 {
-    Griglia *g = m_c.RigheArt;
-    std::vector<QStringList> righe;
-    righe.reserve(size_t(g->rows()));
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList celle;
-        celle.reserve(g->cols());
-        for (int c = 0; c < g->cols(); ++c)
-            celle << g->textMatrix(r, c);
-        righe.push_back(std::move(celle));
-    }
-    QList<int> larghezze;
-    for (int c = 0; c < g->cols(); ++c)
-        larghezze << g->colWidth(c);
+    const Griglia *g = m_c.RigheArt;
     archivi::DatiStampa s;
     s.daData = m_c.DaData->text();
     s.aData = m_c.AData->text();
@@ -289,13 +277,6 @@ void FinestraArchivio::Command1_Click()
     s.daIncassare = m_c.DaIncassare->text();
     s.incassato = m_c.Incassato->text();
     s.totaleTecnico = m_c.TotaleTecnico->text();
-    const QStringList linee = archivi::righeStampa(m_d, righe, larghezze, s, QDate::currentDate());
-    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
-        return;
-
-    Stampe::Richiesta r;
-    r.nomeBase = QStringLiteral("StampaGenerica");
-    r.personalizzabile = false;
-    r.destinazione = report::Destinazione::Anteprima;
-    Stampe::stampa(r);
+    Stampe::stampaGenerica(archivi::righeStampa(m_d, Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g), s,
+                                                QDate::currentDate()));
 }

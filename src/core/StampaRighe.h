@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
+
+class Griglia;
 
 namespace Stampe {
 
@@ -26,6 +29,14 @@ QString righello();
 // (padded on the left, its last characters kept).
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze,
                    const QList<bool> &aDestra = {});
+
+// Every cell of a grid as it shows it (row 0 the titles), and its column widths: what the
+// list prints copy.
+std::vector<QStringList> celleGriglia(const Griglia &griglia);
+QList<int> larghezzeGriglia(const Griglia &griglia);
+
+// Writes the lines and prints them through the generic list template, to the preview.
+void stampaGenerica(const QStringList &righe);
 
 // Creates the TEMP tables on this connection when missing (every helper below calls it).
 void preparaTabelleStampa(db::Database &db = db::Database::istanza());

@@ -703,6 +703,9 @@ std::vector<DescrizioneTabella> costruisci()
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
         {"TabellaInterventi", "NumeroCantiereAssociato"},
+        // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
+        {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
+        {"TabellaContrattiAssistenza", "NomeContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)

@@ -1,0 +1,26 @@
+#include "core/CondizioniSql.h"
+
+namespace core {
+
+void condizioneIniziaCon(QString &sql, QVariantList &valori, const QString &campo, const QString &testo)
+{
+    if (testo.isEmpty())
+        return;
+    QString basso;
+    for (const QChar c : testo)
+        basso += (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    const QChar ultima = basso.back();
+    // Past '@' the next character is 'A', which the collation reads as 'a': the range
+    // would take in "[" to "`". Those, surrogates and the last code unit take the slow form.
+    if (!ultima.isSurrogate() && ultima.unicode() < 0xFFFF && ultima != u'@') {
+        QString alto = basso;
+        alto.back() = QChar(ultima.unicode() + 1);
+        sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(campo);
+        valori << basso << alto;
+    } else {
+        sql += QStringLiteral(" AND substr(%1, 1, ?) = ? COLLATE NOCASE").arg(campo);
+        valori << testo.toUcs4().size() << testo;
+    }
+}
+
+} // namespace core
