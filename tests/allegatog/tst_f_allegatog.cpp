@@ -19,18 +19,6 @@
 using Dialoghi::Risposta;
 using allegatog::Genere;
 
-namespace {
-
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 class TestAllegatoG : public QObject {
     Q_OBJECT
 
@@ -273,7 +261,7 @@ private slots:
         Prova::clicca(f, QStringLiteral("Command1"));
         QCOMPARE(copione().stampe().size(), 1);
         QCOMPARE(copione().stampe().first().documento.toLower(), QStringLiteral("allegatog.rpt"));
-        const QString testo = testoPdf(copione().filePdf().first());
+        const QString testo = Prova::testoPdf(copione().filePdf().first());
         QVERIFY2(testo.contains(QStringLiteral("Brescia")), qPrintable(testo));
         QVERIFY(!testo.contains(QStringLiteral("Milano")));
         for (const char *t : {"142,5", "Luigi Verdi", "Sostituire la guarnizione", "G. CONTROLLO DELL'IMPIANTO",
