@@ -12,12 +12,16 @@
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
+#include "export/F_EsportaXLS.h"
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
+#include "offerte/F_SchedaOfferta.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -33,6 +37,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_AllegatoG>();
     Finestre::registra<F_StoricoInterventi>();
@@ -40,8 +45,11 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StatisticheContratti>();
+    Finestre::registra<F_NoleggioApparecchiature>();
+    Finestre::registra<F_StoricoNoleggi>();
 }
 
 void collegaSottosistemi()
