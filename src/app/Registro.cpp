@@ -15,6 +15,7 @@
 #include "contratti/F_TabellaContratti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
+#include "export/F_EsportaDocumentiInZentaro.h"
 #include "export/F_EsportaXLS.h"
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
@@ -53,6 +54,7 @@ void registraFinestre()
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_EsportaXLS>();
+    Finestre::registra<F_EsportaDocumentiInZentaro>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StoricoCantieri>();
     Finestre::registra<F_StatisticheContratti>();
