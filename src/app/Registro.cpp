@@ -4,11 +4,14 @@
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
 #include "cantieri/F_Cantieri.h"
+#include "cantieri/F_StoricoCantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_TabellaContratti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
 #include "export/F_EsportaXLS.h"
@@ -16,6 +19,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
@@ -35,6 +39,9 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_DocumentoCaricoScarico>();
+    Finestre::registra<F_ContrattiAssistenza>();
+    Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();
     Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
@@ -45,6 +52,7 @@ void registraFinestre()
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StoricoCantieri>();
     Finestre::registra<F_StatisticheContratti>();
     Finestre::registra<F_NoleggioApparecchiature>();
     Finestre::registra<F_StoricoNoleggi>();
