@@ -227,7 +227,7 @@ Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
     }
     const db::Riga vecchio = letto.prima();
     esito.numero = vecchio.intero(QStringLiteral("NumeroContratto"));
-    if (vecchio.isNull(QStringLiteral("Al"))) {
+    if (vecchio.testo(QStringLiteral("Al")).isEmpty()) {
         esito.motivo = QStringLiteral("MANCA LA DATA DI FINE DEL CONTRATTO");
         return esito;
     }
