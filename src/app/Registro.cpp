@@ -11,6 +11,7 @@
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
+#include "export/F_EsportaXLS.h"
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
@@ -38,6 +39,7 @@ void registraFinestre()
     Finestre::registra<F_CalendarioInterventi>();
     Finestre::registra<F_GestioneEmail>();
     Finestre::registra<F_ConfigurazioneEmail>();
+    Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StatisticheContratti>();
 }
