@@ -18,6 +18,8 @@
 #include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -42,6 +44,8 @@ void registraFinestre()
     Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
     Finestre::registra<F_StatisticheContratti>();
+    Finestre::registra<F_NoleggioApparecchiature>();
+    Finestre::registra<F_StoricoNoleggi>();
 }
 
 void collegaSottosistemi()

@@ -1,0 +1,636 @@
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "ui_F_NoleggioApparecchiature.h"
+
+#include "core/AperturaSchede.h"
+#include "core/BloccoCliente.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+#include "core/Variabili.h"
+#include "magazzino/RigaArticolo.h"
+#include "noleggi/PannelloVisite.h"
+#include "platform/Dialoghi.h"
+
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <cmath>
+
+using namespace noleggi;
+
+namespace {
+
+constexpr const char *ChiaveConAnteprima = "F_SchedaNoleggio_ConAnteprima";
+constexpr const char *ChiaveDiretta = "F_SchedaNoleggio_Diretta";
+constexpr quint32 ColoreConInterventi = 0x80FF80;
+constexpr quint32 ColoreSenzaInterventi = 0x808080;
+const QString Tabella = QStringLiteral("TabellaNoleggi");
+const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
+
+db::Database &archivio() { return Archivio::apri(); }
+
+qint64 chiave(const QString &testo) { return qint64(Val(testo)); }
+
+// Grid columns of the rented rows.
+enum { ColIndice = 0, ColIndiceArticolo = 3, ColCodice = 4, ColDescrizione = 5, ColContatore1 = 8,
+       ColContatore2 = 9 };
+
+} // namespace
+
+F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_NoleggioApparecchiature)
+{
+    ui->setupUi(this);
+    for (QWidget *w : {static_cast<QWidget *>(ui->Indice), static_cast<QWidget *>(ui->IndiceCliente),
+                       static_cast<QWidget *>(ui->IndiceArticolo), static_cast<QWidget *>(ui->IndiceMovimento)})
+        w->hide();
+    ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // Each option is cleared alone: with no saved choice neither is selected.
+    ui->ConAnteprima->setAutoExclusive(false);
+    ui->Diretta->setAutoExclusive(false);
+    impostaIndicatore(false);
+
+    m_pannello = new PannelloVisite({[this] { return indice(); }}, ui->TabInterventi);
+    ui->colonnaInterventi->addWidget(m_pannello);
+    connect(ui->SSTab1, &QTabWidget::currentChanged, this, &F_NoleggioApparecchiature::SSTab1_Click);
+
+    // The state is chosen from its list only.
+    ui->Stato->addItems({QStringLiteral("In Corso"), QStringLiteral("Chiuso")});
+    ui->Stato->lineEdit()->setReadOnly(true);
+    Eventi::keyPress(ui->Stato, [](int &tasto) { tasto = 0; });
+    connect(ui->Stato, &QComboBox::activated, this, [this](int) { m_modificato = true; });
+
+    const auto segna = [this] { m_modificato = true; };
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->Data, ui->Dal, ui->Al, ui->Indirizzo, ui->Telefono,
+                                                       ui->Cellulare, ui->Note, ui->TipoNoleggio})
+        Eventi::change(w, segna);
+    for (QLineEdit *d : {ui->Data, ui->Dal, ui->Al})
+        CasellaData::collega(d);
+
+    // Customer block, phone variant.
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, &m_caricamento,
+                                        {{ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "InfoTel"},
+                                         {ui->Cellulare, "InfoCell"}},
+                                        this);
+    m_cliente->modifica = [this] { m_modificato = true; };
+
+    // Article entry line: equipment only.
+    m_articolo = new magazzino::RigaArticolo(ui->CodiceArticolo, ui->DescrizioneArticolo, ui->IndiceArticolo, ui->Qta,
+                                             magazzino::RigaArticolo::Uso::Noleggio, &m_caricamento, this);
+    Eventi::catena({ui->Qta, ui->Seriale, ui->ContatoreIniziale1, ui->ContatoreIniziale2});
+    Eventi::keyPress(ui->ContatoreIniziale2, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        if (ui->Ins2->isEnabled())
+            Ins2_Click();
+        else
+            Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrarePrima));
+    });
+
+    Eventi::change(ui->Indice, this, &F_NoleggioApparecchiature::Indice_Change);
+    Eventi::change(ui->IndiceMovimento, this, &F_NoleggioApparecchiature::IndiceMovimento_Change);
+
+    connect(ui->RigheArt, &Griglia::click, this, [this](int, int) { RigheArt_Click(); });
+    connect(ui->RigheArt, &Griglia::rowColChange, this, [this](int, int) {
+        if (!m_selezioneInCorso)
+            RigheArt_Click();
+    });
+    connect(ui->RigheArt, &Griglia::dblClick, this, [this](int, int) { CancellaRigaArticoli_Click(); });
+    connect(ui->RigheArt, &Griglia::keyPress, this, &F_NoleggioApparecchiature::RigheArt_KeyPress);
+
+    connect(ui->Registra, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Registra_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Command1_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Command2_Click);
+    connect(ui->Command4, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Command4_Click);
+    connect(ui->Command5, &QToolButton::clicked, this, &F_NoleggioApparecchiature::Command5_Click);
+    connect(ui->Command6, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Command6_Click);
+    connect(ui->Fine, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Fine_Click);
+    connect(ui->Avanti, &QToolButton::clicked, this, &F_NoleggioApparecchiature::Avanti_Click);
+    connect(ui->Indietro, &QToolButton::clicked, this, &F_NoleggioApparecchiature::Indietro_Click);
+    connect(ui->Ins2, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Ins2_Click);
+
+    // Print options: a choice made with the mouse is saved, one made with the keyboard
+    // holds for this window only. The release reaches us before the button toggles.
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->ConAnteprima),
+                               static_cast<QAbstractButton *>(ui->Diretta)}) {
+        Eventi::mouseUp(b, [this](Qt::MouseButton) { m_sceltaColMouse = true; });
+        connect(b, &QAbstractButton::clicked, this, [this, b] {
+            QAbstractButton *altro = b == ui->Diretta ? static_cast<QAbstractButton *>(ui->ConAnteprima)
+                                                      : static_cast<QAbstractButton *>(ui->Diretta);
+            if (b->isChecked())
+                altro->setChecked(false);
+            if (m_sceltaColMouse)
+                salvaOpzioniStampa();
+            m_sceltaColMouse = false;
+        });
+    }
+}
+
+F_NoleggioApparecchiature::~F_NoleggioApparecchiature()
+{
+    delete ui;
+}
+
+qint64 F_NoleggioApparecchiature::indice() const { return chiave(ui->Indice->text()); }
+qint64 F_NoleggioApparecchiature::indiceCliente() const { return m_cliente->indiceCliente(); }
+
+// ---- Opening, activation, closing ----------------------------------------------
+
+void F_NoleggioApparecchiature::Form_Load()
+{
+    ui->ConAnteprima->setChecked(true);
+    ui->SSTab1->setTabText(1, QStringLiteral("-"));
+    ui->SSTab1->setTabEnabled(1, false);
+    ui->Ins2->setEnabled(false);
+    Archivio::tentaInSilenzio([&] {
+        ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
+        ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+    });
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Data->setText(TestoData(QDate::currentDate()));
+        ui->Stato->setEditText(QStringLiteral("In Corso"));
+    }
+    CaricaTipoNoleggio_Click();
+    m_pannello->CaricaTecnici_Click();
+    if (Globali::IndiceNoleggioDaAprire != 0) {
+        ui->Indice->setText(QString::number(Globali::IndiceNoleggioDaAprire));
+        CaricaDocumento();
+    } else {
+        proponiNumero();
+        m_pannello->Aggiorna_Click();
+        AggiornaArticoli_Click();
+    }
+    m_modificato = false;
+    m_registrazioneRiuscita = true;
+}
+
+void F_NoleggioApparecchiature::Form_Activate()
+{
+    m_cliente->Form_Activate();
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+void F_NoleggioApparecchiature::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+}
+
+void F_NoleggioApparecchiature::Command5_Click()
+{
+    ui->Cliente->setFocus();
+    m_cliente->apriSchedaCliente(core::Modo::NonModale);
+}
+
+void F_NoleggioApparecchiature::Command6_Click()
+{
+    Finestre::mostra<F_SelezioneStampante>();
+}
+
+void F_NoleggioApparecchiature::salvaOpzioniStampa()
+{
+    Archivio::tentaInSilenzio([&] {
+        SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
+        SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
+    });
+}
+
+void F_NoleggioApparecchiature::SSTab1_Click(int pagina)
+{
+    if (pagina == 1)
+        m_pannello->mostrato();
+}
+
+// ---- Number, loading and browsing ----------------------------------------------
+
+void F_NoleggioApparecchiature::proponiNumero()
+{
+    qint64 numero = 1;
+    Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); });
+    ui->NumeroNoleggio->setText(QString::number(numero));
+}
+
+bool F_NoleggioApparecchiature::caricaNoleggio(Selezione selezione, qint64 valore)
+{
+    std::optional<Noleggio> n;
+    if (!Archivio::tentaInSilenzio([&] { n = carica(archivio(), selezione, valore); }) || !n)
+        return false;
+    mostraNoleggio(*n);
+    return true;
+}
+
+void F_NoleggioApparecchiature::CaricaDocumento()
+{
+    const bool caricato = caricaNoleggio(Selezione::PerIndice, indice());
+    Globali::IndiceNoleggioDaAprire = 0;
+    if (caricato)
+        return;
+    // A key that names no rental (deleted meanwhile): a new sheet, so that no row is
+    // filed under a dead key.
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->clear();
+        proponiNumero();
+    }
+    m_pannello->Aggiorna_Click();
+    AggiornaArticoli_Click();
+    m_modificato = false;
+}
+
+void F_NoleggioApparecchiature::Avanti_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaNoleggio(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroNoleggio->text()))));
+}
+
+void F_NoleggioApparecchiature::Indietro_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaNoleggio(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroNoleggio->text()))));
+}
+
+void F_NoleggioApparecchiature::mostraNoleggio(const Noleggio &n)
+{
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->setText(QString::number(n.indice));
+        ui->NumeroNoleggio->setText(QString::number(n.numeroNoleggio));
+        ui->Data->setText(TestoData(n.data));
+        ui->Dal->setText(TestoData(n.dal));
+        ui->Al->setText(TestoData(n.al));
+        ui->IndiceCliente->setEditText(QString::number(n.indiceCliente));
+        ui->Cliente->setEditText(n.cliente);
+        ui->Indirizzo->setText(n.indirizzo);
+        ui->Telefono->setText(n.telefono);
+        ui->Cellulare->setText(n.cellulare);
+        ui->Note->setPlainText(n.note);
+        ui->TipoNoleggio->setEditText(n.tipoNoleggio);
+        ui->Stato->setEditText(n.stato);
+    }
+    PulisciCampiArticoli();
+    AggiornaArticoli_Click();
+    m_pannello->PulisciCampiInterventi();
+    m_modificato = false;
+}
+
+void F_NoleggioApparecchiature::CaricaTipoNoleggio_Click()
+{
+    QStringList tipi;
+    Archivio::tentaInSilenzio([&] { tipi = tipiNoleggio(archivio()); });
+    QScopedValueRollback caricamento(m_caricamento, true);
+    const bool eraModificato = m_modificato;
+    ui->TipoNoleggio->clear();
+    ui->TipoNoleggio->addItems(tipi);
+    ui->TipoNoleggio->setCurrentIndex(-1);
+    ui->TipoNoleggio->setEditText(QString());
+    m_modificato = eraModificato;
+}
+
+void F_NoleggioApparecchiature::Indice_Change()
+{
+    const bool salvato = indice() != 0;
+    ui->SSTab1->setTabText(1, salvato ? QStringLiteral("Selezionare un Apparecchiatura") : QStringLiteral("-"));
+    ui->SSTab1->setTabEnabled(1, false);
+    ui->Ins2->setEnabled(salvato);
+}
+
+// ---- New sheet, question, checks, save -----------------------------------------
+
+bool F_NoleggioApparecchiature::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_registrazioneRiuscita;
+}
+
+void F_NoleggioApparecchiature::PulisciCampi()
+{
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->Indice->clear();
+    proponiNumero();
+    ui->Data->setText(TestoData(QDate::currentDate()));
+    for (QLineEdit *e : {ui->Dal, ui->Al, ui->Indirizzo, ui->Telefono, ui->Cellulare})
+        e->clear();
+    ui->IndiceCliente->setEditText(QString());
+    ui->Cliente->setEditText(QString());
+    ui->Note->clear();
+    ui->TipoNoleggio->setEditText(QString());
+    ui->Stato->setEditText(QStringLiteral("In Corso"));
+}
+
+void F_NoleggioApparecchiature::Command2_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    PulisciCampi();
+    m_pannello->PulisciCampiInterventi();
+    PulisciCampiArticoli();
+    proponiNumero();
+    m_pannello->Aggiorna_Click();
+    AggiornaArticoli_Click();
+    CaricaTipoNoleggio_Click();
+    ui->SSTab1->setCurrentIndex(0);
+    ui->Cliente->setFocus();
+    m_modificato = false;
+}
+
+bool F_NoleggioApparecchiature::controllacampi()
+{
+    QWidget *errato = nullptr;
+    if (!LeggiData(ui->Data->text()).isValid())
+        errato = ui->Data;
+    else if (!LeggiData(ui->Dal->text()).isValid())
+        errato = ui->Dal;
+    else if (!LeggiData(ui->Al->text()).isValid())
+        errato = ui->Al;
+    else if (ui->Cliente->currentText().isEmpty())
+        errato = ui->Cliente;
+    else if (ui->NumeroNoleggio->text().isEmpty() || ConvertiNumero(ui->NumeroNoleggio->text()) == 0)
+        errato = ui->NumeroNoleggio;
+    if (errato) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
+        core::mostraCasella(errato);
+        return false;
+    }
+    const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
+    core::Casella numero{ui->NumeroNoleggio, Tabella, "NumeroNoleggio", core::Genere::Intero};
+    numero.minimo = -core::MassimoNumeroDocumento - 1;
+    numero.massimo = core::MassimoNumeroDocumento;
+    return core::controllaCampi({numero, testo(ui->Cliente, "Cliente"), testo(ui->Indirizzo, "Indirizzo"),
+                                 testo(ui->Telefono, "Telefono"), testo(ui->Cellulare, "Cellulare"),
+                                 testo(ui->TipoNoleggio, "TipoNoleggio"), testo(ui->Stato, "Stato")});
+}
+
+Noleggio F_NoleggioApparecchiature::noleggioDaiCampi() const
+{
+    Noleggio n;
+    n.indice = indice();
+    n.numeroNoleggio = core::intero(ui->NumeroNoleggio->text());
+    n.data = LeggiData(ui->Data->text());
+    n.dal = LeggiData(ui->Dal->text());
+    n.al = LeggiData(ui->Al->text());
+    n.indiceCliente = indiceCliente();
+    n.cliente = ui->Cliente->currentText();
+    n.telefono = ui->Telefono->text();
+    n.indirizzo = ui->Indirizzo->text();
+    n.cellulare = ui->Cellulare->text();
+    n.note = ui->Note->toPlainText();
+    n.tipoNoleggio = ui->TipoNoleggio->currentText();
+    n.stato = ui->Stato->currentText();
+    return n;
+}
+
+void F_NoleggioApparecchiature::Registra_Click()
+{
+    m_registrazioneRiuscita = false;
+    if (!controllacampi())
+        return;
+    const Noleggio n = noleggioDaiCampi();
+    Esito esito = Esito::Pronto;
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), n); }))
+        return;
+    if (esito == Esito::DaConfermare
+        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    Salvataggio salvato;
+    if (esito != Esito::NumeroUsato) {
+        if (!Archivio::tenta([&] { salvato = salva(archivio(), n); }, QString::fromUtf8(MessaggioErroreRegistrazione)))
+            return;
+        esito = salvato.esito;
+    }
+    if (esito == Esito::NumeroUsato) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+        return;
+    }
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->setText(QString::number(salvato.indice));
+    }
+    m_pannello->Aggiorna_Click();
+    AggiornaArticoli_Click();
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
+    m_modificato = false;
+    ui->NumeroNoleggio->setFocus();
+    m_registrazioneRiuscita = true;
+}
+
+// ---- Delete and print ------------------------------------------------------------
+
+void F_NoleggioApparecchiature::Command4_Click()
+{
+    const qint64 chiaveNoleggio = indice();
+    bool conInterventi = false;
+    if (!Archivio::tenta([&] { conInterventi = chiaveNoleggio != 0 && haInterventi(archivio(), chiaveNoleggio); }))
+        return;
+    if (conInterventi) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioConInterventi));
+        return;
+    }
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL NOLEGGIO N° ")
+                                + ui->NumeroNoleggio->text() + QStringLiteral(" DEL ") + ui->Data->text()
+                                + QStringLiteral(" CON TUTTI I MOVIMENTI ED ESSO ASSOCIATI, CONTINUARE?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (chiaveNoleggio == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
+        return;
+    }
+    Cancellazione esito = Cancellazione::Cancellato;
+    if (!Archivio::tenta([&] { esito = elimina(archivio(), chiaveNoleggio); }))
+        return;
+    if (esito == Cancellazione::ConInterventi) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioConInterventi));
+        return;
+    }
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    Command2_Click();
+}
+
+void F_NoleggioApparecchiature::PreparaStampaDettagli()
+{
+    QList<QStringList> righe;
+    for (int r = 1; r < ui->RigheArt->rows(); ++r) {
+        QStringList celle;
+        for (int c = ColCodice; c <= ColContatore2; ++c)
+            celle << ui->RigheArt->textMatrix(r, c);
+        righe << celle;
+    }
+    Stampe::scriviRighe(righeStampa(righe), indice(), archivio());
+}
+
+void F_NoleggioApparecchiature::Command1_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    if (indice() == 0)
+        return;
+    if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
+        Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (!Archivio::tenta([&] { PreparaStampaDettagli(); }))
+        return;
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("schedanoleggio");
+    r.personalizzabile = false;
+    r.selezione = {{QStringLiteral("tabellanoleggi.indice"), report::Operatore::Uguale, indice()}};
+    r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
+                                                   : report::Destinazione::Stampante;
+    Stampe::stampa(r);
+}
+
+// ---- Rented equipment rows ---------------------------------------------------------
+
+void F_NoleggioApparecchiature::AggiornaArticoli_Click()
+{
+    Griglia *g = ui->RigheArt;
+    QScopedValueRollback selezione(m_selezioneInCorso, true);
+    g->hide();
+    g->setRows(1);
+    if (!Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlRighe(), {indice()}); }))
+        return;
+    g->show();
+    if (g->cols() < 10)
+        g->setCols(10);
+    const struct { int colonna; const char *titolo; int twips; } colonne[] = {
+        {0, nullptr, 0}, {1, nullptr, 0}, {2, nullptr, 0}, {3, nullptr, 0}, {4, "Codice", 1545},
+        {5, "Articolo", 3615}, {6, "Qtà", 600}, {7, "Seriale", 1665}, {8, "Contatore Iniziale 1", 1785},
+        {9, "Contatore Iniziale 2", 1785}};
+    for (const auto &c : colonne) {
+        if (c.titolo)
+            g->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
+        g->setColWidth(c.colonna, c.twips);
+    }
+}
+
+void F_NoleggioApparecchiature::PulisciCampiArticoli()
+{
+    QScopedValueRollback caricamento(m_caricamento, true);
+    ui->IndiceArticolo->setEditText(QString());
+    ui->IndiceMovimento->clear();
+    ui->CodiceArticolo->clear();
+    ui->DescrizioneArticolo->setEditText(QString());
+    for (QLineEdit *e : {ui->Qta, ui->Seriale, ui->ContatoreIniziale2, ui->ContatoreIniziale1})
+        e->clear();
+    impostaIndicatore(false);
+}
+
+void F_NoleggioApparecchiature::impostaIndicatore(bool conInterventi)
+{
+    Aspetto::sfondo(ui->ShapeContatore, conInterventi ? ColoreConInterventi : ColoreSenzaInterventi);
+}
+
+void F_NoleggioApparecchiature::IndiceMovimento_Change()
+{
+    const bool selezionata = chiave(ui->IndiceMovimento->text()) != 0;
+    ui->SSTab1->setTabText(1, selezionata ? QStringLiteral("Interventi Apparecchiatura")
+                                          : QStringLiteral("Selezionare un Apparecchiatura"));
+    ui->SSTab1->setTabEnabled(1, selezionata);
+    if (!selezionata)
+        m_pannello->selezionaRiga({});
+}
+
+void F_NoleggioApparecchiature::RigheArt_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() <= 0)
+        return;
+    QScopedValueRollback selezione(m_selezioneInCorso, true);
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    const int r = g->row();
+    RigaSelezionata riga;
+    riga.indiceMovimento = chiave(g->textMatrix(r, ColIndice));
+    riga.indiceArticolo = chiave(g->textMatrix(r, ColIndiceArticolo));
+    riga.articolo = g->textMatrix(r, ColDescrizione);
+    riga.contatoreIniziale1 = ConvertiNumero(g->textMatrix(r, ColContatore1));
+    riga.contatoreIniziale2 = ConvertiNumero(g->textMatrix(r, ColContatore2));
+    ui->IndiceMovimento->setText(QString::number(riga.indiceMovimento));
+    m_pannello->selezionaRiga(riga);
+    ControllaEsistenzaInterventiApparecchiatura();
+}
+
+void F_NoleggioApparecchiature::ControllaEsistenzaInterventiApparecchiatura()
+{
+    bool con = false;
+    const qint64 riga = m_pannello->rigaSelezionata().indiceMovimento;
+    if (Archivio::tentaInSilenzio([&] { con = rigaHaInterventi(archivio(), riga); }))
+        impostaIndicatore(con);
+}
+
+void F_NoleggioApparecchiature::RigheArt_KeyPress(int tasto)
+{
+    if (tasto != Eventi::Esc)
+        return;
+    Griglia *g = ui->RigheArt;
+    if (g->row() > 0)
+        g->setRowBackColor(g->row(), QColor());
+    PulisciCampiArticoli();
+    m_pannello->Aggiorna_Click();
+}
+
+void F_NoleggioApparecchiature::Ins2_Click()
+{
+    if (indice() == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareNoleggio), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (m_articolo->indiceArticolo() == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareApparecchiatura), Dialoghi::Icona::Critico);
+        ui->DescrizioneArticolo->setFocus();
+        return;
+    }
+    using core::Genere;
+    if (!core::controllaCampi({{ui->CodiceArticolo, TabellaRighe, "CodiceArticolo"},
+                               {ui->DescrizioneArticolo, TabellaRighe, "DescrizioneArticolo"},
+                               {ui->Qta, TabellaRighe, "Qta", Genere::Intero},
+                               {ui->Seriale, TabellaRighe, "Seriale"},
+                               {ui->ContatoreIniziale1, TabellaRighe, "ContatoreIniziale1", Genere::Intero},
+                               {ui->ContatoreIniziale2, TabellaRighe, "ContatoreIniziale2", Genere::Intero}}))
+        return;
+    RigaNoleggiata r;
+    r.indiceArticolo = m_articolo->indiceArticolo();
+    r.codiceArticolo = ui->CodiceArticolo->text();
+    r.descrizioneArticolo = ui->DescrizioneArticolo->currentText();
+    r.qta = double(core::intero(ui->Qta->text()));
+    r.seriale = ui->Seriale->text();
+    r.contatoreIniziale1 = double(core::intero(ui->ContatoreIniziale1->text()));
+    r.contatoreIniziale2 = double(core::intero(ui->ContatoreIniziale2->text()));
+    const qint64 noleggio = indice();
+    const qint64 movimento = chiave(ui->IndiceMovimento->text());
+    if (!Archivio::tenta([&] { salvaRiga(archivio(), noleggio, movimento, r); }))
+        return;
+    ui->CodiceArticolo->setFocus();
+    PulisciCampiArticoli();
+    AggiornaArticoli_Click();
+}
+
+void F_NoleggioApparecchiature::CancellaRigaArticoli_Click()
+{
+    const qint64 movimento = chiave(ui->IndiceMovimento->text());
+    Cancellazione esito = Cancellazione::Cancellato;
+    if (!Archivio::tenta([&] { esito = eliminaRiga(archivio(), movimento); }))
+        return;
+    if (esito == Cancellazione::ConInterventi) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioRigaConInterventi));
+        return;
+    }
+    ui->CodiceArticolo->setFocus();
+    PulisciCampiArticoli();
+    AggiornaArticoli_Click();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The rental sheet: one rental header with its customer, browsing, new sheet, checks,
+// save, delete and print; the rented equipment rows on the first tab; the visits of
+// the selected row on the second (PannelloVisite). The data work is in Noleggio.h.
+
+#include "core/Finestre.h"
+#include "noleggi/Noleggio.h"
+
+namespace Ui { class F_NoleggioApparecchiature; }
+namespace core { class BloccoCliente; }
+namespace magazzino { class RigaArticolo; }
+
+namespace noleggi { class PannelloVisite; }
+
+class F_NoleggioApparecchiature : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_NoleggioApparecchiature(QWidget *parent = nullptr);
+    ~F_NoleggioApparecchiature() override;
+
+    qint64 indice() const;
+    qint64 indiceCliente() const;
+    bool modificato() const { return m_modificato; }
+    bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
+    noleggi::PannelloVisite *pannelloVisite() const { return m_pannello; }
+
+    // ---- Handlers ------------------------------------------------------------
+    void Form_Load() override;
+    void Form_Activate() override;
+    void chiusuraRichiesta() override { Fine_Click(); }
+    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+
+    void Registra_Click();
+    bool VerificaModificato();
+    void Avanti_Click();
+    void Indietro_Click();
+    void CaricaDocumento();
+    void Command1_Click();   // print
+    void Command2_Click();   // "Nuova Scheda"
+    void Command4_Click();   // "Cancella"
+    void Command5_Click();   // customer card
+    void Command6_Click();   // printer choice
+    void Fine_Click();       // "Chiudi"
+    void Ins2_Click();       // store a rented row
+    void CancellaRigaArticoli_Click();
+    void AggiornaArticoli_Click();
+    void PulisciCampiArticoli();
+    void CaricaTipoNoleggio_Click();
+    // The detail lines of the print, written for the rental shown.
+    void PreparaStampaDettagli();
+
+private:
+    bool caricaNoleggio(noleggi::Selezione selezione, qint64 valore);
+    void mostraNoleggio(const noleggi::Noleggio &n);
+    noleggi::Noleggio noleggioDaiCampi() const;
+    bool controllacampi();
+    void PulisciCampi();
+    void proponiNumero();
+    void Indice_Change();
+    void IndiceMovimento_Change();
+    void RigheArt_Click();
+    void RigheArt_KeyPress(int tasto);
+    void ControllaEsistenzaInterventiApparecchiatura();
+    void SSTab1_Click(int pagina);
+    void salvaOpzioniStampa();
+    void impostaIndicatore(bool conInterventi);
+
+    Ui::F_NoleggioApparecchiature *ui;
+    noleggi::PannelloVisite *m_pannello = nullptr;
+    core::BloccoCliente *m_cliente = nullptr;
+    magazzino::RigaArticolo *m_articolo = nullptr;
+
+    bool m_modificato = false;
+    bool m_caricamento = false;
+    bool m_registrazioneRiuscita = false;
+    bool m_selezioneInCorso = false;
+    bool m_sceltaColMouse = false;
+};

@@ -1,0 +1,161 @@
+#include "noleggi/F_StoricoNoleggi.h"
+#include "ui_F_StoricoNoleggi.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/CasellaData.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/StampaRighe.h"
+
+#include <QStyle>
+
+using namespace noleggi;
+
+namespace {
+
+constexpr int ColonnaQuantita = 7;
+
+} // namespace
+
+F_StoricoNoleggi::F_StoricoNoleggi(QWidget *parent) : Finestra(parent), ui(new Ui::F_StoricoNoleggi)
+{
+    ui->setupUi(this);
+    ui->IndiceNoleggio->hide();
+    ui->AggiornaArticolo->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->Stato->addItems({QStringLiteral("In Corso"), QStringLiteral("Chiuso")});
+    CasellaData::collega(ui->Dal);
+    CasellaData::collega(ui->Al);
+    connect(ui->AggiornaArticolo, &QToolButton::clicked, this, &F_StoricoNoleggi::Aggiorna_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &F_StoricoNoleggi::Command1_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &F_StoricoNoleggi::Command2_Click);
+    connect(ui->StampaContratto, &QPushButton::clicked, this, &F_StoricoNoleggi::StampaContratto_Click);
+    connect(ui->Fine, &QPushButton::clicked, this, &F_StoricoNoleggi::Fine_Click);
+    connect(ui->Griglia, &Griglia::click, this, [this](int, int) { Griglia_Click(); });
+    connect(ui->Griglia, &Griglia::dblClick, this, [this](int, int) { Griglia_DblClick(); });
+}
+
+F_StoricoNoleggi::~F_StoricoNoleggi()
+{
+    delete ui;
+}
+
+void F_StoricoNoleggi::Form_Load()
+{
+    ui->Stato->setCurrentIndex(-1);
+    ui->Stato->setEditText(QString());
+    Aggiorna_Click();
+}
+
+void F_StoricoNoleggi::Form_Activate()
+{
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->StampaContratto->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+FiltriStorico F_StoricoNoleggi::filtri() const
+{
+    return {ui->Dal->text(), ui->Al->text(), ui->Stato->currentText()};
+}
+
+void F_StoricoNoleggi::Aggiorna_Click()
+{
+    AggiornaGriglia_Click();
+}
+
+void F_StoricoNoleggi::AggiornaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    g->hide();
+    g->setRows(1);
+    const FiltriStorico f = filtri();
+    const QueryStorico q = queryStorico(f);
+    QHash<qint64, qint64> quantita;
+    if (!Archivio::tentaInSilenzio([&] {
+            g->riempi(Archivio::apri(), q.sql, q.valori);
+            quantita = quantitaNoleggiate(Archivio::apri(), f);
+        }))
+        return;
+    if (g->cols() < 8)
+        g->setCols(8);
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, ColonnaQuantita,
+                         QString::number(quantita.value(qint64(Val(g->textMatrix(r, 0))), 0)));
+    g->show();
+    DimensionaGriglia_Click();
+}
+
+void F_StoricoNoleggi::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    const struct { const char *titolo; int twips; } colonne[] = {
+        {"", 0}, {"N°", 600}, {"Data", 1200}, {"Dal", 1200}, {"Al", 1200}, {"Cliente", 2500}, {"Stato", 1200},
+        {"Q.tà App.", 1000}};
+    for (int c = 0; c < 8; ++c) {
+        g->setTextMatrix(0, c, QString::fromUtf8(colonne[c].titolo));
+        g->setColWidth(c, colonne[c].twips);
+    }
+    g->setColAlignment(ColonnaQuantita, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void F_StoricoNoleggi::Griglia_Click()
+{
+    Griglia *g = ui->Griglia;
+    if (g->row() == 0)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    ui->IndiceNoleggio->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+}
+
+void F_StoricoNoleggi::Griglia_DblClick()
+{
+    const qint32 indice = qint32(Val(ui->IndiceNoleggio->text()));
+    if (indice == 0)
+        return;
+    // The sheet's own question comes first: unsaved edits are never dropped unasked.
+    core::apriScheda(QStringLiteral("F_NoleggioApparecchiature"),
+                     [indice] { Globali::IndiceNoleggioDaAprire = indice; });
+}
+
+void F_StoricoNoleggi::Command2_Click()
+{
+    ui->Dal->clear();
+    ui->Al->clear();
+    ui->Stato->setEditText(QString());
+}
+
+void F_StoricoNoleggi::Command1_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+void F_StoricoNoleggi::StampaContratto_Click()
+{
+    Griglia *g = ui->Griglia;
+    QList<QStringList> righe;
+    for (int r = 0; r < g->rows(); ++r) {
+        QStringList celle;
+        for (int c = 0; c < g->cols(); ++c)
+            celle << g->textMatrix(r, c);
+        righe << celle;
+    }
+    QList<int> larghezze;
+    for (int c = 0; c < g->cols(); ++c)
+        larghezze << g->colWidth(c);
+    const QStringList linee = righeStampaStorico(righe, larghezze, TestoData(QDate::currentDate()));
+    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+        return;
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("StampaGenerica");
+    r.personalizzabile = false;
+    r.destinazione = report::Destinazione::Anteprima;
+    r.erroriSilenziosi = true;
+    Stampe::stampa(r);
+}
+
+void F_StoricoNoleggi::Fine_Click()
+{
+    Finestre::scarica(this);
+}

@@ -1,0 +1,225 @@
+#include "noleggi/Noleggio.h"
+
+#include "core/StampaRighe.h"
+
+namespace noleggi {
+
+namespace {
+
+const QString Tabella = QStringLiteral("TabellaNoleggi");
+const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
+
+QVariant dataONull(const QDate &d)
+{
+    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+}
+
+QDate data(const db::Riga &r, const QString &campo)
+{
+    return r.isNull(campo) ? QDate() : r.data(campo);
+}
+
+Noleggio daRiga(const db::Riga &r)
+{
+    Noleggio n;
+    n.indice = r.intero("Indice");
+    n.numeroNoleggio = r.intero("NumeroNoleggio");
+    n.data = data(r, "Data");
+    n.dal = data(r, "Dal");
+    n.al = data(r, "Al");
+    n.indiceCliente = r.intero("IndiceCliente");
+    n.cliente = r.testo("Cliente");
+    n.telefono = r.testo("Telefono");
+    n.indirizzo = r.testo("Indirizzo");
+    n.cellulare = r.testo("Cellulare");
+    n.note = r.testo("Note");
+    n.tipoNoleggio = r.testo("TipoNoleggio");
+    n.stato = r.testo("Stato");
+    return n;
+}
+
+db::Campi campi(const Noleggio &n)
+{
+    return {
+        {"NumeroNoleggio", n.numeroNoleggio},
+        {"Data", dataONull(n.data)},
+        {"Dal", dataONull(n.dal)},
+        {"Al", dataONull(n.al)},
+        {"Cliente", n.cliente},
+        {"IndiceCliente", n.indiceCliente},
+        {"Indirizzo", n.indirizzo},
+        {"Telefono", n.telefono},
+        {"Cellulare", n.cellulare},
+        {"Note", n.note},
+        {"TipoNoleggio", n.tipoNoleggio},
+        {"Stato", n.stato},
+    };
+}
+
+bool esiste(db::Database &db, qint64 indice)
+{
+    return indice != 0
+           && db.scalare(QStringLiteral("SELECT 1 FROM TabellaNoleggi WHERE Indice = ?"), {indice}).isValid();
+}
+
+} // namespace
+
+std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore)
+{
+    QString sql = QStringLiteral("SELECT * FROM TabellaNoleggi ");
+    switch (selezione) {
+    case Selezione::PerIndice:
+        sql += QStringLiteral("WHERE Indice = ?");
+        break;
+    case Selezione::Successiva:
+        sql += QStringLiteral("WHERE NumeroNoleggio > ? ORDER BY NumeroNoleggio, Indice LIMIT 1");
+        break;
+    case Selezione::Precedente:
+        sql += QStringLiteral("WHERE NumeroNoleggio < ? ORDER BY NumeroNoleggio DESC, Indice DESC LIMIT 1");
+        break;
+    }
+    const db::Risultato r = db.query(sql, {valore});
+    if (r.vuoto())
+        return std::nullopt;
+    return daRiga(r.prima());
+}
+
+qint64 numeroProposto(db::Database &db)
+{
+    const QVariant massimo = db.scalare(QStringLiteral("SELECT MAX(NumeroNoleggio) FROM TabellaNoleggi"));
+    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+}
+
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
+{
+    return !db.scalare(QStringLiteral("SELECT 1 FROM TabellaNoleggi WHERE NumeroNoleggio = ? AND Indice <> ? LIMIT 1"),
+                       {numero, indice})
+                .isValid();
+}
+
+QStringList tipiNoleggio(db::Database &db)
+{
+    return db.valoriDistinti(Tabella, QStringLiteral("TipoNoleggio"), true);
+}
+
+Esito verificaSalvataggio(db::Database &db, const Noleggio &n)
+{
+    if (!numeroLibero(db, n.numeroNoleggio, n.indice))
+        return Esito::NumeroUsato;
+    return esiste(db, n.indice) ? Esito::DaConfermare : Esito::Pronto;
+}
+
+Salvataggio salva(db::Database &db, const Noleggio &n)
+{
+    // The write lock first, so that no other workstation stores the number between
+    // the check and the write.
+    db::Transazione t(db, true);
+    if (!numeroLibero(db, n.numeroNoleggio, n.indice))
+        return {Esito::NumeroUsato, n.indice};
+    Salvataggio s{Esito::Registrato, n.indice};
+    if (esiste(db, n.indice))
+        db.aggiorna(Tabella, QStringLiteral("Indice"), n.indice, campi(n));
+    else
+        s.indice = db.inserisci(Tabella, campi(n));
+    t.conferma();
+    return s;
+}
+
+bool haInterventi(db::Database &db, qint64 indice)
+{
+    return db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE IndiceAssociato IN "
+                                     "(SELECT Indice FROM TabellaMovimentiArticoli "
+                                     "WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio') LIMIT 1"),
+                      {indice})
+        .isValid();
+}
+
+Cancellazione elimina(db::Database &db, qint64 indice)
+{
+    db::Transazione t(db, true);
+    if (haInterventi(db, indice))
+        return Cancellazione::ConInterventi;
+    db.esegui(QStringLiteral("DELETE FROM TabellaNoleggi WHERE Indice = ?"), {indice});
+    db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? "
+                             "AND Tipo = 'Noleggio'"),
+              {indice});
+    t.conferma();
+    return Cancellazione::Cancellato;
+}
+
+QString sqlRighe()
+{
+    return QStringLiteral("SELECT Indice, Tipo, IndiceAssociatoMovimento, IndiceArticolo, CodiceArticolo, "
+                          "DescrizioneArticolo, Qta, Seriale, ContatoreIniziale1, ContatoreIniziale2 "
+                          "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio' "
+                          "ORDER BY DescrizioneArticolo, Indice");
+}
+
+qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r)
+{
+    const db::Campi c = {
+        {"Tipo", QString::fromLatin1(TipoNoleggio)},
+        {"DataMovimento", db::testoData(QDate::currentDate())},
+        {"IndiceAssociatoMovimento", indiceNoleggio},
+        {"IndiceArticolo", r.indiceArticolo},
+        {"CodiceArticolo", r.codiceArticolo},
+        {"DescrizioneArticolo", r.descrizioneArticolo},
+        {"Qta", r.qta},
+        {"Seriale", r.seriale},
+        {"ContatoreIniziale1", r.contatoreIniziale1},
+        {"ContatoreIniziale2", r.contatoreIniziale2},
+    };
+    db::Transazione t(db, true);
+    // Only a row of this rental is overwritten.
+    const bool presente =
+        indiceMovimento != 0
+        && db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                     "AND IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio'"),
+                      {indiceMovimento, indiceNoleggio})
+               .isValid();
+    qint64 chiave = indiceMovimento;
+    if (presente)
+        db.aggiorna(TabellaRighe, QStringLiteral("Indice"), indiceMovimento, c);
+    else
+        chiave = db.inserisci(TabellaRighe, c);
+    t.conferma();
+    return chiave;
+}
+
+bool rigaHaInterventi(db::Database &db, qint64 indiceMovimento)
+{
+    return db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE IndiceAssociato = ? LIMIT 1"),
+                      {indiceMovimento})
+        .isValid();
+}
+
+Cancellazione eliminaRiga(db::Database &db, qint64 indiceMovimento)
+{
+    db::Transazione t(db, true);
+    if (rigaHaInterventi(db, indiceMovimento))
+        return Cancellazione::ConInterventi;
+    db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Noleggio'"),
+              {indiceMovimento});
+    t.conferma();
+    return Cancellazione::Cancellato;
+}
+
+QStringList righeStampa(const QList<QStringList> &righe)
+{
+    // 12, 40, 6, 12, 12 and 12 characters, each followed by "|".
+    const QList<int> larghezze = {12 * 105, 40 * 105, 6 * 105, 12 * 105, 12 * 105, 12 * 105};
+    QStringList testo;
+    if (!righe.isEmpty()) {
+        testo << Stampe::rigaStampa({QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("Q.TA'"),
+                                     QStringLiteral("SERIALE"), QStringLiteral("CONTATORE 1"),
+                                     QStringLiteral("CONTATORE 2")},
+                                    larghezze);
+        testo << QString(100, u'-');
+        for (const QStringList &r : righe)
+            testo << Stampe::rigaStampa(r, larghezze);
+    }
+    testo << QString();
+    return testo;
+}
+
+} // namespace noleggi

@@ -1,0 +1,149 @@
+#pragma once
+// The data of the rental sheet, with no window: the rental header, its number
+// proposal and check, its load (by key, next and previous number), the save and
+// the delete, the rented equipment rows and the detail lines of its print.
+//
+// Every function throws db::DbError on an engine error (Bloccato included: the
+// window shows the busy notice and runs the call again). A save or a delete that
+// throws has written nothing: each runs in one transaction.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace noleggi {
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioNumeroUsato =
+    "IL NUMERO DI NOLEGGIO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?";
+inline constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+inline constexpr const char *MessaggioConInterventi =
+    "ESISTONO DEGLI INTERVENTI ASSOCIATI AL NOLEGGIO, IMPOSSIBILE CANCELLARE!";
+inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE IL NOLEGGIO DA CANCELLARE";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioSelezionareNoleggio = "SELEZIONARE UN NOLEGGIO";
+inline constexpr const char *MessaggioSelezionareApparecchiatura = "SELEZIONARE UN' APPARECCHIATURA";
+inline constexpr const char *MessaggioRigaConInterventi =
+    "L'APPARECCHIATURA SELEZIONATA HA UNO O PIU' INTERVENTI ASSOCIATI, IMPOSSIBILE CANCELLARE";
+inline constexpr const char *MessaggioRegistrarePrima = "REGISTRARE IL NOLEGGIO PRIMA DI INSERIRE LE APPARECCHIATURE";
+inline constexpr const char *TipoNoleggio = "Noleggio";
+
+// One rental header. An invalid date is Null.
+struct Noleggio {
+    qint64 indice = 0; // 0: not stored yet
+    qint64 numeroNoleggio = 0;
+    QDate data;
+    QDate dal;
+    QDate al;
+    qint64 indiceCliente = 0;
+    QString cliente;
+    QString telefono;
+    QString indirizzo;
+    QString cellulare;
+    QString note;
+    QString tipoNoleggio;
+    QString stato;
+};
+
+// ---- Load and browse ------------------------------------------------------
+
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
+    Precedente   // the highest number below the value (last by Indice among equal numbers)
+};
+
+// The rental chosen; empty when no stored rental answers.
+std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore);
+inline std::optional<Noleggio> carica(db::Database &db, qint64 indice)
+{
+    return carica(db, Selezione::PerIndice, indice);
+}
+
+// ---- Number -----------------------------------------------------------------
+
+// Highest stored NumeroNoleggio plus one; 1 when none is stored.
+qint64 numeroProposto(db::Database &db);
+
+// True when no stored rental other than `indice` (0: new) holds the number.
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
+
+// The stored types of rental, descending, each once (an empty type included).
+QStringList tipiNoleggio(db::Database &db);
+
+// ---- Save -----------------------------------------------------------------
+
+enum class Esito {
+    Pronto,        // checks passed, new rental: save at once
+    DaConfermare,  // checks passed, stored rental: ask DomandaModifica first
+    NumeroUsato,   // MessaggioNumeroUsato
+    Registrato     // stored
+};
+
+// The checks of the save, reading only: the number, then whether the rental is stored.
+Esito verificaSalvataggio(db::Database &db, const Noleggio &n);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrato;
+    qint64 indice = 0;
+};
+
+// In one write transaction: checks the number again and writes the header (a rental
+// whose stored row is gone is stored as a new row). A refusal writes nothing. The
+// customer table is not touched.
+Salvataggio salva(db::Database &db, const Noleggio &n);
+
+// ---- Delete ---------------------------------------------------------------
+
+// Whether an intervention hangs on a rented row of the rental.
+bool haInterventi(db::Database &db, qint64 indice);
+
+enum class Cancellazione { Cancellato, ConInterventi };
+
+// Deletes the header and its rented rows in one transaction, unless an intervention
+// hangs on one of those rows (asked inside the transaction, so one added meanwhile by
+// another workstation stops it).
+Cancellazione elimina(db::Database &db, qint64 indice);
+
+// ---- Rented equipment rows ------------------------------------------------
+
+// The grid's query: Indice, Tipo, IndiceAssociatoMovimento, IndiceArticolo,
+// CodiceArticolo, DescrizioneArticolo, Qta, Seriale, ContatoreIniziale1,
+// ContatoreIniziale2 of the rental's rows (one bound value: the rental's Indice),
+// by description.
+QString sqlRighe();
+
+struct RigaNoleggiata {
+    qint64 indiceArticolo = 0;
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    double qta = 0;
+    QString seriale;
+    double contatoreIniziale1 = 0;
+    double contatoreIniziale2 = 0;
+};
+
+// Overwrites the rental's row `indiceMovimento` (its DataMovimento becomes today), or
+// adds a row when the rental has no such row. Returns the row's key.
+qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r);
+
+// Whether an intervention hangs on the rented row.
+bool rigaHaInterventi(db::Database &db, qint64 indiceMovimento);
+
+// Deletes the rented row in one transaction unless an intervention hangs on it.
+Cancellazione eliminaRiga(db::Database &db, qint64 indiceMovimento);
+
+// ---- Print ------------------------------------------------------------------
+
+// The detail lines of the rental print from the grid's rows as shown (cells of
+// columns 4 to 9: code, description, quantity, serial, initial readings).
+QStringList righeStampa(const QList<QStringList> &righe);
+
+} // namespace noleggi

@@ -1,0 +1,88 @@
+#include "noleggi/Storico.h"
+
+#include "core/Routines.h"
+#include "core/StampaRighe.h"
+
+namespace noleggi {
+
+namespace {
+
+struct Condizione {
+    QString testo;
+    QVariantList valori;
+};
+
+Condizione condizione(const FiltriStorico &f)
+{
+    Condizione c;
+    if (!f.stato.isEmpty()) {
+        c.testo += QStringLiteral(" AND Stato = ?");
+        c.valori << f.stato;
+    }
+    const QDate d1 = LeggiData(f.dal);
+    const QDate d2 = LeggiData(f.al);
+    if (d1.isValid() && d2.isValid()) {
+        const QString p1 = db::testoData(d1), p2 = db::testoData(d2);
+        // date() is Null for an empty or unreadable stored date, so such a rental never matches.
+        c.testo += QStringLiteral(" AND ((date(Dal) <= ? AND date(Al) >= ?)"
+                                  " OR (date(Dal) <= ? AND date(Al) >= ?)"
+                                  " OR (date(Dal) >= ? AND date(Al) <= ?))");
+        c.valori << p1 << p1 << p2 << p2 << p1 << p2;
+    }
+    return c;
+}
+
+} // namespace
+
+QueryStorico queryStorico(const FiltriStorico &f)
+{
+    const Condizione c = condizione(f);
+    return {QStringLiteral("SELECT Indice, NumeroNoleggio, Data, Dal, Al, Cliente, Stato, Vuoto FROM TabellaNoleggi "
+                           "WHERE Indice > 0")
+                + c.testo + QStringLiteral(" ORDER BY Data DESC, Indice DESC"),
+            c.valori};
+}
+
+QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &f)
+{
+    const Condizione c = condizione(f);
+    QHash<qint64, qint64> somme;
+    qint64 corrente = 0;
+    double somma = 0;
+    bool primo = true;
+    db.scorri(QStringLiteral("SELECT IndiceAssociatoMovimento, Qta FROM TabellaMovimentiArticoli "
+                             "WHERE Tipo = 'Noleggio' AND IndiceAssociatoMovimento IN "
+                             "(SELECT Indice FROM TabellaNoleggi WHERE Indice > 0")
+                  + c.testo + QStringLiteral(") ORDER BY IndiceAssociatoMovimento, Indice"),
+              c.valori, [&](const db::RigaCorrente &r) {
+                  const qint64 noleggio = r.intero(0);
+                  if (primo || noleggio != corrente) {
+                      if (!primo)
+                          somme.insert(corrente, qint64(somma));
+                      corrente = noleggio;
+                      somma = 0;
+                      primo = false;
+                  }
+                  somma = ArrotondaPari(somma + r.numero(1), 0);
+              });
+    if (!primo)
+        somme.insert(corrente, qint64(somma));
+    return somme;
+}
+
+QStringList righeStampaStorico(const QList<QStringList> &righe, const QList<int> &larghezze, const QString &oggi)
+{
+    QList<bool> aDestra(larghezze.size(), false);
+    if (!aDestra.isEmpty())
+        aDestra.last() = true;
+    QStringList testo = {QStringLiteral("Data di Stampa: ") + oggi, QString(), Stampe::righello()};
+    for (int i = 0; i < righe.size(); ++i) {
+        testo << Stampe::rigaStampa(righe[i], larghezze, aDestra);
+        if (i == 0)
+            testo << Stampe::righello();
+    }
+    testo << Stampe::righello();
+    return testo;
+}
+
+} // namespace noleggi

@@ -1,0 +1,160 @@
+#include "noleggi/Visite.h"
+
+#include "core/Routines.h"
+
+namespace noleggi {
+
+namespace {
+
+const QString Tabella = QStringLiteral("TabellaAssociataNoleggi");
+
+db::Campi campi(const Visita &v)
+{
+    return {
+        {"IndiceAssociato", v.indiceAssociato},
+        {"Data", v.data.isValid() ? QVariant(db::testoData(v.data)) : QVariant()},
+        {"Tecnico", v.tecnico},
+        {"IndiceArticolo", v.indiceArticolo},
+        {"Articolo", v.articolo},
+        {"Contatore1", v.contatore1},
+        {"Contatore2", v.contatore2},
+        {"Note", v.note},
+        {"Saldato", v.saldato ? 1 : 0},
+        {"Prezzo1", v.prezzo1},
+        {"Prezzo2", v.prezzo2},
+    };
+}
+
+double numero(const QString &testo)
+{
+    return ConvertiNumero(testo);
+}
+
+} // namespace
+
+QString sqlVisite()
+{
+    return QStringLiteral("SELECT Indice, IndiceAssociato, Data, Tecnico, IndiceArticolo, Articolo, Contatore1, "
+                          "Contatore2, Note, Prezzo1, Prezzo2, Saldato FROM TabellaAssociataNoleggi "
+                          "WHERE IndiceAssociato = ? ORDER BY Data DESC, Indice DESC");
+}
+
+qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v)
+{
+    db::Transazione t(db, true);
+    const bool presente =
+        indice != 0
+        && db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),
+                      {indice, v.indiceAssociato})
+               .isValid();
+    qint64 chiave = indice;
+    if (presente)
+        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi(v));
+    else
+        chiave = db.inserisci(Tabella, campi(v));
+    t.conferma();
+    return chiave;
+}
+
+bool eliminaVisita(db::Database &db, qint64 indice, qint64 indiceAssociato)
+{
+    return db.esegui(QStringLiteral("DELETE FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),
+                     {indice, indiceAssociato})
+           > 0;
+}
+
+std::optional<Costi> costiScatto(db::Database &db, qint64 indiceArticolo)
+{
+    const db::Risultato r = db.query(
+        QStringLiteral("SELECT CostoScattoContatore, CostoScattoContatore2 FROM TabellaArticoli WHERE Indice = ?"),
+        {indiceArticolo});
+    if (r.vuoto())
+        return std::nullopt;
+    const db::Riga riga = r.prima();
+    Costi c;
+    if (!riga.isNull(QStringLiteral("CostoScattoContatore")))
+        c.costo1 = riga.numero("CostoScattoContatore");
+    if (!riga.isNull(QStringLiteral("CostoScattoContatore2")))
+        c.costo2 = riga.numero("CostoScattoContatore2");
+    return c;
+}
+
+QStringList tecnici(db::Database &db)
+{
+    QStringList nomi;
+    db.scorri(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Indice > 0 AND Tecnico IS NOT NULL "
+                             "GROUP BY Tecnico ORDER BY Tecnico"),
+              {}, [&](const db::RigaCorrente &r) { nomi << r.testo(0); });
+    return nomi;
+}
+
+QString costoMostrato(const std::optional<double> &costo)
+{
+    return costo ? FormattaValuta(*costo) : QStringLiteral("0");
+}
+
+Totali calcolaTotali(const QList<Letture> &visite, double iniziale1, double iniziale2, const QString &costo1,
+                     const QString &costo2)
+{
+    Totali t;
+    bool trovato1 = false, trovato2 = false;
+    for (const Letture &l : visite) {
+        if (!trovato1 && l.contatore1 > 0) {
+            t.totaleContatore1 = numeroSemplice(l.contatore1 - iniziale1);
+            trovato1 = true;
+        }
+        if (!trovato2 && l.contatore2 > 0) {
+            t.totaleContatore2 = numeroSemplice(l.contatore2 - iniziale2);
+            trovato2 = true;
+        }
+    }
+    t.prezzoContatore1 = FormattaValuta(numero(costo1) * numero(t.totaleContatore1));
+    t.prezzoContatore2 = FormattaValuta(numero(costo2) * numero(t.totaleContatore2));
+    t.totale = FormattaValuta(numero(t.prezzoContatore1) + numero(t.prezzoContatore2));
+    return t;
+}
+
+double letturaPrecedente(const QList<double> &letture, int posizione, double iniziale)
+{
+    for (int i = posizione + 1; i < letture.size(); ++i)
+        if (letture[i] > 0)
+            return letture[i];
+    return iniziale;
+}
+
+Prezzi calcolaPrezzi(double lettura1, double lettura2, const QList<Letture> &visite, int posizione,
+                     double iniziale1, double iniziale2, const QString &costo1, const QString &costo2,
+                     const Prezzi &attuali)
+{
+    Prezzi p = attuali;
+    if (lettura1 == 0 && lettura2 == 0)
+        return p;
+    QList<double> letture1, letture2;
+    for (const Letture &l : visite) {
+        letture1 << l.contatore1;
+        letture2 << l.contatore2;
+    }
+    if (lettura1 > 0)
+        p.prezzo1 = FormattaValuta(numero(costo1) * (lettura1 - letturaPrecedente(letture1, posizione, iniziale1)));
+    if (lettura2 > 0)
+        p.prezzo2 = FormattaValuta(numero(costo2) * (lettura2 - letturaPrecedente(letture2, posizione, iniziale2)));
+    return p;
+}
+
+QString letturaMostrata(const QString &cella)
+{
+    return numero(cella) > 0 ? cella : QString();
+}
+
+QString prezzoMostrato(const QString &cella)
+{
+    const double v = numero(cella);
+    return v == 0 ? QString() : FormattaValuta(v);
+}
+
+QString saldatoMostrato(const QString &cella)
+{
+    return numero(cella) != 0 ? QStringLiteral("Saldato") : QString();
+}
+
+} // namespace noleggi
