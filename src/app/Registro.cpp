@@ -20,6 +20,7 @@
 #include "magazzino/F_StampaEtichette.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "noleggi/F_StoricoNoleggi.h"
+#include "offerte/F_SchedaOfferta.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -35,6 +36,7 @@ void registraFinestre()
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
     Finestre::registra<F_Magazzino>();
+    Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();

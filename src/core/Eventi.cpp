@@ -96,6 +96,7 @@ public:
     std::vector<Gestore> dblClick, lostFocus, gotFocus, clickMouse;
     std::vector<GestoreTasto> keyPress;
     std::vector<GestoreTastoRilasciato> keyUp;
+    std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
 
 protected:
@@ -104,7 +105,7 @@ protected:
         const bool daMouse = m_mouse ? (o == m_mouse) : (o == m_w);
         switch (e->type()) {
         case QEvent::KeyPress:
-            return o == m_w && tastoPremuto(static_cast<QKeyEvent *>(e));
+            return o == m_w && (tastoGiu(static_cast<QKeyEvent *>(e)) || tastoPremuto(static_cast<QKeyEvent *>(e)));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
             if (o == m_w && !k->isAutoRepeat())
@@ -149,6 +150,20 @@ protected:
 private:
     // Handlers may connect more handlers or unload the window while they run.
     template <class V> static V copia(const V &v) { return v; }
+
+    bool tastoGiu(QKeyEvent *k)
+    {
+        if (m_reinvio || keyDown.empty())
+            return false;
+        int tasto = k->key();
+        QPointer<QWidget> w(m_w);
+        for (auto &g : copia(keyDown)) {
+            g(tasto, k->modifiers());
+            if (tasto == 0 || !w)
+                return true;
+        }
+        return false;
+    }
 
     bool tastoPremuto(QKeyEvent *k)
     {
@@ -255,6 +270,7 @@ void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(protetto(w, s
 void gotFocus(QWidget *w, Gestore g) { di(w)->gotFocus.push_back(protetto(w, std::move(g))); }
 void keyPress(QWidget *w, GestoreTasto g) { di(w)->keyPress.push_back(protetto(w, std::move(g))); }
 void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(protetto(w, std::move(g))); }
+void keyDown(QWidget *w, GestoreTastoPremuto g) { di(w)->keyDown.push_back(protetto(w, std::move(g))); }
 void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(protetto(w, std::move(g))); }
 
 void importo(QWidget *box)

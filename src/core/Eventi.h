@@ -42,6 +42,9 @@ using Gestore = std::function<void()>;
 using GestoreTasto = std::function<void(int &tasto)>;
 using GestoreTastoRilasciato = std::function<void(int tasto, Qt::KeyboardModifiers modificatori)>;
 using GestoreMouse = std::function<void(Qt::MouseButton pulsante)>;
+// A key going down, before the control sees it: the Qt::Key, which the handler may set
+// to 0 to consume the key (arrows, Ins, Del, F4 in a cell editor).
+using GestoreTastoPremuto = std::function<void(int &tasto, Qt::KeyboardModifiers modificatori)>;
 
 void change(QWidget *w, Gestore g);
 void click(QWidget *w, Gestore g);
@@ -50,6 +53,7 @@ void lostFocus(QWidget *w, Gestore g);
 void gotFocus(QWidget *w, Gestore g);
 void keyPress(QWidget *w, GestoreTasto g);
 void keyUp(QWidget *w, GestoreTastoRilasciato g);
+void keyDown(QWidget *w, GestoreTastoPremuto g);
 void mouseUp(QWidget *w, GestoreMouse g);
 
 // Handler as a member function: Eventi::click(ui->Registra, this, &F_X::Registra_Click).

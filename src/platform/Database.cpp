@@ -899,7 +899,9 @@ void Database::aggiungiIndice(const QString &tabella, const DefinizioneIndice &i
         throw DbError(OggettoEsistente, QStringLiteral("L'indice '%1' esiste già.").arg(indice.nome));
     eseguiScript(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
                      .arg(indice.univoco || indice.primario ? QStringLiteral("UNIQUE ") : QString(),
-                          q(nomeIndiceFisico(tabella, indice.nome)), q(tabella), q(indice.campo)));
+                          q(nomeIndiceFisico(tabella, indice.nome)), q(tabella),
+                          indice.campo2.isEmpty() ? q(indice.campo)
+                                                  : q(indice.campo) + QStringLiteral(", ") + q(indice.campo2)));
 }
 
 QStringList Database::indici(const QString &tabella)

@@ -175,6 +175,7 @@ struct DefinizioneIndice {
     QString campo;
     bool primario = false;
     bool univoco = false;
+    QString campo2;             // a second field, for an index on two fields
 };
 
 // Text forms in which dates are stored: 'YYYY-MM-DD', 'YYYY-MM-DD HH:MM:SS', and a

@@ -26,7 +26,12 @@ DefinizioneCampo TestoPieno(const char *nome, int larghezza) { return {nome, Tip
 
 DefinizioneIndice Indice(const QString &nome, const QString &campo, bool primario, bool univoco)
 {
-    return {nome, campo, primario, univoco};
+    DefinizioneIndice i;
+    i.nome = nome;
+    i.campo = campo;
+    i.primario = primario;
+    i.univoco = univoco;
+    return i;
 }
 
 Campi operator+(Campi a, const Campi &b)
@@ -703,6 +708,7 @@ std::vector<DescrizioneTabella> costruisci()
         // The rental sheet's number steps and rows, its type list, and the rental archive's order.
         {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
         {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},
+        {"TabellaRigheDocumenti", "IndiceDocumento"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
         {"TabellaInterventi", "NumeroCantiereAssociato"},
@@ -716,6 +722,13 @@ std::vector<DescrizioneTabella> costruisci()
                 for (const auto &c : t.campi)
                     if (c.nome == QLatin1String(r.campo))
                         t.indici.push_back(Indice(QStringLiteral("Ricerca") + c.nome, c.nome, false, false));
+    // Two fields: the quotes of one type by date (numbering, browsing, loading by number).
+    for (auto &t : elenco)
+        if (t.nome == QLatin1String("TabellaDocumenti")) {
+            DefinizioneIndice i = Indice(QStringLiteral("RicercaTipoDocDataDoc"), QStringLiteral("TipoDoc"), false, false);
+            i.campo2 = QStringLiteral("DataDoc");
+            t.indici.push_back(i);
+        }
     return elenco;
 }
 

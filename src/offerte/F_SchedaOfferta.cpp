@@ -1,0 +1,1076 @@
+#include "offerte/F_SchedaOfferta.h"
+#include "ui_F_SchedaOfferta.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/RicercaIncrementale.h"
+#include "core/Routines.h"
+#include "core/ScritturaCliente.h"
+#include "core/Variabili.h"
+#include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <stdexcept>
+
+using namespace offerte;
+
+namespace {
+
+constexpr const char *ChiaveConAnteprima = "F_SchedaOfferta_ConAnteprima";
+constexpr const char *ChiaveDiretta = "F_SchedaOfferta_Diretta";
+constexpr const char *ChiaveTipoDoc = "F_Documento_TipoDoc";
+constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
+constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
+
+const QColor ColoreRicerca(181, 203, 255);
+const QColor ColoreInserimento(128, 255, 128);
+const QColor ColoreRimozione(255, 128, 128);
+const QColor ColoreRigaGBox(255, 192, 192);
+
+db::Database &archivio() { return Archivio::apri(); }
+
+void scriviCombo(QComboBox *box, const QString &testo)
+{
+    if (box->isEditable())
+        box->setEditText(testo);
+    else
+        box->setCurrentText(testo);
+}
+
+// The lists whose text is chosen, never typed: every key that would edit is dropped.
+void soloScelta(QWidget *w)
+{
+    Eventi::keyDown(w, [](int &tasto, Qt::KeyboardModifiers) {
+        switch (tasto) {
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Up: case Qt::Key_Down:
+        case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_F4: case Qt::Key_Escape:
+            return;
+        default:
+            if (tasto != Qt::Key_Alt && tasto != Qt::Key_Shift && tasto != Qt::Key_Control)
+                tasto = 0;
+        }
+    });
+}
+
+struct DefinizioneColonna {
+    int colonna;
+    const char *titolo;
+    int larghezza;     // twips; the purchase columns are multiplied by the check box
+    bool destra;
+};
+
+// The layout order: 15 and 16 before the purchase columns, as the grid was always drawn.
+const DefinizioneColonna ColonneRighe[] = {
+    {4, "Codice", 1000, false},     {5, "Descrizione", 6800, false}, {6, "Um", 600, false},
+    {7, "Q.ta", 1050, true},        {8, "Prezzo Un.", 1300, true},   {9, "Iva", 400, true},
+    {10, "%Sc", 650, true},         {11, "%Sc", 650, true},          {15, "Prezzo Tot.", 1300, true},
+    {16, "Imposta", 0, true},       {12, "PrezzoA", 1200, true},     {13, "%ScA", 650, true},
+    {14, "%ScA", 650, true},        {17, "ImponibileA", 0, true},    {18, "ImpostaA", 0, true},
+};
+
+const int ColonneAzzerate[] = {7, 8, 10, 11, 15, 16, 12, 13, 14, 17, 18};
+
+} // namespace
+
+F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_SchedaOfferta)
+{
+    ui->setupUi(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->Indice, ui->IntestazioneOfferta, ui->IndiceCliente, ui->Aggiorna, ui->DimensionaGriglia,
+             ui->PuliziaGriglia, ui->DimensionaGBox, ui->CalcolaTotali})
+        w->hide();
+    ui->IntestazioneOfferta->setText(QStringLiteral("OFFERTA N.RO/ANNO"));
+    ui->TipoDoc->addItem(QStringLiteral("Offerta"));
+    ui->ConAnteprima->setAutoExclusive(false);
+    ui->Diretta->setAutoExclusive(false);
+    ui->Contatore->setText(QStringLiteral("-"));
+    ui->Contatore->setReadOnly(true);
+    ui->Contatore->setAlignment(Qt::AlignCenter);
+    ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->Command6->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    Aspetto::sfondo(ui->InserisciRiga, 0xC0FFC0);
+    Aspetto::sfondo(ui->RimuoviRiga, 0xC0C0FF);
+    for (const QString &n : NomiTotali) {
+        casellaTotale(n)->setReadOnly(true);
+        casellaTotale(n)->setAlignment(Qt::AlignRight);
+    }
+    ui->RigheFatt->setRows(18);
+    ui->RigheFatt->setCols(NumeroColonne);
+    ui->RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
+
+    // The cell editor lies over the grid's current cell.
+    Box = new QLineEdit(ui->RigheFatt);
+    Box->setObjectName(QStringLiteral("Box"));
+    Box->setFont(ui->RigheFatt->font());
+    Box->setFrame(false);
+    Aspetto::sfondo(Box, 0x80FFFF);
+    Aspetto::testo(Box, 0x400000);
+    Box->hide();
+
+    // The article look-up covers the header while it is open.
+    FBox = new QFrame(this);
+    FBox->setObjectName(QStringLiteral("FBox"));
+    FBox->setFrameShape(QFrame::Box);
+    FBox->setAutoFillBackground(true);
+    GBox = new Griglia(FBox);
+    GBox->setObjectName(QStringLiteral("GBox"));
+    GBox->setFont(QFont(QStringLiteral("Arial"), 9));
+    FBox->hide();
+
+    RicercaIncrementale::Definizione clienti;
+    clienti.tabella = QStringLiteral("TabellaContatti");
+    clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.vociMinime = 8;
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
+    connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] { m_ricercaClienti->cerca(); });
+    connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaOfferta::Cliente_Click);
+    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
+    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
+        m_modificato = true;
+        if (tasto == Eventi::Invio) {
+            ui->Indirizzo->setFocus();
+            tasto = 0;
+        }
+    });
+    const QList<QPair<QLineEdit *, QString>> campiCliente = {
+        {ui->Indirizzo, "Indirizzo"}, {ui->Citta, "Citta"},   {ui->Cap, "Cap"},
+        {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"},     {ui->CodFis, "CodFis"}};
+    for (const auto &c : campiCliente) {
+        const QString campo = c.second;
+        // A fiscal code typed alone counts as a change too, or closing would drop it.
+        Eventi::change(c.first, [this, campo] {
+            m_modificato = true;
+            if (!m_caricamentoInCorso && !m_campiClienteCambiati.contains(campo))
+                m_campiClienteCambiati << campo;
+        });
+    }
+    Eventi::catena({ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->CodFis});
+
+    // Header
+    const auto segna = [this] { m_modificato = true; };
+    for (QWidget *w : {static_cast<QWidget *>(ui->NroDoc), static_cast<QWidget *>(ui->DataDoc),
+                       static_cast<QWidget *>(ui->TipoDoc)})
+        Eventi::change(w, [this] {
+            m_modificato = true;
+            IntestazioneOfferta_Click();
+        });
+    Eventi::change(ui->Note, segna);
+    Eventi::change(ui->Stato, segna);
+    Eventi::click(ui->Stato, segna);
+    Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
+    connect(ui->TipoDoc, &QComboBox::activated, this, [this] { TipoDoc_Click(); });
+    soloScelta(ui->TipoDoc);
+    CasellaData::collega(ui->DataDoc);
+    Eventi::keyPress(ui->Text2, [](int &tasto) { tasto = 0; });
+    ui->Text2->setReadOnly(true);
+    Eventi::catena({ui->NroDoc, ui->DataDoc, ui->Stato});
+
+    Eventi::click(ui->Avanti, this, &F_SchedaOfferta::Avanti_Click);
+    Eventi::click(ui->Indietro, this, &F_SchedaOfferta::Indietro_Click);
+    Eventi::click(ui->Nuovo, this, &F_SchedaOfferta::Nuovo_Click);
+    Eventi::click(ui->Registra, this, &F_SchedaOfferta::Registra_Click);
+    Eventi::click(ui->Cancella, this, &F_SchedaOfferta::Cancella_Click);
+    Eventi::click(ui->Fine, this, &F_SchedaOfferta::Fine_Click);
+    Eventi::click(ui->Aggiorna, this, &F_SchedaOfferta::Aggiorna_Click);
+    Eventi::click(ui->CalcolaTotali, this, &F_SchedaOfferta::CalcolaTotali_Click);
+    Eventi::click(ui->DimensionaGriglia, this, &F_SchedaOfferta::DimensionaGriglia_Click);
+    Eventi::click(ui->PuliziaGriglia, this, &F_SchedaOfferta::PuliziaGriglia_Click);
+    Eventi::click(ui->DimensionaGBox, this, &F_SchedaOfferta::DimensionaGBox_Click);
+    Eventi::click(ui->InserisciRiga, this, &F_SchedaOfferta::InserisciRiga_Click);
+    Eventi::click(ui->RimuoviRiga, this, &F_SchedaOfferta::RimuoviRiga_Click);
+    Eventi::click(ui->Command5, this, &F_SchedaOfferta::Command5_Click);
+    Eventi::click(ui->Command1, this, &F_SchedaOfferta::Command1_Click);
+    Eventi::click(ui->Command10, this, &F_SchedaOfferta::Command10_Click);
+    Eventi::click(ui->Command6, this, &F_SchedaOfferta::Command6_Click);
+    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+    connect(ui->ConAnteprima, &QRadioButton::clicked, this, [this](bool acceso) {
+        if (acceso) ui->Diretta->setChecked(false);
+    });
+    connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
+        if (acceso) ui->ConAnteprima->setChecked(false);
+    });
+
+    // Totals spinner
+    Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });
+
+    // Price lists
+    soloScelta(ui->ListinoVendita);
+    soloScelta(ui->ListinoAcquisto);
+    connect(ui->ListinoVendita, &QComboBox::activated, this,
+            [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
+    connect(ui->ListinoAcquisto, &QComboBox::activated, this,
+            [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
+    Eventi::mouseUp(ui->VisualizzaAcquisto, [this](Qt::MouseButton) { DimensionaGriglia_Click(); });
+
+    // Rows grid and its editor
+    Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
+    Eventi::lostFocus(Box, this, &F_SchedaOfferta::Box_LostFocus);
+    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers) { Box_KeyDown(tasto); });
+    Eventi::keyPress(Box, this, &F_SchedaOfferta::Box_KeyPress);
+    Eventi::keyUp(Box, [this](int tasto, Qt::KeyboardModifiers) { Box_KeyUp(tasto); });
+    connect(ui->RigheFatt, &Griglia::click, this, [this] { RigheFatt_Click(); });
+    connect(ui->RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
+    connect(ui->RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });
+    connect(ui->RigheFatt, &Griglia::scroll, this, [this] { RigheFatt_Scroll(); });
+
+    // Look-up grid
+    connect(GBox, &Griglia::gotFocus, this, [this] { GBox_GotFocus(); });
+    connect(GBox, &Griglia::lostFocus, this, [this] { GBox_LostFocus(); });
+    connect(GBox, &Griglia::keyPress, this, [this](int tasto) { GBox_KeyDown(tasto); });
+    connect(GBox, &Griglia::dblClick, this, [this] { GBox_KeyDown(Eventi::Invio); });
+    connect(GBox, &Griglia::rowColChange, this, [this] { GBox_SelChange(); });
+}
+
+F_SchedaOfferta::~F_SchedaOfferta() { delete ui; }
+
+QLineEdit *F_SchedaOfferta::casellaTotale(const QString &nome) const
+{
+    return findChild<QLineEdit *>(nome);
+}
+
+QString F_SchedaOfferta::tipo() const { return ui->TipoDoc->currentText(); }
+
+// ---- Start, activation, closing ----
+
+void F_SchedaOfferta::Form_Load()
+{
+    CaricaListini();
+    ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
+    ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+    QString tipoSalvato = LeggiVariabileTesto(ChiaveTipoDoc);
+    scriviCombo(ui->TipoDoc, tipoSalvato.isEmpty() ? QStringLiteral("Offerta") : tipoSalvato);
+    scriviCombo(ui->ListinoAcquisto, LeggiVariabileTesto(ChiaveListinoAcquisto));
+    scriviCombo(ui->ListinoVendita, LeggiVariabileTesto(ChiaveListinoVendita));
+    qint64 numero = 1;
+    Archivio::tenta([&] { numero = numeroDaOffrire(archivio(), tipo(), QDate::currentDate()); });
+    ui->NroDoc->setText(QString::number(numero));
+    ui->DataDoc->setText(TestoData(QDate::currentDate()));
+    DimensionaGBox_Click();
+    m_evidenziazioneRigheFatt = false;
+    m_rigaEvidenziataRigheFatt = -1;
+    m_rigaEvidenziataGBox = -1;
+    m_modificato = false;
+}
+
+void F_SchedaOfferta::Form_Activate()
+{
+    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
+        Cliente_Click(ui->Cliente->currentIndex());
+        Globali::ClienteDaCaricare = false;
+        Globali::IndiceClienteDaAprire = 0;
+    }
+    DimensionaGriglia_Click();
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command10->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+bool F_SchedaOfferta::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Icona::Critico,
+                            Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_registrazioneRiuscita;
+}
+
+void F_SchedaOfferta::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+}
+
+// ---- Loading ----
+
+void F_SchedaOfferta::PulisciCampi()
+{
+    ui->Indice->clear();
+    ui->IndiceCliente->setEditText(QString());
+    ui->Cliente->setEditText(QString());
+    for (QLineEdit *e : {ui->Indirizzo, ui->Citta, ui->Cap, ui->Provincia, ui->Piva, ui->CodFis})
+        e->clear();
+    ui->Note->setPlainText(QString());
+    ui->Stato->setEditText(QString());
+    for (const QString &n : NomiTotali)
+        casellaTotale(n)->clear();
+}
+
+void F_SchedaOfferta::Aggiorna_Click()
+{
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    std::optional<Offerta> o;
+    bool letta;
+    if (Globali::IndiceDocumentoDaAprire != 0) {
+        const qint64 chiave = Globali::IndiceDocumentoDaAprire;
+        Globali::IndiceDocumentoDaAprire = 0;
+        letta = Archivio::tenta([&] { o = carica(archivio(), chiave); });
+    } else {
+        const qint64 numero = qint64(Val(ui->NroDoc->text()));
+        const QDate data = LeggiData(ui->DataDoc->text());
+        letta = Archivio::tenta([&] { o = caricaPerNumero(archivio(), numero, tipo(), data); });
+    }
+    // Everything is read before a box changes: a failed read leaves the sheet as it was.
+    if (!letta)
+        return;
+    PulisciCampi();
+    if (o)
+        mostraOfferta(*o);
+    DimensionaGriglia_Click();
+    PuliziaGriglia_Click();
+    m_campiClienteCambiati.clear();
+    m_modificato = false;
+}
+
+void F_SchedaOfferta::mostraOfferta(const Offerta &o)
+{
+    ui->Indice->setText(QString::number(o.indice));
+    if (o.nroDoc.isValid()) ui->NroDoc->setText(QString::number(o.nroDoc.toLongLong()));
+    if (o.tipoDoc.isValid()) scriviCombo(ui->TipoDoc, o.tipoDoc.toString());
+    if (o.dataDoc.isValid()) ui->DataDoc->setText(TestoData(o.dataDoc.toDate()));
+    ui->IndiceCliente->setEditText(o.indiceCliente);
+    ui->Cliente->setEditText(o.cliente);
+    ui->Indirizzo->setText(o.indirizzo);
+    ui->Cap->setText(o.cap);
+    ui->Citta->setText(o.citta);
+    ui->Provincia->setText(o.provincia);
+    ui->Piva->setText(o.piva);
+    ui->CodFis->setText(o.codFis);
+    ui->Note->setPlainText(o.note);
+    ui->Stato->setEditText(o.stato);
+    for (int i = 0; i < NomiTotali.size(); ++i)
+        casellaTotale(NomiTotali[i])->setText(o.totali[size_t(i)]);
+    Griglia *g = ui->RigheFatt;
+    g->setRows(1);
+    g->setRows(int(o.righe.size()) + 1);
+    for (int r = 0; r < int(o.righe.size()); ++r)
+        for (int c = 0; c < NumeroColonne; ++c)
+            g->setTextMatrix(r + 1, c, o.righe[size_t(r)].value(c));
+}
+
+// ---- Numbering and browsing ----
+
+// Shows the quote of that number in the date's year (the date kept when there is none).
+void F_SchedaOfferta::vaiA(qint64 numero, const QDate &nellAnno)
+{
+    QDate trovata = nellAnno;
+    Archivio::tenta([&] { trovata = cercaData(archivio(), tipo(), numero, nellAnno); });
+    ui->NroDoc->setText(QString::number(numero));
+    ui->DataDoc->setText(TestoData(trovata));
+    CaricaDocumento();
+}
+
+qint64 F_SchedaOfferta::ultimoNumero(const QDate &nellAnno)
+{
+    qint64 ultimo = 0;
+    Archivio::tenta([&] { ultimo = cercaUltimoNumero(archivio(), tipo(), nellAnno); });
+    return ultimo;
+}
+
+void F_SchedaOfferta::Avanti_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    const QDate data = LeggiData(ui->DataDoc->text());
+    const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
+    if (numero < ultimoNumero(data)) {
+        vaiA(numero + 1, data);
+    } else if (data.isValid()) {
+        const QDate inizio(data.year() + 1, 1, 1);
+        if (ultimoNumero(inizio) != 0)
+            vaiA(1, inizio);
+    }
+    m_modificato = false;
+}
+
+void F_SchedaOfferta::Indietro_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    const QDate data = LeggiData(ui->DataDoc->text());
+    const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
+    if (numero > 1) {
+        vaiA(numero - 1, data);
+    } else if (data.isValid()) {
+        const QDate fine(data.year() - 1, 12, 31);
+        if (const qint64 ultimo = ultimoNumero(fine))
+            vaiA(ultimo, fine);
+    }
+    m_modificato = false;
+}
+
+void F_SchedaOfferta::Nuovo_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        PulisciCampi();
+    }
+    DimensionaGriglia_Click();
+    nascondiBox();
+    ui->RigheFatt->setRows(1);
+    ui->RigheFatt->setRows(18);
+    qint64 numero = 1;
+    Archivio::tenta([&] { numero = numeroDaOffrire(archivio(), tipo(), QDate::currentDate()); });
+    ui->NroDoc->setText(QString::number(numero));
+    ui->DataDoc->setText(TestoData(QDate::currentDate()));
+    ui->Cliente->setFocus();
+    m_campiClienteCambiati.clear();
+    m_modificato = false;
+}
+
+// ---- Header ----
+
+void F_SchedaOfferta::IntestazioneOfferta_Click()
+{
+    const QDate data = LeggiData(ui->DataDoc->text());
+    if (!data.isValid())
+        return;
+    ui->IntestazioneOfferta->setText(tipo() + QLatin1Char(' ') + ui->NroDoc->text() + QLatin1Char('/')
+                                     + QString::number(data.year()));
+}
+
+void F_SchedaOfferta::Stato_GotFocus()
+{
+    const QString testo = ui->Stato->currentText();
+    ui->Stato->clear();
+    ui->Stato->setEditText(QString());
+    ui->Stato->setEditText(testo);
+    QStringList stati;
+    if (!Archivio::tenta([&] { stati = archivio().valoriDistinti(QStringLiteral("TabellaDocumenti"), QStringLiteral("Stato")); }))
+        return;
+    QStringList voci;
+    bool righe = false;
+    Archivio::tenta([&] { righe = archivio().scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti LIMIT 1")).isValid(); });
+    for (const QString &s : stati)
+        if (!s.trimmed().isEmpty())
+            voci << s;
+    if (righe)
+        while (voci.size() < 7)
+            voci << QString();
+    ui->Stato->addItems(voci);
+    ui->Stato->setEditText(testo);
+}
+
+void F_SchedaOfferta::TipoDoc_Click()
+{
+    SalvaVariabileTesto(ChiaveTipoDoc, tipo());
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    PulisciCampi();
+}
+
+// ---- Price lists and articles ----
+
+void F_SchedaOfferta::CaricaListini()
+{
+    QStringList numeri;
+    Archivio::tenta([&] { numeri = numeriListino(archivio()); });
+    for (QComboBox *c : {ui->ListinoAcquisto, ui->ListinoVendita}) {
+        const QString testo = c->currentText();
+        c->clear();
+        c->addItems(numeri);
+        scriviCombo(c, testo);
+    }
+}
+
+void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore, int riga)
+{
+    if (campo != QLatin1String("CodiceArticolo"))
+        return;
+    std::optional<CelleArticolo> celle;
+    if (!Archivio::tenta([&] {
+            celle = articoloConListini(archivio(), valore, listinoScelto(ui->ListinoVendita->currentText()),
+                                       listinoScelto(ui->ListinoAcquisto->currentText()), ui->Indice->text());
+        }))
+        return;
+    if (!celle)
+        return;
+    Griglia *g = ui->RigheFatt;
+    g->setRow(riga);
+    for (int c = 0; c < int(celle->size()); ++c)
+        if ((*celle)[size_t(c)])
+            g->setTextMatrix(riga, c, *(*celle)[size_t(c)]);
+    m_colonnaInModifica = ColQta;
+    g->setCol(ColQta);
+}
+
+// ---- Totals ----
+
+std::vector<QStringList> F_SchedaOfferta::righeGriglia() const
+{
+    const Griglia *g = ui->RigheFatt;
+    std::vector<QStringList> righe;
+    righe.reserve(size_t(std::max(0, g->rows() - 1)));
+    for (int r = 1; r < g->rows(); ++r) {
+        QStringList celle;
+        celle.reserve(NumeroColonne);
+        for (int c = 0; c < NumeroColonne; ++c)
+            celle << g->textMatrix(r, c);
+        righe.push_back(celle);
+    }
+    return righe;
+}
+
+void F_SchedaOfferta::Contatore_Click()
+{
+    ui->Contatore->setText(passoContatore(ui->Contatore->text()));
+}
+
+void F_SchedaOfferta::CalcolaTotali_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    if (g->rows() < 2)
+        return;
+    std::vector<QStringList> righe = righeGriglia();
+    std::optional<Totali> totali;
+    try {
+        totali = calcolaTotali(righe);
+    } catch (const std::overflow_error &) {
+        // The cell just typed is refused; grid and totals stay as they were.
+        if (m_rigaInModifica >= 1 && m_colonnaInModifica >= ColCodice) {
+            g->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, m_testoAllaPosa);
+            if (Box->isVisible())
+                Box->setText(m_testoAllaPosa);
+        }
+        Dialoghi::messaggio(QStringLiteral("IMPORTO TROPPO GRANDE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    if (!totali)
+        return;
+    Contatore_Click();
+    g->setUpdatesEnabled(false);
+    for (int r = 0; r < int(righe.size()); ++r)
+        for (int c = ColQta; c < NumeroColonne; ++c)
+            if (g->textMatrix(r + 1, c) != righe[size_t(r)][c])
+                g->setTextMatrix(r + 1, c, righe[size_t(r)][c]);
+    for (int i = 0; i < NomiTotali.size(); ++i)
+        casellaTotale(NomiTotali[i])->setText(totali->caselle[size_t(i)]);
+    g->setUpdatesEnabled(true);
+}
+
+// ---- Rows grid ----
+
+void F_SchedaOfferta::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    g->setUpdatesEnabled(false);
+    g->setRow(0);
+    g->setCols(NumeroColonne);
+    for (int c = 0; c <= ColNumeroRiga; ++c) {
+        g->setTextMatrix(0, c, QString());
+        g->setColWidth(c, 0);
+    }
+    const int v = int(ui->VisualizzaAcquisto->checkState());
+    for (const auto &d : ColonneRighe) {
+        g->setTextMatrix(0, d.colonna, QString::fromUtf8(d.titolo));
+        const bool acquisto = d.colonna >= ColPrezzoAcq && d.colonna <= ColSconto2Acq;
+        g->setColWidth(d.colonna, acquisto ? d.larghezza * v : d.larghezza);
+        g->setColAlignment(d.colonna, (d.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        g->setCellFontBold(0, d.colonna, true);
+    }
+    g->setCol(ColImpostaAcq);
+    g->setUpdatesEnabled(true);
+}
+
+void F_SchedaOfferta::PuliziaGriglia_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    if (g->rows() <= 1)
+        return;
+    g->setUpdatesEnabled(false);
+    for (int r = 1; r < g->rows(); ++r)
+        for (int c : ColonneAzzerate) {
+            double v = 1;
+            try {
+                v = ConvertiNumero(g->textMatrix(r, c));
+            } catch (const std::overflow_error &) {
+            }
+            if (v == 0 && !g->textMatrix(r, c).isEmpty())
+                g->setTextMatrix(r, c, QString());
+        }
+    g->setUpdatesEnabled(true);
+}
+
+void F_SchedaOfferta::aggiungiRigaVuota()
+{
+    ui->RigheFatt->addItem(QString(), ui->RigheFatt->rows());
+}
+
+void F_SchedaOfferta::Box_GotFocus()
+{
+    Griglia *g = ui->RigheFatt;
+    if (ui->VisualizzaAcquisto->checkState() == Qt::Unchecked && g->col() > ColSconto2)
+        g->setCol(ColSconto2);
+    m_colonnaInModifica = g->col();
+    m_rigaInModifica = g->row();
+    m_testoAllaPosa = g->textMatrix(m_rigaInModifica, m_colonnaInModifica);
+    Box->setText(m_testoAllaPosa);
+    Box->setCursorPosition(int(Box->text().size()));
+    Box->deselect();
+    const bool testo = m_colonnaInModifica >= ColCodice && m_colonnaInModifica <= ColUm;
+    Box->setAlignment((testo ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    if (m_rigaInModifica >= 1 && m_colonnaInModifica < g->cols())
+        g->scrollTo(g->model()->index(m_rigaInModifica - 1, m_colonnaInModifica));
+    const QRect r = g->cellRect(m_rigaInModifica, m_colonnaInModifica);
+    if (!r.isEmpty())
+        Box->setGeometry(r);
+}
+
+void F_SchedaOfferta::mostraBox()
+{
+    Box->show();
+    Box->raise();
+}
+
+void F_SchedaOfferta::nascondiBox()
+{
+    QScopedValueRollback nascondendo(m_nascondendoBox, true);
+    if (Box->hasFocus())
+        ui->RigheFatt->setFocus();
+    Box->hide();
+}
+
+void F_SchedaOfferta::Box_KeyDown(int &tasto)
+{
+    Griglia *g = ui->RigheFatt;
+    const int limite = ui->VisualizzaAcquisto->checkState() != Qt::Unchecked ? ColSconto2Acq : ColSconto2;
+    switch (tasto) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QString testo = Box->text();
+        const int colonna = m_colonnaInModifica;
+        const int riga = m_rigaInModifica;
+        if (m_colonnaInModifica >= ColSconto2) {
+            m_colonnaInModifica = ColCodice;
+            if (m_rigaInModifica == g->rows() - 1)
+                aggiungiRigaVuota();
+            g->setRow(m_rigaInModifica + 1);
+        } else {
+            m_colonnaInModifica += 1;
+        }
+        g->setCol(m_colonnaInModifica);
+        if (colonna == ColCodice) {
+            g->setTextMatrix(riga, colonna, testo);
+            CaricaArticolo(QStringLiteral("CodiceArticolo"), testo, riga);
+            CalcolaTotali_Click();
+        }
+        Box_GotFocus();
+        tasto = 0;
+        return;
+    }
+    case Qt::Key_Left:
+        if (m_colonnaInModifica <= ColCodice || m_frecciaNelTesto)
+            break;
+        if (Box->cursorPosition() > 0) {
+            m_frecciaNelTesto = true;
+            return;
+        }
+        g->setCol(m_colonnaInModifica - 1);
+        Box_GotFocus();
+        Box->setCursorPosition(int(Box->text().size()));
+        tasto = 0;
+        return;
+    case Qt::Key_Right:
+        if (m_colonnaInModifica >= limite || m_frecciaNelTesto)
+            break;
+        if (Box->cursorPosition() < Box->text().size()) {
+            m_frecciaNelTesto = true;
+            return;
+        }
+        g->setCol(m_colonnaInModifica + 1);
+        Box_GotFocus();
+        Box->setCursorPosition(0);
+        tasto = 0;
+        return;
+    case Qt::Key_Up:
+        if (m_rigaInModifica <= 1)
+            break;
+        g->setRow(m_rigaInModifica - 1);
+        Box_GotFocus();
+        tasto = 0;
+        return;
+    case Qt::Key_Down:
+        if (m_rigaInModifica == g->rows() - 1)
+            aggiungiRigaVuota();
+        g->setRow(m_rigaInModifica + 1);
+        Box_GotFocus();
+        tasto = 0;
+        return;
+    case Qt::Key_Insert:
+        m_modificato = true;
+        tasto = 0;
+        nascondiBox();
+        InserisciRiga_Click();
+        return;
+    case Qt::Key_Delete:
+        m_modificato = true;
+        tasto = 0;
+        nascondiBox();
+        RimuoviRiga_Click();
+        return;
+    case Qt::Key_F4:
+        tasto = 0;
+        if (m_colonnaInModifica == ColCodice || m_colonnaInModifica == ColDescrizione) {
+            ColoraRiga(m_rigaInModifica, true, ColoreRicerca);
+            m_testoRicercaArticolo = Box->text();
+            m_campoRicercaArticolo = m_colonnaInModifica == ColCodice ? QStringLiteral("CodiceArticolo")
+                                                                     : QStringLiteral("DescrizioneArticolo");
+            FBox->show();
+            FBox->raise();
+            GBox->setFocus();
+        }
+        Box_GotFocus();
+        return;
+    default:
+        break;
+    }
+    m_modificato = true;
+}
+
+void F_SchedaOfferta::Box_KeyPress(int &tasto)
+{
+    if (tasto == Eventi::Invio) {
+        tasto = 0;
+        return;
+    }
+    if (tasto == '.' && ((m_colonnaInModifica >= ColQta && m_colonnaInModifica <= ColSconto2Acq
+                          && m_colonnaInModifica != ColIva)))
+        tasto = ',';
+}
+
+void F_SchedaOfferta::Box_KeyUp(int tasto)
+{
+    m_frecciaNelTesto = false;
+    if (!Box->isVisible())
+        return;
+    // What the cell held before this key: a refused amount goes back to it.
+    m_testoAllaPosa = ui->RigheFatt->textMatrix(m_rigaInModifica, m_colonnaInModifica);
+    ui->RigheFatt->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, Box->text());
+    const bool spostamento = tasto == Qt::Key_Return || tasto == Qt::Key_Enter
+                             || (tasto >= Qt::Key_Left && tasto <= Qt::Key_Down);
+    if (!spostamento && !(m_colonnaInModifica >= ColCodice && m_colonnaInModifica <= ColUm))
+        CalcolaTotali_Click();
+}
+
+void F_SchedaOfferta::Box_LostFocus()
+{
+    if (m_rigaInModifica >= 1)
+        ui->RigheFatt->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, Box->text());
+    QScopedValueRollback nascondendo(m_nascondendoBox, true);
+    Box->hide();
+}
+
+void F_SchedaOfferta::RigheFatt_Click()
+{
+    if (ui->RigheFatt->row() <= 0)
+        return;
+    m_nascostoDaScorrimento = false;
+    mostraBox();
+    Box->setFocus();
+    Box_GotFocus();
+}
+
+void F_SchedaOfferta::RigheFatt_GotFocus()
+{
+    if (m_nascondendoBox)
+        return;
+    Griglia *g = ui->RigheFatt;
+    if (g->row() < 1) {
+        g->addItem(QString(), 1);
+        g->setRow(1);
+        g->setCol(ColCodice);
+    }
+    RigheFatt_Click();
+    if (m_evidenziazioneRigheFatt)
+        ColoraRiga(-1, false, QColor());
+}
+
+void F_SchedaOfferta::RigheFatt_RowColChange()
+{
+    const int c = ui->RigheFatt->col();
+    QString titolo = QStringLiteral("Corpo Documento");
+    if (c == ColCodice)
+        titolo = QStringLiteral("F4 per la Visualizzazione degli Articoli a partire dal Codice Articolo Immesso");
+    else if (c == ColDescrizione)
+        titolo = QStringLiteral("F4 per la Visualizzazione degli Articoli a partire dalla Descrizione Articoli");
+    ui->BASECorpo->setTitle(titolo);
+}
+
+void F_SchedaOfferta::RigheFatt_Scroll()
+{
+    if (m_rigaInModifica < 1 || (!Box->isVisible() && !m_nascostoDaScorrimento))
+        return;
+    const QRect r = ui->RigheFatt->cellRect(m_rigaInModifica, m_colonnaInModifica);
+    if (r.isEmpty() || !ui->RigheFatt->viewport()->geometry().contains(r.center())) {
+        m_nascostoDaScorrimento = true;
+        Box->hide();
+        return;
+    }
+    if (m_nascostoDaScorrimento) {
+        m_nascostoDaScorrimento = false;
+        mostraBox();
+    }
+    Box->setGeometry(r);
+}
+
+void F_SchedaOfferta::ColoraRiga(int riga, bool colora, const QColor &colore)
+{
+    if (riga == -1 && colora)
+        return;
+    const QColor c = colore.isValid() ? colore : ColoreRimozione;
+    const int bersaglio = colora ? riga : m_rigaEvidenziataRigheFatt;
+    Griglia *g = ui->RigheFatt;
+    if (bersaglio >= 1 && bersaglio < g->rows())
+        for (int col = ColCodice; col <= ColImponibile; ++col)
+            g->setCellBackColor(bersaglio, col, colora ? c : QColor());
+    m_evidenziazioneRigheFatt = colora;
+    m_rigaEvidenziataRigheFatt = riga;
+}
+
+void F_SchedaOfferta::InserisciRiga_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    if (g->row() < 1) {
+        Dialoghi::messaggio(QStringLiteral("Selezionare Riga sulla griglia"), Dialoghi::Icona::Informazione);
+        return;
+    }
+    const int riga = g->row(), colonna = g->col();
+    ColoraRiga(riga, true, ColoreInserimento);
+    const bool ok = Dialoghi::messaggio(QStringLiteral("Inserire una riga vuota nella posizione selezionata ? "),
+                                        Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::OkAnnulla)
+                    == Dialoghi::Risposta::Ok;
+    ColoraRiga(-1, false, QColor());
+    if (ok) {
+        g->addItem(QString(), riga);
+        g->setRow(riga);
+        g->setCol(ColCodice);
+    } else {
+        g->setRow(riga);
+        g->setCol(colonna);
+    }
+    mostraBox();
+    Box->setFocus();
+    Box_GotFocus();
+}
+
+void F_SchedaOfferta::RimuoviRiga_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    if (g->row() < 1) {
+        Dialoghi::messaggio(QStringLiteral("Selezionare Riga sulla griglia"), Dialoghi::Icona::Informazione);
+        return;
+    }
+    const int riga = g->row(), colonna = g->col();
+    ColoraRiga(riga, true, QColor());
+    const bool ok = Dialoghi::messaggio(QStringLiteral("Rimuovere la riga selezionata ? "), Dialoghi::Icona::Avviso,
+                                        Dialoghi::Pulsanti::OkAnnulla)
+                    == Dialoghi::Risposta::Ok;
+    ColoraRiga(-1, false, QColor());
+    if (ok) {
+        if (g->rows() < 3) {
+            g->setRows(1);
+            g->setRows(2);
+            g->setRow(1);
+        } else {
+            g->removeItem(riga);
+            g->setRow(std::min(riga, g->rows() - 1));
+        }
+        g->setCol(ColCodice);
+    } else {
+        g->setRow(riga);
+        g->setCol(colonna);
+    }
+    mostraBox();
+    Box->setFocus();
+    Box_GotFocus();
+    if (ok)
+        CalcolaTotali_Click();
+}
+
+// ---- Article look-up ----
+
+void F_SchedaOfferta::DimensionaGBox_Click()
+{
+    const QRect testata = ui->Frame1->geometry();
+    const QRect corpo = ui->BASECorpo->geometry();
+    FBox->setGeometry(testata.left(), testata.top(), corpo.width(),
+                      std::max(Aspetto::pixel(600), corpo.top() - testata.top() - Aspetto::pixel(50)));
+    const QPoint origine = ui->RigheFatt->mapTo(this, QPoint(0, 0));
+    GBox->setGeometry(origine.x() - FBox->x(), Aspetto::pixel(100), ui->RigheFatt->width(),
+                      FBox->height() - Aspetto::pixel(200));
+    GBox->setRow(0);
+    GBox->setCols(NumeroColonne);
+    struct Col { const char *titolo; int larghezza; int allineamento; };   // 0 none, 1 left, 2 right
+    const Col colonne[NumeroColonne] = {
+        {"", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"Codice", 1200, 1}, {"Descrizione", 6000, 1},
+        {"Um", 500, 1}, {"", 0, 2}, {"", 1200, 2}, {"Iva", 400, 2}, {"%Sc", 600, 2}, {"%Sc", 600, 2},
+        {"", 0, 2}, {"", 0, 2}, {"", 1200, 2}, {"%ScA", 600, 2}, {"%ScA", 600, 2}, {"", 0, 2}, {"", 0, 2}};
+    for (int c = 0; c < NumeroColonne; ++c) {
+        QString titolo = QString::fromUtf8(colonne[c].titolo);
+        if (c == 8) titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
+        if (c == 14) titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
+        GBox->setTextMatrix(0, c, titolo);
+        GBox->setColWidth(c, colonne[c].larghezza);
+        GBox->setCellFontBold(0, c, true);
+        GBox->setCellBackColor(0, c, QColor(192, 192, 255));
+    }
+}
+
+void F_SchedaOfferta::GBox_GotFocus()
+{
+    CampoRicerca campo;
+    if (m_campoRicercaArticolo == QLatin1String("CodiceArticolo"))
+        campo = CampoRicerca::Codice;
+    else if (m_campoRicercaArticolo == QLatin1String("DescrizioneArticolo"))
+        campo = CampoRicerca::Descrizione;
+    else
+        return;
+    QScopedValueRollback riempiendo(m_riempiendoGBox, true);
+    GBox->setRows(1);
+    m_rigaEvidenziataGBox = -1;
+    std::vector<RigaRicerca> righe;
+    Archivio::tenta([&] {
+        righe = cercaArticoli(archivio(), campo, m_testoRicercaArticolo,
+                              listinoScelto(ui->ListinoVendita->currentText()),
+                              listinoScelto(ui->ListinoAcquisto->currentText()));
+    });
+    GBox->setUpdatesEnabled(false);
+    const QString indice = ui->Indice->text();
+    const int grassetto = campo == CampoRicerca::Codice ? ColCodice : ColDescrizione;
+    const QChar t = QLatin1Char('\t');
+    for (const RigaRicerca &a : righe) {
+        QString riga;
+        riga.reserve(128);
+        riga += t + indice + t + QString::number(a.indice) + t + t + a.codice + t + a.descrizione + t + a.um + t
+                + QStringLiteral("1") + t + a.prezzo + t + a.iva + t + a.sconto1 + t + a.sconto2 + t + t + t
+                + a.prezzoAcq + t + a.sconto1Acq + t + a.sconto2Acq + t + t;
+        GBox->addItem(riga);
+        GBox->setCellFontBold(GBox->rows() - 1, grassetto, true);
+    }
+    GBox->setUpdatesEnabled(true);
+    DimensionaGBox_Click();
+    GBox->setCol(ColCodice);
+    if (GBox->rows() > 1) {
+        GBox->setRow(1);
+        ColoraRigaGBox(1, true);
+    }
+}
+
+void F_SchedaOfferta::ColoraRigaGBox(int riga, bool colora)
+{
+    if (riga == -1 && colora)
+        return;
+    const int bersaglio = colora ? riga : m_rigaEvidenziataGBox;
+    if (bersaglio >= 1 && bersaglio < GBox->rows())
+        for (int c = ColCodice; c <= ColSconto2; ++c)
+            GBox->setCellBackColor(bersaglio, c, colora ? ColoreRigaGBox : QColor());
+    m_rigaEvidenziataGBox = riga;
+}
+
+void F_SchedaOfferta::GBox_SelChange()
+{
+    if (m_riempiendoGBox)
+        return;
+    ColoraRigaGBox(-1, false);
+    ColoraRigaGBox(GBox->row(), true);
+}
+
+void F_SchedaOfferta::GBox_KeyDown(int tasto)
+{
+    if (tasto == Eventi::Esc) {
+        ui->RigheFatt->setFocus();
+        return;
+    }
+    if (tasto != Eventi::Invio)
+        return;
+    GBox->setCol(ColCodice);
+    const QString codice = GBox->row() >= 1 ? GBox->textMatrix(GBox->row(), ColCodice) : QString();
+    if (GBox->row() >= 1)
+        CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, m_rigaInModifica);
+    CalcolaTotali_Click();
+    ui->RigheFatt->setFocus();
+}
+
+void F_SchedaOfferta::GBox_LostFocus()
+{
+    ColoraRigaGBox(-1, false);
+    FBox->hide();
+}
+
+// ---- Customer ----
+
+void F_SchedaOfferta::Cliente_Click(int posizione)
+{
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    if (posizione >= 0)
+        ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
+    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
+                              ? Globali::IndiceClienteDaAprire
+                              : qint64(Val(ui->IndiceCliente->currentText()));
+    std::optional<core::ClienteScheda> cliente;
+    if (!Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }))
+        return;
+    if (cliente) {
+        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
+        ui->Cliente->setEditText(cliente->ragSociale);
+        ui->Indirizzo->setText(cliente->indirizzo);
+        ui->Cap->setText(cliente->cap);
+        ui->Citta->setText(cliente->citta);
+        ui->Provincia->setText(cliente->provincia);
+        ui->Piva->setText(cliente->piva);
+        ui->CodFis->setText(cliente->codFis);
+        m_campiClienteCambiati.clear();
+    }
+    m_modificato = true;
+}
+
+void F_SchedaOfferta::Command5_Click()
+{
+    ui->Cliente->setFocus();
+    const qint32 cliente = qint32(Val(ui->IndiceCliente->currentText()));
+    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
+        Globali::IndiceClienteDaAprire = cliente;
+        Globali::ClienteDaCaricare = true;
+    });
+}
+
+// ---- Save, delete, print: see below ----
+
+void F_SchedaOfferta::Registra_Click()
+{
+    m_registrazioneRiuscita = false;
+}
+
+void F_SchedaOfferta::Cancella_Click() {}
+
+void F_SchedaOfferta::Command1_Click()
+{
+    if (Finestre::registrata(QStringLiteral("F_StoricoOfferte")))
+        Finestre::mostra(QStringLiteral("F_StoricoOfferte"));
+}
+
+void F_SchedaOfferta::Command10_Click() {}
+
+void F_SchedaOfferta::Command6_Click()
+{
+    Finestre::mostra<F_SelezioneStampante>();
+}
+
+void F_SchedaOfferta::salvaOpzioniStampa()
+{
+    SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
+    SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
+}

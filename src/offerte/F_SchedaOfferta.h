@@ -1,0 +1,124 @@
+#pragma once
+// The quote sheet: one quote with its header, customer block, rows grid edited through
+// a box laid over the current cell, article look-up from the price lists, totals and
+// margins, browsing, save, delete and print. The data work is in Offerte.h.
+
+#include "core/Finestre.h"
+#include "offerte/Offerte.h"
+
+#include <QColor>
+
+namespace Ui { class F_SchedaOfferta; }
+class Griglia;
+class QFrame;
+class QLineEdit;
+class RicercaIncrementale;
+
+class F_SchedaOfferta : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_SchedaOfferta(QWidget *parent = nullptr);
+    ~F_SchedaOfferta() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void chiusuraRichiesta() override { Fine_Click(); }
+    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+
+    // The loader: the quote named by IndiceDocumentoDaAprire, else by number, type and date.
+    void Aggiorna_Click();
+    void CaricaDocumento() { Aggiorna_Click(); }
+    void PulisciCampi();
+
+    void Avanti_Click();
+    void Indietro_Click();
+    void Nuovo_Click();
+    void Registra_Click();
+    void Cancella_Click();
+    void Fine_Click();
+    bool VerificaModificato();
+
+    void CalcolaTotali_Click();
+    void DimensionaGriglia_Click();
+    void PuliziaGriglia_Click();
+    void DimensionaGBox_Click();
+    void InserisciRiga_Click();
+    void RimuoviRiga_Click();
+    void CaricaListini();
+    void CaricaArticolo(const QString &campo, const QString &valore, int riga);
+
+    void Command5_Click();   // customer card
+    void Command1_Click();   // quote archive
+    void Command10_Click();  // print
+    void Command6_Click();   // printer choice
+
+    bool modificato() const { return m_modificato; }
+    bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
+    int colonnaInModifica() const { return m_colonnaInModifica; }
+    int rigaInModifica() const { return m_rigaInModifica; }
+
+private:
+    // Cell editor
+    void Box_GotFocus();
+    void Box_KeyDown(int &tasto);
+    void Box_KeyPress(int &tasto);
+    void Box_KeyUp(int tasto);
+    void Box_LostFocus();
+    void nascondiBox();
+    void mostraBox();
+    void RigheFatt_Click();
+    void RigheFatt_GotFocus();
+    void RigheFatt_RowColChange();
+    void RigheFatt_Scroll();
+    void ColoraRiga(int riga, bool colora, const QColor &colore);
+    void aggiungiRigaVuota();
+
+    // Look-up
+    void GBox_GotFocus();
+    void GBox_KeyDown(int tasto);
+    void GBox_SelChange();
+    void GBox_LostFocus();
+    void ColoraRigaGBox(int riga, bool colora);
+
+    // Header
+    void IntestazioneOfferta_Click();
+    void Stato_GotFocus();
+    void TipoDoc_Click();
+    void Contatore_Click();
+
+    // Customer
+    void Cliente_Click(int posizione);
+
+    void mostraOfferta(const offerte::Offerta &o);
+    void vaiA(qint64 numero, const QDate &nellAnno);
+    qint64 ultimoNumero(const QDate &nellAnno);
+    std::vector<QStringList> righeGriglia() const;
+    QLineEdit *casellaTotale(const QString &nome) const;
+    QString tipo() const;
+    void salvaOpzioniStampa();
+
+    Ui::F_SchedaOfferta *ui;
+    QLineEdit *Box = nullptr;
+    QFrame *FBox = nullptr;
+    Griglia *GBox = nullptr;
+    RicercaIncrementale *m_ricercaClienti = nullptr;
+
+    bool m_modificato = false;
+    bool m_registrazioneRiuscita = false;
+    bool m_caricamentoInCorso = false;
+    int m_colonnaInModifica = 0;
+    int m_rigaInModifica = 0;
+    bool m_frecciaNelTesto = false;
+    bool m_evidenziazioneRigheFatt = false;
+    int m_rigaEvidenziataRigheFatt = -1;
+    int m_rigaEvidenziataGBox = -1;
+    QString m_campoRicercaArticolo;
+    QString m_testoRicercaArticolo;
+    QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
+    bool m_nascondendoBox = false;
+    bool m_nascostoDaScorrimento = false;
+    bool m_riempiendoGBox = false;
+    // Customer fields typed since the customer was shown (the write-through writes these).
+    QStringList m_campiClienteCambiati;
+};

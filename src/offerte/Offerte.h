@@ -1,0 +1,101 @@
+#pragma once
+// The quotes without widgets: a quote's header and rows as the sheet shows them, the
+// numbering per type and calendar year, the price lists, the articles with their two
+// list rows, and the totals pass over the rows' texts.
+//
+//     const auto o = offerte::caricaPerNumero(Archivio::apri(), 12, "Offerta", QDate(2024, 3, 5));
+//     if (o) mostra(*o);                         // nothing shown until all is read
+//
+//     auto righe = righeDellaGriglia();          // 19 texts a row
+//     if (const auto t = offerte::calcolaTotali(righe)) scrivi(righe, *t);
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace db { class Database; }
+
+namespace offerte {
+
+// Columns of the rows grid, as the stored row maps onto them.
+enum Colonna {
+    ColIndice = 0, ColIndiceDocumento, ColIndiceArticolo, ColNumeroRiga,
+    ColCodice, ColDescrizione, ColUm, ColQta, ColPrezzo, ColIva, ColSconto1, ColSconto2,
+    ColPrezzoAcq, ColSconto1Acq, ColSconto2Acq, ColImponibile, ColImposta, ColImponibileAcq, ColImpostaAcq,
+    NumeroColonne
+};
+
+// The eleven totals boxes, in the order the loader writes them.
+inline const QStringList NomiTotali = {
+    "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
+    "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
+
+// A stored quote as the sheet shows it: texts for the boxes, an invalid QVariant
+// for a field without a value (its box stays as the clearing left it).
+struct Offerta {
+    qint64 indice = 0;
+    QVariant nroDoc;          // qint64
+    QVariant tipoDoc;         // QString
+    QVariant dataDoc;         // QDate
+    QString indiceCliente, cliente, indirizzo, cap, citta, provincia, piva, codFis, note, stato;
+    std::array<QString, 11> totali;   // NomiTotali order, two decimals; "" for none
+    std::vector<QStringList> righe;   // NumeroColonne texts each, in NumeroRiga order
+};
+
+// The quote with this key; none when there is no such quote.
+std::optional<Offerta> carica(db::Database &d, qint64 indice);
+// The quote of that number, type and exact date (the highest key among equals).
+std::optional<Offerta> caricaPerNumero(db::Database &d, qint64 numero, const QString &tipo, const QDate &data);
+
+// The number to offer a new quote: the highest of the type in oggi's year, plus one.
+qint64 numeroDaOffrire(db::Database &d, const QString &tipo, const QDate &oggi);
+// The highest number of the type in the date's calendar year; 0 when none.
+qint64 cercaUltimoNumero(db::Database &d, const QString &tipo, const QDate &data);
+// The date of the quote of that type and number in the date's year; the date itself
+// when there is none.
+QDate cercaData(db::Database &d, const QString &tipo, qint64 numero, const QDate &data);
+
+// The price-list numbers, highest first.
+QStringList numeriListino(db::Database &d);
+// A list chosen by its text: none when the text is empty.
+std::optional<qint64> listinoScelto(const QString &testo);
+
+// The cells an article fills in a row, by column (ColIndice to ColSconto2Acq); a field
+// without a value is none, a list without a row for the article gives "".
+using CelleArticolo = std::array<std::optional<QString>, ColSconto2Acq + 1>;
+// The article of exactly this code with the rows of the two chosen lists.
+std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &codice,
+                                                std::optional<qint64> vendita, std::optional<qint64> acquisto,
+                                                const QString &indiceDocumento);
+
+// The look-up: the articles whose code (or description) begins with the text, in that
+// field's order, each with its two list rows, from one query.
+enum class CampoRicerca { Codice, Descrizione };
+struct RigaRicerca {
+    qint64 indice = 0;
+    QString codice, descrizione, um, iva;
+    QString prezzo, sconto1, sconto2;          // sale list
+    QString prezzoAcq, sconto1Acq, sconto2Acq; // purchase list
+};
+std::vector<RigaRicerca> cercaArticoli(db::Database &d, CampoRicerca campo, const QString &testo,
+                                       std::optional<qint64> vendita, std::optional<qint64> acquisto);
+
+// ---- Totals ----
+struct Totali {
+    // Box texts in the order of NomiTotali.
+    std::array<QString, 11> caselle;
+    QString testo(const QString &nome) const { return caselle[size_t(NomiTotali.indexOf(nome))]; }
+};
+// Rewrites the rows' numeric cells and computes the eleven boxes. No rows: none, and
+// nothing changes. An amount out of a double's range throws std::overflow_error, the
+// rows left as they were.
+std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe);
+
+// The spinner beside the totals: "-" → "\" → "|" → "/" → "-".
+QString passoContatore(const QString &testo);
+
+} // namespace offerte

@@ -1,0 +1,361 @@
+// The quote sheet driven through its controls on a real archive: loading, browsing,
+// new quote, the cell editor's keys, the article look-up and the price lists.
+
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Variabili.h"
+#include "offerte/F_SchedaOfferta.h"
+#include "offerte/Offerte.h"
+#include "platform/Database.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace offerte;
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 offerta(qint64 numero, const QDate &data, const QString &cliente = "ROSSI")
+{
+    return database().inserisci("TabellaDocumenti", {{"NroDoc", numero}, {"DataDoc", db::testoData(data)},
+                                                     {"TipoDoc", "Offerta"}, {"Cliente", cliente}});
+}
+
+F_SchedaOfferta *apri(qint64 indice = 0)
+{
+    auto *f = Finestre::mostra<F_SchedaOfferta>();
+    if (indice) {
+        Globali::IndiceDocumentoDaAprire = qint32(indice);
+        f->Aggiorna_Click();
+    }
+    return f;
+}
+
+QString testo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return qobject_cast<QComboBox *>(w)->currentText();
+}
+
+Griglia *righe(QWidget *f) { return Prova::controllo<Griglia>(f, "RigheFatt"); }
+QLineEdit *box(QWidget *f) { return f->findChild<QLineEdit *>("Box"); }
+
+// Opens the cell editor on a cell, as a click does.
+void modifica(QWidget *f, int riga, int colonna)
+{
+    Griglia *g = righe(f);
+    g->setRow(riga);
+    g->setCol(colonna);
+    emit g->click(riga, colonna);
+    Prova::fuoco(box(f));
+}
+
+void tasto(QWidget *f, Qt::Key k) { QTest::keyClick(box(f), k); }
+
+qint64 articolo(const QString &codice, double vendita, double acquisto)
+{
+    const qint64 a = database().inserisci("TabellaArticoli", {{"CodiceArticolo", codice},
+                                                              {"DescrizioneArticolo", "Caldaia " + codice},
+                                                              {"Um", "nr"}, {"Iva", 22.0}});
+    database().inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 1}, {"Prezzo", vendita},
+                                            {"Sconto1", 10.0}});
+    database().inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 2}, {"Prezzo", acquisto}});
+    return a;
+}
+
+} // namespace
+
+class TestSchedaOfferta : public QObject {
+    Q_OBJECT
+
+private slots:
+    void apreUnaNuovaOfferta()
+    {
+        Ambiente amb;
+        offerta(3, QDate::currentDate());
+        offerta(9, QDate::currentDate().addYears(-1));
+        auto *f = apri();
+        QCOMPARE(testo(f, "TipoDoc"), QString("Offerta"));
+        QCOMPARE(testo(f, "NroDoc"), QString("4"));
+        QCOMPARE(testo(f, "DataDoc"), QDate::currentDate().toString("dd/MM/yyyy"));
+        QCOMPARE(testo(f, "IntestazioneOfferta"), QString("Offerta 4/%1").arg(QDate::currentDate().year()));
+        QCOMPARE(righe(f)->rows(), 18);
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata<F_SchedaOfferta>());
+    }
+
+    void caricaDallaChiave()
+    {
+        Ambiente amb;
+        const qint64 k = offerta(12, QDate(2024, 3, 5));
+        database().aggiorna("TabellaDocumenti", "Indice", k, {{"TotaleMarPerc", 12.5}, {"Totale", 1234.5},
+                                                              {"IntestazioneOfferta", "vecchia"}});
+        for (int n : {3, 1, 2})
+            database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", n},
+                                                           {"CodiceArticolo", QString("R%1").arg(n)}, {"Qta", 0.0},
+                                                           {"Prezzo", n * 1.0}, {"Iva", "0"}, {"Sconto1", 0.0}});
+        auto *f = apri(k);
+        QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(k));
+        QCOMPARE(testo(f, "NroDoc"), QString("12"));
+        QCOMPARE(testo(f, "DataDoc"), QString("05/03/2024"));
+        QCOMPARE(testo(f, "Cliente"), QString("ROSSI"));
+        QCOMPARE(testo(f, "TotaleMarPerc"), QString("12,50"));
+        QCOMPARE(testo(f, "Totale"), QString("1.234,50"));
+        QCOMPARE(testo(f, "TotImponibile"), QString());
+        QCOMPARE(testo(f, "IntestazioneOfferta"), QString("Offerta 12/2024"));
+        Griglia *g = righe(f);
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(g->textMatrix(1, ColCodice), QString("R1"));
+        QCOMPARE(g->textMatrix(3, ColCodice), QString("R3"));
+        QCOMPARE(g->textMatrix(1, ColQta), QString());       // zero blanked
+        QCOMPARE(g->textMatrix(1, ColSconto1), QString());
+        QCOMPARE(g->textMatrix(1, ColIva), QString("0"));    // VAT kept
+        QCOMPARE(g->textMatrix(2, ColPrezzo), QString("2,00"));
+        QVERIFY(!f->modificato());
+    }
+
+    void unGuastoInCaricamentoLasciaLaScheda()
+    {
+        Ambiente amb;
+        const qint64 k = offerta(1, QDate(2024, 3, 5), "ROSSI");
+        const qint64 altra = offerta(2, QDate(2024, 3, 6), "BIANCHI");
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}, {"CodiceArticolo", "A"}});
+        auto *f = apri(k);
+        amb.copione().messaggioCheIniziaCon("");
+        db::Database::impostaGuasto([](const QString &sql) {
+            if (sql.contains("TabellaRigheDocumenti"))
+                throw db::DbError(db::ErroreGenerico, "guasto di prova");
+        });
+        Globali::IndiceDocumentoDaAprire = qint32(altra);
+        f->Aggiorna_Click();
+        db::Database::impostaGuasto({});
+        QCOMPARE(testo(f, "Cliente"), QString("ROSSI"));
+        QCOMPARE(testo(f, "Indice"), QString::number(k));
+        QCOMPARE(righe(f)->textMatrix(1, ColCodice), QString("A"));
+        QVERIFY(amb.copione().testi().constLast().contains("guasto di prova"));
+    }
+
+    void scorre_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<bool>("avanti");
+        QTest::addColumn<QString>("nroAtteso");
+        QTest::addColumn<QString>("dataAttesa");
+        QTest::addColumn<bool>("trovata");
+        QTest::newRow("avanti nell'anno") << 1 << QDate(2024, 2, 1) << true << "2" << "02/02/2024" << true;
+        QTest::newRow("avanti nel buco") << 2 << QDate(2024, 2, 2) << true << "3" << "02/02/2024" << false;
+        QTest::newRow("avanti oltre il buco") << 3 << QDate(2024, 2, 2) << true << "4" << "04/04/2024" << true;
+        QTest::newRow("avanti all'anno dopo senza 1") << 4 << QDate(2024, 4, 4) << true << "1" << "01/01/2025" << false;
+        QTest::newRow("avanti verso anno vuoto") << 2 << QDate(2022, 6, 6) << true << "2" << "06/06/2022" << true;
+        QTest::newRow("indietro nel buco") << 4 << QDate(2024, 4, 4) << false << "3" << "04/04/2024" << false;
+        QTest::newRow("indietro da anno vuoto") << 1 << QDate(2024, 1, 1) << false << "1" << "01/01/2024" << true;
+        QTest::newRow("indietro all'anno prima") << 2 << QDate(2025, 5, 5) << false << "1" << "05/05/2025" << false;
+    }
+
+    void scorre()
+    {
+        QFETCH(int, numero);
+        QFETCH(QDate, data);
+        QFETCH(bool, avanti);
+        Ambiente amb;
+        offerta(1, QDate(2022, 1, 1));
+        offerta(2, QDate(2022, 6, 6));
+        offerta(1, QDate(2024, 1, 1));
+        offerta(2, QDate(2024, 2, 2));
+        offerta(4, QDate(2024, 4, 4));
+        offerta(2, QDate(2025, 5, 5));
+        offerta(3, QDate(2025, 7, 7));
+        auto *f = apri();
+        Prova::controllo<QLineEdit>(f, "NroDoc")->setText(QString::number(numero));
+        Prova::controllo<QLineEdit>(f, "DataDoc")->setText(data.toString("dd/MM/yyyy"));
+        f->Aggiorna_Click();
+        Prova::clicca(f, avanti ? "Avanti" : "Indietro");
+        QTEST(testo(f, "NroDoc"), "nroAtteso");
+        QTEST(testo(f, "DataDoc"), "dataAttesa");
+        QTEST(!testo(f, "Indice").isEmpty(), "trovata");
+        QVERIFY(!f->modificato());
+    }
+
+    void nuovaOffertaDopoUnaModifica()
+    {
+        Ambiente amb;
+        const qint64 k = offerta(5, QDate::currentDate());
+        auto *f = apri(k);
+        Prova::controllo<QLineEdit>(f, "Indirizzo")->setText("Via Nuova");
+        QVERIFY(f->modificato());
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Nuovo");
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Cliente"), QString());
+        QCOMPARE(testo(f, "NroDoc"), QString("6"));
+        QCOMPARE(righe(f)->rows(), 18);
+        QVERIFY(!f->modificato());
+    }
+
+    void tastiDellEditor_data()
+    {
+        QTest::addColumn<int>("riga");
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<bool>("acquisto");
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<int>("risposta");   // -1 none, else Dialoghi::Risposta
+        QTest::addColumn<int>("rigaAttesa");
+        QTest::addColumn<int>("colonnaAttesa");
+        QTest::addColumn<int>("righeAttese");
+        QTest::addColumn<bool>("segna");
+        const int ok = int(Dialoghi::Risposta::Ok), annulla = int(Dialoghi::Risposta::Annulla);
+        QTest::newRow("invio da 11 sull'ultima") << 17 << 11 << false << int(Qt::Key_Return) << -1 << 18 << 4 << 19 << false;
+        QTest::newRow("invio da 5") << 2 << 5 << false << int(Qt::Key_Return) << -1 << 2 << 6 << 18 << false;
+        QTest::newRow("destra ferma a 11") << 2 << 11 << false << int(Qt::Key_Right) << -1 << 2 << 11 << 18 << true;
+        QTest::newRow("destra va a 12") << 2 << 11 << true << int(Qt::Key_Right) << -1 << 2 << 12 << 18 << false;
+        QTest::newRow("destra ferma a 14") << 2 << 14 << true << int(Qt::Key_Right) << -1 << 2 << 14 << 18 << true;
+        QTest::newRow("invio da 11 con acquisto") << 2 << 11 << true << int(Qt::Key_Return) << -1 << 3 << 4 << 18 << false;
+        QTest::newRow("sinistra su Codice") << 2 << 4 << false << int(Qt::Key_Left) << -1 << 2 << 4 << 18 << true;
+        QTest::newRow("sinistra") << 2 << 6 << false << int(Qt::Key_Left) << -1 << 2 << 5 << 18 << false;
+        QTest::newRow("su dalla prima") << 1 << 5 << false << int(Qt::Key_Up) << -1 << 1 << 5 << 18 << true;
+        QTest::newRow("su") << 3 << 5 << false << int(Qt::Key_Up) << -1 << 2 << 5 << 18 << false;
+        QTest::newRow("giu sull'ultima") << 17 << 5 << false << int(Qt::Key_Down) << -1 << 18 << 5 << 19 << false;
+        QTest::newRow("ins ok") << 3 << 6 << false << int(Qt::Key_Insert) << ok << 3 << 4 << 19 << true;
+        QTest::newRow("ins annulla") << 3 << 6 << false << int(Qt::Key_Insert) << annulla << 3 << 6 << 18 << true;
+        QTest::newRow("canc ok") << 3 << 6 << false << int(Qt::Key_Delete) << ok << 3 << 4 << 17 << true;
+        QTest::newRow("canc annulla") << 3 << 6 << false << int(Qt::Key_Delete) << annulla << 3 << 6 << 18 << true;
+    }
+
+    void tastiDellEditor()
+    {
+        QFETCH(int, riga);
+        QFETCH(int, colonna);
+        QFETCH(bool, acquisto);
+        QFETCH(int, tasto);
+        QFETCH(int, risposta);
+        Ambiente amb;
+        auto *f = apri();
+        Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto")->setChecked(acquisto);
+        f->DimensionaGriglia_Click();
+        modifica(f, riga, colonna);
+        QVERIFY(box(f)->isVisible());
+        if (risposta >= 0)
+            amb.copione().messaggio(tasto == Qt::Key_Insert ? "Inserire una riga vuota nella posizione selezionata ? "
+                                                            : "Rimuovere la riga selezionata ? ",
+                                    Dialoghi::Risposta(risposta));
+        ::tasto(f, Qt::Key(tasto));
+        QTEST(f->rigaInModifica(), "rigaAttesa");
+        QTEST(f->colonnaInModifica(), "colonnaAttesa");
+        QTEST(righe(f)->rows(), "righeAttese");
+        QTEST(f->modificato(), "segna");
+        QVERIFY(box(f)->isVisible());
+        for (int c = ColCodice; c <= ColImponibile; ++c)
+            QVERIFY(!righe(f)->cellBackColor(riga, c).isValid());
+    }
+
+    void puntoDiventaVirgolaNelleColonneNumeriche()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "1.5");
+        QCOMPARE(box(f)->text(), QString("1,5"));
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,50"));   // rewritten by the totals
+        modifica(f, 1, ColIva);
+        QTest::keyClicks(box(f), "2.5");
+        QCOMPARE(box(f)->text(), QString("2.5"));
+        QVERIFY(f->modificato());
+    }
+
+    void importoTroppoGrandeRifiutato()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "2");
+        modifica(f, 1, ColPrezzo);
+        QTest::keyClicks(box(f), "10");
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        box(f)->setText(QString(400, '9'));
+        amb.copione().messaggio("IMPORTO TROPPO GRANDE");
+        QTest::keyClick(box(f), Qt::Key_9);
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("10,00"));
+        QVERIFY(righe(f)->isVisible());
+    }
+
+    void invioSuUnCodiceNoto()
+    {
+        Ambiente amb;
+        const qint64 a = articolo("CALD1", 100, 80);
+        SalvaVariabileTesto("F_Documento_ListinoVendita", "1");
+        SalvaVariabileTesto("F_Documento_ListinoAcquisto", "2");
+        auto *f = apri();
+        modifica(f, 1, ColCodice);
+        QTest::keyClicks(box(f), "cald1");
+        tasto(f, Qt::Key_Return);
+        Griglia *g = righe(f);
+        QCOMPARE(f->colonnaInModifica(), int(ColQta));
+        QCOMPARE(g->textMatrix(1, ColIndiceArticolo), QString::number(a));
+        QCOMPARE(g->textMatrix(1, ColCodice), QString("CALD1"));
+        QCOMPARE(g->textMatrix(1, ColPrezzo), QString("100,00"));
+        QCOMPARE(g->textMatrix(1, ColPrezzoAcq), QString("80"));
+        QCOMPARE(testo(f, "TotImponibile"), QString("90,00"));
+        QCOMPARE(testo(f, "TotaleMarPerc"), QString("12,5%"));
+        // An unknown code keeps what was typed and moves on to the description.
+        modifica(f, 2, ColCodice);
+        QTest::keyClicks(box(f), "XYZ");
+        tasto(f, Qt::Key_Return);
+        QCOMPARE(f->colonnaInModifica(), int(ColDescrizione));
+        QCOMPARE(g->textMatrix(2, ColCodice), QString("XYZ"));
+    }
+
+    void ricercaF4ConApostrofo()
+    {
+        Ambiente amb;
+        articolo("D'ARCO", 50, 30);
+        articolo("DARIO", 60, 30);
+        SalvaVariabileTesto("F_Documento_ListinoVendita", "1");
+        auto *f = apri();
+        modifica(f, 1, ColCodice);
+        QTest::keyClicks(box(f), "d'a");
+        tasto(f, Qt::Key_F4);
+        auto *gbox = f->findChild<Griglia *>("GBox");
+        QVERIFY(f->findChild<QFrame *>("FBox")->isVisible());
+        QCOMPARE(gbox->rows(), 2);
+        QCOMPARE(gbox->textMatrix(1, ColCodice), QString("D'ARCO"));
+        QCOMPARE(gbox->textMatrix(0, 8), QString("€ Listino 1"));
+        QVERIFY(gbox->cellBackColor(1, ColCodice).isValid());
+        QVERIFY(righe(f)->cellBackColor(1, ColCodice).isValid());   // the row being filled
+        QTest::keyClick(gbox, Qt::Key_Return);
+        QCOMPARE(righe(f)->textMatrix(1, ColCodice), QString("D'ARCO"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("50,00"));
+        QVERIFY(!f->findChild<QFrame *>("FBox")->isVisible());
+        QCOMPARE(f->colonnaInModifica(), int(ColQta));
+        QVERIFY(!righe(f)->cellBackColor(1, ColCodice).isValid());
+    }
+
+    void sceltaDelListinoSalvata()
+    {
+        Ambiente amb;
+        articolo("A1", 10, 5);
+        auto *f = apri();
+        auto *vendita = Prova::controllo<QComboBox>(f, "ListinoVendita");
+        QCOMPARE(vendita->count(), 2);
+        QCOMPARE(vendita->itemText(0), QString("2"));
+        vendita->setCurrentIndex(1);
+        emit vendita->activated(1);
+        QCOMPARE(LeggiVariabileTesto("F_Documento_ListinoVendita"), QString("1"));
+        QVERIFY(!f->modificato());
+    }
+};
+
+QTEST_MAIN(TestSchedaOfferta)
+#include "tst_f_schedaofferta.moc"

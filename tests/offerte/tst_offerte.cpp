@@ -1,0 +1,191 @@
+// The quotes' data code: the totals pass over the rows' texts, the numbering per type
+// and year, and the articles with their price lists, on a real archive.
+
+#include "Ambiente.h"
+
+#include "offerte/Offerte.h"
+#include "platform/Database.h"
+
+#include <QtTest>
+
+using namespace offerte;
+
+namespace {
+
+// A row from the typed cells: quantity, price, VAT, discounts, purchase price and discounts.
+QStringList riga(const QString &qta, const QString &prezzo, const QString &iva = {}, const QString &s1 = {},
+                 const QString &s2 = {}, const QString &pa = {}, const QString &r1 = {}, const QString &r2 = {})
+{
+    QStringList c;
+    for (int i = 0; i < NumeroColonne; ++i)
+        c << QString();
+    c[ColQta] = qta;
+    c[ColPrezzo] = prezzo;
+    c[ColIva] = iva;
+    c[ColSconto1] = s1;
+    c[ColSconto2] = s2;
+    c[ColPrezzoAcq] = pa;
+    c[ColSconto1Acq] = r1;
+    c[ColSconto2Acq] = r2;
+    return c;
+}
+
+qint64 offerta(db::Database &d, qint64 numero, const QDate &data, const QString &tipo = "Offerta")
+{
+    return d.inserisci("TabellaDocumenti", {{"NroDoc", numero}, {"DataDoc", db::testoData(data)}, {"TipoDoc", tipo}});
+}
+
+} // namespace
+
+class TestOfferte : public QObject {
+    Q_OBJECT
+
+private slots:
+    void totali_data()
+    {
+        QTest::addColumn<QStringList>("celle");
+        QTest::addColumn<QStringList>("attesi");   // box=text pairs, or col:N=text for a cell
+        QTest::newRow("sconti, iva, acquisto")
+            << riga("2", "100,00", "22", "10", "5", "80,00", "10")
+            << QStringList{"TotImponibile=171,00", "TotImposta=37,62", "Totale=208,62", "ImponibileSconto=29,00",
+                           "TotImponibileAcq=144,00", "TotImpostaAcq=31,68", "TotaleAcq=175,68",
+                           "ImpobibileMar=27,00", "ImpostaMar=5,94", "TotaleMar=32,94", "TotaleMarPerc=18,75%",
+                           "col:15=171,00", "col:16=37,62", "col:12=80,00", "col:13=10", "col:10=10,00"};
+        QTest::newRow("arrotonda per eccesso") << riga("1,00495", "1") << QStringList{"col:7=1,01"};
+        QTest::newRow("arrotonda per difetto") << riga("1,0048", "1") << QStringList{"col:7=1,00"};
+        QTest::newRow("negativo") << riga("1", "-2,496") << QStringList{"col:8=-2,50", "TotImponibile=-2,50"};
+        QTest::newRow("iva con percento") << riga("1", "100", "22%") << QStringList{"col:9=22", "TotImposta=22,00"};
+        QTest::newRow("iva parola") << riga("1", "100", "esente") << QStringList{"col:9=0", "TotImposta=0,00"};
+        QTest::newRow("iva vuota resta vuota") << riga("1", "100", " ") << QStringList{"col:9= ", "col:16="};
+        QTest::newRow("senza acquisto") << riga("1", "150")
+            << QStringList{"TotaleMarPerc=~", "TotImponibileAcq=0,00", "ImpobibileMar=150,00", "TotaleMar=150,00"};
+        QTest::newRow("margine negativo") << riga("1", "90", "", "", "", "100") << QStringList{"TotaleMarPerc=-10%"};
+        QTest::newRow("riga vuota") << riga("", "") << QStringList{"col:7=", "col:15=", "TotImponibile=0,00"};
+        QTest::newRow("sconti acquisto fuori dallo sconto")
+            << riga("1", "100", "", "", "", "100", "50") << QStringList{"ImponibileSconto=0,00", "TotImponibileAcq=50,00",
+                                                                       "col:17=50", "TotaleMarPerc=100%"};
+    }
+
+    void totali()
+    {
+        QFETCH(QStringList, celle);
+        QFETCH(QStringList, attesi);
+        std::vector<QStringList> righe{celle};
+        const auto t = calcolaTotali(righe);
+        QVERIFY(t);
+        for (const QString &a : attesi) {
+            const QString chiave = a.section('=', 0, 0), valore = a.section('=', 1);
+            if (chiave.startsWith("col:"))
+                QCOMPARE(righe[0][chiave.mid(4).toInt()], valore);
+            else
+                QCOMPARE(t->testo(chiave), valore);
+        }
+    }
+
+    void totaliSenzaRigheNonCambianoNulla()
+    {
+        std::vector<QStringList> righe;
+        QVERIFY(!calcolaTotali(righe));
+        QCOMPARE(passoContatore("-"), QString("\\"));
+        QCOMPARE(passoContatore("/"), QString("-"));
+    }
+
+    void importoFuoriMisuraLasciaLeRighe()
+    {
+        std::vector<QStringList> righe{riga("1" + QString(400, '9'), "1")};
+        const auto prima = righe;
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, calcolaTotali(righe));
+        QCOMPARE(righe, prima);
+    }
+
+    void numerazionePerTipoEAnno()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        QCOMPARE(numeroDaOffrire(d, "Offerta", QDate(2024, 6, 1)), qint64(1));
+        offerta(d, 7, QDate(2023, 12, 31));
+        offerta(d, 2, QDate(2024, 1, 1));
+        offerta(d, 4, QDate(2024, 12, 31));
+        offerta(d, 9, QDate(2024, 5, 5), "Altro");
+        QCOMPARE(numeroDaOffrire(d, "Offerta", QDate(2024, 6, 1)), qint64(5));
+        QCOMPARE(numeroDaOffrire(d, "offerta", QDate(2025, 6, 1)), qint64(1));
+        QCOMPARE(cercaUltimoNumero(d, "Offerta", QDate(2023, 3, 3)), qint64(7));
+        QCOMPARE(cercaUltimoNumero(d, "Offerta", QDate(2022, 3, 3)), qint64(0));
+        QCOMPARE(cercaData(d, "Offerta", 4, QDate(2024, 1, 1)), QDate(2024, 12, 31));
+        QCOMPARE(cercaData(d, "Offerta", 3, QDate(2024, 2, 2)), QDate(2024, 2, 2));
+        const qint64 k = offerta(d, 4, QDate(2024, 12, 31));
+        const auto o = caricaPerNumero(d, 4, "Offerta", QDate(2024, 12, 31));
+        QVERIFY(o);
+        QCOMPARE(o->indice, k);   // the highest key among equals
+        QVERIFY(!caricaPerNumero(d, 4, "Offerta", QDate(2024, 12, 30)));
+    }
+
+    void articoloELookupConListini()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        const qint64 a = d.inserisci("TabellaArticoli", {{"CodiceArticolo", "CALD'1"}, {"DescrizioneArticolo", "Caldaia"},
+                                                         {"Um", "nr"}, {"Iva", 22.0}});
+        const qint64 b = d.inserisci("TabellaArticoli", {{"CodiceArticolo", "CALD_2"}, {"DescrizioneArticolo", "Bruciatore"}});
+        d.inserisci("TabellaArticoli", {{"CodiceArticolo", "CALDX2"}, {"DescrizioneArticolo", "Altro"}});
+        d.inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 1}, {"Prezzo", 12.5}, {"Sconto1", 10.0}});
+        d.inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 1}, {"Prezzo", 99.0}});
+        d.inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 3}, {"Prezzo", 8.0}, {"Sconto2", 5.0}});
+        d.inserisci("TabellaListino", {{"IndiceArticolo", b}, {"NumeroListino", 3}, {"Prezzo", 4.0}});
+        QCOMPARE(numeriListino(d), (QStringList{"3", "1"}));
+        QVERIFY(!listinoScelto(""));
+
+        const auto c = articoloConListini(d, "cald'1", 1, 3, "57");
+        QVERIFY(c);
+        QCOMPARE(*(*c)[ColIndiceArticolo], QString::number(a));
+        QCOMPARE(*(*c)[ColIndiceDocumento], QString("57"));
+        QCOMPARE(*(*c)[ColQta], QString("1"));
+        QCOMPARE(*(*c)[ColPrezzo], QString("12,5"));
+        QCOMPARE(*(*c)[ColSconto1], QString("10"));
+        QVERIFY(!(*c)[ColSconto2]);             // no value: the cell stays as it was
+        QCOMPARE(*(*c)[ColPrezzoAcq], QString("8"));
+        QCOMPARE(*(*c)[ColIva], QString("22"));
+        const auto senzaListino = articoloConListini(d, "CALD'1", std::nullopt, 7, "");
+        QCOMPARE(*(*senzaListino)[ColPrezzo], QString());
+        QCOMPARE(*(*senzaListino)[ColPrezzoAcq], QString());
+        QVERIFY(!articoloConListini(d, "NESSUNO", 1, 3, ""));
+
+        // % and _ are plain characters; case folds; the lists come from one query.
+        auto r = cercaArticoli(d, CampoRicerca::Codice, "cald_", 1, 3);
+        QCOMPARE(int(r.size()), 1);
+        QCOMPARE(r[0].codice, QString("CALD_2"));
+        QCOMPARE(r[0].prezzo, QString());
+        QCOMPARE(r[0].prezzoAcq, QString("4"));
+        r = cercaArticoli(d, CampoRicerca::Codice, "CALD'", 1, 3);
+        QCOMPARE(int(r.size()), 1);
+        QCOMPARE(r[0].prezzo, QString("12,5"));
+        r = cercaArticoli(d, CampoRicerca::Descrizione, "", 1, std::nullopt);
+        QCOMPARE(int(r.size()), 3);
+        QCOMPARE(r[0].descrizione, QString("Altro"));
+        QCOMPARE(cercaArticoli(d, CampoRicerca::Codice, "%", 1, 3).size(), size_t(0));
+    }
+
+    void caricaRigheInOrdine()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        const qint64 k = offerta(d, 3, QDate(2024, 3, 5));
+        d.aggiorna("TabellaDocumenti", "Indice", k, {{"TotaleMarPerc", 12.5}, {"Cliente", "ROSSI"}});
+        for (int n : {3, 1, 2})
+            d.inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", n},
+                                                  {"CodiceArticolo", QString("R%1").arg(n)}, {"Qta", 0.0},
+                                                  {"Prezzo", 1234.5}, {"Iva", "0"}});
+        const auto o = carica(d, k);
+        QVERIFY(o);
+        QCOMPARE(int(o->righe.size()), 3);
+        QCOMPARE(o->righe[0][ColCodice], QString("R1"));
+        QCOMPARE(o->righe[2][ColCodice], QString("R3"));
+        QCOMPARE(o->righe[0][ColPrezzo], QString("1234,50"));
+        QCOMPARE(o->totali[9], QString("12,50"));
+        QCOMPARE(o->totali[0], QString());   // never stored: empty box
+        QVERIFY(!carica(d, k + 1));
+    }
+};
+
+QTEST_MAIN(TestOfferte)
+#include "tst_offerte.moc"
