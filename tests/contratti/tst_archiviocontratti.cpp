@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 
 #include "contratti/ArchivioContratti.h"
+#include "contratti/Contratti.h"
 #include "core/StampaRighe.h"
 
 #include <QFileInfo>
@@ -302,8 +303,8 @@ private slots:
         const ac::Rinnovo r3 = ac::rinnova(base(), tre, QDate(2025, 3, 4));
         QCOMPARE(r7.nuovoNumero, qint64(11));
         QCOMPARE(r3.nuovoNumero, qint64(12));
-        QVERIFY(ac::esistenzaArticoli(base(), r7.nuovo));
-        QVERIFY(!ac::esistenzaArticoli(base(), r3.nuovo));
+        QVERIFY(contratti::EsistenzaArticoli(base(), r7.nuovo));
+        QVERIFY(!contratti::EsistenzaArticoli(base(), r3.nuovo));
         const db::Risultato righe = base().query(
             "SELECT IndiceRiga, Numero, Descrizione, Matricola, CodiceArticolo, IndiceArticolo "
             "FROM TabellaAssociataContratti WHERE IndiceAssociato = ? ORDER BY IndiceRiga",

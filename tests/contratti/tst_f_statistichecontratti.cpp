@@ -5,7 +5,10 @@
 #include "Ambiente.h"
 
 #include "contratti/ArchivioContratti.h"
+#include "contratti/F_ContrattiAssistenza.h"
 #include "contratti/F_StampaScadenze.h"
+#include "contratti/F_TabellaContratti.h"
+#include "contatti/F_Contatti.h"
 #include "contratti/F_StatisticheContratti.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
@@ -21,19 +24,6 @@
 
 using Dialoghi::Risposta;
 namespace ac = archiviocontratti;
-
-// Stands in for the contract sheet: records the key it was opened with.
-class F_ContrattiAssistenza : public Finestra {
-    Q_OBJECT
-public:
-    using Finestra::Finestra;
-    static inline qint32 aperto = -1;
-    void Form_Load() override
-    {
-        aperto = Globali::IndiceContrattoDaAprire;
-        Globali::IndiceContrattoDaAprire = 0;
-    }
-};
 
 namespace {
 
@@ -113,6 +103,8 @@ class TestFinestraArchivioContratti : public QObject {
 private slots:
     void initTestCase()
     {
+        Finestre::registra<F_Contatti>();
+        Finestre::registra<F_TabellaContratti>();
         Finestre::registra<F_ContrattiAssistenza>();
         Finestre::registra<F_StatisticheContratti>();
     }
@@ -121,7 +113,6 @@ private slots:
     {
         Globali::RigaPrecedente = 0;
         Globali::IndiceContrattoDaAprire = 0;
-        F_ContrattiAssistenza::aperto = -1;
     }
 
     void filtri_data()
@@ -230,11 +221,10 @@ private slots:
         cinqueContratti();
         auto *f = Finestre::mostra<F_StatisticheContratti>();
         Griglia *g = griglia(f);
-        const qint32 dodici = g->textMatrix(3, ac::ColIndice).toInt();
 
         // A double click before any row was released opens nothing.
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, QPoint(-5, -5));
-        QCOMPARE(F_ContrattiAssistenza::aperto, -1);
+        QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
 
         clicca(g, 2);
         clicca(g, 3);
@@ -260,9 +250,11 @@ private slots:
         // sheet-opening routine; coming back rebuilds the list.
         Prova::clicca(f, "Command4");
         clicca(g, 3, 1, true);
-        QCOMPARE(F_ContrattiAssistenza::aperto, dodici);
+        auto *scheda = Finestre::istanza<F_ContrattiAssistenza>();
+        QVERIFY(scheda);
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroContratto")->text(), QStringLiteral("12"));
+        QCOMPARE(c<QComboBox>(scheda, "Cliente")->currentText(), QStringLiteral("Rossi Mario"));
         QCOMPARE(Globali::IndiceContrattoDaAprire, 0);
-        QVERIFY(Finestre::caricata<F_ContrattiAssistenza>());
         Finestre::scarica<F_ContrattiAssistenza>();
         Finestre::mostra<F_StatisticheContratti>();
         QCOMPARE(segni(f), (QStringList{"", "", "", "", ""}));
