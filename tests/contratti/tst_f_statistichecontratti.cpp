@@ -338,6 +338,8 @@ private slots:
     void rinnovo()
     {
         Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenza.rpt")));
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenzasenzaarticoli.rpt")));
         contratto(10, "Verdi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
         contratto(7, "Rossi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
         contratto(3, "Bianchi", "2024-01-01", "2024-01-01", "2024-11-30", "Scaduto");
@@ -364,6 +366,13 @@ private slots:
         QCOMPARE(c<QComboBox>(f, "Stato2")->currentText(), QString());
         QCOMPARE(segni(f), QStringList(6, QString()));
         QVERIFY(Globali::IndiceContrattoRinnovato != 0);
+        // Each new contract printed on the printer, none for the one not renewed.
+        QCOMPARE(amb.copione().stampe().size(), 2);
+        for (const auto &stampa : amb.copione().stampe()) {
+            QCOMPARE(stampa.documento, QStringLiteral("contrattoassistenzasenzaarticoli.rpt"));
+            QCOMPARE(stampa.voluta, Dialoghi::Destinazione::Stampante);
+        }
+        QVERIFY(pdftotext(amb.copione().filePdf().at(1)).contains(QStringLiteral("Bianchi")));
 
         // A fault on an equipment row stores no contract and names the old one.
         base().inserisci("TabellaAssociataContratti",
@@ -378,6 +387,7 @@ private slots:
         Prova::clicca(f, "Command7");
         db::Database::impostaGuasto({});
         QCOMPARE(base().scalare("SELECT count(*) FROM TabellaContrattiAssistenza").toInt(), 6);
+        QCOMPARE(amb.copione().stampe().size(), 2);
     }
 
     void stampaElenco()
