@@ -9,6 +9,8 @@
 #include "contratti/F_StatisticheContratti.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_TabellaContratti.h"
 #include "core/F_Info.h"
 #include "export/F_ConfigurazioneEmail.h"
 #include "export/F_EsportaXLS.h"
@@ -36,6 +38,8 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_ContrattiAssistenza>();
+    Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();
     Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StoricoOfferte>();

@@ -665,9 +665,16 @@ void F_Contatti::Command3_Click()
     nuovaSchedaPerCliente(QStringLiteral("F_NuovaRiparazione"));
 }
 
+// The contract sheet is brought forward as it is, not reopened: an open contract
+// takes the card's customer.
 void F_Contatti::Command4_Click()
 {
-    nuovaSchedaPerCliente(QStringLiteral("F_ContrattiAssistenza"));
+    const qint64 cliente = chiaveCliente();
+    if (cliente == 0 || !Finestre::registrata(QStringLiteral("F_ContrattiAssistenza")))
+        return;
+    Globali::IndiceClienteDaAprire = qint32(cliente);
+    Globali::ClienteDaCaricare = true;
+    Finestre::mostra(QStringLiteral("F_ContrattiAssistenza"));
 }
 
 void F_Contatti::Command5_Click()

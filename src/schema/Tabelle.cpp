@@ -705,6 +705,8 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
+        // The contract sheet: model names, linked calls (its numbering and rows: the archive's below).
+        {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
         // The rental sheet's number steps and rows, its type list, and the rental archive's order.
         {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
         {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},

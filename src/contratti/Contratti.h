@@ -1,0 +1,208 @@
+#pragma once
+// The data of the contract sheet, with no window: the contract with its covered
+// equipment rows, its load (by key, next and previous number), the number proposal
+// and check, the save, the delete, the end of validity and the model contracts.
+//
+// Every function throws db::DbError on an engine error (Bloccato included: the
+// window shows the busy notice and runs the call again). A save or a delete that
+// throws has written nothing: each runs in one transaction.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace contratti {
+
+inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+
+// A covered piece of equipment: a TabellaAssociataContratti row.
+struct RigaApparecchiatura {
+    QString numero;
+    QString codiceArticolo;
+    QString descrizione;
+    QString matricola;
+    qint64 indiceArticolo = 0;
+};
+
+struct Contratto {
+    qint64 indice = 0;               // 0: not stored yet
+    qint64 numeroContratto = 0;
+    QDate dataContratto;
+    qint64 indiceContratto = 0;      // the model contract
+    QString nomeContratto;
+    qint64 indiceCliente = 0;
+    QString cliente, indirizzo, citta, cap, provincia, piva;
+    QDate dal, al;
+    double acconto = 0;
+    double prezzo = 0;
+    QString saldato;
+    QString descrizioneContratto, prestazioniIncluse, prestazioniEscluse, obblighiCliente, clausole;
+    bool chiuso = false;
+    QString stato;
+    QString durataContratto;
+    QString note;
+
+    std::vector<RigaApparecchiatura> righe;
+    // The customer fields the sheet changed since it showed them (names of
+    // TabellaContatti): only these reach a stored customer; a new one gets all.
+    QStringList campiClienteCambiati;
+};
+
+// The customer fields the contract writes through, as (contract box, customer field).
+inline const QStringList CampiClienteContratto = {"Indirizzo", "Citta", "Cap", "Provincia", "Piva"};
+
+// ---- Load and browse ------------------------------------------------------
+
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
+    Precedente   // the highest number below the value (last by Indice among equal numbers)
+};
+
+// The contract header (no equipment rows: the sheet lists them from righeSql()).
+std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore);
+bool esiste(db::Database &db, qint64 indice);
+
+// The equipment rows of a contract, in the columns of the sheet's list.
+QString righeSql();
+std::vector<RigaApparecchiatura> righe(db::Database &db, qint64 indice);
+
+// ---- Number -----------------------------------------------------------------
+
+// Highest stored NumeroContratto plus one; 1 when none is stored.
+qint64 numeroProposto(db::Database &db);
+// True when contract indice (0: new) may be stored with numero: the stored contract
+// already carries it, or no stored contract has it.
+bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
+
+// ---- End of validity --------------------------------------------------------
+
+// The months of a duration text: its number read leniently, rounded half to even
+// ("12 Mesi" is 12, a text without digits 0).
+int mesiDurata(const QString &durata);
+// The last day of validity of a contract starting on dal for that duration.
+QDate fineValidita(const QDate &dal, const QString &durata);
+
+// ---- Save -----------------------------------------------------------------
+
+enum class Esito {
+    Pronto,             // checks passed, new contract
+    DaConfermare,       // checks passed, stored contract: ask DomandaModifica first
+    NumeroUsato,        // MessaggioNumeroUsato
+    ClienteEsistente,   // core::MessaggioClienteEsistente
+    Registrato
+};
+
+// The checks of the save, reading only: the number, then the customer name.
+Esito verificaSalvataggio(db::Database &db, const Contratto &c);
+
+// The first text too long for the field it goes to (the contract's own and the
+// customer fields written through): box, field and width. Empty casella when all fit.
+struct Eccedenza {
+    QString casella;
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return !casella.isEmpty(); }
+};
+Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrato;
+    qint64 indice = 0;
+    qint64 indiceCliente = 0;
+};
+
+// In one write transaction: checks the number and the customer name again, writes
+// the customer through, the header (NoteScadenze and Vuoto left as stored) and the
+// equipment rows (deleted and written again, IndiceRiga 1..n). Refusals write
+// nothing. A contract whose stored row is gone is stored as a new row.
+Salvataggio salva(db::Database &db, const Contratto &c);
+
+// Deletes the contract with its equipment rows and expiries in one transaction;
+// the service calls that carry its number keep it.
+void elimina(db::Database &db, qint64 indice);
+
+// ---- Model contracts ----------------------------------------------------------
+
+struct Modello {
+    qint64 indice = 0;
+    QString nomeContratto;
+    QString descrizioneContratto, prestazioniIncluse, prestazioniEscluse, obblighiCliente, clausole;
+};
+
+std::optional<Modello> modello(db::Database &db, qint64 indice);
+// Adds (indice 0 or gone) or overwrites a model; returns its Indice.
+qint64 salvaModello(db::Database &db, const Modello &m);
+void eliminaModello(db::Database &db, qint64 indice);
+
+// ---- Expiries ----------------------------------------------------------------
+
+// The expiries of a contract in the columns of the sheet's list, by the number their
+// months begin with.
+QString scadenzeSql();
+bool esisteScadenza(db::Database &db, qint64 indiceScadenza);
+// Adds (indiceScadenza 0 or gone) or overwrites an expiry; returns its Indice.
+qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
+                        const QString &descrizione);
+void eliminaScadenza(db::Database &db, qint64 indiceScadenza);
+// The expiries as one text: months, 10 blanks after one character or 8 after more,
+// the description, a carriage return (character 13) alone; by Indice.
+QString noteScadenze(db::Database &db, qint64 indiceContratto);
+// Stores noteScadenze in the contract's NoteScadenze, in one statement.
+void CompilaNoteScadenze(db::Database &db, qint64 indiceContratto);
+// True when the contract has stored equipment rows.
+bool EsistenzaArticoli(db::Database &db, qint64 indiceContratto);
+
+// ---- Customer equipment offered to the entry row -------------------------------
+
+struct ApparecchiaturaOfferta {
+    QString descrizione;
+    qint64 indiceArticolo = 0;
+    QString seriale;
+    QString codice;
+};
+// The customer's current equipment, by description, at most 100.
+std::vector<ApparecchiaturaOfferta> apparecchiatureCliente(db::Database &db, qint64 cliente);
+// The first of the customer's current pieces of that article.
+std::optional<ApparecchiaturaOfferta> apparecchiaturaCliente(db::Database &db, qint64 cliente, qint64 indiceArticolo);
+
+// ---- Linked service calls ----------------------------------------------------
+
+// The calls that name a contract number, within a period (an invalid date: no bound).
+struct Collegati {
+    qint64 numeroContratto = 0;
+    QDate da;
+    QDate a;
+};
+// The list in the sheet's columns (Indice, N°, Data, Cliente, Totale, Saldato), newest first.
+QString interventiSql(const Collegati &c);
+QVariantList interventiValori(const Collegati &c);
+// The sums over the same calls; empty where no call has a value.
+struct TotaliCollegati {
+    std::optional<double> ore;
+    std::optional<double> compensiTecnici;
+    std::optional<double> prezzoTecnici;
+    std::optional<double> interventi;
+    // The expense rows of the calls.
+    std::optional<double> riferimenti;
+};
+TotaliCollegati totaliCollegati(db::Database &db, const Collegati &c);
+
+// The lines of the print of the calls shown: heading, the grid (row 0 the titles),
+// the totals as the panel shows them.
+struct StampaCollegati {
+    QString numeroContratto;
+    QString daData, aData;
+    QString totaleOre, totaleRiferimenti, totaleTecnici, totaleInterventi;
+};
+QStringList righeStampaCollegati(const StampaCollegati &s, const std::vector<QStringList> &righe,
+                                 const QList<int> &larghezze, const QDate &oggi);
+
+} // namespace contratti

@@ -1,0 +1,1115 @@
+#include "contratti/F_ContrattiAssistenza.h"
+#include "ui_F_ContrattiAssistenza.h"
+
+#include "contatti/F_Contatti.h"
+#include "contratti/F_TabellaContratti.h"
+#include "contratti/StampaContratto.h"
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Aspetto.h"
+#include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/RicercaIncrementale.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "core/StampaRighe.h"
+#include "magazzino/Articoli.h"
+#include "core/ScritturaCliente.h"
+#include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <cmath>
+
+using namespace contratti;
+
+namespace {
+
+constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
+const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
+
+db::Database &archivio() { return Archivio::apri(); }
+
+void scriviTesto(QComboBox *box, const QString &testo)
+{
+    if (box->isEditable())
+        box->setEditText(testo);
+    else
+        box->setCurrentText(testo);
+}
+
+void messaggioStop(const QString &testo)
+{
+    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
+}
+
+QIcon immagine(const char *file)
+{
+    return QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file))));
+}
+
+// The colour the state box takes for a state text; none for a text outside the list.
+std::optional<quint32> coloreStato(const QString &stato)
+{
+    if (stato == QLatin1String("Non Accettato"))
+        return 0xC0C0C0;
+    if (stato == QLatin1String("Scaduto"))
+        return 0x8080FF;
+    if (stato == QLatin1String("In Corso"))
+        return 0x80FF80;
+    if (stato == QLatin1String("In Elaborazione"))
+        return 0x80FFFF;
+    if (stato.isEmpty())
+        return Aspetto::SfondoFinestra;
+    return std::nullopt;
+}
+
+} // namespace
+
+F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_ContrattiAssistenza)
+{
+    ui->setupUi(this);
+    ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QWidget *w : {static_cast<QWidget *>(ui->Cliente), static_cast<QWidget *>(ui->DataContratto),
+                       static_cast<QWidget *>(ui->Dal), static_cast<QWidget *>(ui->Al), static_cast<QWidget *>(ui->DaData),
+                       static_cast<QWidget *>(ui->AData), static_cast<QWidget *>(ui->TotaleOre),
+                       static_cast<QWidget *>(ui->TotalePrezzoTecnici),
+                       static_cast<QWidget *>(ui->TotaleCompensiTecnici),
+                       static_cast<QWidget *>(ui->TotaleInterventi)})
+        Aspetto::sfondo(w, 0xFFC0C0);
+
+    // Customer search and pick.
+    RicercaIncrementale::Definizione clienti;
+    clienti.tabella = QStringLiteral("TabellaContatti");
+    clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.vociMinime = 8;
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
+    m_ricercaClienti->collega();
+    connect(m_ricercaClienti, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { Cliente_Click(p); });
+    Eventi::keyPress(ui->Cliente, [this](int &) { m_modificato = true; });
+
+    // Model contract search and copy.
+    RicercaIncrementale::Definizione modelli;
+    modelli.tabella = QStringLiteral("TabellaContratti");
+    modelli.campoRicerca = QStringLiteral("NomeContratto");
+    modelli.vociMinime = 0;
+    m_ricercaModelli =
+        new RicercaIncrementale(ui->NomeContratto, ui->IndiceContratto, &m_caricamentoInCorso, modelli, this);
+    m_ricercaModelli->collega();
+    m_ricercaModelli->impostaGestoreErrori(
+        [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
+    connect(m_ricercaModelli, &RicercaIncrementale::scelto, this,
+            [this](const QString &, int p) { NomeContratto_Click(p); });
+    Eventi::keyPress(ui->NomeContratto, [this](int &) { m_modificato = true; });
+
+    // The edits that count as a change of the sheet.
+    const auto segna = [this] { m_modificato = true; };
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->NumeroContratto, ui->DataContratto, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva,
+             ui->Dal, ui->Al, ui->DurataContratto, ui->Prezzo, ui->Acconto, ui->Saldato, ui->DescrizioneContratto,
+             ui->PrestazioniIncluse, ui->PrestazioniEscluse, ui->ObblighiCliente, ui->Clausole, ui->Note})
+        Eventi::change(w, segna);
+    Eventi::click(ui->Saldato, segna);
+    const QList<QPair<QLineEdit *, QString>> campiCliente = {{ui->Indirizzo, "Indirizzo"},
+                                                             {ui->Cap, "Cap"},
+                                                             {ui->Citta, "Citta"},
+                                                             {ui->Provincia, "Provincia"},
+                                                             {ui->Piva, "Piva"}};
+    for (const auto &c : campiCliente) {
+        const QString campo = c.second;
+        Eventi::change(c.first, [this, campo] {
+            if (!m_caricamentoInCorso && !m_campiClienteCambiati.contains(campo))
+                m_campiClienteCambiati << campo;
+        });
+    }
+    Eventi::change(ui->Stato, this, &F_ContrattiAssistenza::Stato_Click);
+    Eventi::click(ui->Stato, this, &F_ContrattiAssistenza::Stato_Click);
+    Eventi::keyPress(ui->Stato, [this](int &tasto) {
+        // A state is chosen from the list or erased.
+        if (tasto == Eventi::Backspace)
+            Aspetto::sfondo(ui->Stato, Aspetto::SfondoFinestra);
+        else
+            tasto = 0;
+    });
+    Eventi::keyPress(ui->Saldato, [](int &tasto) {
+        if (tasto != Eventi::Invio && tasto != Eventi::Backspace)
+            tasto = 0;
+    });
+    Eventi::keyPress(ui->DurataContratto, [](int &tasto) {
+        if (tasto != Eventi::Backspace)
+            tasto = 0;
+    });
+    connect(ui->DurataContratto, &QComboBox::activated, this, [this](int) { DurataContratto_Click(); });
+    for (QWidget *w : {ui->Prezzo, ui->Acconto})
+        Eventi::importo(w);
+
+    CasellaData::collega(ui->DataContratto);
+    CasellaData::collega(ui->Dal);
+    Eventi::lostFocus(ui->Dal, this, &F_ContrattiAssistenza::Dal_LostFocus);
+    Eventi::dblClick(ui->NumeroContratto, this, &F_ContrattiAssistenza::NumeroContratto_DblClick);
+    Eventi::dblClick(ui->Label5, [] { Finestre::mostra<F_TabellaContratti>(); });
+    Eventi::change(ui->Indice, [this] { ui->Frame11->setVisible(indice() != 0); });
+    Eventi::change(ui->IndiceInterventoAssociato, [this] {
+        ui->CaricaSchedaInterventoAssociato->setVisible(Val(ui->IndiceInterventoAssociato->text()) != 0);
+    });
+    Eventi::keyPress(ui->Numero, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            ui->CodiceArticolo->setFocus();
+        }
+    });
+    Eventi::keyPress(ui->Matricola, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            Ins_Click();
+        }
+    });
+
+    connect(ui->Lucchetto, &QAbstractButton::toggled, this, [this](bool) { Lucchetto_Click(); });
+    connect(ui->Lucchetto, &QAbstractButton::clicked, this, [this](bool) { Lucchetto_MouseUp(); });
+    connect(ui->Registra, &QPushButton::clicked, this, &F_ContrattiAssistenza::Registra_Click);
+    connect(ui->Cancella, &QPushButton::clicked, this, &F_ContrattiAssistenza::Cancella_Click);
+    connect(ui->Nuovo, &QPushButton::clicked, this, &F_ContrattiAssistenza::Nuovo_Click);
+    connect(ui->Fine, &QPushButton::clicked, this, &F_ContrattiAssistenza::Fine_Click);
+    connect(ui->StampaContratto, &QPushButton::clicked, this, &F_ContrattiAssistenza::StampaContratto_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command1_Click);
+    connect(ui->Command2, &QToolButton::clicked, this, &F_ContrattiAssistenza::Command2_Click);
+    connect(ui->Command5, &QToolButton::clicked, this, &F_ContrattiAssistenza::Command5_Click);
+    connect(ui->Avanti, &QToolButton::clicked, this, &F_ContrattiAssistenza::Avanti_Click);
+    connect(ui->Indietro, &QToolButton::clicked, this, &F_ContrattiAssistenza::Indietro_Click);
+    connect(ui->Command3, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command3_Click);
+    connect(ui->Command4, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command4_Click);
+    connect(ui->Command6, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command6_Click);
+    connect(ui->Ins, &QPushButton::clicked, this, &F_ContrattiAssistenza::Ins_Click);
+    connect(ui->Command7, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command7_Click);
+    connect(ui->Cerca, &QPushButton::clicked, this, &F_ContrattiAssistenza::AggiornaInterventiAssociati_Click);
+    connect(ui->Command8, &QPushButton::clicked, this, [this] {
+        ui->DaData->clear();
+        ui->AData->clear();
+        AggiornaInterventiAssociati_Click();
+    });
+    connect(ui->CaricaSchedaInterventoAssociato, &QPushButton::clicked, this,
+            &F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click);
+    CasellaData::collega(ui->DaData);
+    CasellaData::collega(ui->AData);
+
+    connect(ui->GrigliaScadenze, &Griglia::click, this, [this](int, int) { GrigliaScadenze_Click(); });
+    connect(ui->GrigliaInterventiAssociati, &Griglia::click, this,
+            [this](int, int) { GrigliaInterventiAssociati_Click(); });
+    connect(ui->GrigliaInterventiAssociati, &Griglia::keyPress, this,
+            &F_ContrattiAssistenza::GrigliaInterventiAssociati_KeyPress);
+
+    // Covered equipment: the entry row above the list.
+    m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
+    m_riga->colonnaNumero = 2;
+    m_riga->colonnaPosizione = -1;
+    m_riga->guardia = &m_caricamentoInCorso;
+    m_riga->ripresa = {{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
+                       {7, ui->IndiceArticolo}};
+    m_riga->scrivi = [this](Griglia &g, int r) {
+        g.setTextMatrix(r, 3, ui->Numero->text());
+        g.setTextMatrix(r, 4, ui->CodiceArticolo->currentText());
+        g.setTextMatrix(r, 5, ui->descrizione->currentText());
+        g.setTextMatrix(r, 6, ui->Matricola->text());
+        const QString articolo = ui->IndiceArticolo->currentText();
+        g.setTextMatrix(r, 7, articolo.isEmpty() ? QStringLiteral("0") : articolo);
+    };
+    m_riga->dopoModifica = [this] { m_modificato = true; };
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this](int) { ui->Numero->setFocus(); });
+    connect(ui->CodiceArticolo, &QComboBox::activated, this, &F_ContrattiAssistenza::CodiceArticolo_Click);
+    connect(ui->descrizione, &QComboBox::activated, this, &F_ContrattiAssistenza::descrizione_Click);
+    Eventi::gotFocus(ui->CodiceArticolo, this, &F_ContrattiAssistenza::CaricaCombo);
+    Eventi::gotFocus(ui->descrizione, this, &F_ContrattiAssistenza::CaricaCombo);
+    Eventi::keyPress(ui->CodiceArticolo, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            cercaCodice();
+        }
+    });
+    Eventi::keyPress(ui->descrizione, [this](int &tasto) {
+        if (tasto == Eventi::Invio) {
+            tasto = 0;
+            ui->Matricola->setFocus();
+        }
+    });
+    for (QComboBox *c : {ui->CodiceArticolo, ui->descrizione})
+        connect(c, &QComboBox::editTextChanged, this, [this, c](const QString &testo) {
+            // Choosing an entry writes its text first: no reload under the pick.
+            const int i = c->currentIndex();
+            if (i >= 0 && c->itemText(i) == testo)
+                return;
+            CaricaCombo();
+        });
+    for (QComboBox *c : {ui->CodiceArticolo, ui->descrizione}) {
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+    }
+}
+
+F_ContrattiAssistenza::~F_ContrattiAssistenza()
+{
+    delete ui;
+}
+
+qint64 F_ContrattiAssistenza::indice() const { return qint64(Val(ui->Indice->currentText())); }
+qint64 F_ContrattiAssistenza::indiceCliente() const { return qint64(Val(ui->IndiceCliente->currentText())); }
+bool F_ContrattiAssistenza::bloccato() const { return ui->Lucchetto->isChecked(); }
+
+// ---- Opening, activation, closing ----------------------------------------------
+
+void F_ContrattiAssistenza::Form_Load()
+{
+    scriviTesto(ui->Stato, QStringLiteral("In Elaborazione"));
+    coloraStato();
+    impostaLucchetto(false);
+    Aggiorna_Click();
+    AggiornaScadenze_Click();
+    ui->Frame11->hide();
+    ui->CaricaSchedaInterventoAssociato->hide();
+    ui->DataContratto->setText(TestoData(QDate::currentDate()));
+    if (Globali::IndiceContrattoDaAprire != 0) {
+        ui->Indice->setEditText(QString::number(Globali::IndiceContrattoDaAprire));
+        CaricaContratto();
+        if (Globali::IndiceContrattoDaAprire != 0) {
+            // A key that names no contract (deleted meanwhile): a new sheet, the key
+            // cleared so that later openings are not sent to it again.
+            Globali::IndiceContrattoDaAprire = 0;
+            ui->Indice->setEditText(QString());
+            NumeroContratto_DblClick();
+        }
+    } else {
+        NumeroContratto_DblClick();
+    }
+    AggiornaInterventiAssociati_Click();
+    m_campiClienteCambiati.clear();
+    m_salvataggioRiuscito = true;
+    m_modificato = false;
+}
+
+void F_ContrattiAssistenza::Form_Activate()
+{
+    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
+        Cliente_Click(ui->Cliente->currentIndex());
+        Globali::ClienteDaCaricare = false;
+        Globali::IndiceClienteDaAprire = 0;
+    }
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->StampaContratto->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+void F_ContrattiAssistenza::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+}
+
+bool F_ContrattiAssistenza::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_salvataggioRiuscito;
+}
+
+void F_ContrattiAssistenza::Command1_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
+
+void F_ContrattiAssistenza::Command2_Click()
+{
+    ui->NomeContratto->setFocus();
+    Finestre::mostra<F_TabellaContratti>();
+}
+
+void F_ContrattiAssistenza::Command5_Click()
+{
+    // The card is shown as it is, not reopened: it also serves to pick the customer.
+    Globali::IndiceClienteDaAprire = qint32(indiceCliente());
+    Globali::ClienteDaCaricare = true;
+    ui->Cliente->setFocus();
+    Finestre::mostra<F_Contatti>();
+}
+
+// ---- Loading and browsing ------------------------------------------------------
+
+bool F_ContrattiAssistenza::caricaContratto(Selezione selezione, qint64 valore)
+{
+    std::optional<Contratto> c;
+    if (!Archivio::tenta([&] { c = carica(archivio(), selezione, valore); }))
+        return false;
+    if (!c)
+        return false;
+    mostraContratto(*c);
+    m_modificato = false;
+    return true;
+}
+
+void F_ContrattiAssistenza::CaricaContratto()
+{
+    if (caricaContratto(Selezione::PerIndice, indice()))
+        Globali::IndiceContrattoDaAprire = 0;
+}
+
+void F_ContrattiAssistenza::Avanti_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaContratto(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroContratto->text()))));
+}
+
+void F_ContrattiAssistenza::Indietro_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    caricaContratto(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroContratto->text()))));
+}
+
+void F_ContrattiAssistenza::mostraContratto(const Contratto &c)
+{
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->Indice->setEditText(QString::number(c.indice));
+        ui->IndiceContratto->setEditText(QString::number(c.indiceContratto));
+        ui->NumeroContratto->setText(QString::number(c.numeroContratto));
+        ui->IndiceCliente->setEditText(QString::number(c.indiceCliente));
+        ui->Cliente->setEditText(c.cliente);
+        ui->Indirizzo->setText(c.indirizzo);
+        ui->Citta->setText(c.citta);
+        ui->Cap->setText(c.cap);
+        ui->Provincia->setText(c.provincia);
+        ui->Piva->setText(c.piva);
+        ui->DataContratto->setText(TestoData(c.dataContratto));
+        ui->NomeContratto->setEditText(c.nomeContratto);
+        ui->Dal->setText(TestoData(c.dal));
+        ui->Al->setText(TestoData(c.al));
+        ui->DescrizioneContratto->setPlainText(c.descrizioneContratto);
+        ui->PrestazioniIncluse->setPlainText(c.prestazioniIncluse);
+        ui->PrestazioniEscluse->setPlainText(c.prestazioniEscluse);
+        ui->ObblighiCliente->setPlainText(c.obblighiCliente);
+        ui->Clausole->setPlainText(c.clausole);
+        scriviTesto(ui->Saldato, c.saldato);
+        ui->Acconto->setText(FormattaValuta(c.acconto));
+        ui->Prezzo->setText(FormattaValuta(c.prezzo));
+        ui->Chiuso->setChecked(c.chiuso);
+        scriviTesto(ui->Stato, c.stato);
+        scriviTesto(ui->DurataContratto, c.durataContratto);
+        ui->Note->setPlainText(c.note);
+        impostaLucchetto(true);
+        svuotaScadenza();
+    }
+    coloraStato();
+    m_campiClienteCambiati.clear();
+    Aggiorna_Click();
+    AggiornaScadenze_Click();
+    AggiornaInterventiAssociati_Click();
+}
+
+void F_ContrattiAssistenza::NumeroContratto_DblClick()
+{
+    qint64 numero = 0;
+    if (Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); }))
+        ui->NumeroContratto->setText(QString::number(numero));
+}
+
+// ---- Customer, model, dates ----------------------------------------------------
+
+void F_ContrattiAssistenza::Cliente_Click(int posizione)
+{
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    const QString chiaveLista = m_ricercaClienti->chiave(posizione);
+    const bool dallaScheda = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0;
+    if (!dallaScheda)
+        ui->IndiceCliente->setEditText(chiaveLista);
+    const qint64 chiave = dallaScheda ? Globali::IndiceClienteDaAprire : indiceCliente();
+    m_modificato = true;
+    // No key (a filler entry, a card closed without a customer): nothing is loaded.
+    if (chiave == 0)
+        return;
+    std::optional<core::ClienteScheda> cliente;
+    if (!Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }) || !cliente)
+        return;
+    ui->IndiceCliente->setEditText(QString::number(cliente->indice));
+    ui->Cliente->setEditText(cliente->ragSociale);
+    ui->Indirizzo->setText(cliente->indirizzo);
+    ui->Cap->setText(cliente->cap);
+    ui->Citta->setText(cliente->citta);
+    ui->Provincia->setText(cliente->provincia);
+    ui->Piva->setText(cliente->piva);
+    m_campiClienteCambiati.clear();
+}
+
+void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
+{
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    const qint64 chiave = qint64(Val(m_ricercaModelli->scegli(posizione)));
+    std::optional<Modello> m;
+    if (!Archivio::tentaInSilenzio([&] { m = modello(archivio(), chiave); }) || !m)
+        return;
+    ui->IndiceContratto->setEditText(QString::number(m->indice));
+    ui->DescrizioneContratto->setPlainText(m->descrizioneContratto);
+    ui->PrestazioniIncluse->setPlainText(m->prestazioniIncluse);
+    ui->PrestazioniEscluse->setPlainText(m->prestazioniEscluse);
+    ui->Clausole->setPlainText(m->clausole);
+    ui->ObblighiCliente->setPlainText(m->obblighiCliente);
+    m_modificato = true;
+}
+
+void F_ContrattiAssistenza::DurataContratto_Click()
+{
+    m_modificato = true;
+    const QDate dal = LeggiData(ui->Dal->text());
+    if (!dal.isValid())
+        return;
+    const QDate al = fineValidita(dal, ui->DurataContratto->currentText());
+    if (!al.isValid()) {
+        messaggioStop(QStringLiteral("La durata del contratto non è valida"));
+        return;
+    }
+    ui->Al->setText(TestoData(al));
+}
+
+void F_ContrattiAssistenza::Dal_LostFocus()
+{
+    if (!ui->DurataContratto->currentText().isEmpty() && LeggiData(ui->Dal->text()).isValid())
+        DurataContratto_Click();
+}
+
+void F_ContrattiAssistenza::Stato_Click()
+{
+    m_modificato = true;
+    coloraStato();
+}
+
+void F_ContrattiAssistenza::coloraStato()
+{
+    if (const auto colore = coloreStato(ui->Stato->currentText())) {
+        Aspetto::sfondo(ui->Stato, *colore);
+        if (ui->Stato->lineEdit())
+            Aspetto::sfondo(ui->Stato->lineEdit(), *colore);
+    }
+}
+
+// ---- Padlock -------------------------------------------------------------------
+
+void F_ContrattiAssistenza::impostaLucchetto(bool chiuso)
+{
+    ui->Lucchetto->setChecked(chiuso);
+    ui->Lucchetto->setIcon(immagine(chiuso ? "lucchetto.bmp" : "lucchettoaperto.bmp"));
+    BloccaSbloccaCampi();
+}
+
+void F_ContrattiAssistenza::Lucchetto_Click()
+{
+    BloccaSbloccaCampi();
+}
+
+void F_ContrattiAssistenza::Lucchetto_MouseUp()
+{
+    const bool chiuso = bloccato();
+    ui->Lucchetto->setIcon(immagine(chiuso ? "lucchetto.bmp" : "lucchettoaperto.bmp"));
+    if (chiuso)
+        ui->NomeContratto->setFocus();
+    else
+        ui->DataContratto->setFocus();
+}
+
+void F_ContrattiAssistenza::BloccaSbloccaCampi()
+{
+    enum class Modo { Disabilita, SolaLettura, Nascondi };
+    struct Voce {
+        QWidget *controllo;
+        Modo modo;
+    };
+    const std::vector<Voce> tabella = {
+        {ui->NumeroContratto, Modo::Disabilita},
+        {ui->DataContratto, Modo::Disabilita},
+        {ui->Dal, Modo::Disabilita},
+        {ui->Numero, Modo::Disabilita},
+        {ui->Matricola, Modo::Disabilita},
+        {ui->descrizione, Modo::Disabilita},
+        {ui->CodiceArticolo, Modo::Disabilita},
+        {ui->RigheArt, Modo::Disabilita},
+        {ui->DescrizioneScadenza, Modo::Disabilita},
+        {ui->Command3, Modo::Disabilita},
+        {ui->Command4, Modo::Disabilita},
+        {ui->Command6, Modo::Disabilita},
+        // A list that is read-only offers no choice either.
+        {ui->NomeContratto, Modo::Disabilita},
+        {ui->Cliente, Modo::Disabilita},
+        {ui->Saldato, Modo::Disabilita},
+        {ui->Stato, Modo::Disabilita},
+        {ui->DurataContratto, Modo::Disabilita},
+        {ui->Indirizzo, Modo::SolaLettura},
+        {ui->Cap, Modo::SolaLettura},
+        {ui->Citta, Modo::SolaLettura},
+        {ui->Provincia, Modo::SolaLettura},
+        {ui->Piva, Modo::SolaLettura},
+        {ui->DescrizioneContratto, Modo::SolaLettura},
+        {ui->PrestazioniEscluse, Modo::SolaLettura},
+        {ui->PrestazioniIncluse, Modo::SolaLettura},
+        {ui->ObblighiCliente, Modo::SolaLettura},
+        {ui->Clausole, Modo::SolaLettura},
+        {ui->Acconto, Modo::SolaLettura},
+        {ui->Prezzo, Modo::SolaLettura},
+        {ui->Scadenza, Modo::SolaLettura},
+        {ui->Note, Modo::SolaLettura},
+        {ui->Command5, Modo::Nascondi},
+        {ui->Ins, Modo::Nascondi},
+    };
+    const bool chiuso = bloccato();
+    for (const Voce &v : tabella) {
+        switch (v.modo) {
+        case Modo::Disabilita:
+            v.controllo->setEnabled(!chiuso);
+            break;
+        case Modo::SolaLettura:
+            if (auto *e = qobject_cast<QLineEdit *>(v.controllo))
+                e->setReadOnly(chiuso);
+            else if (auto *p = qobject_cast<QPlainTextEdit *>(v.controllo))
+                p->setReadOnly(chiuso);
+            break;
+        case Modo::Nascondi:
+            v.controllo->setVisible(!chiuso);
+            break;
+        }
+    }
+    // The end of validity follows the duration only.
+    ui->Al->setEnabled(false);
+}
+
+// ---- Checks and save -----------------------------------------------------------
+
+bool F_ContrattiAssistenza::controllacampi()
+{
+    const auto ferma = [this](const char *testo, QWidget *campo, bool durata = false) {
+        messaggioStop(QString::fromUtf8(testo));
+        core::mostraCasella(campo);
+        if (durata)
+            ui->SSTab->setCurrentIndex(2);
+        return false;
+    };
+    if (Val(ui->NumeroContratto->text()) == 0)
+        return ferma("INSERIRE IL NUMERO DEL CONTRATTO", ui->NumeroContratto);
+    if (Val(ui->IndiceContratto->currentText()) == 0)
+        return ferma("SELEZIONARE IL CONTRATTO", ui->NomeContratto);
+    if (ui->Cliente->currentText().isEmpty())
+        return ferma("SELEZIONARE IL CLIENTE", ui->Cliente);
+    if (!LeggiData(ui->DataContratto->text()).isValid())
+        return ferma("INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO", ui->DataContratto);
+    // The end is checked with the start: a save must never stop half way on it.
+    if (!LeggiData(ui->Dal->text()).isValid()
+        || (!ui->DurataContratto->currentText().isEmpty() && !LeggiData(ui->Al->text()).isValid()))
+        return ferma("INSERIRE CORRETTAMENTE L'INTERVALLO DI DATE DEL CONTRATTO", ui->Dal, true);
+    if (ui->DurataContratto->currentText().isEmpty())
+        return ferma("SELEZIONARE LA DURATA DEL CONTRATTO", ui->DurataContratto, true);
+
+    using core::Genere;
+    const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
+    return core::controllaCampi({
+        {ui->NumeroContratto, Tabella, "NumeroContratto", Genere::NumeroDocumento},
+        testo(ui->NomeContratto, "NomeContratto"),
+        testo(ui->Stato, "Stato"),
+        testo(ui->Cliente, "Cliente"),
+        testo(ui->Indirizzo, "Indirizzo"),
+        testo(ui->Cap, "Cap"),
+        testo(ui->Citta, "Citta"),
+        testo(ui->Provincia, "Provincia"),
+        testo(ui->Piva, "Piva"),
+        testo(ui->DurataContratto, "DurataContratto"),
+        {ui->Prezzo, Tabella, "Prezzo", Genere::Importo},
+        {ui->Acconto, Tabella, "Acconto", Genere::Importo},
+        testo(ui->Saldato, "Saldato"),
+    });
+}
+
+Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
+{
+    Contratto c;
+    c.indice = indice();
+    c.numeroContratto = core::intero(ui->NumeroContratto->text());
+    c.dataContratto = LeggiData(ui->DataContratto->text());
+    c.indiceContratto = qint64(Val(ui->IndiceContratto->currentText()));
+    c.nomeContratto = ui->NomeContratto->currentText();
+    c.indiceCliente = indiceCliente();
+    c.cliente = ui->Cliente->currentText();
+    c.indirizzo = ui->Indirizzo->text();
+    c.citta = ui->Citta->text();
+    c.cap = ui->Cap->text();
+    c.provincia = ui->Provincia->text();
+    c.piva = ui->Piva->text();
+    c.dal = LeggiData(ui->Dal->text());
+    c.al = LeggiData(ui->Al->text());
+    c.descrizioneContratto = ui->DescrizioneContratto->toPlainText();
+    c.prestazioniIncluse = ui->PrestazioniIncluse->toPlainText();
+    c.prestazioniEscluse = ui->PrestazioniEscluse->toPlainText();
+    c.obblighiCliente = ui->ObblighiCliente->toPlainText();
+    c.clausole = ui->Clausole->toPlainText();
+    c.chiuso = ui->Chiuso->isChecked();
+    c.saldato = ui->Saldato->currentText();
+    c.acconto = core::importo(ui->Acconto->text());
+    c.prezzo = core::importo(ui->Prezzo->text());
+    c.stato = ui->Stato->currentText();
+    c.durataContratto = ui->DurataContratto->currentText();
+    c.note = ui->Note->toPlainText();
+    const Griglia *g = ui->RigheArt;
+    for (int r = 1; r < g->rows(); ++r)
+        c.righe.push_back({g->textMatrix(r, 3), g->textMatrix(r, 4), g->textMatrix(r, 5), g->textMatrix(r, 6),
+                           qint64(Val(g->textMatrix(r, 7)))});
+    c.campiClienteCambiati = m_campiClienteCambiati;
+    return c;
+}
+
+void F_ContrattiAssistenza::Registra_Click()
+{
+    m_salvataggioRiuscito = false;
+    if (!controllacampi())
+        return;
+    const Contratto c = contrattoDaiCampi();
+
+    Eccedenza troppoLungo;
+    Esito esito = Esito::Pronto;
+    if (!Archivio::tenta([&] {
+            troppoLungo = testoTroppoLungo(archivio(), c);
+            if (!troppoLungo)
+                esito = verificaSalvataggio(archivio(), c);
+        }))
+        return;
+    if (troppoLungo) {
+        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
+            core::mostraCasella(casella);
+        messaggioStop(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}));
+        return;
+    }
+    if (esito == Esito::DaConfermare
+        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    Salvataggio salvato;
+    if (esito == Esito::DaConfermare || esito == Esito::Pronto) {
+        if (!Archivio::tenta([&] { salvato = salva(archivio(), c); }))
+            return;
+        esito = salvato.esito;
+    }
+    if (esito == Esito::NumeroUsato) {
+        messaggioStop(QString::fromUtf8(MessaggioNumeroUsato));
+        core::mostraCasella(ui->NumeroContratto);
+        return;
+    }
+    if (esito == Esito::ClienteEsistente) {
+        messaggioStop(QString::fromUtf8(core::MessaggioClienteEsistente));
+        core::mostraCasella(ui->Cliente);
+        return;
+    }
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->Indice->setEditText(QString::number(salvato.indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+        impostaLucchetto(true);
+    }
+    m_campiClienteCambiati.clear();
+    Aggiorna_Click();
+    AggiornaScadenze_Click();
+    AggiornaInterventiAssociati_Click();
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
+    m_modificato = false;
+    m_salvataggioRiuscito = true;
+}
+
+// ---- Delete and new ------------------------------------------------------------
+
+void F_ContrattiAssistenza::Cancella_Click()
+{
+    if (bloccato()) {
+        messaggioStop(QStringLiteral("ATTENZIONE SBLOCCARE IL CONTRATTO PER EFEETTUARE LA CANCELLAZIONE"));
+        return;
+    }
+    const qint64 chiave = indice();
+    if (chiave == 0) {
+        messaggioStop(QStringLiteral("SELEZIONARE IL CONTRATTO DA CANCELLARE"));
+        return;
+    }
+    if (Dialoghi::messaggio(QStringLiteral("CANCELLARE IL CONTRATTO N° ") + ui->NumeroContratto->text()
+                                + QStringLiteral("?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (!Archivio::tenta([&] { elimina(archivio(), chiave); }))
+        return;
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    Nuovo_Click();
+}
+
+void F_ContrattiAssistenza::PulisciCampi()
+{
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    for (QComboBox *c : {ui->Indice, ui->IndiceCliente, ui->IndiceContratto, ui->IndiceScadenza, ui->IndiceArticolo,
+                         ui->NomeContratto, ui->Cliente, ui->descrizione, ui->CodiceArticolo, ui->Saldato,
+                         ui->DurataContratto})
+        scriviTesto(c, QString());
+    for (QLineEdit *e : {ui->Scadenza, ui->NumeroContratto, ui->DataContratto, ui->Indirizzo, ui->Cap, ui->Citta,
+                         ui->Provincia, ui->Piva, ui->Dal, ui->Al, ui->Numero, ui->Matricola, ui->Acconto, ui->Prezzo})
+        e->clear();
+    for (QPlainTextEdit *p : {ui->DescrizioneScadenza, ui->DescrizioneContratto, ui->PrestazioniEscluse,
+                              ui->PrestazioniIncluse, ui->ObblighiCliente, ui->Clausole, ui->Note})
+        p->clear();
+    ui->Chiuso->setChecked(false);
+    scriviTesto(ui->Stato, QStringLiteral("In Elaborazione"));
+    coloraStato();
+    ui->DataContratto->setText(TestoData(QDate::currentDate()));
+    impostaLucchetto(false);
+    PuliscicampiMovimentiAssociati();
+    m_campiClienteCambiati.clear();
+}
+
+void F_ContrattiAssistenza::Nuovo_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    PulisciCampi();
+    NumeroContratto_DblClick();
+    Aggiorna_Click();
+    AggiornaInterventiAssociati_Click();
+    AggiornaScadenze_Click();
+    ui->SSTab->setCurrentIndex(0);
+    m_modificato = false;
+    ui->NomeContratto->setFocus();
+}
+
+// ---- Covered equipment list ----------------------------------------------------
+
+void F_ContrattiAssistenza::Aggiorna_Click()
+{
+    Griglia *g = ui->RigheArt;
+    g->setRows(1);
+    const qint64 chiave = indice();
+    if (!Archivio::tenta([&] { g->riempi(archivio(), righeSql(), {chiave}); }))
+        g->setRows(1);
+    DimensionaGriglia_Click();
+}
+
+void F_ContrattiAssistenza::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->RigheArt;
+    g->setCols(8);
+    const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Num."),
+                                QStringLiteral("Cod.Articolo"), QStringLiteral("Descrizione"),
+                                QStringLiteral("Seriale"), QString()};
+    const QList<QWidget *> caselle = {nullptr, nullptr, nullptr, ui->Numero, ui->CodiceArticolo, ui->descrizione,
+                                      ui->Matricola, nullptr};
+    for (int c = 0; c < 8; ++c) {
+        g->setTextMatrix(0, c, titoli[c]);
+        QWidget *w = caselle[c];
+        g->setColWidth(c, w ? Aspetto::twip(std::max(w->width(), w->sizeHint().width())) : 0);
+    }
+}
+
+void F_ContrattiAssistenza::Ins_Click()
+{
+    m_riga->inserisci();
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->CodiceArticolo->setEditText(QString());
+        ui->IndiceArticolo->setEditText(QString());
+        ui->descrizione->setEditText(QString());
+        ui->Numero->clear();
+        ui->IndiceRiga->clear();
+        ui->Matricola->clear();
+    }
+    ui->Numero->setFocus();
+}
+
+// The customer's current equipment, whatever is typed: the lists are not a search.
+void F_ContrattiAssistenza::CaricaCombo()
+{
+    if (m_caricamentoInCorso)
+        return;
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    std::vector<ApparecchiaturaOfferta> offerte;
+    const qint64 cliente = indiceCliente();
+    if (!Archivio::tenta([&] { offerte = apparecchiatureCliente(archivio(), cliente); }))
+        return;
+    for (QComboBox *c : {ui->descrizione, ui->CodiceArticolo, ui->IndiceArticolo, ui->MatricolaAppoggio}) {
+        const QString testo = c->currentText();
+        const int cursore = c->lineEdit() ? c->lineEdit()->cursorPosition() : 0;
+        c->clear();
+        for (const auto &o : offerte) {
+            if (c == ui->descrizione)
+                c->addItem(o.descrizione);
+            else if (c == ui->CodiceArticolo)
+                c->addItem(o.codice);
+            else if (c == ui->IndiceArticolo)
+                c->addItem(QString::number(o.indiceArticolo));
+            else
+                c->addItem(o.seriale);
+        }
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) {
+            c->setEditText(testo);
+            c->lineEdit()->setCursorPosition(std::min(cursore, int(testo.size())));
+        }
+    }
+}
+
+void F_ContrattiAssistenza::CodiceArticolo_Click(int posizione)
+{
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->IndiceArticolo->setEditText(ui->IndiceArticolo->itemText(posizione));
+        AggiornaArticolo_Click();
+    }
+    ui->Matricola->setText(ui->MatricolaAppoggio->itemText(posizione));
+    m_modificato = true;
+}
+
+void F_ContrattiAssistenza::descrizione_Click(int posizione)
+{
+    CodiceArticolo_Click(posizione);
+}
+
+void F_ContrattiAssistenza::AggiornaArticolo_Click()
+{
+    std::optional<ApparecchiaturaOfferta> a;
+    const qint64 cliente = indiceCliente();
+    const qint64 articolo = qint64(Val(ui->IndiceArticolo->currentText()));
+    if (!Archivio::tentaInSilenzio([&] { a = apparecchiaturaCliente(archivio(), cliente, articolo); }) || !a)
+        return;
+    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    ui->IndiceArticolo->setEditText(QString::number(a->indiceArticolo));
+    ui->CodiceArticolo->setEditText(a->codice);
+    ui->descrizione->setEditText(a->descrizione);
+}
+
+void F_ContrattiAssistenza::cercaCodice()
+{
+    std::optional<magazzino::Articolo> a;
+    const QString codice = ui->CodiceArticolo->currentText();
+    if (Archivio::tentaInSilenzio(
+            [&] { a = magazzino::articoloPerCodice(archivio(), codice, magazzino::Ambito::Apparecchiature); })
+        && a) {
+        ui->IndiceArticolo->setEditText(QString::number(a->indice));
+        ui->CodiceArticolo->setEditText(a->codice);
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->descrizione->setEditText(a->descrizione);
+    }
+    ui->descrizione->setFocus();
+}
+
+// ---- Expiries ------------------------------------------------------------------
+
+void F_ContrattiAssistenza::svuotaScadenza()
+{
+    ui->IndiceScadenza->setEditText(QString());
+    ui->Scadenza->clear();
+    ui->DescrizioneScadenza->clear();
+}
+
+void F_ContrattiAssistenza::AggiornaScadenze_Click()
+{
+    Griglia *g = ui->GrigliaScadenze;
+    g->setRows(1);
+    const qint64 chiave = indice();
+    if (!Archivio::tenta([&] { g->riempi(archivio(), scadenzeSql(), {chiave}); }))
+        g->setRows(1);
+    DimensionaGrigliaScadenze_Click();
+}
+
+void F_ContrattiAssistenza::DimensionaGrigliaScadenze_Click()
+{
+    Griglia *g = ui->GrigliaScadenze;
+    g->setCols(4);
+    g->setTextMatrix(0, 2, QStringLiteral("Mesi Scadenza"));
+    const int larghezze[] = {0, 0, 1500, 0};
+    for (int c = 0; c < 4; ++c)
+        g->setColWidth(c, larghezze[c]);
+}
+
+void F_ContrattiAssistenza::GrigliaScadenze_Click()
+{
+    Griglia *g = ui->GrigliaScadenze;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    ui->IndiceScadenza->setEditText(g->textMatrix(g->row(), 0));
+    ui->Scadenza->setText(g->textMatrix(g->row(), 2));
+    ui->DescrizioneScadenza->setPlainText(g->textMatrix(g->row(), 3));
+}
+
+void F_ContrattiAssistenza::Command3_Click()
+{
+    const qint64 contratto = indice();
+    if (contratto == 0) {
+        messaggioStop(QStringLiteral("SELEZIONARE UN CONTRATTO"));
+        return;
+    }
+    if (ui->Scadenza->text().isEmpty()) {
+        messaggioStop(QStringLiteral("INSERIRE IL NUMERO DI MESI DELLA SCADENZA"));
+        return;
+    }
+    if (!core::controllaCampi({{ui->Scadenza, QStringLiteral("TabellaScadenzeContratti"), QStringLiteral("Scadenza")}}))
+        return;
+    const qint64 chiave = qint64(Val(ui->IndiceScadenza->currentText()));
+    bool esiste = false;
+    if (!Archivio::tenta([&] { esiste = chiave != 0 && esisteScadenza(archivio(), chiave); }))
+        return;
+    if (esiste
+        && Dialoghi::messaggio(
+               QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UNA SCADENZA ASSOCIATA AL CONTRATTO, CONTINUARE?"),
+               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    qint64 registrata = 0;
+    const QString scadenza = ui->Scadenza->text();
+    const QString descrizione = ui->DescrizioneScadenza->toPlainText();
+    if (!Archivio::tenta(
+            [&] { registrata = registraScadenza(archivio(), contratto, esiste ? chiave : 0, scadenza, descrizione); }))
+        return;
+    ui->IndiceScadenza->setEditText(QString::number(registrata));
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
+    AggiornaScadenze_Click();
+}
+
+void F_ContrattiAssistenza::Command4_Click()
+{
+    const qint64 chiave = qint64(Val(ui->IndiceScadenza->currentText()));
+    if (chiave == 0) {
+        messaggioStop(QStringLiteral("SELEZIONARE UNA SCADENZA"));
+        return;
+    }
+    bool esiste = false;
+    if (!Archivio::tenta([&] { esiste = esisteScadenza(archivio(), chiave); }))
+        return;
+    if (esiste) {
+        if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCADENZA SELEZIONATA?"),
+                                Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+            != Dialoghi::Risposta::Si)
+            return;
+        if (!Archivio::tenta([&] { eliminaScadenza(archivio(), chiave); }))
+            return;
+    }
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    AggiornaScadenze_Click();
+    Command6_Click();
+}
+
+void F_ContrattiAssistenza::Command6_Click()
+{
+    svuotaScadenza();
+    ui->Scadenza->setFocus();
+}
+
+// ---- Linked service calls ------------------------------------------------------
+
+void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
+{
+    Collegati c;
+    c.numeroContratto = qint64(Val(ui->NumeroContratto->text()));
+    c.da = LeggiData(ui->DaData->text());
+    c.a = LeggiData(ui->AData->text());
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    g->setRows(1);
+    if (!Archivio::tenta([&] { g->riempi(archivio(), interventiSql(c), interventiValori(c)); }))
+        g->setRows(1);
+    TotaliCollegati t;
+    if (Archivio::tentaInSilenzio([&] { t = totaliCollegati(archivio(), c); })) {
+        const auto valuta = [](const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); };
+        ui->TotaleOre->setText(t.ore ? numeroSemplice(*t.ore) : QString());
+        ui->TotaleCompensiTecnici->setText(valuta(t.compensiTecnici));
+        ui->TotalePrezzoTecnici->setText(valuta(t.prezzoTecnici));
+        ui->TotaleInterventi->setText(valuta(t.interventi));
+        m_totaleRiferimenti = valuta(t.riferimenti);
+    }
+    for (int r = 1; r < g->rows(); ++r)
+        g->setTextMatrix(r, 4, FormattaValuta(ConvertiNumero(g->textMatrix(r, 4))));
+    DimensionaGrigliaInterventiAssociati_Click();
+}
+
+void F_ContrattiAssistenza::DimensionaGrigliaInterventiAssociati_Click()
+{
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    g->setCols(6);
+    const QStringList titoli = {QString(), QStringLiteral("N°"), QStringLiteral("Data"), QStringLiteral("Cliente"),
+                                QStringLiteral("Totale"), QStringLiteral("Saldato")};
+    const int larghezze[] = {0, 700, 1200, 3000, 1200, 1200};
+    for (int c = 0; c < 6; ++c) {
+        g->setTextMatrix(0, c, titoli[c]);
+        g->setColWidth(c, larghezze[c]);
+    }
+    g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void F_ContrattiAssistenza::GrigliaInterventiAssociati_Click()
+{
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    if (g->row() < 1)
+        return;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    ui->IndiceInterventoAssociato->setText(g->textMatrix(g->row(), 0));
+}
+
+void F_ContrattiAssistenza::GrigliaInterventiAssociati_KeyPress(int tasto)
+{
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    if (tasto != Eventi::Esc || g->row() < 1)
+        return;
+    g->setRowBackColor(g->row(), QColor());
+    PuliscicampiMovimentiAssociati();
+}
+
+void F_ContrattiAssistenza::PuliscicampiMovimentiAssociati()
+{
+    for (QLineEdit *e : {ui->IndiceInterventoAssociato, ui->DaData, ui->AData, ui->TotaleOre,
+                         ui->TotaleCompensiTecnici, ui->TotalePrezzoTecnici, ui->TotaleInterventi})
+        e->clear();
+    m_totaleRiferimenti.clear();
+}
+
+void F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click()
+{
+    const qint32 chiave = qint32(Val(ui->IndiceInterventoAssociato->text()));
+    if (chiave == 0)
+        return;
+    // The open sheet's own save question comes first.
+    core::apriScheda(QStringLiteral("F_SchedaIntervento"), [chiave] { Globali::IndiceInterventoDaAprire = chiave; });
+}
+
+void F_ContrattiAssistenza::Command7_Click()
+{
+    const Griglia *g = ui->GrigliaInterventiAssociati;
+    StampaCollegati s;
+    s.numeroContratto = ui->NumeroContratto->text();
+    s.daData = ui->DaData->text();
+    s.aData = ui->AData->text();
+    s.totaleOre = ui->TotaleOre->text();
+    s.totaleRiferimenti = m_totaleRiferimenti;
+    s.totaleTecnici = ui->TotalePrezzoTecnici->text();
+    s.totaleInterventi = ui->TotaleInterventi->text();
+    Stampe::stampaGenerica(righeStampaCollegati(s, Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g),
+                                                QDate::currentDate()));
+}
+
+// ---- Contract print ------------------------------------------------------------
+
+void F_ContrattiAssistenza::StampaContratto_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    if (indice() == 0) {
+        messaggioStop(QStringLiteral("SELEZIONARE UN CONTRATTO"));
+        return;
+    }
+    stampaContratto(indice());
+}

@@ -1,0 +1,786 @@
+// The contract sheet driven through its controls on a real archive, with the real
+// customer card and model contract window.
+
+#include "Ambiente.h"
+
+#include "contatti/F_Contatti.h"
+#include "contratti/Contratti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_TabellaContratti.h"
+#include "core/AperturaSchede.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Griglia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 conta(const QString &sql, const QVariantList &valori = {})
+{
+    return database().scalare(sql, valori).toLongLong();
+}
+
+qint64 cliente(const QString &nome, const QString &indirizzo = "Via Roma 1", const QString &citta = "Bologna")
+{
+    return database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "Citta", "Cap", "Provincia", "Piva"},
+                                {nome, indirizzo, citta, "40100", "BO", "01234567890"});
+}
+
+qint64 modello(const QString &nome = "Standard")
+{
+    return database().inserisci("TabellaContratti",
+                                {"NomeContratto", "DescrizioneContratto", "PrestazioniIncluse", "PrestazioniEscluse",
+                                 "ObblighiCliente", "Clausole"},
+                                {nome, "Descr " + nome, "Incl " + nome, "Escl " + nome, "Obbl " + nome,
+                                 "Claus " + nome});
+}
+
+// A stored contract with two equipment rows, written straight into the tables.
+qint64 contratto(qint64 numero, qint64 indiceCliente = 0, const QString &nomeCliente = "ROSSI")
+{
+    const qint64 indice = database().inserisci(
+        "TabellaContrattiAssistenza",
+        {{"NumeroContratto", numero}, {"DataContratto", "2025-01-10"}, {"IndiceContratto", 1},
+         {"NomeContratto", "Standard"}, {"IndiceCliente", indiceCliente}, {"Cliente", nomeCliente},
+         {"Indirizzo", "Via Roma 1"}, {"Dal", "2025-01-01"}, {"Al", "2025-12-31"}, {"DurataContratto", "12 Mesi"},
+         {"Stato", "In Corso"}, {"Prezzo", 1200.5}, {"Acconto", 0}, {"Chiuso", 0}});
+    int riga = 0;
+    for (const char *d : {"Caldaia", "Bruciatore"})
+        database().inserisci("TabellaAssociataContratti", {{"IndiceAssociato", indice},
+                                                           {"IndiceRiga", ++riga},
+                                                           {"Numero", QString::number(riga)},
+                                                           {"Descrizione", d},
+                                                           {"IndiceArticolo", 0}});
+    return indice;
+}
+
+F_ContrattiAssistenza *apri(qint64 indice = 0)
+{
+    Globali::IndiceContrattoDaAprire = qint32(indice);
+    return Finestre::mostra<F_ContrattiAssistenza>();
+}
+
+QString testo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        return p->toPlainText();
+    return {};
+}
+
+void scrivi(QWidget *f, const QString &nome, const QString &valore)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
+}
+
+// Picks the entry of a list box as the user does.
+void scegli(QWidget *f, const QString &nome, const QString &voce)
+{
+    auto *c = Prova::controllo<QComboBox>(f, nome);
+    const int i = c->findText(voce);
+    QVERIFY2(i >= 0, qPrintable(voce));
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+// Types a name into the customer box and picks the first entry found.
+void scegliCliente(QWidget *f, const QString &nome)
+{
+    auto *c = Prova::controllo<QComboBox>(f, "Cliente");
+    Prova::fuoco(c);
+    c->setEditText(nome);
+    scegli(f, "Cliente", nome);
+}
+
+// A new sheet filled so that every check passes.
+void compila(QWidget *f, const QString &nomeCliente = "BIANCHI")
+{
+    auto *m = Prova::controllo<QComboBox>(f, "NomeContratto");
+    Prova::fuoco(m);
+    m->setEditText("Standard");
+    scegli(f, "NomeContratto", "Standard");
+    scrivi(f, "Cliente", nomeCliente);
+    scrivi(f, "Dal", "01/02/2025");
+    scegli(f, "DurataContratto", "12 Mesi");
+}
+
+QColor sfondo(QWidget *f, const QString &nome)
+{
+    QWidget *w = Prova::controllo(f, nome);
+    return w->palette().color(QPalette::Base);
+}
+
+QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+} // namespace
+
+class TestSchedaContratto : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Finestre::registra<F_Contatti>();
+        Finestre::registra<F_TabellaContratti>();
+        Finestre::registra<F_ContrattiAssistenza>();
+    }
+    void cleanup() { db::Database::impostaGuasto(nullptr); }
+
+    void apreDallaChiaveBloccato()
+    {
+        Ambiente amb;
+        const qint64 indice = database().inserisci(
+            "TabellaContrattiAssistenza",
+            {"NumeroContratto", "DataContratto", "IndiceContratto", "NomeContratto", "IndiceCliente", "Cliente",
+             "Indirizzo", "Citta", "Cap", "Provincia", "Piva", "Dal", "Al", "Acconto", "Prezzo", "Saldato",
+             "DescrizioneContratto", "PrestazioniIncluse", "PrestazioniEscluse", "ObblighiCliente", "Clausole"},
+            {7, "2025-03-04", 2, "Oro", 5, "VERDI", "Via Po", "Torino", "10100", "TO", "IT1", "2025-03-01",
+             "2026-02-28", 100, 1234.5, "Saldato", "D", "I", "E", "O", "C"});
+        auto *f = apri(indice);
+        QCOMPARE(Globali::IndiceContrattoDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(indice));
+        QCOMPARE(testo(f, "NumeroContratto"), QString("7"));
+        QCOMPARE(testo(f, "DataContratto"), QString("04/03/2025"));
+        QCOMPARE(testo(f, "Cliente"), QString("VERDI"));
+        QCOMPARE(testo(f, "Citta"), QString("Torino"));
+        QCOMPARE(testo(f, "Dal"), QString("01/03/2025"));
+        QCOMPARE(testo(f, "Al"), QString("28/02/2026"));
+        QCOMPARE(testo(f, "Prezzo"), QString("1.234,50"));
+        QCOMPARE(testo(f, "Acconto"), QString("100,00"));
+        QCOMPARE(testo(f, "Saldato"), QString("Saldato"));
+        QCOMPARE(testo(f, "Clausole"), QString("C"));
+        // The four fields that may be Null.
+        QVERIFY(!Prova::controllo<QCheckBox>(f, "Chiuso")->isChecked());
+        QCOMPARE(testo(f, "Stato"), QString());
+        QCOMPARE(testo(f, "DurataContratto"), QString());
+        QCOMPARE(testo(f, "Note"), QString());
+        QVERIFY(f->bloccato());
+        QVERIFY(!Prova::controllo(f, "Frame11")->isHidden());
+        QVERIFY(!f->modificato());
+        // Closing without changes asks nothing.
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
+    }
+
+    void nuovoFoglio()
+    {
+        Ambiente amb;
+        contratto(4);
+        auto *f = apri(999); // a key naming no contract: a new sheet, the key not kept
+        QCOMPARE(Globali::IndiceContrattoDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroContratto"), QString("5"));
+        QCOMPARE(testo(f, "DataContratto"), oggi());
+        QCOMPARE(testo(f, "Stato"), QString("In Elaborazione"));
+        QVERIFY(!f->bloccato());
+        QVERIFY(Prova::controllo(f, "Frame11")->isHidden());
+        QCOMPARE(sfondo(f, "Stato"), QColor(0xFF, 0xFF, 0x80));
+        QVERIFY(!f->modificato());
+    }
+
+    void scorri_data()
+    {
+        QTest::addColumn<QString>("partenza");
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("atteso");
+        // Stored numbers 1, 3, 3, 5.
+        QTest::newRow("avanti da 3") << "3" << "Avanti" << "5";
+        QTest::newRow("indietro da 3") << "3" << "Indietro" << "1";
+        QTest::newRow("indietro da 5") << "5" << "Indietro" << "3";
+        QTest::newRow("avanti vuoto") << "" << "Avanti" << "1";
+        QTest::newRow("indietro vuoto") << "" << "Indietro" << "";
+        QTest::newRow("avanti in fondo") << "5" << "Avanti" << "5";
+        QTest::newRow("indietro in cima") << "1" << "Indietro" << "1";
+        QTest::newRow("avanti oltre") << "6" << "Avanti" << "6";
+    }
+
+    void scorri()
+    {
+        QFETCH(QString, partenza);
+        QFETCH(QString, pulsante);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        for (qint64 n : {1, 3, 3, 5})
+            contratto(n);
+        auto *f = apri();
+        scrivi(f, "NumeroContratto", partenza);
+        if (f->modificato())
+            amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, pulsante);
+        QCOMPARE(testo(f, "NumeroContratto"), atteso);
+        if (atteso != partenza) {
+            QVERIFY(f->bloccato());
+            QVERIFY(!f->modificato());
+            QCOMPARE(Prova::controllo<Griglia>(f, "RigheArt")->rows(), 3);
+        }
+    }
+
+    // Yes with a save refused by its checks keeps the edited contract.
+    void scorriConSalvataggioFallito()
+    {
+        Ambiente amb;
+        contratto(1);
+        contratto(2);
+        auto *f = apri(1);
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Dal", "xx");
+        amb.copione()
+            .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
+            .messaggio("INSERIRE CORRETTAMENTE L'INTERVALLO DI DATE DEL CONTRATTO");
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroContratto"), QString("1"));
+        QCOMPARE(Prova::controllo<QTabWidget>(f, "SSTab")->currentIndex(), 2);
+        QVERIFY(f->modificato());
+    }
+
+    void controlli_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("fuoco");
+        QTest::newRow("numero vuoto") << "NumeroContratto" << "" << "INSERIRE IL NUMERO DEL CONTRATTO" << "NumeroContratto";
+        QTest::newRow("numero lettere") << "NumeroContratto" << "abc" << "INSERIRE IL NUMERO DEL CONTRATTO"
+                                        << "NumeroContratto";
+        QTest::newRow("numero sporco") << "NumeroContratto" << "12x"
+                                       << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
+        QTest::newRow("modello") << "IndiceContratto" << "" << "SELEZIONARE IL CONTRATTO" << "NomeContratto";
+        QTest::newRow("cliente") << "Cliente" << "" << "SELEZIONARE IL CLIENTE" << "Cliente";
+        QTest::newRow("data") << "DataContratto" << "31/02/2025" << "INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO"
+                              << "DataContratto";
+        QTest::newRow("dal") << "Dal" << "" << "INSERIRE CORRETTAMENTE L'INTERVALLO DI DATE DEL CONTRATTO" << "Dal";
+        QTest::newRow("al") << "Al" << "abc" << "INSERIRE CORRETTAMENTE L'INTERVALLO DI DATE DEL CONTRATTO" << "Dal";
+        QTest::newRow("durata") << "DurataContratto" << "" << "SELEZIONARE LA DURATA DEL CONTRATTO"
+                                << "DurataContratto";
+        QTest::newRow("prezzo") << "Prezzo" << "12a" << "IL CAMPO Prezzo DEVE CONTENERE UN NUMERO" << "Prezzo";
+        QTest::newRow("cliente lungo") << "Cliente" << QString(51, 'x')
+                                       << "IL CAMPO Cliente ACCETTA AL MASSIMO 50 CARATTERI: ..." << "Cliente";
+        QTest::newRow("indirizzo per il cliente") << "Indirizzo" << QString(60, 'x')
+                                                  << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ..."
+                                                  << "Indirizzo";
+    }
+
+    void controlli()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, fuoco);
+        Ambiente amb;
+        modello();
+        auto *f = apri();
+        compila(f);
+        scrivi(f, campo, valore);
+        amb.copione().messaggioCheIniziaCon(messaggio.section(" ...", 0, 0));
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->salvataggioRiuscito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), 0);
+        QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, fuoco));
+    }
+
+    void fineValidita_data()
+    {
+        QTest::addColumn<QString>("dal");
+        QTest::addColumn<QString>("durata");
+        QTest::addColumn<QString>("al");
+        QTest::newRow("1") << "01/01/2025" << "12 Mesi" << "31/12/2025";
+        QTest::newRow("2") << "15/06/2025" << "6 Mesi" << "14/12/2025";
+        QTest::newRow("3") << "15/12/2025" << "12 Mesi" << "14/12/2026";
+        QTest::newRow("4") << "10/11/2025" << "3 Mesi" << "09/02/2026";
+        QTest::newRow("5") << "01/03/2025" << "1 Mese" << "31/03/2025";
+        QTest::newRow("6") << "31/03/2025" << "1 Mese" << "29/04/2025";
+        QTest::newRow("7") << "31/01/2025" << "1 Mese" << "27/02/2025";
+        QTest::newRow("8") << "31/01/2024" << "1 Mese" << "28/02/2024";
+        QTest::newRow("9") << "31/08/2025" << "6 Mesi" << "27/02/2026";
+        QTest::newRow("10") << "29/02/2024" << "12 Mesi" << "27/02/2025";
+        QTest::newRow("11") << "31/12/2025" << "24 Mesi" << "30/12/2027";
+        QTest::newRow("12") << "10/10/2025" << "36 Mesi" << "09/10/2028";
+        QTest::newRow("13 senza cifre") << "01/07/2025" << "Mesi" << "30/06/2025";
+    }
+
+    void fineValidita()
+    {
+        QFETCH(QString, dal);
+        QFETCH(QString, durata);
+        QFETCH(QString, al);
+        Ambiente amb;
+        auto *f = apri();
+        auto *d = Prova::controllo<QComboBox>(f, "DurataContratto");
+        if (d->findText(durata) < 0)
+            d->addItem(durata);
+        auto *casella = Prova::controllo<QLineEdit>(f, "Dal");
+        Prova::fuoco(casella);
+        Prova::digita(casella, dal);
+        scegli(f, "DurataContratto", durata);
+        QCOMPARE(testo(f, "Al"), al);
+        QVERIFY(f->modificato());
+        // A start typed again with a duration chosen recomputes when Dal is left.
+        if (durata == "1 Mese") {
+            casella->setText("31/01/2025");
+            Prova::fuoco(casella);
+            Prova::lascia(casella);
+            QCOMPARE(testo(f, "Al"), QString("27/02/2025"));
+        }
+    }
+
+    void alNonSiModifica()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        QVERIFY(!Prova::controllo(f, "Al")->isEnabled());
+        scegli(f, "DurataContratto", "1 Mese"); // no start: Al untouched
+        QCOMPARE(testo(f, "Al"), QString());
+        QVERIFY(f->modificato());
+        auto *d = Prova::controllo<QComboBox>(f, "DurataContratto");
+        Prova::fuoco(d);
+        Prova::digita(d, "x");
+        QCOMPARE(d->currentText(), QString("1 Mese"));
+        Prova::clicca(f, "Lucchetto");
+        Prova::clicca(f, "Lucchetto");
+        QVERIFY(!Prova::controllo(f, "Al")->isEnabled());
+    }
+
+    void salvaNuovoPoiStorico()
+    {
+        Ambiente amb;
+        modello();
+        auto *f = apri();
+        compila(f);
+        scrivi(f, "Prezzo", "1200.50");
+        scrivi(f, "Acconto", "1.000,25");
+        Prova::controllo<QCheckBox>(f, "Chiuso")->setChecked(true);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->salvataggioRiuscito());
+        QVERIFY(!f->modificato());
+        QVERIFY(f->bloccato());
+        QVERIFY(!Prova::controllo(f, "Frame11")->isHidden());
+        const qint64 indice = testo(f, "Indice").toLongLong();
+        auto c = contratti::carica(database(), contratti::Selezione::PerIndice, indice);
+        QVERIFY(c);
+        QCOMPARE(c->prezzo, 1200.5);
+        QCOMPARE(c->acconto, 1000.25);
+        QCOMPARE(c->al, QDate(2026, 1, 31));
+        QCOMPARE(c->durataContratto, QString("12 Mesi"));
+        QCOMPARE(c->descrizioneContratto, QString("Descr Standard"));
+        QVERIFY(c->chiuso);
+        QCOMPARE(c->stato, QString("In Elaborazione"));
+        // The new customer takes the whole block.
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'BIANCHI' AND Indice = ?",
+                       {c->indiceCliente}),
+                 1);
+
+        // Stored: No writes nothing, neither contract nor customer.
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "cambiata");
+        scrivi(f, "Indirizzo", "Via Nuova");
+        amb.copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->salvataggioRiuscito());
+        QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString());
+        QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString());
+
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 1);
+        QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString("cambiata"));
+        QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova"));
+    }
+
+    void numeroGiaUsato()
+    {
+        Ambiente amb;
+        modello();
+        contratto(8);
+        const qint64 secondo = contratto(9);
+        auto *f = apri();
+        compila(f);
+        scrivi(f, "NumeroContratto", "8");
+        amb.copione().messaggio("IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 2);
+
+        // A stored contract keeps its own number; taking another one's is refused.
+        Finestre::scarica(f);
+        f = apri(secondo);
+        Prova::clicca(f, "Lucchetto");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        scrivi(f, "NumeroContratto", "8");
+        amb.copione().messaggio("IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza WHERE NumeroContratto = 9"), 1);
+    }
+
+    void clienteConflittoERinomina()
+    {
+        Ambiente amb;
+        modello();
+        const qint64 rossi = cliente("ROSSI");
+        cliente("VERDI", "Via Verde");
+        auto *f = apri();
+        compila(f, "");
+        scegliCliente(f, "ROSSI");
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(rossi));
+        QCOMPARE(testo(f, "Citta"), QString("Bologna"));
+        // The name of another customer: refused, nothing written.
+        scrivi(f, "Cliente", "VERDI");
+        amb.copione().messaggio("IL CLIENTE INSERITO ESISTE GIA', SELEZIONARLO DALL'ELENCO");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+        // Renamed: the customer takes the new name; the untouched address stays its own.
+        database().esegui("UPDATE TabellaContatti SET Citta = 'Modena' WHERE Indice = ?", {rossi});
+        scrivi(f, "Cliente", "ROSSI SRL");
+        scrivi(f, "Cap", "41100");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
+                 QString("ROSSI SRL"));
+        QCOMPARE(database().scalare("SELECT Cap FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
+                 QString("41100"));
+        QCOMPARE(database().scalare("SELECT Citta FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
+                 QString("Modena"));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), 2);
+    }
+
+    void righeRiscritteInOrdine()
+    {
+        Ambiente amb;
+        const qint64 indice = contratto(3);
+        auto *f = apri(indice);
+        Prova::clicca(f, "Lucchetto");
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        // A click on row 2, then ">>": the new row goes in front of it.
+        g->setRow(2);
+        emit g->click(2, 3);
+        scrivi(f, "Numero", "X");
+        scrivi(f, "descrizione", "Nuova");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(g->rows(), 4);
+        QCOMPARE(g->textMatrix(2, 5), QString("Nuova"));
+        QCOMPARE(g->textMatrix(2, 7), QString("0"));
+        QCOMPARE(testo(f, "IndiceRiga"), QString());
+        QVERIFY(f->modificato());
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const auto righe = contratti::righe(database(), indice);
+        QCOMPARE(righe.size(), size_t(3));
+        QCOMPARE(righe[0].descrizione, QString("Caldaia"));
+        QCOMPARE(righe[1].descrizione, QString("Nuova"));
+        QCOMPARE(righe[2].descrizione, QString("Bruciatore"));
+        QCOMPARE(database()
+                     .scalare("SELECT group_concat(IndiceRiga) FROM (SELECT IndiceRiga FROM TabellaAssociataContratti "
+                              "ORDER BY Indice)")
+                     .toString(),
+                 QString("1,2,3"));
+    }
+
+    void cancella()
+    {
+        Ambiente amb;
+        const qint64 indice = contratto(6);
+        database().inserisci("TabellaScadenzeContratti", {"IndiceAssociato", "Scadenza"}, {indice, "6"});
+        database().inserisci("TabellaInterventi", {"NumeroIntervento", "NumeroContrattoAssociato"}, {1, 6});
+        auto *f = apri(indice);
+        amb.copione().messaggio("ATTENZIONE SBLOCCARE IL CONTRATTO PER EFEETTUARE LA CANCELLAZIONE");
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 1);
+        Prova::clicca(f, "Lucchetto");
+        amb.copione().messaggio("CANCELLARE IL CONTRATTO N° 6?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 1);
+        amb.copione()
+            .messaggio("CANCELLARE IL CONTRATTO N° 6?", Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataContratti"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaScadenzeContratti"), 0);
+        QCOMPARE(conta("SELECT NumeroContrattoAssociato FROM TabellaInterventi"), 6);
+        // A new sheet follows.
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroContratto"), QString("1"));
+        QVERIFY(!f->bloccato());
+        amb.copione().messaggio("SELEZIONARE IL CONTRATTO DA CANCELLARE");
+        Prova::clicca(f, "Cancella");
+    }
+
+    void lucchetto()
+    {
+        Ambiente amb;
+        auto *f = apri(contratto(2));
+        QVERIFY(f->bloccato());
+        QVERIFY(Prova::controllo<QPlainTextEdit>(f, "DescrizioneContratto")->isReadOnly());
+        QVERIFY(Prova::controllo<QLineEdit>(f, "Indirizzo")->isReadOnly());
+        QVERIFY(!Prova::controllo(f, "NumeroContratto")->isEnabled());
+        QVERIFY(!Prova::controllo(f, "Cliente")->isEnabled());
+        QVERIFY(!Prova::controllo(f, "RigheArt")->isEnabled());
+        QVERIFY(!Prova::controllo(f, "Command3")->isEnabled());
+        QVERIFY(Prova::controllo(f, "Ins")->isHidden());
+        QVERIFY(Prova::controllo(f, "Command5")->isHidden());
+        // Left alone by the padlock.
+        QVERIFY(Prova::controllo(f, "Chiuso")->isEnabled());
+        QVERIFY(Prova::controllo(f, "Registra")->isEnabled());
+        Prova::clicca(f, "Lucchetto");
+        QVERIFY(!f->bloccato());
+        QVERIFY(!Prova::controllo<QPlainTextEdit>(f, "DescrizioneContratto")->isReadOnly());
+        QVERIFY(Prova::controllo(f, "NumeroContratto")->isEnabled());
+        QVERIFY(!Prova::controllo(f, "Ins")->isHidden());
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "DataContratto"));
+        QVERIFY(!f->modificato());
+    }
+
+    void coloriStato_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QColor>("colore");
+        QTest::newRow("non accettato") << "Non Accettato" << QColor(0xC0, 0xC0, 0xC0);
+        QTest::newRow("scaduto") << "Scaduto" << QColor(0xFF, 0x80, 0x80);
+        QTest::newRow("in corso") << "In Corso" << QColor(0x80, 0xFF, 0x80);
+        QTest::newRow("in elaborazione") << "In Elaborazione" << QColor(0xFF, 0xFF, 0x80);
+    }
+
+    void coloriStato()
+    {
+        QFETCH(QString, stato);
+        QFETCH(QColor, colore);
+        Ambiente amb;
+        auto *f = apri();
+        scegli(f, "Stato", stato);
+        QCOMPARE(sfondo(f, "Stato"), colore);
+        QVERIFY(f->modificato());
+        // Backspace only: the box goes back to the window colour.
+        auto *s = Prova::controllo<QComboBox>(f, "Stato");
+        Prova::fuoco(s);
+        Prova::digita(s, "a");
+        QCOMPARE(s->currentText(), stato);
+    }
+
+    void modelli()
+    {
+        Ambiente amb;
+        auto *m = Finestre::mostra<F_TabellaContratti>();
+        amb.copione().messaggio("INSERIRE IL NOME DEL CONTRATTO");
+        Prova::clicca(m, "Registra");
+        amb.copione().messaggio("SELEZIONARE IL MODELLO DI CONTRATTO DA CANCELLARE");
+        Prova::clicca(m, "Cancella");
+        scrivi(m, "NomeContratto", "Base");
+        scrivi(m, "Clausole", "Clausole base");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(m, "Registra");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO ESISTENTE, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(m, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContratti"), 1);
+
+        // The sheet copies the model's texts over what was typed.
+        auto *f = apri();
+        scrivi(f, "Clausole", "scritte a mano");
+        auto *nome = Prova::controllo<QComboBox>(f, "NomeContratto");
+        Prova::fuoco(nome);
+        nome->setEditText("Ba");
+        scegli(f, "NomeContratto", "Base");
+        QCOMPARE(testo(f, "Clausole"), QString("Clausole base"));
+        QCOMPARE(testo(f, "IndiceContratto"), database().scalare("SELECT Indice FROM TabellaContratti").toString());
+        QVERIFY(f->modificato());
+
+        // Deleted in the model window: the sheet's stale entry copies nothing.
+        Prova::clicca(f, "Command2");
+        m = Finestre::istanza<F_TabellaContratti>();
+        QVERIFY(m && m->isVisible());
+        amb.copione()
+            .messaggio("EFFETTURARE LA CANCELLAZIONE?", Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(m, "Cancella");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContratti"), 0);
+        scrivi(f, "Clausole", "mie");
+        scegli(f, "NomeContratto", "Base");
+        QCOMPARE(testo(f, "Clausole"), QString("mie"));
+    }
+
+    // "APRI SCHEDA CLIENTE": the card is shown as it is and hands back its customer.
+    void schedaClienteDalFoglio()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI");
+        auto *f = apri();
+        Prova::clicca(f, "Command5");
+        auto *card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card && card->isVisible());
+        QVERIFY(Finestre::caricata<F_ContrattiAssistenza>());
+        // The card closed without a customer changes nothing.
+        Prova::clicca(card, "Fine");
+        QVERIFY(Globali::ClienteDaCaricare);
+        QCOMPARE(testo(f, "Cliente"), QString());
+        // The card closed on a customer: the sheet takes it when it comes back.
+        Globali::IndiceClienteDaAprire = qint32(rossi);
+        card = Finestre::mostra<F_Contatti>();
+        QCOMPARE(card->findChild<QComboBox *>("RagSociale")->currentText(), QString("ROSSI"));
+        Prova::clicca(card, "Fine");
+        QVERIFY(!Finestre::caricata<F_Contatti>());
+        f->Form_Activate();
+        QCOMPARE(testo(f, "Cliente"), QString("ROSSI"));
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(rossi));
+        QCOMPARE(testo(f, "Provincia"), QString("BO"));
+        QVERIFY(f->modificato());
+        QVERIFY(!Globali::ClienteDaCaricare);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+    }
+
+    // The card's "Contratto...": a new contract for its customer, or the open one takes it.
+    void nuovoContrattoDallaScheda()
+    {
+        Ambiente amb;
+        modello();
+        contratto(3);
+        const qint64 verdi = cliente("VERDI", "Via Verde");
+        Globali::IndiceClienteDaAprire = qint32(verdi);
+        auto *card = Finestre::mostra<F_Contatti>();
+        Prova::clicca(card, "Command4");
+        auto *f = Finestre::istanza<F_ContrattiAssistenza>();
+        QVERIFY(f);
+        QCOMPARE(testo(f, "NumeroContratto"), QString("4"));
+        QCOMPARE(testo(f, "Cliente"), QString("VERDI"));
+        QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde"));
+        QVERIFY(f->modificato());
+        scrivi(f, "Note", "da tenere");
+
+        // Open already: brought forward, not reopened; its edits stay.
+        const qint64 bianchi = cliente("BIANCHI");
+        Finestre::scarica(card);
+        Globali::IndiceClienteDaAprire = qint32(bianchi);
+        card = Finestre::mostra<F_Contatti>();
+        Prova::clicca(card, "Command4");
+        QCOMPARE(Finestre::istanza<F_ContrattiAssistenza>(), f);
+        QCOMPARE(testo(f, "Cliente"), QString("BIANCHI"));
+        QCOMPARE(testo(f, "Note"), QString("da tenere"));
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
+    }
+
+    // Reopened by another window while edited: its own question first.
+    void riaperturaChiede()
+    {
+        Ambiente amb;
+        const qint64 indice = contratto(1);
+        auto *f = apri();
+        scrivi(f, "Note", "x");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
+            .messaggio("SELEZIONARE IL CONTRATTO");
+        QVERIFY(!core::apriScheda("F_ContrattiAssistenza", [&] { Globali::IndiceContrattoDaAprire = qint32(indice); }));
+        QCOMPARE(Globali::IndiceContrattoDaAprire, 0);
+        QCOMPARE(Finestre::istanza<F_ContrattiAssistenza>(), f);
+        // The close box asks like "Chiudi".
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
+    }
+
+    // A failure before any statement of the save leaves contract, rows and customer as stored.
+    void guastoInOgniIstruzione()
+    {
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI");
+        const qint64 indice = contratto(5, rossi);
+        auto *f = apri(indice);
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "nuove");
+        scrivi(f, "Indirizzo", "Via Po 9");
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        g->setRow(1);
+        emit g->dblClick(1, 3);
+        const auto istantanea = [] {
+            QString s;
+            for (const char *t : {"TabellaContrattiAssistenza", "TabellaAssociataContratti", "TabellaContatti"})
+                s += QString::number(conta(QString("SELECT count(*) FROM %1").arg(t))) + QString("|");
+            s += database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString()
+                 + database().scalare("SELECT Indirizzo FROM TabellaContatti").toString()
+                 + database().scalare("SELECT group_concat(Indice) FROM TabellaAssociataContratti").toString();
+            return s;
+        };
+        const QString prima = istantanea();
+        for (int k = 0;; ++k) {
+            int n = 0;
+            bool guasto = false;
+            db::Database::impostaGuasto([&](const QString &) {
+                if (database().inTransazione() && n++ == k) {
+                    guasto = true;
+                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
+                }
+            });
+            amb.copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si);
+            amb.copione().messaggioCheIniziaCon(""); // the engine's words, or the confirmation
+            Prova::clicca(f, "Registra");
+            db::Database::impostaGuasto(nullptr);
+            if (!guasto) {
+                QVERIFY(f->salvataggioRiuscito());
+                break;
+            }
+            QVERIFY(!f->salvataggioRiuscito());
+            QVERIFY(!database().inTransazione());
+            QCOMPARE(istantanea(), prima);
+        }
+        QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString("nuove"));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataContratti"), 1);
+    }
+
+    // Two workstations save a new contract with one number: one stored, one refused.
+    void dueProcessiStessoNumero()
+    {
+        Ambiente amb;
+        const QString percorso = amb.percorsoArchivio();
+        database().chiudi();
+        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_contratti_salva";
+        QVERIFY2(QFileInfo::exists(programma), qPrintable(programma));
+        QProcess a, b;
+        for (QProcess *p : {&a, &b})
+            p->start(programma, {percorso, "77", p == &a ? "A" : "B"});
+        int registrati = 0, rifiutati = 0;
+        for (QProcess *p : {&a, &b}) {
+            p->waitForFinished(60000);
+            QCOMPARE(p->state(), QProcess::NotRunning);
+            if (p->exitCode() == 0)
+                ++registrati;
+            else if (p->exitCode() == 4)
+                ++rifiutati;
+            else
+                QFAIL(p->readAllStandardError().constData());
+        }
+        QCOMPARE(registrati, 1);
+        QCOMPARE(rifiutati, 1);
+        database().apri(percorso);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza WHERE NumeroContratto = 77"), 1);
+    }
+};
+
+QTEST_MAIN(TestSchedaContratto)
+#include "tst_f_contrattiassistenza.moc"
