@@ -4,6 +4,7 @@
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
 #include "cantieri/F_Cantieri.h"
+#include "cantieri/F_StoricoCantieri.h"
 
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contratti/F_StatisticheContratti.h"
@@ -51,6 +52,7 @@ void registraFinestre()
     Finestre::registra<F_ConfigurazioneEmail>();
     Finestre::registra<F_EsportaXLS>();
     Finestre::registra<F_Cantieri>();
+    Finestre::registra<F_StoricoCantieri>();
     Finestre::registra<F_StatisticheContratti>();
     Finestre::registra<F_NoleggioApparecchiature>();
     Finestre::registra<F_StoricoNoleggi>();

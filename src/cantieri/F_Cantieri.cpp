@@ -164,6 +164,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     connect(ui->Indietro, &QToolButton::clicked, this, &F_Cantieri::Indietro_Click);
 
     configuraRighe();
+    configuraStampa();
 }
 
 F_Cantieri::~F_Cantieri()

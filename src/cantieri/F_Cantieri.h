@@ -92,6 +92,7 @@ private:
     Griglia *griglia(cantieri::Genere genere) const;
     void impostaFigura(bool chiuso);
     void configuraRighe();
+    void configuraStampa();
     void inserisci(cantieri::Genere genere);
     void mostraPannello(QWidget *pannello);
     void salvaOpzioniStampa();

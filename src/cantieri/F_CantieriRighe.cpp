@@ -101,11 +101,10 @@ void F_Cantieri::configuraRighe()
                     g->setRowBackColor(g->row(), QColor());
             });
         }
-        connect(g, &Griglia::gotFocus, this, [riga] { riga->azzeraDoppioClick(); });
-        connect(g, &Griglia::dblClick, this, [riga, nome](int, int) {
-            riga->doppioClic();
-            nome->setFocus();
-        });
+        // The shared row takes the row back on a double click; here a click only
+        // highlights, it does not choose where the next row goes.
+        disconnect(g, &Griglia::click, riga, nullptr);
+        connect(g, &Griglia::dblClick, this, [nome](int, int) { nome->setFocus(); });
         Aspetto::sfondo(nome, CasellaNome);
     }
     for (QWidget *w : {static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnico),

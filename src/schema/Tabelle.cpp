@@ -715,7 +715,8 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaDocumenti", "NroDoc"}, {"TabellaDocumenti", "Cliente"}, {"TabellaDocumenti", "Stato"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
-        {"TabellaInterventi", "NumeroCantiereAssociato"},
+        {"TabellaInterventi", "NumeroCantiereAssociato"}, {"TabellaCantieri", "Cliente"},
+        {"TabellaCantieri", "Stato"},
         // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
         {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
         {"TabellaContrattiAssistenza", "NomeContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},

@@ -16,17 +16,24 @@ static int salva(lxw_workbook *libro, const char *nome)
     return 0;
 }
 
+/* A new workbook <cartella>/<nome>; NULL (said on stderr) when it cannot be made. */
+static lxw_workbook *nuovo(const char *cartella, const char *nome, char *percorso, size_t spazio)
+{
+    snprintf(percorso, spazio, "%s/%s", cartella, nome);
+    lxw_workbook_options opzioni = {0};
+    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
+    if (!libro)
+        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    return libro;
+}
+
 /* Service calls and repairs of a customer: number, date, description, amount. */
 static int repxls(const char *cartella)
 {
     char percorso[4096];
-    snprintf(percorso, sizeof percorso, "%s/repxls", cartella);
-    lxw_workbook_options opzioni = {0};
-    lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
-    if (!libro) {
-        fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    lxw_workbook *libro = nuovo(cartella, "repxls", percorso, sizeof percorso);
+    if (!libro)
         return 1;
-    }
     lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
 
     lxw_format *titolo = workbook_add_format(libro);
@@ -57,11 +64,35 @@ static int repxls(const char *cartella)
     return salva(libro, percorso);
 }
 
+/* Technician days of a job site: day, title, number of technician rows. */
+static int repxls2(const char *cartella)
+{
+    char percorso[4096];
+    lxw_workbook *libro = nuovo(cartella, "repxls2", percorso, sizeof percorso);
+    if (!libro)
+        return 1;
+    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
+    lxw_format *titolo = workbook_add_format(libro);
+    format_set_bold(titolo);
+    format_set_bottom(titolo, LXW_BORDER_THIN);
+    lxw_format *data = workbook_add_format(libro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    format_set_align(data, LXW_ALIGN_LEFT);
+    worksheet_set_column(foglio, 0, 0, 12, data);
+    worksheet_set_column(foglio, 1, 1, 50, NULL);
+    worksheet_set_column(foglio, 2, 2, 12, NULL);
+    worksheet_write_string(foglio, 0, 0, "Giorno", titolo);
+    worksheet_write_string(foglio, 0, 1, "Titolo", titolo);
+    worksheet_write_string(foglio, 0, 2, "N\xC2\xB0 Tecnici", titolo);
+    worksheet_freeze_panes(foglio, 1, 0);
+    return salva(libro, percorso);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
         fprintf(stderr, "usage: crea_modelli <program folder>\n");
         return 2;
     }
-    return repxls(argv[1]);
+    return repxls(argv[1]) | repxls2(argv[1]);
 }
