@@ -19,6 +19,7 @@
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
@@ -39,6 +40,7 @@ void registraFinestre()
     Finestre::registra<F_Contatti>();
     Finestre::registra<F_ElencoContatti>();
     Finestre::registra<F_ApparecchiatureCliente>();
+    Finestre::registra<F_DocumentoCaricoScarico>();
     Finestre::registra<F_ContrattiAssistenza>();
     Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();

@@ -61,7 +61,8 @@ void RigaDiInserimento::clic()
                                  coloreEvidenziazione);
     else
         g.evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente, coloreEvidenziazione);
-    m_posizione->setText(QString::number(g.row()));
+    if (!clicSoloEvidenzia)
+        m_posizione->setText(QString::number(g.row()));
 }
 
 int RigaDiInserimento::doppioClic()

@@ -55,6 +55,9 @@ public:
     // An appended row writes its own number into the position box and the
     // position column (the parts grid), instead of leaving 0.
     bool numeraInCoda = false;
+    // The click only highlights: the position box is left alone, so the next insert
+    // goes at the end (or where a double click took a row from).
+    bool clicSoloEvidenzia = false;
     Evidenziazione evidenziazione = Evidenziazione::Semplice;
     QColor coloreEvidenziazione = QColor(0xC0, 0xC0, 0xFF);   // &HFFC0C0
     // The window's search guard, set while the double click fills the entry boxes.

@@ -11,6 +11,7 @@
 #include "core/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/RigaArticolo.h"
 #include "platform/Dialoghi.h"
 
 #include <QScopedValueRollback>
@@ -81,7 +82,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     Eventi::keyPress(ui->CodiceArticolo, this, &PannelloPezzi::CodiceArticolo_KeyPress);
     Eventi::gotFocus(ui->Listino, this, &PannelloPezzi::Listino_GotFocus);
     Eventi::click(ui->Listino, this, &PannelloPezzi::Listino_Click);
-    Eventi::change(ui->Qta, this, &PannelloPezzi::Qta_Change);
+    magazzino::collegaSeriale(ui->Qta, ui->Seriale);
     Eventi::lostFocus(ui->RigheArt, this, &PannelloPezzi::RigheArt_LostFocus);
     // Quantities are read with the decimal comma, like every amount of the sheet:
     // a typed point would be dropped by the insert and read by the serial rule.
@@ -291,16 +292,6 @@ QComboBox *PannelloPezzi::listino() const
 void PannelloPezzi::Listino_Click()
 {
     SalvaVariabileTesto(m_genere.chiaveListino, ui->Listino->currentText());
-}
-
-void PannelloPezzi::Qta_Change()
-{
-    if (Val(ui->Qta->text()) > 1) {
-        ui->Seriale->clear();
-        ui->Seriale->setEnabled(false);
-    } else {
-        ui->Seriale->setEnabled(true);
-    }
 }
 
 void PannelloPezzi::RigheArt_LostFocus()

@@ -51,7 +51,6 @@ public:
     void DescrizioneArticolo_Click();
     void Listino_GotFocus();
     void Listino_Click();
-    void Qta_Change();
     void RigheArt_LostFocus();
     // Shows only the parts fitted to that equipment; all of them for 0.
     void mostraSoloApparecchiatura(qint64 apparecchiatura);

@@ -3,6 +3,7 @@
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
 #include "core/Eventi.h"
+#include "core/Routines.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -92,6 +93,16 @@ void RigaArticolo::DescrizioneArticolo_Click(int posizione)
     }
     if (m_uso == Uso::Documento)
         m_qta->setFocus();
+}
+
+void collegaSeriale(QLineEdit *qta, QLineEdit *seriale)
+{
+    Eventi::change(qta, [qta, seriale] {
+        const bool unPezzo = Val(qta->text()) <= 1;
+        if (!unPezzo)
+            seriale->clear();
+        seriale->setEnabled(unPezzo);
+    });
 }
 
 } // namespace magazzino

@@ -66,4 +66,8 @@ private:
     RicercaIncrementale *m_ricerca;
 };
 
+// The serial box follows the quantity: a row of more than one piece carries no serial
+// number ("2,5" reads as 2, "1,5" as 1), so the serial is emptied and disabled.
+void collegaSeriale(QLineEdit *qta, QLineEdit *seriale);
+
 } // namespace magazzino

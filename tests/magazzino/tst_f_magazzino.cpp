@@ -8,6 +8,7 @@
 #include "core/StampaRighe.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "platform/Griglia.h"
 
@@ -22,19 +23,6 @@
 #include <QtTest>
 
 using Dialoghi::Risposta;
-
-// Stands in for the stock document window: records the key it was opened with.
-class F_DocumentoCaricoScarico : public Finestra {
-    Q_OBJECT
-public:
-    using Finestra::Finestra;
-    static inline qint32 aperto = 0;
-    void Form_Load() override
-    {
-        aperto = Globali::IndiceDocumentoDaAprire;
-        Globali::IndiceDocumentoDaAprire = 0;
-    }
-};
 
 namespace {
 
@@ -523,9 +511,12 @@ private slots:
         Finestre::registra<F_DocumentoCaricoScarico>();
         Finestre::registra<F_SchedaIntervento>();
         Finestre::registra<F_ApparecchiatureCliente>();
-        F_DocumentoCaricoScarico::aperto = 0;
         const qint64 rossi = db().inserisci("TabellaContatti", {"RagSociale"}, {"Rossi Srl"});
         qint64 chiave = 5;
+        db().esegui("DELETE FROM TabellaMovimentiMagazzino");
+        if (tipo.startsWith(QLatin1String("Documento")))
+            db().inserisci("TabellaMovimentiMagazzino", {{"Indice", 5}, {"NroDoc", 12}, {"TipoDoc", tipo},
+                                                         {"DataDoc", "2024-01-01"}, {"Cliente", "Rossi Srl"}});
         if (tipo == QLatin1String("Apparecchiature"))
             chiave = rossi;
         if (tipo == QLatin1String("Intervento"))
@@ -549,7 +540,7 @@ private slots:
         }
         QVERIFY2(Finestre::caricata(finestra), qPrintable(Finestre::caricate().join(u',')));
         if (finestra == QLatin1String("F_DocumentoCaricoScarico"))
-            QCOMPARE(F_DocumentoCaricoScarico::aperto, 5);
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NroDoc")->text(), QStringLiteral("12"));
         if (finestra == QLatin1String("F_SchedaIntervento"))
             QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroIntervento")->text(), QStringLiteral("41"));
         QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);

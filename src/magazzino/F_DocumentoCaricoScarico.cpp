@@ -1,0 +1,614 @@
+#include "magazzino/F_DocumentoCaricoScarico.h"
+#include "ui_F_DocumentoCaricoScarico.h"
+
+#include "core/Archivio.h"
+#include "core/BloccoCliente.h"
+#include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/RigaDiInserimento.h"
+#include "core/Routines.h"
+#include "core/StampaReport.h"
+#include "core/Variabili.h"
+#include "magazzino/RigaArticolo.h"
+#include "platform/Dialoghi.h"
+
+#include <QScopedValueRollback>
+#include <QStyle>
+
+using namespace magazzino;
+
+namespace {
+
+constexpr const char *ChiaveTipoDoc = "F_DocumentoCaricoScarico_TipoDoc";
+constexpr const char *ChiaveConAnteprima = "F_DocumentoCaricoScarico_ConAnteprima";
+constexpr const char *ChiaveDiretta = "F_DocumentoCaricoScarico_Diretta";
+constexpr const char *MessaggioObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+constexpr const char *MessaggioCampi = "VALORIZZARE IN MODO CORRETTO I CAMPI";
+constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
+const QString Movimenti = QStringLiteral("TabellaMovimentiArticoli");
+
+// Columns of RigheArt.
+enum Colonna { ColDocumento, ColRiga, ColArticolo, ColCodice, ColDescrizione, ColQta, ColPrezzo, ColSeriale, Colonne };
+
+QString testoONumero(qint64 n)
+{
+    return n == 0 ? QString() : QString::number(n);
+}
+
+void messaggioSuCasella(const char *testo, QWidget *casella)
+{
+    Dialoghi::messaggio(QString::fromUtf8(testo), Dialoghi::Icona::Critico);
+    core::mostraCasella(casella);
+}
+
+} // namespace
+
+F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_DocumentoCaricoScarico)
+{
+    ui->setupUi(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->Indice, ui->IndiceCliente, ui->IndiceRiga,
+                                                       ui->IndiceArticolo, ui->Label8})
+        w->hide();
+    ui->Indice->setEditable(true);
+    ui->TipoDoc->addItems({QString::fromUtf8(DocumentoDiCarico), QString::fromUtf8(DocumentoDiScarico)});
+    ui->TipoDoc->setCurrentIndex(-1);
+    ui->Riferimento->setEditable(true);
+    ui->Riferimento->addItems({QStringLiteral("Fattura"), QStringLiteral("DDT")});
+    ui->Riferimento->setCurrentIndex(-1);
+    ui->Totale->setReadOnly(true);
+    ui->Totale->setAlignment(Qt::AlignRight);
+    ui->Text2->setFocusPolicy(Qt::NoFocus);
+    ui->Indietro->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    ui->Avanti->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    ui->Command1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, &m_caricamento,
+                                        {{ui->Indirizzo, "Indirizzo"}, {ui->Cap, "Cap"}, {ui->Citta, "Citta"},
+                                         {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"}},
+                                        this);
+    m_cliente->modifica = [this] { m_modificato = true; };
+    m_articolo = new RigaArticolo(ui->CodiceArticolo, ui->DescrizioneArticolo, ui->IndiceArticolo, ui->Qta,
+                                  RigaArticolo::Uso::Documento, nullptr, this);
+
+    // The rows grid: a click only highlights, a double click takes the row out.
+    ui->RigheArt->setCols(Colonne);
+    ui->RigheArt->setRows(1);
+    const struct { int colonna; const char *titolo; int larghezza; } colonne[] = {
+        {ColDocumento, "", 0},        {ColRiga, "", 0},          {ColArticolo, "", 0},
+        {ColCodice, "Cod.", 1385},    {ColDescrizione, "Descrizione", 5375}, {ColQta, "Qtà", 695},
+        {ColPrezzo, "Prezzo", 1055},  {ColSeriale, "Seriale", 2735}};
+    for (const auto &c : colonne) {
+        ui->RigheArt->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
+        ui->RigheArt->setColWidth(c.colonna, c.larghezza);
+    }
+    ui->RigheArt->setColAlignment(ColQta, Qt::AlignRight | Qt::AlignVCenter);
+    ui->RigheArt->setColAlignment(ColPrezzo, Qt::AlignRight | Qt::AlignVCenter);
+    m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
+    m_riga->colonnaNumero = ColRiga;
+    m_riga->colonnaPosizione = -1;
+    m_riga->numeraInCoda = true;
+    m_riga->clicSoloEvidenzia = true;
+    m_riga->ripresa = {{ColArticolo, ui->IndiceArticolo}, {ColCodice, ui->CodiceArticolo},
+                       {ColDescrizione, ui->DescrizioneArticolo}, {ColQta, ui->Qta},
+                       {ColPrezzo, ui->Prezzo}, {ColSeriale, ui->Seriale}};
+    m_riga->scrivi = [this](Griglia &g, int r) {
+        g.setTextMatrix(r, ColDocumento, QString::number(indice()));
+        g.setTextMatrix(r, ColArticolo, QString::number(m_articolo->indiceArticolo()));
+        g.setTextMatrix(r, ColCodice, ui->CodiceArticolo->text());
+        g.setTextMatrix(r, ColDescrizione, ui->DescrizioneArticolo->currentText());
+        g.setTextMatrix(r, ColQta, numeroSemplice(core::importo(ui->Qta->text())));
+        g.setTextMatrix(r, ColPrezzo, numeroSemplice(core::importo(ui->Prezzo->text())));
+        g.setTextMatrix(r, ColSeriale, ui->Seriale->text());
+    };
+    m_riga->dopoModifica = [this] {
+        CalcolaPrezzi();
+        m_modificato = true;
+    };
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { ui->CodiceArticolo->setFocus(); });
+
+    // The edits that count as a change of the document.
+    const auto segna = [this] { m_modificato = true; };
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->TipoDoc, ui->NroDoc, ui->DataDoc, ui->Causale,
+                                                       ui->Riferimento, ui->DataRiferimento, ui->NumeroRiferimento})
+        Eventi::change(w, segna);
+    Eventi::click(ui->Riferimento, segna);
+
+    CasellaData::collega(ui->DataDoc);
+    CasellaData::collega(ui->DataRiferimento);
+    Eventi::keyPress(ui->TipoDoc, [](int &tasto) { tasto = 0; });
+    Eventi::keyPress(ui->Totale, [](int &tasto) { tasto = 0; });
+    connect(ui->TipoDoc, &QComboBox::activated, this, [this](int) { TipoDoc_Click(); });
+
+    // Enter moves on; a quantity or a price takes a comma for a point.
+    Eventi::catena({ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->Riferimento,
+                    ui->NumeroRiferimento, ui->DataRiferimento, ui->CodiceArticolo});
+    Eventi::catena({ui->Qta, ui->Prezzo});
+    Eventi::importo(ui->Qta);
+    Eventi::importo(ui->Prezzo);
+    Eventi::keyPress(ui->Prezzo, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        if (ui->Seriale->isEnabled())
+            ui->Seriale->setFocus();
+        else
+            Ins_Click();
+    });
+    Eventi::keyPress(ui->Seriale, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        Ins_Click();
+    });
+    magazzino::collegaSeriale(ui->Qta, ui->Seriale);
+    Eventi::gotFocus(ui->Seriale, [this] { ui->Label8->show(); });
+    Eventi::lostFocus(ui->Seriale, [this] { ui->Label8->hide(); });
+
+    Eventi::click(ui->Registra, this, &F_DocumentoCaricoScarico::Registra_Click);
+    Eventi::click(ui->Command2, this, &F_DocumentoCaricoScarico::Command2_Click);
+    Eventi::click(ui->Command4, this, &F_DocumentoCaricoScarico::Command4_Click);
+    Eventi::click(ui->Fine, this, &F_DocumentoCaricoScarico::Fine_Click);
+    Eventi::click(ui->Ins, this, &F_DocumentoCaricoScarico::Ins_Click);
+    Eventi::click(ui->Command1, this, &F_DocumentoCaricoScarico::Command1_Click);
+    Eventi::click(ui->Command3, this, &F_DocumentoCaricoScarico::Command3_Click);
+    Eventi::click(ui->Command5, this, &F_DocumentoCaricoScarico::Command5_Click);
+    Eventi::click(ui->Command6, this, &F_DocumentoCaricoScarico::Command6_Click);
+    connect(ui->Avanti, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Avanti_Click);
+    connect(ui->Indietro, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Indietro_Click);
+    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+}
+
+F_DocumentoCaricoScarico::~F_DocumentoCaricoScarico()
+{
+    delete ui;
+}
+
+qint64 F_DocumentoCaricoScarico::indice() const
+{
+    return core::intero(ui->Indice->currentText());
+}
+
+// ---- Window life ---------------------------------------------------------------
+
+void F_DocumentoCaricoScarico::Form_Load()
+{
+    ui->TipoDoc->setCurrentIndex(ui->TipoDoc->findText(LeggiVariabileTesto(ChiaveTipoDoc)));
+    ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
+    ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+    m_doppioClick = false;
+    ui->DataDoc->setText(TestoData(QDate::currentDate()));
+    CalcolaNumeroDoc();
+    Aggiorna_Click();
+    const qint32 daAprire = Globali::IndiceDocumentoDaAprire;
+    Globali::IndiceDocumentoDaAprire = 0;
+    if (daAprire != 0 && !Aggiorna2_Click(daAprire)) {
+        // A document no longer stored: a new one of the saved type.
+        ui->TipoDoc->setCurrentIndex(ui->TipoDoc->findText(LeggiVariabileTesto(ChiaveTipoDoc)));
+        ui->DataDoc->setText(TestoData(QDate::currentDate()));
+        CalcolaNumeroDoc();
+    }
+    m_cliente->azzeraCambiati();
+    m_registrazioneEffettuata = true;
+    m_modificato = false;
+}
+
+void F_DocumentoCaricoScarico::Form_Activate()
+{
+    m_cliente->Form_Activate();
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+void F_DocumentoCaricoScarico::chiusuraRichiesta()
+{
+    Fine_Click();
+}
+
+bool F_DocumentoCaricoScarico::consentiSostituzione()
+{
+    return !m_modificato || VerificaModificato();
+}
+
+bool F_DocumentoCaricoScarico::VerificaModificato()
+{
+    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Icona::Critico,
+                            Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return true;
+    Registra_Click();
+    return m_registrazioneEffettuata;
+}
+
+void F_DocumentoCaricoScarico::Fine_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    Finestre::scarica(this);
+}
+
+void F_DocumentoCaricoScarico::CalcolaNumeroDoc()
+{
+    qint64 numero = 0;
+    Archivio::tentaInSilenzio(
+        [&] { numero = prossimoNumero(Archivio::apri(), ui->TipoDoc->currentText(), QDate::currentDate()); });
+    ui->NroDoc->setText(QString::number(numero));
+}
+
+void F_DocumentoCaricoScarico::nuovoDocumento()
+{
+    PulisciCampi();
+    ui->DataDoc->setText(TestoData(QDate::currentDate()));
+    CalcolaNumeroDoc();
+}
+
+void F_DocumentoCaricoScarico::Command2_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    nuovoDocumento();
+    m_modificato = false;
+}
+
+void F_DocumentoCaricoScarico::TipoDoc_Click()
+{
+    // A new document of the chosen type, without the save question.
+    SalvaVariabileTesto(ChiaveTipoDoc, ui->TipoDoc->currentText());
+    nuovoDocumento();
+}
+
+void F_DocumentoCaricoScarico::PulisciCampi()
+{
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->setEditText(QString());
+        ui->IndiceCliente->setEditText(QString());
+        ui->Cliente->setEditText(QString());
+        for (QLineEdit *e : {ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva})
+            e->clear();
+        ui->Riferimento->setEditText(QString());
+        ui->DataRiferimento->clear();
+        ui->NumeroRiferimento->clear();
+        ui->IndiceRiga->clear();
+        ui->IndiceArticolo->setEditText(QString());
+        ui->CodiceArticolo->clear();
+        ui->DescrizioneArticolo->setEditText(QString());
+        ui->Qta->clear();
+        ui->Prezzo->clear();
+        ui->Seriale->clear();
+        ui->Causale->clear();
+    }
+    ui->Seriale->setEnabled(true);
+    m_cliente->azzeraCambiati();
+    Aggiorna_Click();
+}
+
+// ---- Load and browse -----------------------------------------------------------
+
+bool F_DocumentoCaricoScarico::Aggiorna2_Click(qint64 daAprire)
+{
+    const QString tipo = ui->TipoDoc->currentText();
+    const auto numero = core::leggiIntero(ui->NroDoc->text());
+    const QDate giorno = LeggiData(ui->DataDoc->text());
+    PulisciCampi();
+    std::optional<Documento> d;
+    Archivio::tentaInSilenzio([&] {
+        if (daAprire != 0)
+            d = carica(Archivio::apri(), daAprire);
+        else if (numero)
+            d = caricaPerNumero(Archivio::apri(), tipo, *numero, giorno);
+    });
+    if (!d)
+        return false;
+    mostraDocumento(*d);
+    m_modificato = false;
+    return true;
+}
+
+void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
+{
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->setEditText(QString::number(d.indice));
+        ui->NroDoc->setText(QString::number(d.nroDoc));
+        ui->TipoDoc->setCurrentIndex(ui->TipoDoc->findText(d.tipoDoc));
+        ui->DataDoc->setText(TestoData(d.dataDoc));
+        ui->IndiceCliente->setEditText(testoONumero(d.indiceCliente));
+        ui->Cliente->setEditText(d.cliente);
+        ui->Indirizzo->setText(d.indirizzo);
+        ui->Cap->setText(d.cap);
+        ui->Citta->setText(d.citta);
+        ui->Provincia->setText(d.provincia);
+        ui->Piva->setText(d.piva);
+        ui->Riferimento->setEditText(d.riferimento);
+        ui->DataRiferimento->setText(d.dataRiferimento);
+        ui->NumeroRiferimento->setText(d.numeroRiferimento);
+        ui->Causale->setText(d.causale);
+    }
+    m_cliente->azzeraCambiati();
+    mostraRighe(d.righe);
+}
+
+void F_DocumentoCaricoScarico::passo(bool avanti)
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    // Only a plain number and a real date take a step.
+    const auto numero = core::leggiIntero(ui->NroDoc->text());
+    const QDate data = LeggiData(ui->DataDoc->text());
+    if (!numero || !data.isValid())
+        return;
+    const QString tipo = ui->TipoDoc->currentText();
+    std::optional<Passo> p;
+    Archivio::tentaInSilenzio([&] {
+        p = avanti ? passoAvanti(Archivio::apri(), tipo, *numero, data)
+                   : passoIndietro(Archivio::apri(), tipo, *numero, data);
+    });
+    if (p) {
+        ui->NroDoc->setText(QString::number(p->numero));
+        ui->DataDoc->setText(TestoData(p->data));
+        Aggiorna2_Click(0);
+    }
+    m_modificato = false;
+}
+
+void F_DocumentoCaricoScarico::Avanti_Click()
+{
+    passo(true);
+}
+
+void F_DocumentoCaricoScarico::Indietro_Click()
+{
+    passo(false);
+}
+
+// ---- Rows ----------------------------------------------------------------------
+
+void F_DocumentoCaricoScarico::Aggiorna_Click()
+{
+    std::vector<RigaDocumento> elenco;
+    if (indice() != 0)
+        Archivio::tenta([&] { elenco = righe(Archivio::apri(), indice(), ui->TipoDoc->currentText()); });
+    mostraRighe(elenco);
+}
+
+void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &righe)
+{
+    Griglia &g = *ui->RigheArt;
+    g.setUpdatesEnabled(false);
+    g.setRows(1);
+    g.setRows(int(righe.size()) + 1);
+    int r = 0;
+    for (const RigaDocumento &d : righe) {
+        ++r;
+        g.setTextMatrix(r, ColDocumento, QString::number(indice()));
+        g.setTextMatrix(r, ColRiga, QString::number(r));
+        g.setTextMatrix(r, ColArticolo, QString::number(d.indiceArticolo));
+        g.setTextMatrix(r, ColCodice, d.codiceArticolo);
+        g.setTextMatrix(r, ColDescrizione, d.descrizioneArticolo);
+        g.setTextMatrix(r, ColQta, numeroSemplice(d.qta));
+        g.setTextMatrix(r, ColPrezzo, numeroSemplice(d.prezzo));
+        g.setTextMatrix(r, ColSeriale, d.seriale);
+    }
+    g.setUpdatesEnabled(true);
+    CalcolaPrezzi();
+}
+
+std::vector<RigaDocumento> F_DocumentoCaricoScarico::righeDallaGriglia() const
+{
+    const Griglia &g = *ui->RigheArt;
+    std::vector<RigaDocumento> elenco;
+    for (int r = 1; r < g.rows(); ++r)
+        elenco.push_back({g.textMatrix(r, ColArticolo).toLongLong(), g.textMatrix(r, ColCodice),
+                          g.textMatrix(r, ColDescrizione), ConvertiNumero(g.textMatrix(r, ColQta)),
+                          ConvertiNumero(g.textMatrix(r, ColPrezzo)), g.textMatrix(r, ColSeriale)});
+    return elenco;
+}
+
+void F_DocumentoCaricoScarico::CalcolaPrezzi()
+{
+    Griglia &g = *ui->RigheArt;
+    const std::vector<RigaDocumento> elenco = righeDallaGriglia();
+    for (int r = 1; r < g.rows(); ++r)
+        g.setTextMatrix(r, ColPrezzo, FormattaValuta(elenco[size_t(r - 1)].prezzo));
+    ui->Totale->setText(FormattaValuta(totale(elenco)));
+}
+
+void F_DocumentoCaricoScarico::Ins_Click()
+{
+    if (m_articolo->indiceArticolo() == 0) {
+        messaggioSuCasella("SELEZIONARE UN ARTICOLO", ui->DescrizioneArticolo);
+        return;
+    }
+    if (!core::controllaCampi({{ui->Qta, Movimenti, QStringLiteral("Qta"), core::Genere::Importo},
+                               {ui->Prezzo, Movimenti, QStringLiteral("Prezzo"), core::Genere::Importo},
+                               {ui->CodiceArticolo, Movimenti, QStringLiteral("CodiceArticolo")},
+                               {ui->DescrizioneArticolo, Movimenti, QStringLiteral("DescrizioneArticolo")},
+                               {ui->Seriale, Movimenti, QStringLiteral("Seriale")}}))
+        return;
+    if (core::importo(ui->Qta->text()) == 0) {
+        messaggioSuCasella("INSERIRE LA QUANTITA'", ui->Qta);
+        return;
+    }
+    m_riga->inserisci();
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->IndiceArticolo->setEditText(QString());
+        ui->IndiceRiga->clear();
+        ui->Seriale->clear();
+        ui->Qta->clear();
+        ui->CodiceArticolo->clear();
+        ui->DescrizioneArticolo->setEditText(QString());
+        ui->Prezzo->clear();
+    }
+    ui->Seriale->setEnabled(true);
+    ui->CodiceArticolo->setFocus();
+}
+
+// ---- Checks and save -----------------------------------------------------------
+
+bool F_DocumentoCaricoScarico::controllacampi()
+{
+    if (ui->TipoDoc->currentText().isEmpty()) {
+        messaggioSuCasella(MessaggioObbligatori, ui->TipoDoc);
+        return false;
+    }
+    if (!LeggiData(ui->DataDoc->text()).isValid()) {
+        messaggioSuCasella(MessaggioObbligatori, ui->DataDoc);
+        return false;
+    }
+    if (ui->Cliente->currentText().trimmed().isEmpty()) {
+        messaggioSuCasella(MessaggioObbligatori, ui->Cliente);
+        return false;
+    }
+    if (!core::leggiIntero(ui->NroDoc->text(), 1, core::MassimoNumeroDocumento)) {
+        messaggioSuCasella(MessaggioObbligatori, ui->NroDoc);
+        return false;
+    }
+    if (!ui->DataRiferimento->text().isEmpty() && !LeggiData(ui->DataRiferimento->text()).isValid()) {
+        messaggioSuCasella(MessaggioCampi, ui->DataRiferimento);
+        return false;
+    }
+    // Every text against the narrower of the fields it goes to: nothing is cut.
+    std::vector<core::Casella> caselle = m_cliente->caselleDaControllare(Testate, true);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->Riferimento, ui->NumeroRiferimento, ui->Causale})
+        caselle.push_back({w, Testate, w->objectName()});
+    return core::controllaCampi(caselle);
+}
+
+Documento F_DocumentoCaricoScarico::documentoDaiCampi() const
+{
+    Documento d;
+    d.indice = indice();
+    d.nroDoc = core::intero(ui->NroDoc->text());
+    d.dataDoc = LeggiData(ui->DataDoc->text());
+    d.tipoDoc = ui->TipoDoc->currentText();
+    d.indiceCliente = m_cliente->indiceCliente();
+    d.cliente = m_cliente->nome();
+    d.indirizzo = ui->Indirizzo->text();
+    d.cap = ui->Cap->text();
+    d.citta = ui->Citta->text();
+    d.provincia = ui->Provincia->text();
+    d.piva = ui->Piva->text();
+    d.riferimento = ui->Riferimento->currentText();
+    d.dataRiferimento = TestoData(LeggiData(ui->DataRiferimento->text()));
+    d.numeroRiferimento = ui->NumeroRiferimento->text();
+    d.causale = ui->Causale->text();
+    d.righe = righeDallaGriglia();
+    d.campiClienteCambiati = m_cliente->cambiati();
+    return d;
+}
+
+void F_DocumentoCaricoScarico::Registra_Click()
+{
+    m_registrazioneEffettuata = false;
+    if (!controllacampi())
+        return;
+    const Documento d = documentoDaiCampi();
+    const QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
+    const auto rifiuto = [](Esito esito) {
+        if (esito == Esito::NumeroUsato)
+            Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroDocumentoUsato), Dialoghi::Icona::Critico);
+        else if (esito == Esito::ClienteEsistente)
+            Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
+        return esito == Esito::NumeroUsato || esito == Esito::ClienteEsistente;
+    };
+    Esito esito = Esito::Pronta;
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(Archivio::apri(), d); }, premessa) || rifiuto(esito))
+        return;
+    if (esito == Esito::DaConfermare
+        && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO. CONTINUARE?"),
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    Salvataggio salvato;
+    if (!Archivio::tenta([&] { salvato = salva(Archivio::apri(), d); }, premessa) || rifiuto(salvato.esito))
+        return;
+    {
+        QScopedValueRollback caricamento(m_caricamento, true);
+        ui->Indice->setEditText(QString::number(salvato.indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+    }
+    m_cliente->azzeraCambiati();
+    Aggiorna_Click();
+    Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    ui->Cliente->setFocus();
+    m_modificato = false;
+    m_registrazioneEffettuata = true;
+}
+
+// ---- Delete --------------------------------------------------------------------
+
+void F_DocumentoCaricoScarico::Command4_Click()
+{
+    bool trovato = false;
+    if (!Archivio::tenta([&] { trovato = esiste(Archivio::apri(), indice()); }))
+        return;
+    if (!trovato) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL DOCUMENTO DA CANCELLARE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    const QString domanda = QStringLiteral("ATTENZIONE CANCELLARE IL ") + ui->TipoDoc->currentText()
+                            + QStringLiteral(" N.RO ") + ui->NroDoc->text() + QStringLiteral(" DEL ")
+                            + ui->DataDoc->text() + QStringLiteral(" ?");
+    if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    if (!Archivio::tenta([&] { elimina(Archivio::apri(), indice(), ui->TipoDoc->currentText()); }))
+        return;
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    nuovoDocumento();
+    m_modificato = false;
+}
+
+// ---- Print and the other windows -----------------------------------------------
+
+void F_DocumentoCaricoScarico::Command1_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    if (indice() == 0) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL DOCUMENTO DA STAMPARE"), Dialoghi::Icona::Critico);
+        return;
+    }
+    Stampe::Richiesta r;
+    r.nomeBase = QStringLiteral("GenericoDoc");
+    r.personalizzabile = false;
+    r.selezione = {{QStringLiteral("tabellamovimentimagazzino.indice"), report::Operatore::Uguale, indice()},
+                   {QStringLiteral("tabellamovimentiarticoli.tipo"), report::Operatore::Uguale,
+                    ui->TipoDoc->currentText()}};
+    r.parametro = QStringLiteral("Causale");
+    r.valoreParametro = ui->Causale->text();
+    r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
+                                                   : report::Destinazione::Stampante;
+    Stampe::stampa(r);
+}
+
+void F_DocumentoCaricoScarico::salvaOpzioniStampa()
+{
+    SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
+    SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
+}
+
+void F_DocumentoCaricoScarico::Command3_Click()
+{
+    const QString etichette = QStringLiteral("F_StampaEtichette");
+    if (Finestre::registrata(etichette))
+        Finestre::mostra(etichette);
+}
+
+void F_DocumentoCaricoScarico::Command5_Click()
+{
+    ui->Cliente->setFocus();
+    m_cliente->apriSchedaCliente(core::Modo::Modale);
+}
+
+void F_DocumentoCaricoScarico::Command6_Click()
+{
+    Finestre::mostraModale<F_SelezioneStampante>();
+}
