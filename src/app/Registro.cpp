@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "allegatog/F_AllegatoG.h"
 #include "archivi/F_CalendarioInterventi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
@@ -47,6 +48,7 @@ void registraFinestre()
     Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StoricoOfferte>();
     Finestre::registra<F_StampaEtichette>();
+    Finestre::registra<F_AllegatoG>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();
