@@ -81,6 +81,11 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
 {
     ui->setupUi(this);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // The fixed lists start with nothing chosen.
+    for (QComboBox *c : {ui->DurataContratto, ui->Saldato}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
     for (QWidget *w : {static_cast<QWidget *>(ui->Cliente), static_cast<QWidget *>(ui->DataContratto),
                        static_cast<QWidget *>(ui->Dal), static_cast<QWidget *>(ui->Al), static_cast<QWidget *>(ui->DaData),
                        static_cast<QWidget *>(ui->AData), static_cast<QWidget *>(ui->TotaleOre),

@@ -192,6 +192,8 @@ private slots:
         QCOMPARE(testo(f, "NumeroContratto"), QString("5"));
         QCOMPARE(testo(f, "DataContratto"), oggi());
         QCOMPARE(testo(f, "Stato"), QString("In Elaborazione"));
+        QCOMPARE(testo(f, "DurataContratto"), QString());
+        QCOMPARE(testo(f, "Saldato"), QString());
         QVERIFY(!f->bloccato());
         QVERIFY(Prova::controllo(f, "Frame11")->isHidden());
         QCOMPARE(sfondo(f, "Stato"), QColor(0xFF, 0xFF, 0x80));
