@@ -88,6 +88,8 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
     ui->Lucchetto->setIconSize(QSize(28, 28));
+    // The lock is drawn as its padlock alone.
+    ui->Lucchetto->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 0px; height: 0px; }"));
     ui->Giorni->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->Giorni->installEventFilter(this);
     ui->Giorni->viewport()->installEventFilter(this);
@@ -392,6 +394,7 @@ void F_Cantieri::Indice_Change()
     const bool memorizzato = indice() != 0;
     ui->Lucchetto->setVisible(memorizzato);
     ui->Command9->setVisible(memorizzato);
+    impostaFigura(ui->Lucchetto->isChecked());
 }
 
 void F_Cantieri::impostaFigura(bool chiuso)
