@@ -1,5 +1,6 @@
 #include "app/Registro.h"
 
+#include "allegatog/F_AllegatoG.h"
 #include "archivi/F_CalendarioInterventi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
@@ -45,6 +46,7 @@ void registraFinestre()
     Finestre::registra<F_Magazzino>();
     Finestre::registra<F_SchedaOfferta>();
     Finestre::registra<F_StampaEtichette>();
+    Finestre::registra<F_AllegatoG>();
     Finestre::registra<F_StoricoInterventi>();
     Finestre::registra<F_Riparazioni>();
     Finestre::registra<F_CalendarioInterventi>();

@@ -24,18 +24,10 @@ namespace {
 const QString Domanda = QStringLiteral("LE STAMPE SONO STATE ESEGUITE CORRETTAMENTE?");
 const QString Pausa = QStringLiteral("Inserire foglio e premere OK per continuare");
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QStringList codiciNelPdf(const QString &pdf)
 {
     QStringList c;
-    auto it = QRegularExpression(QStringLiteral("\\b\\d{13}\\b")).globalMatch(testoPdf(pdf));
+    auto it = QRegularExpression(QStringLiteral("\\b\\d{13}\\b")).globalMatch(Prova::testoPdf(pdf));
     while (it.hasNext()) c << it.next().captured();
     return c;
 }
@@ -109,7 +101,7 @@ private slots:
         const QStringList secondo = codiciNelPdf(copione().filePdf().at(1));
         QCOMPARE(primo.size(), 24);
         QCOMPARE(secondo.size(), 6);
-        QVERIFY(testoPdf(copione().filePdf().at(0)).contains(QStringLiteral("Vaillant")));
+        QVERIFY(Prova::testoPdf(copione().filePdf().at(0)).contains(QStringLiteral("Vaillant")));
         if (corrette) {
             QCOMPARE(codici(QStringLiteral("WHERE Corretta = 0")), 30);
             QCOMPARE(db().scalare(QStringLiteral("SELECT COUNT(*) FROM CodiciABarre WHERE CodiceABarre IN (?, ?)"),

@@ -1,5 +1,7 @@
 #include "Ambiente.h"
 
+#include <QProcess>
+
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "schema/Schema.h"
@@ -165,6 +167,14 @@ void lascia(QWidget *c)
         QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(c, &uscita);
     }
+}
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace Prova

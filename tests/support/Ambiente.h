@@ -73,5 +73,7 @@ void digita(QWidget *controllo, const QString &testo);
 void invio(QWidget *controllo);
 // Moves the focus away from the control to the next one (raises its LostFocus).
 void lascia(QWidget *controllo);
+// The text of a printed PDF file, laid out as on the page (pdftotext -layout).
+QString testoPdf(const QString &pdf);
 
 } // namespace Prova

@@ -1,0 +1,37 @@
+#pragma once
+// The boiler inspection report ("Allegato G") of a saved service call: load, save,
+// delete and print of its one row.
+
+#include "allegatog/AllegatoG.h"
+#include "core/Finestre.h"
+
+#include <memory>
+
+namespace Ui { class F_AllegatoG; }
+
+class F_AllegatoG : public Finestra {
+    Q_OBJECT
+
+public:
+    explicit F_AllegatoG(QWidget *parent = nullptr);
+    ~F_AllegatoG() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    void CaricaAllegatoG();
+    void PulisciCampi();
+    void Registra_Click();
+    void Command4_Click();
+    void Command1_Click();
+    void Command6_Click();
+    void Fine_Click();
+
+private:
+    qint64 numero(const char *casella) const;
+    void mostra(const allegatog::Allegato &a);
+    allegatog::Allegato dalModulo() const;
+    void salvaOpzioniStampa();
+
+    std::unique_ptr<Ui::F_AllegatoG> ui;
+};

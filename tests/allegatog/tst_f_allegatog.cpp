@@ -1,0 +1,274 @@
+// The boiler inspection report window on a database with a stored service call: the
+// empty form and its messages, a save with its question, the round trip of every field,
+// old rows, deletion and the print of what is stored.
+
+#include "Ambiente.h"
+#include "allegatog/AllegatoG.h"
+#include "allegatog/F_AllegatoG.h"
+#include "core/ControlliCampi.h"
+#include "core/Globali.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSet>
+#include <QtTest>
+
+using Dialoghi::Risposta;
+using allegatog::Genere;
+
+class TestAllegatoG : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Ambiente> amb;
+    F_AllegatoG *f = nullptr;
+    qint64 intervento = 0;
+
+    db::Database &db() { return amb->db(); }
+    Copione &copione() { return amb->copione(); }
+    QLineEdit *casella(const QString &nome) { return Prova::controllo<QLineEdit>(f, nome); }
+    QCheckBox *spunta(const QString &nome) { return Prova::controllo<QCheckBox>(f, nome); }
+    void apri()
+    {
+        if (f) Finestre::scarica(f);
+        Globali::IndiceInterventoDaAprire = qint32(intervento);
+        Globali::NumeroInterventoDaAprire = 27;
+        f = Finestre::mostra<F_AllegatoG>();
+        QVERIFY(f);
+        QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
+    }
+    db::Riga riga() { return db().query(QStringLiteral("SELECT * FROM TabellaAllegatoG")).prima(); }
+    int righe() { return db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaAllegatoG")).toInt(); }
+
+private slots:
+    void init()
+    {
+        amb = std::make_unique<Ambiente>();
+        f = nullptr;
+        intervento = db().inserisci(QStringLiteral("TabellaInterventi"),
+                                    {{QStringLiteral("NumeroIntervento"), 27}, {QStringLiteral("Cliente"), QStringLiteral("Rossi Mario")}});
+    }
+    void cleanup() { amb.reset(); }
+
+    void moduloVuoto()
+    {
+        apri();
+        QCOMPARE(casella(QStringLiteral("IndiceIntervento"))->text(), QString::number(intervento));
+        QCOMPARE(casella(QStringLiteral("NumeroIntervento"))->text(), QStringLiteral("27"));
+        QVERIFY(casella(QStringLiteral("Indice"))->text().isEmpty());
+        QVERIFY(casella(QStringLiteral("Comune"))->text().isEmpty());
+        QVERIFY(!spunta(QStringLiteral("Parametro0"))->isChecked());
+        copione().messaggio(QStringLiteral("ALLEGATO G INESISTENTE"));
+        Prova::clicca(f, QStringLiteral("Command4"));
+        copione().messaggio(QStringLiteral("REGISTRARE L'ALLEGATO PRIMA DI STAMPARLO"));
+        Prova::clicca(f, QStringLiteral("Command1"));
+        casella(QStringLiteral("Via"))->setText(QStringLiteral("Via Roma"));
+        copione().messaggio(QStringLiteral("INSERIRE DEI DATI"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(f->focusWidget(), casella(QStringLiteral("Comune")));
+        QCOMPARE(righe(), 0);
+    }
+
+    void registraERicarica()
+    {
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia "));
+        casella(QStringLiteral("Nc"))->setText(QStringLiteral("12/b"));
+        casella(QStringLiteral("CO2"))->setText(QStringLiteral("1,5"));
+        casella(QStringLiteral("Tiraggio"))->setText(QStringLiteral("abc"));
+        spunta(QStringLiteral("Parametro0"))->setChecked(true);   // SI and NO of one row
+        spunta(QStringLiteral("Parametro1"))->setChecked(true);
+        spunta(QStringLiteral("Amministratore"))->setChecked(true);
+        casella(QStringLiteral("DataInstallazione"))->setText(QStringLiteral("15/03/2020"));
+        casella(QStringLiteral("DataDelControllo"))->setText(QStringLiteral("31/02/2024"));
+        Prova::controllo<QPlainTextEdit>(f, QStringLiteral("Osservazioni"))->setPlainText(QStringLiteral("Riga uno\nRiga due"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 1);
+        const db::Riga r = riga();
+        QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(r.intero(QStringLiteral("Indice"))));
+        QCOMPARE(r.intero(QStringLiteral("IndiceInterventoAssociato")), intervento);
+        QCOMPARE(r.intero(QStringLiteral("NumeroInterventoAssociato")), 27);
+        QCOMPARE(r.testo(QStringLiteral("Comune")), QStringLiteral("Brescia "));
+        QCOMPARE(r.testo(QStringLiteral("NC")), QStringLiteral("12/b"));
+        QCOMPARE(r.testo(QStringLiteral("CO2")), QStringLiteral("1,5"));
+        QCOMPARE(r.testo(QStringLiteral("Tiraggio")), QStringLiteral("abc"));
+        QCOMPARE(r.testo(QStringLiteral("Parametro0")), QStringLiteral("X"));
+        QCOMPARE(r.testo(QStringLiteral("Parametro1")), QStringLiteral("X"));
+        QVERIFY(!r.isNull(QStringLiteral("Parametro2")));
+        QCOMPARE(r.testo(QStringLiteral("Parametro2")), QString());
+        QCOMPARE(r.testo(QStringLiteral("Via")), QString());
+        QVERIFY(!r.isNull(QStringLiteral("Via")));
+        QCOMPARE(r.data(QStringLiteral("DataInstallazione")), QDate(2020, 3, 15));
+        QVERIFY(r.isNull(QStringLiteral("DataDelControllo")));
+        QCOMPARE(r.testo(QStringLiteral("Amministratore")), QStringLiteral("X"));
+        QCOMPARE(r.testo(QStringLiteral("Osservazioni")), QStringLiteral("Riga uno\nRiga due"));
+
+        // Closed and opened again: the same values.
+        apri();
+        QCOMPARE(casella(QStringLiteral("Comune"))->text(), QStringLiteral("Brescia "));
+        QVERIFY(spunta(QStringLiteral("Parametro0"))->isChecked());
+        QVERIFY(spunta(QStringLiteral("Parametro1"))->isChecked());
+        QVERIFY(!spunta(QStringLiteral("Parametro2"))->isChecked());
+        QCOMPARE(casella(QStringLiteral("DataInstallazione"))->text(), QStringLiteral("15/03/2020"));
+        QCOMPARE(casella(QStringLiteral("DataDelControllo"))->text(), QString());
+        QCOMPARE(Prova::controllo<QPlainTextEdit>(f, QStringLiteral("Osservazioni"))->toPlainText(), QStringLiteral("Riga uno\nRiga due"));
+
+        // The second save asks; No leaves the row as it was.
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Milano"));
+        copione().messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?"), Risposta::No);
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(riga().testo(QStringLiteral("Comune")), QStringLiteral("Brescia "));
+        copione().messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?"), Risposta::Si);
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(riga().testo(QStringLiteral("Comune")), QStringLiteral("Milano"));
+        QCOMPARE(righe(), 1);
+    }
+
+    // Every field of the table has its control, and a value in each comes back whole.
+    void tuttiICampi()
+    {
+        QSet<QString> mappati;
+        for (const auto &v : allegatog::voci()) mappati.insert(v.campo.toLower());
+        QSet<QString> tabella;
+        for (const QString &c : db().campi(QStringLiteral("TabellaAllegatoG"))) tabella.insert(c.toLower());
+        QCOMPARE(tabella.size(), 151);
+        for (const char *chiave : {"indice", "indiceinterventoassociato", "numerointerventoassociato"})
+            QVERIFY(tabella.remove(QLatin1String(chiave)));
+        QCOMPARE(mappati, tabella);
+
+        apri();
+        int n = 0;
+        for (const auto &v : allegatog::voci()) {
+            ++n;
+            switch (v.genere) {
+            case Genere::Spunta: spunta(v.controllo)->setChecked(n % 2 == 0); break;
+            case Genere::Data: casella(v.controllo)->setText(QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy"))); break;
+            case Genere::Testo: casella(v.controllo)->setText(QStringLiteral("%1 valore %2").arg(v.campo).arg(n)); break;
+            case Genere::Memo: Prova::controllo<QPlainTextEdit>(f, v.controllo)->setPlainText(QStringLiteral("%1\n%2").arg(v.campo).arg(n)); break;
+            }
+        }
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        const db::Riga r = riga();
+        apri();
+        n = 0;
+        for (const auto &v : allegatog::voci()) {
+            ++n;
+            switch (v.genere) {
+            case Genere::Spunta:
+                QCOMPARE(r.testo(v.campo), n % 2 == 0 ? QStringLiteral("X") : QString());
+                QCOMPARE(spunta(v.controllo)->isChecked(), n % 2 == 0);
+                break;
+            case Genere::Data:
+                QCOMPARE(r.data(v.campo), QDate(2020, 1, 1).addDays(n));
+                QCOMPARE(casella(v.controllo)->text(), QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy")));
+                break;
+            case Genere::Testo:
+                QCOMPARE(r.testo(v.campo), QStringLiteral("%1 valore %2").arg(v.campo).arg(n));
+                QCOMPARE(casella(v.controllo)->text(), r.testo(v.campo));
+                break;
+            case Genere::Memo:
+                QCOMPARE(Prova::controllo<QPlainTextEdit>(f, v.controllo)->toPlainText(), QStringLiteral("%1\n%2").arg(v.campo).arg(n));
+                break;
+            }
+        }
+    }
+
+    // Only "X" ticks a box; Null in the last two fields loads as empty and saves as "".
+    void righeVecchie()
+    {
+        db().inserisci(QStringLiteral("TabellaAllegatoG"),
+                       {{QStringLiteral("IndiceInterventoAssociato"), intervento}, {QStringLiteral("Comune"), QStringLiteral("Brescia")},
+                        {QStringLiteral("Parametro0"), QStringLiteral("x")}, {QStringLiteral("Parametro1"), QStringLiteral("SI")},
+                        {QStringLiteral("Parametro2"), QStringLiteral("X")}});
+        QVERIFY(riga().isNull(QStringLiteral("Piano")) && riga().isNull(QStringLiteral("Amministratore")));
+        apri();
+        QVERIFY(!spunta(QStringLiteral("Parametro0"))->isChecked());
+        QVERIFY(!spunta(QStringLiteral("Parametro1"))->isChecked());
+        QVERIFY(spunta(QStringLiteral("Parametro2"))->isChecked());
+        QVERIFY(!spunta(QStringLiteral("Amministratore"))->isChecked());
+        QCOMPARE(casella(QStringLiteral("Piano"))->text(), QString());
+        copione().messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?"), Risposta::Si);
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        const db::Riga r = riga();
+        QCOMPARE(r.testo(QStringLiteral("Parametro0")), QString());
+        QCOMPARE(r.testo(QStringLiteral("Parametro1")), QString());
+        QVERIFY(!r.isNull(QStringLiteral("Piano")) && !r.isNull(QStringLiteral("Amministratore")));
+    }
+
+    // A text too long is named before anything is written; a new row's key comes only
+    // with the stored row.
+    void testoTroppoLungo()
+    {
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        casella(QStringLiteral("Matricola"))->setText(QString(251, QLatin1Char('M')));
+        copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Matricola"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 0);
+        QVERIFY(casella(QStringLiteral("Indice"))->text().isEmpty());
+        QCOMPARE(f->focusWidget(), casella(QStringLiteral("Matricola")));
+    }
+
+    void cancellazione()
+    {
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        const QString indice = casella(QStringLiteral("Indice"))->text();
+        copione().messaggio(QStringLiteral("ATTENZIONE CANCELLARE L'ALLEGATO G?"), Risposta::No);
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QCOMPARE(righe(), 1);
+        copione().messaggio(QStringLiteral("ATTENZIONE CANCELLARE L'ALLEGATO G?"), Risposta::Si);
+        copione().messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Command4"));
+        QCOMPARE(righe(), 0);
+        QVERIFY(casella(QStringLiteral("Comune"))->text().isEmpty());
+        QCOMPARE(casella(QStringLiteral("Indice"))->text(), indice);
+        QCOMPARE(casella(QStringLiteral("IndiceIntervento"))->text(), QString::number(intervento));
+        // The row is gone: no question, the same message.
+        copione().messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Command4"));
+        // A save now adds a new row, which becomes the one on screen.
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Lecco"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 1);
+        QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(riga().intero(QStringLiteral("Indice"))));
+    }
+
+    // The print shows the stored row, not what is typed and not saved.
+    void stampa()
+    {
+        QVERIFY(amb->copiaRisorsa(QStringLiteral("AllegatoG.rpt")));
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        casella(QStringLiteral("TemperaturaFumi"))->setText(QStringLiteral("142,5"));
+        casella(QStringLiteral("NomeeCognome"))->setText(QStringLiteral("Luigi Verdi"));
+        spunta(QStringLiteral("Si"))->setChecked(true);
+        spunta(QStringLiteral("Parametro84"))->setChecked(true);
+        Prova::controllo<QPlainTextEdit>(f, QStringLiteral("Prescrizioni"))->setPlainText(QStringLiteral("Sostituire la guarnizione"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Milano"));
+        Prova::controllo<QRadioButton>(f, QStringLiteral("Diretta"))->setChecked(true);
+        Prova::clicca(f, QStringLiteral("Command1"));
+        QCOMPARE(copione().stampe().size(), 1);
+        QCOMPARE(copione().stampe().first().documento.toLower(), QStringLiteral("allegatog.rpt"));
+        const QString testo = Prova::testoPdf(copione().filePdf().first());
+        QVERIFY2(testo.contains(QStringLiteral("Brescia")), qPrintable(testo));
+        QVERIFY(!testo.contains(QStringLiteral("Milano")));
+        for (const char *t : {"142,5", "Luigi Verdi", "Sostituire la guarnizione", "G. CONTROLLO DELL'IMPIANTO",
+                              "Controllo assenza fughe di gas", "TECNICO CHE HA EFFETTUATO IL CONTROLLO"})
+            QVERIFY2(testo.contains(QLatin1String(t)), t);
+    }
+};
+
+QTEST_MAIN(TestAllegatoG)
+#include "tst_f_allegatog.moc"
