@@ -34,8 +34,9 @@ F_AllegatoG::F_AllegatoG(QWidget *parent) : Finestra(parent), ui(new Ui::F_Alleg
     Eventi::click(ui->Command1, this, &F_AllegatoG::Command1_Click);
     Eventi::click(ui->Command6, this, &F_AllegatoG::Command6_Click);
     Eventi::click(ui->Fine, this, &F_AllegatoG::Fine_Click);
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+    // Saved once the click has set the option (a mouse-up filter sees the old state).
+    connect(ui->ConAnteprima, &QAbstractButton::clicked, this, &F_AllegatoG::salvaOpzioniStampa);
+    connect(ui->Diretta, &QAbstractButton::clicked, this, &F_AllegatoG::salvaOpzioniStampa);
     CasellaData::collega(ui->DataInstallazione);
     CasellaData::collega(ui->DataDelControllo);
 }

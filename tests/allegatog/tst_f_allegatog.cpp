@@ -7,6 +7,7 @@
 #include "allegatog/F_AllegatoG.h"
 #include "core/ControlliCampi.h"
 #include "core/Globali.h"
+#include "core/Variabili.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -257,13 +258,17 @@ private slots:
         copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
         Prova::clicca(f, QStringLiteral("Registra"));
         casella(QStringLiteral("Comune"))->setText(QStringLiteral("Milano"));
-        Prova::controllo<QRadioButton>(f, QStringLiteral("Diretta"))->setChecked(true);
+        Prova::clicca(f, QStringLiteral("Diretta"));
+        QVERIFY(LeggiVariabileSiNo(QStringLiteral("F_AllegatoG_Diretta")));
+        QVERIFY(!LeggiVariabileSiNo(QStringLiteral("F_AllegatoG_ConAnteprima")));
         Prova::clicca(f, QStringLiteral("Command1"));
         QCOMPARE(copione().stampe().size(), 1);
         QCOMPARE(copione().stampe().first().documento.toLower(), QStringLiteral("allegatog.rpt"));
         const QString testo = Prova::testoPdf(copione().filePdf().first());
         QVERIFY2(testo.contains(QStringLiteral("Brescia")), qPrintable(testo));
         QVERIFY(!testo.contains(QStringLiteral("Milano")));
+        apri();   // the option comes back with the window
+        QVERIFY(Prova::controllo<QRadioButton>(f, QStringLiteral("Diretta"))->isChecked());
         for (const char *t : {"142,5", "Luigi Verdi", "Sostituire la guarnizione", "G. CONTROLLO DELL'IMPIANTO",
                               "Controllo assenza fughe di gas", "TECNICO CHE HA EFFETTUATO IL CONTROLLO"})
             QVERIFY2(testo.contains(QLatin1String(t)), t);
