@@ -254,14 +254,14 @@ void F_Cantieri::inserisci(Genere genere)
             ui->IndiceArticolo->setEditText(QString());
     }
     riga->griglia()->setRow(riga->griglia()->rows() - 1);
-    const QLineEdit *posizione = nullptr;
+    QLineEdit *posizione = nullptr;
     switch (genere) {
     case Genere::Tecnici: posizione = ui->IndiceRigaTecnici; break;
     case Genere::Materiali: posizione = ui->IndiceRigaMateriali; break;
     case Genere::Spese: posizione = ui->IndiceRigaSpese; break;
     case Genere::Collaboratori: posizione = ui->IndiceRigaCollaboratori; break;
     }
-    const_cast<QLineEdit *>(posizione)->clear();
+    posizione->clear();
     m_modificato = true;
     nome->setFocus();
 }

@@ -94,6 +94,41 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
                        static_cast<QWidget *>(ui->TotaleInterventi)})
         Aspetto::sfondo(w, 0xFFC0C0);
 
+    // Typing stops at the narrower field a text goes to (contract, customer); the registry
+    // turns these into limits on typing only.
+    const auto limita = [](QLineEdit *box, std::initializer_list<std::pair<const char *, const char *>> campi) {
+        int larghezza = 0;
+        for (const auto &[tabella, campo] : campi) {
+            const int l = core::larghezzaCampo(QString::fromLatin1(tabella), QString::fromLatin1(campo));
+            if (l > 0 && (larghezza == 0 || l < larghezza))
+                larghezza = l;
+        }
+        if (!box || larghezza == 0)
+            return;
+        if (auto *lista = qobject_cast<QComboBox *>(box->parentWidget())) {
+            // The keys reach the combo, not its edit box.
+            Eventi::keyPress(lista, [box, larghezza](int &tasto) {
+                if (tasto >= ' ' && box->text().size() - box->selectedText().size() >= larghezza)
+                    tasto = 0;
+            });
+        } else {
+            box->setMaxLength(larghezza);
+        }
+    };
+    const char *con = "TabellaContatti";
+    const char *tab = "TabellaContrattiAssistenza";
+    limita(ui->Cliente->lineEdit(), {{tab, "Cliente"}, {con, "RagSociale"}});
+    limita(ui->NomeContratto->lineEdit(), {{tab, "NomeContratto"}});
+    for (QLineEdit *e : {ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva}) {
+        const QByteArray campo = e->objectName().toLatin1();
+        limita(e, {{tab, campo.constData()}, {con, campo.constData()}});
+    }
+    limita(ui->Numero, {{"TabellaAssociataContratti", "Numero"}});
+    limita(ui->Matricola, {{"TabellaAssociataContratti", "Matricola"}});
+    limita(ui->CodiceArticolo->lineEdit(), {{"TabellaAssociataContratti", "CodiceArticolo"}});
+    limita(ui->descrizione->lineEdit(), {{"TabellaAssociataContratti", "Descrizione"}});
+    limita(ui->Scadenza, {{"TabellaScadenzeContratti", "Scadenza"}});
+
     // Customer search and pick.
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");

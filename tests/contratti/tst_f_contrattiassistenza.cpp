@@ -363,6 +363,24 @@ private slots:
         QVERIFY(!Prova::controllo(f, "Al")->isEnabled());
     }
 
+    // Typing stops at the narrower field; a text the program writes stays whole.
+    void limitiSoloDigitazione()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        Prova::fuoco(cliente);
+        Prova::digita(cliente, QString(55, 'a'));
+        QCOMPARE(cliente->currentText().size(), 50);
+        auto *indirizzo = Prova::controllo<QLineEdit>(f, "Indirizzo");
+        indirizzo->setText(QString(80, 'v'));
+        QCOMPARE(indirizzo->text().size(), 80);
+        indirizzo->clear();
+        Prova::fuoco(indirizzo);
+        Prova::digita(indirizzo, QString(60, 'v'));
+        QCOMPARE(indirizzo->text().size(), 50);
+    }
+
     void salvaNuovoPoiStorico()
     {
         Ambiente amb;
