@@ -1,5 +1,6 @@
 #include "contratti/ArchivioContratti.h"
 
+#include "contratti/Contratti.h"
 #include "core/CondizioniSql.h"
 #include "core/DateScadenze.h"
 #include "core/Routines.h"
@@ -199,19 +200,6 @@ QStringList righeStampa(const std::vector<QStringList> &righe, const QList<int> 
     return linee;
 }
 
-QDate dataFineRinnovo(const QDate &dal, const QString &durata)
-{
-    double mesi = 0;
-    try {
-        mesi = ArrotondaPari(ConvertiNumero(durata), 0);
-    } catch (const std::overflow_error &) {
-        return {};
-    }
-    if (!dal.isValid() || mesi < 0 || mesi > 12 * 10000)
-        return {};
-    return CalcolaDataScadenza(dal, int(mesi));
-}
-
 Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
 {
     Rinnovo esito;
@@ -227,7 +215,7 @@ Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
     }
     const db::Riga vecchio = letto.prima();
     esito.numero = vecchio.intero(QStringLiteral("NumeroContratto"));
-    if (vecchio.isNull(QStringLiteral("Al"))) {
+    if (vecchio.testo(QStringLiteral("Al")).isEmpty()) {
         esito.motivo = QStringLiteral("MANCA LA DATA DI FINE DEL CONTRATTO");
         return esito;
     }
@@ -236,7 +224,7 @@ Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
         return esito;
     }
     const QDate dal = vecchio.data(QStringLiteral("Al")).addDays(1);
-    const QDate al = dataFineRinnovo(dal, vecchio.testo(QStringLiteral("DurataContratto")));
+    const QDate al = contratti::fineValidita(dal, vecchio.testo(QStringLiteral("DurataContratto")));
     if (!al.isValid()) {
         esito.motivo = QStringLiteral("LE DATE DEL NUOVO CONTRATTO NON SONO CALCOLABILI");
         return esito;
@@ -248,8 +236,7 @@ Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
     };
     db::Transazione t(db, true);
     // Read under the write lock: two workstations renewing at once get two numbers.
-    const qint64 numero = db.scalare(QStringLiteral("SELECT MAX(NumeroContratto) FROM TabellaContrattiAssistenza"))
-                              .toLongLong() + 1;
+    const qint64 numero = contratti::numeroProposto(db);
     const qint64 nuovo = db.inserisci(
         Tabella, {{QStringLiteral("NumeroContratto"), numero},
                   {QStringLiteral("DataContratto"), oggi},
@@ -283,13 +270,6 @@ Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi)
     esito.nuovo = nuovo;
     esito.nuovoNumero = numero;
     return esito;
-}
-
-bool esistenzaArticoli(db::Database &db, qint64 indice)
-{
-    return db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataContratti WHERE IndiceAssociato = ? LIMIT 1"),
-                      {indice})
-        .isValid();
 }
 
 QString rigaScadenza(const QDate &data, const QString &cliente, const QString &descrizione)

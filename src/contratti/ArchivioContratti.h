@@ -92,14 +92,9 @@ struct Rinnovo {
     qint64 nuovoNumero = 0;
     QString motivo;          // why it was not renewed; empty when it was
 };
-// The end of a period of `durata` months starting on `dal` (the duration text read as a
-// number, a half going to the even neighbour). Invalid when no date can be given.
-QDate dataFineRinnovo(const QDate &dal, const QString &durata);
 // Adds the new contract with its equipment rows in one write transaction, numbered in
 // it; checks come first and leave nothing written. Database errors go up to the caller.
 Rinnovo rinnova(db::Database &db, qint64 indice, const QDate &oggi);
-// Whether the contract has covered-equipment rows.
-bool esistenzaArticoli(db::Database &db, qint64 indice);
 
 // The expiry print.
 struct FiltriScadenze {

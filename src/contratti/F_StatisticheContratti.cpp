@@ -2,6 +2,7 @@
 #include "ui_F_StatisticheContratti.h"
 
 #include "contratti/F_StampaScadenze.h"
+#include "contratti/StampaContratto.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -348,7 +349,7 @@ void F_StatisticheContratti::Command7_Click()
 
 void F_StatisticheContratti::StampaContratti(qint64 indice)
 {
-    Q_UNUSED(indice)
+    contratti::stampaContratto(indice, report::Destinazione::Stampante);
 }
 
 void F_StatisticheContratti::Command1_Click()

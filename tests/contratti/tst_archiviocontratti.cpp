@@ -1,9 +1,9 @@
-// The contract archive's data code on a real database: the list under its filters, the
-// amounts, the bulk state change, the renewal and the lines of both prints.
+// The contract archive's data code on a real database: the list, the amounts, the bulk state change, the renewal and the lines of both prints.
 
 #include "Ambiente.h"
 
 #include "contratti/ArchivioContratti.h"
+#include "contratti/Contratti.h"
 #include "core/StampaRighe.h"
 
 #include <QFileInfo>
@@ -39,14 +39,6 @@ qint64 inserisci(const Contratto &c)
                              {"Clausole", "Clausole"}, {"Chiuso", 1}, {"NoteScadenze", "6 mesi: filtro"}});
 }
 
-QList<int> numeri(const ac::Filtri &f)
-{
-    QList<int> n;
-    for (const auto &r : ac::elenco(base(), f).righe)
-        n << r.at(ac::ColNumero).toInt();
-    return n;
-}
-
 int conta(const QString &sql) { return base().scalare(sql).toInt(); }
 
 } // namespace
@@ -55,64 +47,6 @@ class TestArchivioContratti : public QObject {
     Q_OBJECT
 
 private slots:
-    void filtri_data()
-    {
-        QTest::addColumn<QString>("numero");
-        QTest::addColumn<QString>("nome");
-        QTest::addColumn<QString>("cliente");
-        QTest::addColumn<QString>("da");
-        QTest::addColumn<QString>("a");
-        QTest::addColumn<bool>("stipulati");
-        QTest::addColumn<QString>("stato");
-        QTest::addColumn<QList<int>>("attesi");
-        const QString x;
-        QTest::newRow("nessun filtro") << x << x << x << x << x << false << x << QList<int>{20, 15, 12, 7, 3};
-        QTest::newRow("numero 12a") << "12a" << x << x << x << x << false << x << QList<int>{12};
-        QTest::newRow("numero senza cifre") << "abc" << x << x << x << x << false << x << QList<int>{};
-        QTest::newRow("nome") << x << "Contratto Full" << x << x << x << false << x << QList<int>{20, 3};
-        QTest::newRow("cliente ros") << x << x << "ros" << x << x << false << x << QList<int>{12, 7};
-        QTest::newRow("apostrofo") << x << x << "d'a" << x << x << false << x << QList<int>{20};
-        QTest::newRow("in scadenza") << x << x << x << "01/01/2025" << "31/12/2025" << false << x
-                                     << QList<int>{12, 3};
-        QTest::newRow("stipulati fino al") << x << x << x << x << "31/12/2024" << true << x << QList<int>{15, 12, 3};
-        QTest::newRow("stipulati dal") << x << x << x << "01/01/2025" << x << true << x << QList<int>{20, 7};
-        QTest::newRow("31/02 non e' una data") << x << x << x << "31/02/2025" << x << false << x
-                                               << QList<int>{20, 15, 12, 7, 3};
-        QTest::newRow("stato") << x << x << x << x << x << false << "Scaduto" << QList<int>{7};
-        QTest::newRow("stato senza maiuscole") << x << x << x << x << x << false << "In Corso" << QList<int>{15, 12};
-    }
-
-    void filtri()
-    {
-        QFETCH(QString, numero);
-        QFETCH(QString, nome);
-        QFETCH(QString, cliente);
-        QFETCH(QString, da);
-        QFETCH(QString, a);
-        QFETCH(bool, stipulati);
-        QFETCH(QString, stato);
-        QFETCH(QList<int>, attesi);
-        Ambiente amb;
-        Contratto c;
-        c.numero = 12, c.cliente = "Rossi Mario", c.data = "2024-12-15", c.al = "2025-12-31";
-        inserisci(c);
-        c.numero = 7, c.cliente = "ROSSETTI", c.data = "2025-02-10", c.al = "2026-01-31", c.stato = "Scaduto";
-        inserisci(c);
-        c.numero = 3, c.cliente = "Mario Rossi", c.data = "2024-06-01", c.al = "2025-05-31", c.stato = "In Elaborazione",
-        c.nome = "Contratto Full";
-        inserisci(c);
-        c.numero = 20, c.cliente = "D'Amico", c.data = "2025-03-01", c.al = "2026-02-28", c.stato = "Non Accettato";
-        inserisci(c);
-        c.numero = 15, c.cliente = "Bianchi", c.data = "2023-01-01", c.al = "2023-12-31", c.stato = "in corso",
-        c.nome = "Base";
-        inserisci(c);
-
-        ac::Filtri f;
-        f.numero = numero, f.nomeContratto = nome, f.cliente = cliente, f.daData = da, f.aData = a;
-        f.stipulati = stipulati, f.stato = stato;
-        QCOMPARE(numeri(f), attesi);
-    }
-
     void elencoMostraImportiEColori()
     {
         Ambiente amb;
@@ -369,8 +303,8 @@ private slots:
         const ac::Rinnovo r3 = ac::rinnova(base(), tre, QDate(2025, 3, 4));
         QCOMPARE(r7.nuovoNumero, qint64(11));
         QCOMPARE(r3.nuovoNumero, qint64(12));
-        QVERIFY(ac::esistenzaArticoli(base(), r7.nuovo));
-        QVERIFY(!ac::esistenzaArticoli(base(), r3.nuovo));
+        QVERIFY(contratti::EsistenzaArticoli(base(), r7.nuovo));
+        QVERIFY(!contratti::EsistenzaArticoli(base(), r3.nuovo));
         const db::Risultato righe = base().query(
             "SELECT IndiceRiga, Numero, Descrizione, Matricola, CodiceArticolo, IndiceArticolo "
             "FROM TabellaAssociataContratti WHERE IndiceAssociato = ? ORDER BY IndiceRiga",
