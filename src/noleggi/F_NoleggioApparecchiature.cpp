@@ -538,12 +538,14 @@ void F_NoleggioApparecchiature::impostaIndicatore(bool conInterventi)
 
 void F_NoleggioApparecchiature::IndiceMovimento_Change()
 {
-    const bool selezionata = chiave(ui->IndiceMovimento->text()) != 0;
-    ui->SSTab1->setTabText(1, selezionata ? QStringLiteral("Interventi Apparecchiatura")
-                                          : QStringLiteral("Selezionare un Apparecchiatura"));
-    ui->SSTab1->setTabEnabled(1, selezionata);
-    if (!selezionata)
-        m_pannello->selezionaRiga({});
+    if (chiave(ui->IndiceMovimento->text()) != 0) {
+        ui->SSTab1->setTabText(1, QStringLiteral("Interventi Apparecchiatura"));
+        ui->SSTab1->setTabEnabled(1, true);
+        return;
+    }
+    // No row: the tab as the rental's key wants it ("-" while the rental is not stored).
+    Indice_Change();
+    m_pannello->selezionaRiga({});
 }
 
 void F_NoleggioApparecchiature::RigheArt_Click()

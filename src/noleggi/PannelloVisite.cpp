@@ -30,6 +30,7 @@ PannelloVisite::PannelloVisite(ContestoVisite contesto, QWidget *parent)
 {
     ui->setupUi(this);
     ui->IndiceMovimentoIntervento->hide();
+    ui->colonna->setStretch(1, 1);
     ui->Text6->setReadOnly(true);
 
     CasellaData::collega(ui->DataIntervento);
@@ -140,7 +141,7 @@ void PannelloVisite::DimensionaGriglia_Click()
     if (g->cols() < 12)
         g->setCols(12);
     const struct { int colonna; const char *titolo; int twips; } colonne[] = {
-        {0, nullptr, 0}, {1, nullptr, 0}, {2, "Data", 1050}, {3, "Tecnico", 2385}, {4, nullptr, 0}, {5, nullptr, 0},
+        {0, nullptr, 0}, {1, nullptr, 0}, {2, "Data", 1275}, {3, "Tecnico", 2385}, {4, nullptr, 0}, {5, nullptr, 0},
         {6, "Contatore 1", 1785}, {7, "Contatore 2", 1785}, {8, nullptr, 0}, {9, "Prezzo 1", 1185},
         {10, "Prezzo 2", 1185}, {11, "Saldato", 1550}};
     for (const auto &c : colonne) {

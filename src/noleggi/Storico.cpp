@@ -3,6 +3,8 @@
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
 
+#include <cmath>
+
 namespace noleggi {
 
 namespace {
@@ -63,7 +65,10 @@ QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &
                       somma = 0;
                       primo = false;
                   }
-                  somma = ArrotondaPari(somma + r.numero(1), 0);
+                  // Whole quantities (the usual case) need no rounding.
+                  somma += r.numero(1);
+                  if (somma != std::floor(somma))
+                      somma = ArrotondaPari(somma, 0);
               });
     if (!primo)
         somme.insert(corrente, qint64(somma));

@@ -368,6 +368,8 @@ private slots:
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE Indice = ?", {estranea}), 1);
         QCOMPARE(testo(f, "Indice"), QString());
         QCOMPARE(testo(f, "NumeroNoleggio"), QString("8"));
+        QCOMPARE(schede(f)->tabText(1), QString("-"));
+        QVERIFY(!Prova::controllo(f, "Ins2")->isEnabled());
 
         // A sheet never saved: the question first, then the refusal.
         amb.copione()
