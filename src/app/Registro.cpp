@@ -26,6 +26,7 @@
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "noleggi/F_StoricoNoleggi.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "offerte/F_StoricoOfferte.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
@@ -45,6 +46,7 @@ void registraFinestre()
     Finestre::registra<F_TabellaContratti>();
     Finestre::registra<F_Magazzino>();
     Finestre::registra<F_SchedaOfferta>();
+    Finestre::registra<F_StoricoOfferte>();
     Finestre::registra<F_StampaEtichette>();
     Finestre::registra<F_AllegatoG>();
     Finestre::registra<F_StoricoInterventi>();

@@ -11,6 +11,8 @@
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
+#include "core/StampaReport.h"
+#include "core/ControlliCampi.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -1047,14 +1049,161 @@ void F_SchedaOfferta::Command5_Click()
     });
 }
 
-// ---- Save, delete, print: see below ----
+// ---- Save and delete ----
+
+bool F_SchedaOfferta::controllacampi()
+{
+    const auto rifiuta = [](QWidget *casella, const char *testo) {
+        Dialoghi::messaggio(QString::fromUtf8(testo), Dialoghi::Icona::Critico);
+        casella->setFocus();
+        return false;
+    };
+    if (qint64(Val(ui->NroDoc->text())) == 0)
+        return rifiuta(ui->NroDoc, "INSERIRE IL NUMERO DEL DOCUMENTO");
+    if (ui->Cliente->currentText().isEmpty())
+        return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
+    if (!LeggiData(ui->DataDoc->text()).isValid())
+        return rifiuta(ui->DataDoc, "INSERIRE CORRETTAMENTE LA DATA");
+    const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
+    std::vector<core::Casella> caselle = {
+        {ui->NroDoc, quota, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento},
+        {ui->Cliente, quota, QStringLiteral("Cliente")},
+        {ui->Cliente, clienti, QStringLiteral("RagSociale")},
+        {ui->Stato, quota, QStringLiteral("Stato")}};
+    const QList<QPair<QLineEdit *, QString>> campiCliente = {
+        {ui->Indirizzo, "Indirizzo"}, {ui->Citta, "Citta"}, {ui->Cap, "Cap"},
+        {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"}, {ui->CodFis, "CodFis"}};
+    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda());
+    for (const auto &c : campiCliente) {
+        caselle.push_back({c.first, quota, c.second});
+        if (scritti.contains(c.second))
+            caselle.push_back({c.first, clienti, c.second});
+    }
+    if (!core::controllaCampi(caselle))
+        return false;
+    if (const CellaTroppoLunga c = cellaTroppoLunga(righeGriglia())) {
+        Dialoghi::messaggio(QStringLiteral("RIGA %1: ").arg(c.riga)
+                                + core::messaggioTestoTroppoLungo({ui->RigheFatt->textMatrix(0, c.colonna), c.larghezza}),
+                            Dialoghi::Icona::Critico);
+        ui->RigheFatt->setRow(c.riga);
+        ui->RigheFatt->setCol(c.colonna);
+        ui->RigheFatt->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void F_SchedaOfferta::RimuoviRigheInutili()
+{
+    Griglia *g = ui->RigheFatt;
+    const auto inUso = [g](int riga) {
+        for (int c = ColCodice; c < NumeroColonne; ++c)
+            if (!g->textMatrix(riga, c).trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    if (g->rows() > 18) {
+        while (g->rows() > 18 && !inUso(g->rows() - 1))
+            g->removeItem(g->rows() - 1);
+    } else {
+        while (g->rows() < 18)
+            aggiungiRigaVuota();
+    }
+}
+
+DatiOfferta F_SchedaOfferta::datiDallaScheda() const
+{
+    DatiOfferta o;
+    o.indice = qint64(Val(ui->Indice->text()));
+    o.nroDoc = qint64(Val(ui->NroDoc->text()));
+    o.dataDoc = LeggiData(ui->DataDoc->text());
+    o.tipoDoc = tipo();
+    o.stato = ui->Stato->currentText();
+    o.note = ui->Note->toPlainText();
+    o.intestazione = ui->IntestazioneOfferta->text();
+    o.indiceCliente = qint64(Val(ui->IndiceCliente->currentText()));
+    o.cliente = ui->Cliente->currentText();
+    o.indirizzo = ui->Indirizzo->text();
+    o.citta = ui->Citta->text();
+    o.cap = ui->Cap->text();
+    o.provincia = ui->Provincia->text();
+    o.piva = ui->Piva->text();
+    o.codFis = ui->CodFis->text();
+    o.campiClienteCambiati = m_campiClienteCambiati;
+    for (int i = 0; i < NomiTotali.size(); ++i) {
+        try {
+            o.totali[size_t(i)] = ConvertiNumero(casellaTotale(NomiTotali[i])->text());
+        } catch (const std::exception &) {
+            o.totali[size_t(i)] = 0;
+        }
+    }
+    o.righe = righeGriglia();
+    return o;
+}
 
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
+    if (!controllacampi())
+        return;
+    Esito esito = Esito::Pronta;
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda()); }))
+        return;
+    const auto avvisa = [](Esito e) {
+        Dialoghi::messaggio(e == Esito::NumeroUsato ? QString::fromUtf8(MessaggioNumeroUsato)
+                                                    : QString::fromUtf8(core::MessaggioClienteEsistente),
+                            Dialoghi::Icona::Critico);
+    };
+    if (esito == Esito::NumeroUsato || esito == Esito::ClienteEsistente) {
+        avvisa(esito);
+        return;
+    }
+    RimuoviRigheInutili();
+    CalcolaTotali_Click();
+    if (esito == Esito::DaConfermare
+        && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+        return;
+    Salvataggio salvato;
+    if (!Archivio::tenta([&] { salvato = salva(archivio(), datiDallaScheda()); }))
+        return;
+    if (salvato.esito != Esito::Registrata) {
+        avvisa(salvato.esito);
+        return;
+    }
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->Indice->setText(QString::number(salvato.indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+    }
+    m_campiClienteCambiati.clear();
+    Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    m_modificato = false;
+    m_registrazioneRiuscita = true;
 }
 
-void F_SchedaOfferta::Cancella_Click() {}
+void F_SchedaOfferta::Cancella_Click()
+{
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE ") + tipo() + QStringLiteral(" N.RO ")
+                                + ui->NroDoc->text() + QStringLiteral(" DEL ") + ui->DataDoc->text()
+                                + QStringLiteral(" ?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    bool cancellata = false;
+    const qint64 chiave = qint64(Val(ui->Indice->text()));
+    if (!Archivio::tenta([&] { cancellata = chiave != 0 && elimina(archivio(), chiave); }))
+        return;
+    if (!cancellata) {
+        Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
+        return;
+    }
+    m_modificato = false;
+    Nuovo_Click();
+    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+}
+
+// ---- Print and archive ----
 
 void F_SchedaOfferta::Command1_Click()
 {
@@ -1062,7 +1211,29 @@ void F_SchedaOfferta::Command1_Click()
         Finestre::mostra(QStringLiteral("F_StoricoOfferte"));
 }
 
-void F_SchedaOfferta::Command10_Click() {}
+void F_SchedaOfferta::Command10_Click()
+{
+    if (m_modificato && !VerificaModificato())
+        return;
+    const qint64 n = qint64(Val(ui->Indice->text()));
+    if (n == 0) {
+        Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
+        return;
+    }
+    double sconto = 0;
+    try {
+        sconto = ConvertiNumero(ui->ImponibileSconto->text());
+    } catch (const std::exception &) {
+        sconto = 1;
+    }
+    Stampe::Richiesta r;
+    r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
+    r.personalizzabile = false;
+    r.selezione = {{QStringLiteral("TabellaDocumenti.Indice"), report::Operatore::Uguale, n}};
+    r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
+                                                   : report::Destinazione::Stampante;
+    Stampe::stampa(r);
+}
 
 void F_SchedaOfferta::Command6_Click()
 {

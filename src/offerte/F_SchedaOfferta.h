@@ -54,6 +54,7 @@ public:
     void Command6_Click();   // printer choice
 
     bool modificato() const { return m_modificato; }
+    void impostaModificatoPerProva(bool m) { m_modificato = m; }
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     int colonnaInModifica() const { return m_colonnaInModifica; }
     int rigaInModifica() const { return m_rigaInModifica; }
@@ -91,6 +92,9 @@ private:
     void Cliente_Click(int posizione);
 
     void mostraOfferta(const offerte::Offerta &o);
+    bool controllacampi();
+    void RimuoviRigheInutili();
+    offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     std::vector<QStringList> righeGriglia() const;

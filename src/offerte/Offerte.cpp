@@ -1,6 +1,8 @@
 #include "offerte/Offerte.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Routines.h"
+#include "core/ScritturaCliente.h"
 #include "magazzino/Articoli.h"
 #include "platform/Database.h"
 
@@ -328,6 +330,138 @@ QString passoContatore(const QString &testo)
     if (testo == QLatin1String("|")) return QStringLiteral("/");
     if (testo == QLatin1String("/")) return QStringLiteral("-");
     return testo;
+}
+
+} // namespace offerte
+
+// ---- Save and delete ----
+
+
+namespace offerte {
+
+bool numeroLibero(db::Database &d, qint64 indice, qint64 numero, const QString &tipo, const QDate &data)
+{
+    if (indice != 0) {
+        const db::Risultato r = d.query(QStringLiteral("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?"),
+                                        {indice});
+        if (!r.vuoto()) {
+            const db::Riga s = r.prima();
+            if (s.intero("NroDoc") == numero && s.testo("TipoDoc").compare(tipo, Qt::CaseInsensitive) == 0
+                && s.data("DataDoc").year() == data.year())
+                return true;
+        }
+    }
+    const QVariantList y = anno(data);
+    return !d.scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ?"
+                                     " AND NroDoc = ? AND Indice <> ? LIMIT 1"),
+                      {tipo, y[0], y[1], numero, indice}).isValid();
+}
+
+bool esiste(db::Database &d, qint64 indice)
+{
+    return indice != 0 && d.scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti WHERE Indice = ?"), {indice}).isValid();
+}
+
+Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o)
+{
+    if (!numeroLibero(d, o.indice, o.nroDoc, o.tipoDoc, o.dataDoc))
+        return Esito::NumeroUsato;
+    if (core::nomeDiAltroCliente(d, o.cliente, o.indiceCliente))
+        return Esito::ClienteEsistente;
+    return esiste(d, o.indice) ? Esito::DaConfermare : Esito::Pronta;
+}
+
+QStringList campiClienteDaScrivere(const DatiOfferta &o)
+{
+    static const QStringList tutti = {"Indirizzo", "Citta", "Cap", "Provincia", "Piva", "CodFis"};
+    if (o.indiceCliente == 0)
+        return tutti;
+    QStringList c;
+    for (const QString &campo : tutti)
+        if (o.campiClienteCambiati.contains(campo))
+            c << campo;
+    return c;
+}
+
+namespace {
+
+QString valoreCliente(const DatiOfferta &o, const QString &campo)
+{
+    if (campo == QLatin1String("Indirizzo")) return o.indirizzo;
+    if (campo == QLatin1String("Citta")) return o.citta;
+    if (campo == QLatin1String("Cap")) return o.cap;
+    if (campo == QLatin1String("Provincia")) return o.provincia;
+    if (campo == QLatin1String("Piva")) return o.piva;
+    return o.codFis;
+}
+
+} // namespace
+
+Salvataggio salva(db::Database &d, const DatiOfferta &o)
+{
+    // BEGIN IMMEDIATE: the number check and the write see the same table, so a second
+    // workstation saving the same number waits and then finds it used.
+    db::Transazione t(d, true);
+    if (!numeroLibero(d, o.indice, o.nroDoc, o.tipoDoc, o.dataDoc))
+        return {Esito::NumeroUsato, o.indice, o.indiceCliente};
+    core::CampiCliente campi;
+    for (const QString &c : campiClienteDaScrivere(o))
+        campi << qMakePair(c, valoreCliente(o, c));
+    const core::ScritturaCliente cliente = core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi);
+    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
+        return {Esito::ClienteEsistente, o.indice, o.indiceCliente};
+
+    db::Campi testata = {
+        {"NroDoc", o.nroDoc}, {"DataDoc", db::testoData(o.dataDoc)}, {"TipoDoc", o.tipoDoc},
+        {"IndiceCliente", cliente.indiceCliente}, {"Cliente", o.cliente}, {"Indirizzo", o.indirizzo},
+        {"Citta", o.citta}, {"Cap", o.cap}, {"Provincia", o.provincia}, {"Piva", o.piva}, {"CodFis", o.codFis},
+        {"Stato", o.stato}, {"Note", o.note}, {"IntestazioneOfferta", o.intestazione}};
+    for (int i = 0; i < NomiTotali.size(); ++i)
+        testata.push_back({NomiTotali[i], o.totali[size_t(i)]});
+    qint64 indice = o.indice;
+    if (indice == 0 || d.aggiorna(QStringLiteral("TabellaDocumenti"), QStringLiteral("Indice"), indice, testata) == 0)
+        indice = d.inserisci(QStringLiteral("TabellaDocumenti"), testata);
+    d.esegui(QStringLiteral("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?"), {indice});
+    const auto numero = [](const QString &testo) { return ConvertiNumero(testo); };
+    for (int r = 0; r < int(o.righe.size()); ++r) {
+        const QStringList &c = o.righe[size_t(r)];
+        d.inserisci(QStringLiteral("TabellaRigheDocumenti"),
+                    {{"IndiceDocumento", indice}, {"IndiceArticolo", qint64(Val(c.value(ColIndiceArticolo)))},
+                     {"NumeroRiga", r + 1}, {"CodiceArticolo", c.value(ColCodice)},
+                     {"DescrizioneArticolo", c.value(ColDescrizione)}, {"Um", c.value(ColUm)},
+                     {"Qta", numero(c.value(ColQta))}, {"Prezzo", numero(c.value(ColPrezzo))}, {"Iva", c.value(ColIva)},
+                     {"Sconto1", numero(c.value(ColSconto1))}, {"Sconto2", numero(c.value(ColSconto2))},
+                     {"Imponibile", numero(c.value(ColImponibile))}, {"Imposta", numero(c.value(ColImposta))},
+                     {"PrezzoAcq", numero(c.value(ColPrezzoAcq))}, {"Sconto1Acq", numero(c.value(ColSconto1Acq))},
+                     {"Sconto2Acq", numero(c.value(ColSconto2Acq))},
+                     {"ImponibileAcq", numero(c.value(ColImponibileAcq))},
+                     {"ImpostaAcq", numero(c.value(ColImpostaAcq))}});
+    }
+    t.conferma();
+    return {Esito::Registrata, indice, cliente.indiceCliente};
+}
+
+bool elimina(db::Database &d, qint64 indice)
+{
+    db::Transazione t(d, true);
+    if (d.esegui(QStringLiteral("DELETE FROM TabellaDocumenti WHERE Indice = ?"), {indice}) == 0)
+        return false;
+    d.esegui(QStringLiteral("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?"), {indice});
+    t.conferma();
+    return true;
+}
+
+CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe)
+{
+    const struct { int colonna; const char *campo; } testi[] = {
+        {ColCodice, "CodiceArticolo"}, {ColDescrizione, "DescrizioneArticolo"}, {ColUm, "Um"}, {ColIva, "Iva"}};
+    for (int r = 0; r < int(righe.size()); ++r)
+        for (const auto &t : testi) {
+            const int larghezza = core::larghezzaCampo(QStringLiteral("TabellaRigheDocumenti"), QLatin1String(t.campo));
+            if (larghezza > 0 && righe[size_t(r)].value(t.colonna).size() > larghezza)
+                return {r + 1, t.colonna, larghezza};
+        }
+    return {};
 }
 
 } // namespace offerte

@@ -98,4 +98,53 @@ std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe);
 // The spinner beside the totals: "-" → "\" → "|" → "/" → "-".
 QString passoContatore(const QString &testo);
 
+// ---- Save and delete ----
+
+// The sheet as the save writes it.
+struct DatiOfferta {
+    qint64 indice = 0;                 // 0: not stored yet
+    qint64 nroDoc = 0;
+    QDate dataDoc;
+    QString tipoDoc, stato, note, intestazione;
+    qint64 indiceCliente = 0;
+    QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
+    QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
+    std::array<double, 11> totali{};   // NomiTotali order
+    std::vector<QStringList> righe;    // the grid rows, NumeroColonne texts each
+};
+
+enum class Esito { Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata };
+
+inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+
+// False when another quote of the type and the date's year holds the number. A stored
+// quote keeps its number unchecked only while number, type and year are unchanged.
+bool numeroLibero(db::Database &d, qint64 indice, qint64 numero, const QString &tipo, const QDate &data);
+// The checks before the question: number, customer name; DaConfermare for a stored quote.
+Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
+// The customer fields the write-through writes: all of them for a new customer, else
+// those changed on the sheet.
+QStringList campiClienteDaScrivere(const DatiOfferta &o);
+
+struct Salvataggio {
+    Esito esito = Esito::Registrata;
+    qint64 indice = 0;
+    qint64 indiceCliente = 0;
+};
+// One write transaction: number and name checked again, customer written through,
+// header written, rows rewritten numbered by position.
+Salvataggio salva(db::Database &d, const DatiOfferta &o);
+// Header and rows in one transaction; false when there was no such quote.
+bool elimina(db::Database &d, qint64 indice);
+bool esiste(db::Database &d, qint64 indice);
+
+// A row cell longer than its field: the row (from 1), the column and the field's width.
+struct CellaTroppoLunga {
+    int riga = 0;
+    int colonna = 0;
+    int larghezza = 0;
+    explicit operator bool() const { return riga > 0; }
+};
+CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe);
+
 } // namespace offerte

@@ -711,6 +711,8 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
         {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},
         {"TabellaRigheDocumenti", "IndiceDocumento"},
+        // The quote archive: its order and the value lists of its customer and state.
+        {"TabellaDocumenti", "NroDoc"}, {"TabellaDocumenti", "Cliente"}, {"TabellaDocumenti", "Stato"},
         // The job sites: a job's day rows, the number check, the service calls of a job.
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
         {"TabellaInterventi", "NumeroCantiereAssociato"}, {"TabellaCantieri", "Cliente"},

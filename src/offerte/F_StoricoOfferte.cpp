@@ -1,0 +1,170 @@
+#include "offerte/F_StoricoOfferte.h"
+#include "ui_F_StoricoOfferte.h"
+
+#include "core/Archivio.h"
+#include "core/CasellaData.h"
+#include "core/Eventi.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "core/StampaRighe.h"
+#include "offerte/F_SchedaOfferta.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <stdexcept>
+
+using namespace offerte;
+
+F_StoricoOfferte::F_StoricoOfferte(QWidget *parent)
+    : Finestra(parent), ui(new Ui::F_StoricoOfferte)
+{
+    ui->setupUi(this);
+    for (QWidget *w : {static_cast<QWidget *>(ui->IndiceOfferta), static_cast<QWidget *>(ui->Calcola),
+                       static_cast<QWidget *>(ui->AggiornaGriglia), static_cast<QWidget *>(ui->DimensionaGriglia)})
+        w->hide();
+    ui->TotaleMovimenti->setAlignment(Qt::AlignRight);
+    Eventi::keyPress(ui->TotaleMovimenti, [](int &tasto) { tasto = 0; });
+    CasellaData::collega(ui->DaData);
+    CasellaData::collega(ui->AData);
+    Eventi::gotFocus(ui->Cliente, [this] { valori(ui->Cliente, QStringLiteral("Cliente")); });
+    Eventi::gotFocus(ui->Stato, [this] { valori(ui->Stato, QStringLiteral("Stato")); });
+    Eventi::click(ui->Cerca, this, &F_StoricoOfferte::Aggiorna_Click);
+    Eventi::click(ui->Aggiorna, this, &F_StoricoOfferte::Aggiorna_Click);
+    Eventi::click(ui->Command3, this, &F_StoricoOfferte::Command3_Click);
+    Eventi::click(ui->Command1, this, &F_StoricoOfferte::Command1_Click);
+    Eventi::click(ui->Command6, this, &F_StoricoOfferte::Command6_Click);
+    Eventi::click(ui->Fine, this, &F_StoricoOfferte::Fine_Click);
+    connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
+    connect(ui->RigheArt, &Griglia::rowColChange, this, [this] { RigheArt_Click(); });
+    connect(ui->RigheArt, &Griglia::dblClick, this, [this] { RigheArt_DblClick(); });
+}
+
+F_StoricoOfferte::~F_StoricoOfferte() { delete ui; }
+
+void F_StoricoOfferte::Form_Load()
+{
+    ui->DaData->setText(QStringLiteral("01/01/") + QString::number(QDate::currentDate().year()));
+    Aggiorna_Click();
+}
+
+void F_StoricoOfferte::Form_Activate()
+{
+    if (!Globali::StampanteDocumenti.nessuna())
+        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+}
+
+FiltroStorico F_StoricoOfferte::filtro() const
+{
+    return {ui->Nro->text(), ui->Cliente->currentText(), ui->DaData->text(), ui->AData->text(),
+            ui->Stato->currentText()};
+}
+
+void F_StoricoOfferte::Aggiorna_Click()
+{
+    const Condizioni c = condizioniStorico(filtro());
+    Griglia *g = ui->RigheArt;
+    g->setUpdatesEnabled(false);
+    double totale = 0;
+    const bool letto = Archivio::tenta([&] {
+        g->riempi(Archivio::apri(), sqlElencoStorico(c), c.valori);
+        totale = totaleStorico(Archivio::apri(), c);
+    });
+    for (int r = 1; r < g->rows(); ++r) {
+        double v = 0;
+        try {
+            v = ConvertiNumero(g->textMatrix(r, 4));
+        } catch (const std::exception &) {
+        }
+        g->setTextMatrix(r, 4, FormattaValuta(v));
+    }
+    if (letto)
+        ui->TotaleMovimenti->setText(FormattaEuro(totale));
+    g->setUpdatesEnabled(true);
+    DimensionaGriglia_Click();
+}
+
+void F_StoricoOfferte::DimensionaGriglia_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->cols() < 6)
+        g->setCols(6);
+    g->setColWidth(0, 0);
+    const struct { const char *titolo; int larghezza; } colonne[] = {
+        {"N°", 800}, {"Data", 1200}, {"Cliente", 4400}, {"Totale", 1200}, {"Stato", 1400}};
+    for (int c = 1; c <= 5; ++c) {
+        g->setTextMatrix(0, c, QString::fromUtf8(colonne[c - 1].titolo));
+        g->setColWidth(c, colonne[c - 1].larghezza);
+    }
+}
+
+void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)
+{
+    const QString testo = box->currentText();
+    box->clear();
+    box->setEditText(testo);
+    QStringList distinti;
+    bool righe = false;
+    if (!Archivio::tenta([&] {
+            distinti = Archivio::apri().valoriDistinti(QStringLiteral("TabellaDocumenti"), campo);
+            righe = Archivio::apri().scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti LIMIT 1")).isValid();
+        }))
+        return;
+    QStringList voci;
+    for (const QString &v : distinti)
+        if (!v.trimmed().isEmpty())
+            voci << v;
+    if (righe)
+        while (voci.size() < 7)
+            voci << QString();
+    box->addItems(voci);
+    box->setEditText(testo);
+}
+
+void F_StoricoOfferte::Command3_Click()
+{
+    ui->DaData->setText(QStringLiteral("01/01/") + QString::number(QDate::currentDate().year()));
+    ui->AData->clear();
+    ui->Nro->clear();
+    ui->Cliente->setEditText(QString());
+    ui->Stato->setEditText(QString());
+    Aggiorna_Click();
+}
+
+void F_StoricoOfferte::RigheArt_Click()
+{
+    Griglia *g = ui->RigheArt;
+    if (g->row() == 0)
+        return;
+    Globali::RigaCorrente = g->row();
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
+    ui->IndiceOfferta->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+}
+
+void F_StoricoOfferte::RigheArt_DblClick()
+{
+    const qint32 chiave = qint32(Val(ui->IndiceOfferta->text()));
+    if (chiave == 0)
+        return;
+    // The open sheet asks its own save question first.
+    if (!core::apriScheda(Finestre::nome<F_SchedaOfferta>(), [chiave] { Globali::IndiceDocumentoDaAprire = chiave; }))
+        return;
+    if (auto *scheda = Finestre::istanza<F_SchedaOfferta>())
+        scheda->Aggiorna_Click();
+}
+
+void F_StoricoOfferte::Command1_Click()
+{
+    Stampe::stampaGenerica(righeStampaStorico(*ui->RigheArt, filtro(), ui->TotaleMovimenti->text()));
+}
+
+void F_StoricoOfferte::Command6_Click()
+{
+    Finestre::mostra<F_SelezioneStampante>();
+}
+
+void F_StoricoOfferte::Fine_Click()
+{
+    Finestre::scarica(this);
+}
