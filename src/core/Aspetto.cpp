@@ -5,8 +5,15 @@
 #include <QPalette>
 #include <QScreen>
 
-#include <algorithm>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
+#include <algorithm>
 
 namespace Aspetto {
 
@@ -43,6 +50,51 @@ QColor sistema(quint32 indice)
     case 24: return p.color(QPalette::ToolTipBase);
     default: return p.color(QPalette::Window);
     }
+}
+
+const char *const CorpoProprio = "brevanto_corpoProprio";
+const char *const Digitato = "brevanto_digitato";
+
+// Width the text of a box may take: its contents less the margins QLineEdit keeps.
+qreal spazioTesto(const QLineEdit *c)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(c);
+    opt.rect = c->rect();
+    opt.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, c) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &opt, c);
+    const QMargins m = c->textMargins();
+    return r.width() - m.left() - m.right() - 2 * 2 - 1;   // 2: QLineEdit's horizontal margin; 1: the cursor
+}
+
+bool entra(const QLineEdit *c, const QFont &f, qreal spazio)
+{
+    return QFontMetricsF(f).horizontalAdvance(c->displayText()) <= spazio;
+}
+
+class Adattatore : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            if (auto *c = qobject_cast<QLineEdit *>(o))
+                adattaTesto(c);
+        return false;
+    }
+};
+
+bool daAdattare(const QLineEdit *c)
+{
+    // The boxes inside combo and spin boxes belong to their owner's look.
+    const QWidget *p = c->parentWidget();
+    if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
+        return false;
+    return c->echoMode() == QLineEdit::Normal;
 }
 
 } // namespace
@@ -98,6 +150,66 @@ void centra(QWidget *w)
     const int alto = area.y() + (area.height() - dimensione.height()) / 2 - pixel(200);
     w->move(std::max(area.x(), std::min(sinistra, area.x() + area.width() - dimensione.width())),
             std::max(area.y(), std::min(alto, area.y() + area.height() - dimensione.height())));
+}
+
+void adattaTesto(QLineEdit *casella)
+{
+    if (!casella)
+        return;
+    QVariant proprio = casella->property(CorpoProprio);
+    if (!proprio.isValid()) {
+        proprio = casella->font().pointSizeF();
+        casella->setProperty(CorpoProprio, proprio);
+    }
+    const qreal base = proprio.toReal();
+    if (base <= 0)
+        return;   // a font sized in pixels: left as it is
+    const qreal spazio = spazioTesto(casella);
+    QFont f = casella->font();
+    f.setPointSizeF(base);
+    if (!entra(casella, f, spazio)) {
+        qreal corpo = base;
+        while (corpo - 0.5 >= CorpoMinimo) {
+            corpo -= 0.5;
+            f.setPointSizeF(corpo);
+            if (entra(casella, f, spazio))
+                break;
+        }
+    }
+    if (casella->font().pointSizeF() != f.pointSizeF())
+        casella->setFont(f);
+    if (casella->isReadOnly())
+        casella->setCursorPosition(0);
+}
+
+void testiAdattati(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    auto *adattatore = new Adattatore(finestra);
+    const auto caselle = finestra->findChildren<QLineEdit *>();
+    for (QLineEdit *c : caselle) {
+        if (!daAdattare(c))
+            continue;
+        c->installEventFilter(adattatore);
+        // A typed change is announced (textEdited) just before the change itself.
+        QObject::connect(c, &QLineEdit::textEdited, c, [c] { c->setProperty(Digitato, true); });
+        QObject::connect(c, &QLineEdit::textChanged, c, [c] {
+            if (c->property(Digitato).toBool()) {
+                c->setProperty(Digitato, false);
+                // Back to the box's own font once the typed text fits it; never smaller.
+                const QVariant proprio = c->property(CorpoProprio);
+                if (proprio.isValid() && c->font().pointSizeF() < proprio.toReal()) {
+                    QFont f = c->font();
+                    f.setPointSizeF(proprio.toReal());
+                    if (entra(c, f, spazioTesto(c)))
+                        c->setFont(f);
+                }
+                return;
+            }
+            adattaTesto(c);
+        });
+    }
 }
 
 } // namespace Aspetto

@@ -267,6 +267,7 @@ Finestra *Finestre::carica(const QString &nome)
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
     Eventi::limitiSoloDigitazione(f);
+    Aspetto::testiAdattati(f);
     f->m_inCaricamento = true;
     try {
         f->Form_Load();
