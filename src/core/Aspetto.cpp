@@ -9,7 +9,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
@@ -137,6 +140,90 @@ int twip(int pixel)
     return pixel * 15;
 }
 
+namespace {
+
+// The frame the window manager adds. Known once the window was shown; before that, the
+// size of a usual title bar and border.
+QMargins cornice(const QWidget *w)
+{
+    const QRect fuori = w->frameGeometry();
+    const QRect dentro = w->geometry();
+    if (w->isVisible() && fuori != dentro)
+        return QMargins(dentro.left() - fuori.left(), dentro.top() - fuori.top(),
+                        fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom());
+    return QMargins(4, 32, 4, 4);
+}
+
+// The size a window will show at: one laid out and never sized by code takes its
+// layout's size when shown.
+void dimensioneFinale(QWidget *w)
+{
+    if (!w->isVisible() && w->layout() && !w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+}
+
+} // namespace
+
+bool entroLoSchermo(QWidget *w)
+{
+    static const char *const Scorrevole = "brevanto_scorrevole";
+    if (!w)
+        return false;
+    if (w->property(Scorrevole).toBool())
+        return false;
+    dimensioneFinale(w);
+    QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return false;
+    const QMargins m = cornice(w);
+    const QSize libero = schermo->availableGeometry().size().shrunkBy(m);
+    const auto entra = [&](QSize s) { return s.width() <= libero.width() && s.height() <= libero.height(); };
+    QSize serve = w->size();
+    if (w->layout()) {
+        const QSize minimo = w->layout()->totalMinimumSize();
+        if (entra(minimo)) {
+            // Its layout can bring it within the screen by itself.
+            if (entra(serve))
+                return false;
+            w->resize(serve.boundedTo(libero));
+            return true;
+        }
+        serve = serve.expandedTo(minimo);
+    }
+    if (entra(serve))
+        return false;
+
+    auto *contenuto = new QWidget;
+    contenuto->setObjectName(QStringLiteral("contenutoScorrevole"));
+    if (QLayout *l = w->layout()) {
+        contenuto->setLayout(l);   // takes it, with the controls it places
+    }
+    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *figlio : figli) {
+        if (figlio->isWindow())
+            continue;
+        const QRect g = figlio->geometry();
+        const bool nascosto = figlio->isHidden();
+        figlio->setParent(contenuto);
+        figlio->setGeometry(g);
+        figlio->setHidden(nascosto);
+    }
+    contenuto->setMinimumSize(serve);
+    auto *area = new QScrollArea;
+    area->setObjectName(QStringLiteral("areaScorrevole"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contenuto);
+    auto *piano = new QVBoxLayout(w);
+    piano->setContentsMargins(0, 0, 0, 0);
+    piano->addWidget(area);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->resize(serve.boundedTo(libero));
+    w->setProperty(Scorrevole, true);
+    return true;
+}
+
 void centra(QWidget *w)
 {
     QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -145,6 +232,7 @@ void centra(QWidget *w)
     // Inside the area left free by panels; a window larger than it keeps its top left
     // corner (title bar, first controls) on the screen.
     const QRect area = schermo->availableGeometry();
+    dimensioneFinale(w);
     const QSize dimensione = w->isVisible() ? w->frameGeometry().size() : w->size();
     const int sinistra = area.x() + (area.width() - dimensione.width()) / 2;
     const int alto = area.y() + (area.height() - dimensione.height()) / 2 - pixel(200);

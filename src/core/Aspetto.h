@@ -41,6 +41,12 @@ int twip(int pixel);
 // Centres a window on its screen, 200 twips above the vertical centre.
 void centra(QWidget *w);
 
+// A window larger than the screen's free area (its frame included) gets its controls in a
+// scrolled area and the window the size of the screen: no control out of reach. One whose
+// layout can shrink enough is only made smaller. True when the window was changed now
+// (place it again). Windows that fit are left exactly as they are.
+bool entroLoSchermo(QWidget *w);
+
 // Smallest point size a box shrinks to so that a long value shows whole.
 inline constexpr double CorpoMinimo = 6.0;
 
