@@ -6,6 +6,7 @@
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
@@ -166,6 +167,8 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
         Eventi::importo(s);
         Eventi::lostFocus(s, [this] {
+            if (!scontiLeggibili())
+                return;
             RegistraScontiContatore();
             Aggiorna_Click();
             AggiornaContatore_Click();
@@ -593,8 +596,8 @@ void F_ApparecchiatureCliente::CalcolaTotali()
 {
     const qint64 art = articolo(), cli = cliente();
     const Periodo periodo = periodoDi(ui->Dal, ui->Al);
-    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
-    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    const double sconto1 = core::importo(ui->ScontoContatore1->text());
+    const double sconto2 = core::importo(ui->ScontoContatore2->text());
     Fatturazione f;
     if (!passo([&](db::Database &d) { f = fatturazione(d, art, cli, periodo, sconto1, sconto2); }))
         return;
@@ -634,20 +637,33 @@ void F_ApparecchiatureCliente::dimenticaLetturaScelta()
 void F_ApparecchiatureCliente::RegistraScontiContatore()
 {
     const qint64 m = movimento();
-    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
-    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    const double sconto1 = core::importo(ui->ScontoContatore1->text());
+    const double sconto2 = core::importo(ui->ScontoContatore2->text());
     passo([&](db::Database &d) { registraSconti(d, m, sconto1, sconto2); });
+}
+
+bool F_ApparecchiatureCliente::scontiLeggibili()
+{
+    const QString tabella = QStringLiteral("TabellaMovimentiArticoli");
+    return core::controllaCampi(
+        {{ui->ScontoContatore1, tabella, QStringLiteral("ScontoContatore1"), core::Genere::Importo},
+         {ui->ScontoContatore2, tabella, QStringLiteral("ScontoContatore2"), core::Genere::Importo}});
 }
 
 void F_ApparecchiatureCliente::Ins_Click()
 {
+    // A reading in words would be stored as 0 without a word.
+    const QString tabella = QStringLiteral("TabellaContatori");
+    if (!core::controllaCampi({{ui->Contatore1, tabella, QStringLiteral("Contatore1"), core::Genere::Intero},
+                               {ui->Contatore2, tabella, QStringLiteral("Contatore2"), core::Genere::Intero}}))
+        return;
     Lettura l;
     l.indice = chiave(ui->IndiceRecordContatore->text());
     l.indiceArticolo = articolo();
     l.indiceCliente = cliente();
     l.data = LeggiData(ui->DataContatore->text());
-    l.contatore1 = ConvertiNumero(ui->Contatore1->text());
-    l.contatore2 = ConvertiNumero(ui->Contatore2->text());
+    l.contatore1 = double(core::intero(ui->Contatore1->text()));
+    l.contatore2 = double(core::intero(ui->Contatore2->text()));
     l.cliente = ui->Cliente->text();
     Esito esito;
     if (!passo([&](db::Database &d) { esito = registraLettura(d, l); }))

@@ -62,6 +62,8 @@ public:
     void ControllaEsistenzaContatore();
     void PulisciCampiContatore();
     void RegistraScontiContatore();
+    // The discounts read by the one parse routine; a refusal says so and writes nothing.
+    bool scontiLeggibili();
     void Ins_Click();
     void CancellaRiga_Click();
     void GrigliaContatore_Click();
