@@ -15,6 +15,8 @@
 #include "core/StampaReport.h"
 #include "platform/Dialoghi.h"
 
+#include <QTimer>
+
 using namespace contatti;
 
 namespace {
@@ -166,8 +168,8 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     });
     for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
         Eventi::importo(s);
-        Eventi::lostFocus(s, [this] {
-            if (!scontiLeggibili())
+        Eventi::lostFocus(s, [this, s] {
+            if (!scontoLeggibile(s))
                 return;
             RegistraScontiContatore();
             Aggiorna_Click();
@@ -642,12 +644,14 @@ void F_ApparecchiatureCliente::RegistraScontiContatore()
     passo([&](db::Database &d) { registraSconti(d, m, sconto1, sconto2); });
 }
 
-bool F_ApparecchiatureCliente::scontiLeggibili()
+bool F_ApparecchiatureCliente::scontoLeggibile(QLineEdit *sconto)
 {
-    const QString tabella = QStringLiteral("TabellaMovimentiArticoli");
-    return core::controllaCampi(
-        {{ui->ScontoContatore1, tabella, QStringLiteral("ScontoContatore1"), core::Genere::Importo},
-         {ui->ScontoContatore2, tabella, QStringLiteral("ScontoContatore2"), core::Genere::Importo}});
+    if (core::leggiImporto(sconto->text()))
+        return true;
+    Dialoghi::messaggio(core::messaggioNonNumero(sconto->objectName()), Dialoghi::Icona::Critico);
+    // The focus is still on its way out of the box: it comes back once it has arrived.
+    QTimer::singleShot(0, sconto, [sconto] { core::mostraCasella(sconto); });
+    return false;
 }
 
 void F_ApparecchiatureCliente::Ins_Click()

@@ -656,14 +656,14 @@ private slots:
         box("Contatore2")->setText(QStringLiteral("200"));
         copione().messaggio(QStringLiteral("IL CAMPO Contatore1 DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, QStringLiteral("Ins"));
-        QCOMPARE(QApplication::focusWidget(), box("Contatore1"));
+        QCOMPARE(f->focusWidget(), box("Contatore1"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
 
         box("Contatore1")->setText(QStringLiteral("12.345"));
         box("Contatore2")->setText(QStringLiteral("due"));
         copione().messaggio(QStringLiteral("IL CAMPO Contatore2 DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, QStringLiteral("Ins"));
-        QCOMPARE(QApplication::focusWidget(), box("Contatore2"));
+        QCOMPARE(f->focusWidget(), box("Contatore2"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
 
         box("Contatore2")->setText(QStringLiteral("200"));
@@ -675,7 +675,7 @@ private slots:
         copione().messaggio(QStringLiteral("IL CAMPO ScontoContatore1 DEVE CONTENERE UN NUMERO"));
         Prova::lascia(box("ScontoContatore1"));
         QVERIFY(campo(p, "ScontoContatore1").isNull() || campo(p, "ScontoContatore1").toDouble() == 0.0);
-        QCOMPARE(QApplication::focusWidget(), box("ScontoContatore1"));
+        QTRY_COMPARE(f->focusWidget(), box("ScontoContatore1"));
         QVERIFY(copione().esaurito());
         box("ScontoContatore1")->clear();
     }

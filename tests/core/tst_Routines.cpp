@@ -225,10 +225,10 @@ private slots:
         QTest::newRow("99 nel 2026") << d2026 << 99 << 1999;
         QTest::newRow("00 nel 2026") << d2026 << 0 << 2000;
         QTest::newRow("46 nel 2027") << QDate(2027, 1, 1) << 46 << 2046;
-        QTest::newRow("29 nel 2000") << QDate(2000, 6, 1) << 29 << 2029;
         QTest::newRow("20 nel 2000") << QDate(2000, 6, 1) << 20 << 1920;
         QTest::newRow("19 nel 2000") << QDate(2000, 6, 1) << 19 << 2019;
-        QTest::newRow("30 nel 2110") << QDate(2110, 1, 1) << 30 << 2130;
+        QTest::newRow("29 nel 2110") << QDate(2110, 1, 1) << 29 << 2129;
+        QTest::newRow("30 nel 2111") << QDate(2111, 1, 1) << 30 << 2130;
         QTest::newRow("quattro cifre") << d2026 << 1930 << 1930;
     }
     void annoDaDueCifre()

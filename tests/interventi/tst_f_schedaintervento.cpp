@@ -975,7 +975,7 @@ private slots:
         amb.copione().messaggio(interventi::MessaggioCampiObbligatori);
         Prova::clicca(f, "Registra");
         QCOMPARE(schede->currentIndex(), 0);
-        QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, "Data"));
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
 
         scrivi(f, "Data", oggi());
         scrivi(f, "Indirizzo", QString(63, 'x'));
@@ -983,7 +983,7 @@ private slots:
         amb.copione().messaggioCheIniziaCon("IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI");
         Prova::clicca(f, "Registra");
         QCOMPARE(schede->currentIndex(), 0);
-        QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, "Indirizzo"));
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Indirizzo"));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 0);
     }
 
