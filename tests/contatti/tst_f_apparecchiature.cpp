@@ -643,6 +643,43 @@ private slots:
         QCOMPARE(f->findChild<QWidget *>("ShapeContatore")->palette().color(QPalette::Window), QColor(0x80, 0xFF, 0x80));
     }
 
+    // A reading or a discount in words is refused with the box named and its focus;
+    // nothing is written. Thousands points are read as such.
+    void letturaAParoleRifiutata()
+    {
+        const qint64 p = pezzo(rossi, foto, QStringLiteral("Fotocopiatrice"), QStringLiteral("F-1"));
+        apri(rossi);
+        selezionaPezzo(rigaDi(griglia(), 0, QString::number(p)));
+        c<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        box("DataContatore")->setText(QStringLiteral("10/01/2010"));
+        box("Contatore1")->setText(QStringLiteral("abc"));
+        box("Contatore2")->setText(QStringLiteral("200"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore1 DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(f->focusWidget(), box("Contatore1"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
+
+        box("Contatore1")->setText(QStringLiteral("12.345"));
+        box("Contatore2")->setText(QStringLiteral("due"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore2 DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(f->focusWidget(), box("Contatore2"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
+
+        box("Contatore2")->setText(QStringLiteral("200"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(db().scalare(QStringLiteral("SELECT Contatore1 FROM TabellaContatori")).toDouble(), 12345.0);
+
+        // The discount is stored when its box is left: words are refused there too.
+        Prova::digita(box("ScontoContatore1"), QStringLiteral("dieci"));
+        copione().messaggio(QStringLiteral("IL CAMPO ScontoContatore1 DEVE CONTENERE UN NUMERO"));
+        Prova::lascia(box("ScontoContatore1"));
+        QVERIFY(campo(p, "ScontoContatore1").isNull() || campo(p, "ScontoContatore1").toDouble() == 0.0);
+        QTRY_COMPARE(f->focusWidget(), box("ScontoContatore1"));
+        QVERIFY(copione().esaurito());
+        box("ScontoContatore1")->clear();
+    }
+
     // A reading chosen for one piece is not rewritten onto another piece.
     void letturaNonPassaAdAltroPezzo()
     {
