@@ -375,6 +375,16 @@ void F_ApparecchiatureCliente::Command1_Click()
             fuoco->setFocus();
         return;
     }
+    const QString tabella = QStringLiteral("TabellaMovimentiArticoli");
+    if (!core::controllaCampi({{ui->CodiceArticolo, tabella, QStringLiteral("CodiceArticolo")},
+                               {ui->DescrizioneArticolo, tabella, QStringLiteral("DescrizioneArticolo")},
+                               {ui->Marca, tabella, QStringLiteral("Marca")},
+                               {ui->Modello, tabella, QStringLiteral("Modello")},
+                               {ui->Serie, tabella, QStringLiteral("Serie")},
+                               {ui->TipoArticolo, tabella, QStringLiteral("TipoArticolo")},
+                               {ui->Seriale, tabella, QStringLiteral("Seriale")},
+                               {ui->Installatore, tabella, QStringLiteral("Installatore")}}))
+        return;
     bool esiste = false;
     if (!passo([&](db::Database &d) { esiste = movimento() != 0 && esisteApparecchiatura(d, movimento()); }))
         return;

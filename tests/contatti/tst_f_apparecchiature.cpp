@@ -299,20 +299,27 @@ private slots:
         QTest::addColumn<bool>("conArticolo");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("nessun articolo") << false << QString() << "SELEZIONARE UN ARTICOLO";
-        QTest::newRow("data impossibile") << true << "31/02/2010" << "CONTROLLARE LA DATA COLLAUDO";
-        QTest::newRow("data non data") << true << "domani" << "CONTROLLARE LA DATA COLLAUDO";
+        QTest::addColumn<QString>("seriale");
+        QTest::newRow("nessun articolo") << false << QString() << "SELEZIONARE UN ARTICOLO" << QString();
+        QTest::newRow("data impossibile") << true << "31/02/2010" << "CONTROLLARE LA DATA COLLAUDO" << QString();
+        QTest::newRow("data non data") << true << "domani" << "CONTROLLARE LA DATA COLLAUDO" << QString();
+        QTest::newRow("seriale troppo lungo")
+            << true << "01/01/2010"
+            << "IL CAMPO Seriale ACCETTA AL MASSIMO 250 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << QString(251, QLatin1Char('S'));
     }
     void inserisciRifiutato()
     {
         QFETCH(bool, conArticolo);
         QFETCH(QString, data);
         QFETCH(QString, messaggio);
+        QFETCH(QString, seriale);
         apri(rossi);
         if (conArticolo) {
             Prova::digita(combo("DescrizioneArticolo"), QStringLiteral("Stamp"));
             scegliVoce(combo("DescrizioneArticolo"), 0);
         }
+        box("Seriale")->setText(seriale);
         box("DataCollaudo")->setText(data);
         copione().messaggio(messaggio);
         Prova::clicca(f, QStringLiteral("Command1"));
