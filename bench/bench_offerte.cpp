@@ -1,15 +1,21 @@
-// The quotes on 100,000 quotes of 17 rows and 100,000 articles with two price lists
-// each: load by number, the look-up with an empty text, one totals pass over 500 rows,
-// against the bare SQL in the same run.
+// The quotes on 100,000 quotes of 17 rows (1.7 million rows) and 100,000 articles with
+// two price lists each: load by number, the look-up with an empty text, one totals pass
+// over 500 rows, the archive's list with its total, and one save of a stored quote,
+// each against the bare SQL in the same run.
+#include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "offerte/F_StoricoOfferte.h"
 #include "offerte/Offerte.h"
+#include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 #include "schema/Schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +23,7 @@
 
 namespace {
 
+// Best of five, in milliseconds.
 double misura(const std::function<void()> &passo)
 {
     double migliore = 1e18;
@@ -29,11 +36,16 @@ double misura(const std::function<void()> &passo)
     return migliore;
 }
 
+void riga(const char *cosa, double misurato, double nudo)
+{
+    std::printf("%-46s %9.3f ms  bare SQL %9.3f ms  ratio %.2f\n", cosa, misurato, nudo, misurato / nudo);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir cartella;
     QDir::setCurrent(cartella.path());
     Percorsi::impostaCasa(cartella.path());
@@ -46,7 +58,10 @@ int main(int argc, char *argv[])
         for (int i = 1; i <= 100000; ++i) {
             const QDate data = QDate(2015 + i % 10, 1 + i % 12, 1 + i % 28);
             const qint64 k = d.inserisci("TabellaDocumenti", {{"NroDoc", i / 10 + 1}, {"TipoDoc", "Offerta"},
-                                                              {"DataDoc", db::testoData(data)}, {"Cliente", "CLIENTE"}});
+                                                              {"DataDoc", db::testoData(data)},
+                                                              {"Cliente", QStringLiteral("CLIENTE %1").arg(i % 5000)},
+                                                              {"Totale", 100.0 + i % 1000},
+                                                              {"Stato", i % 3 ? "Chiuso" : "In Corso"}});
             for (int r = 1; r <= 17; ++r)
                 d.inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", r},
                                                       {"CodiceArticolo", "A"}, {"Qta", 1.0}, {"Prezzo", 10.0}});
@@ -57,17 +72,24 @@ int main(int argc, char *argv[])
         }
         t.conferma();
     }
-    const QDate data(2019, 10, 10);
-    const double carica = misura([&] { offerte::caricaPerNumero(d, 500, "Offerta", data); });
-    const double nudoCarica = misura([&] {
-        d.query("SELECT * FROM TabellaDocumenti WHERE TipoDoc = 'Offerta' AND DataDoc = '2019-10-10' AND NroDoc = 500");
-        d.query("SELECT * FROM TabellaRigheDocumenti WHERE IndiceDocumento = 4999 ORDER BY NumeroRiga");
-    });
-    const double cerca = misura([&] { offerte::cercaArticoli(d, offerte::CampoRicerca::Codice, "", 1, 2); });
-    const double nudoCerca = misura([&] {
-        d.scorri("SELECT a.*, l.Prezzo FROM TabellaArticoli a JOIN TabellaListino l ON l.IndiceArticolo = a.Indice"
-                 " ORDER BY a.CodiceArticolo", {}, [](const db::RigaCorrente &) {});
-    });
+    d.chiudi();
+    Globali::PercorsoArchivio = archivio;
+    d.apri(archivio);
+
+    // Quote 4995: number 500, 12/04/2020.
+    const qint64 indice = 4995;
+    riga("load by number (header and 17 rows)",
+         misura([&] { offerte::caricaPerNumero(d, 500, "Offerta", QDate(2020, 4, 12)); }),
+         misura([&] {
+             d.query("SELECT * FROM TabellaDocumenti WHERE TipoDoc = 'Offerta' AND DataDoc = '2020-04-12' AND NroDoc = 500");
+             d.query("SELECT * FROM TabellaRigheDocumenti WHERE IndiceDocumento = ? ORDER BY NumeroRiga", {indice});
+         }));
+    riga("look-up, empty text (100,000 articles)",
+         misura([&] { offerte::cercaArticoli(d, offerte::CampoRicerca::Codice, "", 1, 2); }),
+         misura([&] {
+             d.scorri("SELECT a.*, l.Prezzo FROM TabellaArticoli a JOIN TabellaListino l ON l.IndiceArticolo = a.Indice"
+                      " ORDER BY a.CodiceArticolo", {}, [](const db::RigaCorrente &) {});
+         }));
     std::vector<QStringList> righe;
     for (int i = 0; i < 500; ++i) {
         QStringList c;
@@ -76,9 +98,57 @@ int main(int argc, char *argv[])
         c[offerte::ColPrezzoAcq] = "8";
         righe.push_back(c);
     }
-    const double totali = misura([&] { auto r = righe; offerte::calcolaTotali(r); });
-    std::printf("load by number: %.2f ms, bare SQL %.2f ms, ratio %.1f\n", carica, nudoCarica, carica / nudoCarica);
-    std::printf("look-up, empty text: %.1f ms, bare SQL %.1f ms, ratio %.1f\n", cerca, nudoCerca, cerca / nudoCerca);
-    std::printf("totals pass, 500 rows: %.2f ms\n", totali);
+    std::printf("%-46s %9.3f ms\n", "totals pass, 500 rows",
+                misura([&] { auto r = righe; offerte::calcolaTotali(r); }));
+
+    // The archive window: every quote listed (no date bound), then a customer prefix.
+    auto *s = Finestre::mostra<F_StoricoOfferte>();
+    s->findChild<QLineEdit *>("DaData")->clear();
+    const offerte::Condizioni tutte = offerte::condizioniStorico({});
+    riga("archive refresh and total, 100,000 quotes", misura([&] { s->Aggiorna_Click(); }),
+         misura([&] {
+             d.query(offerte::sqlElencoStorico(tutte), tutte.valori);
+             d.scalare("SELECT SUM(Totale) FROM TabellaDocumenti WHERE Indice > 0");
+         }));
+    s->findChild<QComboBox *>("Cliente")->setEditText("CLIENTE 12");
+    const offerte::Condizioni cliente = offerte::condizioniStorico({"", "CLIENTE 12", "", "", ""});
+    riga("  customer prefix \"CLIENTE 12\"", misura([&] { s->Aggiorna_Click(); }),
+         misura([&] {
+             d.query(offerte::sqlElencoStorico(cliente), cliente.valori);
+             d.scalare("SELECT SUM(Totale) FROM TabellaDocumenti WHERE Indice > 0" + cliente.sql, cliente.valori);
+         }));
+    Finestre::scaricaTutte();
+
+    // One save of a stored quote among 1.7 million rows: checks, then the transaction.
+    offerte::DatiOfferta o;
+    {
+        const auto caricata = offerte::carica(d, indice);
+        o.indice = indice;
+        o.nroDoc = 500;
+        o.dataDoc = QDate(2020, 4, 12);
+        o.tipoDoc = "Offerta";
+        o.cliente = caricata->cliente;
+        o.righe = caricata->righe;
+        o.totali[2] = 170;
+    }
+    o.indiceCliente = d.inserisci("TabellaContatti", {{"RagSociale", o.cliente}});
+    riga("save of a quote, 17 rows (1.7 million rows)",
+         misura([&] {
+             offerte::verificaSalvataggio(d, o);
+             offerte::salva(d, o);
+         }),
+         misura([&] {
+             db::Transazione t(d, true);
+             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE TipoDoc = 'Offerta' AND DataDoc >= '2020-01-01'"
+                       " AND DataDoc < '2021-01-01' AND NroDoc = 500 AND Indice <> ? LIMIT 1", {indice});
+             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+             d.esegui("UPDATE TabellaDocumenti SET NroDoc = 500, DataDoc = '2020-04-12', TipoDoc = 'Offerta',"
+                      " Cliente = ?, Totale = 170 WHERE Indice = ?", {o.cliente, indice});
+             d.esegui("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?", {indice});
+             for (int r = 1; r <= 17; ++r)
+                 d.esegui("INSERT INTO TabellaRigheDocumenti (IndiceDocumento, NumeroRiga, CodiceArticolo, Qta, Prezzo)"
+                          " VALUES (?, ?, 'A', 1, 10)", {indice, r});
+             t.conferma();
+         }));
     return 0;
 }

@@ -136,9 +136,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
-    connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] { m_ricercaClienti->cerca(); });
-    connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaOfferta::Cliente_Click);
-    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
+    // A pick writes the entry's text into the box before it is announced: the shared
+    // wiring skips the search then, so the list under the pick stays as it was.
+    m_ricercaClienti->collega();
+    connect(m_ricercaClienti, &RicercaIncrementale::scelto, this,
+            [this](const QString &, int posizione) { Cliente_Click(posizione); });
     Eventi::keyPress(ui->Cliente, [this](int &tasto) {
         m_modificato = true;
         if (tasto == Eventi::Invio) {

@@ -291,6 +291,29 @@ private slots:
         QVERIFY(righe(f)->isVisible());
     }
 
+    // A click on the spinner runs the totals; with the heading row alone nothing moves.
+    void totaliSoloConRighe()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "2");
+        modifica(f, 1, ColPrezzo);
+        QTest::keyClicks(box(f), "10");
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        auto *contatore = Prova::controllo<QLineEdit>(f, "Contatore");
+        const QString prima = contatore->text();
+        QTest::mouseClick(contatore, Qt::LeftButton);
+        QVERIFY(contatore->text() != prima);
+        Prova::fuoco(Prova::controllo(f, "Note"));
+        righe(f)->setRows(1);
+        const QString fermo = contatore->text();
+        QTest::mouseClick(contatore, Qt::LeftButton);
+        QCOMPARE(contatore->text(), fermo);
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        QCOMPARE(testo(f, "Totale"), QString("20,00"));
+    }
+
     void invioSuUnCodiceNoto()
     {
         Ambiente amb;
