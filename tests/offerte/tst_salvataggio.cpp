@@ -539,6 +539,27 @@ private slots:
         QTEST(casella(f, "TotaleMovimenti")->text(), "totale");
     }
 
+    // The customer filter is the prefix typed, never a name completed from the value list.
+    void archivioPrefissoDigitato()
+    {
+        Ambiente amb;
+        for (const char *c : {"ROSSI CALDAIE", "ROSSI IMPIANTI", "VERDI"})
+            database().inserisci("TabellaDocumenti", {{"NroDoc", 1}, {"TipoDoc", "Offerta"}, {"DataDoc", "2024-03-05"},
+                                                      {"Cliente", c}, {"Totale", 10.0}});
+        auto *f = Finestre::mostra<F_StoricoOfferte>();
+        casella(f, "DaData")->clear();
+        auto *c = combo(f, "Cliente");
+        Prova::fuoco(c);
+        QCOMPARE(c->itemText(0), QString("ROSSI CALDAIE"));
+        Prova::digita(c, "ross");
+        QCOMPARE(c->currentText(), QString("ross"));
+        auto *s = combo(f, "Stato");
+        Prova::fuoco(s);
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(Prova::controllo<Griglia>(f, "RigheArt")->rows(), 3);
+        QCOMPARE(casella(f, "TotaleMovimenti")->text(), QString("20,00 €"));
+    }
+
     void archivioStampaEApertura()
     {
         Ambiente amb;
