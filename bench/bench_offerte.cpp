@@ -119,7 +119,15 @@ int main(int argc, char *argv[])
          }));
     Finestre::scaricaTutte();
 
-    // One save of a stored quote among 1.7 million rows: checks, then the transaction.
+    // The number check of a quote not stored yet: one number among 100,000 quotes.
+    riga("number check of a new quote",
+         misura([&] { offerte::numeroLibero(d, 0, 500, "Offerta", QDate(2020, 6, 1)); }),
+         misura([&] {
+             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = 500 AND TipoDoc = 'Offerta'"
+                       " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' AND Indice <> 0 LIMIT 1");
+         }));
+
+    // Saves among 1.7 million rows: checks, then the one transaction.
     offerte::DatiOfferta o;
     {
         const auto caricata = offerte::carica(d, indice);
@@ -132,22 +140,55 @@ int main(int argc, char *argv[])
         o.totali[2] = 170;
     }
     o.indiceCliente = d.inserisci("TabellaContatti", {{"RagSociale", o.cliente}});
-    riga("save of a quote, 17 rows (1.7 million rows)",
+    // The same fields as the save writes.
+    const auto righeNude = [&](qint64 k) {
+        d.esegui("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?", {k});
+        for (int r = 1; r <= 17; ++r)
+            d.esegui("INSERT INTO TabellaRigheDocumenti (IndiceDocumento, IndiceArticolo, NumeroRiga, CodiceArticolo,"
+                     " DescrizioneArticolo, Um, Qta, Prezzo, Iva, Sconto1, Sconto2, Imponibile, Imposta, PrezzoAcq,"
+                     " Sconto1Acq, Sconto2Acq, ImponibileAcq, ImpostaAcq)"
+                     " VALUES (?, 0, ?, 'A', '', '', 1, 10, '', 0, 0, 0, 0, 0, 0, 0, 0, 0)", {k, r});
+    };
+    const QString testata = "NroDoc = ?, DataDoc = '2020-04-12', TipoDoc = 'Offerta', IndiceCliente = ?, Cliente = ?,"
+                            " Indirizzo = '', Citta = '', Cap = '', Provincia = '', Piva = '', CodFis = '', Stato = '',"
+                            " Note = '', IntestazioneOfferta = '', TotImponibile = 0, TotImposta = 0, Totale = 170,"
+                            " TotImponibileAcq = 0, TotImpostaAcq = 0, TotaleAcq = 0, ImpobibileMar = 0, ImpostaMar = 0,"
+                            " TotaleMar = 0, TotaleMarPerc = 0, ImponibileSconto = 0";
+    riga("save of a stored quote, 17 rows",
          misura([&] {
              offerte::verificaSalvataggio(d, o);
              offerte::salva(d, o);
          }),
          misura([&] {
+             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
              db::Transazione t(d, true);
-             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE TipoDoc = 'Offerta' AND DataDoc >= '2020-01-01'"
-                       " AND DataDoc < '2021-01-01' AND NroDoc = 500 AND Indice <> ? LIMIT 1", {indice});
+             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
              d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             d.esegui("UPDATE TabellaDocumenti SET NroDoc = 500, DataDoc = '2020-04-12', TipoDoc = 'Offerta',"
-                      " Cliente = ?, Totale = 170 WHERE Indice = ?", {o.cliente, indice});
-             d.esegui("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?", {indice});
-             for (int r = 1; r <= 17; ++r)
-                 d.esegui("INSERT INTO TabellaRigheDocumenti (IndiceDocumento, NumeroRiga, CodiceArticolo, Qta, Prezzo)"
-                          " VALUES (?, ?, 'A', 1, 10)", {indice, r});
+             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                      {500, o.indiceCliente, o.cliente, indice});
+             righeNude(indice);
+             t.conferma();
+         }));
+    qint64 numero = 20000;
+    riga("save of a new quote, 17 rows",
+         misura([&] {
+             offerte::DatiOfferta n = o;
+             n.indice = 0;
+             n.nroDoc = ++numero;
+             offerte::verificaSalvataggio(d, n);
+             offerte::salva(d, n);
+         }),
+         misura([&] {
+             db::Transazione t(d, true);
+             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
+                       " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {++numero});
+             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+             const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
+             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                      {numero, o.indiceCliente, o.cliente, k});
+             righeNude(k);
              t.conferma();
          }));
     return 0;

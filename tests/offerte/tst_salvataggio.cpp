@@ -326,6 +326,22 @@ private slots:
         QCOMPARE(casella(f, "Indirizzo")->text(), QString("Via A"));
     }
 
+    // The close box runs "Chiudi": a changed quote asks first, and a refused save keeps
+    // the window open.
+    void chiusuraDallaCasella()
+    {
+        Ambiente amb;
+        auto *f = nuova("", 1);
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si);
+        amb.copione().messaggio("SELEZIONARE IL CLIENTE");
+        f->close();
+        QVERIFY(Finestre::caricata<F_SchedaOfferta>());
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(!Finestre::caricata<F_SchedaOfferta>());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(0));
+    }
+
     void rifiuti_data()
     {
         QTest::addColumn<QString>("campo");
@@ -427,16 +443,21 @@ private slots:
         amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Cancella");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
-        db::Database::impostaGuasto([](const QString &sql) {
-            if (sql.contains("DELETE FROM TabellaRigheDocumenti"))
-                throw db::DbError(db::ErroreGenerico, "guasto di prova");
-        });
-        amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
-        amb.copione().messaggioCheIniziaCon("");
-        Prova::clicca(f, "Cancella");
-        db::Database::impostaGuasto({});
-        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
-        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(1));
+        for (const char *passo : {"DELETE FROM TabellaDocumenti", "DELETE FROM TabellaRigheDocumenti"}) {
+            db::Database::impostaGuasto([passo](const QString &sql) {
+                if (sql.contains(QLatin1String(passo)))
+                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
+            });
+            amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
+            amb.copione().messaggioCheIniziaCon("");
+            Prova::clicca(f, "Cancella");
+            db::Database::impostaGuasto({});
+            QVERIFY(amb.copione().testi().constLast().contains("guasto di prova"));
+            QVERIFY(!amb.copione().testi().contains("CANCELLAZIONE EFFETTUATA"));
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(1));
+            QCOMPARE(casella(f, "Indice")->text(), QString::number(k));
+        }
         amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
         amb.copione().messaggio("CANCELLAZIONE EFFETTUATA");
         Prova::clicca(f, "Cancella");
@@ -463,6 +484,11 @@ private slots:
         Ambiente amb;
         QVERIFY(amb.copiaRisorsa("offerta.rpt"));
         QVERIFY(amb.copiaRisorsa("OffertaNoSconto.rpt"));
+        // The firm's clauses print only where the settings switch them on.
+        const bool clausole = sconto != 0;
+        database().inserisci("Configurazioni", {{"RagSociale", "DITTA PROVA SRL"}, {"VisualizzaIntestazione", -1},
+                                                {"MessaggioSuOfferte", "VALIDITA' 30 GIORNI"},
+                                                {"MostraClausoleOfferte", clausole ? -1 : 0}});
         auto *f = nuova("ROSSI & FIGLI", 2, sconto);
         amb.copione().messaggio("SELEZIONARE UN DOCUMENTO");
         f->impostaModificatoPerProva(false);
@@ -477,6 +503,9 @@ private slots:
         QVERIFY2(testo.contains("ROSSI & FIGLI"), qPrintable(testo));
         QVERIFY(testo.contains("Riga 2"));
         QVERIFY(testo.contains(sconto ? "439,20" : "488,00"));
+        QVERIFY(testo.contains("DITTA PROVA SRL"));
+        QCOMPARE(testo.contains("VALIDITA' 30 GIORNI"), clausole);
+        QCOMPARE(testo.contains("%Sc"), sconto != 0);
     }
 
     void stampaSenzaModello()
