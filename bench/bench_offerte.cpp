@@ -23,11 +23,11 @@
 
 namespace {
 
-// Best of five, in milliseconds.
-double misura(const std::function<void()> &passo)
+// Best of n runs, in milliseconds.
+double misura(const std::function<void()> &passo, int volte = 5)
 {
     double migliore = 1e18;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < volte; ++i) {
         QElapsedTimer t;
         t.start();
         passo();
@@ -127,7 +127,8 @@ int main(int argc, char *argv[])
                        " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' AND Indice <> 0 LIMIT 1");
          }));
 
-    // Saves among 1.7 million rows: checks, then the one transaction.
+    // Saves among 1.7 million rows: checks, then the one transaction. Each ends in the
+    // disk's flush, so they take the best of more runs.
     offerte::DatiOfferta o;
     {
         const auto caricata = offerte::carica(d, indice);
@@ -158,7 +159,7 @@ int main(int argc, char *argv[])
          misura([&] {
              offerte::verificaSalvataggio(d, o);
              offerte::salva(d, o);
-         }),
+         }, 25),
          misura([&] {
              d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
              d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
@@ -170,7 +171,7 @@ int main(int argc, char *argv[])
                       {500, o.indiceCliente, o.cliente, indice});
              righeNude(indice);
              t.conferma();
-         }));
+         }, 25));
     qint64 numero = 20000;
     riga("save of a new quote, 17 rows",
          misura([&] {
@@ -179,7 +180,7 @@ int main(int argc, char *argv[])
              n.nroDoc = ++numero;
              offerte::verificaSalvataggio(d, n);
              offerte::salva(d, n);
-         }),
+         }, 25),
          misura([&] {
              db::Transazione t(d, true);
              d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
@@ -190,6 +191,6 @@ int main(int argc, char *argv[])
                       {numero, o.indiceCliente, o.cliente, k});
              righeNude(k);
              t.conferma();
-         }));
+         }, 25));
     return 0;
 }
