@@ -90,6 +90,20 @@ int main(int argc, char *argv[])
              d.scorri("SELECT a.*, l.Prezzo FROM TabellaArticoli a JOIN TabellaListino l ON l.IndiceArticolo = a.Indice"
                       " ORDER BY a.CodiceArticolo", {}, [](const db::RigaCorrente &) {});
          }));
+    // The same query as the look-up's, its rows stepped through without reading them.
+    riga("  look-up against its own query",
+         misura([&] { offerte::cercaArticoli(d, offerte::CampoRicerca::Codice, "", 1, 2); }),
+         misura([&] {
+             d.scorri("SELECT a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, a.Iva,"
+                      " v.Prezzo, v.Sconto1, v.Sconto2, p.Prezzo, p.Sconto1, p.Sconto2"
+                      " FROM TabellaArticoli a"
+                      " LEFT JOIN TabellaListino v ON v.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 1 ORDER BY l.Indice LIMIT 1)"
+                      " LEFT JOIN TabellaListino p ON p.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 2 ORDER BY l.Indice LIMIT 1)"
+                      " WHERE a.CodiceArticolo >= '' AND a.CodiceArticolo < char(1114111)"
+                      " ORDER BY a.CodiceArticolo, a.Indice", {}, [](const db::RigaCorrente &) {});
+         }));
     std::vector<QStringList> righe;
     for (int i = 0; i < 500; ++i) {
         QStringList c;
