@@ -169,42 +169,53 @@ int main(int argc, char *argv[])
                             " Note = '', IntestazioneOfferta = '', TotImponibile = 0, TotImposta = 0, Totale = 170,"
                             " TotImponibileAcq = 0, TotImpostaAcq = 0, TotaleAcq = 0, ImpobibileMar = 0, ImpostaMar = 0,"
                             " TotaleMar = 0, TotaleMarPerc = 0, ImponibileSconto = 0";
-    riga("save of a stored quote, 17 rows",
-         misura([&] {
-             offerte::verificaSalvataggio(d, o);
-             offerte::salva(d, o);
-         }, 25),
-         misura([&] {
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             db::Transazione t(d, true);
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {500, o.indiceCliente, o.cliente, indice});
-             righeNude(indice);
-             t.conferma();
-         }, 25));
     qint64 numero = 20000;
-    riga("save of a new quote, 17 rows",
-         misura([&] {
-             offerte::DatiOfferta n = o;
-             n.indice = 0;
-             n.nroDoc = ++numero;
-             offerte::verificaSalvataggio(d, n);
-             offerte::salva(d, n);
-         }, 25),
-         misura([&] {
-             db::Transazione t(d, true);
-             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
-                       " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {++numero});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {numero, o.indiceCliente, o.cliente, k});
-             righeNude(k);
-             t.conferma();
-         }, 25));
+    for (const bool flush : {true, false}) {
+        // Without the flush the figures show the work of the program itself.
+        d.eseguiScript(flush ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+        riga(flush ? "save of a stored quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::verificaSalvataggio(d, o);
+                 offerte::salva(d, o);
+             }, 25),
+             misura([&] {
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 db::Transazione t(d, true);
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {500, o.indiceCliente, o.cliente, indice});
+                 righeNude(indice);
+                 t.conferma();
+             }, 25));
+        riga(flush ? "save of a new quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::DatiOfferta n = o;
+                 n.indice = 0;
+                 n.nroDoc = ++numero;
+                 offerte::verificaSalvataggio(d, n);
+                 offerte::salva(d, n);
+             }, 25),
+             misura([&] {
+                 ++numero;
+                 const auto controlli = [&] {
+                     d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
+                               " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {numero});
+                     d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1",
+                             {o.cliente});
+                 };
+                 controlli();
+                 db::Transazione t(d, true);
+                 controlli();
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {numero, o.indiceCliente, o.cliente, k});
+                 righeNude(k);
+                 t.conferma();
+             }, 25));
+    }
     return 0;
 }
