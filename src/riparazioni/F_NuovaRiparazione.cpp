@@ -17,12 +17,14 @@
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
+#include "riparazioni/StampaRicevuta.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -84,12 +86,6 @@ QString letto(const QString &testo)
 } // namespace
 
 std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::installaPannelli()
-{
-    static std::function<void(F_NuovaRiparazione *)> gancio;
-    return gancio;
-}
-
-std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::stampaRicevuta()
 {
     static std::function<void(F_NuovaRiparazione *)> gancio;
     return gancio;
@@ -261,17 +257,15 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     connect(ui->Avanti, &QToolButton::clicked, this, &F_NuovaRiparazione::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_NuovaRiparazione::Indietro_Click);
 
-    // Print options, saved as they are chosen with the mouse.
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) {
-        if (ui->ConAnteprima->isChecked())
-            ui->Diretta->setChecked(false);
-        salvaOpzioniStampa();
-    });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) {
-        if (ui->Diretta->isChecked())
-            ui->ConAnteprima->setChecked(false);
-        salvaOpzioniStampa();
-    });
+    // Print options, saved as they are chosen, once the click has set them (a mouse
+    // release seen before the button takes it would store the previous choice). A
+    // chosen option stays chosen when clicked again, as option buttons do.
+    for (QRadioButton *scelta : {ui->ConAnteprima, ui->Diretta})
+        connect(scelta, &QAbstractButton::clicked, this, [this, scelta] {
+            ui->ConAnteprima->setChecked(scelta == ui->ConAnteprima);
+            ui->Diretta->setChecked(scelta == ui->Diretta);
+            salvaOpzioniStampa();
+        });
     connect(ui->ConPrezzi, &QAbstractButton::toggled, this, [](bool spuntato) {
         Archivio::tentaInSilenzio(
             [&] { SalvaVariabileTesto(ChiaveConPrezzi, spuntato ? QStringLiteral("1") : QStringLiteral("0")); });
@@ -370,8 +364,7 @@ void F_NuovaRiparazione::Command1_Click()
         Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
         return;
     }
-    if (indice() != 0 && stampaRicevuta())
-        stampaRicevuta()(this);
+    stampaRicevuta(indice(), ui->ConAnteprima->isChecked(), ui->ConPrezzi->isChecked());
 }
 
 void F_NuovaRiparazione::salvaOpzioniStampa()
