@@ -88,6 +88,12 @@ int main(int argc, char *argv[])
         d.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' ORDER BY Tecnico DESC");
         d.scalare("SELECT MAX(NumeroRiparazione) FROM TabellaRiparazioni");
     });
+    const double apertura = misura([&] {
+        nuovaScheda(d);
+        riparazioni::carica(d, chiave);
+    });
+    std::printf("opening on a stored repair (eight lists, load): %.2f ms, bare SQL %.2f ms, ratio %.2f\n", apertura,
+                nudoNuova + nudoCarica, apertura / (nudoNuova + nudoCarica));
     std::printf("load of a stored repair: %.3f ms, bare SQL %.3f ms, ratio %.1f\n", carica, nudoCarica,
                 carica / nudoCarica);
     std::printf("new sheet (eight lists, next number): %.2f ms, bare SQL %.2f ms, ratio %.2f\n", nuova, nudoNuova,
