@@ -103,6 +103,9 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
     ui->Saldato->addItem(QStringLiteral("Saldato"));
+    // The list's one entry is no default: a new repair is not paid.
+    ui->Saldato->setCurrentIndex(-1);
+    ui->Saldato->clearEditText();
     for (int i = 1; i <= 5; ++i) {
         QLabel *nome = findChild<QLabel *>(QStringLiteral("NomeCampoOpzioni%1").arg(i));
         Aspetto::sfondo(nome, ColoreNomeCampo);

@@ -240,6 +240,7 @@ private slots:
         QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
         QCOMPARE(testo(f, "Data"), oggi());
         QCOMPARE(testo(f, "Stato"), QString("In Corso"));
+        QCOMPARE(testo(f, "Saldato"), QString());
         QVERIFY(!f->modificato());
     }
 
@@ -385,6 +386,7 @@ private slots:
         QCOMPARE(r->marca.size(), 150);
         QCOMPARE(r->oreTecnico, std::optional<double>(1.5));
         QCOMPARE(r->prezzoDocumento, std::optional<double>(1234.5));
+        QCOMPARE(r->saldato, QString());
         QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'Bianchi Srl' AND Indirizzo = 'Via Po 3'"), 1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaTecnici WHERE Tecnico = 'Luca'"), 1);
 
