@@ -19,6 +19,7 @@
 #include "platform/Dialoghi.h"
 #include "riparazioni/StampaRicevuta.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -102,6 +103,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     // Each option button is cleared alone: with no saved choice neither is selected.
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
+    // The technician box is narrow: its list shows whole names.
+    ui->Tecnico->view()->setMinimumWidth(Aspetto::pixel(2400));
     ui->Saldato->addItem(QStringLiteral("Saldato"));
     // The list's one entry is no default: a new repair is not paid.
     ui->Saldato->setCurrentIndex(-1);
