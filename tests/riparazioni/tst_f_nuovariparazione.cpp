@@ -517,6 +517,26 @@ private slots:
         QCOMPARE(acconto->text(), QString("1234567890"));
     }
 
+    // The sheet's own number typed as "07" is its number; a refused save leaves the
+    // price following the boxes again.
+    void numeroConZeroEPrezzoDopoUnRifiuto()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(7);
+        auto *f = apri(indice);
+        scrivi(f, "NumeroRiparazione", "07");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE NumeroRiparazione = 7"), 1);
+
+        scrivi(f, "Cliente", "");
+        amb.copione().messaggio(riparazioni::MessaggioCampiObbligatori);
+        Prova::clicca(f, "Registra");
+        scrivi(f, "PrezzoDurataIntervento", "40,00");
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("60,00"));
+    }
+
     void cancellaLasciandoGliInterventi()
     {
         Ambiente amb;
