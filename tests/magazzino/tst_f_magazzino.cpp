@@ -10,6 +10,7 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/SchedaArticolo.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractItemView>
@@ -455,6 +456,46 @@ private slots:
         Prova::clicca(f, "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {caldaia}), 2);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 5", {filtro}), 1);
+    }
+
+    // Every price look-up takes an article's first row of a list number, so a second row
+    // of that number would hold a price no document ever uses.
+    void listinoGiaPresente()
+    {
+        apri();
+        nuovoArticolo("NEW3", "Raccordo");
+        copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const qint64 nuovo = combo("Indice")->currentText().toLongLong();
+        box("NumeroListino")->setText("1");
+        box("Prezzo")->setText("12,50");
+        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
+                            "MODIFICARLO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
+        QCOMPARE(box("Prezzo")->text(), QStringLiteral("12,50"));   // kept, to be put on the row
+        // The stored row changed through the grid: one row, the new price.
+        Griglia *g = griglia("RigheListino");
+        clicRiga(g, 1, 2);
+        box("Prezzo")->setText("12,50");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
+        QCOMPARE(db().scalare("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}).toDouble(), 12.5);
+        QCOMPARE(colonna(g, 3), QStringList{"12,50"});
+
+        // A row renumbered onto another list of the article is refused too.
+        caricaDaElenco("CAL1");
+        clicRiga(g, rigaDi(g, 2, "2"), 2);
+        box("NumeroListino")->setText("1");
+        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
+                            "MODIFICARLO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 2", {caldaia}), 1);
+        // The write checks again, for a row another workstation added after the window's check.
+        magazzino::RigaListino doppia;
+        doppia.numeroListino = 2;
+        QVERIFY(!magazzino::salvaListino(db(), caldaia, doppia));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {caldaia}), 2);
     }
 
     // --- Movements -------------------------------------------------------------------
