@@ -82,6 +82,10 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
 
     Eventi::click(ui->Ins, this, &F_Magazzino::Ins_Click);
     Eventi::click(ui->NuovoListino, this, &F_Magazzino::NuovoListino_Click);
+    // Its place is kept while hidden, so showing it never widens the window.
+    QSizePolicy politica = ui->NuovoListino->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    ui->NuovoListino->setSizePolicy(politica);
     Eventi::change(ui->IndiceListino, this, &F_Magazzino::IndiceListino_Change);
     connect(ui->RigheListino, &Griglia::click, this, [this] { RigheListino_Click(); });
     connect(ui->RigheListino, &Griglia::dblClick, this, [this] { RigheListino_DblClick(); });
@@ -665,7 +669,8 @@ void F_Magazzino::DimensionaGriglia2_Click()
                                 QStringLiteral("Tipo Mov."), QStringLiteral("Cod.Articolo"),
                                 QStringLiteral("Descrizione Articolo"), QStringLiteral("Prezzo"),
                                 QStringLiteral("Seriale"), QString(), QStringLiteral("Proprietario")};
-    const int larghezze[] = {0, 0, 0, 1000, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
+    // The date column is wide enough for a whole dd/mm/yyyy date.
+    const int larghezze[] = {0, 0, 0, 1200, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
     for (int c = 0; c < 12; ++c) {
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);

@@ -614,6 +614,37 @@ private slots:
         QCOMPARE(copione().stampe().size(), 1);
     }
 
+    // A price too long for its 7 places loses its thousands points, never its first digits.
+    void stampaElencoPrezziAlti()
+    {
+        SalvaVariabileTesto("F_Magazzino_ListinoRic", "");
+        apri();
+        Prova::clicca(f, "StampaArticoli");
+        const QStringList righe = Stampe::righe(db());
+        QVERIFY2(righe.at(3).endsWith(QStringLiteral("| Prezzo|  Iva|°Listino|Q.tà|")), qPrintable(righe.at(3)));
+        QVERIFY2(righe.at(5).endsWith(QStringLiteral("|1234,50|   22|       1|   0|")), qPrintable(righe.at(5)));
+        QVERIFY2(righe.at(6).endsWith(QStringLiteral("|1100,00|   22|       2|   0|")), qPrintable(righe.at(6)));
+        QCOMPARE(righe.at(5).size(), 96);
+    }
+
+    void numeroNelPosto_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("caratteri");
+        QTest::addColumn<QString>("stampato");
+        QTest::newRow("entra") << "45,50" << 7 << "45,50";
+        QTest::newRow("senza i punti") << "2.500,00" << 7 << "2500,00";
+        QTest::newRow("non entra") << "12.345.678,00" << 7 << "*******";
+        QTest::newRow("giacenza lunga") << "12345" << 4 << "****";
+    }
+    void numeroNelPosto()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, caratteri);
+        QFETCH(QString, stampato);
+        QCOMPARE(magazzino::numeroNelPosto(testo, caratteri), stampato);
+    }
+
     void stampaApparecchiature()
     {
         const qint64 rossi = db().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "Citta"},
