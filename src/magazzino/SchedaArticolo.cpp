@@ -8,8 +8,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace magazzino {
 
 bool codiceUsato(db::Database &db, const QString &codice, qint64 indice)
@@ -200,15 +198,6 @@ QString nomeCliente(db::Database &db, qint64 indiceCliente)
         .toString();
 }
 
-QString numeroNelPosto(const QString &testo, int caratteri)
-{
-    if (testo.size() <= caratteri)
-        return testo;
-    QString senzaMigliaia = testo;
-    senzaMigliaia.remove(QLatin1Char('.'));
-    return senzaMigliaia.size() <= caratteri ? senzaMigliaia : QString(caratteri, QLatin1Char('*'));
-}
-
 QStringList righeStampaElenco(const QString &data, const Filtri &f, const QList<QStringList> &righe,
                               const QList<int> &larghezze)
 {
@@ -224,12 +213,7 @@ QStringList righeStampaElenco(const QString &data, const Filtri &f, const QList<
     for (int c = 0; c < larghezze.size(); ++c)
         aDestra << (c < 1 || c > 3);
     for (int r = 0; r < righe.size(); ++r) {
-        QStringList celle = righe.at(r);
-        if (r > 0)
-            for (int c = 0; c < celle.size() && c < larghezze.size(); ++c)
-                if (aDestra.at(c))
-                    celle[c] = numeroNelPosto(celle.at(c), std::min(larghezze.at(c) / 105, 100));
-        l << Stampe::rigaStampa(celle, larghezze, aDestra);
+        l << Stampe::rigaStampa(righe.at(r), larghezze, aDestra);
         if (r == 0)
             l << righello;
     }

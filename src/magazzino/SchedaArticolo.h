@@ -110,14 +110,9 @@ QString nomeCliente(db::Database &db, qint64 indiceCliente);
 
 // ---- The list print ----
 
-// A number cell of the list print in its `caratteri` places: whole when it fits, else
-// without its thousands points, else all "*" (a cut number would print another amount:
-// "2.500,00" in 7 places is "2500,00", never ".500,00").
-QString numeroNelPosto(const QString &testo, int caratteri);
-
 // The lines of the article list print: date, the filters that are set, the rows of the
 // grid (row 0 the headings) cut to their columns, code, description and unit on the
-// left, the rest on the right, the numbers of the rows through numeroNelPosto.
+// left, the rest on the right.
 QStringList righeStampaElenco(const QString &data, const Filtri &filtri, const QList<QStringList> &righe,
                               const QList<int> &larghezze);
 

@@ -11,6 +11,8 @@
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/SchedaArticolo.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "riparazioni/F_NuovaRiparazione.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractItemView>
@@ -543,6 +545,8 @@ private slots:
         QTest::newRow("documento di scarico") << "Documento di Scarico" << "F_DocumentoCaricoScarico";
         QTest::newRow("intervento") << "Intervento" << "F_SchedaIntervento";
         QTest::newRow("apparecchiature") << "Apparecchiature" << "F_ApparecchiatureCliente";
+        QTest::newRow("noleggio") << "Noleggio" << "F_NoleggioApparecchiature";
+        QTest::newRow("riparazione") << "Riparazione" << "F_NuovaRiparazione";
         QTest::newRow("altro tipo") << "Vendita" << "";
     }
     void proprietariAperti()
@@ -552,6 +556,8 @@ private slots:
         Finestre::registra<F_DocumentoCaricoScarico>();
         Finestre::registra<F_SchedaIntervento>();
         Finestre::registra<F_ApparecchiatureCliente>();
+        Finestre::registra<F_NoleggioApparecchiature>();
+        Finestre::registra<F_NuovaRiparazione>();
         const qint64 rossi = db().inserisci("TabellaContatti", {"RagSociale"}, {"Rossi Srl"});
         qint64 chiave = 5;
         db().esegui("DELETE FROM TabellaMovimentiMagazzino");
@@ -563,6 +569,12 @@ private slots:
         if (tipo == QLatin1String("Intervento"))
             chiave = db().inserisci("TabellaInterventi", {"NumeroIntervento", "Data", "Cliente", "IndiceCliente"},
                                     {41, "2024-01-01", "Rossi Srl", rossi});
+        if (tipo == QLatin1String("Noleggio"))
+            chiave = db().inserisci("TabellaNoleggi", {{"NumeroNoleggio", 43}, {"Data", "2024-01-01"},
+                                                       {"Cliente", "Rossi Srl"}, {"IndiceCliente", rossi}});
+        if (tipo == QLatin1String("Riparazione"))
+            chiave = db().inserisci("TabellaRiparazioni", {{"NumeroRiparazione", 44}, {"Data", "2024-01-01"},
+                                                           {"Cliente", "Rossi Srl"}, {"IndiceCliente", rossi}});
         db().esegui("DELETE FROM TabellaMovimentiArticoli");
         movimento(filtro, tipo, 1, "2024-01-01", chiave, {}, rossi, QString::number(rossi));
         apri();
@@ -584,6 +596,10 @@ private slots:
             QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NroDoc")->text(), QStringLiteral("12"));
         if (finestra == QLatin1String("F_SchedaIntervento"))
             QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroIntervento")->text(), QStringLiteral("41"));
+        if (finestra == QLatin1String("F_NoleggioApparecchiature"))
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroNoleggio")->text(), QStringLiteral("43"));
+        if (finestra == QLatin1String("F_NuovaRiparazione"))
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroRiparazione")->text(), QStringLiteral("44"));
         QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);
     }
 
@@ -625,24 +641,6 @@ private slots:
         QVERIFY2(righe.at(5).endsWith(QStringLiteral("|1234,50|   22|       1|   0|")), qPrintable(righe.at(5)));
         QVERIFY2(righe.at(6).endsWith(QStringLiteral("|1100,00|   22|       2|   0|")), qPrintable(righe.at(6)));
         QCOMPARE(righe.at(5).size(), 96);
-    }
-
-    void numeroNelPosto_data()
-    {
-        QTest::addColumn<QString>("testo");
-        QTest::addColumn<int>("caratteri");
-        QTest::addColumn<QString>("stampato");
-        QTest::newRow("entra") << "45,50" << 7 << "45,50";
-        QTest::newRow("senza i punti") << "2.500,00" << 7 << "2500,00";
-        QTest::newRow("non entra") << "12.345.678,00" << 7 << "*******";
-        QTest::newRow("giacenza lunga") << "12345" << 4 << "****";
-    }
-    void numeroNelPosto()
-    {
-        QFETCH(QString, testo);
-        QFETCH(int, caratteri);
-        QFETCH(QString, stampato);
-        QCOMPARE(magazzino::numeroNelPosto(testo, caratteri), stampato);
     }
 
     void stampaApparecchiature()
