@@ -28,30 +28,9 @@ struct Errore {
 
 } // namespace
 
-QString percorsoReale(const QString &percorsoWindows)
-{
-    QString p = percorsoWindows;
-    p.replace(u'\\', u'/');
-    if (p.size() < 2 || p.at(1) != u':' || p.at(0).toLower() != u'c')
-        return {};
-    QString reale = Percorsi::casa();
-    for (const QString &elemento : p.mid(2).split(u'/', Qt::SkipEmptyParts)) {
-        const QDir cartella(reale);
-        QString trovato = elemento;
-        if (!QFileInfo::exists(cartella.filePath(elemento)))
-            for (const QString &n : cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                if (n.compare(elemento, Qt::CaseInsensitive) == 0) {
-                    trovato = n;
-                    break;
-                }
-        reale = cartella.filePath(trovato);
-    }
-    return reale;
-}
+QString cartellaInstallazione() { return Percorsi::trova(QStringLiteral("c:\\programmi\\zentaro\\")); }
 
-QString cartellaInstallazione() { return percorsoReale(QStringLiteral("c:\\programmi\\zentaro\\")); }
-
-QString fileConfigurazione() { return percorsoReale(QStringLiteral("C:\\PROGRAMMI\\ZENTARO\\DBCONF.MDB")); }
+QString fileConfigurazione() { return Percorsi::trova(QStringLiteral("C:\\PROGRAMMI\\ZENTARO\\DBCONF.MDB")); }
 
 bool installato()
 {
@@ -101,7 +80,7 @@ QString fileArchivioDati(QString &errore)
     const QString cartella = percorsoArchivioFatturazione();
     const QString nome = nomeArchivioFatturazione();
     const QString windows = (cartella + u'/' + nome).toUpper();
-    const QString reale = percorsoReale(windows);
+    const QString reale = Percorsi::trova(windows);
     if (cartella.isEmpty() || nome.isEmpty() || reale.isEmpty() || !QFileInfo(reale).isFile()) {
         errore = QStringLiteral("archivio di Zentaro non trovato: %1").arg(windows);
         return {};
