@@ -127,6 +127,11 @@ EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, co
     const QString sqlCerca = QStringLiteral("SELECT Indice, %1 FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1")
                                  .arg(Campi.join(QStringLiteral(", ")));
 
+    // The widths once for the run: looking them up costs more than a customer's write.
+    QList<int> larghezze;
+    for (const QString &campo : Campi)
+        larghezze << core::larghezzaCampo(QStringLiteral("TabellaContatti"), campo);
+
     db::Transazione corsa(d, true);
     try {
         for (const RigaJet &r : righe) {
@@ -135,8 +140,9 @@ EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, co
                 valori << r.valore(campo);
             if (valori.front().isNull())
                 throw Errore{QStringLiteral("un cliente di Zentaro non ha la ragione sociale")};
-            if (const auto e = core::testoTroppoLungo(QStringLiteral("TabellaContatti"), Campi, valori))
-                throw Errore{core::messaggioTestoTroppoLungo(e)};
+            for (int i = 0; i < Campi.size(); ++i)
+                if (larghezze[i] > 0 && valori[i].toString().size() > larghezze[i])
+                    throw Errore{core::messaggioTestoTroppoLungo({Campi[i], larghezze[i]})};
             db::Transazione cliente(d);
             QVariantList attuale;
             d.scorri(sqlCerca, {valori.front()}, [&](const db::RigaCorrente &riga) {
