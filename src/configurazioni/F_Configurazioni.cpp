@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QVBoxLayout>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,7 +116,11 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
             const int posto = ui->SSTab1->indexOf(ui->TabUtility);
             const QString titolo = pannello->windowTitle().isEmpty() ? ui->SSTab1->tabText(posto)
                                                                      : pannello->windowTitle();
-            ui->FrameImportazioneZentaro->setParent(pannello);
+            // Below the panel's left column, where it leaves room.
+            if (auto *colonna = pannello->findChild<QVBoxLayout *>(QStringLiteral("l_sinistra")))
+                colonna->insertWidget(qMax(0, colonna->count() - 1), ui->FrameImportazioneZentaro);
+            else
+                ui->FrameImportazioneZentaro->setParent(pannello);
             ui->SSTab1->removeTab(posto);
             ui->TabUtility->deleteLater();
             ui->TabUtility = nullptr;

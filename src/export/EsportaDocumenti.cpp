@@ -147,7 +147,8 @@ Esito esportaTesto(const std::vector<Documento> &documenti, const QString &tipo,
         testo += blocco(tipo, d);
     QSaveFile uscita(file);
     if (!uscita.open(QIODevice::WriteOnly) || uscita.write(Windows1252::codifica(testo)) < 0 || !uscita.commit())
-        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + uscita.errorString()};
+        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: impossibile scrivere il file %1 (%2)")
+                           .arg(QDir::toNativeSeparators(file), uscita.errorString())};
     return {true, {}};
 }
 

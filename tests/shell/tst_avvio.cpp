@@ -277,6 +277,23 @@ private slots:
                  attiva ? 1 : 0);
     }
 
+    // "Esporta Int./Rip. in Zentaro" opens nothing while Zentaro's folder holds no
+    // file, whatever the case of its name.
+    void esportaInZentaro()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        amb.copione().messaggio(QStringLiteral("ZENTARO NON RISULTA INSTALLATO, OPERAZIONE NON CONSENTITA"));
+        a->mEsportaIntRip_Click();
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY(prova::installaZentaro(casa.path(), {}));
+        a->mEsportaIntRip_Click();
+        QDir(casa.filePath(QStringLiteral("Programmi"))).removeRecursively();
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+    }
+
     void grigliaDelGiorno()
     {
         Ambiente amb;
