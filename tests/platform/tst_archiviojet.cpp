@@ -131,6 +131,13 @@ private slots:
         QVERIFY(jet.apri(file));
         QVERIFY(!jet.righe(QStringLiteral("CliFor"), [](const RigaJet &) { return true; }));
         QVERIFY(jet.errore().contains(QStringLiteral("CliFor")));
+        // A value longer than the reader takes whole refuses the table, not the value cut.
+        ArchivioJet corto(15);
+        const QString lunga = dir.filePath(QStringLiteral("lunga.mdb"));
+        QVERIFY(prova::scriviArchivioJet(lunga, {clienti()}));
+        QVERIFY(corto.apri(lunga));
+        QVERIFY(!corto.righe(QStringLiteral("CliFor"), [](const RigaJet &) { return true; }));
+        QVERIFY(corto.errore().contains(QStringLiteral("infoNote")));
         // The catalog's own table is not one of the file's tables to a reader.
         QCOMPARE(esegui(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}), QStringLiteral("path_arc\n"));
     }
