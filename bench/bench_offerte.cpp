@@ -1,7 +1,7 @@
 // The quotes on 100,000 quotes of 17 rows (1.7 million rows) and 100,000 articles with
 // two price lists each: load by number, the look-up with an empty text, one totals pass
-// over 500 rows, the archive's list with its total, and one save of a stored quote,
-// each against the bare SQL in the same run.
+// over 500 rows, the archive's list with its total, the number check, and the save of a
+// stored and of a new quote, each against the bare SQL in the same run.
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
@@ -10,6 +10,8 @@
 #include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 #include "schema/Schema.h"
+
+#include "Banco.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,35 +25,16 @@
 
 namespace {
 
-// Best of n runs, in milliseconds.
-double misura(const std::function<void()> &passo, int volte = 5)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
-
-void riga(const char *cosa, double misurato, double nudo)
-{
-    std::printf("%-46s %9.3f ms  bare SQL %9.3f ms  ratio %.2f\n", cosa, misurato, nudo, misurato / nudo);
-}
+using banco::misura;
+using banco::riga;
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva prova;
+    const QString archivio = prova.archivio;
     auto &d = db::Database::istanza();
     {
         db::Transazione t(d);
@@ -90,6 +73,20 @@ int main(int argc, char *argv[])
              d.scorri("SELECT a.*, l.Prezzo FROM TabellaArticoli a JOIN TabellaListino l ON l.IndiceArticolo = a.Indice"
                       " ORDER BY a.CodiceArticolo", {}, [](const db::RigaCorrente &) {});
          }));
+    // The same query as the look-up's, its rows stepped through without reading them.
+    riga("  look-up against its own query",
+         misura([&] { offerte::cercaArticoli(d, offerte::CampoRicerca::Codice, "", 1, 2); }),
+         misura([&] {
+             d.scorri("SELECT a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, a.Iva,"
+                      " v.Prezzo, v.Sconto1, v.Sconto2, p.Prezzo, p.Sconto1, p.Sconto2"
+                      " FROM TabellaArticoli a"
+                      " LEFT JOIN TabellaListino v ON v.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 1 ORDER BY l.Indice LIMIT 1)"
+                      " LEFT JOIN TabellaListino p ON p.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 2 ORDER BY l.Indice LIMIT 1)"
+                      " WHERE a.CodiceArticolo >= '' AND a.CodiceArticolo < char(1114111)"
+                      " ORDER BY a.CodiceArticolo, a.Indice", {}, [](const db::RigaCorrente &) {});
+         }));
     std::vector<QStringList> righe;
     for (int i = 0; i < 500; ++i) {
         QStringList c;
@@ -98,7 +95,7 @@ int main(int argc, char *argv[])
         c[offerte::ColPrezzoAcq] = "8";
         righe.push_back(c);
     }
-    std::printf("%-46s %9.3f ms\n", "totals pass, 500 rows",
+    std::printf("%-44s %9.3f ms\n", "totals pass, 500 rows",
                 misura([&] { auto r = righe; offerte::calcolaTotali(r); }));
 
     // The archive window: every quote listed (no date bound), then a customer prefix.
@@ -155,42 +152,53 @@ int main(int argc, char *argv[])
                             " Note = '', IntestazioneOfferta = '', TotImponibile = 0, TotImposta = 0, Totale = 170,"
                             " TotImponibileAcq = 0, TotImpostaAcq = 0, TotaleAcq = 0, ImpobibileMar = 0, ImpostaMar = 0,"
                             " TotaleMar = 0, TotaleMarPerc = 0, ImponibileSconto = 0";
-    riga("save of a stored quote, 17 rows",
-         misura([&] {
-             offerte::verificaSalvataggio(d, o);
-             offerte::salva(d, o);
-         }, 25),
-         misura([&] {
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             db::Transazione t(d, true);
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {500, o.indiceCliente, o.cliente, indice});
-             righeNude(indice);
-             t.conferma();
-         }, 25));
     qint64 numero = 20000;
-    riga("save of a new quote, 17 rows",
-         misura([&] {
-             offerte::DatiOfferta n = o;
-             n.indice = 0;
-             n.nroDoc = ++numero;
-             offerte::verificaSalvataggio(d, n);
-             offerte::salva(d, n);
-         }, 25),
-         misura([&] {
-             db::Transazione t(d, true);
-             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
-                       " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {++numero});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {numero, o.indiceCliente, o.cliente, k});
-             righeNude(k);
-             t.conferma();
-         }, 25));
+    for (const bool flush : {true, false}) {
+        // Without the flush the figures show the work of the program itself.
+        d.eseguiScript(flush ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+        riga(flush ? "save of a stored quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::verificaSalvataggio(d, o);
+                 offerte::salva(d, o);
+             }, 25),
+             misura([&] {
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 db::Transazione t(d, true);
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {500, o.indiceCliente, o.cliente, indice});
+                 righeNude(indice);
+                 t.conferma();
+             }, 25));
+        riga(flush ? "save of a new quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::DatiOfferta n = o;
+                 n.indice = 0;
+                 n.nroDoc = ++numero;
+                 offerte::verificaSalvataggio(d, n);
+                 offerte::salva(d, n);
+             }, 25),
+             misura([&] {
+                 ++numero;
+                 const auto controlli = [&] {
+                     d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
+                               " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {numero});
+                     d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1",
+                             {o.cliente});
+                 };
+                 controlli();
+                 db::Transazione t(d, true);
+                 controlli();
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {numero, o.indiceCliente, o.cliente, k});
+                 righeNude(k);
+                 t.conferma();
+             }, 25));
+    }
     return 0;
 }
