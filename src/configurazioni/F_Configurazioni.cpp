@@ -22,6 +22,7 @@
 #include "schema/Schema.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -601,7 +602,7 @@ void F_Configurazioni::aggiornaTecnici()
         if (c > 0) g->setTextMatrix(0, c, titoli.at(c));
         if (c == 0) g->setColWidth(c, 0);
         else if (c < caselle.size()) g->setColWidth(c, Aspetto::twip(caselle.at(c)->width()) + 20);
-        else g->setColWidth(c, 960);
+        else g->setColWidth(c, std::max(960, Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), titoli.at(c)))));
     }
 }
 

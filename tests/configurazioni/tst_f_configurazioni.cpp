@@ -1,5 +1,7 @@
 #include "Ambiente.h"
 
+#include "core/Aspetto.h"
+
 #include "configurazioni/DatiImpostazioni.h"
 #include "configurazioni/F_Configurazioni.h"
 #include "core/F_Pass.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -478,6 +481,11 @@ private slots:
         auto *g = griglia(f, "RigheArt");
         QCOMPARE(g->rows(), 1);
         QCOMPARE(Prova::controllo<QComboBox>(f, "Tecnico")->count(), 0);
+        // Every heading shows whole ("Prz/Ora" under the narrow price boxes).
+        for (int col = 1; col < g->cols(); ++col)
+            QVERIFY2(g->horizontalHeader()->fontMetrics().horizontalAdvance(g->textMatrix(0, col)) + 8
+                         <= Aspetto::pixel(g->colWidth(col)),
+                     qPrintable(g->textMatrix(0, col)));
 
         amb.copione().messaggio("VALORIZZARE CORRETTAMENTE IL CAMPO TECNICO");
         Prova::clicca(f, "Ins");
