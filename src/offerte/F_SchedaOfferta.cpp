@@ -68,20 +68,6 @@ void soloScelta(QWidget *w)
     });
 }
 
-// A mouse release reaches the handlers before the button takes its new state: the action
-// runs on the click that the release makes, and only on one made with the mouse.
-void dopoClicDelMouse(QAbstractButton *b, std::function<void()> azione)
-{
-    auto daMouse = std::make_shared<bool>(false);
-    QObject::connect(b, &QAbstractButton::pressed, b, [daMouse] { *daMouse = false; });
-    Eventi::mouseUp(b, [daMouse](Qt::MouseButton) { *daMouse = true; });
-    QObject::connect(b, &QAbstractButton::clicked, b, [daMouse, azione] {
-        if (*daMouse)
-            azione();
-        *daMouse = false;
-    });
-}
-
 struct DefinizioneColonna {
     int colonna;
     const char *titolo;
@@ -223,8 +209,8 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
         if (acceso) ui->ConAnteprima->setChecked(false);
     });
-    dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
-    dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
 
     // Totals spinner
     Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });
@@ -236,7 +222,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
             [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
     connect(ui->ListinoAcquisto, &QComboBox::activated, this,
             [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
-    dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
+    Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
     // Rows grid and its editor
     Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
