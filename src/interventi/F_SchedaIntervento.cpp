@@ -273,15 +273,17 @@ void F_SchedaIntervento::Form_Load()
     CaricaStati_Click();
     CaricaTecnici_Click();
     CaricaTipoIntervento_Click();
-    if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
-        m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
-
     // A key that no stored sheet answers opens a new one.
     const qint64 daAprire = Globali::IndiceInterventoDaAprire;
     if (daAprire != 0)
         ui->Indice->setEditText(QString::number(daAprire));
-    if (daAprire == 0 || !caricaScheda(Selezione::PerIndice, daAprire))
+    if (daAprire == 0 || !caricaScheda(Selezione::PerIndice, daAprire)) {
         preparaNuovaScheda(true);
+        // After the new sheet's clearing, which would empty it: the calendar's technician
+        // stands in the technicians' entry box, ready to be inserted.
+        if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
+            m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
+    }
     Globali::IndiceInterventoDaAprire = 0;
 
     m_modificato = false;
