@@ -17,6 +17,7 @@
 #include "platform/Dialoghi.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -182,9 +183,18 @@ void F_StatisticheContratti::DimensionaGriglia_Click()
 {
     Griglia *g = ui->RigheArt;
     g->setCols(ac::NumeroColonne);
+    // The date columns' 1000 twips were meant for a narrower font: in this one they cut
+    // the year's last digit. On screen they take what a whole date needs; the list
+    // print keeps its own widths (Command1_Click).
+    const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+    const int dpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96;
+    const int data = (g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + margini) * 1440 / dpi + 1;
     for (int c = 0; c < ac::NumeroColonne; ++c) {
         g->setTextMatrix(0, c, QString::fromUtf8(ac::colonna(c).titolo));
-        g->setColWidth(c, ac::colonna(c).larghezza);
+        int larghezza = ac::colonna(c).larghezza;
+        if (c == ac::ColData || c == ac::ColDal || c == ac::ColAl)
+            larghezza = std::max(larghezza, data);
+        g->setColWidth(c, larghezza);
     }
 }
 
@@ -362,8 +372,10 @@ void F_StatisticheContratti::Command1_Click()
     s.totale = ui->TotaleMovimenti->text();
     s.daIncassare = ui->DaIncassare->text();
     s.incassato = ui->Incassato->text();
-    Stampe::stampaGenerica(
-        ac::righeStampa(Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
+    QList<int> larghezze;
+    for (int c = 0; c < ac::NumeroColonne; ++c)
+        larghezze << ac::colonna(c).larghezza;
+    Stampe::stampaGenerica(ac::righeStampa(Stampe::celleGriglia(*g), larghezze, s, QDate::currentDate()));
 }
 
 void F_StatisticheContratti::Command3_Click()
