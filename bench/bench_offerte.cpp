@@ -90,6 +90,20 @@ int main(int argc, char *argv[])
              d.scorri("SELECT a.*, l.Prezzo FROM TabellaArticoli a JOIN TabellaListino l ON l.IndiceArticolo = a.Indice"
                       " ORDER BY a.CodiceArticolo", {}, [](const db::RigaCorrente &) {});
          }));
+    // The same query as the look-up's, its rows stepped through without reading them.
+    riga("  look-up against its own query",
+         misura([&] { offerte::cercaArticoli(d, offerte::CampoRicerca::Codice, "", 1, 2); }),
+         misura([&] {
+             d.scorri("SELECT a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, a.Iva,"
+                      " v.Prezzo, v.Sconto1, v.Sconto2, p.Prezzo, p.Sconto1, p.Sconto2"
+                      " FROM TabellaArticoli a"
+                      " LEFT JOIN TabellaListino v ON v.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 1 ORDER BY l.Indice LIMIT 1)"
+                      " LEFT JOIN TabellaListino p ON p.Indice = (SELECT l.Indice FROM TabellaListino l"
+                      "   WHERE l.IndiceArticolo = a.Indice AND l.NumeroListino = 2 ORDER BY l.Indice LIMIT 1)"
+                      " WHERE a.CodiceArticolo >= '' AND a.CodiceArticolo < char(1114111)"
+                      " ORDER BY a.CodiceArticolo, a.Indice", {}, [](const db::RigaCorrente &) {});
+         }));
     std::vector<QStringList> righe;
     for (int i = 0; i < 500; ++i) {
         QStringList c;
@@ -155,42 +169,53 @@ int main(int argc, char *argv[])
                             " Note = '', IntestazioneOfferta = '', TotImponibile = 0, TotImposta = 0, Totale = 170,"
                             " TotImponibileAcq = 0, TotImpostaAcq = 0, TotaleAcq = 0, ImpobibileMar = 0, ImpostaMar = 0,"
                             " TotaleMar = 0, TotaleMarPerc = 0, ImponibileSconto = 0";
-    riga("save of a stored quote, 17 rows",
-         misura([&] {
-             offerte::verificaSalvataggio(d, o);
-             offerte::salva(d, o);
-         }, 25),
-         misura([&] {
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             db::Transazione t(d, true);
-             d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
-             d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {500, o.indiceCliente, o.cliente, indice});
-             righeNude(indice);
-             t.conferma();
-         }, 25));
     qint64 numero = 20000;
-    riga("save of a new quote, 17 rows",
-         misura([&] {
-             offerte::DatiOfferta n = o;
-             n.indice = 0;
-             n.nroDoc = ++numero;
-             offerte::verificaSalvataggio(d, n);
-             offerte::salva(d, n);
-         }, 25),
-         misura([&] {
-             db::Transazione t(d, true);
-             d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
-                       " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {++numero});
-             d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
-             const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
-             d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
-                      {numero, o.indiceCliente, o.cliente, k});
-             righeNude(k);
-             t.conferma();
-         }, 25));
+    for (const bool flush : {true, false}) {
+        // Without the flush the figures show the work of the program itself.
+        d.eseguiScript(flush ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+        riga(flush ? "save of a stored quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::verificaSalvataggio(d, o);
+                 offerte::salva(d, o);
+             }, 25),
+             misura([&] {
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 db::Transazione t(d, true);
+                 d.query("SELECT NroDoc, TipoDoc, DataDoc FROM TabellaDocumenti WHERE Indice = ?", {indice});
+                 d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {o.cliente});
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {500, o.indiceCliente, o.cliente, indice});
+                 righeNude(indice);
+                 t.conferma();
+             }, 25));
+        riga(flush ? "save of a new quote, 17 rows" : "  the same without the disk flush",
+             misura([&] {
+                 offerte::DatiOfferta n = o;
+                 n.indice = 0;
+                 n.nroDoc = ++numero;
+                 offerte::verificaSalvataggio(d, n);
+                 offerte::salva(d, n);
+             }, 25),
+             misura([&] {
+                 ++numero;
+                 const auto controlli = [&] {
+                     d.scalare("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = 'Offerta'"
+                               " AND +DataDoc >= '2020-01-01' AND +DataDoc < '2021-01-01' LIMIT 1", {numero});
+                     d.query("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1",
+                             {o.cliente});
+                 };
+                 controlli();
+                 db::Transazione t(d, true);
+                 controlli();
+                 d.esegui("UPDATE TabellaContatti SET RagSociale = ? WHERE Indice = ?", {o.cliente, o.indiceCliente});
+                 const qint64 k = d.inserisci("TabellaDocumenti", {{"Cliente", o.cliente}});
+                 d.esegui("UPDATE TabellaDocumenti SET " + testata + " WHERE Indice = ?",
+                          {numero, o.indiceCliente, o.cliente, k});
+                 righeNude(k);
+                 t.conferma();
+             }, 25));
+    }
     return 0;
 }

@@ -99,7 +99,6 @@ private:
     void rinomina(QWidget *didascalia, const QString &campo);
     void mostraNomeCampo(int n, const QString &testo);
     QComboBox *listino() const;
-    void mostraErrore(const db::DbError &e);
     void Cliente_Change();
     void salvaOpzioniStampa();
 

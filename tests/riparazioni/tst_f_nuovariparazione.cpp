@@ -386,6 +386,27 @@ private slots:
             QCOMPARE(f->focusWidget(), Prova::controllo(f, fuoco));
     }
 
+    // A refusal raised from the parts tab shows the tab that holds the box at fault.
+    void rifiutoDallaSchedaPezzi()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "Nuovo Cliente");
+        auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
+        for (const auto &[campo, valore] : {std::pair<QString, QString>{"Data", "31/02/2024"},
+                                            std::pair<QString, QString>{"Indirizzo", QString(60, 'x')}}) {
+            scrivi(f, "Data", oggi());
+            scrivi(f, campo, valore);
+            schede->setCurrentIndex(1);
+            amb.copione().messaggioCheIniziaCon(campo == "Data" ? QString(riparazioni::MessaggioCampiObbligatori)
+                                                                : QString("IL CAMPO Indirizzo"));
+            Prova::clicca(f, "Registra");
+            QCOMPARE(schede->currentIndex(), 0);
+            QCOMPARE(f->focusWidget(), Prova::controllo(f, campo));
+        }
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 0);
+    }
+
     void scorrimentoFinoAiCapi()
     {
         Ambiente amb;
