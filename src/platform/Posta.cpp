@@ -46,6 +46,8 @@ bool valido(const QString &a)
 
 } // namespace
 
+bool rifiutatoInChiaro(int esito) { return esito == CURLE_USE_SSL_FAILED; }
+
 QByteArray testoMessaggio(const QString &mittente, const Messaggio &m)
 {
     // One line of headers cannot carry a line break typed in a subject.
