@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <curl/curl.h>
@@ -198,6 +199,10 @@ private slots:
         QCOMPARE(destinatari(m[1]), QByteArray("luca@ditta.it"));
         QCOMPARE(oggetto(m[2]), QStringLiteral("Riparazione N°7 del: %1 Cliente: Bianchi").arg(Oggi));
         QCOMPARE(corpo(m[2]), QStringLiteral("Display rotto perché è caduto"));
+        // A date header a mail reader takes: English names and a numeric zone.
+        const QByteArray data = m[0].mid(m[0].indexOf("\r\nDate: ") + 8).split('\r').first();
+        QVERIFY2(QDateTime::fromString(QString::fromLatin1(data), Qt::RFC2822Date).isValid(), data.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("[+-]\\d{4}$")).match(QString::fromLatin1(data)).hasMatch(), data.constData());
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Email FROM TabellaRiparazioni")).toString(), QStringLiteral("Inviata"));
         QCOMPARE(g->textMatrix(1, 5), QStringLiteral("Inviata"));
     }
