@@ -1,6 +1,7 @@
 #include "cantieri/Cantiere.h"
 
 #include "core/ControlliCampi.h"
+#include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
@@ -164,20 +165,12 @@ std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 val
 
 qint64 numeroProposto(db::Database &db)
 {
-    const QVariant massimo = db.scalare("SELECT MAX(NumeroCommessa) FROM TabellaCantieri");
-    return massimo.isNull() || !massimo.isValid() ? 1 : massimo.toLongLong() + 1;
+    return core::numeroSuccessivo(db, "TabellaCantieri", "NumeroCommessa");
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    if (indice != 0) {
-        const QVariant proprio = db.scalare("SELECT NumeroCommessa FROM TabellaCantieri WHERE Indice = ?", {indice});
-        if (proprio.isValid() && !proprio.isNull() && proprio.toLongLong() == numero)
-            return true;
-    }
-    return !db.scalare("SELECT 1 FROM TabellaCantieri WHERE NumeroCommessa = ? AND Indice <> ? LIMIT 1",
-                       {numero, indice})
-                .isValid();
+    return core::numeroDisponibile(db, "TabellaCantieri", "NumeroCommessa", numero, indice);
 }
 
 QString Giorno::testo() const

@@ -19,6 +19,7 @@
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"
+#include "schema/Migrazioni.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -202,6 +203,7 @@ void F_Configurazioni::collegaEventi()
 
     // Technicians.
     Eventi::click(ui->Ins, this, &F_Configurazioni::Ins_Click);
+    connect(ui->Command12, &QPushButton::clicked, this, &F_Configurazioni::Command12_Click);
     Eventi::catena({ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
                     ui->PrezzoAdOraTecnicoACliente, ui->Email});
     Eventi::keyPress(ui->Tipo, [](int &tasto) {
@@ -599,6 +601,24 @@ void F_Configurazioni::caricaNomiTecnici()
     ui->Tecnico->setEditText(QString());
     ui->Tecnico->addItems(impostazioni::nomiTecnici());
     ui->Tecnico->setEditText(QString());
+}
+
+void F_Configurazioni::Command12_Click()
+{
+    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA FUNZIONE IMPORTERA' TUTTI I TECNICI UTILIZZATI NELLE "
+                                           "RIPARAZIONI E NEGLI INTERVENTI, MA CANCELLERA' QUELLI PRESENTI NELLA "
+                                           "CONFIGURAZIONE TECNICI, CONTINUARE CON L'OPERAZIONE?"),
+                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
+        return;
+    // A failed import has its own (silent) ending: no confirmation then.
+    bool riuscita = false;
+    Archivio::tentaInSilenzio([&] { riuscita = schema::importazioneTecnici(Archivio::apri()); });
+    Aggiorna_Click();
+    CaricaTecnici_Click();
+    pulisciCampiTecnici();
+    if (riuscita)
+        Dialoghi::messaggio(QStringLiteral("IMPORTAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }
 
 void F_Configurazioni::RigheArt_Click()

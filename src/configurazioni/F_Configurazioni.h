@@ -61,6 +61,8 @@ public:
     void Ins_Click();
     void CancellaRiga_Click();
     void RigheArt_Click();
+    // "Importa Tecnici": the technicians list rebuilt from the service calls and repairs.
+    void Command12_Click();
 
     // Work types: grid, save, delete, new.
     void AggiornaLavorazioni_Click();

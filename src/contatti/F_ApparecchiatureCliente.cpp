@@ -7,6 +7,7 @@
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
@@ -14,6 +15,8 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "platform/Dialoghi.h"
+
+#include <QTimer>
 
 using namespace contatti;
 
@@ -166,7 +169,9 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     });
     for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
         Eventi::importo(s);
-        Eventi::lostFocus(s, [this] {
+        Eventi::lostFocus(s, [this, s] {
+            if (!scontoLeggibile(s))
+                return;
             RegistraScontiContatore();
             Aggiorna_Click();
             AggiornaContatore_Click();
@@ -371,6 +376,16 @@ void F_ApparecchiatureCliente::Command1_Click()
             fuoco->setFocus();
         return;
     }
+    const QString tabella = QStringLiteral("TabellaMovimentiArticoli");
+    if (!core::controllaCampi({{ui->CodiceArticolo, tabella, QStringLiteral("CodiceArticolo")},
+                               {ui->DescrizioneArticolo, tabella, QStringLiteral("DescrizioneArticolo")},
+                               {ui->Marca, tabella, QStringLiteral("Marca")},
+                               {ui->Modello, tabella, QStringLiteral("Modello")},
+                               {ui->Serie, tabella, QStringLiteral("Serie")},
+                               {ui->TipoArticolo, tabella, QStringLiteral("TipoArticolo")},
+                               {ui->Seriale, tabella, QStringLiteral("Seriale")},
+                               {ui->Installatore, tabella, QStringLiteral("Installatore")}}))
+        return;
     bool esiste = false;
     if (!passo([&](db::Database &d) { esiste = movimento() != 0 && esisteApparecchiatura(d, movimento()); }))
         return;
@@ -594,8 +609,8 @@ void F_ApparecchiatureCliente::CalcolaTotali()
 {
     const qint64 art = articolo(), cli = cliente();
     const Periodo periodo = periodoDi(ui->Dal, ui->Al);
-    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
-    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    const double sconto1 = core::importo(ui->ScontoContatore1->text());
+    const double sconto2 = core::importo(ui->ScontoContatore2->text());
     Fatturazione f;
     if (!passo([&](db::Database &d) { f = fatturazione(d, art, cli, periodo, sconto1, sconto2); }))
         return;
@@ -635,20 +650,35 @@ void F_ApparecchiatureCliente::dimenticaLetturaScelta()
 void F_ApparecchiatureCliente::RegistraScontiContatore()
 {
     const qint64 m = movimento();
-    const double sconto1 = ConvertiNumero(ui->ScontoContatore1->text());
-    const double sconto2 = ConvertiNumero(ui->ScontoContatore2->text());
+    const double sconto1 = core::importo(ui->ScontoContatore1->text());
+    const double sconto2 = core::importo(ui->ScontoContatore2->text());
     passo([&](db::Database &d) { registraSconti(d, m, sconto1, sconto2); });
+}
+
+bool F_ApparecchiatureCliente::scontoLeggibile(QLineEdit *sconto)
+{
+    if (core::leggiImporto(sconto->text()))
+        return true;
+    Dialoghi::messaggio(core::messaggioNonNumero(sconto->objectName()), Dialoghi::Icona::Critico);
+    // The focus is still on its way out of the box: it comes back once it has arrived.
+    QTimer::singleShot(0, sconto, [sconto] { core::mostraCasella(sconto); });
+    return false;
 }
 
 void F_ApparecchiatureCliente::Ins_Click()
 {
+    // A reading in words would be stored as 0 without a word.
+    const QString tabella = QStringLiteral("TabellaContatori");
+    if (!core::controllaCampi({{ui->Contatore1, tabella, QStringLiteral("Contatore1"), core::Genere::Intero},
+                               {ui->Contatore2, tabella, QStringLiteral("Contatore2"), core::Genere::Intero}}))
+        return;
     Lettura l;
     l.indice = chiave(ui->IndiceRecordContatore->text());
     l.indiceArticolo = articolo();
     l.indiceCliente = cliente();
     l.data = LeggiData(ui->DataContatore->text());
-    l.contatore1 = ConvertiNumero(ui->Contatore1->text());
-    l.contatore2 = ConvertiNumero(ui->Contatore2->text());
+    l.contatore1 = double(core::intero(ui->Contatore1->text()));
+    l.contatore2 = double(core::intero(ui->Contatore2->text()));
     l.cliente = ui->Cliente->text();
     Esito esito;
     if (!passo([&](db::Database &d) { esito = registraLettura(d, l); }))

@@ -17,6 +17,7 @@
 namespace Ui { class F_ApparecchiatureCliente; }
 namespace db { class Database; }
 class RicercaIncrementale;
+class QLineEdit;
 
 class F_ApparecchiatureCliente : public Finestra {
     Q_OBJECT
@@ -62,6 +63,9 @@ public:
     void ControllaEsistenzaContatore();
     void PulisciCampiContatore();
     void RegistraScontiContatore();
+    // A discount read by the one parse routine, checked as its box is left: a refusal
+    // says so, writes nothing and brings the focus back.
+    bool scontoLeggibile(QLineEdit *sconto);
     void Ins_Click();
     void CancellaRiga_Click();
     void GrigliaContatore_Click();

@@ -1,6 +1,7 @@
 #include "contratti/Contratti.h"
 
 #include "core/DateScadenze.h"
+#include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 #include "core/StampaRighe.h"
@@ -164,18 +165,12 @@ std::vector<RigaApparecchiatura> righe(db::Database &db, qint64 indice)
 
 qint64 numeroProposto(db::Database &db)
 {
-    const QVariant massimo = db.scalare("SELECT MAX(NumeroContratto) FROM TabellaContrattiAssistenza");
-    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+    return core::numeroSuccessivo(db, "TabellaContrattiAssistenza", "NumeroContratto");
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    // A stored contract keeps its own number even when another one shares it.
-    return db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ? AND NumeroContratto = ?) "
-                      "OR NOT EXISTS(SELECT 1 FROM TabellaContrattiAssistenza WHERE NumeroContratto = ?)",
-                      {indice, numero, numero})
-               .toLongLong()
-        != 0;
+    return core::numeroDisponibile(db, "TabellaContrattiAssistenza", "NumeroContratto", numero, indice);
 }
 
 int mesiDurata(const QString &durata)

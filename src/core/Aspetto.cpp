@@ -5,8 +5,18 @@
 #include <QPalette>
 #include <QScreen>
 
-#include <algorithm>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
+#include <algorithm>
 
 namespace Aspetto {
 
@@ -43,6 +53,51 @@ QColor sistema(quint32 indice)
     case 24: return p.color(QPalette::ToolTipBase);
     default: return p.color(QPalette::Window);
     }
+}
+
+const char *const CorpoProprio = "brevanto_corpoProprio";
+const char *const Digitato = "brevanto_digitato";
+
+// Width the text of a box may take: its contents less the margins QLineEdit keeps.
+qreal spazioTesto(const QLineEdit *c)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(c);
+    opt.rect = c->rect();
+    opt.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, c) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &opt, c);
+    const QMargins m = c->textMargins();
+    return r.width() - m.left() - m.right() - 2 * 2 - 1;   // 2: QLineEdit's horizontal margin; 1: the cursor
+}
+
+bool entra(const QLineEdit *c, const QFont &f, qreal spazio)
+{
+    return QFontMetricsF(f).horizontalAdvance(c->displayText()) <= spazio;
+}
+
+class Adattatore : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            if (auto *c = qobject_cast<QLineEdit *>(o))
+                adattaTesto(c);
+        return false;
+    }
+};
+
+bool daAdattare(const QLineEdit *c)
+{
+    // The boxes inside combo and spin boxes belong to their owner's look.
+    const QWidget *p = c->parentWidget();
+    if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
+        return false;
+    return c->echoMode() == QLineEdit::Normal;
 }
 
 } // namespace
@@ -85,6 +140,90 @@ int twip(int pixel)
     return pixel * 15;
 }
 
+namespace {
+
+// The frame the window manager adds. Known once the window was shown; before that, the
+// size of a usual title bar and border.
+QMargins cornice(const QWidget *w)
+{
+    const QRect fuori = w->frameGeometry();
+    const QRect dentro = w->geometry();
+    if (w->isVisible() && fuori != dentro)
+        return QMargins(dentro.left() - fuori.left(), dentro.top() - fuori.top(),
+                        fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom());
+    return QMargins(4, 32, 4, 4);
+}
+
+// The size a window will show at: one laid out and never sized by code takes its
+// layout's size when shown.
+void dimensioneFinale(QWidget *w)
+{
+    if (!w->isVisible() && w->layout() && !w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
+}
+
+} // namespace
+
+bool entroLoSchermo(QWidget *w)
+{
+    static const char *const Scorrevole = "brevanto_scorrevole";
+    if (!w)
+        return false;
+    if (w->property(Scorrevole).toBool())
+        return false;
+    dimensioneFinale(w);
+    QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return false;
+    const QMargins m = cornice(w);
+    const QSize libero = schermo->availableGeometry().size().shrunkBy(m);
+    const auto entra = [&](QSize s) { return s.width() <= libero.width() && s.height() <= libero.height(); };
+    QSize serve = w->size();
+    if (w->layout()) {
+        const QSize minimo = w->layout()->totalMinimumSize();
+        if (entra(minimo)) {
+            // Its layout can bring it within the screen by itself.
+            if (entra(serve))
+                return false;
+            w->resize(serve.boundedTo(libero));
+            return true;
+        }
+        serve = serve.expandedTo(minimo);
+    }
+    if (entra(serve))
+        return false;
+
+    auto *contenuto = new QWidget;
+    contenuto->setObjectName(QStringLiteral("contenutoScorrevole"));
+    if (QLayout *l = w->layout()) {
+        contenuto->setLayout(l);   // takes it, with the controls it places
+    }
+    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *figlio : figli) {
+        if (figlio->isWindow())
+            continue;
+        const QRect g = figlio->geometry();
+        const bool nascosto = figlio->isHidden();
+        figlio->setParent(contenuto);
+        figlio->setGeometry(g);
+        figlio->setHidden(nascosto);
+    }
+    contenuto->setMinimumSize(serve);
+    auto *area = new QScrollArea;
+    area->setObjectName(QStringLiteral("areaScorrevole"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contenuto);
+    auto *piano = new QVBoxLayout(w);
+    piano->setContentsMargins(0, 0, 0, 0);
+    piano->addWidget(area);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->resize(serve.boundedTo(libero));
+    w->setProperty(Scorrevole, true);
+    return true;
+}
+
 void centra(QWidget *w)
 {
     QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -93,11 +232,72 @@ void centra(QWidget *w)
     // Inside the area left free by panels; a window larger than it keeps its top left
     // corner (title bar, first controls) on the screen.
     const QRect area = schermo->availableGeometry();
+    dimensioneFinale(w);
     const QSize dimensione = w->isVisible() ? w->frameGeometry().size() : w->size();
     const int sinistra = area.x() + (area.width() - dimensione.width()) / 2;
     const int alto = area.y() + (area.height() - dimensione.height()) / 2 - pixel(200);
     w->move(std::max(area.x(), std::min(sinistra, area.x() + area.width() - dimensione.width())),
             std::max(area.y(), std::min(alto, area.y() + area.height() - dimensione.height())));
+}
+
+void adattaTesto(QLineEdit *casella)
+{
+    if (!casella)
+        return;
+    QVariant proprio = casella->property(CorpoProprio);
+    if (!proprio.isValid()) {
+        proprio = casella->font().pointSizeF();
+        casella->setProperty(CorpoProprio, proprio);
+    }
+    const qreal base = proprio.toReal();
+    if (base <= 0)
+        return;   // a font sized in pixels: left as it is
+    const qreal spazio = spazioTesto(casella);
+    QFont f = casella->font();
+    f.setPointSizeF(base);
+    if (!entra(casella, f, spazio)) {
+        qreal corpo = base;
+        while (corpo - 0.5 >= CorpoMinimo) {
+            corpo -= 0.5;
+            f.setPointSizeF(corpo);
+            if (entra(casella, f, spazio))
+                break;
+        }
+    }
+    if (casella->font().pointSizeF() != f.pointSizeF())
+        casella->setFont(f);
+    if (casella->isReadOnly())
+        casella->setCursorPosition(0);
+}
+
+void testiAdattati(QWidget *finestra)
+{
+    if (!finestra)
+        return;
+    auto *adattatore = new Adattatore(finestra);
+    const auto caselle = finestra->findChildren<QLineEdit *>();
+    for (QLineEdit *c : caselle) {
+        if (!daAdattare(c))
+            continue;
+        c->installEventFilter(adattatore);
+        // A typed change is announced (textEdited) just before the change itself.
+        QObject::connect(c, &QLineEdit::textEdited, c, [c] { c->setProperty(Digitato, true); });
+        QObject::connect(c, &QLineEdit::textChanged, c, [c] {
+            if (c->property(Digitato).toBool()) {
+                c->setProperty(Digitato, false);
+                // Back to the box's own font once the typed text fits it; never smaller.
+                const QVariant proprio = c->property(CorpoProprio);
+                if (proprio.isValid() && c->font().pointSizeF() < proprio.toReal()) {
+                    QFont f = c->font();
+                    f.setPointSizeF(proprio.toReal());
+                    if (entra(c, f, spazioTesto(c)))
+                        c->setFont(f);
+                }
+                return;
+            }
+            adattaTesto(c);
+        });
+    }
 }
 
 } // namespace Aspetto

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QtGlobal>
 
+class QLineEdit;
 class QWidget;
 
 namespace Aspetto {
@@ -39,5 +40,21 @@ int twip(int pixel);
 
 // Centres a window on its screen, 200 twips above the vertical centre.
 void centra(QWidget *w);
+
+// A window larger than the screen's free area (its frame included) gets its controls in a
+// scrolled area and the window the size of the screen: no control out of reach. One whose
+// layout can shrink enough is only made smaller. True when the window was changed now
+// (place it again). Windows that fit are left exactly as they are.
+bool entroLoSchermo(QWidget *w);
+
+// Smallest point size a box shrinks to so that a long value shows whole.
+inline constexpr double CorpoMinimo = 6.0;
+
+// A value that does not fit its box shows whole in a smaller font (not below CorpoMinimo);
+// one that fits gets the box's own font back. A read-only box shows the start of its text.
+void adattaTesto(QLineEdit *casella);
+// Keeps every text box of a window adapted as the program writes into it and as the box
+// is resized. What the user types never shrinks the font under the cursor.
+void testiAdattati(QWidget *finestra);
 
 } // namespace Aspetto

@@ -267,6 +267,7 @@ Finestra *Finestre::carica(const QString &nome)
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
     Eventi::limitiSoloDigitazione(f);
+    Aspetto::testiAdattati(f);
     f->m_inCaricamento = true;
     try {
         f->Form_Load();
@@ -286,6 +287,8 @@ Finestra *Finestre::carica(const QString &nome)
         f->deleteLater();
         return nullptr;
     }
+    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+        Aspetto::centra(f);
     return f;
 }
 
@@ -295,6 +298,8 @@ Finestra *Finestre::mostra(const QString &nome)
     Finestra *f = carica(nome);
     if (!f)
         return nullptr;
+    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+        Aspetto::centra(f);
     if (!r.modali.isEmpty() && r.modali.last() != f) {
         // A modal window of ours is up: the other window appears behind it, unactivated.
         f->show();
@@ -318,6 +323,8 @@ void Finestre::mostraModale(const QString &nome)
     QPointer<Finestra> modale = f;
     r.modali.append(modale);
     f->setWindowModality(Qt::ApplicationModal);
+    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+        Aspetto::centra(f);
     f->show();
     if (!f->scaricata()) {
         r.chiediAttivazione(f);

@@ -150,9 +150,6 @@ double aDouble(const Decimale &d)
     return d.negativo ? -v : v;
 }
 
-// A year as typed: 00-29 → 20xx, 30-99 → 19xx.
-int anno(int a) { return a < 30 ? 2000 + a : (a < 100 ? 1900 + a : a); }
-
 // "##/##/##": digits fill the placeholders from the right, a number with
 // fewer digits leaves the leftmost placeholders empty.
 QString formattaCifre(qint64 numero, const QString &schema)
@@ -343,7 +340,7 @@ QDate LeggiData(const QString &testo)
     const auto m = data.match(testo.trimmed());
     if (!m.hasMatch()) return {};
     if (m.hasCaptured(5) && !LeggiOra(m.captured(5)).isValid()) return {};
-    const int a = m.captured(4).isEmpty() ? QDate::currentDate().year() : anno(m.captured(4).toInt());
+    const int a = m.captured(4).isEmpty() ? QDate::currentDate().year() : AnnoDaDueCifre(m.captured(4).toInt());
     if (a < 100) return {};
     const QDate d(a, m.captured(3).toInt(), m.captured(1).toInt());
     return d.isValid() ? d : QDate();

@@ -4,6 +4,8 @@
 // process locale: the forms are spelled out here (dd/MM/yyyy, decimal comma,
 // thousands point, times like 10.32.05).
 
+#include "platform/Anni.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -60,7 +62,7 @@ QString SostituisciTesto(const QString &testo, const QString &cerca, const QStri
 
 // Reading helpers used by the routines above and by the date boxes.
 // A date typed day, month, year (separators / - .), the year optional
-// (the current one) and two-digit years 00-29 as 20xx, 30-99 as 19xx; an
+// (the current one) and two-digit years read by AnnoDaDueCifre; an
 // optional time after a blank. Invalid QDate when the text is no date.
 QDate LeggiData(const QString &testo);
 // A time of day h.mm[.ss] or h:mm[:ss]; invalid QTime when it is none.

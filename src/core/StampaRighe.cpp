@@ -4,6 +4,8 @@
 #include "core/StampaReport.h"
 #include "platform/Griglia.h"
 
+#include <QRegularExpression>
+
 namespace Stampe {
 
 std::vector<QStringList> celleGriglia(const Griglia &griglia)
@@ -79,6 +81,29 @@ QString righello()
     return QString(105, u'-');
 }
 
+namespace {
+
+// A figure as the grids show it: sign, digits (grouped by dots or not), decimals after the
+// comma, a currency or percent sign. Digits starting with 0 (post codes, phone numbers,
+// article codes) are text.
+bool numero(const QString &cella)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        "^\\s*[-+]?(?:0|[1-9]\\d{0,2}(?:\\.\\d{3})+|[1-9]\\d*)?(?:,\\d+)?\\s*[€%]?\\s*$"));
+    static const QRegularExpression cifra(QStringLiteral("\\d"));
+    return cella.contains(cifra) && forma.match(cella).hasMatch();
+}
+
+QString adattaNumero(const QString &cella, int caratteri)
+{
+    QString n = cella.trimmed();
+    if (n.size() > caratteri)
+        n.remove(u'.');
+    return n.size() > caratteri ? QString(caratteri, u'#') : n;
+}
+
+} // namespace
+
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const QList<bool> &aDestra)
 {
     QString riga;
@@ -86,7 +111,9 @@ QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const 
         if (larghezze[i] <= 0)
             continue;
         const int caratteri = std::min(larghezze[i] / 105, 100);
-        const QString cella = i < celle.size() ? celle[i] : QString();
+        QString cella = i < celle.size() ? celle[i] : QString();
+        if (cella.size() > caratteri && numero(cella))
+            cella = adattaNumero(cella, caratteri);
         if (i < aDestra.size() && aDestra[i])
             riga += cella.right(caratteri).rightJustified(caratteri, u' ');
         else

@@ -25,8 +25,10 @@ QString righello();
 
 // One print line of a grid row: each column whose width (twips) is not 0 gives
 // width / 105 characters (at most 100) followed by "|". A cell is left-aligned (padded on
-// the right, its first characters kept), or, where aDestra[column] is true, right-aligned
-// (padded on the left, its last characters kept).
+// the right), or, where aDestra[column] is true, right-aligned (padded on the left). A text
+// too long for its column is cut (its first characters kept, or its last when
+// right-aligned); a number is never cut, which would print another number: it loses its
+// thousands dots, and when still too long the column is filled with "#".
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze,
                    const QList<bool> &aDestra = {});
 

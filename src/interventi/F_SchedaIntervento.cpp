@@ -139,9 +139,11 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto});
     Eventi::catena({ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento,
                     ui->Saldato, ui->Stato, ui->Registra});
-    for (QWidget *w : {ui->TotaleArticoli2, ui->PrezzoDirittoDiChiamata, ui->DurataIntervento,
-                       ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento})
+    for (QWidget *w : {ui->PrezzoDirittoDiChiamata, ui->DurataIntervento, ui->PrezzoDurataIntervento,
+                       ui->AccontoDocumento, ui->PrezzoDocumento})
         Eventi::importo(w);
+    // The parts total is the parts grid's: a typed amount would be in no row.
+    ui->TotaleArticoli2->setReadOnly(true);
     Eventi::keyPress(ui->Saldato, this, &F_SchedaIntervento::Saldato_KeyPress);
     Eventi::keyUp(ui->DurataIntervento, [this](int tasto, Qt::KeyboardModifiers) { DurataIntervento_KeyUp(tasto); });
     for (QWidget *w : {ui->PrezzoDurataIntervento, ui->PrezzoDirittoDiChiamata})
@@ -509,6 +511,8 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
         mostraRighe(m_righe);
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
+        // The fee alone is already a price: a sheet saved untouched stores and prints it.
+        CalcolaTotaleIntervento();
     }
     coloraStrisce(Collegamenti{});
     m_modificato = false;

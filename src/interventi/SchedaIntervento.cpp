@@ -1,6 +1,7 @@
 #include "interventi/SchedaIntervento.h"
 
 #include "core/ControlliCampi.h"
+#include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
@@ -328,8 +329,7 @@ Collegamenti collegamenti(db::Database &db, qint64 indice)
 
 qint64 numeroProposto(db::Database &db)
 {
-    const QVariant massimo = db.scalare("SELECT MAX(NumeroIntervento) FROM TabellaInterventi");
-    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+    return core::numeroSuccessivo(db, "TabellaInterventi", "NumeroIntervento");
 }
 
 SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata)
@@ -354,12 +354,7 @@ SchedaIntervento nuovaScheda(qint64 numero, const QDateTime &adesso, double diri
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    // A stored sheet keeps its own number even when another sheet shares it.
-    return db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaInterventi WHERE Indice = ? AND NumeroIntervento = ?) "
-                      "OR NOT EXISTS(SELECT 1 FROM TabellaInterventi WHERE NumeroIntervento = ?)",
-                      {indice, numero, numero})
-               .toLongLong()
-        != 0;
+    return core::numeroDisponibile(db, "TabellaInterventi", "NumeroIntervento", numero, indice);
 }
 
 ErroreCampo controllaCampi(const CampiObbligatori &c)

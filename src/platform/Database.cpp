@@ -1,4 +1,6 @@
 #include "platform/Database.h"
+
+#include "platform/Anni.h"
 #include "platform/UtentiCollegati.h"
 
 #include <QDir>
@@ -171,7 +173,7 @@ QDate dataDaTesto(const QString &testo)
         return {};
     int anno = m.captured(3).toInt();
     if (m.captured(3).size() == 2)
-        anno += anno < 30 ? 2000 : 1900;
+        anno = AnnoDaDueCifre(anno);
     return QDate(anno, m.captured(2).toInt(), m.captured(1).toInt());
 }
 

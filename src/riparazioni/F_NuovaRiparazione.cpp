@@ -182,7 +182,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
             tasto = 0;
         }
     });
-    for (QWidget *w : {ui->TotaleArticoli2, ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento,
+    for (QWidget *w : {ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento,
                        ui->PrezzoDocumento, ui->PrezzoAdOraTecnico, ui->PercentualeTecnico,
                        ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                        ui->CompensoDelTecnico})
@@ -196,7 +196,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
         limitaDigitazione(w, 100);
     limitaDigitazione(ui->Riferimento, 200);
     // The parts total is written by the parts panel only.
-    Eventi::keyPress(ui->TotaleArticoli2, [](int &tasto) { tasto = 0; });
+    ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
     connect(ui->Tecnico, &QComboBox::activated, this, [this](int) { CalcolaPrezzoTecnico(); });

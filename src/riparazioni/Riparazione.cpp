@@ -1,5 +1,6 @@
 #include "riparazioni/Riparazione.h"
 
+#include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
@@ -206,18 +207,12 @@ bool esiste(db::Database &db, qint64 indice)
 
 qint64 numeroProposto(db::Database &db)
 {
-    const QVariant massimo = db.scalare("SELECT MAX(NumeroRiparazione) FROM TabellaRiparazioni");
-    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+    return core::numeroSuccessivo(db, "TabellaRiparazioni", "NumeroRiparazione");
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    // A stored repair keeps its own number even when another one shares it.
-    return db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaRiparazioni WHERE Indice = ? AND NumeroRiparazione = ?) "
-                      "OR NOT EXISTS(SELECT 1 FROM TabellaRiparazioni WHERE NumeroRiparazione = ?)",
-                      {indice, numero, numero})
-               .toLongLong()
-        != 0;
+    return core::numeroDisponibile(db, "TabellaRiparazioni", "NumeroRiparazione", numero, indice);
 }
 
 ErroreCampo controllaCampi(const CampiObbligatori &c)

@@ -570,6 +570,58 @@ private slots:
         QCOMPARE(testo(f, "Tecnico"), QString());
     }
 
+    // "Importa Tecnici": No changes nothing; Yes rebuilds the list from the service calls
+    // and the repairs, confirms, and the grid and the name list show the new rows.
+    void importaTecnici()
+    {
+        Ambiente amb;
+        amb.db().inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PrezzoAdOraTecnico"}, {"Vecchio", "Interventi", 30});
+        for (const char *t : {"Rossi", "rossi", "Bianchi", "", "2 Tecnici"})
+            amb.db().inserisci("TabellaInterventi", {"NumeroIntervento", "Tecnico"}, {1, QString::fromLatin1(t)});
+        for (const char *t : {"ROSSI", "Verdi"})
+            amb.db().inserisci("TabellaRiparazioni", {"NumeroRiparazione", "Tecnico"}, {1, QString::fromLatin1(t)});
+        amb.db().inserisci("TabellaAssociataTecnici", {"IndiceAssociato", "Tecnico"}, {1, "Rossi"});
+        auto *f = apri();
+        auto *g = griglia(f, "RigheArt");
+        auto *nomi = Prova::controllo<QComboBox>(f, "Tecnico");
+        QCOMPARE(g->rows(), 2);
+        const QString domanda = "ATTENZIONE QUESTA FUNZIONE IMPORTERA' TUTTI I TECNICI UTILIZZATI NELLE RIPARAZIONI E "
+                                "NEGLI INTERVENTI, MA CANCELLERA' QUELLI PRESENTI NELLA CONFIGURAZIONE TECNICI, "
+                                "CONTINUARE CON L'OPERAZIONE?";
+
+        amb.copione().messaggio(domanda, Risposta::No);
+        Prova::clicca(f, "Command12");
+        QCOMPARE(amb.db().scalare("SELECT group_concat(Tecnico) FROM TabellaTecnici").toString(), QString("Vecchio"));
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Informazione);
+        QCOMPARE(amb.copione().messaggi().constLast().pulsanti, Dialoghi::Pulsanti::SiNo);
+
+        amb.copione().messaggio(domanda, Risposta::Si).messaggio("IMPORTAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command12");
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Informazione);
+        const auto r = amb.db().query("SELECT Tecnico, Tipo, PrezzoAdOraTecnico, PercentualeTecnico FROM TabellaTecnici "
+                                      "ORDER BY Indice");
+        QStringList tecnici;
+        for (int i = 0; i < r.conta(); ++i) {
+            tecnici << r.riga(i).testo("Tecnico").toLower();
+            QCOMPARE(r.riga(i).testo("Tipo"), QString());
+            QCOMPARE(r.riga(i).numero("PrezzoAdOraTecnico"), 0.0);
+            QCOMPARE(r.riga(i).numero("PercentualeTecnico"), 0.0);
+        }
+        QCOMPARE(tecnici, (QStringList{"bianchi", "rossi", "verdi"}));
+        // The grid and the name list show the new list at once.
+        QCOMPARE(g->rows(), 4);
+        QStringList nellaGriglia, nellaLista;
+        for (int i = 1; i < g->rows(); ++i)
+            nellaGriglia << g->textMatrix(i, 1).toLower();
+        for (int i = 0; i < nomi->count(); ++i)
+            nellaLista << nomi->itemText(i).toLower();
+        nellaGriglia.sort();
+        QCOMPARE(nellaGriglia, (QStringList{"bianchi", "rossi", "verdi"}));
+        QCOMPARE(nellaLista, (QStringList{"bianchi", "rossi", "verdi"}));
+        // The service calls' technician rows are not touched.
+        QCOMPARE(amb.db().scalare("SELECT count(*) FROM TabellaAssociataTecnici").toInt(), 1);
+    }
+
     // Tipo takes its value from the list: letters do nothing, Backspace edits.
     void tipoTecnicoDallaLista()
     {

@@ -299,20 +299,27 @@ private slots:
         QTest::addColumn<bool>("conArticolo");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("nessun articolo") << false << QString() << "SELEZIONARE UN ARTICOLO";
-        QTest::newRow("data impossibile") << true << "31/02/2010" << "CONTROLLARE LA DATA COLLAUDO";
-        QTest::newRow("data non data") << true << "domani" << "CONTROLLARE LA DATA COLLAUDO";
+        QTest::addColumn<QString>("seriale");
+        QTest::newRow("nessun articolo") << false << QString() << "SELEZIONARE UN ARTICOLO" << QString();
+        QTest::newRow("data impossibile") << true << "31/02/2010" << "CONTROLLARE LA DATA COLLAUDO" << QString();
+        QTest::newRow("data non data") << true << "domani" << "CONTROLLARE LA DATA COLLAUDO" << QString();
+        QTest::newRow("seriale troppo lungo")
+            << true << "01/01/2010"
+            << "IL CAMPO Seriale ACCETTA AL MASSIMO 250 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << QString(251, QLatin1Char('S'));
     }
     void inserisciRifiutato()
     {
         QFETCH(bool, conArticolo);
         QFETCH(QString, data);
         QFETCH(QString, messaggio);
+        QFETCH(QString, seriale);
         apri(rossi);
         if (conArticolo) {
             Prova::digita(combo("DescrizioneArticolo"), QStringLiteral("Stamp"));
             scegliVoce(combo("DescrizioneArticolo"), 0);
         }
+        box("Seriale")->setText(seriale);
         box("DataCollaudo")->setText(data);
         copione().messaggio(messaggio);
         Prova::clicca(f, QStringLiteral("Command1"));
@@ -641,6 +648,43 @@ private slots:
         c<QTabWidget>("SSTab1")->setCurrentIndex(0);
         selezionaPezzo(rigaDi(griglia(), 0, QString::number(p)));
         QCOMPARE(f->findChild<QWidget *>("ShapeContatore")->palette().color(QPalette::Window), QColor(0x80, 0xFF, 0x80));
+    }
+
+    // A reading or a discount in words is refused with the box named and its focus;
+    // nothing is written. Thousands points are read as such.
+    void letturaAParoleRifiutata()
+    {
+        const qint64 p = pezzo(rossi, foto, QStringLiteral("Fotocopiatrice"), QStringLiteral("F-1"));
+        apri(rossi);
+        selezionaPezzo(rigaDi(griglia(), 0, QString::number(p)));
+        c<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        box("DataContatore")->setText(QStringLiteral("10/01/2010"));
+        box("Contatore1")->setText(QStringLiteral("abc"));
+        box("Contatore2")->setText(QStringLiteral("200"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore1 DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(f->focusWidget(), box("Contatore1"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
+
+        box("Contatore1")->setText(QStringLiteral("12.345"));
+        box("Contatore2")->setText(QStringLiteral("due"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore2 DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(f->focusWidget(), box("Contatore2"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
+
+        box("Contatore2")->setText(QStringLiteral("200"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(db().scalare(QStringLiteral("SELECT Contatore1 FROM TabellaContatori")).toDouble(), 12345.0);
+
+        // The discount is stored when its box is left: words are refused there too.
+        Prova::digita(box("ScontoContatore1"), QStringLiteral("dieci"));
+        copione().messaggio(QStringLiteral("IL CAMPO ScontoContatore1 DEVE CONTENERE UN NUMERO"));
+        Prova::lascia(box("ScontoContatore1"));
+        QVERIFY(campo(p, "ScontoContatore1").isNull() || campo(p, "ScontoContatore1").toDouble() == 0.0);
+        QTRY_COMPARE(f->focusWidget(), box("ScontoContatore1"));
+        QVERIFY(copione().esaurito());
+        box("ScontoContatore1")->clear();
     }
 
     // A reading chosen for one piece is not rewritten onto another piece.

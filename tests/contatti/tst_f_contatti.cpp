@@ -211,6 +211,27 @@ private slots:
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
     }
 
+    // A long name is stored whole, so a second new card of the same name meets it and is
+    // refused; an empty "Listino Associato" stores no list.
+    void nomeLungoEListinoVuoto()
+    {
+        Ambiente amb;
+        const QString nome = QString(60, QLatin1Char('L')) + QString(60, QLatin1Char('M'));
+        auto *f = Finestre::mostra<F_Contatti>();
+        c<QComboBox>(f, "RagSociale")->setEditText(nome);
+        c<QComboBox>(f, "NumeroListino")->setEditText(QString());
+        amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Registra");
+        Prova::clicca(f, "Nuovo");
+        c<QComboBox>(f, "RagSociale")->setEditText(nome);
+        amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
+        Prova::clicca(f, "Registra");
+        const auto r = amb.db().query(QStringLiteral("SELECT RagSociale, NumeroListino FROM TabellaContatti"));
+        QCOMPARE(r.conta(), 1);
+        QCOMPARE(r.prima().testo("RagSociale"), nome);
+        QVERIFY(r.prima().isNull("NumeroListino"));
+    }
+
     void cercaEScegli()
     {
         Ambiente amb;

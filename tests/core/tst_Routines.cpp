@@ -193,7 +193,9 @@ private slots:
         QTest::newRow("31022003") << "31022003" << "31/02/2003" << true;
         QTest::newRow("01022003") << "01022003" << "01/02/2003" << false;
         QTest::newRow("anno 29") << "1/1/29" << "01/01/2029" << false;
-        QTest::newRow("anno 30") << "1/1/30" << "01/01/1930" << false;
+        // The century moves with today: these hold from 2011 to 2079.
+        QTest::newRow("anno 30") << "1/1/30" << "01/01/2030" << false;
+        QTest::newRow("311230") << "311230" << "31/12/2030" << false;
         QTest::newRow("trattini") << "5-6-2010" << "05/06/2010" << false;
         QTest::newRow("punti") << "5.6.2010" << "05/06/2010" << false;
         QTest::newRow("29 febbraio bisestile") << "29022024" << "29/02/2024" << false;
@@ -208,6 +210,33 @@ private slots:
         QFETCH(bool, messaggio);
         QCOMPARE(ControllaData(testo), atteso);
         QCOMPARE(messaggi, messaggio ? QStringList{QStringLiteral("La data non è corretta")} : QStringList{});
+    }
+
+    // Two-digit years: the hundred years from eighty years back.
+    void annoDaDueCifre_data()
+    {
+        QTest::addColumn<QDate>("oggi");
+        QTest::addColumn<int>("anno");
+        QTest::addColumn<int>("atteso");
+        const QDate d2026(2026, 12, 17);
+        QTest::newRow("30 nel 2026") << d2026 << 30 << 2030;
+        QTest::newRow("45 nel 2026") << d2026 << 45 << 2045;
+        QTest::newRow("46 nel 2026") << d2026 << 46 << 1946;
+        QTest::newRow("99 nel 2026") << d2026 << 99 << 1999;
+        QTest::newRow("00 nel 2026") << d2026 << 0 << 2000;
+        QTest::newRow("46 nel 2027") << QDate(2027, 1, 1) << 46 << 2046;
+        QTest::newRow("20 nel 2000") << QDate(2000, 6, 1) << 20 << 1920;
+        QTest::newRow("19 nel 2000") << QDate(2000, 6, 1) << 19 << 2019;
+        QTest::newRow("29 nel 2110") << QDate(2110, 1, 1) << 29 << 2129;
+        QTest::newRow("30 nel 2111") << QDate(2111, 1, 1) << 30 << 2130;
+        QTest::newRow("quattro cifre") << d2026 << 1930 << 1930;
+    }
+    void annoDaDueCifre()
+    {
+        QFETCH(QDate, oggi);
+        QFETCH(int, anno);
+        QFETCH(int, atteso);
+        QCOMPARE(AnnoDaDueCifre(anno, oggi), atteso);
     }
 
     void controllaDataSenzaAnno()

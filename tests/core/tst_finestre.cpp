@@ -10,6 +10,7 @@
 #include "platform/Dialoghi.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,6 +99,25 @@ public:
     }
     void Form_Activate() override { g_eventi << QStringLiteral("F_Modale:Activate"); }
     void Form_Unload() override { g_eventi << QStringLiteral("F_Modale:Unload"); }
+};
+
+// A totals strip: boxes of fixed width, as the forms place them.
+class F_Totali : public Finestra {
+    Q_OBJECT
+public:
+    QLineEdit *Totale = new QLineEdit(this);
+    QLineEdit *Nota = new QLineEdit(this);
+
+    explicit F_Totali(QWidget *parent = nullptr) : Finestra(parent)
+    {
+        Totale->setObjectName(QStringLiteral("Totale"));
+        Totale->setReadOnly(true);
+        Totale->setAlignment(Qt::AlignRight);
+        Totale->setGeometry(10, 10, 70, 22);
+        Nota->setObjectName(QStringLiteral("Nota"));
+        Nota->setGeometry(10, 40, 70, 22);
+        resize(200, 80);
+    }
 };
 
 class TestFinestre : public QObject {
@@ -441,6 +461,62 @@ private slots:
             if (dimensione.height() <= schermo.height())
                 QVERIFY(schermo.contains(f->geometry()));
         }
+    }
+
+    // A value written by the program shows whole in a smaller font; one that fits brings
+    // the box's own font back; typing never shrinks it; a read-only box shows its start.
+    void totaleLungoMostratoIntero()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Totali>();
+        QVERIFY(f);
+        QLineEdit *totale = f->Totale;
+        const qreal proprio = totale->font().pointSizeF();
+        const QString lungo = QStringLiteral("1.234.567,89 €");
+        QVERIFY(QFontMetrics(totale->font()).horizontalAdvance(lungo) > totale->width() - 10);
+
+        // Whole: the start and the end of the text are both in the box.
+        const auto intero = [](QLineEdit *c) {
+            return QFontMetrics(c->font()).horizontalAdvance(c->text()) <= c->width() - 8;
+        };
+        totale->setText(lungo);
+        QVERIFY(totale->font().pointSizeF() < proprio);
+        QVERIFY(totale->font().pointSizeF() >= Aspetto::CorpoMinimo);
+        QVERIFY(intero(totale));
+        QCOMPARE(totale->cursorPosition(), 0);
+
+        totale->setText(QStringLiteral("0,00 €"));
+        QCOMPARE(totale->font().pointSizeF(), proprio);
+
+        // Past what the floor allows: the floor, never smaller.
+        totale->setText(QString(60, u'9'));
+        QCOMPARE(totale->font().pointSizeF(), Aspetto::CorpoMinimo);
+        QCOMPARE(totale->cursorPosition(), 0);
+
+        // A wider box takes the value back to its own font.
+        totale->setText(lungo);
+        totale->resize(200, 22);
+        QCOMPARE(totale->font().pointSizeF(), proprio);
+
+        QLineEdit *nota = f->Nota;
+        nota->setFocus();
+        QTest::keyClicks(nota, QStringLiteral("scritto a mano, lungo"));
+        QCOMPARE(nota->font().pointSizeF(), proprio);
+        nota->setText(QStringLiteral("dal programma"));
+        QVERIFY(nota->font().pointSizeF() < proprio);
+        QVERIFY(intero(nota));
+        QTest::keyClick(nota, Qt::Key_Backspace);
+        QVERIFY(nota->font().pointSizeF() < proprio);
+        nota->selectAll();
+        QTest::keyClicks(nota, QStringLiteral("12"));
+        QCOMPARE(nota->font().pointSizeF(), proprio);
+    }
+
+    // The forms are drawn in Arial: the metric-compatible Liberation Sans stands in for it,
+    // so captions take the room the forms give them.
+    void arialHaLeSueMisure()
+    {
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Arial"), 9)).family(), QStringLiteral("Liberation Sans"));
     }
 
     void colori_data()

@@ -215,22 +215,33 @@ private slots:
     }
 
     // Columns of a list print: width / 105 characters, at most 100, hidden columns left
-    // out; right-aligned cells keep their last characters.
+    // out; a text is cut, a number never.
     void rigaDiGriglia_data()
     {
         QTest::addColumn<QStringList>("celle");
         QTest::addColumn<QList<int>>("larghezze");
         QTest::addColumn<QList<bool>>("aDestra");
         QTest::addColumn<QString>("attesa");
-        QTest::newRow("650 e 2630 twips") << QStringList{"17", "123456789", "Cliente"} << QList<int>{0, 650, 2630}
-                                          << QList<bool>{} << QStringLiteral("123456|Cliente                  |");
+        QTest::newRow("650 e 2630 twips") << QStringList{"17", "Riparazione", "Cliente"} << QList<int>{0, 650, 2630}
+                                          << QList<bool>{} << QStringLiteral("Ripara|Cliente                  |");
         QTest::newRow("stretta ma non nascosta") << QStringList{"abc", "x"} << QList<int>{104, 105} << QList<bool>{}
                                                  << QStringLiteral("|x|");
         QTest::newRow("al massimo 100") << QStringList{QString(150, u'a')} << QList<int>{20000} << QList<bool>{}
                                         << QString(100, u'a') + u'|';
         QTest::newRow("cella mancante") << QStringList{} << QList<int>{315} << QList<bool>{} << QStringLiteral("   |");
         QTest::newRow("a destra") << QStringList{"Cod", "12,50", "1234567,00"} << QList<int>{630, 840, 840}
-                                  << QList<bool>{false, true, true} << QStringLiteral("Cod   |   12,50|34567,00|");
+                                  << QList<bool>{false, true, true} << QStringLiteral("Cod   |   12,50|########|");
+        // A number is never cut into another number: first its dots go, then "#" fills it.
+        QTest::newRow("numero senza punti") << QStringList{"1.234,50", "-5.000", "Nome"} << QList<int>{735, 525, 420}
+                                            << QList<bool>{true, true, false} << QStringLiteral("1234,50|-5000|Nome|");
+        QTest::newRow("numero a sinistra") << QStringList{"12345", "17/12/2025"} << QList<int>{420, 525}
+                                           << QList<bool>{} << QStringLiteral("####|17/12|");
+        QTest::newRow("importo in euro") << QStringList{"12.345,67 €", "1.234.567,89 €"} << QList<int>{1050, 1050}
+                                         << QList<bool>{true, true} << QStringLiteral("12345,67 €|##########|");
+        QTest::newRow("numero che entra") << QStringList{"-5.000", "1.234"} << QList<int>{630, 525}
+                                          << QList<bool>{true, false} << QStringLiteral("-5.000|1.234|");
+        QTest::newRow("codici e testi tagliati") << QStringList{"00184", "3.5 mm", "ROSSI 12"} << QList<int>{420, 420, 525}
+                                                 << QList<bool>{} << QStringLiteral("0018|3.5 |ROSSI|");
     }
     void rigaDiGriglia()
     {

@@ -253,6 +253,8 @@ private slots:
         QVERIFY(qAbs(inizio.secsTo(prima)) < 120);
         QCOMPARE(testo(f, "Stato"), QStringLiteral("In Corso"));
         QCOMPARE(testo(f, "PrezzoDirittoDiChiamata"), QStringLiteral("15,00"));
+        // The fee alone is the new sheet's price, and the sheet still counts as untouched.
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("15,00"));
         QCOMPARE(testo(f, "Indice"), QString());
         QVERIFY(!f->modificato());
         QVERIFY(!Prova::controllo(f, "NumeroCantiereAssociato")->isVisibleTo(f));
@@ -266,6 +268,17 @@ private slots:
             return l;
         }();
         QCOMPARE(stati, (QStringList{"Chiuso", "In Corso"}));
+
+        // Saved at once, it stores the fee as its price; "Nuova Scheda" prices it the same way.
+        scrivi(f, "Cliente", "Neri");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT PrezzoDocumento FROM TabellaInterventi WHERE NumeroIntervento = 8")
+                     .toDouble(), 15.0);
+        Globali::PrezzoDirittoDiChiamata = 25.5;
+        Prova::clicca(f, "Command2");
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("25,50"));
+        QVERIFY(!f->modificato());
     }
 
     // The calendar's day is applied when the window opens; "Nuova Scheda" gives today.
@@ -876,7 +889,6 @@ private slots:
         QTest::addColumn<QString>("casella");
         QTest::newRow("diritto di chiamata") << "PrezzoDirittoDiChiamata";
         QTest::newRow("prezzo durata") << "PrezzoDurataIntervento";
-        QTest::newRow("pezzi") << "TotaleArticoli2";
     }
 
     // A point typed in an amount of the price row is the decimal comma, and the total
@@ -894,6 +906,85 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("25,5"));
         QTest::mouseDClick(Prova::controllo(f, "PrezzoDocumento"), Qt::LeftButton);
         QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("25,50"));
+    }
+
+    // The parts total is the parts grid's: a key typed into it changes nothing.
+    void totalePezziNonSiDigita()
+    {
+        Ambiente amb;
+        auto *f = apri(schedaSalvata());
+        auto *pezzi = Prova::controllo<QLineEdit>(f, "TotaleArticoli2");
+        QVERIFY(pezzi->isReadOnly());
+        Prova::digita(pezzi, "9");
+        QCOMPARE(pezzi->text(), QStringLiteral("60,00"));
+        QVERIFY(!f->modificato());
+    }
+
+    // Amounts of a million and more are shown whole and saved back unchanged; the box
+    // limit holds for typing only.
+    void importoOltreIlMilione()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        database().esegui("UPDATE TabellaInterventi SET PrezzoDocumento = 1234567.89, AccontoDocumento = 1000000.5");
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "PrezzoDocumento"), QStringLiteral("1.234.567,89"));
+        QCOMPARE(testo(f, "AccontoDocumento"), QStringLiteral("1.000.000,50"));
+        scrivi(f, "Riferimento", "x");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT PrezzoDocumento FROM TabellaInterventi").toDouble(), 1234567.89);
+        QCOMPARE(database().scalare("SELECT AccontoDocumento FROM TabellaInterventi").toDouble(), 1000000.5);
+        auto *prezzo = Prova::controllo<QLineEdit>(f, "PrezzoDocumento");
+        prezzo->clear();
+        Prova::digita(prezzo, "12345678901");
+        QCOMPARE(prezzo->text(), QStringLiteral("1234567890"));
+    }
+
+    // One long name typed on two new sheets is one customer, stored whole: the second
+    // sheet meets the first one's customer and says so.
+    void nomeLungoDueVolte()
+    {
+        Ambiente amb;
+        const QString nome = QString(60, 'L') + QString(60, 'M');
+        auto *f = apri();
+        scrivi(f, "Cliente", nome);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        Prova::clicca(f, "Command2");
+        scrivi(f, "Cliente", nome);
+        amb.copione().messaggio(core::MessaggioClienteEsistente);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), 1);
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti").toString(), nome);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(database().scalare("SELECT Cliente FROM TabellaInterventi").toString(), nome);
+    }
+
+    // A refusal raised while the second tab is in front shows the tab that holds the box.
+    void rifiutoDallaSecondaScheda()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "Neri");
+        scrivi(f, "Data", "");
+        auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
+        schede->setCurrentIndex(1);
+        amb.copione().messaggio(interventi::MessaggioCampiObbligatori);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(schede->currentIndex(), 0);
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
+
+        scrivi(f, "Data", oggi());
+        scrivi(f, "Indirizzo", QString(63, 'x'));
+        schede->setCurrentIndex(1);
+        amb.copione().messaggioCheIniziaCon("IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(schede->currentIndex(), 0);
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Indirizzo"));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 0);
     }
 
     // Saved print choices come back at the next opening.

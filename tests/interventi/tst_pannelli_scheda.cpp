@@ -6,6 +6,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/PannelloSchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
@@ -218,6 +219,48 @@ private slots:
         QVERIFY(!pezzi->rigaNascosta(2));
         Prova::clicca(f, "Command7");
         QVERIFY(!pezzi->rigaNascosta(1));
+    }
+
+    // A customer whose list box was left empty (stored Null, or 0 by older cards) keeps
+    // the sheet's own list when picked, and an article typed by code gets that list's
+    // price; a customer with a list brings it.
+    void clienteSenzaListino()
+    {
+        Ambiente amb;
+        const qint64 articolo = database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo",
+                                                     "Apparecchiatura"}, {QStringLiteral("VLV"), QStringLiteral("Valvola"), 0});
+        for (const auto &[listino, prezzo] : {std::pair{1, 10.0}, std::pair{2, 12.5}})
+            database().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"},
+                                 {articolo, listino, prezzo});
+        database().inserisci("TabellaContatti", {"RagSociale", "NumeroListino"}, {QStringLiteral("Azzurri"), 0});
+        database().inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Bianchi")});
+        database().inserisci("TabellaContatti", {"RagSociale", "NumeroListino"}, {QStringLiteral("Celesti"), 1});
+        SalvaVariabileTesto(QStringLiteral("F_SchedaIntervento_Listino"), QStringLiteral("2"));
+        auto *f = apri();
+        auto *cliente = c<QComboBox>(f, "Cliente");
+        Prova::fuoco(cliente);   // the list of every customer, kept through the picks
+        const auto scegli = [&](const QString &nome) {
+            const int i = cliente->findText(nome);
+            QVERIFY(i >= 0);
+            cliente->setCurrentIndex(i);
+            emit cliente->activated(i);
+            QCOMPARE(cliente->currentText(), nome);
+        };
+        const auto prezzoProposto = [&] {
+            c<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+            auto *codice = c<QLineEdit>(f, "CodiceArticolo");
+            codice->setText(QStringLiteral("VLV"));
+            Prova::invio(codice);
+            return c<QLineEdit>(f, "PrezzoArticolo")->text();
+        };
+        for (const char *nome : {"Azzurri", "Bianchi"}) {
+            scegli(QString::fromLatin1(nome));
+            QCOMPARE(c<QComboBox>(f, "Listino")->currentText(), QStringLiteral("2"));
+            QCOMPARE(prezzoProposto(), QStringLiteral("12,5"));
+        }
+        scegli(QStringLiteral("Celesti"));
+        QCOMPARE(c<QComboBox>(f, "Listino")->currentText(), QStringLiteral("1"));
+        QCOMPARE(prezzoProposto(), QStringLiteral("10"));
     }
 
     // The print button: the template follows the stored rows and the PDF holds the sheet.

@@ -208,7 +208,7 @@ private slots:
             << QList<QStringList>{{"CODICE-LUNGO-XYZ", QString(45, 'D'), "1234567", "SERIALE-LUNGO", "1234567890123",
                                    "12,5"}}
             << QStringList{intestazione, QString(100, '-'),
-                           "CODICE-LUNGO|" + QString(40, 'D') + "|123456|SERIALE-LUNG|123456789012|12,5        |",
+                           "CODICE-LUNGO|" + QString(40, 'D') + "|######|SERIALE-LUNG|############|12,5        |",
                            ""};
     }
     void righeStampa()

@@ -416,6 +416,43 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 2);
     }
 
+    // The parts total is the parts grid's: a key typed into it changes nothing.
+    void totalePezziNonSiDigita()
+    {
+        Ambiente amb;
+        auto *f = apri(salvata(4));
+        auto *pezzi = Prova::controllo<QLineEdit>(f, "TotaleArticoli2");
+        QCOMPARE(pezzi->text(), QString("20,00"));
+        const QString prezzo = testo(f, "PrezzoDocumento");
+        QVERIFY(pezzi->isReadOnly());
+        Prova::digita(pezzi, "9");
+        QCOMPARE(pezzi->text(), QString("20,00"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), prezzo);
+        QVERIFY(!f->modificato());
+    }
+
+    // Amounts of a million and more load whole, show whole and are saved back unchanged;
+    // the box limit holds for typing only.
+    void importoOltreIlMilione()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(4);
+        database().esegui("UPDATE TabellaRiparazioni SET PrezzoDocumento = 1234567.89, AccontoDocumento = 1000000.5");
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("1.234.567,89"));
+        QCOMPARE(testo(f, "AccontoDocumento"), QString("1.000.000,50"));
+        scrivi(f, "Riferimento", "x");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(riparazioni::carica(database(), indice)->prezzoDocumento, std::optional<double>(1234567.89));
+        QCOMPARE(riparazioni::carica(database(), indice)->accontoDocumento, std::optional<double>(1000000.5));
+        auto *acconto = Prova::controllo<QLineEdit>(f, "AccontoDocumento");
+        acconto->clear();
+        Prova::digita(acconto, "12345678901");
+        QCOMPARE(acconto->text(), QString("1234567890"));
+    }
+
     void cancellaLasciandoGliInterventi()
     {
         Ambiente amb;

@@ -1,0 +1,17 @@
+#pragma once
+// The number a numbered archive (service calls, repairs, contracts, job sites) proposes
+// and accepts. `tabella` and `campo` are names written by the program, never typed.
+
+#include "platform/Database.h"
+
+namespace core {
+
+// One past the highest number stored; 1 on an empty archive.
+qint64 numeroSuccessivo(db::Database &db, const char *tabella, const char *campo);
+
+// Whether record `indice` (0 for a new one) may be saved with `numero`: no other record
+// holds it, or the record already holds it (it keeps its own number even when an older
+// record shares it).
+bool numeroDisponibile(db::Database &db, const char *tabella, const char *campo, qint64 numero, qint64 indice);
+
+} // namespace core
