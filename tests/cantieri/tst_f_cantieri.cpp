@@ -473,6 +473,20 @@ private slots:
         Prova::clicca(f, "Fine");
     }
 
+    // The title-bar close box runs "Chiudi": a changed sheet asks before it goes.
+    void chiusuraDallaCornice()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        auto *f = apri(cantiere(1));
+        digita(f, "Contratto", "nuovo");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(amb.copione().esaurito());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_Cantieri>());
+    }
+
     void giornoSpostatoESalvato()
     {
         Ambiente amb;
