@@ -11,6 +11,8 @@
 #include "platform/Database.h"
 #include "schema/Schema.h"
 
+#include "Banco.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,35 +23,16 @@
 
 namespace {
 
-// Best of five, in milliseconds.
-double misura(const std::function<void()> &passo)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
-
-void riga(const char *cosa, double misurato, double nudo)
-{
-    std::printf("%-44s %9.3f ms  bare SQL %9.3f ms  ratio %.2f\n", cosa, misurato, nudo, misurato / nudo);
-}
+using banco::misura;
+using banco::riga;
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva prova;
+    const QString archivio = prova.archivio;
     auto &d = db::Database::istanza();
     {
         db::Transazione t(d);

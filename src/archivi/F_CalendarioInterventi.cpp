@@ -55,6 +55,17 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
     ui->Tecnico->setCompleter(nullptr);
     ui->RigheArt->verticalHeader()->hide();
 
+    // One heading over each column of days, so that they line up whatever the font.
+    const QStringList giorni = ui->Label1->text().simplified().split(QLatin1Char(' '));
+    ui->Label1->setText(QString());
+    for (int colonna = 0; colonna < giorni.size() && colonna < 7; ++colonna) {
+        auto *l = new QLabel(giorni.at(colonna), ui->Label1);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(colonna + 1));
+        l->setFont(ui->Label1->font());
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(Aspetto::pixel(1140 * colonna), 0, Aspetto::pixel(1080), ui->Label1->height());
+    }
+
     // Cells every 1140 twips from 180 and every 810 from 1710; the day number above its counts.
     for (int n = 1; n <= calendario::Celle; ++n) {
         const int riga = (n - 1) / 7, colonna = (n - 1) % 7;

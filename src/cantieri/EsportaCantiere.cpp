@@ -1,6 +1,7 @@
 #include "cantieri/EsportaCantiere.h"
 
 #include "cantieri/Cantiere.h"
+#include "core/Percorsi.h"
 #include "platform/FoglioDiCalcolo.h"
 
 namespace cantieri {
@@ -27,11 +28,7 @@ std::vector<GiornoTecnici> giorniTecnici(db::Database &db, qint64 indiceCantiere
 
 QString nomeFileEsportazione(const QString &numero, const QString &cliente)
 {
-    QString nome = numero + QStringLiteral(" - ") + cliente;
-    for (QChar &c : nome)
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = u'_';
-    return nome + QStringLiteral(".xlsx");
+    return Percorsi::nomeFileSicuro(numero + QStringLiteral(" - ") + cliente) + QStringLiteral(".xlsx");
 }
 
 QString esportaTecnici(const std::vector<GiornoTecnici> &righe, const QString &modello, const QString &destinazione)

@@ -1,9 +1,8 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "ui_F_Configurazioni.h"
 
-#include "configurazioni/Zentaro.h"
-
 #include "configurazioni/DatiImpostazioni.h"
+#include "configurazioni/Zentaro.h"
 #include "core/Archivio.h"
 #include "core/ChiediPassword.h"
 #include "core/Aspetto.h"
@@ -26,6 +25,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QVBoxLayout>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,14 +111,17 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
     ui->Tipo->setCurrentIndex(-1);
     ui->TipoLavorazione->setCurrentIndex(-1);
     // The deletion panel, the backups and the restore: the maintenance panel is the
-    // "Utility" page. The import frame (not in use yet) stays hidden on it.
+    // "Utility" page, and the import frame moves onto it.
     if (fabbricaManutenzione()) {
         if (QWidget *pannello = fabbricaManutenzione()(this)) {
             const int posto = ui->SSTab1->indexOf(ui->TabUtility);
             const QString titolo = pannello->windowTitle().isEmpty() ? ui->SSTab1->tabText(posto)
                                                                      : pannello->windowTitle();
-            ui->FrameImportazioneZentaro->setParent(pannello);
-            ui->FrameImportazioneZentaro->setVisible(zentaro::installato());
+            // Below the panel's left column, where it leaves room.
+            if (auto *colonna = pannello->findChild<QVBoxLayout *>(QStringLiteral("l_sinistra")))
+                colonna->insertWidget(qMax(0, colonna->count() - 1), ui->FrameImportazioneZentaro);
+            else
+                ui->FrameImportazioneZentaro->setParent(pannello);
             ui->SSTab1->removeTab(posto);
             ui->TabUtility->deleteLater();
             ui->TabUtility = nullptr;
@@ -155,12 +159,22 @@ void F_Configurazioni::Command14_Click()
                             Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
     const bool aggiorna = ui->ImportaNuoveEdAggiornaEsistenti->isChecked();
+    auto segnalaErrore = [this] {
+        ui->Label19->setText(QStringLiteral("ERRORE..."));
+        ui->Label19->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    };
+    // A lock turns the label red too, before the step is tried again.
+    const std::function<void()> avviso = Archivio::MostraAvvisoOccupato;
+    const QScopedValueRollback ripristino(Archivio::MostraAvvisoOccupato, std::function<void()>([&] {
+        segnalaErrore();
+        if (avviso)
+            avviso();
+    }));
     zentaro::EsitoImportazione esito;
     const bool letto = Archivio::tentaInSilenzio(
         [&] { esito = zentaro::importaDaZentaro(Archivio::apri(), [aggiorna] { return aggiorna; }); });
     if (!letto || !esito.riuscito) {
-        ui->Label19->setText(QStringLiteral("ERRORE..."));
-        ui->Label19->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        segnalaErrore();
         return;
     }
     Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA: %1 Anagrafiche Importate / %2 Anagrafiche Aggiornate")
@@ -269,6 +283,7 @@ void F_Configurazioni::setVisible(bool visibile)
 void F_Configurazioni::Form_Load()
 {
     ui->SSTab1->setCurrentIndex(0);
+    ui->FrameImportazioneZentaro->setVisible(zentaro::installato());
     // Nothing saved yet leaves neither option selected.
     ui->ImportaNuove->setAutoExclusive(false);
     ui->ImportaNuoveEdAggiornaEsistenti->setAutoExclusive(false);

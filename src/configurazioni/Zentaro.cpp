@@ -28,30 +28,9 @@ struct Errore {
 
 } // namespace
 
-QString percorsoReale(const QString &percorsoWindows)
-{
-    QString p = percorsoWindows;
-    p.replace(u'\\', u'/');
-    if (p.size() < 2 || p.at(1) != u':' || p.at(0).toLower() != u'c')
-        return {};
-    QString reale = Percorsi::casa();
-    for (const QString &elemento : p.mid(2).split(u'/', Qt::SkipEmptyParts)) {
-        const QDir cartella(reale);
-        QString trovato = elemento;
-        if (!QFileInfo::exists(cartella.filePath(elemento)))
-            for (const QString &n : cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                if (n.compare(elemento, Qt::CaseInsensitive) == 0) {
-                    trovato = n;
-                    break;
-                }
-        reale = cartella.filePath(trovato);
-    }
-    return reale;
-}
+QString cartellaInstallazione() { return Percorsi::trova(QStringLiteral("c:\\programmi\\zentaro\\")); }
 
-QString cartellaInstallazione() { return percorsoReale(QStringLiteral("c:\\programmi\\zentaro\\")); }
-
-QString fileConfigurazione() { return percorsoReale(QStringLiteral("C:\\PROGRAMMI\\ZENTARO\\DBCONF.MDB")); }
+QString fileConfigurazione() { return Percorsi::trova(QStringLiteral("C:\\PROGRAMMI\\ZENTARO\\DBCONF.MDB")); }
 
 bool installato()
 {
@@ -101,7 +80,7 @@ QString fileArchivioDati(QString &errore)
     const QString cartella = percorsoArchivioFatturazione();
     const QString nome = nomeArchivioFatturazione();
     const QString windows = (cartella + u'/' + nome).toUpper();
-    const QString reale = percorsoReale(windows);
+    const QString reale = Percorsi::trova(windows);
     if (cartella.isEmpty() || nome.isEmpty() || reale.isEmpty() || !QFileInfo(reale).isFile()) {
         errore = QStringLiteral("archivio di Zentaro non trovato: %1").arg(windows);
         return {};
@@ -148,6 +127,11 @@ EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, co
     const QString sqlCerca = QStringLiteral("SELECT Indice, %1 FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1")
                                  .arg(Campi.join(QStringLiteral(", ")));
 
+    // The widths once for the run: looking them up costs more than a customer's write.
+    QList<int> larghezze;
+    for (const QString &campo : Campi)
+        larghezze << core::larghezzaCampo(QStringLiteral("TabellaContatti"), campo);
+
     db::Transazione corsa(d, true);
     try {
         for (const RigaJet &r : righe) {
@@ -156,8 +140,9 @@ EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, co
                 valori << r.valore(campo);
             if (valori.front().isNull())
                 throw Errore{QStringLiteral("un cliente di Zentaro non ha la ragione sociale")};
-            if (const auto e = core::testoTroppoLungo(QStringLiteral("TabellaContatti"), Campi, valori))
-                throw Errore{core::messaggioTestoTroppoLungo(e)};
+            for (int i = 0; i < Campi.size(); ++i)
+                if (larghezze[i] > 0 && valori[i].toString().size() > larghezze[i])
+                    throw Errore{core::messaggioTestoTroppoLungo({Campi[i], larghezze[i]})};
             db::Transazione cliente(d);
             QVariantList attuale;
             d.scorri(sqlCerca, {valori.front()}, [&](const db::RigaCorrente &riga) {

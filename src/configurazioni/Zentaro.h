@@ -13,11 +13,6 @@ namespace db { class Database; }
 
 namespace zentaro {
 
-// A Windows path of Zentaro's ("c:\programmi\zentaro\dbconf.mdb") as a real path:
-// "c:\" is the home folder and each element is found whatever its case. "" for a
-// path that cannot be reached here (another drive, a \\server\share path).
-QString percorsoReale(const QString &percorsoWindows);
-
 // The installation folder and the settings file.
 QString cartellaInstallazione();
 QString fileConfigurazione();

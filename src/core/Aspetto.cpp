@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -222,6 +224,55 @@ bool entroLoSchermo(QWidget *w)
     w->resize(serve.boundedTo(libero));
     w->setProperty(Scorrevole, true);
     return true;
+}
+
+int larghezzaTitolo(const QWidget *w, const QString &titolo)
+{
+    return w->fontMetrics().horizontalAdvance(titolo) + 8;
+}
+
+void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QStringList &titoli)
+{
+    auto *sopra = qobject_cast<QBoxLayout *>(riga ? riga->parent() : nullptr);
+    if (!sopra)
+        return;
+    int posizione = -1;
+    for (int i = 0; i < sopra->count(); ++i)
+        if (sopra->itemAt(i)->layout() == riga)
+            posizione = i;
+    if (posizione < 0)
+        return;
+    for (int i = 0; i < caselle.size() && i < titoli.size(); ++i) {
+        QWidget *c = caselle.at(i);
+        const int serve = larghezzaTitolo(c, titoli.at(i));
+        if (c->maximumWidth() < serve || c->minimumWidth() < serve)
+            c->setFixedWidth(std::max(serve, c->minimumWidth()));
+    }
+    auto *etichette = new QHBoxLayout;
+    etichette->setSpacing(riga->spacing());
+    for (int i = 0; i < riga->count(); ++i) {
+        QLayoutItem *voce = riga->itemAt(i);
+        QWidget *w = voce->widget();
+        if (!w) {
+            if (voce->spacerItem())
+                etichette->addStretch(1);
+            continue;
+        }
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            continue;
+        const auto n = caselle.indexOf(w);
+        if (n < 0 || n >= titoli.size()) {
+            etichette->addSpacing(std::max(w->minimumWidth(), w->maximumWidth() < QWIDGETSIZE_MAX ? w->maximumWidth() : 0));
+            continue;
+        }
+        auto *l = new QLabel(titoli.at(n));
+        l->setObjectName(QStringLiteral("Etichetta") + w->objectName());
+        l->setFixedWidth(w->minimumWidth());
+        l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        l->setBuddy(w);
+        etichette->addWidget(l);
+    }
+    sopra->insertLayout(posizione, etichette);
 }
 
 void centra(QWidget *w)

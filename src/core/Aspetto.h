@@ -11,8 +11,11 @@
 // Sizes of the forms are in twips: 15 twips are one pixel on a 96 dpi screen.
 
 #include <QColor>
+#include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
+class QBoxLayout;
 class QLineEdit;
 class QWidget;
 
@@ -46,6 +49,13 @@ void centra(QWidget *w);
 // layout can shrink enough is only made smaller. True when the window was changed now
 // (place it again). Windows that fit are left exactly as they are.
 bool entroLoSchermo(QWidget *w);
+
+// An entry row over the columns of a grid (the row's boxes fill the grid's columns): each
+// box at least as wide as its heading needs, and the heading as a label above the box.
+// riga is a layout inside a box layout; the labels go in a row of their own above it.
+void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QStringList &titoli);
+// Width in pixels a heading needs in w's font (w a grid's header): text and margins.
+int larghezzaTitolo(const QWidget *w, const QString &titolo);
 
 // Smallest point size a box shrinks to so that a long value shows whole.
 inline constexpr double CorpoMinimo = 6.0;

@@ -1,5 +1,9 @@
 #include "core/CondizioniSql.h"
 
+#include "core/Routines.h"
+
+#include <QDate>
+
 namespace core {
 
 void condizioneIniziaCon(QString &sql, QVariantList &valori, const QString &campo, const QString &testo)
@@ -20,6 +24,18 @@ void condizioneIniziaCon(QString &sql, QVariantList &valori, const QString &camp
     } else {
         sql += QStringLiteral(" AND substr(%1, 1, ?) = ? COLLATE NOCASE").arg(campo);
         valori << testo.toUcs4().size() << testo;
+    }
+}
+
+void condizionePeriodo(QString &sql, QVariantList &valori, const QString &campo, const QString &dal, const QString &al)
+{
+    if (const QDate d = LeggiData(dal); d.isValid()) {
+        sql += QStringLiteral(" AND %1 >= ?").arg(campo);
+        valori << d.toString(Qt::ISODate);
+    }
+    if (const QDate d = LeggiData(al); d.isValid()) {
+        sql += QStringLiteral(" AND %1 < ?").arg(campo);
+        valori << d.addDays(1).toString(Qt::ISODate);
     }
 }
 

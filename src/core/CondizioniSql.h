@@ -12,4 +12,9 @@ namespace core {
 // stand for themselves. `campo` is a column name written by the program, never typed.
 void condizioneIniziaCon(QString &sql, QVariantList &valori, const QString &campo, const QString &testo);
 
+// " AND <campo> >= dal AND <campo> before the day after al" for the two typed dates
+// (dd/mm/yyyy); a text that reads as no date adds nothing. A stored date may carry a
+// time: the last day counts whole.
+void condizionePeriodo(QString &sql, QVariantList &valori, const QString &campo, const QString &dal, const QString &al);
+
 } // namespace core

@@ -31,6 +31,36 @@ QString reale(const QString &percorsoWindows)
     return p;
 }
 
+QString trova(const QString &percorsoWindows)
+{
+    QString p = percorsoWindows;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.size() < 2 || p.at(1) != QLatin1Char(':') || p.at(0).toLower() != QLatin1Char('c'))
+        return {};
+    QString trovato = casa();
+    for (const QString &elemento : p.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QDir cartella(trovato);
+        QString nome = elemento;
+        if (!QFileInfo::exists(cartella.filePath(elemento)))
+            for (const QString &n : cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                if (n.compare(elemento, Qt::CaseInsensitive) == 0) {
+                    nome = n;
+                    break;
+                }
+        trovato = cartella.filePath(nome);
+    }
+    return trovato;
+}
+
+QString nomeFileSicuro(const QString &nome)
+{
+    QString sicuro = nome;
+    for (QChar &c : sicuro)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return sicuro;
+}
+
 QString nelProgramma(const QString &nomeFile)
 {
     const QDir cartella(Globali::PercorsoProgramma.isEmpty() ? QDir::currentPath() : Globali::PercorsoProgramma);

@@ -11,6 +11,16 @@ namespace Percorsi {
 // ~/BackupBrevanto/). Other paths only get their separators turned.
 QString reale(const QString &percorsoWindows);
 
+// As reale(), each element found whatever its case among what exists (a program
+// elsewhere writes its own paths, upper-cased or not); "" for a path that cannot be
+// reached here: another drive letter, a \\server\share path, a relative one.
+QString trova(const QString &percorsoWindows);
+
+// A name the user typed, made one file name: "/", "\", ":", "*", "?", "\"", "<", ">",
+// "|" and control characters become "_", so the file stays in the folder it is
+// written to.
+QString nomeFileSicuro(const QString &nome);
+
 // The home folder that stands for "c:\"; tests point it elsewhere.
 QString casa();
 void impostaCasa(const QString &cartella);

@@ -1,5 +1,6 @@
 #include "export/Email.h"
 
+#include "core/CondizioniSql.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/Variabili.h"
@@ -8,16 +9,6 @@
 #include <QDate>
 
 namespace email {
-
-namespace {
-
-QVariant dataIso(const QString &testo)
-{
-    const QDate d = LeggiData(testo);
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
-}
-
-} // namespace
 
 QString sqlElenco(const Filtri &f, QVariantList &valori)
 {
@@ -32,15 +23,7 @@ QString sqlElenco(const Filtri &f, QVariantList &valori)
         : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Tecnico, Email, Vuoto, 0 "
                          "FROM TabellaRiparazioni WHERE Indice > 0");
     const QString tabella = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
-    if (const QVariant dal = dataIso(f.dal); dal.isValid()) {
-        sql += QStringLiteral(" AND %1.Data >= ?").arg(tabella);
-        valori << dal;
-    }
-    if (const QVariant al = dataIso(f.al); al.isValid()) {
-        // A stored date may carry a time: the whole day counts.
-        sql += QStringLiteral(" AND %1.Data < date(?, '+1 day')").arg(tabella);
-        valori << al;
-    }
+    core::condizionePeriodo(sql, valori, tabella + QStringLiteral(".Data"), f.dal, f.al);
     if (!f.tecnico.isEmpty()) {
         sql += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.Tecnico = ?") : QStringLiteral(" AND Tecnico = ?");
         valori << f.tecnico;

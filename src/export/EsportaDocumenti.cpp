@@ -1,5 +1,6 @@
 #include "export/EsportaDocumenti.h"
 
+#include "core/CondizioniSql.h"
 #include "core/Percorsi.h"
 #include "core/Routines.h"
 #include "platform/Database.h"
@@ -13,12 +14,6 @@
 namespace esporta {
 
 namespace {
-
-QVariant dataIso(const QString &testo)
-{
-    const QDate d = LeggiData(testo);
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
-}
 
 bool interventi(const QString &tipo) { return tipo == Intervento; }
 
@@ -54,15 +49,7 @@ QString sqlDocumenti(const Selezione &s, QVariantList &valori)
         sql += QStringLiteral(" AND Cliente = ?");
         valori << s.cliente;
     }
-    if (const QVariant dal = dataIso(s.dal); dal.isValid()) {
-        sql += QStringLiteral(" AND Data >= ?");
-        valori << dal;
-    }
-    if (const QVariant al = dataIso(s.al); al.isValid()) {
-        // A stored date may carry a time: the whole day counts.
-        sql += QStringLiteral(" AND Data < date(?, '+1 day')");
-        valori << al;
-    }
+    core::condizionePeriodo(sql, valori, QStringLiteral("Data"), s.dal, s.al);
     sql += interventi(s.tipo) ? QStringLiteral(" ORDER BY NumeroIntervento") : QStringLiteral(" ORDER BY NumeroRiparazione");
     return sql;
 }
@@ -85,11 +72,7 @@ std::vector<Documento> documenti(db::Database &d, const Selezione &s)
 
 QString nomeFile(const QString &cartella, const QString &cliente, const QString &estensione)
 {
-    QString nome = cliente;
-    for (QChar &c : nome)
-        if (c.unicode() < 0x20 || c == u'\x7f' || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
-    return Percorsi::reale(cartella) + nome + estensione;
+    return Percorsi::reale(cartella) + Percorsi::nomeFileSicuro(cliente) + estensione;
 }
 
 Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo, const QString &modello,
@@ -164,7 +147,8 @@ Esito esportaTesto(const std::vector<Documento> &documenti, const QString &tipo,
         testo += blocco(tipo, d);
     QSaveFile uscita(file);
     if (!uscita.open(QIODevice::WriteOnly) || uscita.write(Windows1252::codifica(testo)) < 0 || !uscita.commit())
-        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + uscita.errorString()};
+        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: impossibile scrivere il file %1 (%2)")
+                           .arg(QDir::toNativeSeparators(file), uscita.errorString())};
     return {true, {}};
 }
 

@@ -1,6 +1,8 @@
 #include "export/EsportaZentaro.h"
 
 #include "configurazioni/Zentaro.h"
+#include "core/CondizioniSql.h"
+#include "core/Percorsi.h"
 #include "core/Routines.h"
 #include "platform/Database.h"
 #include "platform/FileIni.h"
@@ -9,16 +11,6 @@
 #include <QDir>
 
 namespace zentaroexport {
-
-namespace {
-
-QVariant dataIso(const QString &testo)
-{
-    const QDate d = LeggiData(testo);
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
-}
-
-} // namespace
 
 QString sqlElenco(const Filtri &f, QVariantList &valori)
 {
@@ -32,14 +24,7 @@ QString sqlElenco(const Filtri &f, QVariantList &valori)
         sql += QStringLiteral(" AND Cliente = ?");
         valori << f.cliente;
     }
-    if (const QVariant dal = dataIso(f.dal); dal.isValid()) {
-        sql += QStringLiteral(" AND Data >= ?");
-        valori << dal;
-    }
-    if (const QVariant al = dataIso(f.al); al.isValid()) {
-        sql += QStringLiteral(" AND Data < date(?, '+1 day')");
-        valori << al;
-    }
+    core::condizionePeriodo(sql, valori, QStringLiteral("Data"), f.dal, f.al);
     sql += interventi ? QStringLiteral(" ORDER BY NumeroIntervento DESC") : QStringLiteral(" ORDER BY NumeroRiparazione DESC");
     return sql;
 }
@@ -57,11 +42,7 @@ Cliente datiCliente(db::Database &d, qint64 indice)
 
 QString nomeFileImportazione(const QString &ragSociale)
 {
-    QString nome = ragSociale;
-    for (QChar &c : nome)
-        if (c.unicode() < 0x20 || c == u'\x7f' || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
-    return nome + QStringLiteral(".ini");
+    return Percorsi::nomeFileSicuro(ragSociale) + QStringLiteral(".ini");
 }
 
 QString cartellaImportazione(QString &messaggio)
@@ -74,7 +55,7 @@ QString cartellaImportazione(QString &messaggio)
         return {};
     }
     const QString windows = riga.percorso.toString().isEmpty() ? QStringLiteral("c:\\programmi\\zentaro") : riga.percorso.toString();
-    const QString archivio = zentaro::percorsoReale(windows);
+    const QString archivio = Percorsi::trova(windows);
     if (archivio.isEmpty() || !QDir(archivio).exists()) {
         messaggio = QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: ") + windows;
         return {};

@@ -94,6 +94,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->Indice->hide();
     ui->IndiceCliente->hide();
     ui->FrameRicerca->hide();
+    // The header keeps its places whatever the customers' names: the longest name in the
+    // list never widens the customer box nor pushes the phone boxes aside.
+    ui->Cliente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->Cliente->setMinimumContentsLength(20);
+    ui->Telefono->setFixedWidth(124);
+    ui->Cellulare->setFixedWidth(124);
+    ui->gridTestata->setColumnStretch(1, 1);
     ui->DidascaliaScorri->setText(QStringLiteral("< SCORRI >"));
     ui->DidascaliaRichiesto->setText(QStringLiteral("Descrizione Intervento"));
     ui->DidascaliaEffettuato->setText(QStringLiteral("Intervento Effettuato"));
@@ -273,15 +280,17 @@ void F_SchedaIntervento::Form_Load()
     CaricaStati_Click();
     CaricaTecnici_Click();
     CaricaTipoIntervento_Click();
-    if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
-        m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
-
     // A key that no stored sheet answers opens a new one.
     const qint64 daAprire = Globali::IndiceInterventoDaAprire;
     if (daAprire != 0)
         ui->Indice->setEditText(QString::number(daAprire));
-    if (daAprire == 0 || !caricaScheda(Selezione::PerIndice, daAprire))
+    if (daAprire == 0 || !caricaScheda(Selezione::PerIndice, daAprire)) {
         preparaNuovaScheda(true);
+        // After the new sheet's clearing, which would empty it: the calendar's technician
+        // stands in the technicians' entry box, ready to be inserted.
+        if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
+            m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
+    }
     Globali::IndiceInterventoDaAprire = 0;
 
     m_modificato = false;

@@ -28,6 +28,8 @@ const char *const SqlGriglia =
 
 constexpr int ColonneGriglia = 12;
 
+const QStringList TitoliGriglia = {"Tipo Movimento", "Cod. Articolo", "Descrizione Articolo", "Qtà", "Prezzo", "Seriale"};
+
 // Parts taken from the warehouse are told apart by colour.
 const QColor ColoreArticolo = Aspetto::colore(0xC0FFFF);
 
@@ -48,6 +50,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     ui->IndiceMovimento->setEditable(true);
     ui->TipoMovimento->setEditText(QString());
     ui->RigheArt->setCols(ColonneGriglia);
+    Aspetto::etichetteSopra(ui->rigaPezzi, caselleRiga(), TitoliGriglia);
 
     // Serial-tracked equipment is registered at the customer, not sold as a part.
     m_ricerca = magazzino::ricercaArticoli(ui->DescrizioneArticolo, ui->IndiceArticolo, m_contesto.guardia(),
@@ -135,17 +138,20 @@ void PannelloPezzi::Aggiorna_Click(qint64 indice)
     Globali::RigaPrecedente = 0;
 }
 
+QList<QWidget *> PannelloPezzi::caselleRiga() const
+{
+    return {ui->TipoMovimento, ui->CodiceArticolo, ui->DescrizioneArticolo, ui->Qta, ui->PrezzoArticolo, ui->Seriale};
+}
+
 void PannelloPezzi::DimensionaGriglia_Click()
 {
     Griglia &g = *ui->RigheArt;
     for (int c : {0, 1, 2, 3, 4, 11})
         g.setColWidth(c, 0);
-    const QStringList titoli = {"Tipo Movimento", "Cod. Articolo", "Descrizione Articolo", "Qtà", "Prezzo", "Seriale"};
-    const QList<QWidget *> caselle = {ui->TipoMovimento, ui->CodiceArticolo, ui->DescrizioneArticolo,
-                                      ui->Qta,           ui->PrezzoArticolo, ui->Seriale};
-    for (int i = 0; i < titoli.size(); ++i) {
-        g.setTextMatrix(0, 5 + i, titoli.at(i));
-        g.setColWidth(5 + i, Aspetto::twip(caselle.at(i)->minimumWidth()) + 20);
+    const QList<QWidget *> caselle = caselleRiga();
+    for (int i = 0; i < TitoliGriglia.size(); ++i) {
+        g.setTextMatrix(0, 5 + i, TitoliGriglia.at(i));
+        g.setColWidth(5 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaPezzi->spacing()));
     }
 }
 

@@ -68,6 +68,7 @@ public:
     QList<RigaPezzo> righeMostrate() const;
 
 private:
+    QList<QWidget *> caselleRiga() const;
     Ui::PannelloPezzi *ui;
     ContestoPannelli &m_contesto;
     RigaDiInserimento *m_riga;

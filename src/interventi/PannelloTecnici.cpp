@@ -1,6 +1,8 @@
 #include "interventi/PannelloTecnici.h"
 #include "ui_PannelloTecnici.h"
 
+#include "core/Aspetto.h"
+
 #include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
@@ -19,6 +21,8 @@ const char *const SqlGriglia =
     "ORDER BY IndiceRigaTecnici, Indice";
 
 constexpr int ColonneGriglia = 11;
+
+const QStringList TitoliGriglia = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Prz/H", "%", "Comp."};
 
 } // namespace
 
@@ -46,6 +50,7 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
     ui->setupUi(this);
     ui->IndiceRigaTecnici->hide();
     ui->GrigliaTecnici->setCols(ColonneGriglia);
+    Aspetto::etichetteSopra(ui->rigaTecnici, caselleRiga(), TitoliGriglia);
 
     m_riga = new RigaDiInserimento(ui->GrigliaTecnici, ui->IndiceRigaTecnici, m_contesto.doppioClick(), this);
     m_riga->ripresa = {{4, ui->Tecnico},
@@ -140,14 +145,20 @@ void PannelloTecnici::FormattaGrigliaTecnici()
 void PannelloTecnici::DimensionaGrigliaTecnici_Click()
 {
     Griglia &g = *ui->GrigliaTecnici;
-    const QStringList titoli = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Prz/H", "%", "Comp."};
-    const int larghezze[] = {1695, 705, 375, 855, 705, 375, 705};
     for (int c = 0; c < 4; ++c)
         g.setColWidth(c, 0);
-    for (int i = 0; i < titoli.size(); ++i) {
-        g.setTextMatrix(0, 4 + i, titoli.at(i));
-        g.setColWidth(4 + i, larghezze[i] - 10);
+    // Each column under its entry box, which is as wide as the heading needs.
+    const QList<QWidget *> caselle = caselleRiga();
+    for (int i = 0; i < TitoliGriglia.size(); ++i) {
+        g.setTextMatrix(0, 4 + i, TitoliGriglia.at(i));
+        g.setColWidth(4 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaTecnici->spacing()));
     }
+}
+
+QList<QWidget *> PannelloTecnici::caselleRiga() const
+{
+    return {ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+            ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico};
 }
 
 void PannelloTecnici::PulisciCampiTecnici()

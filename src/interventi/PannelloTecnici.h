@@ -48,6 +48,7 @@ public:
     std::vector<TecnicoIntervento> righe() const;
 
 private:
+    QList<QWidget *> caselleRiga() const;
     RigaTecnico rigaGriglia(int riga) const;
     RigaTecnico rigaInserimento() const;
     void scriviInserimento(const RigaTecnico &r);

@@ -82,6 +82,10 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
 
     Eventi::click(ui->Ins, this, &F_Magazzino::Ins_Click);
     Eventi::click(ui->NuovoListino, this, &F_Magazzino::NuovoListino_Click);
+    // Its place is kept while hidden, so showing it never widens the window.
+    QSizePolicy politica = ui->NuovoListino->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    ui->NuovoListino->setSizePolicy(politica);
     Eventi::change(ui->IndiceListino, this, &F_Magazzino::IndiceListino_Change);
     connect(ui->RigheListino, &Griglia::click, this, [this] { RigheListino_Click(); });
     connect(ui->RigheListino, &Griglia::dblClick, this, [this] { RigheListino_DblClick(); });
@@ -151,17 +155,6 @@ F_Magazzino::~F_Magazzino()
     delete ui;
 }
 
-bool F_Magazzino::passo(const std::function<void()> &f)
-{
-    try {
-        Archivio::riprovaSeBloccato(f);
-        return true;
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
-        return false;
-    }
-}
-
 qint64 F_Magazzino::indice() const
 {
     return numeroChiave(ui->Indice->currentText());
@@ -202,12 +195,9 @@ void F_Magazzino::Form_Activate()
 void F_Magazzino::caricaValori(QComboBox *box, const QString &campo)
 {
     QStringList valori;
-    try {
-        valori = Archivio::riprovaSeBloccato(
-            [&] { return valoriDistinti(Archivio::apri(), QStringLiteral("TabellaArticoli"), campo); });
-    } catch (const db::DbError &) {
-        // An empty list: the box still takes any typed value.
-    }
+    // On a failure the list stays empty: the box still takes any typed value.
+    Archivio::tentaInSilenzio(
+        [&] { valori = valoriDistinti(Archivio::apri(), QStringLiteral("TabellaArticoli"), campo); });
     box->clear();
     box->addItems(valori);
     box->setCurrentIndex(-1);
@@ -217,11 +207,8 @@ void F_Magazzino::caricaValori(QComboBox *box, const QString &campo)
 void F_Magazzino::riempiFiltro(QComboBox *box, const QString &tabella, const QString &campo)
 {
     QStringList valori;
-    try {
-        valori = Archivio::riprovaSeBloccato([&] { return valoriDistinti(Archivio::apri(), tabella, campo); });
-    } catch (const db::DbError &) {
+    if (!Archivio::tentaInSilenzio([&] { valori = valoriDistinti(Archivio::apri(), tabella, campo); }))
         return;
-    }
     const QString testo = box->currentText();
     const QSignalBlocker blocco(box);
     box->clear();
@@ -259,7 +246,7 @@ void F_Magazzino::sceltaScheda()
 void F_Magazzino::AggiornaArticolo_Click()
 {
     std::optional<Articolo> a;
-    if (!passo([&] { a = articoloPerIndice(Archivio::apri(), indice()); }))
+    if (!Archivio::tenta([&] { a = articoloPerIndice(Archivio::apri(), indice()); }))
         return;
     if (a) {
         ui->Indice->setEditText(QString::number(a->indice));
@@ -313,7 +300,7 @@ void F_Magazzino::Registra_Click()
         return;
     const qint64 chiave = indice();
     bool usato = false, esiste = false;
-    if (!passo([&] {
+    if (!Archivio::tenta([&] {
             usato = codiceUsato(Archivio::apri(), ui->CodiceArticolo->currentText(), chiave);
             esiste = articoloEsiste(Archivio::apri(), chiave);
         }))
@@ -344,7 +331,7 @@ void F_Magazzino::Registra_Click()
     d.costoScattoContatore = core::importo(ui->CostoScattoContatore->text());
     d.costoScattoContatore2 = core::importo(ui->CostoScattoContatore2->text());
     EsitoSalvataggio esito;
-    if (!passo([&] { esito = salvaArticolo(Archivio::apri(), chiave, d); }))
+    if (!Archivio::tenta([&] { esito = salvaArticolo(Archivio::apri(), chiave, d); }))
         return;
     if (esito.tipo == EsitoSalvataggio::CodiceUsato) {
         Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);
@@ -382,7 +369,7 @@ void F_Magazzino::Cancella_Click()
 {
     const qint64 chiave = indice();
     bool esiste = false;
-    if (!passo([&] { esiste = articoloEsiste(Archivio::apri(), chiave); }))
+    if (!Archivio::tenta([&] { esiste = articoloEsiste(Archivio::apri(), chiave); }))
         return;
     if (!esiste) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE L'ARTICOLO DA CANCELLARE"), Dialoghi::Icona::Critico);
@@ -392,7 +379,7 @@ void F_Magazzino::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    if (!passo([&] { eliminaArticolo(Archivio::apri(), chiave); }))
+    if (!Archivio::tenta([&] { eliminaArticolo(Archivio::apri(), chiave); }))
         return;
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     Nuovo_Click();
@@ -418,7 +405,7 @@ void F_Magazzino::AggiornaGrigliaListino_Click()
 {
     Griglia &g = *ui->RigheListino;
     g.hide();
-    passo([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
+    Archivio::tenta([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
     g.setCols(6);
     for (int r = 1; r < g.rows(); ++r)
         g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
@@ -464,8 +451,17 @@ void F_Magazzino::Ins_Click()
     riga.prezzo = core::importo(ui->Prezzo->text());
     riga.sconto1 = core::importo(ui->Sconto1->text());
     riga.sconto2 = core::importo(ui->Sconto2->text());
-    if (!passo([&] { salvaListino(Archivio::apri(), articolo, riga); }))
+    bool usato = false;
+    if (!Archivio::tenta([&] { usato = listinoUsato(Archivio::apri(), articolo, riga.numeroListino, riga.indiceListino); }))
         return;
+    std::optional<qint64> salvata;
+    if (!usato && !Archivio::tenta([&] { salvata = salvaListino(Archivio::apri(), articolo, riga); }))
+        return;
+    if (!salvata) {
+        Dialoghi::messaggio(messaggioListinoUsato(riga.numeroListino), Dialoghi::Icona::Critico);
+        ui->NumeroListino->setFocus();
+        return;
+    }
     AggiornaGrigliaListino_Click();
     NuovoListino_Click();
 }
@@ -513,7 +509,7 @@ void F_Magazzino::RigheListino_DblClick()
         return;
     EsitoEliminaListino esito = EsitoEliminaListino::NessunaRiga;
     const qint64 riga = numeroChiave(ui->IndiceListino->text());
-    if (!passo([&] { esito = eliminaListino(Archivio::apri(), indice(), riga); }))
+    if (!Archivio::tenta([&] { esito = eliminaListino(Archivio::apri(), indice(), riga); }))
         return;
     if (esito == EsitoEliminaListino::UnicoListino)
         ui->Avviso->show();
@@ -535,7 +531,7 @@ void F_Magazzino::Aggiorna_Click()
     Griglia &g = *ui->RigheArt;
     g.hide();
     db::Risultato r;
-    if (passo([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
+    if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
         // The stock goes into the spare column; its two sums are not shown.
         for (auto &riga : r.righe) {
             riga[5] = FormattaValuta(riga.at(5).toDouble());
@@ -604,11 +600,9 @@ void F_Magazzino::StampaArticoli_Click()
             righe << celle;
         }
     const QStringList linee = righeStampaElenco(TestoData(QDate::currentDate()), f, righe, larghezze);
-    try {
-        Archivio::riprovaSeBloccato([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); });
-    } catch (const db::DbError &) {
-        return;   // the list print says nothing of its failures
-    }
+    // The list print says nothing of its failures.
+    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
+        return;
     Stampe::Richiesta r;
     r.nomeBase = QStringLiteral("stampagenericamagazzino");
     r.personalizzabile = false;
@@ -641,7 +635,7 @@ void F_Magazzino::Aggiorna2_Click()
     Griglia &g = *ui->Griglia;
     g.hide();
     db::Risultato r;
-    if (passo([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
+    if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
         QList<int> presso;
         for (int i = 0; i < r.conta(); ++i) {
             auto &riga = r.righe[size_t(i)];
@@ -675,7 +669,8 @@ void F_Magazzino::DimensionaGriglia2_Click()
                                 QStringLiteral("Tipo Mov."), QStringLiteral("Cod.Articolo"),
                                 QStringLiteral("Descrizione Articolo"), QStringLiteral("Prezzo"),
                                 QStringLiteral("Seriale"), QString(), QStringLiteral("Proprietario")};
-    const int larghezze[] = {0, 0, 0, 1000, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
+    // The date column is wide enough for a whole dd/mm/yyyy date.
+    const int larghezze[] = {0, 0, 0, 1200, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
     for (int c = 0; c < 12; ++c) {
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
@@ -742,7 +737,7 @@ void F_Magazzino::Command2_Click()
 void F_Magazzino::AggiornaArticolo2_Click()
 {
     std::optional<Articolo> a;
-    if (!passo([&] { a = articoloPerIndice(Archivio::apri(), numeroChiave(ui->IndiceArticolo->currentText())); }))
+    if (!Archivio::tenta([&] { a = articoloPerIndice(Archivio::apri(), numeroChiave(ui->IndiceArticolo->currentText())); }))
         return;
     if (!a)
         return;

@@ -60,9 +60,6 @@ private:
     void riempiFiltro(QComboBox *box, const QString &tabella, const QString &campo);
     void tastoFiltro(QComboBox *box, int &tasto);
     void caricaValori(QComboBox *box, const QString &campo);
-    // Runs a database step: a lock waits behind the busy notice, another error shows
-    // its description; false when it failed.
-    bool passo(const std::function<void()> &f);
 
     Ui::F_Magazzino *ui;
     bool m_ricercaInCorso = false;

@@ -26,23 +26,34 @@ bool articoloEsiste(db::Database &db, qint64 indice)
 
 EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &d)
 {
-    const QStringList campi = {"CodiceArticolo", "DescrizioneArticolo", "Um", "Iva", "Magazzino", "Gruppo", "Tipo",
-                               "Stato", "Marca", "Modello", "Serie", "Apparecchiatura", "CostoScattoContatore",
-                               "CostoScattoContatore2"};
-    const QVariantList valori = {d.codice, d.descrizione, d.um, d.iva, d.magazzino, d.gruppo, d.tipo,
-                                 d.attivo ? 1 : 0, d.marca, d.modello, d.serie, d.apparecchiatura ? 1 : 0,
-                                 d.costoScattoContatore, d.costoScattoContatore2};
+    const db::Campi campi = {{"CodiceArticolo", d.codice},
+                             {"DescrizioneArticolo", d.descrizione},
+                             {"Um", d.um},
+                             {"Iva", d.iva},
+                             {"Magazzino", d.magazzino},
+                             {"Gruppo", d.gruppo},
+                             {"Tipo", d.tipo},
+                             {"Stato", d.attivo ? 1 : 0},
+                             {"Marca", d.marca},
+                             {"Modello", d.modello},
+                             {"Serie", d.serie},
+                             {"Apparecchiatura", d.apparecchiatura ? 1 : 0},
+                             {"CostoScattoContatore", d.costoScattoContatore},
+                             {"CostoScattoContatore2", d.costoScattoContatore2}};
     db::Transazione t(db, true);
     if (codiceUsato(db, d.codice, indice))
         return {EsitoSalvataggio::CodiceUsato, indice};
     if (articoloEsiste(db, indice))
-        db.aggiorna(QStringLiteral("TabellaArticoli"), QStringLiteral("Indice"), indice, campi, valori);
+        db.aggiorna(QStringLiteral("TabellaArticoli"), QStringLiteral("Indice"), indice, campi);
     else
-        indice = db.inserisci(QStringLiteral("TabellaArticoli"), campi, valori);
+        indice = db.inserisci(QStringLiteral("TabellaArticoli"), campi);
     if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE IndiceArticolo = ? LIMIT 1"), {indice})
              .isValid())
-        db.inserisci(QStringLiteral("TabellaListino"),
-                     {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"}, {indice, 1, 0, 0, 0});
+        db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", indice},
+                                                        {"NumeroListino", 1},
+                                                        {"Prezzo", 0},
+                                                        {"Sconto1", 0},
+                                                        {"Sconto2", 0}});
     t.conferma();
     return {EsitoSalvataggio::Salvato, indice};
 }
@@ -55,10 +66,28 @@ void eliminaArticolo(db::Database &db, qint64 indice)
     t.conferma();
 }
 
-qint64 salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
+bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino)
 {
-    const QStringList campi = {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"};
-    const QVariantList valori = {indiceArticolo, r.numeroListino, r.prezzo, r.sconto1, r.sconto2};
+    return db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = ? "
+                                     "AND Indice <> ? LIMIT 1"),
+                      {indiceArticolo, numeroListino, indiceListino})
+        .isValid();
+}
+
+QString messaggioListinoUsato(qint64 numeroListino)
+{
+    return QStringLiteral("IL LISTINO N° %1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
+                          "MODIFICARLO")
+        .arg(numeroListino);
+}
+
+std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
+{
+    const db::Campi campi = {{"IndiceArticolo", indiceArticolo},
+                             {"NumeroListino", r.numeroListino},
+                             {"Prezzo", r.prezzo},
+                             {"Sconto1", r.sconto1},
+                             {"Sconto2", r.sconto2}};
     db::Transazione t(db, true);
     qint64 indice = r.indiceListino;
     // A row loaded while another article was on the card is not that article's to change.
@@ -66,10 +95,12 @@ qint64 salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &
                          && db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
                                        {indice, indiceArticolo})
                                 .isValid();
+    if (listinoUsato(db, indiceArticolo, r.numeroListino, propria ? indice : 0))
+        return std::nullopt;
     if (propria)
-        db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi, valori);
+        db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi);
     else
-        indice = db.inserisci(QStringLiteral("TabellaListino"), campi, valori);
+        indice = db.inserisci(QStringLiteral("TabellaListino"), campi);
     t.conferma();
     return indice;
 }

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
+
 namespace db { class Database; }
 
 namespace magazzino {
@@ -59,9 +61,15 @@ struct RigaListino {
     double sconto1 = 0;
     double sconto2 = 0;
 };
-// Stores the entry for the article: the row named by indiceListino is rewritten only
-// when it belongs to this article; otherwise a new row is added. Returns its key.
-qint64 salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
+// Whether another row of the article (not indiceListino) has this list number: every
+// price look-up takes the first row of a number, so a second one would never be used.
+bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino);
+QString messaggioListinoUsato(qint64 numeroListino);
+
+// Stores the entry for the article in one write transaction: the row named by
+// indiceListino is rewritten only when it belongs to this article; otherwise a new row
+// is added. Returns its key, or nothing (and writes nothing) when the number is used.
+std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
 
 enum class EsitoEliminaListino { Eliminato, UnicoListino, NessunaRiga };
 // Deletes the row of the article unless it is the article's only one (count and delete

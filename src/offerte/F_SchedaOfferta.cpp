@@ -17,12 +17,15 @@
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace offerte;
@@ -62,6 +65,20 @@ void soloScelta(QWidget *w)
             if (tasto != Qt::Key_Alt && tasto != Qt::Key_Shift && tasto != Qt::Key_Control)
                 tasto = 0;
         }
+    });
+}
+
+// A mouse release reaches the handlers before the button takes its new state: the action
+// runs on the click that the release makes, and only on one made with the mouse.
+void dopoClicDelMouse(QAbstractButton *b, std::function<void()> azione)
+{
+    auto daMouse = std::make_shared<bool>(false);
+    QObject::connect(b, &QAbstractButton::pressed, b, [daMouse] { *daMouse = false; });
+    Eventi::mouseUp(b, [daMouse](Qt::MouseButton) { *daMouse = true; });
+    QObject::connect(b, &QAbstractButton::clicked, b, [daMouse, azione] {
+        if (*daMouse)
+            azione();
+        *daMouse = false;
     });
 }
 
@@ -136,9 +153,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
-    connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] { m_ricercaClienti->cerca(); });
-    connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaOfferta::Cliente_Click);
-    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
+    // A pick writes the entry's text into the box before it is announced: the shared
+    // wiring skips the search then, so the list under the pick stays as it was.
+    m_ricercaClienti->collega();
+    connect(m_ricercaClienti, &RicercaIncrementale::scelto, this,
+            [this](const QString &, int posizione) { Cliente_Click(posizione); });
     Eventi::keyPress(ui->Cliente, [this](int &tasto) {
         m_modificato = true;
         if (tasto == Eventi::Invio) {
@@ -168,9 +187,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
             m_modificato = true;
             IntestazioneOfferta_Click();
         });
+    ui->Note->setTabChangesFocus(true);
     Eventi::change(ui->Note, segna);
     Eventi::change(ui->Stato, segna);
     Eventi::click(ui->Stato, segna);
+    ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
     connect(ui->TipoDoc, &QComboBox::activated, this, [this] { TipoDoc_Click(); });
     soloScelta(ui->TipoDoc);
@@ -196,14 +217,14 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Eventi::click(ui->Command1, this, &F_SchedaOfferta::Command1_Click);
     Eventi::click(ui->Command10, this, &F_SchedaOfferta::Command10_Click);
     Eventi::click(ui->Command6, this, &F_SchedaOfferta::Command6_Click);
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
     connect(ui->ConAnteprima, &QRadioButton::clicked, this, [this](bool acceso) {
         if (acceso) ui->Diretta->setChecked(false);
     });
     connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
         if (acceso) ui->ConAnteprima->setChecked(false);
     });
+    dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
+    dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
 
     // Totals spinner
     Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });
@@ -215,7 +236,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
             [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
     connect(ui->ListinoAcquisto, &QComboBox::activated, this,
             [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
-    Eventi::mouseUp(ui->VisualizzaAcquisto, [this](Qt::MouseButton) { DimensionaGriglia_Click(); });
+    dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
     // Rows grid and its editor
     Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
@@ -327,6 +348,8 @@ void F_SchedaOfferta::Aggiorna_Click()
     // Everything is read before a box changes: a failed read leaves the sheet as it was.
     if (!letta)
         return;
+    nascondiBox();
+    m_nascostoDaScorrimento = false;
     PulisciCampi();
     if (o)
         mostraOfferta(*o);
@@ -423,6 +446,7 @@ void F_SchedaOfferta::Nuovo_Click()
     }
     DimensionaGriglia_Click();
     nascondiBox();
+    m_nascostoDaScorrimento = false;
     ui->RigheFatt->setRows(1);
     ui->RigheFatt->setRows(18);
     qint64 numero = 1;
@@ -575,7 +599,7 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
         g->setTextMatrix(0, c, QString());
         g->setColWidth(c, 0);
     }
-    const int v = int(ui->VisualizzaAcquisto->checkState());
+    const int v = ui->VisualizzaAcquisto->isChecked() ? 1 : 0;
     for (const auto &d : ColonneRighe) {
         g->setTextMatrix(0, d.colonna, QString::fromUtf8(d.titolo));
         const bool acquisto = d.colonna >= ColPrezzoAcq && d.colonna <= ColSconto2Acq;

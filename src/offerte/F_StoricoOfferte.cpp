@@ -29,6 +29,9 @@ F_StoricoOfferte::F_StoricoOfferte(QWidget *parent)
     Eventi::keyPress(ui->TotaleMovimenti, [](int &tasto) { tasto = 0; });
     CasellaData::collega(ui->DaData);
     CasellaData::collega(ui->AData);
+    // A filter is what the user typed: no completion from the value lists.
+    ui->Cliente->setCompleter(nullptr);
+    ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Cliente, [this] { valori(ui->Cliente, QStringLiteral("Cliente")); });
     Eventi::gotFocus(ui->Stato, [this] { valori(ui->Stato, QStringLiteral("Stato")); });
     Eventi::click(ui->Cerca, this, &F_StoricoOfferte::Aggiorna_Click);

@@ -115,9 +115,9 @@ QDate cercaData(db::Database &d, const QString &tipo, qint64 numero, const QDate
         return data;
     const QVariantList y = anno(data);
     const QVariant v = d.scalare(QStringLiteral("SELECT DataDoc FROM TabellaDocumenti"
-                                                " WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ? AND NroDoc = ?"
+                                                " WHERE NroDoc = ? AND TipoDoc = ? AND +DataDoc >= ? AND +DataDoc < ?"
                                                 " ORDER BY Indice DESC LIMIT 1"),
-                                 {tipo, y[0], y[1], numero});
+                                 {numero, tipo, y[0], y[1]});
     const QDate trovata = db::leggiDataOra(v).date();
     return trovata.isValid() ? trovata : data;
 }
@@ -351,10 +351,11 @@ bool numeroLibero(db::Database &d, qint64 indice, qint64 numero, const QString &
                 return true;
         }
     }
+    // Through the number's own index: one number is held by a few quotes, a year by thousands.
     const QVariantList y = anno(data);
-    return !d.scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ?"
-                                     " AND NroDoc = ? AND Indice <> ? LIMIT 1"),
-                      {tipo, y[0], y[1], numero, indice}).isValid();
+    return !d.scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti WHERE NroDoc = ? AND TipoDoc = ?"
+                                     " AND +DataDoc >= ? AND +DataDoc < ? AND Indice <> ? LIMIT 1"),
+                      {numero, tipo, y[0], y[1], indice}).isValid();
 }
 
 bool esiste(db::Database &d, qint64 indice)

@@ -35,7 +35,7 @@ struct ArchivioJet::Dati {
     MdbHandle *mdb = nullptr;
 };
 
-ArchivioJet::ArchivioJet() : d(std::make_unique<Dati>()) {}
+ArchivioJet::ArchivioJet(int lunghezzaMassima) : d(std::make_unique<Dati>()), m_lunghezzaMassima(lunghezzaMassima) {}
 
 ArchivioJet::~ArchivioJet() { chiudi(); }
 
@@ -62,6 +62,8 @@ bool ArchivioJet::apri(const QString &file)
         m_errore = QStringLiteral("il file %1 non è un archivio leggibile").arg(file);
         return false;
     }
+    // One byte of the buffer holds the end of the text.
+    mdb_set_bind_size(d->mdb, size_t(m_lunghezzaMassima) + 1);
     return true;
 }
 
@@ -89,7 +91,7 @@ bool ArchivioJet::righe(const QString &tabella, const std::function<bool(const R
     mdb_read_columns(t);
     mdb_rewind_table(t);
     const int colonne = int(t->num_cols);
-    std::vector<std::vector<char>> buffer(colonne, std::vector<char>(MDB_BIND_SIZE));
+    std::vector<std::vector<char>> buffer(colonne, std::vector<char>(d->mdb->bind_size));
     std::vector<int> lunghezze(colonne, 0);
     QStringList nomi;
     std::vector<int> tipi;
@@ -117,6 +119,12 @@ bool ArchivioJet::righe(const QString &tabella, const std::function<bool(const R
         RigaJet riga;
         for (int c = 0; c < colonne; ++c) {
             QVariant v;
+            // A buffer filled to the end may hold a value the library cut.
+            if (lunghezze[c] >= m_lunghezzaMassima) {
+                m_errore = QStringLiteral("il campo %1 della tabella %2 contiene un valore troppo lungo").arg(nomi[c], tabella);
+                mdb_free_tabledef(t);
+                return false;
+            }
             if (!nullo[c]) {
                 const QString testo = QString::fromUtf8(buffer[c].data(), lunghezze[c]);
                 switch (tipi[c]) {

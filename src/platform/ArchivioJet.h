@@ -26,7 +26,9 @@ public:
 
 class ArchivioJet {
 public:
-    ArchivioJet();
+    // Values longer than `lunghezzaMassima` bytes (as UTF-8) cannot be read whole: the
+    // table is refused rather than a value cut.
+    explicit ArchivioJet(int lunghezzaMassima = 65536);
     ~ArchivioJet();
     ArchivioJet(const ArchivioJet &) = delete;
     ArchivioJet &operator=(const ArchivioJet &) = delete;
@@ -43,6 +45,7 @@ public:
 
 private:
     struct Dati;
+    int m_lunghezzaMassima;
     std::unique_ptr<Dati> d;
     QString m_errore;
 };

@@ -26,9 +26,6 @@ public:
 
     // ---- The contract with the parts panel -------------------------------------
     static std::function<void(F_NuovaRiparazione *)> &installaPannelli();
-    // The receipt print (part of the panels' library); Command1 calls it after the
-    // save question, for a stored repair only.
-    static std::function<void(F_NuovaRiparazione *)> &stampaRicevuta();
 
     struct Pannelli {
         // The parts grid of the repair just loaded, saved or started.
@@ -99,7 +96,6 @@ private:
     void rinomina(QWidget *didascalia, const QString &campo);
     void mostraNomeCampo(int n, const QString &testo);
     QComboBox *listino() const;
-    void mostraErrore(const db::DbError &e);
     void Cliente_Change();
     void salvaOpzioniStampa();
 

@@ -676,8 +676,7 @@ void Avvio::Fine_Click() { Programma::termina(); }
 
 void Avvio::mEsportaIntRip_Click()
 {
-    const QDir zentaro(Percorsi::reale(QStringLiteral("c:\\programmi\\zentaro\\")));
-    if (!zentaro.exists() || zentaro.entryList(QDir::Files).isEmpty()) {
+    if (!zentaro::installato()) {
         Dialoghi::messaggio(QStringLiteral("ZENTARO NON RISULTA INSTALLATO, OPERAZIONE NON CONSENTITA"), Dialoghi::Icona::Critico);
         return;
     }

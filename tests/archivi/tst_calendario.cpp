@@ -203,6 +203,15 @@ private slots:
             anni << c<QComboBox>(f, "anno")->itemText(i);
         QCOMPARE(anni, (QStringList{"2025", "2026", "2027", "2028", "2029"}));
         QCOMPARE(c<QComboBox>(f, "Tecnico")->itemText(0), QStringLiteral("D'Angelo"));
+        // Each weekday heading stands over its column.
+        for (int colonna = 1; colonna <= 7; ++colonna) {
+            auto *titolo = f->findChild<QLabel *>(QStringLiteral("Label1_%1").arg(colonna));
+            QVERIFY(titolo);
+            auto *cella = c<QLabel>(f, QStringLiteral("Giorno_%1").arg(colonna));
+            QCOMPARE(titolo->mapTo(f, titolo->rect().center()).x(), cella->mapTo(f, cella->rect().center()).x());
+            QVERIFY(titolo->fontMetrics().horizontalAdvance(titolo->text()) <= titolo->width());
+        }
+        QCOMPARE(f->findChild<QLabel *>("Label1_7")->text(), QStringLiteral("Domenica"));
         // March 2026 begins on a Sunday: the 5th is in cell 11.
         QCOMPARE(c<QLabel>(f, "Giorno_11")->text(), QStringLiteral("5"));
         QCOMPARE(c<QPushButton>(f, "Nota_11")->text(), QStringLiteral("AM: 2\nPM: 0"));

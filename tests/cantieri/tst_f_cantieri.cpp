@@ -64,28 +64,8 @@ F_Cantieri *apri(qint64 indice = 0)
     return Finestre::mostra<F_Cantieri>();
 }
 
-QString testo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        return p->toPlainText();
-    return {};
-}
-
-void scrivi(QWidget *f, const QString &nome, const QString &valore)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(valore);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(valore);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(valore);
-}
+using Prova::testo;
+using Prova::scrivi;
 
 // Types into a box as the user does (the change counts as an edit).
 void digita(QWidget *f, const QString &nome, const QString &valore)
@@ -491,6 +471,20 @@ private slots:
         // The sheet still counts as changed: closing asks.
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Fine");
+    }
+
+    // The title-bar close box runs "Chiudi": a changed sheet asks before it goes.
+    void chiusuraDallaCornice()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        auto *f = apri(cantiere(1));
+        digita(f, "Contratto", "nuovo");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(amb.copione().esaurito());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_Cantieri>());
     }
 
     void giornoSpostatoESalvato()

@@ -1,13 +1,22 @@
 // The customer import from Zentaro: rows of CliFor in, customers written, counts out;
-// the look-up of its files under the home folder.
+// the look-up of its files under the home folder; the manual run of the settings
+// window and the automatic run on real Jet files.
 #include "Ambiente.h"
+#include "ZentaroProva.h"
 
+#include "configurazioni/F_Configurazioni.h"
 #include "configurazioni/Zentaro.h"
+#include "core/Finestre.h"
 #include "core/Percorsi.h"
+#include "core/Variabili.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTest>
+
+using Dialoghi::Risposta;
 
 namespace {
 
@@ -40,6 +49,46 @@ QVariant campo(Ambiente &amb, qint64 k, const QString &c)
 }
 
 int conta(Ambiente &amb) { return amb.db().query(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).riga(0).valore(0).toInt(); }
+
+QStringList nomi(Ambiente &amb)
+{
+    QStringList n;
+    amb.db().scorri(QStringLiteral("SELECT RagSociale FROM TabellaContatti ORDER BY Indice"), {},
+                    [&](const db::RigaCorrente &r) { n << r.testo(0); });
+    return n;
+}
+
+// Zentaro installed under the test's home: its settings naming c:\Dati\Zentaro and
+// Ditta.mdb, the data archive there holding these CliFor rows.
+void installa(Ambiente &amb, const QList<QVariantList> &clifor)
+{
+    Percorsi::impostaCasa(amb.cartella());
+    QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Dati\\Zentaro"), QStringLiteral("Ditta.mdb")}}));
+    QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Dati/Zentaro/Ditta.mdb")), clifor));
+}
+
+// A customer with every compared field as Zentaro's row of that name has it, but Nome.
+qint64 clienteComeZentaro(Ambiente &amb, const QString &nome, const QString &campoNome)
+{
+    const QVariantList z = prova::cliente(1, nome);
+    db::Campi campi{{QStringLiteral("NumeroListino"), 3}, {QStringLiteral("ContrattoAssistenza"), QStringLiteral("C1")}};
+    for (int i = 0; i < prova::CampiCliFor.size(); ++i)
+        campi.push_back({prova::CampiCliFor[i], i == 1 ? QVariant(campoNome) : z[i + 1]});
+    return amb.db().inserisci(QStringLiteral("TabellaContatti"), campi);
+}
+
+F_Configurazioni *impostazioni(bool aggiorna)
+{
+    auto *f = Finestre::mostra<F_Configurazioni>();
+    Prova::controllo<QRadioButton>(f, QString::fromLatin1(aggiorna ? "ImportaNuoveEdAggiornaEsistenti" : "ImportaNuove"))->setChecked(true);
+    return f;
+}
+
+bool inRosso(QWidget *f)
+{
+    auto *l = Prova::controllo<QLabel>(f, QStringLiteral("Label19"));
+    return l->text() == QStringLiteral("ERRORE...") && l->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)"));
+}
 
 } // namespace
 
@@ -146,14 +195,199 @@ private slots:
         f.close();
         QVERIFY(zentaro::installato());
         QCOMPARE(zentaro::fileConfigurazione(), f.fileName());
-        QCOMPARE(zentaro::percorsoReale(QStringLiteral("D:\\DATI/DITTA.MDB")), QString());
-        QCOMPARE(zentaro::percorsoReale(QStringLiteral("\\\\server\\dati")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("D:\\DATI/DITTA.MDB")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("\\\\server\\dati")), QString());
         // Not a Jet file: the look-ups give the empty text and the run ends.
         QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
         const auto esito = zentaro::importaDaZentaro(amb.db(), [] { return false; });
         QVERIFY(!esito.riuscito);
         QCOMPARE(conta(amb), 0);
         zentaro::ImportaAnagrafiche();   // silent
+    }
+
+    // The manual run on real files: new customers with all their fields, the same name
+    // whatever its case updated only in the update mode, rows whose indice is not above
+    // 0 never read, and the final count.
+    void manuale_data()
+    {
+        QTest::addColumn<bool>("aggiorna");
+        QTest::newRow("new only") << false;
+        QTest::newRow("new and update") << true;
+    }
+    void manuale()
+    {
+        QFETCH(bool, aggiorna);
+        Ambiente amb;
+        const qint64 rossi = clienteComeZentaro(amb, QStringLiteral("Rossi Srl"), QStringLiteral("Mario"));
+        QVariantList bianchi = prova::cliente(4, QStringLiteral("Società Bianchi"));
+        bianchi[5] = QVariant();   // Cap
+        QVariantList verdi2 = prova::cliente(6, QStringLiteral("VERDI"));
+        verdi2[2] = QStringLiteral("Anna");
+        installa(amb, {prova::cliente(1, QStringLiteral("D'ANGELO SNC")), prova::cliente(2, QStringLiteral("ROSSI SRL")),
+                       prova::cliente(0, QStringLiteral("Zero")), prova::cliente(-3, QStringLiteral("Negativo")),
+                       prova::cliente(QVariant(), QStringLiteral("Nullo")), bianchi, prova::cliente(5, QStringLiteral("Verdi")),
+                       verdi2});
+        auto *f = impostazioni(aggiorna);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"))
+            .messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Risposta::Si)
+            .messaggio(aggiorna ? QStringLiteral("PROCEDURA TERMINATA: 3 Anagrafiche Importate / 2 Anagrafiche Aggiornate")
+                                : QStringLiteral("PROCEDURA TERMINATA: 3 Anagrafiche Importate / 0 Anagrafiche Aggiornate"));
+        Prova::clicca(f, QStringLiteral("Command14"));
+        QCOMPARE(amb.copione().messaggi().first().icona, Dialoghi::Icona::Informazione);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Nessuna);
+        QCOMPARE(nomi(amb), (QStringList{aggiorna ? "ROSSI SRL" : "Rossi Srl", "D'ANGELO SNC", "Società Bianchi",
+                                         aggiorna ? "VERDI" : "Verdi"}));
+        const qint64 dangelo = amb.db().scalare(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ?"),
+                                                {QStringLiteral("D'ANGELO SNC")}).toLongLong();
+        for (const QString &c : prova::CampiCliFor.mid(1))
+            QCOMPARE(campo(amb, dangelo, c).toString(), QStringLiteral("%1 di D'ANGELO SNC").arg(c));
+        QVERIFY(campo(amb, dangelo, QStringLiteral("NumeroListino")).isNull());
+        const qint64 kb = amb.db().scalare(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ?"),
+                                           {QStringLiteral("Società Bianchi")}).toLongLong();
+        QVERIFY(campo(amb, kb, QStringLiteral("Cap")).isNull());
+        QCOMPARE(campo(amb, rossi, QStringLiteral("Nome")).toString(), aggiorna ? QStringLiteral("Nome di ROSSI SRL") : QStringLiteral("Mario"));
+        QCOMPARE(campo(amb, rossi, QStringLiteral("NumeroListino")).toInt(), 3);
+        QCOMPARE(campo(amb, rossi, QStringLiteral("ContrattoAssistenza")).toString(), QStringLiteral("C1"));
+        QVERIFY(!inRosso(f));
+    }
+
+    // Cancel at the warning or No at the question: nothing opened, nothing changed.
+    void annullaONo_data()
+    {
+        QTest::addColumn<bool>("annulla");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("No") << false;
+    }
+    void annullaONo()
+    {
+        QFETCH(bool, annulla);
+        Ambiente amb;
+        installa(amb, {prova::cliente(1, QStringLiteral("Nuovo"))});
+        auto *f = impostazioni(true);
+        amb.copione().messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"),
+                                annulla ? Risposta::Annulla : Risposta::Ok);
+        if (!annulla)
+            amb.copione().messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Risposta::No);
+        Prova::clicca(f, QStringLiteral("Command14"));
+        QCOMPARE(conta(amb), 0);
+        QCOMPARE(Prova::controllo<QLabel>(f, QStringLiteral("Label19"))->text(),
+                 QStringLiteral("Attendere messaggio di avvenuta importazione"));
+    }
+
+    // Settings or archive that cannot be read end the run with "ERRORE..." in red and
+    // no message; an empty folder in path_arc means Zentaro's own folder.
+    void fineDellaCorsa_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<bool>("riuscita");
+        QTest::newRow("no settings file") << 0 << false;
+        QTest::newRow("path_arc without rows") << 1 << false;
+        QTest::newRow("no table path_arc") << 2 << false;
+        QTest::newRow("archive missing") << 3 << false;
+        QTest::newRow("another drive") << 4 << false;
+        QTest::newRow("network share") << 5 << false;
+        QTest::newRow("field missing from CliFor") << 6 << false;
+        QTest::newRow("empty folder: Zentaro's own") << 7 << true;
+        QTest::newRow("null folder: Zentaro's own") << 8 << true;
+        QTest::newRow("no rows selected") << 9 << true;
+    }
+    void fineDellaCorsa()
+    {
+        QFETCH(int, caso);
+        QFETCH(bool, riuscita);
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        const QList<QVariantList> righe{prova::cliente(1, QStringLiteral("Primo"))};
+        const QString nome = QStringLiteral("Ditta.mdb");
+        switch (caso) {
+        case 0:
+            QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Programmi/Zentaro/Ditta.mdb")), righe));
+            QVERIFY(QFile::remove(amb.percorso(QStringLiteral("Programmi/Zentaro/Ditta.mdb"))));
+            break;
+        case 1: QVERIFY(prova::installaZentaro(amb.cartella(), {})); break;
+        case 2: QVERIFY(prova::installaZentaro(amb.cartella(), {}, true)); break;
+        case 3: QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Dati"), nome}})); break;
+        case 4:
+        case 5:
+            QVERIFY(prova::installaZentaro(amb.cartella(), {{QString::fromLatin1(caso == 4 ? "d:\\Dati" : "\\\\server\\Dati"), nome}}));
+            QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Dati/Ditta.mdb")), righe));
+            break;
+        case 6:
+            QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Dati"), nome}}));
+            QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Dati/Ditta.mdb")), {QVariantList{1, QStringLiteral("Primo")}},
+                                           {QStringLiteral("RagSociale")}));
+            break;
+        case 7:
+        case 8:
+        case 9:
+            QVERIFY(prova::installaZentaro(amb.cartella(), {{caso == 8 ? QVariant() : QVariant(QString(QLatin1String(""))), nome}}));
+            QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Programmi/Zentaro/DITTA.MDB")),
+                                           caso == 9 ? QList<QVariantList>{prova::cliente(0, QStringLiteral("Zero"))} : righe));
+            break;
+        }
+        auto *f = impostazioni(false);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"))
+            .messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Risposta::Si);
+        if (riuscita)
+            amb.copione().messaggio(caso == 9 ? QStringLiteral("PROCEDURA TERMINATA: 0 Anagrafiche Importate / 0 Anagrafiche Aggiornate")
+                                              : QStringLiteral("PROCEDURA TERMINATA: 1 Anagrafiche Importate / 0 Anagrafiche Aggiornate"));
+        Prova::clicca(f, QStringLiteral("Command14"));
+        QCOMPARE(inRosso(f), !riuscita);
+        QCOMPARE(conta(amb), riuscita && caso != 9 ? 1 : 0);
+        if (caso == 1)
+            QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
+        if (caso == 7)
+            QCOMPARE(zentaro::percorsoArchivioFatturazione(), QStringLiteral("C:\\PROGRAMMI\\ZENTARO"));
+    }
+
+    // The frame shows when Zentaro's folder holds a file; the options are saved on
+    // the mouse release and read back by the next opening.
+    void riquadroEOpzioni()
+    {
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        auto *f = Finestre::mostra<F_Configurazioni>();
+        QVERIFY(Prova::controllo(f, QStringLiteral("FrameImportazioneZentaro"))->isHidden());
+        auto *nuove = Prova::controllo<QRadioButton>(f, QStringLiteral("ImportaNuove"));
+        auto *aggiorna = Prova::controllo<QRadioButton>(f, QStringLiteral("ImportaNuoveEdAggiornaEsistenti"));
+        QVERIFY(!nuove->isChecked() && !aggiorna->isChecked());
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(prova::installaZentaro(amb.cartella(), {}));
+        f = Finestre::mostra<F_Configurazioni>();
+        QVERIFY(!Prova::controllo(f, QStringLiteral("FrameImportazioneZentaro"))->isHidden());
+        aggiorna = Prova::controllo<QRadioButton>(f, QStringLiteral("ImportaNuoveEdAggiornaEsistenti"));
+        aggiorna->setChecked(true);
+        QTest::mouseRelease(aggiorna, Qt::LeftButton);
+        QVERIFY(LeggiVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti")));
+        QVERIFY(!LeggiVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuove")));
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = Finestre::mostra<F_Configurazioni>();
+        QVERIFY(Prova::controllo<QRadioButton>(f, QStringLiteral("ImportaNuoveEdAggiornaEsistenti"))->isChecked());
+        QVERIFY(!Prova::controllo<QRadioButton>(f, QStringLiteral("ImportaNuove"))->isChecked());
+    }
+
+    // The automatic run: the update mode from the saved option, nothing shown.
+    void automatica_data()
+    {
+        QTest::addColumn<bool>("aggiorna");
+        QTest::newRow("saved: new only") << false;
+        QTest::newRow("saved: update") << true;
+    }
+    void automatica()
+    {
+        QFETCH(bool, aggiorna);
+        Ambiente amb;
+        const qint64 k = clienteComeZentaro(amb, QStringLiteral("Rossi Srl"), QStringLiteral("Mario"));
+        installa(amb, {prova::cliente(1, QStringLiteral("ROSSI SRL")), prova::cliente(2, QStringLiteral("Nuovo"))});
+        SalvaVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti"), aggiorna);
+        zentaro::ImportaAnagrafiche();
+        QCOMPARE(conta(amb), 2);
+        QCOMPARE(campo(amb, k, QStringLiteral("Nome")).toString(), aggiorna ? QStringLiteral("Nome di ROSSI SRL") : QStringLiteral("Mario"));
     }
 };
 

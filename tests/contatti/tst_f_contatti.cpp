@@ -332,6 +332,65 @@ private slots:
         QCOMPARE(c<QComboBox>(f, "RagSociale")->count(), 0);   // the clear ran no search
     }
 
+    // An engine error in a load, a save or a delete shows its one text, leaves the card
+    // open and the rows as they were; the same step works once the error clears.
+    void erroreDelMotore_data()
+    {
+        QTest::addColumn<QString>("passo");
+        QTest::addColumn<QString>("istruzione");   // statements that fail, by their start
+        QTest::newRow("caricamento") << "caricamento" << "SELECT";
+        QTest::newRow("registrazione") << "registrazione" << "INSERT";
+        QTest::newRow("cancellazione") << "cancellazione" << "DELETE";
+    }
+    void erroreDelMotore()
+    {
+        QFETCH(QString, passo);
+        QFETCH(QString, istruzione);
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI"), QStringLiteral("Rossi"));
+        auto *f = passo == QLatin1String("cancellazione") ? apriCliente(rossi) : Finestre::mostra<F_Contatti>();
+        bool guasto = false;
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (guasto && sql.trimmed().startsWith(istruzione, Qt::CaseInsensitive))
+                throw db::DbError(db::ErroreGenerico, QStringLiteral("Disco pieno."));
+        });
+        const auto fai = [&](bool conGuasto) {
+            if (passo == QLatin1String("caricamento")) {
+                c<QComboBox>(f, "Indice")->setEditText(QString::number(rossi));
+                if (conGuasto)
+                    amb.copione().messaggio(QStringLiteral("Disco pieno."));
+                guasto = conGuasto;
+                Prova::clicca(f, "Aggiorna");
+            } else if (passo == QLatin1String("registrazione")) {
+                c<QComboBox>(f, "RagSociale")->setEditText(QStringLiteral("VERDI"));
+                amb.copione().messaggio(conGuasto ? QStringLiteral("Disco pieno.") : QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+                guasto = conGuasto;
+                Prova::clicca(f, "Registra");
+            } else {
+                amb.copione()
+                    .messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA SELEZIONATA?"), Risposta::Si)
+                    .messaggio(conGuasto ? QStringLiteral("Disco pieno.") : QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+                guasto = conGuasto;
+                Prova::clicca(f, "Cancella");
+            }
+            guasto = false;
+        };
+        fai(true);
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(Finestre::istanza<F_Contatti>(), f);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
+
+        fai(false);
+        db::Database::impostaGuasto({});
+        QVERIFY(amb.copione().esaurito());
+        if (passo == QLatin1String("caricamento"))
+            QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI"));
+        else
+            QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(),
+                     passo == QLatin1String("registrazione") ? 2 : 0);
+    }
+
     void codiceFiscale_data()
     {
         QTest::addColumn<QString>("testo");

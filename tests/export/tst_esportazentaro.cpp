@@ -1,6 +1,7 @@
 // Service calls and repairs handed to Zentaro: the window's list, ticks and document
 // list, the import file byte for byte, the marking as invoiced.
 #include "Ambiente.h"
+#include "ZentaroProva.h"
 
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 using namespace zentaroexport;
+using Dialoghi::Risposta;
 
 namespace {
 
@@ -31,6 +33,32 @@ QByteArray leggi(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int fatturati(Ambiente &amb, const char *tabella)
+{
+    return amb.db().scalare(QStringLiteral("SELECT count(*) FROM %1 WHERE Fatturato = 1").arg(QLatin1String(tabella))).toInt();
+}
+
+// The window with the customer picked from its search list and the ticked rows of
+// the service calls, then of the repairs, in the document list.
+F_EsportaDocumentiInZentaro *documentiPronti(const QString &cliente)
+{
+    auto *f = Finestre::mostra<F_EsportaDocumentiInZentaro>();
+    auto *casella = Prova::controllo<QComboBox>(f, QStringLiteral("Cliente"));
+    Prova::fuoco(casella);
+    casella->setEditText(cliente);
+    emit casella->activated(0);
+    Prova::controllo<QComboBox>(f, QStringLiteral("Tipo"))->setCurrentText(QStringLiteral("Interventi"));
+    Prova::controllo<QComboBox>(f, QStringLiteral("Cliente"))->setEditText(QString());
+    Prova::clicca(f, QStringLiteral("Cerca"));
+    Prova::clicca(f, QStringLiteral("Command4"));
+    Prova::clicca(f, QStringLiteral("Command2"));
+    Prova::controllo<QComboBox>(f, QStringLiteral("Tipo"))->setCurrentText(QStringLiteral("Riparazioni"));
+    Prova::clicca(f, QStringLiteral("Cerca"));
+    Prova::clicca(f, QStringLiteral("Command4"));
+    Prova::clicca(f, QStringLiteral("Command2"));
+    return f;
 }
 
 QStringList colonna(Griglia *g, int c)
@@ -179,6 +207,135 @@ private slots:
         QCOMPARE(d->rows(), 4);
         Prova::clicca(f, QStringLiteral("Command6"));
         QCOMPARE(d->rows(), 1);
+    }
+
+    // The export run from the window: the file in Zentaro's import folder, the
+    // question, Fatturato on exactly the listed documents after Yes, none after No.
+    void esportazione_data()
+    {
+        QTest::addColumn<bool>("segna");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void esportazione()
+    {
+        QFETCH(bool, segna);
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Zentaro\\Archivio"), QStringLiteral("Ditta.mdb")}}));
+        QVERIFY(QDir().mkpath(amb.percorso(QStringLiteral("Zentaro/Archivio"))));
+        amb.db().inserisci(QStringLiteral("TabellaContatti"),
+                           {{QStringLiteral("RagSociale"), QStringLiteral("F.LLI ROSSI S/N")}, {QStringLiteral("Indirizzo"), QStringLiteral("Via Po 2")},
+                            {QStringLiteral("Cap"), QVariant()}, {QStringLiteral("Citta"), QStringLiteral("Forlì")},
+                            {QStringLiteral("Provincia"), QStringLiteral("FC")}, {QStringLiteral("Piva"), QStringLiteral("01234567890")}});
+        documento(amb, true, 7, "2023-03-15", "F.LLI ROSSI S/N", 1234.5);
+        documento(amb, true, 8, "2023-03-16", "Bianchi", 10);
+        documento(amb, false, 3, "2023-03-17", "F.LLI ROSSI S/N", QVariant());
+        documento(amb, false, 4, "2023-03-18", "Verdi", 5);
+        auto *f = documentiPronti(QStringLiteral("F.LLI"));
+        // Documents of several customers go under the chosen one; one not in the
+        // list is not marked.
+        documento(amb, false, 5, "2023-03-19", "F.LLI ROSSI S/N", 5);
+        QCOMPARE(colonna(Prova::controllo<Griglia>(f, QStringLiteral("GrigliaDocumento")), 2),
+                 (QStringList{"8", "7", "4", "3"}));
+        amb.copione()
+            .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), segna ? Risposta::Si : Risposta::No)
+            .messaggio(QStringLiteral("ESPORTAZIONE ESEGUITA"));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QCOMPARE(amb.copione().messaggi().first().icona, Dialoghi::Icona::Nessuna);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Informazione);
+        const QDir importazione(amb.percorso(QStringLiteral("Zentaro/Archivio/BrevantoImport")));
+        QCOMPARE(importazione.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("F.LLI ROSSI S_N.ini")});
+        const QByteArray ini = leggi(importazione.filePath(QStringLiteral("F.LLI ROSSI S_N.ini")));
+        QVERIFY(ini.startsWith("[Testata]\r\nRagioneSociale=F.LLI ROSSI S/N\r\nIndirizzo=Via Po 2\r\nCap=\r\nComune=Forl\xEC\r\n"));
+        QVERIFY(ini.contains("[1]\r\nTipo=Intervento\r\nNumero=8\r\nData=16/03/2023\r\nPrezzo=10,00\r\n"));
+        QVERIFY(ini.contains("[2]\r\nTipo=Intervento\r\nNumero=7\r\nData=15/03/2023\r\nPrezzo=1.234,50\r\n"));
+        QVERIFY(ini.endsWith("[4]\r\nTipo=Riparazione\r\nNumero=3\r\nData=17/03/2023\r\nPrezzo=0,00\r\n"));
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), segna ? 2 : 0);
+        QCOMPARE(fatturati(amb, "TabellaRiparazioni"), segna ? 2 : 0);
+        QVERIFY(QDir(amb.cartella()).entryList({QStringLiteral("*.ini")}).isEmpty());
+
+        // Again: the waiting file is replaced, the list is still there.
+        amb.copione()
+            .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), Risposta::No)
+            .messaggio(QStringLiteral("ESPORTAZIONE ESEGUITA"));
+        Prova::clicca(f, QStringLiteral("Command6"));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QCOMPARE(leggi(importazione.filePath(QStringLiteral("F.LLI ROSSI S_N.ini"))),
+                 QByteArray("[Testata]\r\nRagioneSociale=F.LLI ROSSI S/N\r\nIndirizzo=Via Po 2\r\nCap=\r\nComune=Forl\xEC\r\n"
+                            "Provincia=FC\r\nPiva=01234567890\r\n"));
+        QCOMPARE(importazione.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A marking that fails marks nothing and says so; the file is already there.
+    void segnaturaFallita()
+    {
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QString(QLatin1String("")), QStringLiteral("Ditta.mdb")}}));
+        amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
+        documento(amb, true, 1, "2023-03-15", "Rossi", 1);
+        documento(amb, false, 2, "2023-03-15", "Rossi", 1);
+        amb.db().esegui(QStringLiteral("CREATE TRIGGER prova BEFORE UPDATE OF Fatturato ON TabellaRiparazioni "
+                                       "BEGIN SELECT RAISE(ABORT, 'riparazione bloccata'); END"));
+        auto *f = documentiPronti(QStringLiteral("Rossi"));
+        amb.copione()
+            .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), Risposta::Si)
+            .messaggioCheIniziaCon(QString());
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QVERIFY(amb.copione().messaggi().last().testo.contains(QStringLiteral("riparazione bloccata")));
+        QVERIFY(!amb.copione().testi().contains(QStringLiteral("ESPORTAZIONE ESEGUITA")));
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), 0);
+        // The default folder of path_arc's empty Percorso.
+        QVERIFY(QFile::exists(amb.percorso(QStringLiteral("Programmi/Zentaro/BrevantoImport/Rossi.ini"))));
+    }
+
+    // Zentaro's archive folder not found: nothing written, nothing marked, no question.
+    void cartellaNonTrovata_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("no dbconf.mdb") << 0;
+        QTest::newRow("path_arc without rows") << 1;
+        QTest::newRow("another drive") << 2;
+        QTest::newRow("network share") << 3;
+        QTest::newRow("folder missing") << 4;
+    }
+    void cartellaNonTrovata()
+    {
+        QFETCH(int, caso);
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        const QString nome = QStringLiteral("Ditta.mdb");
+        if (caso == 1)
+            QVERIFY(prova::installaZentaro(amb.cartella(), {}));
+        else if (caso > 1)
+            QVERIFY(prova::installaZentaro(amb.cartella(), {{QString::fromLatin1(caso == 2 ? "d:\\Zentaro" : caso == 3 ? "\\\\server\\Zentaro" : "c:\\Manca"), nome}}));
+        amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
+        documento(amb, true, 1, "2023-03-15", "Rossi", 1);
+        documento(amb, false, 1, "2023-03-15", "Rossi", 1);
+        auto *f = documentiPronti(QStringLiteral("Rossi"));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: "));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), 0);
+        QVERIFY(!QDir(amb.percorso(QStringLiteral("Manca"))).exists());
+        QVERIFY(QDir(amb.cartella()).entryList({QStringLiteral("*.ini")}).isEmpty());
+    }
+
+    // A customer deleted after it was chosen leaves an empty name: refused.
+    void clienteSenzaNome()
+    {
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QString(QLatin1String("")), QStringLiteral("Ditta.mdb")}}));
+        const qint64 k = amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
+        documento(amb, true, 1, "2023-03-15", "Rossi", 1);
+        documento(amb, false, 1, "2023-03-15", "Rossi", 1);
+        auto *f = documentiPronti(QStringLiteral("Rossi"));
+        amb.db().esegui(QStringLiteral("DELETE FROM TabellaContatti WHERE Indice = ?"), {k});
+        amb.copione().messaggio(QStringLiteral("SELEZIONARE IL CLIENTE"));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QVERIFY(!QDir(amb.percorso(QStringLiteral("Programmi/Zentaro/BrevantoImport"))).exists());
     }
 };
 

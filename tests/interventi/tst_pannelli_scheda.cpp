@@ -4,6 +4,8 @@
 // the customer, the floating panels, and the print button.
 #include "Ambiente.h"
 
+#include "core/Aspetto.h"
+
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
@@ -15,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -114,6 +118,72 @@ private slots:
         registraPannelli();
     }
     void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; F_SchedaIntervento::stampaScheda() = nullptr; }
+
+    // The header stays where it is when the customers' names change: a very long name in
+    // the list, or on the sheet, moves no box.
+    void testataFerma()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        const QStringList caselle = {"Cliente", "Indirizzo", "Telefono", "Cellulare", "NumeroContrattoAssociato"};
+        QList<QRect> prima;
+        QList<QSize> voluta;   // what each box asks of the layout
+        for (const QString &n : caselle) {
+            prima << Prova::controllo(f, n)->geometry();
+            voluta << Prova::controllo(f, n)->sizeHint();
+        }
+        database().inserisci("TabellaContatti", {"RagSociale"}, {QString(150, u'W')});
+        Finestre::scarica(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri();
+        c<QComboBox>(f, "Cliente")->setEditText(QString(150, u'W'));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < caselle.size(); ++i) {
+            QCOMPARE(Prova::controllo(f, caselle.at(i))->geometry(), prima.at(i));
+            QCOMPARE(Prova::controllo(f, caselle.at(i))->sizeHint(), voluta.at(i));
+        }
+    }
+
+    // The headings of the technicians' and parts' grids show whole, and each entry box
+    // above them carries its heading as a label.
+    void titoliInteri()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        const struct { const char *griglia; int prima; QStringList caselle; } righe[] = {
+            {"GrigliaTecnici", 4, {"Tecnico", "PrezzoAdOraTecnicoAlCliente", "OreTecnico", "PrezzoTotaleTecnicoAlCliente",
+                                   "PrezzoAdOraTecnico", "PercentualeTecnico", "CompensoDelTecnico"}},
+            {"RigheArt", 5, {"TipoMovimento", "CodiceArticolo", "DescrizioneArticolo", "Qta", "PrezzoArticolo", "Seriale"}}};
+        for (const auto &r : righe) {
+            Griglia *g = c<Griglia>(f, r.griglia);
+            const QFontMetrics fm = g->horizontalHeader()->fontMetrics();
+            for (int i = 0; i < r.caselle.size(); ++i) {
+                const QString titolo = g->textMatrix(0, r.prima + i);
+                QVERIFY2(fm.horizontalAdvance(titolo) + 6 <= Aspetto::pixel(g->colWidth(r.prima + i)), qPrintable(titolo));
+                auto *etichetta = f->findChild<QLabel *>(QStringLiteral("Etichetta") + r.caselle.at(i));
+                QVERIFY2(etichetta, qPrintable(r.caselle.at(i)));
+                QCOMPARE(etichetta->text(), titolo);
+                QCOMPARE(etichetta->buddy()->objectName(), r.caselle.at(i));
+            }
+        }
+    }
+
+    // The calendar's technician stands in the technicians' entry box of a new sheet, not
+    // of a stored one; the sheet opens unchanged.
+    void tecnicoDalCalendario()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
+        Globali::TecnicoSelezionato = QStringLiteral("Zeno");
+        auto *f = apri();
+        QCOMPARE(c<QComboBox>(f, "Tecnico")->currentText(), QStringLiteral("Zeno"));
+        QVERIFY(!f->modificato());
+        Finestre::scarica(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri(indice);
+        QCOMPARE(c<QComboBox>(f, "Tecnico")->currentText(), QString());
+        QCOMPARE(Globali::TecnicoSelezionato, QStringLiteral("Zeno"));
+    }
 
     // Stored rows shown; edits through the entry rows move the totals and the
     // price; the save stores the grids as they stand.

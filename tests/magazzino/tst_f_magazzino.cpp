@@ -10,6 +10,9 @@
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
+#include "magazzino/SchedaArticolo.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "riparazioni/F_NuovaRiparazione.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractItemView>
@@ -457,6 +460,46 @@ private slots:
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 5", {filtro}), 1);
     }
 
+    // Every price look-up takes an article's first row of a list number, so a second row
+    // of that number would hold a price no document ever uses.
+    void listinoGiaPresente()
+    {
+        apri();
+        nuovoArticolo("NEW3", "Raccordo");
+        copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const qint64 nuovo = combo("Indice")->currentText().toLongLong();
+        box("NumeroListino")->setText("1");
+        box("Prezzo")->setText("12,50");
+        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
+                            "MODIFICARLO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
+        QCOMPARE(box("Prezzo")->text(), QStringLiteral("12,50"));   // kept, to be put on the row
+        // The stored row changed through the grid: one row, the new price.
+        Griglia *g = griglia("RigheListino");
+        clicRiga(g, 1, 2);
+        box("Prezzo")->setText("12,50");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
+        QCOMPARE(db().scalare("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}).toDouble(), 12.5);
+        QCOMPARE(colonna(g, 3), QStringList{"12,50"});
+
+        // A row renumbered onto another list of the article is refused too.
+        caricaDaElenco("CAL1");
+        clicRiga(g, rigaDi(g, 2, "2"), 2);
+        box("NumeroListino")->setText("1");
+        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
+                            "MODIFICARLO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 2", {caldaia}), 1);
+        // The write checks again, for a row another workstation added after the window's check.
+        magazzino::RigaListino doppia;
+        doppia.numeroListino = 2;
+        QVERIFY(!magazzino::salvaListino(db(), caldaia, doppia));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {caldaia}), 2);
+    }
+
     // --- Movements -------------------------------------------------------------------
 
     void movimentiESeriali()
@@ -502,6 +545,8 @@ private slots:
         QTest::newRow("documento di scarico") << "Documento di Scarico" << "F_DocumentoCaricoScarico";
         QTest::newRow("intervento") << "Intervento" << "F_SchedaIntervento";
         QTest::newRow("apparecchiature") << "Apparecchiature" << "F_ApparecchiatureCliente";
+        QTest::newRow("noleggio") << "Noleggio" << "F_NoleggioApparecchiature";
+        QTest::newRow("riparazione") << "Riparazione" << "F_NuovaRiparazione";
         QTest::newRow("altro tipo") << "Vendita" << "";
     }
     void proprietariAperti()
@@ -511,6 +556,8 @@ private slots:
         Finestre::registra<F_DocumentoCaricoScarico>();
         Finestre::registra<F_SchedaIntervento>();
         Finestre::registra<F_ApparecchiatureCliente>();
+        Finestre::registra<F_NoleggioApparecchiature>();
+        Finestre::registra<F_NuovaRiparazione>();
         const qint64 rossi = db().inserisci("TabellaContatti", {"RagSociale"}, {"Rossi Srl"});
         qint64 chiave = 5;
         db().esegui("DELETE FROM TabellaMovimentiMagazzino");
@@ -522,6 +569,12 @@ private slots:
         if (tipo == QLatin1String("Intervento"))
             chiave = db().inserisci("TabellaInterventi", {"NumeroIntervento", "Data", "Cliente", "IndiceCliente"},
                                     {41, "2024-01-01", "Rossi Srl", rossi});
+        if (tipo == QLatin1String("Noleggio"))
+            chiave = db().inserisci("TabellaNoleggi", {{"NumeroNoleggio", 43}, {"Data", "2024-01-01"},
+                                                       {"Cliente", "Rossi Srl"}, {"IndiceCliente", rossi}});
+        if (tipo == QLatin1String("Riparazione"))
+            chiave = db().inserisci("TabellaRiparazioni", {{"NumeroRiparazione", 44}, {"Data", "2024-01-01"},
+                                                           {"Cliente", "Rossi Srl"}, {"IndiceCliente", rossi}});
         db().esegui("DELETE FROM TabellaMovimentiArticoli");
         movimento(filtro, tipo, 1, "2024-01-01", chiave, {}, rossi, QString::number(rossi));
         apri();
@@ -543,6 +596,10 @@ private slots:
             QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NroDoc")->text(), QStringLiteral("12"));
         if (finestra == QLatin1String("F_SchedaIntervento"))
             QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroIntervento")->text(), QStringLiteral("41"));
+        if (finestra == QLatin1String("F_NoleggioApparecchiature"))
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroNoleggio")->text(), QStringLiteral("43"));
+        if (finestra == QLatin1String("F_NuovaRiparazione"))
+            QCOMPARE(Prova::controllo<QLineEdit>(Finestre::istanza(finestra), "NumeroRiparazione")->text(), QStringLiteral("44"));
         QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);
     }
 
@@ -571,6 +628,19 @@ private slots:
         QCOMPARE(righe.at(6).size(), 96);
         QCOMPARE(righe, attese);
         QCOMPARE(copione().stampe().size(), 1);
+    }
+
+    // A price too long for its 7 places loses its thousands points, never its first digits.
+    void stampaElencoPrezziAlti()
+    {
+        SalvaVariabileTesto("F_Magazzino_ListinoRic", "");
+        apri();
+        Prova::clicca(f, "StampaArticoli");
+        const QStringList righe = Stampe::righe(db());
+        QVERIFY2(righe.at(3).endsWith(QStringLiteral("| Prezzo|  Iva|°Listino|Q.tà|")), qPrintable(righe.at(3)));
+        QVERIFY2(righe.at(5).endsWith(QStringLiteral("|1234,50|   22|       1|   0|")), qPrintable(righe.at(5)));
+        QVERIFY2(righe.at(6).endsWith(QStringLiteral("|1100,00|   22|       2|   0|")), qPrintable(righe.at(6)));
+        QCOMPARE(righe.at(5).size(), 96);
     }
 
     void stampaApparecchiature()

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace offerte;
@@ -289,6 +291,94 @@ private slots:
         QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
         QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("10,00"));
         QVERIFY(righe(f)->isVisible());
+    }
+
+    // A click on the spinner runs the totals; with the heading row alone nothing moves.
+    void totaliSoloConRighe()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "2");
+        modifica(f, 1, ColPrezzo);
+        QTest::keyClicks(box(f), "10");
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        auto *contatore = Prova::controllo<QLineEdit>(f, "Contatore");
+        const QString prima = contatore->text();
+        QTest::mouseClick(contatore, Qt::LeftButton);
+        QVERIFY(contatore->text() != prima);
+        Prova::fuoco(Prova::controllo(f, "Note"));
+        righe(f)->setRows(1);
+        const QString fermo = contatore->text();
+        QTest::mouseClick(contatore, Qt::LeftButton);
+        QCOMPARE(contatore->text(), fermo);
+        QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
+        QCOMPARE(testo(f, "Totale"), QString("20,00"));
+    }
+
+    // The choices made with the mouse are the ones kept: the state after the click.
+    void clicDelMouseSullOpzioni()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *diretta = Prova::controllo<QRadioButton>(f, "Diretta");
+        auto *anteprima = Prova::controllo<QRadioButton>(f, "ConAnteprima");
+        QTest::mouseClick(diretta, Qt::LeftButton);
+        QVERIFY(diretta->isChecked());
+        QVERIFY(LeggiVariabileSiNo("F_SchedaOfferta_Diretta"));
+        QVERIFY(!LeggiVariabileSiNo("F_SchedaOfferta_ConAnteprima"));
+        // A choice made with the keyboard is not saved.
+        anteprima->setFocus();
+        QTest::keyClick(anteprima, Qt::Key_Space);
+        QVERIFY(anteprima->isChecked());
+        QVERIFY(LeggiVariabileSiNo("F_SchedaOfferta_Diretta"));
+        Prova::clicca(f, "Fine");
+        f = apri();
+        QVERIFY(Prova::controllo<QRadioButton>(f, "Diretta")->isChecked());
+        QVERIFY(!Prova::controllo<QRadioButton>(f, "ConAnteprima")->isChecked());
+
+        // The purchase columns follow the box as the click leaves it.
+        auto *acquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QTest::mouseClick(acquisto, Qt::LeftButton);
+        QVERIFY(acquisto->isChecked());
+        QCOMPARE(righe(f)->colWidth(ColPrezzoAcq), 1200);
+        QCOMPARE(righe(f)->colWidth(ColSconto1Acq), 650);
+        QCOMPARE(righe(f)->colWidth(ColSconto2Acq), 650);
+        QTest::mouseClick(acquisto, Qt::LeftButton);
+        QCOMPARE(righe(f)->colWidth(ColPrezzoAcq), 0);
+    }
+
+    // Tab leaves the notes instead of writing a tab into them.
+    void tabEsceDalleNote()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *note = Prova::controllo<QPlainTextEdit>(f, "Note");
+        Prova::fuoco(note);
+        QTest::keyClicks(note, "nota");
+        QTest::keyClick(note, Qt::Key_Tab);
+        QCOMPARE(note->toPlainText(), QString("nota"));
+        QVERIFY(!note->hasFocus());
+    }
+
+    // The cell editor open on one quote never lies over the next one loaded.
+    void editorChiusoAlCaricamento()
+    {
+        Ambiente amb;
+        const qint64 a = offerta(1, QDate(2024, 3, 5));
+        const qint64 b = offerta(2, QDate(2024, 3, 6));
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", a}, {"NumeroRiga", 1}, {"Prezzo", 3.2}});
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", b}, {"NumeroRiga", 1}, {"Prezzo", 1850.0}});
+        auto *f = apri(a);
+        modifica(f, 1, ColPrezzo);
+        QCOMPARE(box(f)->text(), QString("3,20"));
+        Globali::IndiceDocumentoDaAprire = qint32(b);
+        f->Aggiorna_Click();
+        QVERIFY(!box(f)->isVisible());
+        Prova::fuoco(Prova::controllo(f, "Note"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("1850,00"));
+        emit righe(f)->scroll();
+        QVERIFY(!box(f)->isVisible());
     }
 
     void invioSuUnCodiceNoto()

@@ -3,8 +3,10 @@
 
 #include "Ambiente.h"
 
+#include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/ScritturaCliente.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
 #include "offerte/Offerte.h"
@@ -12,6 +14,7 @@
 #include "platform/Griglia.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -48,6 +51,28 @@ F_SchedaOfferta *nuova(const QString &cliente, int n, double sconto = 0)
     return f;
 }
 
+qint64 cliente(const QString &nome, const QString &indirizzo = {}, const QString &cap = {})
+{
+    return database().inserisci("TabellaContatti", {{"RagSociale", nome}, {"Indirizzo", indirizzo}, {"Cap", cap}});
+}
+
+// Chooses the entry at that position of the customer list, as a pick from the drop-down
+// does: the box takes the entry's text, then the choice is announced.
+void scegli(QComboBox *c, int posizione)
+{
+    c->setCurrentIndex(posizione);
+    emit c->activated(posizione);
+}
+
+// Reads one line a helper program wrote, waiting for it on the pipe.
+QByteArray linea(QProcess &p)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000))
+            return "nessuna risposta: " + p.readAllStandardError();
+    return p.readLine().trimmed();
+}
+
 QString testoPdf(const QString &pdf)
 {
     QProcess p;
@@ -62,6 +87,8 @@ class TestSalvataggioOfferta : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { Finestre::registra<F_Contatti>(); }
+
     void salvaRigheNumerateEClienteNuovo()
     {
         Ambiente amb;
@@ -127,6 +154,192 @@ private slots:
         QCOMPARE(database().scalare("SELECT Note FROM TabellaDocumenti").toString(), QString("nuove note"));
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova 2"));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
+    }
+
+    // Two workstations offered the same number: both pass the checks before the save,
+    // the write transaction lets one store it and refuses the other.
+    void dueStazioniNonSalvanoLoStessoNumero()
+    {
+        Ambiente amb;
+        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_offerte_salva";
+        QVERIFY2(QFileInfo::exists(programma), qPrintable(programma));
+        QProcess a, b;
+        a.start(programma, {amb.percorsoArchivio(), "A"});
+        b.start(programma, {amb.percorsoArchivio(), "B"});
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+        for (QProcess *p : {&a, &b})
+            p->write("proponi\n");
+        QCOMPARE(linea(a), QByteArray("numero 1 pronta"));
+        QCOMPARE(linea(b), QByteArray("numero 1 pronta"));
+        for (QProcess *p : {&a, &b})
+            p->write("salva\n");
+        const QByteArrayList esiti = {linea(a), linea(b)};
+        QCOMPARE(esiti.count("registrata 1"), 1);
+        QCOMPARE(esiti.count("usato 1"), 1);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(3));
+
+        // Then both save 20 quotes at once, each with the number offered just before.
+        for (QProcess *p : {&a, &b})
+            p->write("giro 20\n");
+        QCOMPARE(linea(a), QByteArray("fatto"));
+        QCOMPARE(linea(b), QByteArray("fatto"));
+        for (QProcess *p : {&a, &b}) {
+            p->closeWriteChannel();
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(41));
+        QCOMPARE(conta("SELECT COUNT(DISTINCT NroDoc) FROM TabellaDocumenti"), qint64(41));
+        QCOMPARE(conta("SELECT MAX(NroDoc) FROM TabellaDocumenti"), qint64(41));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(41 * 3));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), qint64(2));
+    }
+
+    void clienteCercatoEScelto()
+    {
+        Ambiente amb;
+        cliente("ALFA");
+        cliente("BETA", "Via Beta");
+        cliente("BRAVO", "Via Bravo");
+        const qint64 bruno = database().inserisci("TabellaContatti", {{"RagSociale", "BRUNO"}, {"Indirizzo", "Via Bruno"},
+                                                                     {"Cap", "40100"}, {"Citta", "Bologna"},
+                                                                     {"Provincia", "BO"}, {"Piva", "01234567890"}});
+        cliente("CARLO");
+        cliente("D'ARCO");
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        auto *c = combo(f, "Cliente");
+        Prova::fuoco(c);
+        Prova::digita(c, "b");
+        QCOMPARE(c->currentText(), QString("b"));
+        QCOMPARE(c->count(), 8);
+        QCOMPARE(c->itemText(0), QString("BETA"));
+        QCOMPARE(c->itemText(3), QString("CARLO"));
+        QCOMPARE(c->itemText(5), QString());
+        QVERIFY(f->modificato());
+
+        f->impostaModificatoPerProva(false);
+        scegli(c, 2);
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(bruno));
+        QCOMPARE(c->currentText(), QString("BRUNO"));
+        QCOMPARE(casella(f, "Indirizzo")->text(), QString("Via Bruno"));
+        QCOMPARE(casella(f, "Cap")->text(), QString("40100"));
+        QCOMPARE(casella(f, "Citta")->text(), QString("Bologna"));
+        QCOMPARE(casella(f, "Provincia")->text(), QString("BO"));
+        QCOMPARE(casella(f, "Piva")->text(), QString("01234567890"));
+        QCOMPARE(casella(f, "CodFis")->text(), QString());
+        QVERIFY(f->modificato());
+
+        // An apostrophe is a plain character; past the last name the list stays empty.
+        c->setEditText("d'a");
+        QCOMPARE(c->itemText(0), QString("D'ARCO"));
+        c->setEditText("ZZZ");
+        QCOMPARE(c->count(), 0);
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(bruno));
+    }
+
+    // A renames the customer; B's name is refused; a field another workstation wrote
+    // meanwhile is kept when the sheet did not touch it.
+    void clienteRinominatoORifiutato()
+    {
+        Ambiente amb;
+        const qint64 a = cliente("ROSSI", "Via A", "10100");
+        cliente("BIANCHI", "Via B");
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        auto *c = combo(f, "Cliente");
+        c->setEditText("ROSSI");
+        scegli(c, 0);
+        righe(f)->setTextMatrix(1, ColDescrizione, "Caldaia");
+        database().esegui("UPDATE TabellaContatti SET Cap = '20200' WHERE Indice = ?", {a});
+        casella(f, "Indirizzo")->setText("Via A nuova");
+
+        c->setEditText("bianchi");
+        amb.copione().messaggio(core::MessaggioClienteEsistente);
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(0));
+        QCOMPARE(database().scalare("SELECT RagSociale || '|' || Indirizzo FROM TabellaContatti WHERE Indice = ?", {a})
+                     .toString(), QString("ROSSI|Via A"));
+        QCOMPARE(c->currentText(), QString("bianchi"));
+
+        // The name is written whole, past the 50 characters the old card held.
+        const QString nome = "ROSSI IMPIANTI TERMOIDRAULICI E CONDIZIONAMENTO DI ROSSI MARIO & C. SNC";
+        QVERIFY(nome.size() > 50);
+        c->setEditText(nome);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), qint64(2));
+        QCOMPARE(database().scalare("SELECT RagSociale || '|' || Indirizzo || '|' || Cap FROM TabellaContatti"
+                                    " WHERE Indice = ?", {a}).toString(),
+                 nome + "|Via A nuova|20200");
+        QCOMPARE(conta("SELECT IndiceCliente FROM TabellaDocumenti"), a);
+        QCOMPARE(database().scalare("SELECT Cliente FROM TabellaDocumenti").toString(), nome);
+    }
+
+    // The real customer card: opened on the sheet's customer, its "Chiudi" hands back the
+    // customer it shows then.
+    void schedaClienteAndataERitorno()
+    {
+        Ambiente amb;
+        const qint64 a = cliente("ROSSI", "Via A");
+        const qint64 b = cliente("VERDI", "Via Verde 2", "40100");
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        auto *c = combo(f, "Cliente");
+        c->setEditText("ROSSI");
+        scegli(c, 0);
+        f->impostaModificatoPerProva(false);
+
+        Prova::clicca(f, "Command5");
+        auto *card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card);
+        QVERIFY(Globali::ClienteDaCaricare);
+        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
+        QCOMPARE(rag->currentText(), QString("ROSSI"));
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+        Prova::digita(rag, "VER");
+        rag->setEditText(rag->itemText(0));
+        emit rag->activated(0);
+        Prova::clicca(card, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_Contatti>());
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(b));
+        QCOMPARE(c->currentText(), QString("VERDI"));
+        QCOMPARE(casella(f, "Indirizzo")->text(), QString("Via Verde 2"));
+        QCOMPARE(casella(f, "Cap")->text(), QString("40100"));
+        QVERIFY(f->modificato());
+        QVERIFY(!Globali::ClienteDaCaricare);
+        QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+
+        // A card closed on no customer hands nothing back; the sheet's own list still works.
+        Prova::clicca(f, "Command5");
+        card = Finestre::istanza<F_Contatti>();
+        QVERIFY(card);
+        Prova::clicca(card, "Nuovo");
+        Prova::clicca(card, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(c->currentText(), QString("VERDI"));
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(b));
+        c->setEditText("ROS");
+        scegli(c, 0);
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(a));
+        QCOMPARE(casella(f, "Indirizzo")->text(), QString("Via A"));
+    }
+
+    // The close box runs "Chiudi": a changed quote asks first, and a refused save keeps
+    // the window open.
+    void chiusuraDallaCasella()
+    {
+        Ambiente amb;
+        auto *f = nuova("", 1);
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si);
+        amb.copione().messaggio("SELEZIONARE IL CLIENTE");
+        f->close();
+        QVERIFY(Finestre::caricata<F_SchedaOfferta>());
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
+        QVERIFY(!Finestre::caricata<F_SchedaOfferta>());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(0));
     }
 
     void rifiuti_data()
@@ -230,16 +443,21 @@ private slots:
         amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Cancella");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
-        db::Database::impostaGuasto([](const QString &sql) {
-            if (sql.contains("DELETE FROM TabellaRigheDocumenti"))
-                throw db::DbError(db::ErroreGenerico, "guasto di prova");
-        });
-        amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
-        amb.copione().messaggioCheIniziaCon("");
-        Prova::clicca(f, "Cancella");
-        db::Database::impostaGuasto({});
-        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
-        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(1));
+        for (const char *passo : {"DELETE FROM TabellaDocumenti", "DELETE FROM TabellaRigheDocumenti"}) {
+            db::Database::impostaGuasto([passo](const QString &sql) {
+                if (sql.contains(QLatin1String(passo)))
+                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
+            });
+            amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
+            amb.copione().messaggioCheIniziaCon("");
+            Prova::clicca(f, "Cancella");
+            db::Database::impostaGuasto({});
+            QVERIFY(amb.copione().testi().constLast().contains("guasto di prova"));
+            QVERIFY(!amb.copione().testi().contains("CANCELLAZIONE EFFETTUATA"));
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(1));
+            QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(1));
+            QCOMPARE(casella(f, "Indice")->text(), QString::number(k));
+        }
         amb.copione().messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si);
         amb.copione().messaggio("CANCELLAZIONE EFFETTUATA");
         Prova::clicca(f, "Cancella");
@@ -266,6 +484,11 @@ private slots:
         Ambiente amb;
         QVERIFY(amb.copiaRisorsa("offerta.rpt"));
         QVERIFY(amb.copiaRisorsa("OffertaNoSconto.rpt"));
+        // The firm's clauses print only where the settings switch them on.
+        const bool clausole = sconto != 0;
+        database().inserisci("Configurazioni", {{"RagSociale", "DITTA PROVA SRL"}, {"VisualizzaIntestazione", -1},
+                                                {"MessaggioSuOfferte", "VALIDITA' 30 GIORNI"},
+                                                {"MostraClausoleOfferte", clausole ? -1 : 0}});
         auto *f = nuova("ROSSI & FIGLI", 2, sconto);
         amb.copione().messaggio("SELEZIONARE UN DOCUMENTO");
         f->impostaModificatoPerProva(false);
@@ -280,6 +503,9 @@ private slots:
         QVERIFY2(testo.contains("ROSSI & FIGLI"), qPrintable(testo));
         QVERIFY(testo.contains("Riga 2"));
         QVERIFY(testo.contains(sconto ? "439,20" : "488,00"));
+        QVERIFY(testo.contains("DITTA PROVA SRL"));
+        QCOMPARE(testo.contains("VALIDITA' 30 GIORNI"), clausole);
+        QCOMPARE(testo.contains("%Sc"), sconto != 0);
     }
 
     void stampaSenzaModello()
@@ -340,6 +566,27 @@ private slots:
             numeri << g->textMatrix(r, 1);
         QTEST(numeri, "numeri");
         QTEST(casella(f, "TotaleMovimenti")->text(), "totale");
+    }
+
+    // The customer filter is the prefix typed, never a name completed from the value list.
+    void archivioPrefissoDigitato()
+    {
+        Ambiente amb;
+        for (const char *c : {"ROSSI CALDAIE", "ROSSI IMPIANTI", "VERDI"})
+            database().inserisci("TabellaDocumenti", {{"NroDoc", 1}, {"TipoDoc", "Offerta"}, {"DataDoc", "2024-03-05"},
+                                                      {"Cliente", c}, {"Totale", 10.0}});
+        auto *f = Finestre::mostra<F_StoricoOfferte>();
+        casella(f, "DaData")->clear();
+        auto *c = combo(f, "Cliente");
+        Prova::fuoco(c);
+        QCOMPARE(c->itemText(0), QString("ROSSI CALDAIE"));
+        Prova::digita(c, "ross");
+        QCOMPARE(c->currentText(), QString("ross"));
+        auto *s = combo(f, "Stato");
+        Prova::fuoco(s);
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(Prova::controllo<Griglia>(f, "RigheArt")->rows(), 3);
+        QCOMPARE(casella(f, "TotaleMovimenti")->text(), QString("20,00 €"));
     }
 
     void archivioStampaEApertura()

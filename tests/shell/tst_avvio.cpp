@@ -1,5 +1,6 @@
 #include "Ambiente.h"
 #include "SolaLettura.h"
+#include "ZentaroProva.h"
 
 #include "core/Archivio.h"
 #include "core/F_Pass.h"
@@ -248,6 +249,49 @@ private slots:
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Banca FROM Configurazioni")).toString(), QString(QLatin1String("")));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT PrezzoAdOra FROM Configurazioni")).toInt(), 0);
+    }
+
+    // The customer import from Zentaro runs at start-up only with its switch on, and
+    // shows nothing.
+    void importazioneAutomatica_data()
+    {
+        QTest::addColumn<bool>("attiva");
+        QTest::newRow("switch on") << true;
+        QTest::newRow("switch off") << false;
+    }
+    void importazioneAutomatica()
+    {
+        QFETCH(bool, attiva);
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().esegui(QStringLiteral("UPDATE Configurazioni SET ImportazioneAutomaticaAnagrafiche = ?"), {attiva ? 1 : 0});
+        QVERIFY(prova::installaZentaro(casa.path(), {{QStringLiteral("c:\\Zentaro\\Dati"), QStringLiteral("Ditta.mdb")}}));
+        QVERIFY(prova::archivioZentaro(casa.filePath(QStringLiteral("Zentaro/Dati/Ditta.mdb")),
+                                       {prova::cliente(1, QStringLiteral("Cliente di Zentaro"))}));
+        Avvio *a = avvia();
+        QDir(casa.filePath(QStringLiteral("Programmi"))).removeRecursively();
+        QDir(casa.filePath(QStringLiteral("Zentaro"))).removeRecursively();
+        QVERIFY(a);
+        QCOMPARE(fini, 0);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'Cliente di Zentaro'")).toInt(),
+                 attiva ? 1 : 0);
+    }
+
+    // "Esporta Int./Rip. in Zentaro" opens nothing while Zentaro's folder holds no
+    // file, whatever the case of its name.
+    void esportaInZentaro()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        amb.copione().messaggio(QStringLiteral("ZENTARO NON RISULTA INSTALLATO, OPERAZIONE NON CONSENTITA"));
+        a->mEsportaIntRip_Click();
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY(prova::installaZentaro(casa.path(), {}));
+        a->mEsportaIntRip_Click();
+        QDir(casa.filePath(QStringLiteral("Programmi"))).removeRecursively();
+        QCOMPARE(amb.copione().messaggi().size(), 1);
     }
 
     void grigliaDelGiorno()

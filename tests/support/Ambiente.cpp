@@ -9,10 +9,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
@@ -144,6 +148,33 @@ void fuoco(QWidget *c)
                          __FILE__, __LINE__);
     }
     c->setFocus(Qt::MouseFocusReason);
+}
+
+QString testo(QWidget *finestra, const QString &nome)
+{
+    QWidget *w = controllo(finestra, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    return {};
+}
+
+void scrivi(QWidget *finestra, const QString &nome, const QString &valore)
+{
+    QWidget *w = controllo(finestra, nome);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
 }
 
 void digita(QWidget *c, const QString &testo)

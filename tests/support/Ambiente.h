@@ -63,6 +63,11 @@ template <class W> W *controllo(QWidget *finestra, const QString &nome)
 {
     return qobject_cast<W *>(controllo(finestra, nome));
 }
+// What the control named nome shows: a box's text, a list's current text, a label's or a
+// button's caption.
+QString testo(QWidget *finestra, const QString &nome);
+// Puts a value in the control named nome as the program does (no keys: nothing is typed).
+void scrivi(QWidget *finestra, const QString &nome, const QString &valore);
 // Clicks a button (or any widget) named nome.
 void clicca(QWidget *finestra, const QString &nome);
 // Gives the control the focus, makes its window the active one if needed.

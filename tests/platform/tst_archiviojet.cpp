@@ -1,0 +1,147 @@
+// Jet files of another program: the test writer's files as mdbtools' own tools see
+// them, and as the reader hands them over (case-blind names, Null apart from the
+// empty text, accented text, long tables).
+#include "ScrittoreJet.h"
+
+#include "platform/ArchivioJet.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using prova::ColonnaJet;
+
+prova::TabellaJet clienti(int extra = 0)
+{
+    prova::TabellaJet t{QStringLiteral("CliFor"),
+                        {{QStringLiteral("indice"), ColonnaJet::Lungo},
+                         {QStringLiteral("RagSociale"), ColonnaJet::Testo, 200},
+                         {QStringLiteral("infoNote"), ColonnaJet::Memo}},
+                        {}};
+    t.righe << QVariantList{1, QStringLiteral("Società Rossi"), QStringLiteral("prima riga\r\nseconda")}
+            << QVariantList{-4, QVariant(), QString()}
+            << QVariantList{QVariant(), QString(), QVariant()};
+    for (int i = 0; i < extra; ++i)
+        t.righe << QVariantList{i + 10, QStringLiteral("Cliente %1").arg(i), QString(1500, u'x')};
+    return t;
+}
+
+prova::TabellaJet pathArc()
+{
+    return {QStringLiteral("path_arc"), {{QStringLiteral("Percorso")}, {QStringLiteral("Nome")}},
+            {QVariantList{QStringLiteral("c:\\Dati"), QStringLiteral("Ditta.mdb")}}};
+}
+
+QString esegui(const QString &programma, const QStringList &argomenti)
+{
+    QProcess p;
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestArchivioJet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The writer's files are Jet 4 files to mdbtools' own tools.
+    void strumentiMdb()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prova.mdb"));
+        QVERIFY(prova::scriviArchivioJet(file, {pathArc(), clienti()}));
+        QCOMPARE(esegui(QStringLiteral("mdb-ver"), {file}), QStringLiteral("JET4\n"));
+        QCOMPARE(esegui(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}), QStringLiteral("path_arc\nCliFor\n"));
+        QCOMPARE(esegui(QStringLiteral("mdb-export"), {file, QStringLiteral("path_arc")}),
+                 QStringLiteral("Percorso,Nome\n\"c:\\Dati\",\"Ditta.mdb\"\n"));
+        QCOMPARE(esegui(QStringLiteral("mdb-export"), {file, QStringLiteral("CliFor")}),
+                 QStringLiteral("indice,RagSociale,infoNote\n1,\"Società Rossi\",\"prima riga\r\nseconda\"\n-4,,\n,,\n"));
+    }
+
+    void righe()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prova.mdb"));
+        QVERIFY(prova::scriviArchivioJet(file, {pathArc(), clienti()}));
+        ArchivioJet jet;
+        QVERIFY2(jet.apri(file), qPrintable(jet.errore()));
+        QList<RigaJet> lette;
+        QVERIFY(jet.righe(QStringLiteral("clifor"), [&](const RigaJet &r) { lette << r; return true; }));
+        QCOMPARE(lette.size(), 3);
+        QCOMPARE(lette[0].campi(), (QStringList{"indice", "RagSociale", "infoNote"}));
+        QCOMPARE(lette[0].valore(QStringLiteral("INDICE")).toLongLong(), 1);
+        QCOMPARE(lette[0].valore(QStringLiteral("ragsociale")).toString(), QStringLiteral("Società Rossi"));
+        QCOMPARE(lette[0].valore(QStringLiteral("InfoNote")).toString(), QStringLiteral("prima riga\r\nseconda"));
+        QCOMPARE(lette[1].valore(QStringLiteral("indice")).toLongLong(), -4);
+        QVERIFY(lette[1].valore(QStringLiteral("RagSociale")).isNull());
+        QVERIFY(!lette[1].valore(QStringLiteral("infoNote")).isNull());
+        QCOMPARE(lette[1].valore(QStringLiteral("infoNote")).toString(), QString());
+        QVERIFY(lette[2].valore(QStringLiteral("indice")).isNull());
+        QVERIFY(!lette[2].valore(QStringLiteral("RagSociale")).isNull());
+        QVERIFY(lette[2].valore(QStringLiteral("infoNote")).isNull());
+        QVERIFY(!lette[2].contiene(QStringLiteral("Nome")));
+
+        // Stopping early.
+        int viste = 0;
+        QVERIFY(jet.righe(QStringLiteral("CliFor"), [&](const RigaJet &) { return ++viste < 2; }));
+        QCOMPARE(viste, 2);
+    }
+
+    // More pages than one inline usage map covers: map pages, every row in order.
+    void moltePagine()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("grande.mdb"));
+        QVERIFY(prova::scriviArchivioJet(file, {clienti(1200)}));
+        QVERIFY(QFileInfo(file).size() > 1200 * 4096);
+        ArchivioJet jet;
+        QVERIFY(jet.apri(file));
+        int n = 0;
+        bool inOrdine = true;
+        QVERIFY(jet.righe(QStringLiteral("CliFor"), [&](const RigaJet &r) {
+            if (n >= 3)
+                inOrdine = inOrdine && r.valore(QStringLiteral("indice")).toInt() == n - 3 + 10;
+            ++n;
+            return true;
+        }));
+        QCOMPARE(n, 1203);
+        QVERIFY(inOrdine);
+        QCOMPARE(esegui(QStringLiteral("mdb-export"), {file, QStringLiteral("CliFor")}).count(u'\n'), 1205);
+    }
+
+    void errori()
+    {
+        QTemporaryDir dir;
+        ArchivioJet jet;
+        QVERIFY(!jet.apri(dir.filePath(QStringLiteral("manca.mdb"))));
+        QVERIFY(jet.errore().contains(QStringLiteral("manca.mdb")));
+        QFile altro(dir.filePath(QStringLiteral("testo.mdb")));
+        QVERIFY(altro.open(QIODevice::WriteOnly));
+        altro.write(QByteArray(8192, 'x'));
+        altro.close();
+        QVERIFY(!jet.apri(altro.fileName()));
+        const QString file = dir.filePath(QStringLiteral("prova.mdb"));
+        QVERIFY(prova::scriviArchivioJet(file, {pathArc()}));
+        QVERIFY(jet.apri(file));
+        QVERIFY(!jet.righe(QStringLiteral("CliFor"), [](const RigaJet &) { return true; }));
+        QVERIFY(jet.errore().contains(QStringLiteral("CliFor")));
+        // A value longer than the reader takes whole refuses the table, not the value cut.
+        ArchivioJet corto(15);
+        const QString lunga = dir.filePath(QStringLiteral("lunga.mdb"));
+        QVERIFY(prova::scriviArchivioJet(lunga, {clienti()}));
+        QVERIFY(corto.apri(lunga));
+        QVERIFY(!corto.righe(QStringLiteral("CliFor"), [](const RigaJet &) { return true; }));
+        QVERIFY(corto.errore().contains(QStringLiteral("infoNote")));
+        // The catalog's own table is not one of the file's tables to a reader.
+        QCOMPARE(esegui(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}), QStringLiteral("path_arc\n"));
+    }
+};
+
+QTEST_MAIN(TestArchivioJet)
+#include "tst_archiviojet.moc"

@@ -1,0 +1,108 @@
+// A second workstation that saves new quotes of type "Offerta" dated in 2024, driven
+// line by line through its standard input so a test can line two of them up exactly:
+//   helper_offerte_salva <database> <name>
+//   "proponi"  takes the number a new quote is offered and runs the checks the sheet runs
+//              before its save; prints "numero <n> <esito>"
+//   "salva"    saves the quote with the number proposed last; prints "registrata <n>"
+//              or "usato <n>"
+//   "giro <k>" saves k quotes, each with the number offered just before, offering again
+//              when the other workstation took it meanwhile; prints "fatto"
+// Stops at end of input.
+#include "offerte/Offerte.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace offerte;
+
+namespace {
+
+const QDate Data(2024, 6, 1);
+
+DatiOfferta quota(const QString &nome, qint64 numero, qint64 cliente)
+{
+    DatiOfferta o;
+    o.nroDoc = numero;
+    o.dataDoc = Data;
+    o.tipoDoc = QStringLiteral("Offerta");
+    o.cliente = QStringLiteral("CLIENTE ") + nome;
+    o.indiceCliente = cliente;
+    for (int r = 1; r <= 3; ++r) {
+        QStringList c;
+        for (int k = 0; k < NumeroColonne; ++k)
+            c << QString();
+        c[ColCodice] = nome + QString::number(r);
+        c[ColQta] = QStringLiteral("1");
+        c[ColPrezzo] = QStringLiteral("10");
+        o.righe.push_back(c);
+    }
+    return o;
+}
+
+void rispondi(const QByteArray &riga)
+{
+    std::fputs(riga.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3)
+        return 2;
+    auto &db = db::Database::istanza();
+    const QString nome = QString::fromLocal8Bit(argv[2]);
+    qint64 cliente = 0;
+    qint64 proposto = 0;
+    try {
+        db.impostaAttesaBlocco(5000);
+        db.apri(QString::fromLocal8Bit(argv[1]));
+        // One save, retried while the other workstation holds the file.
+        const auto salvaUna = [&](qint64 numero) {
+            for (;;) {
+                try {
+                    const Salvataggio s = salva(db, quota(nome, numero, cliente));
+                    if (s.esito == Esito::Registrata)
+                        cliente = s.indiceCliente;
+                    return s.esito;
+                } catch (const db::DbError &e) {
+                    if (e.numero() != db::Bloccato)
+                        throw;
+                }
+            }
+        };
+        char riga[256];
+        while (std::fgets(riga, sizeof riga, stdin)) {
+            const QByteArray comando = QByteArray(riga).trimmed();
+            if (comando == "proponi") {
+                proposto = numeroDaOffrire(db, QStringLiteral("Offerta"), Data);
+                const Esito e = verificaSalvataggio(db, quota(nome, proposto, cliente));
+                rispondi("numero " + QByteArray::number(proposto) + (e == Esito::Pronta ? " pronta" : " altro"));
+            } else if (comando == "salva") {
+                const Esito e = salvaUna(proposto);
+                rispondi((e == Esito::Registrata ? "registrata " : "usato ") + QByteArray::number(proposto));
+            } else if (comando.startsWith("giro ")) {
+                const int quante = comando.mid(5).toInt();
+                for (int i = 0; i < quante;) {
+                    const Esito e = salvaUna(numeroDaOffrire(db, QStringLiteral("Offerta"), Data));
+                    if (e == Esito::Registrata)
+                        ++i;
+                    else if (e != Esito::NumeroUsato)
+                        return 3;
+                }
+                rispondi("fatto");
+            } else {
+                return 2;
+            }
+        }
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
