@@ -14,11 +14,12 @@
 
 namespace banco {
 
-// Best of five, in milliseconds: the least disturbed run is the one that measures the code.
-inline double misura(const std::function<void()> &passo)
+// Best of five (or of volte), in milliseconds: the least disturbed run is the one that
+// measures the code. Steps that end in the disk's flush want more runs.
+inline double misura(const std::function<void()> &passo, int volte = 5)
 {
     double migliore = 1e18;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < volte; ++i) {
         QElapsedTimer t;
         t.start();
         passo();

@@ -1,7 +1,7 @@
 // The quotes on 100,000 quotes of 17 rows (1.7 million rows) and 100,000 articles with
 // two price lists each: load by number, the look-up with an empty text, one totals pass
-// over 500 rows, the archive's list with its total, and one save of a stored quote,
-// each against the bare SQL in the same run.
+// over 500 rows, the archive's list with its total, the number check, and the save of a
+// stored and of a new quote, each against the bare SQL in the same run.
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
@@ -10,6 +10,8 @@
 #include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 #include "schema/Schema.h"
+
+#include "Banco.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,35 +25,16 @@
 
 namespace {
 
-// Best of n runs, in milliseconds.
-double misura(const std::function<void()> &passo, int volte = 5)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < volte; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
-
-void riga(const char *cosa, double misurato, double nudo)
-{
-    std::printf("%-46s %9.3f ms  bare SQL %9.3f ms  ratio %.2f\n", cosa, misurato, nudo, misurato / nudo);
-}
+using banco::misura;
+using banco::riga;
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva prova;
+    const QString archivio = prova.archivio;
     auto &d = db::Database::istanza();
     {
         db::Transazione t(d);
@@ -112,7 +95,7 @@ int main(int argc, char *argv[])
         c[offerte::ColPrezzoAcq] = "8";
         righe.push_back(c);
     }
-    std::printf("%-46s %9.3f ms\n", "totals pass, 500 rows",
+    std::printf("%-44s %9.3f ms\n", "totals pass, 500 rows",
                 misura([&] { auto r = righe; offerte::calcolaTotali(r); }));
 
     // The archive window: every quote listed (no date bound), then a customer prefix.

@@ -3,6 +3,7 @@
 
 #include "contratti/F_StampaScadenze.h"
 #include "contratti/StampaContratto.h"
+#include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -268,7 +269,7 @@ void F_StatisticheContratti::RigheArt_MouseUp()
 
 void F_StatisticheContratti::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(ui->Indice->text()));
+    const qint32 indice = qint32(core::intero(ui->Indice->text()));
     if (indice == 0)
         return;
     core::apriScheda(QStringLiteral("F_ContrattiAssistenza"), [indice] { Globali::IndiceContrattoDaAprire = indice; });
@@ -299,7 +300,7 @@ QList<QPair<qint64, QString>> F_StatisticheContratti::contrattiSegnati() const
     QList<QPair<qint64, QString>> segnati;
     for (int riga = 1; riga < g->rows(); ++riga)
         if (g->textMatrix(riga, ac::ColSegno) == ac::Segno)
-            segnati.append({qint64(Val(g->textMatrix(riga, ac::ColIndice))), g->textMatrix(riga, ac::ColNumero)});
+            segnati.append({core::intero(g->textMatrix(riga, ac::ColIndice)), g->textMatrix(riga, ac::ColNumero)});
     return segnati;
 }
 

@@ -94,6 +94,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->Indice->hide();
     ui->IndiceCliente->hide();
     ui->FrameRicerca->hide();
+    // The header keeps its places whatever the customers' names: the longest name in the
+    // list never widens the customer box nor pushes the phone boxes aside.
+    ui->Cliente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->Cliente->setMinimumContentsLength(20);
+    ui->Telefono->setFixedWidth(124);
+    ui->Cellulare->setFixedWidth(124);
+    ui->gridTestata->setColumnStretch(1, 1);
     ui->DidascaliaScorri->setText(QStringLiteral("< SCORRI >"));
     ui->DidascaliaRichiesto->setText(QStringLiteral("Descrizione Intervento"));
     ui->DidascaliaEffettuato->setText(QStringLiteral("Intervento Effettuato"));

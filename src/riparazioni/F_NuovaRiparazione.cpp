@@ -17,12 +17,15 @@
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
+#include "riparazioni/StampaRicevuta.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -89,12 +92,6 @@ std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::installaPannelli(
     return gancio;
 }
 
-std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::stampaRicevuta()
-{
-    static std::function<void(F_NuovaRiparazione *)> gancio;
-    return gancio;
-}
-
 F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_NuovaRiparazione)
 {
@@ -106,7 +103,12 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     // Each option button is cleared alone: with no saved choice neither is selected.
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
+    // The technician box is narrow: its list shows whole names.
+    ui->Tecnico->view()->setMinimumWidth(Aspetto::pixel(2400));
     ui->Saldato->addItem(QStringLiteral("Saldato"));
+    // The list's one entry is no default: a new repair is not paid.
+    ui->Saldato->setCurrentIndex(-1);
+    ui->Saldato->clearEditText();
     for (int i = 1; i <= 5; ++i) {
         QLabel *nome = findChild<QLabel *>(QStringLiteral("NomeCampoOpzioni%1").arg(i));
         Aspetto::sfondo(nome, ColoreNomeCampo);
@@ -261,17 +263,15 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     connect(ui->Avanti, &QToolButton::clicked, this, &F_NuovaRiparazione::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_NuovaRiparazione::Indietro_Click);
 
-    // Print options, saved as they are chosen with the mouse.
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) {
-        if (ui->ConAnteprima->isChecked())
-            ui->Diretta->setChecked(false);
-        salvaOpzioniStampa();
-    });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) {
-        if (ui->Diretta->isChecked())
-            ui->ConAnteprima->setChecked(false);
-        salvaOpzioniStampa();
-    });
+    // Print options, saved as they are chosen, once the click has set them (a mouse
+    // release seen before the button takes it would store the previous choice). A
+    // chosen option stays chosen when clicked again, as option buttons do.
+    for (QRadioButton *scelta : {ui->ConAnteprima, ui->Diretta})
+        connect(scelta, &QAbstractButton::clicked, this, [this, scelta] {
+            ui->ConAnteprima->setChecked(scelta == ui->ConAnteprima);
+            ui->Diretta->setChecked(scelta == ui->Diretta);
+            salvaOpzioniStampa();
+        });
     connect(ui->ConPrezzi, &QAbstractButton::toggled, this, [](bool spuntato) {
         Archivio::tentaInSilenzio(
             [&] { SalvaVariabileTesto(ChiaveConPrezzi, spuntato ? QStringLiteral("1") : QStringLiteral("0")); });
@@ -286,8 +286,8 @@ F_NuovaRiparazione::~F_NuovaRiparazione()
     delete ui;
 }
 
-qint64 F_NuovaRiparazione::indice() const { return qint64(Val(ui->Indice->currentText())); }
-qint64 F_NuovaRiparazione::indiceCliente() const { return qint64(Val(ui->IndiceCliente->currentText())); }
+qint64 F_NuovaRiparazione::indice() const { return core::intero(ui->Indice->currentText()); }
+qint64 F_NuovaRiparazione::indiceCliente() const { return core::intero(ui->IndiceCliente->currentText()); }
 qint64 F_NuovaRiparazione::numeroRiparazione() const { return core::intero(ui->NumeroRiparazione->text()); }
 
 QComboBox *F_NuovaRiparazione::listino() const
@@ -370,8 +370,7 @@ void F_NuovaRiparazione::Command1_Click()
         Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
         return;
     }
-    if (indice() != 0 && stampaRicevuta())
-        stampaRicevuta()(this);
+    stampaRicevuta(indice(), ui->ConAnteprima->isChecked(), ui->ConPrezzi->isChecked());
 }
 
 void F_NuovaRiparazione::salvaOpzioniStampa()
@@ -424,14 +423,20 @@ void F_NuovaRiparazione::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaRiparazione(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroRiparazione->text()))), true);
+    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
+    if (!numero)
+        return;
+    caricaRiparazione(Selezione::Successiva, *numero, true);
 }
 
 void F_NuovaRiparazione::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaRiparazione(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroRiparazione->text()))), true);
+    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
+    if (!numero)
+        return;
+    caricaRiparazione(Selezione::Precedente, *numero, true);
 }
 
 void F_NuovaRiparazione::mostraRiparazione(const Riparazione &r, bool conPercentuale)

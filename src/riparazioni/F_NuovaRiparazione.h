@@ -26,9 +26,6 @@ public:
 
     // ---- The contract with the parts panel -------------------------------------
     static std::function<void(F_NuovaRiparazione *)> &installaPannelli();
-    // The receipt print (part of the panels' library); Command1 calls it after the
-    // save question, for a stored repair only.
-    static std::function<void(F_NuovaRiparazione *)> &stampaRicevuta();
 
     struct Pannelli {
         // The parts grid of the repair just loaded, saved or started.

@@ -12,9 +12,11 @@
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/PannelloRiparazione.h"
 #include "riparazioni/Riparazione.h"
+#include "platform/Griglia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,6 +123,66 @@ QColor sfondo(QWidget *f, const QString &nome)
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
+// A repair handed back: device, defect, work done, price and deposit, and the
+// parts given; a service call's part shares its key.
+qint64 riparazioneDaStampare(const QString &stato, bool conPezzi)
+{
+    Riparazione r;
+    r.numeroRiparazione = 31;
+    r.cliente = "Ferri Elettronica";
+    r.indirizzo = "Via Emilia 40";
+    r.data = QDate(2024, 5, 6);
+    r.stato = stato;
+    r.tipo = "Stampante";
+    r.marca = "Dell'Orto";
+    r.modello = "LX-300";
+    r.codice = "SN4455";
+    r.accessori = "Cavo USB";
+    r.garanzia = "Scaduta";
+    r.difetto = "Non trascina la carta";
+    r.riparazione = "Sostituito rullo di trascinamento";
+    r.prezzoDocumento = 150;
+    r.accontoDocumento = 50;
+    if (conPezzi)
+        r.articoli = {{0, "Scarico", "RUL-1", "Rullo trascinamento", 2, 12.5, ""}};
+    const qint64 indice = riparazioni::salva(database(), r).indice;
+    database().inserisci("TabellaMovimentiArticoli",
+                         {"IndiceAssociatoMovimento", "Tipo", "DescrizioneArticolo", "Prezzo", "Qta"},
+                         {indice, "Intervento", "Ricambio caldaia", 777, 1});
+    return indice;
+}
+
+void copiaRicevute(Ambiente &amb)
+{
+    for (const char *m : {"ricevuta.rpt", "ricevutasenzaarticoli2.rpt", "ricevuta2.rpt", "ricevuta2ConPrezzi.rpt"})
+        QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
+}
+
+QStringList colonna(Griglia *g, int col)
+{
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, col);
+    return v;
+}
+
+void doppioClic(Griglia *g, int riga)
+{
+    int col = 0;
+    while (col < g->cols() && g->colWidth(col) == 0)
+        ++col;
+    Prova::fuoco(g);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(riga - 1, col)).center());
+}
+
+void pezzo(QWidget *f, const QString &descrizione, const QString &qta, const QString &prezzo)
+{
+    Prova::controllo<QComboBox>(f, "DescrizioneArticolo")->setEditText(descrizione);
+    Prova::digita(Prova::controllo(f, "Qta"), qta);
+    Prova::digita(Prova::controllo(f, "PrezzoArticolo"), prezzo);
+    Prova::clicca(f, "Ins");
+}
+
 } // namespace
 
 class TestFinestraRiparazione : public QObject {
@@ -178,6 +240,7 @@ private slots:
         QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
         QCOMPARE(testo(f, "Data"), oggi());
         QCOMPARE(testo(f, "Stato"), QString("In Corso"));
+        QCOMPARE(testo(f, "Saldato"), QString());
         QVERIFY(!f->modificato());
     }
 
@@ -323,6 +386,7 @@ private slots:
         QCOMPARE(r->marca.size(), 150);
         QCOMPARE(r->oreTecnico, std::optional<double>(1.5));
         QCOMPARE(r->prezzoDocumento, std::optional<double>(1234.5));
+        QCOMPARE(r->saldato, QString());
         QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'Bianchi Srl' AND Indirizzo = 'Via Po 3'"), 1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaTecnici WHERE Tecnico = 'Luca'"), 1);
 
@@ -474,6 +538,26 @@ private slots:
         QCOMPARE(acconto->text(), QString("1234567890"));
     }
 
+    // The sheet's own number typed as "07" is its number; a refused save leaves the
+    // price following the boxes again.
+    void numeroConZeroEPrezzoDopoUnRifiuto()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(7);
+        auto *f = apri(indice);
+        scrivi(f, "NumeroRiparazione", "07");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE NumeroRiparazione = 7"), 1);
+
+        scrivi(f, "Cliente", "");
+        amb.copione().messaggio(riparazioni::MessaggioCampiObbligatori);
+        Prova::clicca(f, "Registra");
+        scrivi(f, "PrezzoDurataIntervento", "40,00");
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("60,00"));
+    }
+
     void cancellaLasciandoGliInterventi()
     {
         Ambiente amb;
@@ -603,6 +687,223 @@ private slots:
                        "AND Qta = 2 AND Prezzo = 10"),
                  1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Intervento'"), 1);
+        F_NuovaRiparazione::installaPannelli() = nullptr;
+    }
+
+    // The template follows the stored state, the stored parts and "Prezzi Articoli";
+    // the exit receipts take the firm's variant when it exists, the plain one when not.
+    void ricevute_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<bool>("conPezzi");
+        QTest::addColumn<bool>("conPrezzi");
+        QTest::addColumn<QString>("personalizzazione");
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QStringList>("presenti");
+        QTest::addColumn<QStringList>("assenti");
+        const QStringList sempre = {"Ferri Elettronica", "31", "06/05/2024", "Dell'Orto", "LX-300", "SN4455",
+                                    "Cavo USB", "Non trascina la carta"};
+        QTest::newRow("ingresso") << "In Corso" << true << true << "Rossi" << "ricevuta.rpt"
+                                  << sempre + QStringList{"RICEVUTA D'INGRESSO", "Scaduta", "50,00"}
+                                  << QStringList{"Rullo trascinamento", "Sostituito rullo", "150,00"};
+        QTest::newRow("uscita senza articoli") << "Chiuso" << false << true << "" << "ricevutasenzaarticoli2.rpt"
+                                               << sempre + QStringList{"RICEVUTA D'USCITA", "Sostituito rullo",
+                                                                       "150,00", "50,00", "100,00"}
+                                               << QStringList{"Ricambio caldaia", "RICAMBI"};
+        QTest::newRow("uscita con articoli") << "Chiuso" << true << false << "" << "ricevuta2.rpt"
+                                             << sempre + QStringList{"RICEVUTA D'USCITA", "Rullo trascinamento",
+                                                                     "RUL-1", "150,00", "100,00"}
+                                             << QStringList{"12,50", "25,00", "Ricambio caldaia"};
+        QTest::newRow("uscita con prezzi") << "Chiuso" << true << true << "" << "ricevuta2ConPrezzi.rpt"
+                                           << sempre + QStringList{"Rullo trascinamento", "12,50", "25,00", "150,00"}
+                                           << QStringList{"Ricambio caldaia", "777"};
+        // Any state but "In Corso" is an exit, and still lists the repair's own parts only.
+        QTest::newRow("altro stato") << "Consegnato" << true << true << "" << "ricevuta2ConPrezzi.rpt"
+                                     << QStringList{"RICEVUTA D'USCITA", "Rullo trascinamento", "25,00"}
+                                     << QStringList{"Ricambio caldaia", "777"};
+        QTest::newRow("variante mancante") << "Chiuso" << true << false << "Rossi" << "ricevuta2.rpt"
+                                           << QStringList{"Rullo trascinamento"} << QStringList{"12,50"};
+        QTest::newRow("variante della ditta") << "Chiuso" << false << false << "Bianchi"
+                                              << "ricevutasenzaarticoli2-Bianchi.rpt"
+                                              << QStringList{"RICEVUTA D'USCITA", "Sostituito rullo"}
+                                              << QStringList{};
+    }
+
+    void ricevute()
+    {
+        QFETCH(QString, stato);
+        QFETCH(bool, conPezzi);
+        QFETCH(bool, conPrezzi);
+        QFETCH(QString, personalizzazione);
+        QFETCH(QString, modello);
+        QFETCH(QStringList, presenti);
+        QFETCH(QStringList, assenti);
+        Ambiente amb;
+        copiaRicevute(amb);
+        QFile::copy(amb.percorso("ricevutasenzaarticoli2.rpt"), amb.percorso("ricevutasenzaarticoli2-Bianchi.rpt"));
+        QFile::copy(amb.percorso("ricevuta.rpt"), amb.percorso("ricevuta-Rossi.rpt"));
+        Globali::NomePersonalizzazione = personalizzazione;
+        const qint64 indice = riparazioneDaStampare(stato, conPezzi);
+        auto *f = apri(indice);
+        Prova::controllo<QCheckBox>(f, "ConPrezzi")->setChecked(conPrezzi);
+        Prova::controllo<QAbstractButton>(f, "Diretta")->setChecked(false);
+        QTest::mouseClick(Prova::controllo(f, "Diretta"), Qt::LeftButton);
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(amb.copione().stampe().first().documento, modello);
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
+        for (const QString &t : presenti)
+            QVERIFY2(testo.contains(t), qPrintable(t + " in:\n" + testo));
+        for (const QString &t : assenti)
+            QVERIFY2(!testo.contains(t), qPrintable(t + " in:\n" + testo));
+        // A missing variant is not sought again until the configuration is read again.
+        if (personalizzazione == "Rossi" && stato != "In Corso")
+            QVERIFY(Globali::NomePersonalizzazione.isEmpty());
+        Globali::NomePersonalizzazione.clear();
+    }
+
+    // The receipt is the stored repair's, whatever the number box shows; a sheet never
+    // saved prints nothing, and no destination chosen stops with the message.
+    void ricevutaDellaRiparazioneMemorizzata()
+    {
+        Ambiente amb;
+        copiaRicevute(amb);
+        const qint64 indice = riparazioneDaStampare("Chiuso", false);
+        Riparazione altra;
+        altra.numeroRiparazione = 32;
+        altra.cliente = "Gatti Sas";
+        altra.stato = "In Corso";
+        riparazioni::salva(database(), altra);
+        database().esegui("DELETE FROM Variabili WHERE NomeVar LIKE 'F_NuovaRiparazione_%'");
+
+        auto *f = apri(indice);
+        amb.copione().messaggio("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA");
+        Prova::clicca(f, "Command1");
+        QVERIFY(amb.copione().stampe().isEmpty());
+
+        QTest::mouseClick(Prova::controllo(f, "ConAnteprima"), Qt::LeftButton);
+        QCOMPARE(conta("SELECT count(*) FROM Variabili WHERE NomeVar = 'F_NuovaRiparazione_ConAnteprima' "
+                       "AND ValoreStringa = '-1'"), 1);
+        scrivi(f, "NumeroRiparazione", "32");
+        scrivi(f, "Stato", "In Corso");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(amb.copione().stampe().first().documento, QString("ricevutasenzaarticoli2.rpt"));
+        const QString stampato = Prova::testoPdf(amb.copione().filePdf().first());
+        QVERIFY2(stampato.contains("Ferri Elettronica") && stampato.contains("Sostituito rullo"), qPrintable(stampato));
+        QVERIFY2(!stampato.contains("Gatti"), qPrintable(stampato));
+
+        // A new sheet, never saved: nothing printed, nothing said.
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Command2");
+        QCOMPARE(testo(f, "Indice"), QString());
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+
+        // "Diretta" clicked (twice: it stays chosen) is the choice of the next loads.
+        QTest::mouseClick(Prova::controllo(f, "Diretta"), Qt::LeftButton);
+        QTest::mouseClick(Prova::controllo(f, "Diretta"), Qt::LeftButton);
+        QCOMPARE(conta("SELECT count(*) FROM Variabili WHERE (NomeVar = 'F_NuovaRiparazione_Diretta' "
+                       "AND ValoreStringa = '-1') OR (NomeVar = 'F_NuovaRiparazione_ConAnteprima' "
+                       "AND ValoreStringa = '0')"), 2);
+        Finestre::scarica<F_NuovaRiparazione>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri();
+        QVERIFY(Prova::controllo<QAbstractButton>(f, "Diretta")->isChecked());
+        QVERIFY(!Prova::controllo<QAbstractButton>(f, "ConAnteprima")->isChecked());
+    }
+
+    // The parts tab on the repair's own rows: totals as shown, take-back in place,
+    // the serial rule, the look-ups with the repair's price list, the price of the
+    // sheet following the parts, and the rows stored by the save.
+    void pezziRicercheEPrezzo()
+    {
+        Ambiente amb;
+        riparazioni::registraPannelli();
+        Riparazione r;
+        r.numeroRiparazione = 9;
+        r.cliente = "Rossi";
+        r.stato = "In Corso";
+        r.data = QDate(2024, 2, 3);
+        r.articoli = {{0, "Vendita", "A", "Primo", 2, 10, ""}, {0, "Vendita", "B", "Secondo", 0, 5, ""},
+                      {0, "Vendita", "C", "Terzo", 0, 5, ""}, {0, "Vendita", "D", "Quarto", -1, 3, ""}};
+        const qint64 indice = riparazioni::salva(database(), r).indice;
+        database().esegui("UPDATE TabellaMovimentiArticoli SET Qta = NULL WHERE DescrizioneArticolo = 'Secondo'");
+        const qint64 valvola = database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Apparecchiatura"},
+                                                    {"V'1", "Valvola", 0});
+        database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Apparecchiatura"},
+                             {"CAL'D", "Valvola caldaia", 1});
+        database().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {valvola, 1, 9});
+        database().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {valvola, 2, 20});
+
+        auto *f = apri(indice);
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("27,00"));
+        QCOMPARE(testo(f, "TotaleArticoli"), QString("27,00"));
+
+        // Taken back and added again: the same place.
+        doppioClic(g, 1);
+        QCOMPARE(colonna(g, 7), QStringList({"Secondo", "Terzo", "Quarto"}));
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("7,00"));
+        QVERIFY(f->modificato());
+        Prova::clicca(f, "Ins");
+        QCOMPARE(colonna(g, 7), QStringList({"Primo", "Secondo", "Terzo", "Quarto"}));
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("27,00"));
+
+        // Two pieces share no serial number.
+        scrivi(f, "Seriale", "SN1");
+        Prova::digita(Prova::controllo(f, "Qta"), "2");
+        QCOMPARE(testo(f, "Seriale"), QString());
+        QVERIFY(!Prova::controllo(f, "Seriale")->isEnabled());
+        scrivi(f, "Qta", "");
+        QVERIFY(Prova::controllo(f, "Seriale")->isEnabled());
+
+        // Code look-up: equipment found, apostrophe and all; the description search leaves it out.
+        scrivi(f, "Listino", "2");
+        auto *codice = Prova::controllo<QLineEdit>(f, "CodiceArticolo");
+        codice->setText("CAL'D");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "DescrizioneArticolo"), QString("Valvola caldaia"));
+        auto *descrizione = Prova::controllo<QComboBox>(f, "DescrizioneArticolo");
+        descrizione->setEditText(QString());
+        Prova::digita(descrizione, "Valv");
+        QCOMPARE(voci(f, "DescrizioneArticolo").first(), QString("Valvola"));
+        QVERIFY(!voci(f, "DescrizioneArticolo").contains("Valvola caldaia"));
+        descrizione->setCurrentIndex(0);
+        emit descrizione->activated(0);
+        QCOMPARE(testo(f, "CodiceArticolo"), QString("V'1"));
+        QCOMPARE(testo(f, "PrezzoArticolo"), QString("20"));
+        QCOMPARE(testo(f, "Qta"), QString("1"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("47,00"));
+
+        // Labour 60 and the technician's 50 with the parts: 60 + 47 + 50.
+        scrivi(f, "PrezzoAdOraTecnicoAlCliente", "25,00");
+        scrivi(f, "OreTecnico", "2");
+        scrivi(f, "PrezzoDurataIntervento", "60,00");
+        QCOMPARE(testo(f, "PrezzoTotaleTecnicoAlCliente"), QString("50,00"));
+        pezzo(f, "Guarnizione", "1", "53");
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("100,00"));
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("210,00"));
+        pezzo(f, "Filtro", "1", "20");
+        QCOMPARE(testo(f, "PrezzoDocumento"), QString("230,00"));
+
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const db::Risultato righe = database().query(
+            "SELECT DescrizioneArticolo, IndiceRiga, DataMovimento, IndiceArticolo FROM TabellaMovimentiArticoli "
+            "WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Riparazione' ORDER BY IndiceRiga", {indice});
+        QStringList salvate;
+        for (const auto &riga : righe.righe)
+            salvate << riga.at(0).toString() + "/" + riga.at(1).toString() + "/" + riga.at(2).toString().left(10)
+                           + "/" + riga.at(3).toString();
+        QCOMPARE(salvate, QStringList({"Primo/1/2024-02-03/0", "Secondo/2/2024-02-03/0", "Terzo/3/2024-02-03/0",
+                                       "Quarto/4/2024-02-03/0",
+                                       "Valvola/5/2024-02-03/" + QString::number(valvola),
+                                       "Guarnizione/6/2024-02-03/0", "Filtro/7/2024-02-03/0"}));
+        QCOMPARE(riparazioni::carica(database(), indice)->prezzoDocumento, std::optional<double>(230));
         F_NuovaRiparazione::installaPannelli() = nullptr;
     }
 
