@@ -1,6 +1,8 @@
 #include "archivi/FinestraArchivio.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
+#include "core/Aspetto.h"
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -156,7 +159,10 @@ void FinestraArchivio::DimensionaGriglia_Click()
     g->setCols(int(m_d.colonne.size()));
     for (int c = 0; c < int(m_d.colonne.size()); ++c) {
         g->setTextMatrix(0, c, m_d.colonne[size_t(c)].titolo);
-        g->setColWidth(c, m_d.colonne[size_t(c)].larghezza);
+        // A shown column is at least as wide as its heading needs in the font at hand.
+        const int larghezza = m_d.colonne[size_t(c)].larghezza;
+        const int titolo = Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), m_d.colonne[size_t(c)].titolo));
+        g->setColWidth(c, larghezza > 0 ? std::max(larghezza, titolo) : 0);
     }
 }
 
@@ -249,7 +255,7 @@ void FinestraArchivio::RigheArt_Click()
 
 void FinestraArchivio::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(m_c.Indice->text()));
+    const qint32 indice = qint32(core::intero(m_c.Indice->text()));
     if (indice == 0)
         return;
     core::apriScheda(m_scheda, [&] { m_chiaveScheda(indice); });

@@ -228,7 +228,7 @@ bool entroLoSchermo(QWidget *w)
 
 int larghezzaTitolo(const QWidget *w, const QString &titolo)
 {
-    return w->fontMetrics().horizontalAdvance(titolo) + 10;
+    return w->fontMetrics().horizontalAdvance(titolo) + 8;
 }
 
 void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QStringList &titoli)

@@ -54,7 +54,7 @@ bool entroLoSchermo(QWidget *w);
 // box at least as wide as its heading needs, and the heading as a label above the box.
 // riga is a layout inside a box layout; the labels go in a row of their own above it.
 void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QStringList &titoli);
-// Width in pixels a grid heading needs in w's font (text and the heading's margins).
+// Width in pixels a heading needs in w's font (w a grid's header): text and margins.
 int larghezzaTitolo(const QWidget *w, const QString &titolo);
 
 // Smallest point size a box shrinks to so that a long value shows whole.

@@ -94,6 +94,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->Indice->hide();
     ui->IndiceCliente->hide();
     ui->FrameRicerca->hide();
+    // The header keeps its places whatever the customers' names: the longest name in the
+    // list never widens the customer box nor pushes the phone boxes aside.
+    ui->Cliente->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->Cliente->setMinimumContentsLength(20);
+    ui->Telefono->setFixedWidth(124);
+    ui->Cellulare->setFixedWidth(124);
+    ui->gridTestata->setColumnStretch(1, 1);
     ui->DidascaliaScorri->setText(QStringLiteral("< SCORRI >"));
     ui->DidascaliaRichiesto->setText(QStringLiteral("Descrizione Intervento"));
     ui->DidascaliaEffettuato->setText(QStringLiteral("Intervento Effettuato"));
@@ -548,9 +555,11 @@ void F_SchedaIntervento::caricaLista(QComboBox *box, const QStringList &valori)
 
 void F_SchedaIntervento::CaricaClienti_Click()
 {
-    // The list alone: the search starts when the box takes the focus.
+    // The box shows the type-ahead's customers from the moment it takes the focus,
+    // which replaces any list given here: reading every name ever written on a call
+    // would only make the sheet slower to open as the archive grows.
     QScopedValueRollback blocco(m_bloccaRicerca, true);
-    Archivio::tentaInSilenzio([&] { caricaLista(ui->Cliente, listaClienti(archivio())); });
+    caricaLista(ui->Cliente, {});
 }
 
 void F_SchedaIntervento::CaricaStati_Click()

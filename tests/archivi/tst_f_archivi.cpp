@@ -4,6 +4,7 @@
 
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
+#include "core/Aspetto.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
@@ -87,9 +89,17 @@ private slots:
         const QStringList titoli = {"", "N°Rip.", "Cliente", "Data", "Cod. Apparecchio", "Acconto", "Prezzo",
                                     "Saldato", "Stato", "Tecnico", "Fatturato"};
         const QList<int> larghezze = {0, 650, 2630, 1050, 1600, 800, 800, 800, 900, 1400, 800};
+        // The Part's widths, widened where a heading would not show whole.
         for (int col = 0; col < 11; ++col) {
             QCOMPARE(g->textMatrix(0, col), titoli[col]);
-            QCOMPARE(g->colWidth(col), larghezze[col]);
+            if (larghezze[col] == 0) {
+                QCOMPARE(g->colWidth(col), 0);
+                continue;
+            }
+            QVERIFY(g->colWidth(col) >= larghezze[col]);
+            const int serve = g->horizontalHeader()->fontMetrics().horizontalAdvance(titoli[col]) + 8;
+            QVERIFY(g->colWidth(col) == larghezze[col] || g->colWidth(col) == Aspetto::twip(serve));
+            QVERIFY2(serve <= Aspetto::pixel(g->colWidth(col)), qPrintable(titoli[col]));
         }
         // Highest number first; money with two decimals; the exact states coloured.
         QCOMPARE(g->textMatrix(1, 1), QStringLiteral("9"));

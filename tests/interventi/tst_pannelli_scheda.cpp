@@ -119,6 +119,31 @@ private slots:
     }
     void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; F_SchedaIntervento::stampaScheda() = nullptr; }
 
+    // The header stays where it is when the customers' names change: a very long name in
+    // the list, or on the sheet, moves no box.
+    void testataFerma()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        const QStringList caselle = {"Cliente", "Indirizzo", "Telefono", "Cellulare", "NumeroContrattoAssociato"};
+        QList<QRect> prima;
+        QList<QSize> voluta;   // what each box asks of the layout
+        for (const QString &n : caselle) {
+            prima << Prova::controllo(f, n)->geometry();
+            voluta << Prova::controllo(f, n)->sizeHint();
+        }
+        database().inserisci("TabellaContatti", {"RagSociale"}, {QString(150, u'W')});
+        Finestre::scarica(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f = apri();
+        c<QComboBox>(f, "Cliente")->setEditText(QString(150, u'W'));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < caselle.size(); ++i) {
+            QCOMPARE(Prova::controllo(f, caselle.at(i))->geometry(), prima.at(i));
+            QCOMPARE(Prova::controllo(f, caselle.at(i))->sizeHint(), voluta.at(i));
+        }
+    }
+
     // The headings of the technicians' and parts' grids show whole, and each entry box
     // above them carries its heading as a label.
     void titoliInteri()
