@@ -8,10 +8,13 @@
 #include "core/Percorsi.h"
 #include "core/RicercaIncrementale.h"
 #include "interventi/F_SchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +22,29 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
 #include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+// Every flush to disk of this process, the engine's and the program's files alike:
+// these two stand in front of the C library's own (the executable exports them).
+static std::atomic<int> s_sincronizzazioni{0};
+extern "C" int fsync(int fd)
+{
+    static auto vera = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++s_sincronizzazioni;
+    return vera(fd);
+}
+extern "C" int fdatasync(int fd)
+{
+    static auto vera = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++s_sincronizzazioni;
+    return vera(fd);
+}
 
 namespace {
 
@@ -68,6 +90,118 @@ void riga(const char *voce, double programma, double base, const QString &nota =
 {
     std::printf("  %-34s %10.2f ms %10.2f ms %7.2fx  %s\n", voce, programma, base, base > 0 ? programma / base : 0.0,
                 qPrintable(nota));
+}
+
+// Start-up to the main window on the size's database, against opening the file and
+// reading the day's rows bare. The first start may write Programma.inf; the timed
+// ones must not write anything.
+void avvio(const QString &cartella, const QString &file)
+{
+    static bool collegato = false;
+    if (!collegato) {
+        Avviamento::LeggiFormatiDiSistema = [] {
+            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
+                                                QStringLiteral("1,1"), {}};
+        };
+        Avvio::collega();
+        collegato = true;
+    }
+    Globali::PercorsoProgramma = cartella;
+    Globali::PercorsoArchivio = file;
+    db::Database::istanza().chiudi();
+    const QByteArray nome = file.toUtf8();
+    const QByteArray oggi = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    const QByteArray domani = QDate::currentDate().addDays(1).toString(Qt::ISODate).toUtf8();
+    int righe = 0;
+    const double base = tempo([&] {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(nome.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
+                              "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, oggi.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, domani.constData(), -1, SQLITE_STATIC);
+        righe = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++righe;
+            for (int c = 0; c < 5; ++c)
+                sqlite3_column_text(st, c);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close_v2(h);
+    }, 5);
+    auto avvia = [] {
+        Finestre::mostra<Avvio>();
+        Finestre::scarica<Avvio>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db::Database::istanza().chiudi();
+    };
+    avvia(); // the first start in this folder
+    const int prima = s_sincronizzazioni;
+    const double programma = tempo(avvia, 5);
+    const int sincronizzazioni = (s_sincronizzazioni - prima) / 5;
+    riga("start-up to the main window", programma, base,
+         QStringLiteral("%1 calls today; %2 fsync per start").arg(righe).arg(sincronizzazioni));
+}
+
+// One save of a new service call with a part, a technician and an expense, against
+// the bare engine writing the same rows in one transaction.
+void salvataggio(db::Database &d, const QString &file)
+{
+    const QString cliente = d.scalare(QStringLiteral("SELECT RagSociale FROM TabellaContatti WHERE Indice = 1")).toString();
+    const QStringList tabelle{QStringLiteral("TabellaInterventi"), QStringLiteral("TabellaMovimentiArticoli"),
+                              QStringLiteral("TabellaAssociataTecnici"), QStringLiteral("TabellaAssociataRiferimenti")};
+    QList<qint64> ultimi;
+    for (const QString &t : tabelle)
+        ultimi << d.scalare(QStringLiteral("SELECT MAX(Indice) FROM ") + t).toLongLong();
+    int sincronizzazioni = 0;
+    const double programma = tempo([&] {
+        interventi::SchedaIntervento s;
+        s.numeroIntervento = d.scalare(QStringLiteral("SELECT MAX(NumeroIntervento) FROM TabellaInterventi")).toLongLong() + 1;
+        s.data = QDate::currentDate();
+        s.oraInizioIntervento = QTime(9, 0);
+        s.oraFineIntervento = QTime(10, 30);
+        s.indiceCliente = 1;
+        s.cliente = cliente;
+        s.stato = QStringLiteral("In Corso");
+        s.saldato = QStringLiteral("Si");
+        s.interventoRichiesto = QStringLiteral("Caldaia in blocco, verificare");
+        s.interventoEffettuato = QStringLiteral("Sostituita valvola gas");
+        s.prezzoDocumento = 120.5;
+        s.tipoIntervento = QStringLiteral("Tipo 1");
+        s.articoli.push_back({1, QStringLiteral("Scarico"), QStringLiteral("VLV"), QStringLiteral("Valvola gas"), 1, 30, {}, 0});
+        s.tecnici.push_back({QStringLiteral("Tecnico 1"), 40, 1.5, 60, 0, 0, 60, {}});
+        s.spese.push_back({QStringLiteral("Parcheggio"), 5});
+        const int prima = s_sincronizzazioni;
+        interventi::salva(d, s);
+        sincronizzazioni = s_sincronizzazioni - prima;
+    });
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    int sincronizzazioniNude = 0;
+    const double base = tempo([&] {
+        const int prima = s_sincronizzazioni;
+        sqlite3_exec(h, "BEGIN IMMEDIATE;"
+            "INSERT INTO TabellaInterventi (NumeroIntervento, Data, OraInizioIntervento, OraFineIntervento, IndiceCliente, Cliente, "
+            "Stato, Saldato, InterventoRichiesto, InterventoEffettuato, PrezzoDocumento, TipoIntervento) "
+            "SELECT MAX(NumeroIntervento) + 1, date('now'), '1899-12-30 09:00:00', '1899-12-30 10:30:00', 1, 'x', 'In Corso', "
+            "'Si', 'Caldaia in blocco, verificare', 'Sostituita valvola gas', 120.5, 'Tipo 1' FROM TabellaInterventi;"
+            "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, Tipo, CodiceArticolo, "
+            "DescrizioneArticolo, Qta, Prezzo) VALUES (1, last_insert_rowid(), 1, 'Intervento', 'VLV', 'Valvola gas', 1, 30);"
+            "INSERT INTO TabellaAssociataTecnici (IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, OreTecnico, "
+            "PrezzoAdOraTecnicoAlCliente, PrezzoTotaleTecnicoAlCliente) "
+            "VALUES ((SELECT MAX(Indice) FROM TabellaInterventi), 1, 'Intervento', 'Tecnico 1', 1.5, 40, 60);"
+            "INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione, Spesa) "
+            "VALUES ((SELECT MAX(Indice) FROM TabellaInterventi), 1, 'Intervento', 'Parcheggio', 5);"
+            "COMMIT;", nullptr, nullptr, nullptr);
+        sincronizzazioniNude = s_sincronizzazioni - prima;
+    });
+    sqlite3_close_v2(h);
+    riga("save of a new service call", programma, base,
+         QStringLiteral("%1 fsync (bare: %2)").arg(sincronizzazioni).arg(sincronizzazioniNude));
+    // The bench's files stay as generated.
+    for (int i = 0; i < tabelle.size(); ++i)
+        d.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice > ?").arg(tabelle.at(i)), {ultimi.at(i)});
 }
 
 QString cartellaDati(int interventi)
@@ -151,8 +285,32 @@ void misura(int interventi)
         const db::Risultato r = d.query(QString::fromLatin1(tutte));
         heapLettura = heap() - prima;
     });
-    riga("read 100,000 rows (all fields)", letto, nudoTutte,
+    riga("100,000 rows into a Risultato", letto, nudoTutte,
          QStringLiteral("heap %1 MB for %2 MB of data").arg(heapLettura / 1048576.0, 0, 'f', 1).arg(byteTutte / 1048576.0, 0, 'f', 1));
+
+    // The same rows through the row callback that totals, prints and exports use.
+    {
+        qint64 byte = 0;
+        qint64 heapPicco = 0;
+        int righe = 0;
+        const double t = tempo([&] {
+            const qint64 prima = heap();
+            byte = 0;
+            d.scorri(QString::fromLatin1(tutte), {}, [&](const db::RigaCorrente &r) {
+                for (int c = 0; c < r.colonne(); ++c)
+                    switch (r.tipo(c)) {
+                    case db::RigaCorrente::Intero: r.intero(c); byte += 8; break;
+                    case db::RigaCorrente::Decimale: r.numero(c); byte += 8; break;
+                    case db::RigaCorrente::Testo: { int n = 0; r.byte(c, n); byte += n; break; }
+                    default: break;
+                    }
+                if ((++righe & 16383) == 0)
+                    heapPicco = std::max(heapPicco, heap() - prima);
+            });
+        });
+        riga("row callback, 100,000 rows", t, nudoTutte,
+             QStringLiteral("peak heap %1 MB for %2 MB of data").arg(heapPicco / 1048576.0, 0, 'f', 1).arg(byte / 1048576.0, 0, 'f', 1));
+    }
 
     // Grid fill: the columns a list shows.
     const char *lista = "SELECT Indice, NumeroIntervento, Data, OraInizioIntervento, Cliente, Stato FROM TabellaInterventi "
@@ -217,15 +375,30 @@ void misura(int interventi)
             for (const char *t : testi)
                 ricerca.cerca(QString::fromLatin1(t));
         }, 5) / 10;
-        riga("type-ahead keystroke (99 entries)", programma, base, QStringLiteral("the box's list filled too"));
+        // The same search with no box to fill: the part that is the program's own.
+        bool guardia = false;
+        RicercaIncrementale senzaCasella(nullptr, nullptr, &guardia, def);
+        senzaCasella.impostaDatabase(&d);
+        const double ricercaSola = tempo([&] {
+            for (const char *t : testi)
+                senzaCasella.cerca(QString::fromLatin1(t));
+        }, 5) / 10;
+        riga("type-ahead keystroke (99 entries)", programma, base,
+             QStringLiteral("the box's list filled too; the search alone %1 ms (%2x)")
+                 .arg(ricercaSola, 0, 'f', 3).arg(ricercaSola / base, 0, 'f', 2));
     }
 
     // Opening the service-call sheet on a new call: its value lists.
     {
+        // The lists it reads now: states and kinds, one index seek per value.
+        const char *comeLeListe = "bare: its two lists by index seeks";
         const double bareListe = tempo([&] {
-            nudo(h, "SELECT Cliente FROM TabellaInterventi WHERE Cliente IS NOT NULL GROUP BY Cliente ORDER BY Cliente");
-            nudo(h, "SELECT Stato FROM TabellaInterventi GROUP BY Stato ORDER BY Stato");
-            nudo(h, "SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL GROUP BY TipoIntervento");
+            nudo(h, "WITH RECURSIVE v(x) AS (SELECT (SELECT min(Stato) FROM TabellaInterventi) UNION ALL "
+                    "SELECT (SELECT min(Stato) FROM TabellaInterventi WHERE Stato > v.x) FROM v WHERE v.x IS NOT NULL) "
+                    "SELECT x FROM v WHERE x IS NOT NULL");
+            nudo(h, "WITH RECURSIVE v(x) AS (SELECT (SELECT min(TipoIntervento) FROM TabellaInterventi) UNION ALL "
+                    "SELECT (SELECT min(TipoIntervento) FROM TabellaInterventi WHERE TipoIntervento > v.x) FROM v "
+                    "WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL");
         });
         Globali::IndiceInterventoDaAprire = 0;
         int voci = 0;
@@ -235,10 +408,12 @@ void misura(int interventi)
             Finestre::scarica<F_SchedaIntervento>();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
-        riga("open the service-call sheet", aperta, bareListe, QStringLiteral("bare: its three lists by GROUP BY; %1 customers listed").arg(voci));
+        riga("open the service-call sheet", aperta, bareListe, QStringLiteral("%1; %2 customers listed").arg(QLatin1String(comeLeListe)).arg(voci));
     }
+    salvataggio(d, file);
     sqlite3_close_v2(h);
     d.chiudi();
+    avvio(cartella, file);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ F_AllegatoG::~F_AllegatoG() = default;
 
 qint64 F_AllegatoG::numero(const char *casella) const
 {
-    return qint64(Val(findChild<QLineEdit *>(QLatin1String(casella))->text()));
+    return core::intero(findChild<QLineEdit *>(QLatin1String(casella))->text());
 }
 
 void F_AllegatoG::Form_Load()

@@ -2,6 +2,7 @@
 #include "ui_F_CalendarioInterventi.h"
 
 #include "archivi/Calendario.h"
+#include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -208,8 +209,8 @@ void F_CalendarioInterventi::Nota_Click(int n)
 {
     const int mese = calendario::ConvertiMeseInNumero(ui->Mese->currentText()).toInt();
     if (m_nota[size_t(n)]->text().isEmpty()) {
-        const auto verso = calendario::meseDaCellaVuota(n, mese, int(Val(ui->anno->currentText())));
-        if (verso.anno != int(Val(ui->anno->currentText())))
+        const auto verso = calendario::meseDaCellaVuota(n, mese, int(core::intero(ui->anno->currentText())));
+        if (verso.anno != int(core::intero(ui->anno->currentText())))
             ui->anno->setEditText(QString::number(verso.anno));
         ui->Mese->setEditText(calendario::ConvertiNumeroInMese(verso.mese));
         CompilaCalendario_Click();
@@ -300,7 +301,7 @@ void F_CalendarioInterventi::RigheArt_DblClick()
     Griglia *g = ui->RigheArt;
     if (g->rows() < 2 || g->row() < 1)
         return;
-    const qint32 indice = qint32(Val(g->textMatrix(g->row(), 0)));
+    const qint32 indice = qint32(core::intero(g->textMatrix(g->row(), 0)));
     core::apriScheda(QStringLiteral("F_SchedaIntervento"), [indice] { Globali::IndiceInterventoDaAprire = indice; });
 }
 

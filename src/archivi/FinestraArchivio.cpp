@@ -1,5 +1,6 @@
 #include "archivi/FinestraArchivio.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -254,7 +255,7 @@ void FinestraArchivio::RigheArt_Click()
 
 void FinestraArchivio::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(m_c.Indice->text()));
+    const qint32 indice = qint32(core::intero(m_c.Indice->text()));
     if (indice == 0)
         return;
     core::apriScheda(m_scheda, [&] { m_chiaveScheda(indice); });

@@ -174,7 +174,7 @@ F_Cantieri::~F_Cantieri()
     delete ui;
 }
 
-qint64 F_Cantieri::indice() const { return qint64(Val(ui->Indice->currentText())); }
+qint64 F_Cantieri::indice() const { return core::intero(ui->Indice->currentText()); }
 
 void F_Cantieri::segnaModifica()
 {
@@ -303,7 +303,10 @@ void F_Cantieri::Avanti_Click()
     if (m_modificato && !VerificaModificato())
         return;
     std::optional<Cantiere> c;
-    const qint64 n = qint64(std::floor(Val(ui->NumeroCommessa->text())));
+    const auto numero = core::numeroDaScorrere(ui->NumeroCommessa, QStringLiteral("TabellaCantieri"), QStringLiteral("NumeroCommessa"));
+    if (!numero)
+        return;
+    const qint64 n = *numero;
     if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Successiva, n); }) || !c)
         return;
     ui->Indice->setEditText(QString::number(c->indice));
@@ -315,7 +318,10 @@ void F_Cantieri::Indietro_Click()
     if (m_modificato && !VerificaModificato())
         return;
     std::optional<Cantiere> c;
-    const qint64 n = qint64(std::ceil(Val(ui->NumeroCommessa->text())));
+    const auto numero = core::numeroDaScorrere(ui->NumeroCommessa, QStringLiteral("TabellaCantieri"), QStringLiteral("NumeroCommessa"));
+    if (!numero)
+        return;
+    const qint64 n = *numero;
     if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Precedente, n); }) || !c)
         return;
     ui->Indice->setEditText(QString::number(c->indice));
@@ -432,7 +438,7 @@ void F_Cantieri::Cliente_Click(int posizione)
     ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
     const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
                               ? Globali::IndiceClienteDaAprire
-                              : qint64(Val(ui->IndiceCliente->currentText()));
+                              : core::intero(ui->IndiceCliente->currentText());
     std::optional<core::ClienteScheda> cliente;
     if (Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }) && cliente) {
         ui->IndiceCliente->setEditText(QString::number(cliente->indice));
@@ -448,7 +454,7 @@ void F_Cantieri::Cliente_Click(int posizione)
 void F_Cantieri::Command5_Click()
 {
     ui->Cliente->setFocus();
-    const qint32 cliente = qint32(std::llround(Val(ui->IndiceCliente->currentText())));
+    const qint32 cliente = qint32(core::intero(ui->IndiceCliente->currentText()));
     core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
         Globali::IndiceClienteDaAprire = cliente;
         Globali::ClienteDaCaricare = true;
@@ -494,7 +500,7 @@ Cantiere F_Cantieri::cantiereDaiCampi() const
     c.indice = indice();
     c.numeroCommessa = core::intero(ui->NumeroCommessa->text());
     c.dataInizio = LeggiData(ui->DataInizio->text());
-    c.indiceCliente = qint64(Val(ui->IndiceCliente->currentText()));
+    c.indiceCliente = core::intero(ui->IndiceCliente->currentText());
     c.cliente = ui->Cliente->currentText();
     c.telefono = ui->Telefono->text();
     c.cellulare = ui->Cellulare->text();
@@ -754,7 +760,7 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
 {
     Griglia *g = ui->GrigliaInterventiAssociati;
     g->setRows(1);
-    const qint64 numero = qint64(Val(ui->NumeroCommessa->text()));
+    const qint64 numero = core::intero(ui->NumeroCommessa->text());
     if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlInterventiAssociati(), {numero}); }))
         for (int r = 1; r < g->rows(); ++r)
             g->setTextMatrix(r, 4, FormattaValuta(core::importo(g->textMatrix(r, 4))));

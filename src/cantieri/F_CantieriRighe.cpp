@@ -299,7 +299,7 @@ void F_Cantieri::CalcolaPrezzoTecnico()
 void F_Cantieri::Articolo_Click()
 {
     QScopedValueRollback guardia(m_selezioneInCorso, true);
-    const qint64 chiave = qint64(Val(ui->IndiceArticolo->currentText()));
+    const qint64 chiave = core::intero(ui->IndiceArticolo->currentText());
     std::optional<magazzino::Articolo> articolo;
     std::optional<double> prezzo;
     if (!Archivio::tentaInSilenzio([&] {
@@ -359,7 +359,7 @@ void F_Cantieri::Command13_Click() { mostraPannello(ui->FrameInterventiAssociati
 
 void F_Cantieri::GrigliaInterventiAssociati_DblClick()
 {
-    const qint32 intervento = qint32(Val(ui->IndiceInterventoAssociato->text()));
+    const qint32 intervento = qint32(core::intero(ui->IndiceInterventoAssociato->text()));
     if (intervento == 0)
         return;
     core::apriScheda(QStringLiteral("F_SchedaIntervento"),

@@ -33,17 +33,17 @@ void F_Cantieri::configuraStampa()
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
     Eventi::catena({ui->Dal, ui->Al});
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) {
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] {
         if (ui->ConAnteprima->isChecked())
             ui->Diretta->setChecked(false);
         salvaOpzioniStampa();
     });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) {
+    Eventi::dopoClicDelMouse(ui->Diretta, [this] {
         if (ui->Diretta->isChecked())
             ui->ConAnteprima->setChecked(false);
         salvaOpzioniStampa();
     });
-    Eventi::mouseUp(ui->StampaRiepilogativa, [this](Qt::MouseButton) {
+    Eventi::dopoClicDelMouse(ui->StampaRiepilogativa, [this] {
         Archivio::tentaInSilenzio([&] {
             SalvaVariabileTesto(QStringLiteral("F_Cantieri_StampaRiepilogativa"),
                                 ui->StampaRiepilogativa->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));

@@ -128,7 +128,7 @@ void F_StoricoCantieri::RigheArt_Click()
 
 void F_StoricoCantieri::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(ui->IndiceCantiere->text()));
+    const qint32 indice = qint32(core::intero(ui->IndiceCantiere->text()));
     if (indice == 0)
         return;
     // The open sheet's own save question comes first.

@@ -114,7 +114,7 @@ bool esisteCliente(db::Database &db, qint64 indice)
     return haRighe(db, QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {indice});
 }
 
-Esito registraCliente(db::Database &db, Cliente c)
+Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato)
 {
     db::Transazione t(db, true);
     const Esito controllo = controllaCliente(db, c);
@@ -123,7 +123,7 @@ Esito registraCliente(db::Database &db, Cliente c)
     const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
-    const db::Campi campi = {
+    db::Campi campi = {
         {QStringLiteral("RagSociale"), c.ragSociale},
         {QStringLiteral("Nome"), c.nome},
         {QStringLiteral("Cognome"), c.cognome},
@@ -142,11 +142,27 @@ Esito registraCliente(db::Database &db, Cliente c)
         {QStringLiteral("NumeroListino"), *listino},
     };
     qint64 indice = c.indice;
+    const bool esiste = indice != 0 && esisteCliente(db, indice);
+    if (esiste && caricato && caricato->indice == indice) {
+        const auto prima = numeroListinoDaSalvare(caricato->numeroListino);
+        const QVariantList vecchi = {caricato->ragSociale, caricato->nome, caricato->cognome, caricato->indirizzo,
+                                     caricato->cap, caricato->citta, caricato->provincia, caricato->piva, caricato->codFis,
+                                     caricato->infoCell, caricato->infoTel, caricato->infoFax, caricato->infoEmail,
+                                     caricato->infoWeb, caricato->infoNote, prima ? *prima : QVariant()};
+        db::Campi cambiati;
+        for (size_t i = 0; i < campi.size(); ++i) {
+            const QVariant &v = vecchi.at(qsizetype(i));
+            const QVariant &n = campi[i].valore;
+            if (v.isNull() != n.isNull() || v.toString() != n.toString())
+                cambiati.push_back(campi[i]);
+        }
+        campi = std::move(cambiati);
+    }
     try {
-        if (indice != 0 && esisteCliente(db, indice))
-            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
-        else
+        if (!esiste)
             indice = db.inserisci(Tabella, campi);
+        else if (!campi.empty())
+            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
     } catch (const db::DbError &e) {
         if (e.numero() == db::ChiaveDuplicata)
             return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));

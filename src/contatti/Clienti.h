@@ -53,7 +53,10 @@ bool esisteCliente(db::Database &db, qint64 indice);
 // Saves the customer: updates the row with c.indice when there is one, else
 // adds one. Repeats the checks inside one write transaction, so two
 // workstations cannot store the same new name. Esito::indice is the row's key.
-Esito registraCliente(db::Database &db, Cliente c);
+// With caricato (the same customer as the card loaded it) an update writes only
+// the fields that differ from it: what another workstation wrote meanwhile into
+// a field this card did not touch stays.
+Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt);
 
 // Why the customer cannot be deleted: contracts first, then equipment rows
 // (history included). Empty when nothing stops it.

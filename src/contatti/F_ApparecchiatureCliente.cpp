@@ -3,6 +3,7 @@
 
 #include "contatti/Apparecchiature.h"
 #include "contatti/Letture.h"
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -42,7 +43,7 @@ enum ColonnaLetture { LetIndice, LetArticolo, LetCliente, LetData, LetContatore1
 
 qint64 chiave(const QString &testo)
 {
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 void riempiGriglia(Griglia *g, const db::Risultato &r, int colonne)

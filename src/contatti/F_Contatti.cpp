@@ -40,7 +40,7 @@ F_Contatti::ApriUrl &apriUrl()
 // The key a box or a grid cell holds: its leading number.
 qint64 chiave(const QString &testo)
 {
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 void mostraRifiuti(const QStringList &messaggi)
@@ -244,6 +244,7 @@ void F_Contatti::mostraCliente(const contatti::Cliente &c)
     ui->infoWeb->setText(c.infoWeb);
     ui->infoNote->setPlainText(c.infoNote);
     ui->NumeroListino->setEditText(c.numeroListino);
+    m_caricato = c;
 }
 
 void F_Contatti::Aggiorna_Click()
@@ -267,6 +268,7 @@ void F_Contatti::pulisci_campi()
                          ui->infoTel, ui->infoFax, ui->infoEmail, ui->infoWeb})
         e->clear();
     ui->infoNote->clear();
+    m_caricato.reset();
     Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
     Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
     Aggiorna2_Click();
@@ -316,12 +318,14 @@ void F_Contatti::Registra_Click()
     if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
         return;
     contatti::Esito salvato;
-    if (!Archivio::tenta([&] { salvato = contatti::registraCliente(Archivio::apri(), c); }))
+    if (!Archivio::tenta([&] { salvato = contatti::registraCliente(Archivio::apri(), c, m_caricato); }))
         return;
     if (!salvato) {
         mostraRifiuti(salvato.messaggi);
         return;
     }
+    c.indice = salvato.indice;
+    m_caricato = c;
     {
         QScopedValueRollback blocco(BloccaRicerca, true);
         ui->Indice->setEditText(QString::number(salvato.indice));

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace Ui { class F_Contatti; }
 class QComboBox;
@@ -96,5 +97,7 @@ private:
     Ui::F_Contatti *ui;
     bool BloccaRicerca = false;
     qint32 m_indiceContrattoSelezionato = 0;
+    // The customer as shown when loaded or saved: a save writes only what differs.
+    std::optional<contatti::Cliente> m_caricato;
     QDate m_dalContrattoSelezionato;
 };

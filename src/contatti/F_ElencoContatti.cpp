@@ -2,6 +2,7 @@
 #include "ui_F_ElencoContatti.h"
 
 #include "contatti/F_Contatti.h"
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
@@ -175,12 +176,12 @@ void F_ElencoContatti::RigheArt_Click()
     Globali::RigaPrecedente = precedente;
     Globali::RigaCorrente = corrente;
     g->setCol(0);
-    ui->Indice->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+    ui->Indice->setText(QString::number(core::intero(g->textMatrix(g->row(), 0))));
 }
 
 void F_ElencoContatti::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(ui->Indice->text()));
+    const qint32 indice = qint32(core::intero(ui->Indice->text()));
     if (indice == 0)
         return;
     Globali::IndiceClienteDaAprire = indice;

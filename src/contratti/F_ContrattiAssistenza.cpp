@@ -302,8 +302,8 @@ F_ContrattiAssistenza::~F_ContrattiAssistenza()
     delete ui;
 }
 
-qint64 F_ContrattiAssistenza::indice() const { return qint64(Val(ui->Indice->currentText())); }
-qint64 F_ContrattiAssistenza::indiceCliente() const { return qint64(Val(ui->IndiceCliente->currentText())); }
+qint64 F_ContrattiAssistenza::indice() const { return core::intero(ui->Indice->currentText()); }
+qint64 F_ContrattiAssistenza::indiceCliente() const { return core::intero(ui->IndiceCliente->currentText()); }
 bool F_ContrattiAssistenza::bloccato() const { return ui->Lucchetto->isChecked(); }
 
 // ---- Opening, activation, closing ----------------------------------------------
@@ -408,14 +408,20 @@ void F_ContrattiAssistenza::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaContratto(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroContratto->text()))));
+    const auto numero = core::numeroDaScorrere(ui->NumeroContratto, QStringLiteral("TabellaContrattiAssistenza"), QStringLiteral("NumeroContratto"));
+    if (!numero)
+        return;
+    caricaContratto(Selezione::Successiva, *numero);
 }
 
 void F_ContrattiAssistenza::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaContratto(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroContratto->text()))));
+    const auto numero = core::numeroDaScorrere(ui->NumeroContratto, QStringLiteral("TabellaContrattiAssistenza"), QStringLiteral("NumeroContratto"));
+    if (!numero)
+        return;
+    caricaContratto(Selezione::Precedente, *numero);
 }
 
 void F_ContrattiAssistenza::mostraContratto(const Contratto &c)
@@ -495,7 +501,7 @@ void F_ContrattiAssistenza::Cliente_Click(int posizione)
 void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
 {
     QScopedValueRollback caricamento(m_caricamentoInCorso, true);
-    const qint64 chiave = qint64(Val(m_ricercaModelli->scegli(posizione)));
+    const qint64 chiave = core::intero(m_ricercaModelli->scegli(posizione));
     std::optional<Modello> m;
     if (!Archivio::tentaInSilenzio([&] { m = modello(archivio(), chiave); }) || !m)
         return;
@@ -682,7 +688,7 @@ Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
     c.indice = indice();
     c.numeroContratto = core::intero(ui->NumeroContratto->text());
     c.dataContratto = LeggiData(ui->DataContratto->text());
-    c.indiceContratto = qint64(Val(ui->IndiceContratto->currentText()));
+    c.indiceContratto = core::intero(ui->IndiceContratto->currentText());
     c.nomeContratto = ui->NomeContratto->currentText();
     c.indiceCliente = indiceCliente();
     c.cliente = ui->Cliente->currentText();
@@ -708,7 +714,7 @@ Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
     const Griglia *g = ui->RigheArt;
     for (int r = 1; r < g->rows(); ++r)
         c.righe.push_back({g->textMatrix(r, 3), g->textMatrix(r, 4), g->textMatrix(r, 5), g->textMatrix(r, 6),
-                           qint64(Val(g->textMatrix(r, 7)))});
+                           core::intero(g->textMatrix(r, 7))});
     c.campiClienteCambiati = m_campiClienteCambiati;
     return c;
 }
@@ -924,7 +930,7 @@ void F_ContrattiAssistenza::AggiornaArticolo_Click()
 {
     std::optional<ApparecchiaturaOfferta> a;
     const qint64 cliente = indiceCliente();
-    const qint64 articolo = qint64(Val(ui->IndiceArticolo->currentText()));
+    const qint64 articolo = core::intero(ui->IndiceArticolo->currentText());
     if (!Archivio::tentaInSilenzio([&] { a = apparecchiaturaCliente(archivio(), cliente, articolo); }) || !a)
         return;
     QScopedValueRollback caricamento(m_caricamentoInCorso, true);
@@ -1001,7 +1007,7 @@ void F_ContrattiAssistenza::Command3_Click()
     }
     if (!core::controllaCampi({{ui->Scadenza, QStringLiteral("TabellaScadenzeContratti"), QStringLiteral("Scadenza")}}))
         return;
-    const qint64 chiave = qint64(Val(ui->IndiceScadenza->currentText()));
+    const qint64 chiave = core::intero(ui->IndiceScadenza->currentText());
     bool esiste = false;
     if (!Archivio::tenta([&] { esiste = chiave != 0 && esisteScadenza(archivio(), chiave); }))
         return;
@@ -1024,7 +1030,7 @@ void F_ContrattiAssistenza::Command3_Click()
 
 void F_ContrattiAssistenza::Command4_Click()
 {
-    const qint64 chiave = qint64(Val(ui->IndiceScadenza->currentText()));
+    const qint64 chiave = core::intero(ui->IndiceScadenza->currentText());
     if (chiave == 0) {
         messaggioStop(QStringLiteral("SELEZIONARE UNA SCADENZA"));
         return;
@@ -1056,7 +1062,7 @@ void F_ContrattiAssistenza::Command6_Click()
 void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
 {
     Collegati c;
-    c.numeroContratto = qint64(Val(ui->NumeroContratto->text()));
+    c.numeroContratto = core::intero(ui->NumeroContratto->text());
     c.da = LeggiData(ui->DaData->text());
     c.a = LeggiData(ui->AData->text());
     Griglia *g = ui->GrigliaInterventiAssociati;
@@ -1119,7 +1125,7 @@ void F_ContrattiAssistenza::PuliscicampiMovimentiAssociati()
 
 void F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click()
 {
-    const qint32 chiave = qint32(Val(ui->IndiceInterventoAssociato->text()));
+    const qint32 chiave = qint32(core::intero(ui->IndiceInterventoAssociato->text()));
     if (chiave == 0)
         return;
     // The open sheet's own save question comes first.

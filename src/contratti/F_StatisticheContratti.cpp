@@ -3,6 +3,7 @@
 
 #include "contratti/F_StampaScadenze.h"
 #include "contratti/StampaContratto.h"
+#include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -17,6 +18,7 @@
 #include "platform/Dialoghi.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -182,9 +184,18 @@ void F_StatisticheContratti::DimensionaGriglia_Click()
 {
     Griglia *g = ui->RigheArt;
     g->setCols(ac::NumeroColonne);
+    // The date columns' 1000 twips were meant for a narrower font: in this one they cut
+    // the year's last digit. On screen they take what a whole date needs; the list
+    // print keeps its own widths (Command1_Click).
+    const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+    const int dpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96;
+    const int data = (g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + margini) * 1440 / dpi + 1;
     for (int c = 0; c < ac::NumeroColonne; ++c) {
         g->setTextMatrix(0, c, QString::fromUtf8(ac::colonna(c).titolo));
-        g->setColWidth(c, ac::colonna(c).larghezza);
+        int larghezza = ac::colonna(c).larghezza;
+        if (c == ac::ColData || c == ac::ColDal || c == ac::ColAl)
+            larghezza = std::max(larghezza, data);
+        g->setColWidth(c, larghezza);
     }
 }
 
@@ -258,7 +269,7 @@ void F_StatisticheContratti::RigheArt_MouseUp()
 
 void F_StatisticheContratti::RigheArt_DblClick()
 {
-    const qint32 indice = qint32(Val(ui->Indice->text()));
+    const qint32 indice = qint32(core::intero(ui->Indice->text()));
     if (indice == 0)
         return;
     core::apriScheda(QStringLiteral("F_ContrattiAssistenza"), [indice] { Globali::IndiceContrattoDaAprire = indice; });
@@ -289,7 +300,7 @@ QList<QPair<qint64, QString>> F_StatisticheContratti::contrattiSegnati() const
     QList<QPair<qint64, QString>> segnati;
     for (int riga = 1; riga < g->rows(); ++riga)
         if (g->textMatrix(riga, ac::ColSegno) == ac::Segno)
-            segnati.append({qint64(Val(g->textMatrix(riga, ac::ColIndice))), g->textMatrix(riga, ac::ColNumero)});
+            segnati.append({core::intero(g->textMatrix(riga, ac::ColIndice)), g->textMatrix(riga, ac::ColNumero)});
     return segnati;
 }
 
@@ -362,8 +373,10 @@ void F_StatisticheContratti::Command1_Click()
     s.totale = ui->TotaleMovimenti->text();
     s.daIncassare = ui->DaIncassare->text();
     s.incassato = ui->Incassato->text();
-    Stampe::stampaGenerica(
-        ac::righeStampa(Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
+    QList<int> larghezze;
+    for (int c = 0; c < ac::NumeroColonne; ++c)
+        larghezze << ac::colonna(c).larghezza;
+    Stampe::stampaGenerica(ac::righeStampa(Stampe::celleGriglia(*g), larghezze, s, QDate::currentDate()));
 }
 
 void F_StatisticheContratti::Command3_Click()

@@ -36,11 +36,11 @@ F_TabellaContratti::~F_TabellaContratti()
     delete ui;
 }
 
-qint64 F_TabellaContratti::indice() const { return qint64(Val(ui->IndiceContratto->currentText())); }
+qint64 F_TabellaContratti::indice() const { return core::intero(ui->IndiceContratto->currentText()); }
 
 void F_TabellaContratti::NomeContratto_Click(int posizione)
 {
-    const qint64 chiave = qint64(Val(m_ricerca->chiave(posizione)));
+    const qint64 chiave = core::intero(m_ricerca->chiave(posizione));
     std::optional<Modello> m;
     if (!Archivio::tentaInSilenzio([&] { m = modello(Archivio::apri(), chiave); }) || !m)
         return;

@@ -12,7 +12,9 @@ std::function<void()> MostraAvvisoOccupato;
 db::Database &apri()
 {
     db::Database &db = db::Database::istanza();
-    db.apri(Globali::PercorsoArchivio);
+    // While another workstation compacts, restores or re-aligns the database, the open
+    // is refused as locked: wait behind the busy notice, then open the new file.
+    riprovaSeBloccato([&] { db.apri(Globali::PercorsoArchivio); });
     return db;
 }
 

@@ -235,6 +235,13 @@ QString difetto(const Casella &c)
 
 } // namespace
 
+std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella, const QString &campo)
+{
+    if (!controllaCampi({{casella, tabella, campo, Genere::Intero}}))
+        return std::nullopt;
+    return intero(testoCasella(casella));
+}
+
 void mostraCasella(QWidget *casella)
 {
     if (!casella)

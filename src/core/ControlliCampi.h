@@ -100,6 +100,10 @@ QString testoCasella(const QWidget *casella);
 // the front, the message is shown, the focus goes to the box; false.
 bool controllaCampi(const std::vector<Casella> &caselle);
 
+// The number a browse button starts from: the whole number in the box (empty: 0), or
+// nullopt when the box holds no number (message shown, focus on the box).
+std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella, const QString &campo);
+
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
 

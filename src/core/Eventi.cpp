@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QDoubleSpinBox>
 #include <QTextEdit>
+#include <memory>
 #include <vector>
 
 namespace Eventi {
@@ -272,6 +273,19 @@ void keyPress(QWidget *w, GestoreTasto g) { di(w)->keyPress.push_back(protetto(w
 void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(protetto(w, std::move(g))); }
 void keyDown(QWidget *w, GestoreTastoPremuto g) { di(w)->keyDown.push_back(protetto(w, std::move(g))); }
 void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(protetto(w, std::move(g))); }
+
+void dopoClicDelMouse(QAbstractButton *b, Gestore g)
+{
+    auto daMouse = std::make_shared<bool>(false);
+    QObject::connect(b, &QAbstractButton::pressed, b, [daMouse] { *daMouse = false; });
+    mouseUp(b, [daMouse](Qt::MouseButton) { *daMouse = true; });
+    QObject::connect(b, &QAbstractButton::clicked, b, [daMouse, g = protetto(b, std::move(g))] {
+        const bool eseguire = *daMouse;
+        *daMouse = false;
+        if (eseguire)
+            g();
+    });
+}
 
 void importo(QWidget *box)
 {

@@ -6,7 +6,7 @@
 //     Eventi::lostFocus(ui->Data, this, &F_SchedaIntervento::Data_LostFocus);
 //     Eventi::dblClick(ui->Data, this, &F_SchedaIntervento::Data_DblClick);
 //     Eventi::keyPress(ui->Codice, [this](int &tasto) { if (tasto == Eventi::Invio) Cerca(); });
-//     Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioni(); });
+//     Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioni(); });
 //     Eventi::importo(ui->Prezzo);                                  // "." typed becomes ","
 //     Eventi::catena({ui->Quantita, ui->Prezzo, ui->Sconto});       // Enter moves on
 //
@@ -27,6 +27,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLineEdit;
 #include <functional>
 #include <initializer_list>
@@ -55,6 +56,10 @@ void keyPress(QWidget *w, GestoreTasto g);
 void keyUp(QWidget *w, GestoreTastoRilasciato g);
 void keyDown(QWidget *w, GestoreTastoPremuto g);
 void mouseUp(QWidget *w, GestoreMouse g);
+
+// A check box or option button clicked with the mouse, handled once the button has its
+// new state (a mouseUp handler still sees the old one). Code that checks it does not count.
+void dopoClicDelMouse(QAbstractButton *b, Gestore g);
 
 // Handler as a member function: Eventi::click(ui->Registra, this, &F_X::Registra_Click).
 template <class T> void change(QWidget *w, T *o, void (T::*m)()) { change(w, [o, m] { (o->*m)(); }); }

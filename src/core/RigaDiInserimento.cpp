@@ -1,3 +1,4 @@
+#include "core/ControlliCampi.h"
 #include "core/RigaDiInserimento.h"
 
 #include "core/Globali.h"
@@ -21,7 +22,7 @@ RigaDiInserimento::RigaDiInserimento(Griglia *griglia, QLineEdit *posizione, boo
 int RigaDiInserimento::inserisci()
 {
     Griglia &g = *m_griglia;
-    int n = int(Val(m_posizione->text()));
+    int n = int(core::intero(m_posizione->text()));
     int riga;
     if (n >= 1) {
         if (n >= g.rows()) {

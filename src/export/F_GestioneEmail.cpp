@@ -248,6 +248,7 @@ void F_GestioneEmail::Command1_Click()
         return;
     }
     m_invioInCorso = true;
+    m_inChiaro = false;
     abilita(false);
     const Posta::Account account = email::account();
     QPointer<F_GestioneEmail> finestra(this);
@@ -260,6 +261,7 @@ void F_GestioneEmail::Command1_Click()
             QMetaObject::invokeMethod(qApp, [finestra, e] {
                 if (!finestra)
                     return;
+                finestra->m_inChiaro = finestra->m_inChiaro || Posta::rifiutatoInChiaro(e.numero);
                 Archivio::tenta([&] { email::scriviStato(Archivio::apri(), finestra->m_tipoInvio, e.lavoro, email::stato(e.numero)); });
             }, Qt::QueuedConnection);
         }
@@ -275,6 +277,11 @@ void F_GestioneEmail::invioFinito()
     m_invioInCorso = false;
     abilita(true);
     Aggiorna_Click();
+    if (m_inChiaro)
+        Dialoghi::messaggio(QStringLiteral("IL SERVER DI POSTA NON OFFRE UNA CONNESSIONE CIFRATA: NESSUN MESSAGGIO E' STATO INVIATO "
+                                           "E LA PASSWORD NON E' STATA TRASMESSA. CONTROLLARE SERVER, PORTA E SICUREZZA "
+                                           "NELLA CONFIGURAZIONE EMAIL"),
+                            Dialoghi::Icona::Critico);
     emit invioConcluso();
 }
 

@@ -58,4 +58,5 @@ private:
     std::unique_ptr<Ui::F_GestioneEmail> ui;
     QString m_tipoInvio;
     bool m_invioInCorso = false;
+    bool m_inChiaro = false;    // the run met a server without encryption
 };

@@ -555,9 +555,11 @@ void F_SchedaIntervento::caricaLista(QComboBox *box, const QStringList &valori)
 
 void F_SchedaIntervento::CaricaClienti_Click()
 {
-    // The list alone: the search starts when the box takes the focus.
+    // The box shows the type-ahead's customers from the moment it takes the focus,
+    // which replaces any list given here: reading every name ever written on a call
+    // would only make the sheet slower to open as the archive grows.
     QScopedValueRollback blocco(m_bloccaRicerca, true);
-    Archivio::tentaInSilenzio([&] { caricaLista(ui->Cliente, listaClienti(archivio())); });
+    caricaLista(ui->Cliente, {});
 }
 
 void F_SchedaIntervento::CaricaStati_Click()

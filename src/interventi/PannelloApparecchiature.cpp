@@ -2,6 +2,7 @@
 #include "contatti/Apparecchiature.h"
 #include "ui_PannelloApparecchiature.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
@@ -42,7 +43,7 @@ const QColor ColoreSelezionata = Aspetto::colore(0x8080FF);
 
 qint64 chiave(const QString &testo)
 {
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ const QColor ColoreArticolo = Aspetto::colore(0xC0FFFF);
 
 qint64 chiave(const QString &testo)
 {
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 } // namespace

@@ -160,8 +160,8 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     Eventi::click(ui->Command6, this, &F_DocumentoCaricoScarico::Command6_Click);
     connect(ui->Avanti, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Indietro_Click);
-    Eventi::mouseUp(ui->ConAnteprima, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
-    Eventi::mouseUp(ui->Diretta, [this](Qt::MouseButton) { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
 }
 
 F_DocumentoCaricoScarico::~F_DocumentoCaricoScarico()

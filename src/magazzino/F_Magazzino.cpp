@@ -32,7 +32,7 @@ const QColor ColoreEvidenziato = QColor(192, 192, 255);
 
 qint64 numeroChiave(const QString &testo)
 {
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 void testoCombo(QComboBox *box, const QString &testo)

@@ -1,5 +1,6 @@
 #include "magazzino/SchedaArticolo.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Routines.h"
 #include "magazzino/Articoli.h"
 #include "core/StampaRighe.h"
@@ -140,7 +141,7 @@ Interrogazione interrogazioneElenco(const Filtri &f)
                 .arg(sommeGiacenza(QStringLiteral("m")));
     if (!f.listino.isEmpty()) {
         q.sql += QStringLiteral(" AND l.NumeroListino = ?");
-        q.valori << qint64(Val(f.listino));
+        q.valori << core::intero(f.listino);
     }
     const struct { const QString &testo; const char *campo; } testi[] = {
         {f.magazzino, "Magazzino"}, {f.gruppo, "Gruppo"}, {f.tipo, "Tipo"}};

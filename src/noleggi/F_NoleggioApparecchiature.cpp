@@ -35,7 +35,7 @@ const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
 
 db::Database &archivio() { return Archivio::apri(); }
 
-qint64 chiave(const QString &testo) { return qint64(Val(testo)); }
+qint64 chiave(const QString &testo) { return core::intero(testo); }
 
 // Grid columns of the rented rows.
 enum { ColIndice = 0, ColIndiceArticolo = 3, ColCodice = 4, ColDescrizione = 5, ColContatore1 = 8,
@@ -251,14 +251,20 @@ void F_NoleggioApparecchiature::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaNoleggio(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroNoleggio->text()))));
+    const auto numero = core::numeroDaScorrere(ui->NumeroNoleggio, QStringLiteral("TabellaNoleggi"), QStringLiteral("NumeroNoleggio"));
+    if (!numero)
+        return;
+    caricaNoleggio(Selezione::Successiva, *numero);
 }
 
 void F_NoleggioApparecchiature::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaNoleggio(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroNoleggio->text()))));
+    const auto numero = core::numeroDaScorrere(ui->NumeroNoleggio, QStringLiteral("TabellaNoleggi"), QStringLiteral("NumeroNoleggio"));
+    if (!numero)
+        return;
+    caricaNoleggio(Selezione::Precedente, *numero);
 }
 
 void F_NoleggioApparecchiature::mostraNoleggio(const Noleggio &n)

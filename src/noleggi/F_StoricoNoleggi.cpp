@@ -1,6 +1,7 @@
 #include "noleggi/F_StoricoNoleggi.h"
 #include "ui_F_StoricoNoleggi.h"
 
+#include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
@@ -82,7 +83,7 @@ void F_StoricoNoleggi::AggiornaGriglia_Click()
         g->setCols(8);
     for (int r = 1; r < g->rows(); ++r)
         g->setTextMatrix(r, ColonnaQuantita,
-                         QString::number(quantita.value(qint64(Val(g->textMatrix(r, 0))), 0)));
+                         QString::number(quantita.value(core::intero(g->textMatrix(r, 0)), 0)));
     g->show();
     DimensionaGriglia_Click();
 }
@@ -106,12 +107,12 @@ void F_StoricoNoleggi::Griglia_Click()
     if (g->row() == 0)
         return;
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
-    ui->IndiceNoleggio->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+    ui->IndiceNoleggio->setText(QString::number(core::intero(g->textMatrix(g->row(), 0))));
 }
 
 void F_StoricoNoleggi::Griglia_DblClick()
 {
-    const qint32 indice = qint32(Val(ui->IndiceNoleggio->text()));
+    const qint32 indice = qint32(core::intero(ui->IndiceNoleggio->text()));
     if (indice == 0)
         return;
     // The sheet's own question comes first: unsaved edits are never dropped unasked.

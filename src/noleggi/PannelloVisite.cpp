@@ -191,7 +191,7 @@ void PannelloVisite::Griglia_Click()
     QScopedValueRollback selezione(m_selezioneInCorso, true);
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     const int r = g->row();
-    ui->IndiceMovimentoIntervento->setText(QString::number(qint64(Val(g->textMatrix(r, ColIndice)))));
+    ui->IndiceMovimentoIntervento->setText(QString::number(core::intero(g->textMatrix(r, ColIndice))));
     ui->DataIntervento->setText(g->textMatrix(r, ColData));
     ui->TecnicoIntervento->setEditText(g->textMatrix(r, ColTecnico));
     ui->Contatore1->setText(g->textMatrix(r, ColContatore1));
@@ -247,7 +247,7 @@ void PannelloVisite::Ins_Click()
     v.saldato = ui->Saldato->isChecked();
     v.prezzo1 = core::importo(ui->Prezzo1->text());
     v.prezzo2 = core::importo(ui->Prezzo2->text());
-    const qint64 indice = qint64(Val(ui->IndiceMovimentoIntervento->text()));
+    const qint64 indice = core::intero(ui->IndiceMovimentoIntervento->text());
     if (!Archivio::tenta([&] { salvaVisita(archivio(), indice, v); }))
         return;
     ui->DataIntervento->setFocus();
@@ -257,7 +257,7 @@ void PannelloVisite::Ins_Click()
 
 void PannelloVisite::CancellaRiga_Click()
 {
-    const qint64 indice = qint64(Val(ui->IndiceMovimentoIntervento->text()));
+    const qint64 indice = core::intero(ui->IndiceMovimentoIntervento->text());
     if (indice == 0) {
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareVisita), Dialoghi::Icona::Critico);
         return;
@@ -275,10 +275,10 @@ void PannelloVisite::CalcolaPrezzi_Click()
     Griglia *g = ui->Griglia;
     QList<Letture> letture;
     int posizione = -1;
-    const qint64 caricata = qint64(Val(ui->IndiceMovimentoIntervento->text()));
+    const qint64 caricata = core::intero(ui->IndiceMovimentoIntervento->text());
     for (int r = 1; r < g->rows(); ++r) {
         letture << Letture{ConvertiNumero(g->textMatrix(r, ColContatore1)), ConvertiNumero(g->textMatrix(r, ColContatore2))};
-        if (caricata != 0 && qint64(Val(g->textMatrix(r, ColIndice))) == caricata)
+        if (caricata != 0 && core::intero(g->textMatrix(r, ColIndice)) == caricata)
             posizione = r - 1;
     }
     const Prezzi p = calcolaPrezzi(double(core::intero(ui->Contatore1->text())),

@@ -68,20 +68,6 @@ void soloScelta(QWidget *w)
     });
 }
 
-// A mouse release reaches the handlers before the button takes its new state: the action
-// runs on the click that the release makes, and only on one made with the mouse.
-void dopoClicDelMouse(QAbstractButton *b, std::function<void()> azione)
-{
-    auto daMouse = std::make_shared<bool>(false);
-    QObject::connect(b, &QAbstractButton::pressed, b, [daMouse] { *daMouse = false; });
-    Eventi::mouseUp(b, [daMouse](Qt::MouseButton) { *daMouse = true; });
-    QObject::connect(b, &QAbstractButton::clicked, b, [daMouse, azione] {
-        if (*daMouse)
-            azione();
-        *daMouse = false;
-    });
-}
-
 struct DefinizioneColonna {
     int colonna;
     const char *titolo;
@@ -223,8 +209,8 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
         if (acceso) ui->ConAnteprima->setChecked(false);
     });
-    dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
-    dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
+    Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
 
     // Totals spinner
     Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });
@@ -236,7 +222,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
             [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
     connect(ui->ListinoAcquisto, &QComboBox::activated, this,
             [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
-    dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
+    Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
     // Rows grid and its editor
     Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
@@ -341,7 +327,7 @@ void F_SchedaOfferta::Aggiorna_Click()
         Globali::IndiceDocumentoDaAprire = 0;
         letta = Archivio::tenta([&] { o = carica(archivio(), chiave); });
     } else {
-        const qint64 numero = qint64(Val(ui->NroDoc->text()));
+        const qint64 numero = core::intero(ui->NroDoc->text());
         const QDate data = LeggiData(ui->DataDoc->text());
         letta = Archivio::tenta([&] { o = caricaPerNumero(archivio(), numero, tipo(), data); });
     }
@@ -1045,7 +1031,7 @@ void F_SchedaOfferta::Cliente_Click(int posizione)
         ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
     const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
                               ? Globali::IndiceClienteDaAprire
-                              : qint64(Val(ui->IndiceCliente->currentText()));
+                              : core::intero(ui->IndiceCliente->currentText());
     std::optional<core::ClienteScheda> cliente;
     if (!Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }))
         return;
@@ -1066,7 +1052,7 @@ void F_SchedaOfferta::Cliente_Click(int posizione)
 void F_SchedaOfferta::Command5_Click()
 {
     ui->Cliente->setFocus();
-    const qint32 cliente = qint32(Val(ui->IndiceCliente->currentText()));
+    const qint32 cliente = qint32(core::intero(ui->IndiceCliente->currentText()));
     core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
         Globali::IndiceClienteDaAprire = cliente;
         Globali::ClienteDaCaricare = true;
@@ -1082,7 +1068,7 @@ bool F_SchedaOfferta::controllacampi()
         casella->setFocus();
         return false;
     };
-    if (qint64(Val(ui->NroDoc->text())) == 0)
+    if (core::intero(ui->NroDoc->text()) == 0)
         return rifiuta(ui->NroDoc, "INSERIRE IL NUMERO DEL DOCUMENTO");
     if (ui->Cliente->currentText().isEmpty())
         return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
@@ -1138,14 +1124,14 @@ void F_SchedaOfferta::RimuoviRigheInutili()
 DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 {
     DatiOfferta o;
-    o.indice = qint64(Val(ui->Indice->text()));
-    o.nroDoc = qint64(Val(ui->NroDoc->text()));
+    o.indice = core::intero(ui->Indice->text());
+    o.nroDoc = core::intero(ui->NroDoc->text());
     o.dataDoc = LeggiData(ui->DataDoc->text());
     o.tipoDoc = tipo();
     o.stato = ui->Stato->currentText();
     o.note = ui->Note->toPlainText();
     o.intestazione = ui->IntestazioneOfferta->text();
-    o.indiceCliente = qint64(Val(ui->IndiceCliente->currentText()));
+    o.indiceCliente = core::intero(ui->IndiceCliente->currentText());
     o.cliente = ui->Cliente->currentText();
     o.indirizzo = ui->Indirizzo->text();
     o.citta = ui->Citta->text();
@@ -1215,7 +1201,7 @@ void F_SchedaOfferta::Cancella_Click()
         != Dialoghi::Risposta::Si)
         return;
     bool cancellata = false;
-    const qint64 chiave = qint64(Val(ui->Indice->text()));
+    const qint64 chiave = core::intero(ui->Indice->text());
     if (!Archivio::tenta([&] { cancellata = chiave != 0 && elimina(archivio(), chiave); }))
         return;
     if (!cancellata) {
@@ -1239,7 +1225,7 @@ void F_SchedaOfferta::Command10_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    const qint64 n = qint64(Val(ui->Indice->text()));
+    const qint64 n = core::intero(ui->Indice->text());
     if (n == 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;

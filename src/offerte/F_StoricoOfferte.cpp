@@ -1,6 +1,7 @@
 #include "offerte/F_StoricoOfferte.h"
 #include "ui_F_StoricoOfferte.h"
 
+#include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
@@ -142,12 +143,12 @@ void F_StoricoOfferte::RigheArt_Click()
         return;
     Globali::RigaCorrente = g->row();
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
-    ui->IndiceOfferta->setText(QString::number(qint64(Val(g->textMatrix(g->row(), 0)))));
+    ui->IndiceOfferta->setText(QString::number(core::intero(g->textMatrix(g->row(), 0))));
 }
 
 void F_StoricoOfferte::RigheArt_DblClick()
 {
-    const qint32 chiave = qint32(Val(ui->IndiceOfferta->text()));
+    const qint32 chiave = qint32(core::intero(ui->IndiceOfferta->text()));
     if (chiave == 0)
         return;
     // The open sheet asks its own save question first.

@@ -135,7 +135,7 @@ std::optional<qint64> listinoScelto(const QString &testo)
 {
     if (testo.trimmed().isEmpty())
         return std::nullopt;
-    return qint64(Val(testo));
+    return core::intero(testo);
 }
 
 namespace {
@@ -427,7 +427,7 @@ Salvataggio salva(db::Database &d, const DatiOfferta &o)
     for (int r = 0; r < int(o.righe.size()); ++r) {
         const QStringList &c = o.righe[size_t(r)];
         d.inserisci(QStringLiteral("TabellaRigheDocumenti"),
-                    {{"IndiceDocumento", indice}, {"IndiceArticolo", qint64(Val(c.value(ColIndiceArticolo)))},
+                    {{"IndiceDocumento", indice}, {"IndiceArticolo", core::intero(c.value(ColIndiceArticolo))},
                      {"NumeroRiga", r + 1}, {"CodiceArticolo", c.value(ColCodice)},
                      {"DescrizioneArticolo", c.value(ColDescrizione)}, {"Um", c.value(ColUm)},
                      {"Qta", numero(c.value(ColQta))}, {"Prezzo", numero(c.value(ColPrezzo))}, {"Iva", c.value(ColIva)},

@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -496,8 +498,10 @@ void Database::apriFile(const QString &percorso, bool creare)
 {
     const QFileInfo fi(percorso);
     const QString assoluto = fi.absoluteFilePath();
-    if (!creare && m_db && assoluto == m_percorso)
+    if (!creare && m_db && assoluto == m_percorso) {
+        seguiFile();
         return;
+    }
     if (!QFileInfo(fi.absolutePath()).isDir())
         throw DbError(PercorsoNonValido, QStringLiteral("'%1' non è un percorso valido.").arg(percorso));
     if (creare && fi.exists())
@@ -505,6 +509,23 @@ void Database::apriFile(const QString &percorso, bool creare)
     if (!creare && !fi.exists())
         throw DbError(FileMancante, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorso));
     chiudi();
+
+    // The program's own connection registers first: while another program holds the
+    // file for a compaction, restore or re-alignment, the open waits like a lock.
+    const bool principale = this == &istanza();
+    if (principale) {
+        auto &utenti = UtentiCollegati::istanza();
+        if (!utenti.entra(assoluto, QHostInfo::localHostName()) && utenti.inManutenzione())
+            throw DbError(Bloccato, QStringLiteral("L'archivio è in manutenzione su un'altra postazione."));
+    }
+    struct Uscita {
+        bool principale, riuscita = false;
+        ~Uscita()
+        {
+            if (principale && !riuscita)
+                UtentiCollegati::istanza().esci();
+        }
+    } uscita{principale};
 
     sqlite3 *h = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (creare ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -522,6 +543,11 @@ void Database::apriFile(const QString &percorso, bool creare)
         sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
     m_db = h;
     m_percorso = assoluto;
+    struct stat st {};
+    if (::stat(QFile::encodeName(assoluto).constData(), &st) == 0) {
+        m_dispositivo = quint64(st.st_dev);
+        m_inode = quint64(st.st_ino);
+    }
     try {
         // Rollback journal: WAL does not work on network shares.
         eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
@@ -540,8 +566,29 @@ void Database::apriFile(const QString &percorso, bool creare)
     registraFunzioni();
     // Only the program's own connection counts as a workstation; side connections
     // (a backup being checked, a copy) do not.
-    if (this == &istanza())
-        UtentiCollegati::istanza().entra(assoluto, QHostInfo::localHostName());
+    uscita.riuscita = true;
+}
+
+void Database::seguiFile()
+{
+    if (!m_db || m_percorso.isEmpty() || !sqlite3_get_autocommit(m_db))
+        return;
+    // A statement still being read keeps the connection it runs on.
+    for (sqlite3_stmt *s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s))
+        if (sqlite3_stmt_busy(s))
+            return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_percorso).constData(), &st) != 0) {
+        // Written into a file nobody can reach any more, a save would be lost.
+        if (errno == ENOENT)
+            throw DbError(FileMancante, QStringLiteral("Impossibile trovare il file '%1'.").arg(m_percorso));
+        return;
+    }
+    if (quint64(st.st_dev) == m_dispositivo && quint64(st.st_ino) == m_inode)
+        return;
+    const QString percorso = m_percorso;
+    chiudi();
+    apriFile(percorso, false);
 }
 
 void Database::apri(const QString &percorso) { apriFile(percorso, false); }
@@ -563,6 +610,7 @@ void Database::chiudi()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_percorso.clear();
+    m_dispositivo = m_inode = 0;
 }
 
 void Database::registraFunzioni()
@@ -589,6 +637,7 @@ sqlite3_stmt *Database::prendiIstruzione(const QString &sql, const QVariantList 
         throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
     if (guasto())
         guasto()(sql);
+    seguiFile();
     const QByteArray testo = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     riusata = false;
@@ -747,6 +796,7 @@ void Database::eseguiScript(const QString &sql)
         throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
     if (guasto())
         guasto()(sql);
+    seguiFile();
     char *msg = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     sqlite3_free(msg);

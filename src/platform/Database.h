@@ -304,6 +304,7 @@ public:
 
 private:
     void apriFile(const QString &percorso, bool creare);
+    void seguiFile();
     void registraFunzioni();
     [[noreturn]] void errore(int rc, const QString &contesto = {});
     sqlite3_stmt *prendiIstruzione(const QString &sql, const QVariantList &valori, Preparazione preparazione, bool &riusata);
@@ -319,6 +320,10 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_percorso;
     int m_attesaBlocco = 200;
+    // The file the connection opened: another file at the same path (a restore or a
+    // compaction of another program put it there) is reopened before the next statement.
+    quint64 m_dispositivo = 0;
+    quint64 m_inode = 0;
 };
 
 // Writes a file's data to the disk, then its folder entry (so a rename that

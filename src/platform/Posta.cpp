@@ -1,7 +1,6 @@
 #include "platform/Posta.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QUuid>
 #include <curl/curl.h>
 #include <cstring>
@@ -46,13 +45,16 @@ bool valido(const QString &a)
 
 } // namespace
 
+bool rifiutatoInChiaro(int esito) { return esito == CURLE_USE_SSL_FAILED; }
+
 QByteArray testoMessaggio(const QString &mittente, const Messaggio &m)
 {
     // One line of headers cannot carry a line break typed in a subject.
     QString oggetto = m.oggetto;
     oggetto.replace(u'\r', u' ').replace(u'\n', u' ');
     QByteArray t;
-    t += "Date: " + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t")).toLatin1() + "\r\n";
+    // English day and month names and a numeric zone, whatever the system's locale.
+    t += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     t += "From: " + indirizzo(mittente) + "\r\n";
     t += "To: " + indirizzo(m.destinatario) + "\r\n";
     t += "Subject: " + intestazioneCodificata(oggetto) + "\r\n";

@@ -35,6 +35,9 @@ struct Messaggio {
 inline constexpr int ErroreSenzaIndirizzo = 1001;     // no recipient address
 inline constexpr int ErroreAccountIncompleto = 1002;  // no server or no sender
 
+// The server offered no encryption: nothing was sent, the password included.
+bool rifiutatoInChiaro(int esito);
+
 // The message as it goes on the wire: headers, a blank line, the body in base64; CR LF.
 QByteArray testoMessaggio(const QString &mittente, const Messaggio &m);
 

@@ -23,6 +23,28 @@ bool bloccaSlot(int fd, int slot)
     return fcntl(fd, F_SETLK, &fl) == 0;
 }
 
+bool bloccaCancello(int fd, short tipo)
+{
+    struct flock fl {};
+    fl.l_type = tipo;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// Every user who may write the database's folder must be able to register:
+// the folder's own permissions are the guard, not the umask of who came first.
+int apriCondiviso(const QByteArray &nome)
+{
+    int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        (void)::fchmod(fd, 0666);
+    else if (errno == EEXIST)
+        fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    return fd;
+}
+
 bool slotVivo(int fd, int slot)
 {
     struct flock fl {};
@@ -50,24 +72,92 @@ QString UtentiCollegati::fileUtenti(const QString &percorsoDatabase)
     return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".utenti");
 }
 
+QString UtentiCollegati::fileCancello(const QString &percorsoDatabase)
+{
+    const QFileInfo fi(percorsoDatabase);
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".manutenzione");
+}
+
+bool UtentiCollegati::passaCancello(const QString &percorsoDatabase)
+{
+    const QString file = fileCancello(percorsoDatabase);
+    if (m_fdCancello >= 0 && m_cancello == file)
+        return true;   // held already, shared or alone
+    if (m_esclusiva > 0) {
+        m_errore = QStringLiteral("%1: un'operazione di manutenzione è in corso su un altro archivio").arg(file);
+        return false;
+    }
+    chiudiCancello();
+    const int fd = apriCondiviso(QFile::encodeName(file));
+    if (fd < 0) {
+        m_errore = QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!bloccaCancello(fd, F_RDLCK)) {
+        const int e = errno;
+        ::close(fd);
+        m_inManutenzione = e == EAGAIN || e == EACCES;
+        m_errore = m_inManutenzione ? QStringLiteral("%1: archivio in manutenzione su un'altra postazione").arg(file)
+                                    : QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(e)));
+        return false;
+    }
+    m_fdCancello = fd;
+    m_cancello = file;
+    return true;
+}
+
+void UtentiCollegati::chiudiCancello()
+{
+    if (m_fdCancello < 0)
+        return;
+    ::close(m_fdCancello);   // releases its lock
+    m_fdCancello = -1;
+    m_cancello.clear();
+}
+
+bool UtentiCollegati::prendiEsclusiva()
+{
+    if (m_esclusiva > 0) {
+        ++m_esclusiva;
+        return true;
+    }
+    if (m_fd < 0 || m_fdCancello < 0)
+        return false;
+    // Turns our shared lock into the only one; refused while another program holds one.
+    if (!bloccaCancello(m_fdCancello, F_WRLCK))
+        return false;
+    if (altri() > 0) {
+        bloccaCancello(m_fdCancello, F_RDLCK);
+        return false;
+    }
+    ++m_esclusiva;
+    return true;
+}
+
+void UtentiCollegati::rilasciaEsclusiva()
+{
+    if (m_esclusiva == 0 || --m_esclusiva > 0)
+        return;
+    if (m_fdCancello >= 0 && m_fd >= 0 && bloccaCancello(m_fdCancello, F_RDLCK))
+        return;
+    chiudiCancello();
+}
+
 bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &computer)
 {
     esci();
     // The lock dies with the process: POSIX record locks are released when it ends.
     m_errore.clear();
+    m_inManutenzione = false;
+    if (!passaCancello(percorsoDatabase))
+        return false;
     const QString file = fileUtenti(percorsoDatabase);
     const QByteArray nome = QFile::encodeName(file);
     const auto fallita = [&](const QString &perche) {
         m_errore = QStringLiteral("%1: %2").arg(file, perche);
         return false;
     };
-    // Every user who may write the database's folder must be able to register:
-    // the folder's own permissions are the guard, not the umask of who came first.
-    int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0)
-        (void)::fchmod(fd, 0666);
-    else if (errno == EEXIST)
-        fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = apriCondiviso(nome);
     if (fd < 0)
         return fallita(QString::fromLocal8Bit(std::strerror(errno)));
     for (int s = 0; s < NumeroSlot; ++s) {
@@ -92,6 +182,9 @@ bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &comp
 
 void UtentiCollegati::esci()
 {
+    // The operation holding the gate alone closes and reopens its own connection.
+    if (m_esclusiva == 0)
+        chiudiCancello();
     if (m_fd < 0)
         return;
     char vuoto[DimensioneSlot] = {};

@@ -286,8 +286,8 @@ F_NuovaRiparazione::~F_NuovaRiparazione()
     delete ui;
 }
 
-qint64 F_NuovaRiparazione::indice() const { return qint64(Val(ui->Indice->currentText())); }
-qint64 F_NuovaRiparazione::indiceCliente() const { return qint64(Val(ui->IndiceCliente->currentText())); }
+qint64 F_NuovaRiparazione::indice() const { return core::intero(ui->Indice->currentText()); }
+qint64 F_NuovaRiparazione::indiceCliente() const { return core::intero(ui->IndiceCliente->currentText()); }
 qint64 F_NuovaRiparazione::numeroRiparazione() const { return core::intero(ui->NumeroRiparazione->text()); }
 
 QComboBox *F_NuovaRiparazione::listino() const
@@ -423,14 +423,20 @@ void F_NuovaRiparazione::Avanti_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaRiparazione(Selezione::Successiva, qint64(std::floor(Val(ui->NumeroRiparazione->text()))), true);
+    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
+    if (!numero)
+        return;
+    caricaRiparazione(Selezione::Successiva, *numero, true);
 }
 
 void F_NuovaRiparazione::Indietro_Click()
 {
     if (m_modificato && !VerificaModificato())
         return;
-    caricaRiparazione(Selezione::Precedente, qint64(std::ceil(Val(ui->NumeroRiparazione->text()))), true);
+    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
+    if (!numero)
+        return;
+    caricaRiparazione(Selezione::Precedente, *numero, true);
 }
 
 void F_NuovaRiparazione::mostraRiparazione(const Riparazione &r, bool conPercentuale)

@@ -319,9 +319,7 @@ void Avvio::Form_Load()
     bool archivioNuovo = false;
     if (!Globali::AggiornamentoEseguito) {
         try {
-            db::Database prova;
-            prova.apri(Globali::PercorsoArchivio);
-            archivioNuovo = !prova.esisteTabella(QStringLiteral("Configurazioni"));
+            archivioNuovo = !Archivio::apri().esisteTabella(QStringLiteral("Configurazioni"));
         } catch (const db::DbError &) {
             archivioNuovo = true;
         }

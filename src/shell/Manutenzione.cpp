@@ -107,18 +107,37 @@ void rimuoviAvanzi(const QString &archivio)
         QFile::remove(f);
 }
 
-// Whether another program is connected to our database. The connection is opened
-// first: only an open connection takes part in the registry.
-bool altriCollegati()
-{
-    try {
-        Archivio::apri();
-    } catch (const db::DbError &) {
+// The database held alone from the check for other programs to the end of the
+// operation: a program starting meanwhile waits instead of saving into the file that is
+// about to be replaced. The connection is opened first: only an open connection takes
+// part in the registry, and unregistered the list of the others cannot be trusted whole.
+struct Esclusiva {
+    bool presa = false;
+    Esclusiva()
+    {
+        try {
+            Archivio::apri();
+        } catch (const db::DbError &) {
+        }
+        presa = UtentiCollegati::istanza().prendiEsclusiva();
     }
-    // Unregistered, the list of the others cannot be trusted whole.
-    const auto &utenti = UtentiCollegati::istanza();
-    return !utenti.registrato() || utenti.altri() > 0;
-}
+    ~Esclusiva()
+    {
+        if (presa)
+            UtentiCollegati::istanza().rilasciaEsclusiva();
+    }
+    Esclusiva(const Esclusiva &) = delete;
+    Esclusiva &operator=(const Esclusiva &) = delete;
+};
+
+// The same for the file steps called alone.
+struct EsclusivaObbligata : Esclusiva {
+    EsclusivaObbligata()
+    {
+        if (!presa)
+            throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+    }
+};
 
 void riapri()
 {
@@ -257,9 +276,8 @@ bool ElencoBackup(const QString &cartella, QStringList &file)
 
 void Compatta()
 {
+    EsclusivaObbligata esclusiva;
     auto &d = Archivio::apri();
-    if (UtentiCollegati::istanza().altri() > 0)
-        throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
     const QString archivio = d.percorso();
     const QString compatto = nelProgramma(QStringLiteral("compatto.mdb"));
     rimuoviAvanzi(archivio);
@@ -286,7 +304,8 @@ void Ottimizzazione(Origine origine)
     if (Dialoghi::messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Icona::Nessuna, Pulsanti::SiNo) != Risposta::Si)
         return;
     Clessidra clessidra;
-    if (altriCollegati()) {
+    Esclusiva esclusiva;
+    if (!esclusiva.presa) {
         clessidra.fine();
         Dialoghi::messaggio(QString::fromUtf8(TestoInUsoCompattazione));
         return;
@@ -377,7 +396,8 @@ void RipristinaBackup(const QString &cartella, const QString &file)
         return;
     }
     // Refused before anything is written while another workstation is in.
-    if (altriCollegati()) {
+    Esclusiva esclusiva;
+    if (!esclusiva.presa) {
         mostraErroreRipristino(db::FileInUso, {});
         return;
     }
@@ -421,8 +441,10 @@ void RipristinaBackup(const QString &cartella, const QString &file)
 
 void Ripristina(const QString &backup)
 {
+    EsclusivaObbligata esclusiva;
     const QString archivio = percorsoArchivio();
     db::Database::istanza().chiudi();
+    passo(Passo::ChiusoPrimaDellaSostituzione);
     db::Database origine;
     origine.apri(backup);
     origine.copiaIn(archivio);   // written beside and renamed over: never half a file
@@ -502,6 +524,7 @@ QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio)
 
 QStringList Riallinea(const QString &copia)
 {
+    EsclusivaObbligata esclusiva;
     const QString archivio = percorsoArchivio();
     rimuoviAvanzi(archivio);
     // Built beside the database and put in its place in one step: until then the
@@ -544,7 +567,8 @@ void Allinea()
     const auto parola = Dialoghi::input(QStringLiteral("PRIMA DELL'OPERAZIONE EFFETUARE IL BACKUP. PER CONTINUARE DIGITARE: confermo"));
     if (!parola.confermato || parola.testo != QLatin1String("confermo"))
         return;
-    if (altriCollegati()) {
+    Esclusiva esclusiva;
+    if (!esclusiva.presa) {
         Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
         return;
     }

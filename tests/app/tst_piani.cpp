@@ -5,9 +5,13 @@
 
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_StatisticheContratti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
 #include "platform/Database.h"
 
 #include <QtTest>
@@ -54,6 +58,16 @@ void clienteEIntervento(Ambiente &amb)
     d.esegui("INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome) VALUES (5, 'Rossi Mario', 'Rossi', 'Mario')");
     d.esegui("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, Cliente, IndiceCliente, Stato) "
              "VALUES (9, 1, '2026-03-02', 'Rossi Mario', 5, 'In Corso')");
+    d.esegui("INSERT INTO TabellaContrattiAssistenza (Indice, NumeroContratto, DataContratto, Cliente, IndiceCliente, Dal, Al, "
+             "DurataContratto, Stato) VALUES (3, 1, '2026-01-10', 'Rossi Mario', 5, '2026-01-10', '2027-01-09', '12', 'In Corso')");
+    d.esegui("INSERT INTO TabellaAssociataContratti (IndiceAssociato, IndiceRiga, Descrizione) VALUES (3, 1, 'Caldaia')");
+    d.esegui("INSERT INTO TabellaScadenzeContratti (IndiceAssociato, Scadenza, DescrizioneScadenza) "
+             "VALUES (3, '2026-07-10', 'Controllo fumi')");
+    d.esegui("UPDATE TabellaInterventi SET NumeroContrattoAssociato = 1 WHERE Indice = 9");
+    d.esegui("INSERT INTO TabellaMovimentiMagazzino (Indice, TipoDoc, NroDoc, DataDoc, IndiceCliente, Cliente) "
+             "VALUES (4, 'Documento di Carico', 1, '2026-03-02', 5, 'Rossi Mario')");
+    d.esegui("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, IndiceRiga, Tipo, CodiceArticolo, Qta, Prezzo) "
+             "VALUES (4, 1, 'Documento di Carico', 'A1', 2, 10)");
 }
 
 } // namespace
@@ -81,6 +95,26 @@ private slots:
         }) << QStringList();
         QTest::newRow("elenco dei clienti") << Apertura([](Ambiente &) { Finestre::mostra<F_ElencoContatti>(); })
                                             << QStringList{"TabellaContatti"};
+        QTest::newRow("contratto nuovo") << Apertura([](Ambiente &) {
+            Globali::IndiceContrattoDaAprire = 0;
+            Finestre::mostra<F_ContrattiAssistenza>();
+        }) << QStringList();
+        QTest::newRow("contratto salvato") << Apertura([](Ambiente &) {
+            Globali::IndiceContrattoDaAprire = 3;
+            Finestre::mostra<F_ContrattiAssistenza>();
+        }) << QStringList();
+        // The archive lists every contract by design; its linked rows are read by key.
+        QTest::newRow("archivio dei contratti") << Apertura([](Ambiente &) { Finestre::mostra<F_StatisticheContratti>(); })
+                                                << QStringList{"TabellaContrattiAssistenza"};
+        QTest::newRow("documento nuovo") << Apertura([](Ambiente &) {
+            SalvaVariabileTesto(QStringLiteral("F_DocumentoCaricoScarico_TipoDoc"), QStringLiteral("Documento di Carico"));
+            Globali::IndiceDocumentoDaAprire = 0;
+            Finestre::mostra<F_DocumentoCaricoScarico>();
+        }) << QStringList();
+        QTest::newRow("documento salvato") << Apertura([](Ambiente &) {
+            Globali::IndiceDocumentoDaAprire = 4;
+            Finestre::mostra<F_DocumentoCaricoScarico>();
+        }) << QStringList();
     }
     void piani()
     {

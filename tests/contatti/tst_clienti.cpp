@@ -1,6 +1,8 @@
 #include "ArchivioProva.h"
 #include "contatti/Clienti.h"
 
+#include <QProcess>
+
 using namespace contatti;
 
 class TestClienti : public QObject {
@@ -23,6 +25,27 @@ class TestClienti : public QObject {
 private slots:
     void init() { archivio = std::make_unique<prova::Archivio>(); }
     void cleanup() { archivio.reset(); }
+
+    // Two workstations editing different fields of one customer, each loading and
+    // saving 50 times: every field ends with its owner's last save.
+    void dueStazioniCampiDiversi()
+    {
+        const qint64 k = archivio->cliente(QStringLiteral("Rossi"));
+        const QString percorso = db().percorso();
+        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_contatti_cliente";
+        QVERIFY2(QFileInfo::exists(programma), qPrintable(programma));
+        QProcess a, b;
+        a.start(programma, {percorso, QString::number(k), QStringLiteral("Indirizzo"), QStringLiteral("50")});
+        b.start(programma, {percorso, QString::number(k), QStringLiteral("Citta"), QStringLiteral("50")});
+        for (QProcess *p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        const auto c = caricaCliente(db(), k);
+        QCOMPARE(c->indirizzo, QStringLiteral("Indirizzo 50"));
+        QCOMPARE(c->citta, QStringLiteral("Citta 50"));
+        QCOMPARE(c->ragSociale, QStringLiteral("Rossi"));
+    }
 
     void registraNuovoECarica()
     {

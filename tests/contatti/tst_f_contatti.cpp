@@ -164,6 +164,38 @@ private slots:
                  QStringLiteral("Milano"));
     }
 
+    // A card saves only what it changed: a field another workstation wrote after the
+    // card loaded the customer keeps that value.
+    void soloICampiCambiati()
+    {
+        Ambiente amb;
+        const qint64 k = amb.db().inserisci(QStringLiteral("TabellaContatti"),
+                                            {{QStringLiteral("RagSociale"), QStringLiteral("Bianchi")},
+                                             {QStringLiteral("InfoTel"), QStringLiteral("111")},
+                                             {QStringLiteral("Citta"), QStringLiteral("Roma")}});
+        auto *f = Finestre::mostra<F_Contatti>();
+        c<QComboBox>(f, "Indice")->setEditText(QString::number(k));
+        Prova::clicca(f, "Aggiorna");
+        QCOMPARE(c<QLineEdit>(f, "infoTel")->text(), QStringLiteral("111"));
+        amb.db().esegui(QStringLiteral("UPDATE TabellaContatti SET InfoTel = '222' WHERE Indice = ?"), {k});
+        c<QLineEdit>(f, "Citta")->setText(QStringLiteral("Milano"));
+        const auto registra = [&] {
+            amb.copione()
+                .messaggio(QStringLiteral("Attenzione si stà aggiornando un Cliente già esistente. Continuare?"), Risposta::Si)
+                .messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+            Prova::clicca(f, "Registra");
+        };
+        registra();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT InfoTel FROM TabellaContatti")).toString(), QStringLiteral("222"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Citta FROM TabellaContatti")).toString(), QStringLiteral("Milano"));
+        // After its own save the card compares with what it saved.
+        amb.db().esegui(QStringLiteral("UPDATE TabellaContatti SET Citta = 'Torino' WHERE Indice = ?"), {k});
+        c<QLineEdit>(f, "Cap")->setText(QStringLiteral("20100"));
+        registra();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Citta FROM TabellaContatti")).toString(), QStringLiteral("Torino"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Cap FROM TabellaContatti")).toString(), QStringLiteral("20100"));
+    }
+
     void registraRifiutato()
     {
         Ambiente amb;

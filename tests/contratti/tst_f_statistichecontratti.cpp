@@ -200,6 +200,9 @@ private slots:
         QCOMPARE(g->textMatrix(5, ac::ColPrezzo), QStringLiteral("0,00"));
         QCOMPARE(g->textMatrix(1, ac::ColPrezzo), QStringLiteral("100,00"));
         QCOMPARE(g->colWidth(ac::ColStato), 0);
+        // A date is shown whole, year included.
+        for (int col : {ac::ColData, ac::ColDal, ac::ColAl})
+            QVERIFY(g->columnWidth(col) > g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 4);
         QCOMPARE(g->textMatrix(0, ac::ColSegno), QStringLiteral("--X--"));
         QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), QStringLiteral("400,00 €"));
         QCOMPARE(c<QLineEdit>(f, "DaIncassare")->text(), QStringLiteral("400,00 €"));

@@ -250,6 +250,23 @@ private slots:
         QVERIFY(rilasci.contains(Qt::RightButton));
     }
 
+    // A choice saved on the mouse's click must see the state the click gave the box.
+    void dopoClicVedeIlNuovoStato()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        QList<bool> visti;
+        Eventi::dopoClicDelMouse(f->ConPrezzi, [&] { visti << f->ConPrezzi->isChecked(); });
+        const bool prima = f->ConPrezzi->isChecked();
+        const QPoint casella(6, f->ConPrezzi->height() / 2);   // the box has no caption: only its square takes clicks
+        QTest::mouseClick(f->ConPrezzi, Qt::LeftButton, {}, casella);
+        QCOMPARE(visti, QList<bool>{!prima});
+        f->ConPrezzi->setChecked(prima);   // by code: not a click of the user's
+        QCOMPARE(visti.size(), 1);
+        QTest::mouseClick(f->ConPrezzi, Qt::LeftButton, {}, casella);
+        QCOMPARE(visti, (QList<bool>{!prima, !prima}));
+    }
+
     void copioneRegistraERisponde()
     {
         Ambiente amb(Ambiente::SenzaArchivio);

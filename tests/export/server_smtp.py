@@ -10,6 +10,8 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 certificato, chiave, cartella, utente, password, rifiutato = sys.argv[1:7]
+# "chiaro": a server that offers no encryption at all.
+in_chiaro = len(sys.argv) > 7 and sys.argv[7] == "chiaro"
 
 
 class Gestore:
@@ -30,11 +32,14 @@ class Gestore:
 
 
 def autentica(server, session, envelope, mechanism, dati):
+    with open(os.path.join(cartella, "tentativi.txt"), "a") as f:
+        f.write("1\n")
     riuscito = isinstance(dati, LoginPassword) and dati.login == utente.encode() and dati.password == password.encode()
     if riuscito:
         with open(os.path.join(cartella, "accessi.txt"), "a") as f:
             f.write("1\n")
-    return AuthResult(success=riuscito)
+    # handled=False: a refusal is answered with 535, not left unanswered.
+    return AuthResult(success=riuscito, handled=False)
 
 
 contesto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
@@ -43,9 +48,13 @@ s = socket.socket()
 s.bind(("127.0.0.1", 0))
 porta = s.getsockname()[1]
 s.close()
-controller = Controller(Gestore(), hostname="127.0.0.1", port=porta, tls_context=contesto,
-                        require_starttls=True, authenticator=autentica, auth_required=True,
-                        auth_require_tls=True)
+if in_chiaro:
+    controller = Controller(Gestore(), hostname="127.0.0.1", port=porta, authenticator=autentica,
+                            auth_required=True, auth_require_tls=False)
+else:
+    controller = Controller(Gestore(), hostname="127.0.0.1", port=porta, tls_context=contesto,
+                            require_starttls=True, authenticator=autentica, auth_required=True,
+                            auth_require_tls=True)
 controller.start()
 print(porta, flush=True)
 threading.Event().wait()

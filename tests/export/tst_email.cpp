@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <curl/curl.h>
@@ -30,18 +31,22 @@ struct ServerPosta {
     QProcess processo;
     int porta = 0;
 
-    explicit ServerPosta(const QString &rifiutato = QStringLiteral("nessuno@ditta.it"))
+    explicit ServerPosta(const QString &rifiutato = QStringLiteral("nessuno@ditta.it"), const QString &modo = QString())
     {
         QDir(cartella.path()).mkdir(QStringLiteral("posta"));
-        QProcess::execute(QStringLiteral("openssl"),
-                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                           QStringLiteral("-keyout"), file(QStringLiteral("chiave.pem")), QStringLiteral("-out"), ca()});
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), file(QStringLiteral("chiave.pem")), QStringLiteral("-out"), ca()});
+        openssl.waitForFinished(60000);
         processo.setWorkingDirectory(cartella.path());
         processo.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral(SERVER_SMTP), ca(), file(QStringLiteral("chiave.pem")), file(QStringLiteral("posta")),
-                        QStringLiteral("ufficio@ditta.it"), QStringLiteral("segreta"), rifiutato});
+                        QStringLiteral("ufficio@ditta.it"), QStringLiteral("segreta"), rifiutato, modo});
         if (processo.waitForReadyRead(20000))
             porta = processo.readLine().trimmed().toInt();
     }
@@ -63,11 +68,14 @@ struct ServerPosta {
         }
         return m;
     }
-    int accessi() const
+    int righe(const QString &nome) const
     {
-        QFile f(file(QStringLiteral("posta/accessi.txt")));
+        QFile f(file(QStringLiteral("posta/") + nome));
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
     }
+    int accessi() const { return righe(QStringLiteral("accessi.txt")); }
+    // Sign-ons tried, right or wrong.
+    int tentativi() const { return righe(QStringLiteral("tentativi.txt")); }
 };
 
 // Subject and body of a message as the technician reads them.
@@ -191,6 +199,10 @@ private slots:
         QCOMPARE(destinatari(m[1]), QByteArray("luca@ditta.it"));
         QCOMPARE(oggetto(m[2]), QStringLiteral("Riparazione N°7 del: %1 Cliente: Bianchi").arg(Oggi));
         QCOMPARE(corpo(m[2]), QStringLiteral("Display rotto perché è caduto"));
+        // A date header a mail reader takes: English names and a numeric zone.
+        const QByteArray data = m[0].mid(m[0].indexOf("\r\nDate: ") + 8).split('\r').first();
+        QVERIFY2(QDateTime::fromString(QString::fromLatin1(data), Qt::RFC2822Date).isValid(), data.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("[+-]\\d{4}$")).match(QString::fromLatin1(data)).hasMatch(), data.constData());
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Email FROM TabellaRiparazioni")).toString(), QStringLiteral("Inviata"));
         QCOMPARE(g->textMatrix(1, 5), QStringLiteral("Inviata"));
     }
@@ -226,6 +238,41 @@ private slots:
         QCOMPARE(stati(amb)[2], QStringLiteral("Err. %1").arg(int(CURLE_COULDNT_CONNECT)));
     }
 
+    // A wrong password fails each message of the run with the sign-on's number; a
+    // server that offers no encryption is refused before the sign-on, with a message.
+    void passwordErrataEServerInChiaro()
+    {
+        Ambiente amb;
+        {
+            ServerPosta s;
+            QVERIFY(s.porta > 0);
+            account(amb, s, QStringLiteral("sbagliata"));
+            tecnico(amb, QStringLiteral("Mario Rossi"), QStringLiteral("Interventi"), QStringLiteral("mario@ditta.it"), 1, 0);
+            intervento(amb, 5, QStringLiteral("Controllo"), {QStringLiteral("Mario Rossi"), QStringLiteral("Mario Rossi")});
+            auto *f = Finestre::mostra<F_GestioneEmail>();
+            Prova::clicca(f, QStringLiteral("Command4"));
+            QVERIFY(invia(f));
+            const QString negato = QStringLiteral("Err. %1").arg(int(CURLE_LOGIN_DENIED));
+            QCOMPARE(stati(amb), (QStringList{negato, negato}));
+            QCOMPARE(s.messaggi().size(), 0);
+            QCOMPARE(s.accessi(), 0);
+        }
+        ServerPosta chiaro(QStringLiteral("nessuno@ditta.it"), QStringLiteral("chiaro"));
+        QVERIFY(chiaro.porta > 0);
+        SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Porta"), QString::number(chiaro.porta));
+        Globali::CredenzialiEmail.PasswordEmail = QStringLiteral("segreta");
+        auto *f = Finestre::mostra<F_GestioneEmail>();
+        Prova::clicca(f, QStringLiteral("Command4"));
+        amb.copione().messaggio(QStringLiteral("IL SERVER DI POSTA NON OFFRE UNA CONNESSIONE CIFRATA: NESSUN MESSAGGIO E' STATO "
+                                               "INVIATO E LA PASSWORD NON E' STATA TRASMESSA. CONTROLLARE SERVER, PORTA E "
+                                               "SICUREZZA NELLA CONFIGURAZIONE EMAIL"));
+        QVERIFY(invia(f));
+        const QString inChiaro = QStringLiteral("Err. %1").arg(int(CURLE_USE_SSL_FAILED));
+        QCOMPARE(stati(amb), (QStringList{inChiaro, inChiaro}));
+        QCOMPARE(chiaro.tentativi(), 0);
+        QCOMPARE(chiaro.messaggi().size(), 0);
+    }
+
     // Marks, ticks and the empty run.
     void segniESpunte()
     {
@@ -234,6 +281,7 @@ private slots:
                                                               {QStringLiteral("PasswordEmail"), QStringLiteral("p")}});
         tecnico(amb, QStringLiteral("Abilitato"), QStringLiteral("Interventi"), QStringLiteral("a@ditta.it"), 1, 0);
         tecnico(amb, QStringLiteral("Spento"), QStringLiteral("Interventi"), QStringLiteral("s@ditta.it"), 0, 1);
+        tecnico(amb, QStringLiteral("Riparatore"), QStringLiteral("Riparazioni"), QStringLiteral("r@ditta.it"), 0, 1);
         intervento(amb, 1, QString(), {QStringLiteral("Abilitato"), QStringLiteral("Spento"), QStringLiteral("Sconosciuto")});
         intervento(amb, 2, QString(), {});
         auto *f = Finestre::mostra<F_GestioneEmail>();
@@ -264,6 +312,39 @@ private slots:
         Prova::clicca(f, QStringLiteral("AggiornaArticolo"));
         QCOMPARE(g->rows(), 2);
         QCOMPARE(g->textMatrix(1, 4), QStringLiteral("Spento"));
+
+        // Dates: a call of yesterday is hidden from today on and shown once "Dal" is emptied;
+        // "Al" takes the whole of its day.
+        const QString ieri = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+        const qint64 vecchio = intervento(amb, 9, QString(), {QStringLiteral("Abilitato")});
+        amb.db().esegui(QStringLiteral("UPDATE TabellaInterventi SET Data = ? WHERE Indice = ?"),
+                        {QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 18:30:00"), vecchio});
+        Prova::clicca(f, QStringLiteral("Command2"));
+        QCOMPARE(g->rows(), 4);
+        auto *dal = Prova::controllo<QLineEdit>(f, QStringLiteral("Dal"));
+        auto *al = Prova::controllo<QLineEdit>(f, QStringLiteral("Al"));
+        dal->clear();
+        Prova::clicca(f, QStringLiteral("AggiornaArticolo"));
+        QCOMPARE(g->rows(), 5);
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("9"));
+        al->setText(ieri);
+        Prova::clicca(f, QStringLiteral("AggiornaArticolo"));
+        QCOMPARE(g->rows(), 2);
+        QCOMPARE(g->textMatrix(1, 1), QStringLiteral("9"));
+
+        // Technician: the filter's list offers only technicians not of "Interventi"; a
+        // typed name filters all the same.
+        auto *tecnicoRic = Prova::controllo<QComboBox>(f, QStringLiteral("TecnicoRic"));
+        QStringList offerti;
+        for (int i = 0; i < tecnicoRic->count(); ++i)
+            offerti << tecnicoRic->itemText(i);
+        QCOMPARE(offerti, QStringList{QStringLiteral("Riparatore")});
+        al->clear();
+        tecnicoRic->setCurrentText(QStringLiteral("Abilitato"));
+        Prova::clicca(f, QStringLiteral("AggiornaArticolo"));
+        QCOMPARE(g->rows(), 3);
+        QCOMPARE(g->textMatrix(1, 4), QStringLiteral("Abilitato"));
+        QCOMPARE(g->textMatrix(2, 4), QStringLiteral("Abilitato"));
     }
 
     // The account window: the password stored protected and read back; an old clear

@@ -2,6 +2,7 @@
 // and their elements land on a sheet, the recorded codes, and bars that a scanner reads.
 
 #include "Ambiente.h"
+#include "core/Archivio.h"
 #include "magazzino/Etichette.h"
 #include "magazzino/SuperficieEtichette.h"
 
@@ -294,10 +295,12 @@ private slots:
         QVERIFY(altro.waitForStarted());
         QVERIFY(altro.waitForReadyRead(20000));   // it has recorded its first code
         const Sorgente casuale = sorgenteDaSeme(7);
+        // As the window does: a lock held past the wait is retried, not an error (two
+        // writers taking turns can keep one of them out longer than any fixed wait).
         for (int i = 0; i < quanti; ++i) {
             QString c;
             do c = nuovoCodice(casuale);
-            while (!registraCodice(amb.db(), c));
+            while (!Archivio::riprovaSeBloccato([&] { return registraCodice(amb.db(), c); }));
         }
         QVERIFY(altro.waitForFinished(30000));
         QCOMPARE(altro.exitCode(), 0);

@@ -439,6 +439,62 @@ private slots:
         QCOMPARE(UtentiCollegati::istanza().altri(), 0);
     }
 
+    // Maintenance holds the database alone: refused while another program is in, and
+    // while it holds it no program can come in.
+    void manutenzioneEsclusiva()
+    {
+        auto &utenti = UtentiCollegati::istanza();
+        QVERIFY(utenti.registrato());
+        QProcess altro;
+        avviaEAttendi(altro, {QStringLiteral("utente"), percorso(), QStringLiteral("UFFICIO")}, "DENTRO");
+        QVERIFY(!utenti.prendiEsclusiva());
+        altro.kill();
+        altro.waitForFinished(5000);
+        QVERIFY(utenti.prendiEsclusiva());
+        // Our own connection closes and reopens under it.
+        db.chiudi();
+        db.apri(percorso());
+        QVERIFY(utenti.esclusiva());
+        QProcess respinto;
+        respinto.start(helper(), {QStringLiteral("utente"), percorso(), QStringLiteral("MAGAZZINO")});
+        QVERIFY(respinto.waitForFinished(10000));
+        QCOMPARE(respinto.exitCode(), 5);
+        utenti.rilasciaEsclusiva();
+        QVERIFY(!utenti.esclusiva());
+        avviaEAttendi(altro, {QStringLiteral("utente"), percorso(), QStringLiteral("UFFICIO")}, "DENTRO");
+        altro.kill();
+        altro.waitForFinished(5000);
+    }
+
+    // A connection whose file was replaced at its path (a restore or compaction of
+    // another program) reads the new file at its next statement; a file gone is an
+    // error, never a save into a file nobody sees.
+    void fileSostituito()
+    {
+        db.esegui(QStringLiteral("INSERT INTO Prova (Codice) VALUES ('vecchio')"));
+        const QString nuovo = dir.filePath(QStringLiteral("nuovo.mdb"));
+        QFile::remove(nuovo);
+        {
+            Database n;
+            n.crea(nuovo);
+            n.esegui(QStringLiteral("CREATE TABLE Prova (Indice INTEGER PRIMARY KEY, Codice TEXT)"));
+            n.esegui(QStringLiteral("INSERT INTO Prova (Codice) VALUES ('nuovo')"));
+        }
+        Database laterale;
+        laterale.apri(percorso());
+        QCOMPARE(laterale.scalare(QStringLiteral("SELECT Codice FROM Prova")).toString(), QStringLiteral("vecchio"));
+        QCOMPARE(::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(percorso()).constData()), 0);
+        QCOMPARE(db.scalare(QStringLiteral("SELECT Codice FROM Prova")).toString(), QStringLiteral("nuovo"));
+        QCOMPARE(laterale.scalare(QStringLiteral("SELECT Codice FROM Prova")).toString(), QStringLiteral("nuovo"));
+        QVERIFY(UtentiCollegati::istanza().registrato());
+        laterale.chiudi();
+        db.chiudi();
+        db.apri(percorso());
+        QVERIFY(QFile::remove(percorso()));
+        QCOMPARE(numeroErrore([&] { db.esegui(QStringLiteral("INSERT INTO Prova (Codice) VALUES ('perso')")); }), int(FileMancante));
+        db.chiudi();
+    }
+
     // Whoever creates the side file, every user who can write the folder can join;
     // one who cannot is told why.
     void fileUtentiPerTutti()

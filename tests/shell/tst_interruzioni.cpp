@@ -2,7 +2,10 @@
 // whole database with every row it had, and the next run is not blocked.
 #include "Ambiente.h"
 
+#include "core/Archivio.h"
+#include "core/Globali.h"
 #include "platform/Database.h"
+#include "shell/Manutenzione.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,58 @@ class TestInterruzioni : public QObject {
     Q_OBJECT
 
 private slots:
+    // A workstation that starts while compaction, restore or re-alignment holds the
+    // database waits behind the busy notice and then saves into the new file.
+    void secondaPostazioneAttende_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        QTest::newRow("compattazione") << "compatta";
+        QTest::newRow("ripristino") << "ripristina";
+        QTest::newRow("allineamento") << "allinea";
+    }
+    void secondaPostazioneAttende()
+    {
+        QFETCH(QString, operazione);
+        Ambiente amb;
+        auto &d = amb.db();
+        d.esegui(QStringLiteral("INSERT INTO TabellaTecnici (Tecnico, Tipo) VALUES ('Rossi', 'Interno')"));
+        const QString backup = amb.percorso(QStringLiteral("161226.mdb"));
+        d.copiaIn(backup);
+        const QString copia = amb.percorso(QStringLiteral("copia-allineamento.mdb"));
+        d.copiaIn(copia);
+
+        QProcess altra;
+        bool partita = false;
+        // Half way through the operation the other workstation starts; the operation
+        // goes on only once that one has found the database held.
+        Manutenzione::impostaGuasto([&](Manutenzione::Passo) {
+            if (partita)
+                return;
+            partita = true;
+            altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_postazione"),
+                        {amb.percorsoArchivio(), QStringLiteral("Bianchi")});
+            QVERIFY(altra.waitForReadyRead(30000));
+            QCOMPARE(altra.readLine().trimmed(), QByteArray("ATTESA"));
+        });
+        if (operazione == QLatin1String("compatta"))
+            Manutenzione::Compatta();
+        else if (operazione == QLatin1String("ripristina")) {
+            Manutenzione::Ripristina(backup);
+            Archivio::apri();
+        } else
+            QVERIFY(Manutenzione::Riallinea(copia).isEmpty());
+        Manutenzione::impostaGuasto({});
+        QVERIFY(partita);
+        QVERIFY(altra.waitForFinished(30000));
+        QVERIFY2(altra.exitCode() == 0, altra.readAllStandardError().constData());
+        QCOMPARE(altra.readAll().trimmed(), QByteArray("SALVATO"));
+        // Saved into the file now at the database path, which this connection reads too.
+        QCOMPARE(d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici ORDER BY Indice")).conta(), 2);
+        db::Database altro;
+        altro.apri(amb.percorsoArchivio());
+        QCOMPARE(altro.scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici WHERE Tecnico = 'Bianchi'")).toInt(), 1);
+    }
+
     void uccisaAPuntiCasuali_data()
     {
         QTest::addColumn<QString>("operazione");

@@ -237,7 +237,7 @@ private slots:
             .messaggio(QStringLiteral("Ottimizzazione conclusa"));
         Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
         QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 5);
-        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), QStringList{QStringLiteral("Archivio.mdb")} + QStringList{QStringLiteral("Archivio.utenti")});
+        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), (QStringList{QStringLiteral("Archivio.manutenzione"), QStringLiteral("Archivio.mdb"), QStringLiteral("Archivio.utenti")}));
     }
 
     // Compaction, restore and re-alignment refuse while another program is in.

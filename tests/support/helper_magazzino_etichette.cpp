@@ -2,6 +2,7 @@
 //   helper_magazzino_etichette <database> <how many> <seed>
 // Prints "iniziato" once its first code is recorded, then records the rest and leaves
 // them all pending.
+#include "core/Archivio.h"
 #include "magazzino/Etichette.h"
 #include "platform/Database.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
         for (int i = 0; i < quanti; ++i) {
             QString codice;
             do codice = etichette::nuovoCodice(casuale);
-            while (!etichette::registraCodice(db, codice));
+            while (!Archivio::riprovaSeBloccato([&] { return etichette::registraCodice(db, codice); }));
             if (i == 0) {
                 std::printf("iniziato\n");
                 std::fflush(stdout);
