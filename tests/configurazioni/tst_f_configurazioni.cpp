@@ -58,22 +58,8 @@ F_Configurazioni *riapri()
     return apri();
 }
 
-QString testo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w)) return p->toPlainText();
-    if (auto *c = qobject_cast<QComboBox *>(w)) return c->currentText();
-    return {};
-}
-
-void scrivi(QWidget *f, const QString &nome, const QString &valore)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w)) e->setText(valore);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) p->setPlainText(valore);
-    else if (auto *c = qobject_cast<QComboBox *>(w)) c->setEditText(valore);
-}
+using Prova::testo;
+using Prova::scrivi;
 
 bool spuntato(QWidget *f, const QString &nome) { return Prova::controllo<QCheckBox>(f, nome)->isChecked(); }
 void spunta(QWidget *f, const QString &nome, bool si) { Prova::controllo<QCheckBox>(f, nome)->setChecked(si); }

@@ -110,17 +110,8 @@ F_SchedaIntervento *apri(qint64 indice = 0)
     return Finestre::mostra<F_SchedaIntervento>();
 }
 
-QString testo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        return p->toPlainText();
-    return {};
-}
+using Prova::testo;
+using Prova::scrivi;
 
 bool spuntato(QWidget *f, const QString &nome) { return Prova::controllo<QCheckBox>(f, nome)->isChecked(); }
 
@@ -128,17 +119,6 @@ QColor colore(QWidget *f, const QString &nome)
 {
     QWidget *w = Prova::controllo(f, nome);
     return w->palette().color(w->backgroundRole());
-}
-
-void scrivi(QWidget *f, const QString &nome, const QString &valore)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(valore);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(valore);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(valore);
 }
 
 // A pick in a combo box's list, in the order Qt raises it.

@@ -24,15 +24,7 @@ qint64 cliente(const QString &nome, const QString &indirizzo, const QString &tel
     return database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel"}, {nome, indirizzo, telefono});
 }
 
-QString testo(QWidget *f, const char *nome)
-{
-    QWidget *w = Prova::controllo(f, QString::fromLatin1(nome));
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    return {};
-}
+using Prova::testo;
 
 // A stored sheet of the customer.
 qint64 scheda(qint64 numero, qint64 indiceCliente, const QString &nome)

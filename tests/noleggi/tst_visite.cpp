@@ -18,24 +18,8 @@ using namespace prova;
 
 namespace {
 
-QString testo(QWidget *p, const QString &nome)
-{
-    QWidget *w = Prova::controllo(p, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    return {};
-}
-
-void scrivi(QWidget *p, const QString &nome, const QString &valore)
-{
-    QWidget *w = Prova::controllo(p, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(valore);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(valore);
-}
+using Prova::testo;
+using Prova::scrivi;
 
 Griglia *griglia(QWidget *p) { return Prova::controllo<Griglia>(p, "Griglia"); }
 

@@ -40,13 +40,7 @@ F_SchedaOfferta *apri(qint64 indice = 0)
     return f;
 }
 
-QString testo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    return qobject_cast<QComboBox *>(w)->currentText();
-}
+using Prova::testo;
 
 Griglia *righe(QWidget *f) { return Prova::controllo<Griglia>(f, "RigheFatt"); }
 QLineEdit *box(QWidget *f) { return f->findChild<QLineEdit *>("Box"); }

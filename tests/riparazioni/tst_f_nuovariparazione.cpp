@@ -73,32 +73,8 @@ F_NuovaRiparazione *apri(qint64 indice = 0)
     return Finestre::mostra<F_NuovaRiparazione>();
 }
 
-QString testo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        return p->toPlainText();
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text();
-    return {};
-}
-
-void scrivi(QWidget *f, const QString &nome, const QString &valore)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(valore);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(valore);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(valore);
-}
+using Prova::testo;
+using Prova::scrivi;
 
 QStringList voci(QWidget *f, const QString &nome)
 {
