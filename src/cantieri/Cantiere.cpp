@@ -144,20 +144,7 @@ QString messaggioGiornoEsistente(const QDate &data, const QString &titolo)
 
 std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    QString sql;
-    switch (selezione) {
-    case Selezione::PerIndice:
-        sql = "SELECT * FROM TabellaCantieri WHERE Indice = ?";
-        break;
-    case Selezione::Successiva:
-        sql = "SELECT * FROM TabellaCantieri WHERE NumeroCommessa > ? ORDER BY NumeroCommessa, Indice LIMIT 1";
-        break;
-    case Selezione::Precedente:
-        sql = "SELECT * FROM TabellaCantieri WHERE NumeroCommessa < ? "
-              "ORDER BY NumeroCommessa DESC, Indice DESC LIMIT 1";
-        break;
-    }
-    const db::Risultato r = db.query(sql, {valore});
+    const db::Risultato r = db.query(core::sqlSelezione("TabellaCantieri", "NumeroCommessa", selezione), {valore});
     if (r.vuoto())
         return std::nullopt;
     return testata(r.prima());

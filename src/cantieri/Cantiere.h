@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/Numerazione.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -61,11 +62,7 @@ struct Cantiere {
 
 // ---- Load and browse ------------------------------------------------------
 
-enum class Selezione {
-    PerIndice,   // the row whose Indice is the value
-    Successiva,  // the lowest number above the value
-    Precedente   // the highest number below the value
-};
+using Selezione = core::Selezione;
 
 std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 valore);
 inline std::optional<Cantiere> carica(db::Database &db, qint64 indice)

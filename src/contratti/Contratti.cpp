@@ -119,21 +119,7 @@ core::CampiCliente campiCliente(db::Database &db, const Contratto &c)
 
 std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    QString sql;
-    switch (selezione) {
-    case Selezione::PerIndice:
-        sql = "SELECT * FROM TabellaContrattiAssistenza WHERE Indice = ?";
-        break;
-    case Selezione::Successiva:
-        sql = "SELECT * FROM TabellaContrattiAssistenza WHERE NumeroContratto > ? "
-              "ORDER BY NumeroContratto, Indice LIMIT 1";
-        break;
-    case Selezione::Precedente:
-        sql = "SELECT * FROM TabellaContrattiAssistenza WHERE NumeroContratto < ? "
-              "ORDER BY NumeroContratto DESC, Indice DESC LIMIT 1";
-        break;
-    }
-    const db::Risultato r = db.query(sql, {valore});
+    const db::Risultato r = db.query(core::sqlSelezione("TabellaContrattiAssistenza", "NumeroContratto", selezione), {valore});
     if (r.vuoto())
         return std::nullopt;
     return testata(r.prima());

@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/Numerazione.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -60,11 +61,7 @@ inline const QStringList CampiClienteContratto = {"Indirizzo", "Citta", "Cap", "
 
 // ---- Load and browse ------------------------------------------------------
 
-enum class Selezione {
-    PerIndice,   // the row whose Indice is the value
-    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
-    Precedente   // the highest number below the value (last by Indice among equal numbers)
-};
+using Selezione = core::Selezione;
 
 // The contract header (no equipment rows: the sheet lists them from righeSql()).
 std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore);

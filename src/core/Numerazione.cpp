@@ -2,6 +2,20 @@
 
 namespace core {
 
+QString sqlSelezione(const char *tabella, const char *campo, Selezione selezione)
+{
+    const auto t = QLatin1String(tabella), n = QLatin1String(campo);
+    switch (selezione) {
+    case Selezione::PerIndice:
+        return QStringLiteral("SELECT * FROM %1 WHERE Indice = ?").arg(t);
+    case Selezione::Successiva:
+        return QStringLiteral("SELECT * FROM %1 WHERE %2 > ? ORDER BY %2, Indice LIMIT 1").arg(t, n);
+    case Selezione::Precedente:
+        break;
+    }
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 < ? ORDER BY %2 DESC, Indice DESC LIMIT 1").arg(t, n);
+}
+
 qint64 numeroSuccessivo(db::Database &db, const char *tabella, const char *campo)
 {
     const QVariant massimo = db.scalare(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(campo), QLatin1String(tabella)));

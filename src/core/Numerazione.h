@@ -6,6 +6,16 @@
 
 namespace core {
 
+// Which record of a numbered archive a sheet loads.
+enum class Selezione {
+    PerIndice,   // the row whose Indice is the value
+    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
+    Precedente   // the highest number below the value (last by Indice among equal numbers)
+};
+
+// The statement that reads that record whole, with the value as its one parameter.
+QString sqlSelezione(const char *tabella, const char *campo, Selezione selezione);
+
 // One past the highest number stored; 1 on an empty archive.
 qint64 numeroSuccessivo(db::Database &db, const char *tabella, const char *campo);
 

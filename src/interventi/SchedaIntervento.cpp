@@ -290,20 +290,7 @@ bool numeroValido(const QString &testo)
 
 std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    QString sql;
-    switch (selezione) {
-    case Selezione::PerIndice:
-        sql = "SELECT * FROM TabellaInterventi WHERE Indice = ?";
-        break;
-    case Selezione::Successiva:
-        sql = "SELECT * FROM TabellaInterventi WHERE NumeroIntervento > ? ORDER BY NumeroIntervento, Indice LIMIT 1";
-        break;
-    case Selezione::Precedente:
-        sql = "SELECT * FROM TabellaInterventi WHERE NumeroIntervento < ? "
-              "ORDER BY NumeroIntervento DESC, Indice DESC LIMIT 1";
-        break;
-    }
-    const db::Risultato r = db.query(sql, {valore});
+    const db::Risultato r = db.query(core::sqlSelezione("TabellaInterventi", "NumeroIntervento", selezione), {valore});
     if (r.vuoto())
         return std::nullopt;
     SchedaIntervento s = testata(r.prima());

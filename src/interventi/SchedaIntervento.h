@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/Numerazione.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -109,11 +110,7 @@ struct SchedaIntervento {
 // ---- Load and browse ------------------------------------------------------
 
 // Which stored sheet to load: by key, or the neighbour of a number.
-enum class Selezione {
-    PerIndice,   // the row whose Indice is the value
-    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
-    Precedente   // the highest number below the value (last by Indice among equal numbers)
-};
+using Selezione = core::Selezione;
 
 // The one loader: header and every linked row of the sheet chosen; empty when
 // no stored sheet answers (nothing to load, not an error).

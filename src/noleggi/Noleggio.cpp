@@ -66,19 +66,7 @@ bool esiste(db::Database &db, qint64 indice)
 
 std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    QString sql = QStringLiteral("SELECT * FROM TabellaNoleggi ");
-    switch (selezione) {
-    case Selezione::PerIndice:
-        sql += QStringLiteral("WHERE Indice = ?");
-        break;
-    case Selezione::Successiva:
-        sql += QStringLiteral("WHERE NumeroNoleggio > ? ORDER BY NumeroNoleggio, Indice LIMIT 1");
-        break;
-    case Selezione::Precedente:
-        sql += QStringLiteral("WHERE NumeroNoleggio < ? ORDER BY NumeroNoleggio DESC, Indice DESC LIMIT 1");
-        break;
-    }
-    const db::Risultato r = db.query(sql, {valore});
+    const db::Risultato r = db.query(core::sqlSelezione("TabellaNoleggi", "NumeroNoleggio", selezione), {valore});
     if (r.vuoto())
         return std::nullopt;
     return daRiga(r.prima());

@@ -178,21 +178,7 @@ bool numeroValido(const QString &testo)
 
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    QString sql;
-    switch (selezione) {
-    case Selezione::PerIndice:
-        sql = "SELECT * FROM TabellaRiparazioni WHERE Indice = ?";
-        break;
-    case Selezione::Successiva:
-        sql = "SELECT * FROM TabellaRiparazioni WHERE NumeroRiparazione > ? "
-              "ORDER BY NumeroRiparazione, Indice LIMIT 1";
-        break;
-    case Selezione::Precedente:
-        sql = "SELECT * FROM TabellaRiparazioni WHERE NumeroRiparazione < ? "
-              "ORDER BY NumeroRiparazione DESC, Indice DESC LIMIT 1";
-        break;
-    }
-    const db::Risultato r = db.query(sql, {valore});
+    const db::Risultato r = db.query(core::sqlSelezione("TabellaRiparazioni", "NumeroRiparazione", selezione), {valore});
     if (r.vuoto())
         return std::nullopt;
     Riparazione s = testata(r.prima());

@@ -8,6 +8,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/Numerazione.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -93,11 +94,7 @@ struct Riparazione {
 
 // ---- Load and browse ------------------------------------------------------
 
-enum class Selezione {
-    PerIndice,   // the row whose Indice is the value
-    Successiva,  // the lowest number above the value (first by Indice among equal numbers)
-    Precedente   // the highest number below the value (last by Indice among equal numbers)
-};
+using Selezione = core::Selezione;
 
 // The repair chosen with its parts rows; empty when no stored repair answers.
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore);
