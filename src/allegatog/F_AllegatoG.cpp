@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 
@@ -69,8 +70,7 @@ void F_AllegatoG::Form_Load()
 
 void F_AllegatoG::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_AllegatoG::CaricaAllegatoG()

@@ -12,6 +12,7 @@
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -162,8 +163,7 @@ void F_CalendarioInterventi::Form_Activate()
     const QString tecnico = ui->Tecnico->currentText();
     CaricaTecnici_Click();
     ui->Tecnico->setEditText(tecnico);
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_CalendarioInterventi::CompilaCalendario_Click()

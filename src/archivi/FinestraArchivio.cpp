@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/Griglia.h"
 
 #include <QCheckBox>
@@ -87,8 +88,7 @@ void FinestraArchivio::Form_Load()
 
 void FinestraArchivio::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        m_c.Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(m_c.Command1);
 }
 
 archivi::Filtri FinestraArchivio::filtri() const

@@ -12,6 +12,7 @@
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -239,8 +240,7 @@ void F_Cantieri::Form_Activate()
         Globali::ClienteDaCaricare = false;
         Globali::IndiceClienteDaAprire = 0;
     }
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 bool F_Cantieri::VerificaModificato()

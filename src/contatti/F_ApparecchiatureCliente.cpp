@@ -14,6 +14,7 @@
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 
 #include <QTimer>
@@ -198,7 +199,7 @@ void F_ApparecchiatureCliente::Form_Load()
 
 void F_ApparecchiatureCliente::Form_Activate()
 {
-    ui->StampaApparecchiatureCliente->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->StampaApparecchiatureCliente, true);
 }
 
 void F_ApparecchiatureCliente::Fine_Click()

@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 
 #include <QStyle>
 
@@ -72,8 +73,7 @@ void F_ElencoContatti::Form_Load()
 
 void F_ElencoContatti::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 contatti::FiltroElenco F_ElencoContatti::filtro() const

@@ -19,6 +19,7 @@
 #include "core/StampaRighe.h"
 #include "magazzino/Articoli.h"
 #include "core/ScritturaCliente.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
@@ -344,8 +345,7 @@ void F_ContrattiAssistenza::Form_Activate()
         Globali::ClienteDaCaricare = false;
         Globali::IndiceClienteDaAprire = 0;
     }
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->StampaContratto->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->StampaContratto);
 }
 
 void F_ContrattiAssistenza::Fine_Click()

@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 
 namespace ac = archiviocontratti;
@@ -54,8 +55,7 @@ void F_StampaScadenze::Form_Load()
 
 void F_StampaScadenze::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_StampaScadenze::CaricaCitta()

@@ -14,6 +14,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 
@@ -116,8 +117,7 @@ void F_StatisticheContratti::Form_Activate()
     // activation that follows the load has nothing new to show.
     if (!std::exchange(m_appenaCaricata, false))
         Aggiorna_Click();
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 ac::Filtri F_StatisticheContratti::filtri() const

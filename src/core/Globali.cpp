@@ -26,6 +26,7 @@ void azzera()
     NomeStampanteDocumenti.clear();
     StampanteDocumenti = Stampante{};
     StampanteDocumentiTrovata = false;
+    StampanteDocumentiDaCercare = false;
 
     IndiceInterventoDaAprire = 0;
     NumeroInterventoDaAprire = 0;

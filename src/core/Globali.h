@@ -52,6 +52,9 @@ inline qint32 AbilitaMagazzino = 0;
 inline QString NomeStampanteDocumenti;
 inline Stampante StampanteDocumenti;
 inline bool StampanteDocumentiTrovata = false;
+// The name is known but the installed printers were not asked yet (see
+// core::stampanteDocumenti()).
+inline bool StampanteDocumentiDaCercare = false;
 
 // Hand-over keys: the opener stores the Indice (0 = a new record), the target
 // reads it when it loads and sets it back to 0.

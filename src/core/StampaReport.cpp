@@ -3,6 +3,7 @@
 #include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 
 namespace Stampe {
@@ -18,7 +19,7 @@ void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &
     report.impostaFileDati(fileDati);
     report.impostaSelezione(richiesta.selezione);
     report.impostaParametro(richiesta.parametro, richiesta.valoreParametro);
-    report.impostaStampante(Globali::StampanteDocumentiTrovata ? Globali::StampanteDocumenti.nome : QString());
+    report.impostaStampante(core::stampanteDocumentiTrovata() ? core::stampanteDocumenti().nome : QString());
     report.impostaDestinazione(richiesta.destinazione, richiesta.filePdf);
     Archivio::riprovaSeBloccato([&] { report.stampa(); });
 }

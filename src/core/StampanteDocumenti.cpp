@@ -4,6 +4,9 @@
 #include "core/Globali.h"
 #include "platform/Stampanti.h"
 
+#include <QEvent>
+#include <QWidget>
+
 void LeggiStampanteDocumenti()
 {
     try {
@@ -19,6 +22,7 @@ void LeggiStampanteDocumenti()
 
 bool ImpostaStampanteDocumenti()
 {
+    Globali::StampanteDocumentiDaCercare = false;
     bool trovata = false;
     const auto installate = Stampanti::installate();
     for (const auto &s : installate) {
@@ -30,3 +34,84 @@ bool ImpostaStampanteDocumenti()
     }
     return trovata;
 }
+
+void PreparaStampanteDocumenti()
+{
+    LeggiStampanteDocumenti();
+    Globali::StampanteDocumentiDaCercare = true;
+}
+
+namespace core {
+
+namespace {
+
+void cercaSeServe()
+{
+    if (!Globali::StampanteDocumentiDaCercare)
+        return;
+    try {
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+    } catch (const std::exception &) {
+        Globali::StampanteDocumentiDaCercare = false;
+        Globali::StampanteDocumentiTrovata = false;
+    }
+}
+
+void scriviSuggerimento(QWidget *pulsante, bool ancheSenzaStampante)
+{
+    const Globali::Stampante &s = stampanteDocumenti();
+    if (ancheSenzaStampante || !s.nessuna())
+        pulsante->setToolTip(QStringLiteral("Stampa con ") + s.nome);
+}
+
+class SuggerimentoAlBisogno : public QObject {
+public:
+    SuggerimentoAlBisogno(QWidget *pulsante, bool ancheSenzaStampante)
+        : QObject(pulsante), m_anche(ancheSenzaStampante)
+    {
+        setObjectName(QStringLiteral("SuggerimentoStampa"));
+    }
+    void impostaAnche(bool anche) { m_anche = anche; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip)
+            scriviSuggerimento(static_cast<QWidget *>(o), m_anche);
+        return false;
+    }
+
+private:
+    bool m_anche;
+};
+
+} // namespace
+
+const Globali::Stampante &stampanteDocumenti()
+{
+    cercaSeServe();
+    return Globali::StampanteDocumenti;
+}
+
+bool stampanteDocumentiTrovata()
+{
+    cercaSeServe();
+    return Globali::StampanteDocumentiTrovata;
+}
+
+void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante)
+{
+    if (!Globali::StampanteDocumentiDaCercare) {
+        scriviSuggerimento(pulsante, ancheSenzaStampante);
+        return;
+    }
+    auto *filtro = pulsante->findChild<SuggerimentoAlBisogno *>(QStringLiteral("SuggerimentoStampa"),
+                                                                 Qt::FindDirectChildrenOnly);
+    if (filtro) {
+        filtro->impostaAnche(ancheSenzaStampante);
+        return;
+    }
+    pulsante->installEventFilter(new SuggerimentoAlBisogno(pulsante, ancheSenzaStampante));
+}
+
+} // namespace core

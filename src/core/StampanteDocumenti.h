@@ -1,10 +1,18 @@
 #pragma once
 // The documents printer: the printer named in the configuration (prnDocs), looked up
-// among the installed ones. Called in this order at start-up, when the settings
-// window closes and after a choice in F_SelezioneStampante:
+// among the installed ones. Called in this order when the settings window closes and
+// after a choice in F_SelezioneStampante:
 //
 //     LeggiStampanteDocumenti();
 //     Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+//
+// Start-up reads only the name (PreparaStampanteDocumenti): asking the print service
+// for its printers can take long with network printers, and most starts print nothing.
+// Whoever needs the printer reads it through core::stampanteDocumenti().
+
+#include "core/Globali.h"
+
+class QWidget;
 
 // Reads prnDocs of the first configuration row into Globali::NomeStampanteDocumenti.
 // No row, or an error other than a lock: the name keeps its value, silently.
@@ -15,3 +23,21 @@ void LeggiStampanteDocumenti();
 // same name, the last listed). Not found: StampanteDocumenti keeps what it held.
 // An error listing the printers goes to the caller.
 bool ImpostaStampanteDocumenti();
+
+// Reads the name now and leaves the look-up to the first use.
+void PreparaStampanteDocumenti();
+
+namespace core {
+
+// The documents printer and whether it was found, looking it up first if start-up
+// left that to the first use. A failed listing counts as not found.
+const Globali::Stampante &stampanteDocumenti();
+bool stampanteDocumentiTrovata();
+
+// "Stampa con <printer>" on a print button. Before the look-up it is set when the
+// tooltip is about to show, so opening a window does not ask the print service.
+// Without a documents printer the tooltip is left as it is, unless
+// ancheSenzaStampante (then it reads "Stampa con ").
+void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante = false);
+
+} // namespace core

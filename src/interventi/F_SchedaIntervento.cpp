@@ -12,6 +12,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Tecnici.h"
 #include "core/ScritturaCliente.h"
 #include "core/Variabili.h"
@@ -306,8 +307,7 @@ void F_SchedaIntervento::Form_Activate()
         Globali::ClienteDaCaricare = false;
         Globali::IndiceClienteDaAprire = 0;
     }
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_SchedaIntervento::Fine_Click()

@@ -11,6 +11,7 @@
 #include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/RigaArticolo.h"
 #include "platform/Dialoghi.h"
@@ -201,8 +202,7 @@ void F_DocumentoCaricoScarico::Form_Load()
 void F_DocumentoCaricoScarico::Form_Activate()
 {
     m_cliente->Form_Activate();
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_DocumentoCaricoScarico::chiusuraRichiesta()

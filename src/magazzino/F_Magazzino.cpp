@@ -11,6 +11,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
 #include "magazzino/SchedaArticolo.h"
@@ -33,11 +34,6 @@ const QColor ColoreEvidenziato = QColor(192, 192, 255);
 qint64 numeroChiave(const QString &testo)
 {
     return core::intero(testo);
-}
-
-void testoCombo(QComboBox *box, const QString &testo)
-{
-    box->setEditText(testo);
 }
 
 struct Proprietario {
@@ -185,9 +181,8 @@ void F_Magazzino::Form_Load()
 
 void F_Magazzino::Form_Activate()
 {
-    const QString suggerimento = QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome;
-    ui->StampaArticoli->setToolTip(suggerimento);
-    ui->StampaApparecchiatura->setToolTip(suggerimento);
+    core::suggerimentoStampa(ui->StampaArticoli, true);
+    core::suggerimentoStampa(ui->StampaApparecchiatura, true);
 }
 
 // ---- Value lists and filters --------------------------------------------------------

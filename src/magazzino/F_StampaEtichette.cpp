@@ -7,6 +7,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/SuperficieEtichette.h"
 #include "platform/Dialoghi.h"
@@ -93,8 +94,7 @@ void F_StampaEtichette::Form_Load()
 
 void F_StampaEtichette::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->StampaDiretta->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->StampaDiretta);
 }
 
 void F_StampaEtichette::Fine_Click() { Finestre::scarica(this); }
@@ -141,7 +141,7 @@ void F_StampaEtichette::Stampa_Click()
     std::unique_ptr<etichette::StampanteEtichette> stampante;
     if (suCarta)
         stampante = std::make_unique<etichette::StampanteEtichette>(
-            Globali::StampanteDocumentiTrovata ? Globali::StampanteDocumenti.nome : QString());
+            core::stampanteDocumentiTrovata() ? core::stampanteDocumenti().nome : QString());
     QScopedValueRollback<etichette::StampanteEtichette *> perLaCorsa(m_stampante, stampante.get());
     m_casuale = etichette::nuovaSorgente();
 

@@ -13,6 +13,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/RigaArticolo.h"
 #include "noleggi/PannelloVisite.h"
@@ -175,8 +176,7 @@ void F_NoleggioApparecchiature::Form_Load()
 void F_NoleggioApparecchiature::Form_Activate()
 {
     m_cliente->Form_Activate();
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_NoleggioApparecchiature::Fine_Click()

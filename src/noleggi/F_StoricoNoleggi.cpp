@@ -10,6 +10,7 @@
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 
 #include <QStyle>
 
@@ -52,8 +53,7 @@ void F_StoricoNoleggi::Form_Load()
 
 void F_StoricoNoleggi::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->StampaContratto->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->StampaContratto);
 }
 
 FiltriStorico F_StoricoNoleggi::filtri() const

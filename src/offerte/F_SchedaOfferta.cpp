@@ -13,6 +13,7 @@
 #include "core/ScritturaCliente.h"
 #include "core/StampaReport.h"
 #include "core/ControlliCampi.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -282,8 +283,7 @@ void F_SchedaOfferta::Form_Activate()
         Globali::IndiceClienteDaAprire = 0;
     }
     DimensionaGriglia_Click();
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command10->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command10);
 }
 
 bool F_SchedaOfferta::VerificaModificato()

@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
+#include "core/StampanteDocumenti.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "platform/Griglia.h"
 
@@ -55,8 +56,7 @@ void F_StoricoOfferte::Form_Load()
 
 void F_StoricoOfferte::Form_Activate()
 {
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 FiltroStorico F_StoricoOfferte::filtro() const

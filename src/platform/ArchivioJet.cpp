@@ -35,7 +35,7 @@ struct ArchivioJet::Dati {
     MdbHandle *mdb = nullptr;
 };
 
-ArchivioJet::ArchivioJet(int lunghezzaMassima) : d(std::make_unique<Dati>()), m_lunghezzaMassima(lunghezzaMassima) {}
+ArchivioJet::ArchivioJet(int lunghezzaMassima) : m_lunghezzaMassima(lunghezzaMassima), d(std::make_unique<Dati>()) {}
 
 ArchivioJet::~ArchivioJet() { chiudi(); }
 

@@ -1113,7 +1113,7 @@ QString Database::controlloIntegrita(const QString &file)
     return esito;
 }
 
-QString Database::controlloRapido(const QString &file)
+QString Database::controlloIntestazione(const QString &file)
 {
     const QFileInfo fi(file);
     if (!fi.isFile())
@@ -1139,19 +1139,7 @@ QString Database::controlloRapido(const QString &file)
     const quint64 pagine = numero(28, 4);
     if (numero(24, 4) == numero(92, 4) && pagine > 0 && quint64(fi.size()) < pagine * pagina)
         return QStringLiteral("il file è troncato (%1 byte invece di %2)").arg(fi.size()).arg(pagine * pagina);
-    sqlite3 *h = nullptr;
-    int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    QString esito;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(h, 2000);
-        rc = sqlite3_exec(h, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
-        // Another workstation writing now does not make the file damaged.
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-            esito = QString::fromUtf8(sqlite3_errmsg(h));
-    } else
-        esito = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(h);
-    return esito;
+    return {};
 }
 
 bool sincronizza(const QString &file)

@@ -289,9 +289,10 @@ public:
     // The same for a file, read by a connection of its own; a file that is not a
     // database gives the engine's reason. Never writes to the file.
     static QString controlloIntegrita(const QString &file);
-    // A check cheap enough for every start: an empty file, a file the engine does
-    // not take for a database, one shorter than its own header says. "" when none.
-    static QString controlloRapido(const QString &file);
+    // A check cheap enough for every start, from the file's size and header alone: an
+    // empty file, one that is not a database, one shorter than its own header says.
+    // "" when none. Opening the file then finds a damaged schema.
+    static QString controlloIntestazione(const QString &file);
 
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }

@@ -14,6 +14,7 @@
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
@@ -335,8 +336,7 @@ void F_NuovaRiparazione::Form_Activate()
         Globali::ClienteDaCaricare = false;
         Globali::IndiceClienteDaAprire = 0;
     }
-    if (!Globali::StampanteDocumenti.nessuna())
-        ui->Command1->setToolTip(QStringLiteral("Stampa con ") + Globali::StampanteDocumenti.nome);
+    core::suggerimentoStampa(ui->Command1);
 }
 
 void F_NuovaRiparazione::Fine_Click()

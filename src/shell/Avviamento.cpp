@@ -140,7 +140,18 @@ StatoArchivio ControlloArchivio(const QString &percorso)
     if (!fi.exists())
         return {};
     const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
-    if (const QString difetto = db::Database::controlloRapido(percorso); !difetto.isEmpty())
+    QString difetto = db::Database::controlloIntestazione(percorso);
+    if (difetto.isEmpty()) {
+        // The program's own connection reads the schema once: a second connection
+        // only to check it would double the cost of every start.
+        try {
+            Archivio::riprovaSeBloccato([&] { db::Database::istanza().apri(percorso); });
+        } catch (const db::DbError &e) {
+            if (e.numero() == db::FormatoNonRiconosciuto)
+                difetto = e.descrizione();
+        }
+    }
+    if (!difetto.isEmpty())
         return {true, QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
                                      "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
                                      "l'ultimo backup integro (ad esempio dalla cartella %3).")

@@ -93,6 +93,9 @@ void Avvio::collega()
 
 Avvio::Avvio(QWidget *parent) : Finestra(parent), ui(std::make_unique<Ui::Avvio>())
 {
+    // Styled before the controls exist: each is then styled once as it is made, not
+    // all over again when the sheet arrives.
+    applicaFoglioDiStile();
     ui->setupUi(this);
     creaMenu();
     applicaAspetto();
@@ -176,9 +179,8 @@ void Avvio::creaMenu()
     ui->Client->setFixedSize(Aspetto::pixel(11880), Aspetto::pixel(7515));
 }
 
-void Avvio::applicaAspetto()
+void Avvio::applicaFoglioDiStile()
 {
-    ui->Client->setObjectName(QStringLiteral("Client"));
     setStyleSheet(QStringLiteral(
         "#Client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f3b5c, stop:1 #0f2238); }"
         "#Client QPushButton { font: bold 10pt 'Arial'; color: #12304f; border: 1px solid #7a9cc0; border-radius: 5px;"
@@ -194,7 +196,13 @@ void Avvio::applicaAspetto()
         "#Client QLineEdit#Text1 { background: #808080; color: white; font: bold 9pt 'Arial'; border: none; }"
         "#Client QLineEdit#ErroreAvvio { background: #ff8080; font: bold 9pt 'Arial'; }"
         "#Client QLabel#Rivenditore { color: #ffffff; font: bold 10pt 'Arial'; }"
-        "#Client QFrame#ContrattiF { background: transparent; border: none; }"));
+        "#Client QFrame#ContrattiF { background: transparent; border: none; }"
+        "#Client QLabel#TitoloSfondo { color: #ffffff; font: bold 22pt 'Arial'; background: transparent; }"
+        "#Client QTableView#Griglia { background: #c0c0ff; gridline-color: #9090c0; }"));
+}
+
+void Avvio::applicaAspetto()
+{
     // The small search buttons carry a magnifier.
     QPixmap lente(20, 20);
     lente.fill(Qt::transparent);
@@ -214,9 +222,7 @@ void Avvio::applicaAspetto()
     auto *titolo = new QLabel(QStringLiteral("Brevanto"), ui->Client);
     titolo->setObjectName(QStringLiteral("TitoloSfondo"));
     titolo->setGeometry(Aspetto::pixel(270), Aspetto::pixel(90), Aspetto::pixel(3300), Aspetto::pixel(480));
-    titolo->setStyleSheet(QStringLiteral("color: #ffffff; font: bold 22pt 'Arial'; background: transparent;"));
     titolo->lower();
-    ui->Griglia->setStyleSheet(QStringLiteral("QTableView { background: #c0c0ff; gridline-color: #9090c0; }"));
     ui->Text1->setCursorPosition(0);
 }
 
@@ -341,11 +347,8 @@ void Avvio::Form_Load()
         avvisatoRegistrazione = true;
         Dialoghi::messaggio(r, Dialoghi::Icona::Critico);
     }
-    // 15: documents printer.
-    passo([] {
-        LeggiStampanteDocumenti();
-        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
-    });
+    // 15: documents printer (its name; the print service is asked on first use).
+    passo([] { PreparaStampanteDocumenti(); });
     // 16-19: automatic backup, expired contracts, warehouse.
     if (passo([this] { ControllaSalvataggioAutomatico(); }) == Esito::Fine)
         return;

@@ -70,6 +70,7 @@ private:
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();
+    void applicaFoglioDiStile();
     void applicaAspetto();
 
     std::unique_ptr<Ui::Avvio> ui;

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -122,6 +123,61 @@ private slots:
         Globali::NomeStampanteDocumenti = QStringLiteral("Epson Nuova");
         QVERIFY(!ImpostaStampanteDocumenti());
         QCOMPARE(Globali::StampanteDocumenti.nome, QStringLiteral("HP Ufficio"));
+    }
+
+    // After the start only the name is known: a print button's tooltip asks the print
+    // service when it is about to show, once; a failed listing is "not found".
+    void cercataAlPrimoUso_data()
+    {
+        QTest::addColumn<QStringList>("installate");
+        QTest::addColumn<bool>("guasto");
+        QTest::addColumn<bool>("anche");          // the tooltip also without a printer
+        QTest::addColumn<QString>("suggerimento");
+        QTest::addColumn<bool>("trovata");
+        const QStringList ufficio = {"Magazzino", "HP Ufficio"};
+        QTest::newRow("installata") << ufficio << false << false << "Stampa con HP Ufficio" << true;
+        QTest::newRow("non installata") << QStringList{"Magazzino"} << false << false << "Stampa" << false;
+        QTest::newRow("non installata, suggerimento sempre") << QStringList{"Magazzino"} << false << true
+                                                             << "Stampa con " << false;
+        QTest::newRow("elenco non leggibile") << ufficio << true << false << "Stampa" << false;
+    }
+    void cercataAlPrimoUso()
+    {
+        QFETCH(QStringList, installate);
+        QFETCH(bool, guasto);
+        QFETCH(bool, anche);
+        QFETCH(QString, suggerimento);
+        QFETCH(bool, trovata);
+        Ambiente amb;
+        Globali::StampanteDocumenti = {};
+        configurazione(amb.db(), QStringLiteral("HP Ufficio"));
+        int richieste = 0;
+        Stampanti::impostaElenco([&] {
+            ++richieste;
+            if (guasto)
+                throw std::runtime_error("servizio di stampa non raggiungibile");
+            Elenco e;
+            for (const QString &n : installate)
+                e.append({n, {}, {}});
+            return e;
+        });
+        PreparaStampanteDocumenti();
+        QCOMPARE(Globali::NomeStampanteDocumenti, QStringLiteral("HP Ufficio"));
+
+        QPushButton pulsante;
+        pulsante.setToolTip(QStringLiteral("Stampa"));
+        core::suggerimentoStampa(&pulsante, anche);
+        core::suggerimentoStampa(&pulsante, anche);   // the window activated twice
+        QCOMPARE(richieste, 0);
+        QCOMPARE(pulsante.toolTip(), QStringLiteral("Stampa"));
+
+        QHelpEvent evento(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QCoreApplication::sendEvent(&pulsante, &evento);
+        QCOMPARE(pulsante.toolTip(), suggerimento);
+        QCOMPARE(core::stampanteDocumentiTrovata(), trovata);
+        QCoreApplication::sendEvent(&pulsante, &evento);
+        QCOMPARE(richieste, 1);
+        QCOMPARE(pulsante.toolTip(), suggerimento);
     }
 
     void lettura_data()

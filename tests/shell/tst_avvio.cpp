@@ -9,9 +9,11 @@
 #include "core/Password.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
+#include "core/StampanteDocumenti.h"
 #include "platform/FileIni.h"
 #include "platform/UtentiCollegati.h"
 #include "platform/Griglia.h"
+#include "platform/Stampanti.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
 #include "shell/Manutenzione.h"
@@ -327,6 +329,27 @@ private slots:
         QCOMPARE(g->rows(), 4);
     }
 
+    // The start reads the documents printer's name but leaves asking the print service
+    // (slow with network printers) to the first print.
+    void stampanteCercataAlPrimoUso()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().esegui(QStringLiteral("UPDATE Configurazioni SET prnDocs = 'Ufficio'"));
+        int richieste = 0;
+        const auto prima = Stampanti::impostaElenco([&richieste] {
+            ++richieste;
+            return QList<Stampanti::Stampante>{{QStringLiteral("Ufficio"), {}, QStringLiteral("lpt1")}};
+        });
+        QVERIFY(avvia());
+        QCOMPARE(Globali::NomeStampanteDocumenti, QStringLiteral("Ufficio"));
+        QCOMPARE(richieste, 0);
+        QVERIFY(core::stampanteDocumentiTrovata());
+        QCOMPARE(core::stampanteDocumenti().porta, QStringLiteral("lpt1"));
+        QCOMPARE(richieste, 1);
+        Stampanti::impostaElenco(prima);
+    }
+
     void grigliaDelGiornoAttendeScritturaDiUnAltraPostazione()
     {
         Ambiente amb;
@@ -424,6 +447,7 @@ private slots:
         QTest::newRow("testo") << "testo" << false;
         QTest::newRow("byte a caso") << "casuali" << false;
         QTest::newRow("troncato") << "troncato" << false;
+        QTest::newRow("intestazione integra, schema rovinato") << "schema" << false;
         QTest::newRow("vuoto") << "vuoto" << false;
         QTest::newRow("testo in rete") << "testo" << true;
     }
@@ -455,6 +479,10 @@ private slots:
             QRandomGenerator g(7);
             for (auto &c : contenuto)
                 c = char(g.bounded(256));
+        } else if (guasto == QLatin1String("schema")) {
+            QRandomGenerator g(11);
+            for (int i = 100; i < 4096 && i < contenuto.size(); ++i)
+                contenuto[i] = char(g.bounded(256));
         } else if (guasto == QLatin1String("troncato"))
             contenuto = contenuto.left(contenuto.size() / 3);
         else
