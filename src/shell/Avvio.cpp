@@ -517,9 +517,11 @@ void Avvio::resizeEvent(QResizeEvent *e)
 void Avvio::CaricaDate_Click()
 {
     const int anno = QDate::currentDate().year();
+    QStringList anni;
+    for (int a = anno - 1; a <= anno + 3; ++a)
+        anni << QString::number(a);
     ui->anno->clear();
-    for (int a = anno + 3; a >= anno - 1; --a)
-        ui->anno->insertItem(0, QString::number(a));
+    ui->anno->addItems(anni);
     ui->Mese->clear();
     ui->Mese->addItems(NomiMesi);
     ui->oggi->setText(QString::number(QDate::currentDate().day()));
