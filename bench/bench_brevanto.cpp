@@ -97,6 +97,9 @@ void riga(const char *voce, double programma, double base, const QString &nota =
 // ones must not write anything.
 void avvio(const QString &cartella, const QString &file)
 {
+    // A start takes milliseconds: the best of many, so that the machine's noise
+    // does not decide the ratio.
+    const int Giri = 25;
     static bool collegato = false;
     if (!collegato) {
         Avviamento::LeggiFormatiDiSistema = [] {
@@ -129,7 +132,7 @@ void avvio(const QString &cartella, const QString &file)
         }
         sqlite3_finalize(st);
         sqlite3_close_v2(h);
-    }, 5);
+    }, Giri);
     // Closing the window between starts is not part of a start.
     auto chiudi = [] {
         Finestre::scarica<Avvio>();
@@ -140,11 +143,11 @@ void avvio(const QString &cartella, const QString &file)
     chiudi();
     const int prima = s_sincronizzazioni;
     double programma = 1e18;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < Giri; ++i) {
         programma = std::min(programma, tempo([] { Finestre::mostra<Avvio>(); }, 1));
         chiudi();
     }
-    const int sincronizzazioni = (s_sincronizzazioni - prima) / 5;
+    const int sincronizzazioni = (s_sincronizzazioni - prima) / Giri;
     riga("start-up to the main window", programma, base,
          QStringLiteral("%1 calls today; %2 fsync per start").arg(righe).arg(sincronizzazioni));
 }

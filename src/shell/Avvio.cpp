@@ -26,8 +26,13 @@
 #include "shell/PannelloManutenzione.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QHash>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -93,12 +98,10 @@ void Avvio::collega()
 
 Avvio::Avvio(QWidget *parent) : Finestra(parent), ui(std::make_unique<Ui::Avvio>())
 {
-    // Styled before the controls exist: each is then styled once as it is made, not
-    // all over again when the sheet arrives.
-    applicaFoglioDiStile();
     ui->setupUi(this);
     creaMenu();
     applicaAspetto();
+    applicaStile();
 
     Eventi::click(ui->oggi, this, &Avvio::oggi_Click);
     Eventi::click(ui->prec, this, &Avvio::prec_Click);
@@ -179,26 +182,161 @@ void Avvio::creaMenu()
     ui->Client->setFixedSize(Aspetto::pixel(11880), Aspetto::pixel(7515));
 }
 
-void Avvio::applicaFoglioDiStile()
+namespace {
+
+// The main window's look, drawn by hand: a style sheet on a window this full of
+// controls costs more than opening the database and reading the day together, at
+// every start.
+struct TintaPulsante {
+    QColor alto, basso, altoSopra, bassoSopra, bordo, testo;
+    qreal raggio = 5;
+};
+
+QLinearGradient sfumatura(const QRectF &r, const QColor &alto, const QColor &basso)
 {
-    setStyleSheet(QStringLiteral(
-        "#Client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f3b5c, stop:1 #0f2238); }"
-        "#Client QPushButton { font: bold 10pt 'Arial'; color: #12304f; border: 1px solid #7a9cc0; border-radius: 5px;"
-        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #cfe0f2); padding: 2px 8px; text-align: center; }"
-        "#Client QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #a9c8ea); }"
-        "#Client QPushButton#fine { color: #ffffff; background: #a8322d; border-color: #6e1d1a; }"
-        "#Client QPushButton#Command8 { background: #80ff80; font: bold 9pt 'Arial'; padding: 0px; }"
-        "#Client QPushButton#oggi { background: #ffffaa; font: bold 9pt 'Arial'; padding: 0; }"
-        "#Client QPushButton#prec, #Client QPushButton#succ { background: #d0d0d0; padding: 0; }"
-        "#Client QPushButton#Command4, #Client QPushButton#CercaCantieri, #Client QPushButton#CercaOfferte,"
-        "#Client QPushButton#CercaNoleggi { padding: 0; border-radius: 3px; }"
-        "#Client QComboBox { background: #ffffaa; font: bold 9pt 'Arial'; }"
-        "#Client QLineEdit#Text1 { background: #808080; color: white; font: bold 9pt 'Arial'; border: none; }"
-        "#Client QLineEdit#ErroreAvvio { background: #ff8080; font: bold 9pt 'Arial'; }"
-        "#Client QLabel#Rivenditore { color: #ffffff; font: bold 10pt 'Arial'; }"
-        "#Client QFrame#ContrattiF { background: transparent; border: none; }"
-        "#Client QLabel#TitoloSfondo { color: #ffffff; font: bold 22pt 'Arial'; background: transparent; }"
-        "#Client QTableView#Griglia { background: #c0c0ff; gridline-color: #9090c0; }"));
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, alto);
+    g.setColorAt(1, basso);
+    return g;
+}
+
+class PittoreAvvio : public QObject {
+public:
+    explicit PittoreAvvio(QObject *padre) : QObject(padre) {}
+
+    void pulsante(QPushButton *b, const TintaPulsante &t, int punti)
+    {
+        m_tinte.insert(b, t);
+        QFont f(QStringLiteral("Arial"), punti, QFont::Bold);
+        b->setFont(f);
+        b->setAttribute(Qt::WA_Hover);
+        b->installEventFilter(this);
+    }
+    void sfondo(QWidget *w)
+    {
+        m_sfondo = w;
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        if (o == m_sfondo) {
+            QPainter p(m_sfondo);
+            const QRectF r = m_sfondo->rect();
+            p.fillRect(r, sfumatura(r, QColor(0x1f, 0x3b, 0x5c), QColor(0x0f, 0x22, 0x38)));
+            return false;
+        }
+        auto *b = qobject_cast<QPushButton *>(o);
+        const auto t = m_tinte.constFind(b);
+        if (!b || t == m_tinte.cend())
+            return false;
+        QPainter p(b);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(b->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool sopra = b->underMouse() && b->isEnabled();
+        p.setPen(QPen(t->bordo, 1));
+        p.setBrush(sfumatura(r, sopra ? t->altoSopra : t->alto, sopra ? t->bassoSopra : t->basso));
+        p.drawRoundedRect(r, t->raggio, t->raggio);
+        if (!b->icon().isNull()) {
+            const QSize lato = b->iconSize();
+            const QPixmap pm = b->icon().pixmap(lato, b->isEnabled() ? QIcon::Normal : QIcon::Disabled);
+            const QSizeF d = pm.deviceIndependentSize();
+            p.drawPixmap(QPointF((b->width() - d.width()) / 2, (b->height() - d.height()) / 2), pm);
+        }
+        if (!b->text().isEmpty()) {
+            p.setPen(t->testo);
+            p.setFont(b->font());
+            p.drawText(b->rect(), Qt::AlignCenter | Qt::TextShowMnemonic, b->text());
+        }
+        return true;
+    }
+
+private:
+    QWidget *m_sfondo = nullptr;
+    QHash<QPushButton *, TintaPulsante> m_tinte;
+};
+
+// The grid's lines and frame in its own blue: neither has a palette role of its own.
+class LineeGriglia : public QProxyStyle {
+public:
+    explicit LineeGriglia(QObject *padre) { setParent(padre); }
+    int styleHint(StyleHint hint, const QStyleOption *o, const QWidget *w, QStyleHintReturn *r) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return int(QColor(0x90, 0x90, 0xc0).rgba());
+        return QProxyStyle::styleHint(hint, o, w, r);
+    }
+    void drawControl(ControlElement e, const QStyleOption *o, QPainter *p, const QWidget *w) const override
+    {
+        if (const auto *cornice = qstyleoption_cast<const QStyleOptionFrame *>(o); e == CE_ShapedFrame && cornice) {
+            QStyleOptionFrame blu = *cornice;
+            blu.palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xff));
+            QProxyStyle::drawControl(e, &blu, p, w);
+            return;
+        }
+        QProxyStyle::drawControl(e, o, p, w);
+    }
+};
+
+void colora(QWidget *w, QPalette::ColorRole ruolo, const QColor &colore)
+{
+    QPalette pal = w->palette();
+    pal.setColor(ruolo, colore);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+void Avvio::applicaStile()
+{
+    auto *pittore = new PittoreAvvio(this);
+    pittore->sfondo(ui->Client);
+    const QColor testo(0x12, 0x30, 0x4f);
+    const QColor bordo(0x7a, 0x9c, 0xc0);
+    const TintaPulsante normale{Qt::white, QColor(0xcf, 0xe0, 0xf2), Qt::white, QColor(0xa9, 0xc8, 0xea), bordo, testo};
+    const auto tinta = [&](const QColor &c, const QColor &b = QColor(0x7a, 0x9c, 0xc0), const QColor &scritta = QColor(0x12, 0x30, 0x4f)) {
+        return TintaPulsante{c, c, c, c, b, scritta};
+    };
+    const auto pulsanti = ui->Client->findChildren<QPushButton *>();
+    for (QPushButton *b : pulsanti)
+        pittore->pulsante(b, normale, 10);
+    pittore->pulsante(ui->fine, tinta(QColor(0xa8, 0x32, 0x2d), QColor(0x6e, 0x1d, 0x1a), Qt::white), 10);
+    pittore->pulsante(ui->Command8, tinta(QColor(0x80, 0xff, 0x80)), 9);
+    pittore->pulsante(ui->oggi, tinta(QColor(0xff, 0xff, 0xaa)), 9);
+    pittore->pulsante(ui->prec, tinta(QColor(0xd0, 0xd0, 0xd0)), 10);
+    pittore->pulsante(ui->succ, tinta(QColor(0xd0, 0xd0, 0xd0)), 10);
+    TintaPulsante piccolo = normale;
+    piccolo.raggio = 3;
+    for (QPushButton *b : {ui->Command4, ui->CercaCantieri, ui->CercaOfferte, ui->CercaNoleggi})
+        pittore->pulsante(b, piccolo, 10);
+
+    const QFont grassetto9(QStringLiteral("Arial"), 9, QFont::Bold);
+    for (QComboBox *c : {ui->Mese, ui->anno}) {
+        c->setFont(grassetto9);
+        QPalette pal = c->palette();
+        for (auto ruolo : {QPalette::Base, QPalette::Button, QPalette::Window})
+            pal.setColor(ruolo, QColor(0xff, 0xff, 0xaa));
+        c->setPalette(pal);
+    }
+    // The two message bars keep their size and cut a long text, as they always did:
+    // a font sized in pixels is not shrunk to fit.
+    QFont barra = grassetto9;
+    barra.setPixelSize(qRound(9 * ui->Text1->logicalDpiY() / 72.0));
+    ui->Text1->setFont(barra);
+    ui->Text1->setFrame(false);
+    colora(ui->Text1, QPalette::Base, QColor(0x80, 0x80, 0x80));
+    colora(ui->Text1, QPalette::Text, Qt::white);
+    ui->ErroreAvvio->setFont(barra);
+    colora(ui->ErroreAvvio, QPalette::Base, QColor(0xff, 0x80, 0x80));
+    ui->Rivenditore->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    colora(ui->Rivenditore, QPalette::WindowText, Qt::white);
+    ui->ContrattiF->setFrameShape(QFrame::NoFrame);
+    ui->ContrattiF->setAutoFillBackground(false);
+    colora(ui->Griglia, QPalette::Base, QColor(0xc0, 0xc0, 0xff));
+    ui->Griglia->setStyle(new LineeGriglia(this));
 }
 
 void Avvio::applicaAspetto()
@@ -222,6 +360,8 @@ void Avvio::applicaAspetto()
     auto *titolo = new QLabel(QStringLiteral("Brevanto"), ui->Client);
     titolo->setObjectName(QStringLiteral("TitoloSfondo"));
     titolo->setGeometry(Aspetto::pixel(270), Aspetto::pixel(90), Aspetto::pixel(3300), Aspetto::pixel(480));
+    titolo->setFont(QFont(QStringLiteral("Arial"), 22, QFont::Bold));
+    colora(titolo, QPalette::WindowText, Qt::white);
     titolo->lower();
     ui->Text1->setCursorPosition(0);
 }
@@ -293,6 +433,7 @@ void Avvio::Form_Load()
     Globali::PercorsoArchivio = percorso.percorso;
     if (percorso.errore == db::PercorsoNonValido) {
         ui->ErroreAvvio->setText(Avviamento::testoErroreAccesso(percorso.errore));
+        ui->ErroreAvvio->setCursorPosition(0);
         ui->ErroreAvvio->setVisible(true);
     }
     static bool avvisatoRipiego = false;

@@ -70,7 +70,7 @@ private:
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();
-    void applicaFoglioDiStile();
+    void applicaStile();
     void applicaAspetto();
 
     std::unique_ptr<Ui::Avvio> ui;

@@ -329,6 +329,31 @@ private slots:
         QCOMPARE(g->rows(), 4);
     }
 
+    // The main window's colours: blue background, light buttons, the red "FINE", the
+    // yellow date boxes, the lilac day grid with its blue lines.
+    void aspetto()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        const QImage img = a->grab().toImage();
+        const auto colore = [&](const char *nome, QPoint punto) {
+            auto *w = a->findChild<QWidget *>(QLatin1String(nome));
+            return img.pixelColor(w->mapTo(a, punto));
+        };
+        const auto vicino = [](const QColor &c, const QColor &atteso) {
+            return qAbs(c.red() - atteso.red()) <= 6 && qAbs(c.green() - atteso.green()) <= 6 && qAbs(c.blue() - atteso.blue()) <= 6;
+        };
+        auto *griglia = a->findChild<QWidget *>(QStringLiteral("Griglia"));
+        QVERIFY(vicino(colore("Client", QPoint(3, 3)), QColor(0x1f, 0x3b, 0x5c)));
+        QVERIFY(vicino(colore("fine", QPoint(4, 12)), QColor(0xa8, 0x32, 0x2d)));
+        QVERIFY(vicino(colore("oggi", QPoint(3, 10)), QColor(0xff, 0xff, 0xaa)));
+        QVERIFY(vicino(colore("Command3", QPoint(8, 3)), Qt::white));
+        QVERIFY(vicino(colore("Griglia", QPoint(griglia->width() / 2, griglia->height() - 8)), QColor(0xc0, 0xc0, 0xff)));
+        QVERIFY(vicino(colore("Griglia", QPoint(griglia->width() - 1, griglia->height() / 2)), QColor(148, 148, 197)));
+    }
+
     // The start reads the documents printer's name but leaves asking the print service
     // (slow with network printers) to the first print.
     void stampanteCercataAlPrimoUso()
