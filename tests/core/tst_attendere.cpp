@@ -75,6 +75,8 @@ private slots:
 
     void avviso()
     {
+        QElapsedTimer t;
+        t.start();
         Attendere::mostra();
         Attendere *a = Attendere::istanza();
         QVERIFY(a && a->isVisible());
@@ -84,8 +86,6 @@ private slots:
         QCOMPARE(Attendere::istanza(), a);
         QCOMPARE(conta.volte, 1);
         // Left alone, it closes itself after its 500 ms.
-        QElapsedTimer t;
-        t.start();
         QTRY_VERIFY_WITH_TIMEOUT(!Attendere::visibile(), 3000);
         QVERIFY(t.elapsed() >= Attendere::DurataMinimaMs - 50);
     }
@@ -104,6 +104,8 @@ private slots:
         const qint64 cpuPrima = tempoCpuMs();
         QElapsedTimer orologio;
         orologio.start();
+        altra.write("VIA\n");                      // its 1.5 s start now, after the clock
+        altra.waitForBytesWritten(5000);
         const int scritte = riprovaSeBloccato([&] {
             ++tentativi;
             return db.esegui(QStringLiteral("INSERT INTO TabellaContatti (RagSociale) VALUES (?)"),
@@ -115,7 +117,7 @@ private slots:
 
         QCOMPARE(scritte, 1);
         QVERIFY(tentativi > 1);
-        QVERIFY(durata >= 1000);
+        QVERIFY(durata >= 1500);
         QCOMPARE(conta.volte, 1);
         QVERIFY(!Attendere::visibile());           // up for more than 500 ms: gone with the work
         QVERIFY2(cpu * 4 < durata, "l'attesa consuma il processore");
@@ -143,10 +145,15 @@ private slots:
     void bloccoBreve()
     {
         PassoBloccato passo{3};
+        QElapsedTimer t;
+        t.start();
         QCOMPARE(riprovaSeBloccato(passo), 42);
+        const bool breve = t.elapsed() < Attendere::DurataMinimaMs;
         QCOMPARE(passo.chiamate, 4);
         QCOMPARE(conta.volte, 1);                  // three locks in a row, one notice
-        QVERIFY(Attendere::visibile());
+        // A machine so loaded that three short pauses took 500 ms has nothing left to show.
+        if (breve)
+            QVERIFY(Attendere::visibile());
         QTRY_VERIFY_WITH_TIMEOUT(!Attendere::visibile(), 2000);
     }
 

@@ -2,7 +2,9 @@
 //   helper_blocco <database> <ms> [immediate|exclusive]
 // immediate: other workstations still read but cannot write;
 // exclusive (default): they can neither read nor write.
-// Prints "BLOCCO PRESO" once it holds the lock and "BLOCCO RILASCIATO" after.
+// Prints "BLOCCO PRESO" once it holds the lock, then starts counting the <ms> when
+// a line (or the end) arrives on its standard input, so that the caller knows the
+// hold lasts at least that long from the moment it writes; "BLOCCO RILASCIATO" after.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     }
     std::printf("BLOCCO PRESO\n");
     std::fflush(stdout);
+    char riga[16];
+    (void)std::fgets(riga, sizeof riga, stdin);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
