@@ -1,6 +1,7 @@
 // The archives and the calendar on 100,000 service calls with 150,000 technician rows:
 // list and totals refresh, list print lines, month counts and day list, each as a ratio
 // to the bare SQL reading the same rows in the same run.
+#include "Banco.h"
 #include "archivi/Archivi.h"
 #include "archivi/Calendario.h"
 #include "core/StampaRighe.h"
@@ -16,17 +17,7 @@
 
 namespace {
 
-double ms(const std::function<void()> &passo, int giri = 3)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < giri; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
+double ms(const std::function<void()> &passo, int giri = 3) { return banco::misura(passo, giri); }
 
 void riga(const char *cosa, double nostro, double nudo)
 {

@@ -1,6 +1,7 @@
 // The contract archive on 100,000 contracts: the list refresh as the window makes it
 // (rows, amounts, state colours of "Dal" and "Al", the three totals) and the list print
 // lines, each as a ratio to the bare SELECT of the same rows in the same run.
+#include "Banco.h"
 #include "contratti/ArchivioContratti.h"
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
@@ -17,17 +18,7 @@ namespace ac = archiviocontratti;
 
 namespace {
 
-double ms(const std::function<void()> &passo, int giri = 3)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < giri; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
+double ms(const std::function<void()> &passo, int giri = 3) { return banco::misura(passo, giri); }
 
 void riga(const char *cosa, double nostro, double nudo)
 {

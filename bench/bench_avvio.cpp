@@ -1,5 +1,6 @@
 // Start-up time of the main window on a database with 100,000 service calls.
 // With a file name as argument, also saves a picture of the main window there.
+#include "Banco.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
@@ -17,12 +18,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva cartella;
+    const QString archivio = cartella.archivio;
     auto &d = db::Database::istanza();
     d.esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
     d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi s.r.l.', '')"));

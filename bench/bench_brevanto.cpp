@@ -3,6 +3,7 @@
 // Run by hand:  build/bench/bench_brevanto [10000 100000 1000000]
 // The databases are generated once with bulk SQL and kept under
 // /tmp/brevanto_bench (delete the folder to rebuild them).
+#include "Banco.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
@@ -51,17 +52,7 @@ namespace {
 qint64 heap() { return qint64(mallinfo2().uordblks); }
 
 // Best of a few runs, in milliseconds.
-double tempo(const std::function<void()> &lavoro, int giri = 3)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < giri; ++i) {
-        QElapsedTimer t;
-        t.start();
-        lavoro();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
+double tempo(const std::function<void()> &lavoro, int giri = 3) { return banco::misura(lavoro, giri); }
 
 // The bare engine: prepare, step, read every column as the program would, finalise.
 // Returns the raw bytes of the values read.

@@ -1,6 +1,7 @@
 // The stock documents on 100,000 documents with 500,000 rows: the next number, a step of
 // the arrows and the load of a document with its rows, each against the bare SQL of the
 // same rows in the same run.  Run by hand: build/bench/bench_documenti
+#include "Banco.h"
 #include "core/Percorsi.h"
 #include "magazzino/DocumentoMagazzino.h"
 #include "platform/Database.h"
@@ -18,17 +19,7 @@
 namespace {
 
 // Best of many runs, in microseconds.
-double misura(const std::function<void()> &passo, int giri = 200)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < giri; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e3);
-    }
-    return migliore;
-}
+double misura(const std::function<void()> &passo) { return banco::misura(passo, 200) * 1000; }
 
 // Prepare, bind, step to the end reading every column, finalise.
 void nudo(sqlite3 *h, const char *sql, const QList<QVariant> &valori)
@@ -62,11 +53,8 @@ void riga(const char *voce, double programma, double base)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva cartella;
+    const QString archivio = cartella.archivio;
     auto &d = db::Database::istanza();
     // 100,000 headers over 2016-2025, two types, numbered per type and year; 5 rows each.
     d.eseguiScript(QStringLiteral(

@@ -1,5 +1,6 @@
 // Export of 10,000 service calls of one customer (in an archive of 30,000) to the
 // spreadsheet and to text, each against the bare SQL read of the same rows.
+#include "Banco.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "export/EsportaDocumenti.h"
@@ -16,29 +17,16 @@
 
 namespace {
 
-double misura(const std::function<void()> &passo)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
+double misura(const std::function<void()> &passo) { return banco::misura(passo, 3); }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
+    banco::CartellaDiProva cartella;
+    // The export's templates come from the build's program folder.
     Globali::PercorsoProgramma = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
     auto &d = db::Database::istanza();
     {
         db::Transazione t(d);
@@ -65,12 +53,12 @@ int main(int argc, char *argv[])
     const QString modello = Percorsi::nelProgramma(esporta::NomeModello);
     const double foglio = misura([&] {
         const auto docs = esporta::documenti(d, s);
-        if (!esporta::esportaFoglio(docs, esporta::Intervento, modello, cartella.filePath("Rossi Mario.xlsx")).riuscito)
+        if (!esporta::esportaFoglio(docs, esporta::Intervento, modello, cartella.cartella.filePath("Rossi Mario.xlsx")).riuscito)
             std::fprintf(stderr, "spreadsheet export failed\n");
     });
     const double testo = misura([&] {
         const auto docs = esporta::documenti(d, s);
-        if (!esporta::esportaTesto(docs, esporta::Intervento, cartella.filePath("Rossi Mario.txt")).riuscito)
+        if (!esporta::esportaTesto(docs, esporta::Intervento, cartella.cartella.filePath("Rossi Mario.txt")).riuscito)
             std::fprintf(stderr, "text export failed\n");
     });
     std::printf("rows %d\nbare SQL      %8.1f ms\nspreadsheet   %8.1f ms  (x%.1f)\ntext          %8.1f ms  (x%.1f)\n",

@@ -1,6 +1,7 @@
 // Label codes with 100,000 codes recorded: making and recording one code against the
 // bare indexed look-up in the same run; then a run of 1,000 labels to PDF through the
 // window, sheet by sheet.
+#include "Banco.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
@@ -42,12 +43,8 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    Globali::PercorsoArchivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(Globali::PercorsoArchivio);
+    banco::CartellaDiProva cartella;
+    Globali::PercorsoArchivio = cartella.archivio;
     auto &d = db::Database::istanza();
     const auto casuale = etichette::sorgenteDaSeme(1);
     {
@@ -86,7 +83,7 @@ int main(int argc, char *argv[])
                 "bare look-up and insert committed %.1f us (ratio %.2f)\n",
                 codice, nudo, codice / nudo, nudoScritto, codice / nudoScritto);
 
-    Automatico automatico(cartella.path());
+    Automatico automatico(cartella.cartella.path());
     Dialoghi::impostaRisponditore(&automatico);
     auto *f = Finestre::mostra<F_StampaEtichette>();
     const auto scrivi = [f](const char *nome, const QString &testo) { f->findChild<QLineEdit *>(QLatin1String(nome))->setText(testo); };

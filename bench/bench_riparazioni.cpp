@@ -1,6 +1,7 @@
 // The repair sheet on 100,000 repairs with two parts rows each: the load of a stored
 // repair, and "Nuova Scheda" (the eight value lists and the next number), against the
 // bare SQL of the same rows in the same run.
+#include "Banco.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "platform/Database.h"
@@ -19,18 +20,6 @@ using namespace riparazioni;
 
 namespace {
 
-double misura(const std::function<void()> &passo)
-{
-    double migliore = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
-    }
-    return migliore;
-}
-
 void nuovaScheda(db::Database &d)
 {
     for (Lista l : {Lista::Clienti, Lista::Marche, Lista::Garanzie, Lista::Tipi, Lista::Accessori, Lista::Modelli,
@@ -44,12 +33,8 @@ void nuovaScheda(db::Database &d)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QDir::setCurrent(cartella.path());
-    Percorsi::impostaCasa(cartella.path());
-    Globali::PercorsoProgramma = cartella.path();
-    const QString archivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-    schema::creaDatabase(archivio);
+    banco::CartellaDiProva cartella;
+    const QString archivio = cartella.archivio;
     auto &d = db::Database::istanza();
     {
         db::Transazione t(d);
@@ -73,22 +58,22 @@ int main(int argc, char *argv[])
     }
 
     const qint64 chiave = 54321;
-    const double carica = misura([&] { riparazioni::carica(d, chiave); });
-    const double nudoCarica = misura([&] {
+    const double carica = banco::misura([&] { riparazioni::carica(d, chiave); });
+    const double nudoCarica = banco::misura([&] {
         d.query("SELECT * FROM TabellaRiparazioni WHERE Indice = ?", {chiave});
         d.query("SELECT * FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Riparazione' "
                 "ORDER BY IndiceRiga",
                 {chiave});
     });
-    const double nuova = misura([&] { nuovaScheda(d); });
-    const double nudoNuova = misura([&] {
+    const double nuova = banco::misura([&] { nuovaScheda(d); });
+    const double nudoNuova = banco::misura([&] {
         for (const char *campo : {"Cliente", "Marca", "Garanzia", "Tipo", "Accessori", "Modello", "Stato"})
             d.query(QStringLiteral("SELECT DISTINCT %1 FROM TabellaRiparazioni WHERE %1 IS NOT NULL ORDER BY %1 DESC")
                         .arg(QLatin1String(campo)));
         d.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' ORDER BY Tecnico DESC");
         d.scalare("SELECT MAX(NumeroRiparazione) FROM TabellaRiparazioni");
     });
-    const double apertura = misura([&] {
+    const double apertura = banco::misura([&] {
         nuovaScheda(d);
         riparazioni::carica(d, chiave);
     });

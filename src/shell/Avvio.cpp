@@ -26,7 +26,6 @@
 #include "shell/PannelloManutenzione.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QHash>
 #include <QLinearGradient>
@@ -300,18 +299,24 @@ void Avvio::applicaStile()
     const auto tinta = [&](const QColor &c, const QColor &b = QColor(0x7a, 0x9c, 0xc0), const QColor &scritta = QColor(0x12, 0x30, 0x4f)) {
         return TintaPulsante{c, c, c, c, b, scritta};
     };
-    const auto pulsanti = ui->Client->findChildren<QPushButton *>();
-    for (QPushButton *b : pulsanti)
-        pittore->pulsante(b, normale, 10);
-    pittore->pulsante(ui->fine, tinta(QColor(0xa8, 0x32, 0x2d), QColor(0x6e, 0x1d, 0x1a), Qt::white), 10);
-    pittore->pulsante(ui->Command8, tinta(QColor(0x80, 0xff, 0x80)), 9);
-    pittore->pulsante(ui->oggi, tinta(QColor(0xff, 0xff, 0xaa)), 9);
-    pittore->pulsante(ui->prec, tinta(QColor(0xd0, 0xd0, 0xd0)), 10);
-    pittore->pulsante(ui->succ, tinta(QColor(0xd0, 0xd0, 0xd0)), 10);
     TintaPulsante piccolo = normale;
     piccolo.raggio = 3;
-    for (QPushButton *b : {ui->Command4, ui->CercaCantieri, ui->CercaOfferte, ui->CercaNoleggi})
-        pittore->pulsante(b, piccolo, 10);
+    const QHash<QPushButton *, std::pair<TintaPulsante, int>> propri = {
+        {ui->fine, {tinta(QColor(0xa8, 0x32, 0x2d), QColor(0x6e, 0x1d, 0x1a), Qt::white), 10}},
+        {ui->Command8, {tinta(QColor(0x80, 0xff, 0x80)), 9}},
+        {ui->oggi, {tinta(QColor(0xff, 0xff, 0xaa)), 9}},
+        {ui->prec, {tinta(QColor(0xd0, 0xd0, 0xd0)), 10}},
+        {ui->succ, {tinta(QColor(0xd0, 0xd0, 0xd0)), 10}},
+        {ui->Command4, {piccolo, 10}},
+        {ui->CercaCantieri, {piccolo, 10}},
+        {ui->CercaOfferte, {piccolo, 10}},
+        {ui->CercaNoleggi, {piccolo, 10}},
+    };
+    const auto pulsanti = ui->Client->findChildren<QPushButton *>();
+    for (QPushButton *b : pulsanti) {
+        const auto proprio = propri.value(b, {normale, 10});
+        pittore->pulsante(b, proprio.first, proprio.second);
+    }
 
     const QFont grassetto9(QStringLiteral("Arial"), 9, QFont::Bold);
     for (QComboBox *c : {ui->Mese, ui->anno}) {

@@ -57,6 +57,15 @@ void modifica(QWidget *f, int riga, int colonna)
 
 void tasto(QWidget *f, Qt::Key k) { QTest::keyClick(box(f), k); }
 
+// Types a first row of 2 at 10 into a new quote.
+void rigaDaVenti(QWidget *f)
+{
+    modifica(f, 1, ColQta);
+    QTest::keyClicks(box(f), "2");
+    modifica(f, 1, ColPrezzo);
+    QTest::keyClicks(box(f), "10");
+}
+
 qint64 articolo(const QString &codice, double vendita, double acquisto)
 {
     const qint64 a = database().inserisci("TabellaArticoli", {{"CodiceArticolo", codice},
@@ -274,10 +283,7 @@ private slots:
     {
         Ambiente amb;
         auto *f = apri();
-        modifica(f, 1, ColQta);
-        QTest::keyClicks(box(f), "2");
-        modifica(f, 1, ColPrezzo);
-        QTest::keyClicks(box(f), "10");
+        rigaDaVenti(f);
         QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
         box(f)->setText(QString(400, '9'));
         amb.copione().messaggio("IMPORTO TROPPO GRANDE");
@@ -292,10 +298,7 @@ private slots:
     {
         Ambiente amb;
         auto *f = apri();
-        modifica(f, 1, ColQta);
-        QTest::keyClicks(box(f), "2");
-        modifica(f, 1, ColPrezzo);
-        QTest::keyClicks(box(f), "10");
+        rigaDaVenti(f);
         QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
         auto *contatore = Prova::controllo<QLineEdit>(f, "Contatore");
         const QString prima = contatore->text();

@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -366,13 +367,13 @@ private slots:
             ++richieste;
             return QList<Stampanti::Stampante>{{QStringLiteral("Ufficio"), {}, QStringLiteral("lpt1")}};
         });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         QVERIFY(avvia());
         QCOMPARE(Globali::NomeStampanteDocumenti, QStringLiteral("Ufficio"));
         QCOMPARE(richieste, 0);
         QVERIFY(core::stampanteDocumentiTrovata());
         QCOMPARE(core::stampanteDocumenti().porta, QStringLiteral("lpt1"));
         QCOMPARE(richieste, 1);
-        Stampanti::impostaElenco(prima);
     }
 
     void grigliaDelGiornoAttendeScritturaDiUnAltraPostazione()
