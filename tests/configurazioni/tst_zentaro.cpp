@@ -6,6 +6,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "configurazioni/Zentaro.h"
+#include "core/Errori.h"
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
 #include "core/Variabili.h"
@@ -82,6 +83,24 @@ F_Configurazioni *impostazioni(bool aggiorna)
     auto *f = Finestre::mostra<F_Configurazioni>();
     Prova::controllo<QRadioButton>(f, QString::fromLatin1(aggiorna ? "ImportaNuoveEdAggiornaEsistenti" : "ImportaNuove"))->setChecked(true);
     return f;
+}
+
+// The data archive of installa() with 40 customers, then its last `taglio` bytes cut
+// as a copy that stopped short leaves it.
+void installaTagliato(Ambiente &amb, int taglio)
+{
+    QList<QVariantList> righe;
+    for (int i = 1; i <= 40; ++i)
+        righe << prova::cliente(i, QStringLiteral("CLIENTE %1").arg(i));
+    installa(amb, righe);
+    QFile f(amb.percorso(QStringLiteral("Dati/Zentaro/Ditta.mdb")));
+    QVERIFY(f.resize(f.size() - taglio));
+}
+
+QString registro()
+{
+    QFile f(Errori::fileRegistro());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 bool inRosso(QWidget *f)
@@ -291,6 +310,8 @@ private slots:
         QTest::newRow("empty folder: Zentaro's own") << 7 << true;
         QTest::newRow("null folder: Zentaro's own") << 8 << true;
         QTest::newRow("no rows selected") << 9 << true;
+        QTest::newRow("archive's last 4 KB cut") << 10 << false;
+        QTest::newRow("archive's last 2 KB cut") << 11 << false;
     }
     void fineDellaCorsa()
     {
@@ -325,6 +346,10 @@ private slots:
             QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Programmi/Zentaro/DITTA.MDB")),
                                            caso == 9 ? QList<QVariantList>{prova::cliente(0, QStringLiteral("Zero"))} : righe));
             break;
+        case 10:
+        case 11:
+            installaTagliato(amb, caso == 10 ? 4096 : 2048);
+            break;
         }
         auto *f = impostazioni(false);
         amb.copione()
@@ -340,6 +365,8 @@ private slots:
             QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
         if (caso == 7)
             QCOMPARE(zentaro::percorsoArchivioFatturazione(), QStringLiteral("C:\\PROGRAMMI\\ZENTARO"));
+        if (caso >= 10)
+            QVERIFY(registro().contains(QStringLiteral("Ditta.mdb è danneggiato")));
     }
 
     // The frame shows when Zentaro's folder holds a file; the options are saved on
@@ -388,6 +415,18 @@ private slots:
         zentaro::ImportaAnagrafiche();
         QCOMPARE(conta(amb), 2);
         QCOMPARE(campo(amb, k, QStringLiteral("Nome")).toString(), aggiorna ? QStringLiteral("Nome di ROSSI SRL") : QStringLiteral("Mario"));
+    }
+
+    // A damaged archive at start-up: nothing imported, nothing shown, the cause logged.
+    void automaticaDanneggiata()
+    {
+        Ambiente amb;
+        installaTagliato(amb, 4096);
+        zentaro::ImportaAnagrafiche();
+        QCOMPARE(conta(amb), 0);
+        const QString log = registro();
+        QVERIFY2(log.contains(QStringLiteral("importazione anagrafiche da Zentaro: ")) && log.contains(QStringLiteral("pagina 11 manca")),
+                 qPrintable(log));
     }
 };
 
