@@ -216,6 +216,11 @@ private slots:
         QCOMPARE(zentaro::fileConfigurazione(), f.fileName());
         QCOMPARE(Percorsi::trova(QStringLiteral("D:\\DATI/DITTA.MDB")), QString());
         QCOMPARE(Percorsi::trova(QStringLiteral("\\\\server\\dati")), QString());
+        // ".." walks back within the home folder, never above it.
+        QCOMPARE(Percorsi::trova(QStringLiteral("C:\\DATI\\..\\.\\PROGRAMMI\\ZENTARO/DBCONF.MDB")), f.fileName());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\programmi\\..\\..")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\..\\..\\..\\evaso")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\..\\") + QFileInfo(amb.cartella()).fileName()), QString());
         // Not a Jet file: the look-ups give the empty text and the run ends.
         QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
         const auto esito = zentaro::importaDaZentaro(amb.db(), [] { return false; });
@@ -367,6 +372,40 @@ private slots:
             QCOMPARE(zentaro::percorsoArchivioFatturazione(), QStringLiteral("C:\\PROGRAMMI\\ZENTARO"));
         if (caso >= 10)
             QVERIFY(registro().contains(QStringLiteral("Ditta.mdb è danneggiato")));
+    }
+
+    // Zentaro's settings naming a data archive above the home folder that stands for
+    // "c:\": not found, whatever file is there; ".." that stays inside is followed.
+    void fuoriDallaCasa_data()
+    {
+        QTest::addColumn<QString>("percorso");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("trovato");
+        QTest::newRow("name climbs out") << "c:\\" << "..\\fuori\\X.MDB" << false;
+        QTest::newRow("folder climbs out") << "c:\\Dati\\..\\..\\fuori" << "X.MDB" << false;
+        QTest::newRow("stays inside") << "c:\\Dati\\..\\fuori" << "X.MDB" << true;
+    }
+    void fuoriDallaCasa()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(QString, nome);
+        QFETCH(bool, trovato);
+        Ambiente amb;
+        const QString casa = amb.percorso(QStringLiteral("casa"));
+        Percorsi::impostaCasa(casa);
+        QVERIFY(prova::installaZentaro(casa, {{percorso, nome}}));
+        const QList<QVariantList> righe{prova::cliente(1, QStringLiteral("ESTRANEO"))};
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("fuori/X.MDB")), righe));
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("casa/fuori/X.MDB")), righe));
+        auto *f = impostazioni(false);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"))
+            .messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Risposta::Si);
+        if (trovato)
+            amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA: 1 Anagrafiche Importate / 0 Anagrafiche Aggiornate"));
+        Prova::clicca(f, QStringLiteral("Command14"));
+        QCOMPARE(inRosso(f), !trovato);
+        QCOMPARE(conta(amb), trovato ? 1 : 0);
     }
 
     // The frame shows when Zentaro's folder holds a file; the options are saved on
