@@ -189,6 +189,17 @@ private slots:
         QCOMPARE(combo("Indice")->currentText(), QString());
     }
 
+    // The rates offered are today's; a rate stored earlier is shown as it was.
+    void aliquoteIva()
+    {
+        db().esegui("UPDATE TabellaArticoli SET Iva=20 WHERE Indice=?", {filtro});
+        apri();
+        QCOMPARE(voci(combo("Iva")), (QStringList{"22", "10", "5", "4", "0"}));
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("22"));
+        caricaDaElenco("FIL1");
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("20"));
+    }
+
     void filtri_data()
     {
         QTest::addColumn<QString>("filtro");
