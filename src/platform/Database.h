@@ -177,6 +177,11 @@ struct DefinizioneIndice {
     bool primario = false;
     bool univoco = false;
     QString campo2;             // a second field, for an index on two fields
+    // Further key terms after those: a field name, or an expression in parentheses
+    // written as it stands (program text only, never typed by the user).
+    QStringList altri;
+    // A partial index: only the rows that meet this condition (program text too).
+    QString condizione;
 };
 
 // Text forms in which dates are stored: 'YYYY-MM-DD', 'YYYY-MM-DD HH:MM:SS', and a

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace schema {
@@ -245,6 +246,37 @@ void eseguiSchema(const Log &log)
     Globali::PercorsoArchivio = p.archivio;
     if (log)
         log(QString::fromLatin1(TestoFineComando));
+}
+
+int aggiungiIndiciMancanti(db::Database &d)
+{
+    // The engine names an index after its table and ours: "Tabella__Nome".
+    QSet<QString> presenti;
+    d.scorri(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"), {},
+             [&](const db::RigaCorrente &r) { presenti.insert(r.testo(0).toLower()); });
+    std::vector<std::pair<const DescrizioneTabella *, const db::DefinizioneIndice *>> mancanti;
+    for (const auto &t : tabelle())
+        for (const auto &i : t.indici)
+            if (!presenti.contains((t.nome + QLatin1String("__") + i.nome).toLower()))
+                mancanti.emplace_back(&t, &i);
+    if (mancanti.empty())
+        return 0;
+    int aggiunti = 0;
+    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    if (!d.inTransazione())
+        return 0;
+    for (const auto &[t, i] : mancanti)
+        ignoraErrori([&] {
+            d.aggiungiIndice(t->nome, *i);
+            ++aggiunti;
+        });
+    try {
+        Archivio::riprovaSeBloccato([&] { d.conferma(); });
+    } catch (const db::DbError &) {
+        d.annulla();
+        return 0;
+    }
+    return aggiunti;
 }
 
 void costruisciSchema(db::Database &d)

@@ -45,6 +45,13 @@ QString primoElementoPercorso(const QString &cartellaProgramma);
 // item is blank; a relative name lies in the program folder.
 QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgramma);
 
+// The indexes of the schema that the open archive lacks, added in one write (a file
+// of the same version, written before they were part of the schema, gains them at
+// start). Returns how many were added; what fails is skipped (a read-only file, a
+// table or field still missing: the next schema run adds them). One read of the
+// schema when none is missing.
+int aggiungiIndiciMancanti(db::Database &database);
+
 // One table check: table, fields and indexes that are missing are added; whatever
 // fails is skipped. The database must be open.
 void controllaTabella(db::Database &database, const DescrizioneTabella &tabella);

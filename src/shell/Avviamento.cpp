@@ -221,16 +221,29 @@ bool eLocale(const QString &percorsoArchivio)
         || assoluto.compare(installato, Qt::CaseInsensitive) == 0;
 }
 
+void ControllaIndici()
+{
+    try {
+        schema::aggiungiIndiciMancanti(Archivio::apri());
+    } catch (...) {
+    }
+}
+
 void ControllaContrattiScaduti()
 {
     const QDate oggi = QDate::currentDate();
-    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE date(Al) < date(?) AND Stato = 'In Corso'");
+    // Dates are stored as ISO text, so every day before today sorts before today's
+    // text: the range walks the (Stato, Al) index instead of every contract. date()
+    // then drops what is no date at all (an empty or hand-typed text), as before.
+    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE Stato = 'In Corso' AND Al < ? "
+                                              "AND date(Al) < date(?)");
     try {
         auto &d = Archivio::apri();
-        const int scaduti = Archivio::riprovaSeBloccato([&] {
-            return d.scalare(QStringLiteral("SELECT count(*)") + condizione, {oggi}).toInt();
+        // One expired contract is enough to ask: the first found ends the look.
+        const bool scaduti = Archivio::riprovaSeBloccato([&] {
+            return d.scalare(QStringLiteral("SELECT EXISTS(SELECT 1") + condizione + QLatin1Char(')'), {oggi, oggi}).toInt() != 0;
         });
-        if (scaduti == 0)
+        if (!scaduti)
             return;
         const QString domanda = QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
             + oggi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
@@ -239,7 +252,7 @@ void ControllaContrattiScaduti()
         Archivio::riprovaSeBloccato([&] {
             d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto' WHERE Indice IN (SELECT Indice")
                          + condizione + QLatin1Char(')'),
-                     {oggi});
+                     {oggi, oggi});
         });
     } catch (...) {
     }

@@ -65,6 +65,9 @@ bool eLocale(const QString &percorsoArchivio);
 
 // ---- steps -------------------------------------------------------------------
 
+// Adds the indexes of the schema the archive lacks (an archive of the same version
+// written before they were part of it); nothing when none is missing.
+void ControllaIndici();
 // Marks "Scaduto" the running contracts that ended before today, when the user agrees.
 void ControllaContrattiScaduti();
 // Writes Programma.inf in the shared folder anew.

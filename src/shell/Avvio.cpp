@@ -559,6 +559,7 @@ void Avvio::Form_Load()
         if (Globali::ImportazioneAutomaticaAnagrafiche)
             zentaro::ImportaAnagrafiche();
     });
+    passo([] { Avviamento::ControllaIndici(); });
     passo([] { Avviamento::ControllaContrattiScaduti(); });
     passo([this] {
         CaricaAbilitaMagazzino();

@@ -624,6 +624,67 @@ private slots:
                  QStringLiteral("Scaduto|In Corso|Chiuso"));
     }
 
+    // The stored forms of a contract's last day against today: only a day before today
+    // is past, whatever its time part; a text that is no date is never offered. The
+    // check walks the index on the stored text and still agrees row for row with a
+    // reading of each value as a date.
+    void contrattiScadutiFormeDellaData_data()
+    {
+        QTest::addColumn<QVariant>("al");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<bool>("scaduto");
+        const QDate oggi = QDate::currentDate();
+        const QString ieri = db::testoData(oggi.addDays(-1)), adesso = db::testoData(oggi);
+        QTest::newRow("ieri") << QVariant(ieri) << "In Corso" << true;
+        QTest::newRow("ieri a fine giornata") << QVariant(ieri + " 23:59:59") << "In Corso" << true;
+        QTest::newRow("ieri con la T") << QVariant(ieri + "T10:00:00") << "In Corso" << true;
+        QTest::newRow("un anno fa") << QVariant(db::testoData(oggi.addYears(-1))) << "In Corso" << true;
+        QTest::newRow("oggi") << QVariant(adesso) << "In Corso" << false;
+        QTest::newRow("oggi a mezzanotte") << QVariant(adesso + " 00:00:00") << "In Corso" << false;
+        QTest::newRow("oggi con un'ora") << QVariant(adesso + " 08:30:00") << "In Corso" << false;
+        QTest::newRow("domani") << QVariant(db::testoData(oggi.addDays(1))) << "In Corso" << false;
+        QTest::newRow("un'ora sola") << QVariant("1899-12-30 10:00:00") << "In Corso" << true;
+        QTest::newRow("vuota") << QVariant("") << "In Corso" << false;
+        QTest::newRow("nulla") << QVariant() << "In Corso" << false;
+        QTest::newRow("scritta a mano") << QVariant("17/12/2020") << "In Corso" << false;
+        QTest::newRow("stato in minuscolo") << QVariant(ieri) << "in corso" << true;
+        QTest::newRow("chiuso") << QVariant(ieri) << "Chiuso" << false;
+    }
+    void contrattiScadutiFormeDellaData()
+    {
+        QFETCH(QVariant, al);
+        QFETCH(QString, stato);
+        QFETCH(bool, scaduto);
+        Ambiente amb;
+        const qint64 indice = amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"),
+                                                 {{"NumeroContratto", 1}, {"Al", al}, {"Stato", stato}});
+        const bool comeData = amb.db()
+                                  .scalare(QStringLiteral("SELECT date(Al) < date('now', 'localtime') AND Stato = 'In Corso' "
+                                                          "FROM TabellaContrattiAssistenza WHERE Indice = ?"),
+                                           {indice})
+                                  .toInt() == 1;
+        QCOMPARE(comeData, scaduto);
+        if (scaduto)
+            amb.copione().messaggio(QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+                                        + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                        + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?"),
+                                    Risposta::Si);
+        Avviamento::ControllaContrattiScaduti();
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Stato FROM TabellaContrattiAssistenza WHERE Indice = ?"), {indice}).toString(),
+                 scaduto ? QStringLiteral("Scaduto") : stato);
+    }
+
+    // An archive of this version written before an index was part of the schema gets it
+    // at the next start, before the first step that reads through it.
+    void indiciAggiuntiAllAvvio()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().eseguiScript(QStringLiteral("DROP INDEX TabellaContrattiAssistenza__RicercaStatoAl"));
+        QVERIFY(avvia());
+        QVERIFY(amb.db().indici(QStringLiteral("TabellaContrattiAssistenza")).contains(QStringLiteral("RicercaStatoAl")));
+    }
+
     void formatiRegionali_data()
     {
         QTest::addColumn<QString>("data");
