@@ -285,10 +285,11 @@ void PannelloPezzi::Listino_GotFocus()
 {
     QStringList numeri;
     if (!Archivio::tentaInSilenzio([&] {
-            const db::Risultato r = Archivio::apri().query("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
-                                                           "GROUP BY NumeroListino ORDER BY NumeroListino");
-            for (int i = 0; i < r.conta(); ++i)
-                numeri << r.riga(i).testo("NumeroListino");
+            // One index seek per list; a price without a list number is an empty entry, first.
+            auto &d = Archivio::apri();
+            if (d.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino IS NULL LIMIT 1").isValid())
+                numeri << QString();
+            numeri += d.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"));
         }))
         return;
     const QString testo = ui->Listino->currentText();
