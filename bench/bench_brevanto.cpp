@@ -110,6 +110,7 @@ void avvio(const QString &cartella, const QString &file)
     const double base = tempo([&] {
         sqlite3 *h = nullptr;
         sqlite3_open_v2(nome.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        db::registraCollazioni(h);   // as every connection of the program does
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(h, "SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
                               "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento", -1, &st, nullptr);
@@ -177,6 +178,7 @@ void salvataggio(db::Database &d, const QString &file)
     });
     sqlite3 *h = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    db::registraCollazioni(h);   // the name indexes' order, or a write is refused
     int sincronizzazioniNude = 0;
     const double base = tempo([&] {
         const int prima = s_sincronizzazioni;
@@ -271,6 +273,7 @@ void misura(int interventi)
     d.apri(file);
     sqlite3 *h = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    db::registraCollazioni(h);
 
     std::printf("\n%d service calls, %d customers                      program       bare SQLite   ratio\n", interventi, clienti);
 
@@ -354,6 +357,7 @@ void misura(int interventi)
         RicercaIncrementale::Definizione def;
         def.tabella = QStringLiteral("TabellaContatti");
         def.campoRicerca = QStringLiteral("RagSociale");
+        def.nome = true;
         RicercaIncrementale ricerca(&casella, &chiavi, nullptr, def);
         ricerca.impostaDatabase(&d);
         const QByteArray sql = ricerca.sql().toUtf8();

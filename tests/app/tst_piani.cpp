@@ -9,11 +9,13 @@
 #include "contratti/F_StatisticheContratti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/ScritturaCliente.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "platform/Database.h"
 
+#include <QComboBox>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -114,6 +116,27 @@ private slots:
         QTest::newRow("documento salvato") << Apertura([](Ambiente &) {
             Globali::IndiceDocumentoDaAprire = 4;
             Finestre::mostra<F_DocumentoCaricoScarico>();
+        }) << QStringList();
+        // Names compared as Unicode folds them walk the name indexes: a keystroke of a
+        // type-ahead, the name check of a save.
+        QTest::newRow("scheda intervento: cliente digitato e controllato") << Apertura([](Ambiente &amb) {
+            Globali::IndiceInterventoDaAprire = 0;
+            auto *f = Finestre::mostra<F_SchedaIntervento>();
+            auto *cliente = Prova::controllo<QComboBox>(f, QStringLiteral("Cliente"));
+            Prova::fuoco(cliente);
+            Prova::digita(cliente, QStringLiteral("RÒ"));
+            Prova::scrivi(f, QStringLiteral("Cliente"), QStringLiteral("ROSSI MARIO"));
+            amb.copione().messaggio(core::MessaggioClienteEsistente);
+            Prova::clicca(f, QStringLiteral("Registra"));
+        }) << QStringList();
+        QTest::newRow("scheda del cliente: ricerche e nome controllato") << Apertura([](Ambiente &amb) {
+            Globali::IndiceClienteDaAprire = 0;
+            auto *f = Finestre::mostra<F_Contatti>();
+            for (const char *box : {"RagSociale", "Cognome", "Nome"})
+                Prova::digita(Prova::controllo<QComboBox>(f, QString::fromLatin1(box)), QStringLiteral("È"));
+            Prova::controllo<QComboBox>(f, QStringLiteral("RagSociale"))->setEditText(QStringLiteral("ROSSI MARIO"));
+            amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
+            Prova::clicca(f, QStringLiteral("Registra"));
         }) << QStringList();
     }
     void piani()
