@@ -727,9 +727,17 @@ std::vector<DescrizioneTabella> costruisci()
                 for (const auto &c : t.campi)
                     if (c.nome == QLatin1String(r.campo))
                         t.indici.push_back(Indice(QStringLiteral("Ricerca") + c.nome, c.nome, false, false));
+    // Two fields: the quotes of one type by date (numbering, browsing, loading by number).
+    for (auto &t : elenco)
+        if (t.nome == QLatin1String("TabellaDocumenti")) {
+            DefinizioneIndice i = Indice(QStringLiteral("RicercaTipoDocDataDoc"), QStringLiteral("TipoDoc"), false, false);
+            i.campo2 = QStringLiteral("DataDoc");
+            t.indici.push_back(i);
+        }
     // Names compared without case as Unicode folds them: the customer's name checks and
     // type-ahead, and the archives' customer filters. Beside the fields' own indexes,
-    // which keep serving the value lists and the lists' order.
+    // which keep serving the value lists and the lists' order; last, as an archive of the
+    // version before them gets them.
     const struct { const char *tabella; const char *campo; } nomi[] = {
         {"TabellaContatti", "RagSociale"},   {"TabellaContatti", "Cognome"},
         {"TabellaContatti", "Nome"},         {"TabellaInterventi", "Cliente"},
@@ -743,13 +751,6 @@ std::vector<DescrizioneTabella> costruisci()
                 i.collazione = QString::fromLatin1(db::CollazioneNomi);
                 t.indici.push_back(i);
             }
-    // Two fields: the quotes of one type by date (numbering, browsing, loading by number).
-    for (auto &t : elenco)
-        if (t.nome == QLatin1String("TabellaDocumenti")) {
-            DefinizioneIndice i = Indice(QStringLiteral("RicercaTipoDocDataDoc"), QStringLiteral("TipoDoc"), false, false);
-            i.campo2 = QStringLiteral("DataDoc");
-            t.indici.push_back(i);
-        }
     return elenco;
 }
 

@@ -3,16 +3,22 @@
 // more must not make the window slower. A new window adds one row to piani_data().
 #include "Ambiente.h"
 
+#include "archivi/Archivi.h"
+#include "cantieri/Storico.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/ArchivioContratti.h"
 #include "contratti/F_StatisticheContratti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/ScritturaCliente.h"
 #include "core/Variabili.h"
+#include "export/EsportaDocumenti.h"
+#include "export/EsportaZentaro.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
+#include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 
 #include <QComboBox>
@@ -161,6 +167,65 @@ private slots:
         }
         difetti.removeDuplicates();
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+
+    // The archives' and the exports' customer filters compare names as Unicode folds
+    // them: each walks its table's name index, whether or not the engine has statistics.
+    void filtriPerNome_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("indice");
+        const QString nome = QStringLiteral("SOCIETÀ");
+        archivi::Filtri a;
+        a.cliente = nome;
+        QTest::newRow("archivio interventi") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Interventi), a).sql
+                                             << "TabellaInterventi__UnicodeCliente";
+        QTest::newRow("archivio riparazioni") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Riparazioni), a).sql
+                                              << "TabellaRiparazioni__UnicodeCliente";
+        archiviocontratti::Filtri c;
+        c.cliente = nome;
+        QTest::newRow("archivio contratti") << archiviocontratti::queryElenco(c).sql << "TabellaContrattiAssistenza__UnicodeCliente";
+        cantieri::FiltriStorico k;
+        k.cliente = nome;
+        QTest::newRow("archivio cantieri") << cantieri::queryStorico(k).sql << "TabellaCantieri__UnicodeCliente";
+        offerte::FiltroStorico o;
+        o.cliente = nome;
+        QTest::newRow("archivio offerte") << offerte::sqlElencoStorico(offerte::condizioniStorico(o))
+                                          << "TabellaDocumenti__UnicodeCliente";
+        QVariantList valori;
+        esporta::Selezione e;
+        e.tipo = esporta::Intervento;
+        e.cliente = nome;
+        QTest::newRow("esportazione documenti") << esporta::sqlDocumenti(e, valori) << "TabellaInterventi__UnicodeCliente";
+        zentaroexport::Filtri z;
+        z.tipo = QStringLiteral("Riparazioni");
+        z.cliente = nome;
+        QTest::newRow("esportazione zentaro") << zentaroexport::sqlElenco(z, valori) << "TabellaRiparazioni__UnicodeCliente";
+    }
+    void filtriPerNome()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, indice);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        const auto piano = [&] {
+            QString p;
+            amb.db().scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(QLatin1Char('?')), QString()),
+                            [&](const db::RigaCorrente &r) { p += r.testo(3) + QLatin1Char('\n'); });
+            return p;
+        };
+        QVERIFY2(piano().contains(indice), qPrintable(piano()));
+        // Statistics of a firm at work: many customers, many documents each.
+        amb.db().eseguiScript(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente) "
+            "SELECT i, date('2020-01-01', '+' || (i % 1000) || ' days'), 'Cliente ' || (i % 300) FROM n;"
+            "INSERT INTO TabellaRiparazioni (NumeroRiparazione, Data, Cliente) SELECT NumeroIntervento, Data, Cliente FROM TabellaInterventi;"
+            "INSERT INTO TabellaContrattiAssistenza (NumeroContratto, DataContratto, Al, Cliente) SELECT NumeroIntervento, Data, Data, Cliente FROM TabellaInterventi;"
+            "INSERT INTO TabellaCantieri (NumeroCommessa, DataInizio, Cliente) SELECT NumeroIntervento, Data, Cliente FROM TabellaInterventi;"
+            "INSERT INTO TabellaDocumenti (NroDoc, DataDoc, TipoDoc, Cliente) SELECT NumeroIntervento, Data, 'Offerta', Cliente FROM TabellaInterventi;"
+            "ANALYZE;"));
+        QVERIFY2(piano().contains(indice), qPrintable(piano()));
     }
 };
 
