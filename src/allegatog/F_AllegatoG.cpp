@@ -162,6 +162,12 @@ void F_AllegatoG::Registra_Click()
         return;
     qint64 indice = 0;
     if (!Archivio::tenta([&] { indice = allegatog::salva(archivio(), a); })) return;
+    if (indice == 0) {
+        Dialoghi::messaggio(QStringLiteral("LA SCHEDA D'INTERVENTO N° %1 NON E' PIU' IN ARCHIVIO: ALLEGATO G NON REGISTRATO")
+                                .arg(a.numeroIntervento),
+                            Icona::Critico);
+        return;
+    }
     ui->Indice->setText(QString::number(indice));
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Icona::Informazione);
 }

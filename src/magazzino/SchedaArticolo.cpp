@@ -81,7 +81,7 @@ QString messaggioListinoUsato(qint64 numeroListino)
         .arg(numeroListino);
 }
 
-std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
+ListinoSalvato salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
 {
     const db::Campi campi = {{"IndiceArticolo", indiceArticolo},
                              {"NumeroListino", r.numeroListino},
@@ -89,6 +89,8 @@ std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, cons
                              {"Sconto1", r.sconto1},
                              {"Sconto2", r.sconto2}};
     db::Transazione t(db, true);
+    if (!articoloEsiste(db, indiceArticolo))
+        return {ListinoSalvato::ArticoloMancante};
     qint64 indice = r.indiceListino;
     // A row loaded while another article was on the card is not that article's to change.
     const bool propria = indice != 0
@@ -96,13 +98,13 @@ std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, cons
                                        {indice, indiceArticolo})
                                 .isValid();
     if (listinoUsato(db, indiceArticolo, r.numeroListino, propria ? indice : 0))
-        return std::nullopt;
+        return {ListinoSalvato::NumeroUsato};
     if (propria)
         db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi);
     else
         indice = db.inserisci(QStringLiteral("TabellaListino"), campi);
     t.conferma();
-    return indice;
+    return {ListinoSalvato::Salvato, indice};
 }
 
 EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint64 indiceListino)

@@ -66,10 +66,16 @@ struct RigaListino {
 bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino);
 QString messaggioListinoUsato(qint64 numeroListino);
 
+struct ListinoSalvato {
+    enum Tipo { Salvato, NumeroUsato, ArticoloMancante } tipo = Salvato;
+    qint64 indice = 0;   // the row's key when saved
+    explicit operator bool() const { return tipo == Salvato; }
+};
 // Stores the entry for the article in one write transaction: the row named by
 // indiceListino is rewritten only when it belongs to this article; otherwise a new row
-// is added. Returns its key, or nothing (and writes nothing) when the number is used.
-std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
+// is added. Writes nothing when the number is used or no stored article has the key
+// (a card never saved, or an article another workstation deleted).
+ListinoSalvato salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
 
 enum class EsitoEliminaListino { Eliminato, UnicoListino, NessunaRiga };
 // Deletes the row of the article unless it is the article's only one (count and delete

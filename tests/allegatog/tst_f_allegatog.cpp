@@ -129,6 +129,29 @@ private slots:
         QCOMPARE(righe(), 1);
     }
 
+    // The service call deleted by another workstation while its report is on screen:
+    // the save refuses, naming the call, and stores no orphan report.
+    void interventoCancellatoAltrove()
+    {
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 1);
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaInterventi WHERE Indice = ?"), {intervento});
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?"), {intervento});
+        }
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Milano"));
+        copione().messaggio(
+            QStringLiteral("LA SCHEDA D'INTERVENTO N° 27 NON E' PIU' IN ARCHIVIO: ALLEGATO G NON REGISTRATO"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 0);
+        QCOMPARE(casella(QStringLiteral("Comune"))->text(), QStringLiteral("Milano"));
+    }
+
     // Every field of the table has its control, and a value in each comes back whole.
     void tuttiICampi()
     {
