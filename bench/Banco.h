@@ -83,6 +83,14 @@ inline qint64 orologio()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// The processor time of this thread in nanoseconds.
+inline qint64 processore()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // A line of /proc/self/status in kB (VmRSS, VmHWM).
 inline double statoKB(const char *campo)
 {

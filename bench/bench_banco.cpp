@@ -171,40 +171,56 @@ void stampaIstruzioni(const QList<Istruzione> &l)
 
 // ---- Painting ------------------------------------------------------------------------------
 
-// Notes the paint of any widget of one window.
+// Notes when each window was last painted.
 class Pittura : public QObject {
 public:
     Pittura() { qApp->installEventFilter(this); }
     ~Pittura() override { qApp->removeEventFilter(this); }
-    void segui(QWidget *finestra)
+    void azzera()
     {
-        m_finestra = finestra;
-        dipinta = false;
+        m_finestre.clear();
+        m_ultima = 0;
     }
+    // The clock of the last paint of a widget of that window (of any window for nullptr); 0 for none.
+    qint64 ultima(QWidget *finestra) const { return finestra ? m_finestre.value(finestra) : m_ultima; }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType()
-            && (!m_finestra || static_cast<QWidget *>(o)->window() == m_finestra))
-            dipinta = true;
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            m_ultima = orologio();
+            m_finestre.insert(static_cast<QWidget *>(o)->window(), m_ultima);
+        }
         return false;
     }
-    bool dipinta = false;
 
 private:
-    QWidget *m_finestra = nullptr;
+    QHash<QWidget *, qint64> m_finestre;
+    qint64 m_ultima = 0;
 };
 
-// Lets the events a step left run (layouts, shows, update requests) until the window has
-// been painted, then whatever is still posted.
-void attendiPittura(Pittura &p, QWidget *finestra)
+// Runs what a step left behind (layouts, shows, update requests, deferred work) until its
+// window has been painted and 50 ms have passed with no paint and no work. Returns the
+// clock of the step's end: the latest of the step's own return, its last busy event and
+// the last paint of its window (of any window when it has none).
+qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
 {
-    if (finestra && finestra->isVisible()) {
-        QElapsedTimer t;
-        t.start();
-        while (!p.dipinta && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    constexpr qint64 ms = 1000000;
+    QWidget *f = finestra ? finestra->window() : nullptr;
+    const bool daDipingere = f && f->isVisible();
+    qint64 lavoro = ritorno;
+    const qint64 limite = ritorno + 60000 * ms;
+    for (;;) {
+        // Work is what used the processor: a wait for the processor on a busy machine is not.
+        const qint64 a = processore();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 b = orologio();
+        if (processore() - a > ms)
+            lavoro = b;
+        const qint64 dipinta = p.ultima(f);
+        if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
+            return std::max({ritorno, lavoro, dipinta});
+        usleep(200);
     }
-    QCoreApplication::processEvents();
 }
 
 void eventiPendenti()
@@ -240,38 +256,46 @@ struct Esito {
 };
 
 // One recorded run (which also warms the file and the caches), then the timed runs.
-Esito esegui(const Passo &p, int volte = 5, double budget = 3000)
+Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
 {
     Esito e;
     Pittura pittura;
+    double registrata = 0;
     {
         if (p.prima)
             p.prima();
         Picco picco;
+        const int sync = s_sincronizzazioni;
         Traccia traccia(connessione());
-        pittura.segui(nullptr);
+        pittura.azzera();
+        const qint64 inizio = orologio();
         QWidget *w = p.azione();
+        const qint64 ritorno = orologio();
         traccia.segna();
-        pittura.segui(w);
-        attendiPittura(pittura, w);
+        const qint64 termine = fine(pittura, w, ritorno);
+        registrata = (termine - inizio) / 1e6;
         traccia.ferma();
+        e.sincronizzazioni = s_sincronizzazioni - sync;
         e.rss = picco.mb();
         e.istruzioni = traccia.istruzioni;
         if (p.dopo)
             p.dopo();
+    }
+    // A step of many seconds is not timed again: the recorded run stands (the recording
+    // costs little beside it).
+    if (registrata > 4 * budget) {
+        e.ms = registrata;
+        return e;
     }
     double migliore = 1e18, totale = 0;
     for (int i = 0; i < volte && (i == 0 || totale < budget); ++i) {
         if (p.prima)
             p.prima();
         const int sync = s_sincronizzazioni;
-        QElapsedTimer t;
-        t.start();
-        pittura.segui(nullptr);
+        pittura.azzera();
+        const qint64 inizio = orologio();
         QWidget *w = p.azione();
-        pittura.segui(w);
-        attendiPittura(pittura, w);
-        const double ms = t.nsecsElapsed() / 1e6;
+        const double ms = (fine(pittura, w, orologio()) - inizio) / 1e6;
         e.sincronizzazioni = s_sincronizzazioni - sync;
         if (p.dopo)
             p.dopo();
@@ -300,14 +324,18 @@ qint64 righe(const QList<Istruzione> &l)
 template <class F> double pavimento()
 {
     Pittura p;
-    return misura([&] {
+    double migliore = 1e18;
+    for (int i = 0; i < 7; ++i) {
+        p.azzera();
+        const qint64 inizio = orologio();
         auto *w = new F;
-        p.segui(w);
         w->show();
-        attendiPittura(p, w);
+        migliore = std::min(migliore, (fine(p, w, orologio()) - inizio) / 1e6);
         w->hide();
         delete w;
-    }, 5);
+        eventiPendenti();
+    }
+    return migliore;
 }
 
 // Closing a window that refreshes nothing: the same class, built and shown, hidden and destroyed.
@@ -317,15 +345,13 @@ template <class F> double chiusuraSemplice()
     double migliore = 1e18;
     for (int i = 0; i < 5; ++i) {
         auto *w = new F;
-        p.segui(w);
         w->show();
-        attendiPittura(p, w);
-        QElapsedTimer t;
-        t.start();
+        fine(p, w, orologio());
+        p.azzera();
+        const qint64 inizio = orologio();
         w->hide();
         delete w;
-        eventiPendenti();
-        migliore = std::min(migliore, t.nsecsElapsed() / 1e6);
+        migliore = std::min(migliore, (fine(p, nullptr, orologio()) - inizio) / 1e6);
     }
     return migliore;
 }
@@ -1037,6 +1063,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // No blinking caret: its repaints are not the step's.
+    QApplication::setCursorFlashTime(0);
     QTemporaryDir casa;
     Percorsi::impostaCasa(casa.path());
     Dialoghi::impostaRisponditore(&s_risposte);

@@ -5,6 +5,7 @@
 #include "core/StampaRighe.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace archivi {
 
@@ -216,6 +217,69 @@ db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
     return r;
 }
 
+PartiElenco partiElenco(const Descrizione &d, const Filtri &f)
+{
+    PartiElenco p;
+    p.campi = QStringLiteral("r.Indice, ") + d.campiElenco;
+    if (d.tipo == Tipo::Interventi)
+        p.campi = p.campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
+    p.chiave = conTecnico(d, f) ? QStringLiteral("a.Indice") : QStringLiteral("r.Indice");
+    p.tabelle = da(d, f).trimmed();
+    const Query q = testa(d, f, QString());
+    Query c;
+    c.sql = q.sql.mid(q.sql.indexOf(QLatin1String(" WHERE ")));
+    c.valori = q.valori;
+    if (conTecnico(d, f)) {
+        // The list walks the calls in their order and looks up each one's technician rows
+        // (CROSS JOIN keeps that order of the loops): its first screen reads a screenful,
+        // not every row of the technician sorted. Rows of a page are read by their keys.
+        p.tabelleRighe = p.tabelle;
+        p.tabelle.replace(QLatin1String(" INNER JOIN "), QLatin1String(" CROSS JOIN "));
+    }
+    aggiungi(c, condizioni(d, f));
+    p.condizioni = c.sql.trimmed();
+    p.valori = c.valori;
+    p.ordine = d.ordine.trimmed();
+    return p;
+}
+
+void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna)
+{
+    bool uno = false;
+    switch (riga.tipo(colonna)) {
+    case db::RigaCorrente::Intero:
+        uno = riga.intero(colonna) == 1;
+        break;
+    case db::RigaCorrente::Decimale:
+        uno = riga.numero(colonna) == 1;
+        break;
+    case db::RigaCorrente::Testo: {
+        int n = 0;
+        const char *p = riga.byte(colonna, n);
+        uno = n == 1 && *p == '1';
+        break;
+    }
+    default:
+        break;
+    }
+    if (uno)
+        testo += "Fatturato";
+}
+
+QColor coloreCella(const Descrizione &d, const db::RigaCorrente &riga, int colonna)
+{
+    if (colonna != d.colonnaStato || riga.tipo(colonna) != db::RigaCorrente::Testo)
+        return {};
+    int n = 0;
+    const char *p = riga.byte(colonna, n);
+    const std::string_view stato(p, size_t(n));
+    if (stato == "In Corso")
+        return ColoreInCorso;
+    if (stato == "Chiuso")
+        return ColoreChiuso;
+    return {};
+}
+
 QColor coloreStato(const QString &stato)
 {
     if (stato == QLatin1String("In Corso"))
@@ -232,7 +296,10 @@ void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali
         QStringLiteral("SUM(r.PrezzoDocumento), SUM(r.DurataIntervento), SUM(r.PrezzoDurataIntervento), ")
         + (tecnico ? QStringLiteral("SUM(a.CompensoDelTecnico), SUM(a.OreTecnico), SUM(a.PrezzoTotaleTecnicoAlCliente)")
                    : QStringLiteral("SUM(%1), SUM(%2), SUM(%3)")
-                         .arg(d.sommaCompenso, d.sommaOreTecnici, d.sommaPrezzoTecnici));
+                         .arg(d.sommaCompenso, d.sommaOreTecnici, d.sommaPrezzoTecnici))
+        // The unpaid records' sums in the same pass.
+        + QStringLiteral(", SUM(CASE WHEN r.Saldato = '' THEN r.AccontoDocumento END), "
+                         "SUM(CASE WHEN r.Saldato = '' THEN r.PrezzoDocumento END)");
     Query q = testa(d, f, campi);
     aggiungi(q, condizioni(d, f));
     const db::Risultato r = db.query(q.sql, q.valori);
@@ -243,6 +310,8 @@ void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali
     t.compenso = somma(riga, 3);
     t.oreTecnici = somma(riga, 4);
     t.prezzoTecnici = somma(riga, 5);
+    t.accontiNonSaldati = somma(riga, 6);
+    t.prezziNonSaldati = somma(riga, 7);
 }
 
 void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t)

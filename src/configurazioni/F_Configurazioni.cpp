@@ -175,6 +175,8 @@ void F_Configurazioni::Command14_Click()
     const bool letto = Archivio::tentaInSilenzio(
         [&] { esito = zentaro::importaDaZentaro(Archivio::apri(), [aggiorna] { return aggiorna; }); });
     if (!letto || !esito.riuscito) {
+        if (letto)
+            zentaro::annotaErrore(esito.errore);
         segnalaErrore();
         return;
     }

@@ -37,9 +37,19 @@ QString trova(const QString &percorsoWindows)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.size() < 2 || p.at(1) != QLatin1Char(':') || p.at(0).toLower() != QLatin1Char('c'))
         return {};
-    QString trovato = casa();
+    // ".." is resolved here rather than left to the file system, so that a path read
+    // from another program's files cannot climb out of the folder standing for "c:\".
+    QStringList trovati;
     for (const QString &elemento : p.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const QDir cartella(trovato);
+        if (elemento == QLatin1String("."))
+            continue;
+        if (elemento == QLatin1String("..")) {
+            if (trovati.isEmpty())
+                return {};
+            trovati.removeLast();
+            continue;
+        }
+        const QDir cartella(trovati.isEmpty() ? casa() : trovati.last());
         QString nome = elemento;
         if (!QFileInfo::exists(cartella.filePath(elemento)))
             for (const QString &n : cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -47,9 +57,9 @@ QString trova(const QString &percorsoWindows)
                     nome = n;
                     break;
                 }
-        trovato = cartella.filePath(nome);
+        trovati << cartella.filePath(nome);
     }
-    return trovato;
+    return trovati.isEmpty() ? casa() : trovati.last();
 }
 
 QString nomeFileSicuro(const QString &nome)

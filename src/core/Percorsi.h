@@ -13,7 +13,8 @@ QString reale(const QString &percorsoWindows);
 
 // As reale(), each element found whatever its case among what exists (a program
 // elsewhere writes its own paths, upper-cased or not); "" for a path that cannot be
-// reached here: another drive letter, a \\server\share path, a relative one.
+// reached here: another drive letter, a \\server\share path, a relative one, one whose
+// ".." climbs above "c:\".
 QString trova(const QString &percorsoWindows);
 
 // A name the user typed, made one file name: "/", "\", ":", "*", "?", "\"", "<", ">",

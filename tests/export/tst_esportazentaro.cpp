@@ -299,6 +299,7 @@ private slots:
         QTest::newRow("another drive") << 2;
         QTest::newRow("network share") << 3;
         QTest::newRow("folder missing") << 4;
+        QTest::newRow("folder above the home") << 5;
     }
     void cartellaNonTrovata()
     {
@@ -308,7 +309,12 @@ private slots:
         const QString nome = QStringLiteral("Ditta.mdb");
         if (caso == 1)
             QVERIFY(prova::installaZentaro(amb.cartella(), {}));
-        else if (caso > 1)
+        else if (caso == 5) {
+            // Home is a folder below the test's: "c:\.." would be the test's own folder.
+            Percorsi::impostaCasa(amb.percorso(QStringLiteral("casa")));
+            QVERIFY(QDir().mkpath(amb.percorso(QStringLiteral("evaso"))));
+            QVERIFY(prova::installaZentaro(amb.percorso(QStringLiteral("casa")), {{QStringLiteral("c:\\..\\evaso"), nome}}));
+        } else if (caso > 1)
             QVERIFY(prova::installaZentaro(amb.cartella(), {{QString::fromLatin1(caso == 2 ? "d:\\Zentaro" : caso == 3 ? "\\\\server\\Zentaro" : "c:\\Manca"), nome}}));
         amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
         documento(amb, true, 1, "2023-03-15", "Rossi", 1);
@@ -319,7 +325,10 @@ private slots:
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
         QCOMPARE(fatturati(amb, "TabellaInterventi"), 0);
         QVERIFY(!QDir(amb.percorso(QStringLiteral("Manca"))).exists());
+        QVERIFY(!QDir(amb.percorso(QStringLiteral("evaso/BrevantoImport"))).exists());
         QVERIFY(QDir(amb.cartella()).entryList({QStringLiteral("*.ini")}).isEmpty());
+        if (caso == 5)
+            QCOMPARE(amb.copione().messaggi().last().testo, QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: c:\\..\\evaso"));
     }
 
     // A customer deleted after it was chosen leaves an empty name: refused.
