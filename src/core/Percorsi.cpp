@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
+#include <unistd.h>
+
 namespace Percorsi {
 
 namespace {
@@ -69,6 +72,21 @@ QString nomeFileSicuro(const QString &nome)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     return sicuro;
+}
+
+bool nomeTroppoLungo(const QString &file)
+{
+    const QFileInfo info(file);
+    // The limits of the folder's file system; the usual ones while the folder is missing.
+    const QByteArray cartella = QFile::encodeName(info.absolutePath());
+    long massimoNome = ::pathconf(cartella.constData(), _PC_NAME_MAX);
+    long massimoPercorso = ::pathconf(cartella.constData(), _PC_PATH_MAX);
+    if (massimoNome <= 0)
+        massimoNome = NAME_MAX;
+    if (massimoPercorso <= 0)
+        massimoPercorso = PATH_MAX;
+    return QFile::encodeName(info.fileName()).size() > massimoNome
+        || QFile::encodeName(info.absoluteFilePath()).size() >= massimoPercorso;
 }
 
 QString nelProgramma(const QString &nomeFile)

@@ -22,6 +22,10 @@ QString trova(const QString &percorsoWindows);
 // written to.
 QString nomeFileSicuro(const QString &nome);
 
+// True when the file system cannot hold the file's name (or its whole path) for its
+// length: a name made from a long customer name, say.
+bool nomeTroppoLungo(const QString &file);
+
 // The home folder that stands for "c:\"; tests point it elsewhere.
 QString casa();
 void impostaCasa(const QString &cartella);

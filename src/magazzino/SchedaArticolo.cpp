@@ -167,11 +167,10 @@ QStringList valoriDistinti(db::Database &db, const QString &tabella, const QStri
     static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!nome.match(tabella).hasMatch() || !nome.match(campo).hasMatch())
         return {};
-    const db::Risultato r = db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1").arg(campo, tabella));
+    // One index seek per value: the list opens as fast with a million articles.
     QStringList valori;
-    for (const auto &riga : r.righe)
-        valori << Griglia::testoValore(riga.front());
+    for (const QString &v : db.valoriDistinti(tabella, campo))
+        valori << Griglia::testoValore(v);
     return valori;
 }
 

@@ -59,6 +59,26 @@ qint64 contratto(int numero, const QString &cliente, const QString &data, const 
                              {"Saldato", ""}, {"Stato", stato}, {"DurataContratto", "12 Mesi"}});
 }
 
+// Prints sent to a printer that is not there; everything else as the script says.
+class SenzaStampante : public Dialoghi::Risponditore {
+public:
+    SenzaStampante() : m_sotto(Dialoghi::impostaRisponditore(this)) {}
+    ~SenzaStampante() override { Dialoghi::impostaRisponditore(m_sotto); }
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override { return m_sotto->messaggio(m); }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
+    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &) override
+    {
+        ++tentate;
+        return {Dialoghi::Destinazione::Stampante, QStringLiteral("Stampante Ufficio Che Non Esiste"), {}};
+    }
+    int tentate = 0;
+
+private:
+    Dialoghi::Risponditore *m_sotto;
+};
+
 // Five contracts, listed 20, 15, 12, 7, 3.
 void cinqueContratti()
 {
@@ -391,6 +411,28 @@ private slots:
         db::Database::impostaGuasto({});
         QCOMPARE(base().scalare("SELECT count(*) FROM TabellaContrattiAssistenza").toInt(), 6);
         QCOMPARE(amb.copione().stampe().size(), 2);
+    }
+
+    // No usable printer: the printer is named once, and the end message names the
+    // renewed contracts that were not printed.
+    void rinnovoSenzaStampante()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenza.rpt")));
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenzasenzaarticoli.rpt")));
+        contratto(10, "Verdi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+        contratto(7, "Rossi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+        auto *f = Finestre::mostra<F_StatisticheContratti>();
+        Griglia *g = griglia(f);
+        clicca(g, 1);
+        clicca(g, 2);
+        SenzaStampante senza;
+        amb.copione().messaggio("CONTROLLARE IMPOSTAZIONI STAMPANTE");
+        amb.copione().messaggio("PROCEDURA TERMINATA\rCONTRATTI RINNOVATI MA NON STAMPATI: N° 11 (rinnovo del N° 10), "
+                                "N° 12 (rinnovo del N° 7)\rStamparli dalla scheda del contratto.");
+        Prova::clicca(f, "Command7");
+        QCOMPARE(senza.tentate, 1);
+        QCOMPARE(base().scalare("SELECT count(*) FROM TabellaContrattiAssistenza").toInt(), 4);
     }
 
     void stampaElenco()
