@@ -256,7 +256,9 @@ bool soloFileECartelle(const QString &cartella, QString *errore)
     while (it.hasNext()) {
         const QString percorso = it.next();
         struct stat st {};
-        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        // A plain file with a second name is a hard link made by the unpacking.
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            || (S_ISREG(st.st_mode) && st.st_nlink != 1)) {
             if (errore)
                 *errore = QStringLiteral("voce non ammessa: ") + QDir(cartella).relativeFilePath(percorso);
             return false;
