@@ -270,9 +270,14 @@ struct Impianto {
     }
     ~Impianto()
     {
-        for (const QString &c : conProgramma)
+        // Also those started a moment ago that have not noted their start yet (a test
+        // that failed half-way).
+        for (const QString &c : conProgramma) {
             for (qint64 p : avvii(c))
                 ::kill(pid_t(p), SIGKILL);
+            for (pid_t p : download::processiDelProgramma(QDir(c).filePath(QStringLiteral("Brevanto"))))
+                ::kill(p, SIGKILL);
+        }
         server.kill();
         server.waitForFinished();
     }
