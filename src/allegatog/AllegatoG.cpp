@@ -81,6 +81,8 @@ qint64 salva(db::Database &db, const Allegato &a)
         }
     }
     db::Transazione t(db, true);
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaInterventi WHERE Indice = ?"), {a.indiceIntervento}).isValid())
+        return 0;
     qint64 indice = a.indice;
     if (indice != 0 && esiste(db, indice))
         db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);

@@ -41,7 +41,8 @@ struct Allegato {
 std::optional<Allegato> caricaPerIntervento(db::Database &db, qint64 indiceIntervento);
 bool esiste(db::Database &db, qint64 indice);
 // Overwrites the row a.indice when it is there, else adds one; one transaction.
-// Returns the row's Indice.
+// Returns the row's Indice; 0, with nothing written, when the service call
+// a.indiceIntervento is not stored (another workstation deleted it).
 qint64 salva(db::Database &db, const Allegato &a);
 // False when there was no such row.
 bool cancella(db::Database &db, qint64 indice);

@@ -162,6 +162,12 @@ void F_AllegatoG::Registra_Click()
         return;
     qint64 indice = 0;
     if (!Archivio::tenta([&] { indice = allegatog::salva(archivio(), a); })) return;
+    if (indice == 0) {
+        Dialoghi::messaggio(QStringLiteral("LA SCHEDA D'INTERVENTO N° %1 NON E' PIU' IN ARCHIVIO: ALLEGATO G NON REGISTRATO")
+                                .arg(a.numeroIntervento),
+                            Icona::Critico);
+        return;
+    }
     ui->Indice->setText(QString::number(indice));
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Icona::Informazione);
 }
@@ -190,6 +196,14 @@ void F_AllegatoG::Command1_Click()
     const qint64 indice = numero("Indice");
     if (indice == 0) {
         Dialoghi::messaggio(QStringLiteral("REGISTRARE L'ALLEGATO PRIMA DI STAMPARLO"), Icona::Critico);
+        return;
+    }
+    // A report deleted here or on another workstation leaves its number behind: a
+    // print of it would be a blank form.
+    bool esiste = false;
+    if (!Archivio::tenta([&] { esiste = allegatog::esiste(archivio(), indice); })) return;
+    if (!esiste) {
+        Dialoghi::messaggio(QStringLiteral("L'ALLEGATO G E' STATO CANCELLATO: NON C'E' NULLA DA STAMPARE"), Icona::Critico);
         return;
     }
     Stampe::Richiesta r;

@@ -5,6 +5,7 @@
 #include "core/StampaRighe.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace archivi {
 
@@ -217,6 +218,69 @@ db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
     return r;
 }
 
+PartiElenco partiElenco(const Descrizione &d, const Filtri &f)
+{
+    PartiElenco p;
+    p.campi = QStringLiteral("r.Indice, ") + d.campiElenco;
+    if (d.tipo == Tipo::Interventi)
+        p.campi = p.campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
+    p.chiave = conTecnico(d, f) ? QStringLiteral("a.Indice") : QStringLiteral("r.Indice");
+    p.tabelle = da(d, f).trimmed();
+    const Query q = testa(d, f, QString());
+    Query c;
+    c.sql = q.sql.mid(q.sql.indexOf(QLatin1String(" WHERE ")));
+    c.valori = q.valori;
+    if (conTecnico(d, f)) {
+        // The list walks the calls in their order and looks up each one's technician rows
+        // (CROSS JOIN keeps that order of the loops): its first screen reads a screenful,
+        // not every row of the technician sorted. Rows of a page are read by their keys.
+        p.tabelleRighe = p.tabelle;
+        p.tabelle.replace(QLatin1String(" INNER JOIN "), QLatin1String(" CROSS JOIN "));
+    }
+    aggiungi(c, condizioni(d, f));
+    p.condizioni = c.sql.trimmed();
+    p.valori = c.valori;
+    p.ordine = d.ordine.trimmed();
+    return p;
+}
+
+void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna)
+{
+    bool uno = false;
+    switch (riga.tipo(colonna)) {
+    case db::RigaCorrente::Intero:
+        uno = riga.intero(colonna) == 1;
+        break;
+    case db::RigaCorrente::Decimale:
+        uno = riga.numero(colonna) == 1;
+        break;
+    case db::RigaCorrente::Testo: {
+        int n = 0;
+        const char *p = riga.byte(colonna, n);
+        uno = n == 1 && *p == '1';
+        break;
+    }
+    default:
+        break;
+    }
+    if (uno)
+        testo += "Fatturato";
+}
+
+QColor coloreCella(const Descrizione &d, const db::RigaCorrente &riga, int colonna)
+{
+    if (colonna != d.colonnaStato || riga.tipo(colonna) != db::RigaCorrente::Testo)
+        return {};
+    int n = 0;
+    const char *p = riga.byte(colonna, n);
+    const std::string_view stato(p, size_t(n));
+    if (stato == "In Corso")
+        return ColoreInCorso;
+    if (stato == "Chiuso")
+        return ColoreChiuso;
+    return {};
+}
+
 QColor coloreStato(const QString &stato)
 {
     if (stato == QLatin1String("In Corso"))
@@ -233,7 +297,10 @@ void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali
         QStringLiteral("SUM(r.PrezzoDocumento), SUM(r.DurataIntervento), SUM(r.PrezzoDurataIntervento), ")
         + (tecnico ? QStringLiteral("SUM(a.CompensoDelTecnico), SUM(a.OreTecnico), SUM(a.PrezzoTotaleTecnicoAlCliente)")
                    : QStringLiteral("SUM(%1), SUM(%2), SUM(%3)")
-                         .arg(d.sommaCompenso, d.sommaOreTecnici, d.sommaPrezzoTecnici));
+                         .arg(d.sommaCompenso, d.sommaOreTecnici, d.sommaPrezzoTecnici))
+        // The unpaid records' sums in the same pass.
+        + QStringLiteral(", SUM(CASE WHEN r.Saldato = '' THEN r.AccontoDocumento END), "
+                         "SUM(CASE WHEN r.Saldato = '' THEN r.PrezzoDocumento END)");
     Query q = testa(d, f, campi);
     aggiungi(q, condizioni(d, f));
     const db::Risultato r = db.query(q.sql, q.valori);
@@ -244,6 +311,8 @@ void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali
     t.compenso = somma(riga, 3);
     t.oreTecnici = somma(riga, 4);
     t.prezzoTecnici = somma(riga, 5);
+    t.accontiNonSaldati = somma(riga, 6);
+    t.prezziNonSaldati = somma(riga, 7);
 }
 
 void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t)
@@ -280,32 +349,37 @@ void scriviNonSaldati(const Totali &t, TestiTotali &testi)
     testi.incassato = FormattaEuro(ConvertiNumero(testi.totaleMovimenti) - daIncassare);
 }
 
+// The value lists jump from value to value along each field's index, so that they cost
+// the number of values, not of records.
 QStringList clienti(db::Database &db, const Descrizione &d)
 {
-    return valori(db, QStringLiteral("SELECT Cliente FROM %1 WHERE Cliente IS NOT NULL "
-                                     "GROUP BY Cliente ORDER BY Cliente DESC").arg(d.tabella));
+    return db.valoriDistinti(d.tabella, QStringLiteral("Cliente"), true);
 }
 
 QStringList tecnici(db::Database &db, const Descrizione &d)
 {
     if (d.tipo == Tipo::Interventi)
-        return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaAssociataTecnici WHERE Tipo = 'Intervento' "
-                                         "AND Tecnico IS NOT NULL GROUP BY Tecnico ORDER BY Tecnico DESC"));
-    return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaRiparazioni WHERE Tecnico IS NOT NULL "
-                                     "GROUP BY Tecnico ORDER BY Tecnico DESC"));
+        return valori(db, QStringLiteral(
+            "WITH RECURSIVE v(x) AS (SELECT (SELECT Tecnico FROM TabellaAssociataTecnici WHERE Tecnico IS NOT NULL "
+            "AND Tipo = 'Intervento' ORDER BY Tecnico DESC LIMIT 1) UNION ALL SELECT (SELECT Tecnico FROM "
+            "TabellaAssociataTecnici WHERE Tecnico < v.x AND Tipo = 'Intervento' ORDER BY Tecnico DESC LIMIT 1) "
+            "FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL"));
+    return db.valoriDistinti(QStringLiteral("TabellaRiparazioni"), QStringLiteral("Tecnico"), true);
 }
 
 QStringList tipiIntervento(db::Database &db)
 {
-    return valori(db, QStringLiteral("SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL "
-                                     "GROUP BY TipoIntervento ORDER BY TipoIntervento DESC"));
+    return db.valoriDistinti(QStringLiteral("TabellaInterventi"), QStringLiteral("TipoIntervento"), true);
 }
 
 QStringList stati(db::Database &db, const Descrizione &d)
 {
-    return QStringList{QStringLiteral("In Corso"), QStringLiteral("Chiuso")}
-           + valori(db, QStringLiteral("SELECT Stato FROM %1 WHERE Stato <> 'In Corso' AND Stato <> 'Chiuso' "
-                                       "GROUP BY Stato ORDER BY Stato DESC").arg(d.tabella));
+    QStringList altri;
+    for (const QString &stato : db.valoriDistinti(d.tabella, QStringLiteral("Stato"), true))
+        if (stato.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) != 0
+            && stato.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) != 0)
+            altri << stato;
+    return QStringList{QStringLiteral("In Corso"), QStringLiteral("Chiuso")} + altri;
 }
 
 QStringList righeStampa(const Descrizione &d, const std::vector<QStringList> &righe,

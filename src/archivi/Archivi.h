@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <string>
 #include <vector>
 
 namespace archivi {
@@ -63,20 +64,31 @@ Query condizioni(const Descrizione &d, const Filtri &f);
 Query queryElenco(const Descrizione &d, const Filtri &f);
 // The list's rows ready for the grid: amounts as money, "Fatturato" or empty.
 db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f);
+// The same list in parts, for a grid bound to its statement: the grid's columns, the key
+// naming each listed row (the technician row when a technician is chosen, since a call
+// may be listed once per row), the tables, the conditions with their values, the order.
+struct PartiElenco {
+    QString campi, chiave, tabelle, tabelleRighe, condizioni, ordine;
+    QVariantList valori;
+};
+PartiElenco partiElenco(const Descrizione &d, const Filtri &f);
+// The invoiced cell: "Fatturato" for a stored 1, empty otherwise.
+void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna);
 // Background of a state cell: light green for "In Corso", light red for "Chiuso", exactly
 // written; an invalid colour for any other state.
 QColor coloreStato(const QString &stato);
+// The same as a rule over a listed row: the state column only.
+QColor coloreCella(const Descrizione &d, const db::RigaCorrente &riga, int colonna);
 
-// The sums under the search. The second half is read by its own query of the records not
-// yet paid; a Null sum is 0.
+// The sums under the search; the last two of the records not yet paid. A Null sum is 0.
 struct Totali {
     double prezzi = 0, ore = 0, prezzoOre = 0;
     double compenso = 0, oreTecnici = 0, prezzoTecnici = 0;
     double accontiNonSaldati = 0, prezziNonSaldati = 0;
 };
-// The first six sums (one aggregate query).
+// Every sum, in one aggregate query with the list's own conditions.
 void leggiTotali(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t);
-// The two sums of the unpaid records (one aggregate query).
+// The two sums of the unpaid records alone (one aggregate query).
 void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, Totali &t);
 
 // The totals panel as shown.

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTimer>
 
 FinestraArchivio::FinestraArchivio(archivi::Tipo tipo, QWidget *parent)
     : Finestra(parent), m_d(archivi::descrizione(tipo))
@@ -80,10 +81,28 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
 void FinestraArchivio::Form_Load()
 {
     Aggiorna_Click();
-    CaricaClienti_Click();
-    CaricaTecnici_Click();
-    if (m_c.TipoIntervento)
-        CaricaTipoIntervento_Click();
+    // The value lists wait for the window to show: loaded unseen, it reads nothing more.
+    m_listeDaLeggere = true;
+    if (isVisible())
+        leggiCioCheManca();
+}
+
+void FinestraArchivio::showEvent(QShowEvent *evento)
+{
+    Finestra::showEvent(evento);
+    leggiCioCheManca();
+}
+
+void FinestraArchivio::leggiCioCheManca()
+{
+    if (m_totaliDaLeggere)
+        Calcola();
+    if (std::exchange(m_listeDaLeggere, false)) {
+        CaricaClienti_Click();
+        CaricaTecnici_Click();
+        if (m_c.TipoIntervento)
+            CaricaTipoIntervento_Click();
+    }
 }
 
 void FinestraArchivio::Form_Activate()
@@ -112,43 +131,77 @@ archivi::Filtri FinestraArchivio::filtri() const
 
 void FinestraArchivio::Aggiorna_Click()
 {
+    aggiorna(Totali::Subito);
+}
+
+void FinestraArchivio::schedaChiusa()
+{
+    CL_Click();
+    aggiorna(Totali::Dopo);
+}
+
+void FinestraArchivio::aggiorna(Totali quando)
+{
     Griglia *g = m_c.RigheArt;
-    // Drawn once at the end, whatever happens on the way.
-    g->setUpdatesEnabled(false);
-    const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
-    g->setRows(1);
-    const archivi::Filtri f = filtri();
-    db::Risultato r;
-    const bool letto = Archivio::tentaInSilenzio([&] { r = archivi::elenco(Archivio::apri(), m_d, f); });
-    if (letto) {
-        g->riempi(r);
-        for (int i = 0; i < r.conta(); ++i) {
-            const QColor colore = archivi::coloreStato(r.righe[size_t(i)].at(m_d.colonnaStato).toString());
-            if (colore.isValid())
-                g->setCellBackColor(i + 1, m_d.colonnaStato, colore);
+    bool letto = false;
+    {
+        // Drawn once at the end, whatever happens on the way.
+        g->setUpdatesEnabled(false);
+        const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
+        g->setRows(1);
+        const archivi::Filtri f = filtri();
+        const archivi::PartiElenco p = archivi::partiElenco(m_d, f);
+        Griglia::Elenco e;
+        e.campi = p.campi;
+        e.chiave = p.chiave;
+        e.tabelle = p.tabelle;
+        e.tabelleRighe = p.tabelleRighe;
+        e.condizioni = p.condizioni;
+        e.valori = p.valori;
+        e.ordine = p.ordine;
+        e.formati.resize(m_d.colonne.size());
+        e.formati[size_t(m_d.colonnaAcconto)] = Griglia::formatoValuta();
+        e.formati[size_t(m_d.colonnaPrezzo)] = Griglia::formatoValuta();
+        e.formati[size_t(m_d.colonnaFatturato)] = archivi::scriviFatturato;
+        e.sfondo = [d = &m_d](const db::RigaCorrente &riga, int colonna) { return archivi::coloreCella(*d, riga, colonna); };
+        letto = Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), std::move(e)); });
+        if (letto) {
+            m_filtriElenco = f;
+            m_totaliDaLeggere = true;
         }
-        Calcola();
+        DimensionaGriglia_Click();
     }
-    DimensionaGriglia_Click();
+    // The totals read the whole selection: the list shows first, and a window nobody
+    // sees yet reads them when it is shown.
+    if (!letto || !isVisible())
+        return;
+    if (quando == Totali::Dopo) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_totaliDaLeggere && isVisible())
+                Calcola();
+        });
+        return;
+    }
+    g->repaint();
+    Calcola();
 }
 
 void FinestraArchivio::Calcola()
 {
-    const archivi::Filtri f = filtri();
+    m_totaliDaLeggere = false;
+    const archivi::Filtri &f = m_filtriElenco;
     archivi::Totali t;
     archivi::TestiTotali testi;
     if (!Archivio::tentaInSilenzio([&] { archivi::leggiTotali(Archivio::apri(), m_d, f, t); }))
         return;
     archivi::scriviTotali(t, testi);
+    archivi::scriviNonSaldati(t, testi);
     m_c.TotaleMovimenti->setText(testi.totaleMovimenti);
     m_c.Ore->setText(testi.ore);
     m_c.PrezzoOre->setText(testi.prezzoOre);
     m_c.TotaleTecnico->setText(testi.totaleTecnico);
     m_c.OreTecnico->setText(testi.oreTecnico);
     m_c.TotalePrezzoTecnico->setText(testi.totalePrezzoTecnico);
-    if (!Archivio::tentaInSilenzio([&] { archivi::leggiNonSaldati(Archivio::apri(), m_d, f, t); }))
-        return;
-    archivi::scriviNonSaldati(t, testi);
     m_c.DaIncassare->setText(testi.daIncassare);
     m_c.Incassato->setText(testi.incassato);
 }

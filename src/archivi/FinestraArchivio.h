@@ -67,6 +67,8 @@ public:
     void Aggiorna_Click() override;
     // Empties the number, customer (and device code) boxes and the selection.
     void CL_Click() override;
+    // The list's first screen at once; the totals once the window is on view.
+    void schedaChiusa() override;
 
     void Cerca_Click();
     void Command1_Click();   // "Stampa Visualizzati"
@@ -75,12 +77,16 @@ public:
 
 protected:
     FinestraArchivio(archivi::Tipo tipo, QWidget *parent);
+    void showEvent(QShowEvent *evento) override;
     // Called by the window once its form is set up.
     void collega(const ControlliArchivio &c, const QString &scheda, std::function<void(qint32)> chiaveScheda);
 
 private:
     archivi::Filtri filtri() const;
+    enum class Totali { Subito, Dopo };
+    void aggiorna(Totali quando);
     void Calcola();
+    void leggiCioCheManca();
     void DimensionaGriglia_Click();
     void CaricaClienti_Click();
     void CaricaTecnici_Click();
@@ -97,4 +103,8 @@ private:
     std::function<void(qint32)> m_chiaveScheda;
     bool m_riempiStato = false;
     bool m_daTastiera = false;
+    // What a window loaded unseen, or refreshed by a sheet's close, reads when it shows.
+    bool m_totaliDaLeggere = false;
+    bool m_listeDaLeggere = false;
+    archivi::Filtri m_filtriElenco;   // those of the list shown, for its totals
 };

@@ -486,12 +486,21 @@ bool F_Cantieri::controllacampi()
     }
     using core::Genere;
     const auto importo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo, Genere::Importo}; };
-    return core::controllaCampi({
-        {ui->NumeroCommessa, Tabella, "NumeroCommessa", Genere::NumeroDocumento},
-        importo(ui->PrezzoContratto, "PrezzoContratto"),
-        importo(ui->PrezzoVariante, "PrezzoVariante"),
-        importo(ui->Prezzo, "Prezzo"),
-    });
+    if (!core::controllaCampi({
+            {ui->NumeroCommessa, Tabella, "NumeroCommessa", Genere::NumeroDocumento},
+            importo(ui->PrezzoContratto, "PrezzoContratto"),
+            importo(ui->PrezzoVariante, "PrezzoVariante"),
+            importo(ui->Prezzo, "Prezzo"),
+        }))
+        return false;
+    // A day is written only under a real date: a typed date that is none would drop the
+    // day and its rows while the header is stored.
+    if (!ui->Data->text().isEmpty() && !LeggiData(ui->Data->text()).isValid()) {
+        ControllaData(ui->Data->text());
+        core::mostraCasella(ui->Data);
+        return false;
+    }
+    return true;
 }
 
 Cantiere F_Cantieri::cantiereDaiCampi() const

@@ -33,7 +33,9 @@ void preparaStampa(db::Database &db, qint64 indiceCantiere, bool riepilogativa,
                   riga.indiceRif = indiceCantiere;
                   riga.descrizione = riepilogativa ? QVariant() : QVariant(r.testo(0));
                   riga.um = r.isNull(1) ? QVariant() : QVariant(r.testo(1));
-                  riga.qta = r.numero(2);
+                  // Supplier invoices and linked calls have no quantity: their sum is Null.
+                  if (!r.isNull(2))
+                      riga.qta = r.numero(2);
                   riga.prezzo = core::importo(FormattaValuta(r.numero(3)));
                   riga.tipo = r.testo(4);
                   righe << riga;

@@ -2,6 +2,7 @@
 
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
+#include "core/Errori.h"
 #include "core/Variabili.h"
 #include "core/Percorsi.h"
 #include "platform/Database.h"
@@ -192,16 +193,28 @@ EsitoImportazione importaDaZentaro(db::Database &d, const std::function<bool()> 
     return importa(d, righe, aggiorna);
 }
 
+void annotaErrore(const QString &errore)
+{
+    Errori::annota(-1, QStringLiteral("importazione anagrafiche da Zentaro: ") + errore);
+}
+
 void ImportaAnagrafiche()
 {
+    // Nothing is shown; what stopped the run goes to the log. The start-up goes on
+    // whatever happened here.
     try {
-        Archivio::riprovaSeBloccato([] {
-            importaDaZentaro(Archivio::apri(), [] {
+        EsitoImportazione esito;
+        Archivio::riprovaSeBloccato([&] {
+            esito = importaDaZentaro(Archivio::apri(), [] {
                 return LeggiVariabileSiNo(QStringLiteral("F_Configurazioni_ImportaNuoveEdAggiornaEsistenti"));
             });
         });
-    } catch (const std::exception &) {
-        // The start-up goes on whatever happened here.
+        if (!esito.riuscito)
+            annotaErrore(esito.errore);
+    } catch (const db::DbError &e) {
+        annotaErrore(e.descrizione());
+    } catch (const std::exception &e) {
+        annotaErrore(QString::fromLocal8Bit(e.what()));
     }
 }
 

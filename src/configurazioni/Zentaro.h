@@ -63,7 +63,10 @@ EsitoImportazione importaDaZentaro(db::Database &d, const std::function<bool()> 
 bool esisteContatto(db::Database &d, const QString &nome);
 
 // The automatic run of the start-up: update mode from the saved option, read at
-// every existing customer; shows nothing, lets nothing escape.
+// every existing customer; shows nothing, lets nothing escape, logs what stopped it.
 void ImportaAnagrafiche();
+
+// A line in the program's log for a run that stopped.
+void annotaErrore(const QString &errore);
 
 } // namespace zentaro

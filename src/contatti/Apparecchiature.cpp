@@ -131,6 +131,10 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
     if (a.indiceArticolo == 0)
         return Esito::rifiutato(MsgSelezionareArticolo);
     db::Transazione t(db, true);
+    // A customer another workstation deleted meanwhile would be left with an orphan piece.
+    if (a.indiceCliente != 0
+        && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {a.indiceCliente}).isValid())
+        return Esito::rifiutato(MsgClienteNonPiuInArchivio);
     const auto esistente = db.query(QStringLiteral("SELECT DataMovimento, TipoMovimento FROM TabellaMovimentiArticoli "
                                                    "WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
                                     {a.indice});

@@ -25,6 +25,8 @@ inline const QString MsgApparecchiaturaNonTrovata = QStringLiteral("ATTENZIONE L
 inline const QString MsgSelezionareDaRimuovere = QStringLiteral("ATTENZIONE SELEZIONARE L'APPARECCHIATURA DA RIMUOVERE");
 inline const QString MsgSelezionareDestinazione = QStringLiteral("ATTENZIONE SELEZIONARE UNA DESTINAZIONE");
 inline const QString MsgSelezionareCliente = QStringLiteral("ATTENZIONE SELEZIONARE IL CLIENTE");
+inline const QString MsgClienteNonPiuInArchivio =
+    QStringLiteral("ATTENZIONE IL CLIENTE NON E' PIU' IN ARCHIVIO: APPARECCHIATURA NON REGISTRATA");
 inline const QString MsgNonPiuDelCliente = QStringLiteral(
     "ATTENZIONE L'APPARECCHIATURA NON E' PIU' ASSEGNATA AL CLIENTE: AGGIORNARE L'ELENCO");
 inline const QString MsgContrattoPerArticolo = QStringLiteral(

@@ -80,13 +80,8 @@ std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice)
 
 QStringList numeriListino(db::Database &db)
 {
-    const auto r = db.query(QStringLiteral("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
-                                           "AND NumeroListino IS NOT NULL "
-                                           "GROUP BY NumeroListino ORDER BY NumeroListino DESC"));
-    QStringList numeri;
-    for (int i = 0; i < r.conta(); ++i)
-        numeri << QString::number(r.riga(i).intero(QStringLiteral("NumeroListino")));
-    return numeri;
+    // One index seek per list: a GROUP BY would read every price of every article.
+    return db.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"), true);
 }
 
 QString ragSocialeDaSalvare(const Cliente &c)

@@ -324,6 +324,8 @@ qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceS
     const db::Campi campi = {
         {"IndiceAssociato", indiceContratto}, {"Scadenza", scadenza}, {"DescrizioneScadenza", descrizione}};
     db::Transazione t(db, true);
+    if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
+        return 0;
     qint64 indice = indiceScadenza;
     if (indice != 0 && esisteScadenza(db, indice))
         db.aggiorna("TabellaScadenzeContratti", "Indice", indice, campi);

@@ -145,7 +145,8 @@ void eliminaModello(db::Database &db, qint64 indice);
 // months begin with.
 QString scadenzeSql();
 bool esisteScadenza(db::Database &db, qint64 indiceScadenza);
-// Adds (indiceScadenza 0 or gone) or overwrites an expiry; returns its Indice.
+// Adds (indiceScadenza 0 or gone) or overwrites an expiry; returns its Indice, or 0 with
+// nothing written when the contract is no longer stored (another workstation deleted it).
 qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
                         const QString &descrizione);
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza);

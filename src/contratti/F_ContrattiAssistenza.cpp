@@ -1023,6 +1023,10 @@ void F_ContrattiAssistenza::Command3_Click()
     if (!Archivio::tenta(
             [&] { registrata = registraScadenza(archivio(), contratto, esiste ? chiave : 0, scadenza, descrizione); }))
         return;
+    if (registrata == 0) {
+        messaggioStop(QStringLiteral("IL CONTRATTO NON E' PIU' IN ARCHIVIO: SCADENZA NON REGISTRATA"));
+        return;
+    }
     ui->IndiceScadenza->setEditText(QString::number(registrata));
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
     AggiornaScadenze_Click();

@@ -26,8 +26,7 @@ void aggiornaElenco(const QString &finestra)
     if (!Finestre::registrata(finestra))
         return;
     if (auto *elenco = dynamic_cast<ElencoAggiornabile *>(Finestre::carica(finestra))) {
-        elenco->CL_Click();
-        elenco->Aggiorna_Click();
+        elenco->schedaChiusa();
     }
 }
 

@@ -13,6 +13,13 @@ public:
     virtual ~ElencoAggiornabile() = default;
     virtual void CL_Click() = 0;
     virtual void Aggiorna_Click() = 0;
+    // A sheet of the list's records has closed: the list shows the records anew, with
+    // what CL_Click leaves. A list may put off what nobody sees yet (its totals).
+    virtual void schedaChiusa()
+    {
+        CL_Click();
+        Aggiorna_Click();
+    }
 };
 
 namespace core {
@@ -26,7 +33,7 @@ enum class Modo { NonModale, Modale };
 bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi, Modo modo = Modo::NonModale);
 
 // Refreshes the list window `finestra` (loaded unseen when closed) when it is in the
-// program and is an ElencoAggiornabile.
+// program and is an ElencoAggiornabile, through its schedaChiusa.
 void aggiornaElenco(const QString &finestra);
 
 } // namespace core

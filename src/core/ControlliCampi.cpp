@@ -108,7 +108,10 @@ QString messaggioTestoTroppoLungo(const Eccedenza &e)
         .arg(e.larghezza);
 }
 
-std::optional<double> leggiImporto(const QString &testo)
+namespace {
+
+// The amount as typed, whatever its size.
+std::optional<double> leggiImportoIntero(const QString &testo)
 {
     QString s = testo.trimmed();
     if (s.isEmpty())
@@ -146,6 +149,18 @@ std::optional<double> leggiImporto(const QString &testo)
     return negativo ? -v : v;
 }
 
+bool troppoGrande(double v) { return std::fabs(v) > MassimoImporto; }
+
+} // namespace
+
+std::optional<double> leggiImporto(const QString &testo)
+{
+    const auto v = leggiImportoIntero(testo);
+    if (!v || troppoGrande(*v))
+        return std::nullopt;
+    return v;
+}
+
 std::optional<qint64> leggiIntero(const QString &testo, qint64 minimo, qint64 massimo)
 {
     QString s = testo.trimmed();
@@ -178,6 +193,11 @@ qint64 intero(const QString &testo)
 QString messaggioNonNumero(const QString &campo)
 {
     return QStringLiteral("IL CAMPO %1 DEVE CONTENERE UN NUMERO").arg(campo);
+}
+
+QString messaggioImportoTroppoGrande(const QString &campo)
+{
+    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 9.999.999.999.999,99").arg(campo);
 }
 
 QString testoCasella(const QWidget *casella)
@@ -220,7 +240,11 @@ QString difetto(const Casella &c)
             return messaggioTestoTroppoLungo(e);
         return {};
     case Genere::Importo:
-        return leggiImporto(testo) ? QString() : messaggioNonNumero(c.campo);
+        if (leggiImporto(testo))
+            return {};
+        if (leggiImportoIntero(testo))
+            return messaggioImportoTroppoGrande(c.campo);
+        return messaggioNonNumero(c.campo);
     case Genere::Intero:
         if (testo.trimmed().isEmpty())
             return {};

@@ -61,6 +61,8 @@ QString messaggioTestoTroppoLungo(const Eccedenza &e);
 // and no "," read as thousands only in groups of three ("1.234.567").
 // Intero (meter readings, counts): "." and "," separate thousands in groups of three
 // ("12.345" is 12345); no decimals.
+// An amount must be held exactly to the cent: a whole part of more than 13 digits
+// (from 10.000.000.000.000 up) is refused, with its own message.
 // NumeroDocumento: an Intero from 1 to 2147483647.
 // Blanks around the number and one leading "-" are allowed; an empty text is 0 (the
 // caller decides what an empty box stores). Anything else is no number: letters,
@@ -68,6 +70,8 @@ QString messaggioTestoTroppoLungo(const Eccedenza &e);
 enum class Genere { Testo, Importo, Intero, NumeroDocumento };
 
 inline constexpr qint64 MassimoNumeroDocumento = 2147483647;
+// The largest amount read: a double still tells every cent apart below it.
+inline constexpr double MassimoImporto = 9999999999999.99;
 
 std::optional<double> leggiImporto(const QString &testo);
 std::optional<qint64> leggiIntero(const QString &testo,
@@ -78,6 +82,8 @@ double importo(const QString &testo);
 qint64 intero(const QString &testo);
 // "IL CAMPO <campo> DEVE CONTENERE UN NUMERO"
 QString messaggioNonNumero(const QString &campo);
+// "IL CAMPO <campo> ACCETTA AL MASSIMO 9.999.999.999.999,99": a number too large to keep.
+QString messaggioImportoTroppoGrande(const QString &campo);
 
 // ---- The check of a window's boxes ----
 

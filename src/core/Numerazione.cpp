@@ -30,4 +30,24 @@ bool numeroDisponibile(db::Database &db, const char *tabella, const char *campo,
     return db.scalare(sql, {indice, numero, numero}).toLongLong() != 0;
 }
 
+QString condizioneTipoEAnno()
+{
+    // The year's first four characters match the index's key; the range on the whole
+    // text (kept off the index by the +) keeps only real dates of that year.
+    return QStringLiteral("TipoDoc = ? AND substr(DataDoc, 1, 4) = ? AND +DataDoc >= ? AND +DataDoc < ?");
+}
+
+QVariantList valoriTipoEAnno(const QString &tipo, int anno)
+{
+    return {tipo, QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0')), db::testoData(QDate(anno, 1, 1)),
+            db::testoData(QDate(anno + 1, 1, 1))};
+}
+
+QVariant ultimoNumeroDelTipo(db::Database &db, const char *tabella, const QString &tipo, int anno, bool soloPositivi)
+{
+    return db.scalare(QStringLiteral("SELECT MAX(NroDoc) FROM %1 WHERE ").arg(QLatin1String(tabella)) + condizioneTipoEAnno()
+                          + (soloPositivi ? QStringLiteral(" AND NroDoc > 0") : QString()),
+                      valoriTipoEAnno(tipo, anno));
+}
+
 } // namespace core

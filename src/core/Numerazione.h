@@ -24,4 +24,14 @@ qint64 numeroSuccessivo(db::Database &db, const char *tabella, const char *campo
 // record shares it).
 bool numeroDisponibile(db::Database &db, const char *tabella, const char *campo, qint64 numero, qint64 indice);
 
+// Archives that count per type and calendar year (quotes, stock documents: the fields
+// TipoDoc, NroDoc and DataDoc). The condition picks one type and one year through the
+// (type, year, number) index; its values come from valoriTipoEAnno, in that order.
+QString condizioneTipoEAnno();
+QVariantList valoriTipoEAnno(const QString &tipo, int anno);
+
+// The highest number of a type in a year, read off that index: Null when the year
+// holds none (with soloPositivi, none above 0).
+QVariant ultimoNumeroDelTipo(db::Database &db, const char *tabella, const QString &tipo, int anno, bool soloPositivi);
+
 } // namespace core

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
+#include <unistd.h>
+
 namespace Percorsi {
 
 namespace {
@@ -37,9 +40,19 @@ QString trova(const QString &percorsoWindows)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.size() < 2 || p.at(1) != QLatin1Char(':') || p.at(0).toLower() != QLatin1Char('c'))
         return {};
-    QString trovato = casa();
+    // ".." is resolved here rather than left to the file system, so that a path read
+    // from another program's files cannot climb out of the folder standing for "c:\".
+    QStringList trovati;
     for (const QString &elemento : p.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const QDir cartella(trovato);
+        if (elemento == QLatin1String("."))
+            continue;
+        if (elemento == QLatin1String("..")) {
+            if (trovati.isEmpty())
+                return {};
+            trovati.removeLast();
+            continue;
+        }
+        const QDir cartella(trovati.isEmpty() ? casa() : trovati.last());
         QString nome = elemento;
         if (!QFileInfo::exists(cartella.filePath(elemento)))
             for (const QString &n : cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -47,9 +60,9 @@ QString trova(const QString &percorsoWindows)
                     nome = n;
                     break;
                 }
-        trovato = cartella.filePath(nome);
+        trovati << cartella.filePath(nome);
     }
-    return trovato;
+    return trovati.isEmpty() ? casa() : trovati.last();
 }
 
 QString nomeFileSicuro(const QString &nome)
@@ -59,6 +72,21 @@ QString nomeFileSicuro(const QString &nome)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"/\\:*?\"<>|").contains(c))
             c = QLatin1Char('_');
     return sicuro;
+}
+
+bool nomeTroppoLungo(const QString &file)
+{
+    const QFileInfo info(file);
+    // The limits of the folder's file system; the usual ones while the folder is missing.
+    const QByteArray cartella = QFile::encodeName(info.absolutePath());
+    long massimoNome = ::pathconf(cartella.constData(), _PC_NAME_MAX);
+    long massimoPercorso = ::pathconf(cartella.constData(), _PC_PATH_MAX);
+    if (massimoNome <= 0)
+        massimoNome = NAME_MAX;
+    if (massimoPercorso <= 0)
+        massimoPercorso = PATH_MAX;
+    return QFile::encodeName(info.fileName()).size() > massimoNome
+        || QFile::encodeName(info.absoluteFilePath()).size() >= massimoPercorso;
 }
 
 QString nelProgramma(const QString &nomeFile)

@@ -13,13 +13,18 @@ QString reale(const QString &percorsoWindows);
 
 // As reale(), each element found whatever its case among what exists (a program
 // elsewhere writes its own paths, upper-cased or not); "" for a path that cannot be
-// reached here: another drive letter, a \\server\share path, a relative one.
+// reached here: another drive letter, a \\server\share path, a relative one, one whose
+// ".." climbs above "c:\".
 QString trova(const QString &percorsoWindows);
 
 // A name the user typed, made one file name: "/", "\", ":", "*", "?", "\"", "<", ">",
 // "|" and control characters become "_", so the file stays in the folder it is
 // written to.
 QString nomeFileSicuro(const QString &nome);
+
+// True when the file system cannot hold the file's name (or its whole path) for its
+// length: a name made from a long customer name, say.
+bool nomeTroppoLungo(const QString &file);
 
 // The home folder that stands for "c:\"; tests point it elsewhere.
 QString casa();

@@ -175,7 +175,7 @@ void scriviStampaCantieri(const QList<RigaStampaCantieri> &righe, db::Database &
     for (const RigaStampaCantieri &r : righe)
         db.esegui(QStringLiteral("INSERT INTO temp.TabellaStampaCantieri (IndiceRif, Tipo, Descrizione, Qta, Prezzo, UM)"
                                  " VALUES (?, ?, ?, ?, ?, ?)"),
-                  {r.indiceRif, r.tipo, r.descrizione, r.qta, r.prezzo, r.um});
+                  {r.indiceRif, r.tipo, r.descrizione, r.qta ? QVariant(*r.qta) : QVariant(), r.prezzo, r.um});
     t.conferma();
 }
 

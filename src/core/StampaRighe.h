@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class Griglia;
@@ -61,7 +62,7 @@ struct RigaStampaCantieri {
     QVariant indiceRif;
     QString tipo;
     QVariant descrizione; // Null for the summary print
-    double qta = 0;
+    std::optional<double> qta;   // Null when no row of the line has a quantity
     double prezzo = 0;
     QVariant um;
 };

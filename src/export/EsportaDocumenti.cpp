@@ -75,9 +75,20 @@ QString nomeFile(const QString &cartella, const QString &cliente, const QString 
     return Percorsi::reale(cartella) + Percorsi::nomeFileSicuro(cliente) + estensione;
 }
 
+QString controllaNome(const QString &file)
+{
+    // Said before anything is written: the file system's own error would blame a
+    // missing file.
+    return Percorsi::nomeTroppoLungo(file)
+        ? QStringLiteral("ESPORTAZIONE NON RIUSCITA: il nome del file %1 è troppo lungo").arg(QDir::toNativeSeparators(file))
+        : QString();
+}
+
 Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo, const QString &modello,
                     const QString &file)
 {
+    if (const QString messaggio = controllaNome(file); !messaggio.isEmpty())
+        return {false, messaggio};
     FoglioDiCalcolo foglio;
     if (!foglio.apri(modello))
         return {false, QStringLiteral("MODELLO %1 MANCANTE O NON VALIDO").arg(NomeModello)};
@@ -138,6 +149,8 @@ QString blocco(const QString &tipo, const Documento &d)
 
 Esito esportaTesto(const std::vector<Documento> &documenti, const QString &tipo, const QString &file)
 {
+    if (const QString messaggio = controllaNome(file); !messaggio.isEmpty())
+        return {false, messaggio};
     if (documenti.empty()) {
         QFile::remove(file);
         return {true, {}};

@@ -43,6 +43,10 @@ std::vector<Documento> documenti(db::Database &d, const Selezione &s);
 // characters a file name cannot hold in the customer's name replaced with "_".
 QString nomeFile(const QString &cartella, const QString &cliente, const QString &estensione);
 
+// "" when the file system can hold the file's name, else the message that says it
+// cannot, naming the file.
+QString controllaNome(const QString &file);
+
 // The outcome of an export: "" when it worked, or the message to show.
 struct Esito {
     bool riuscito = false;

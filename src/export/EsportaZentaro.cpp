@@ -68,6 +68,11 @@ QString cartellaImportazione(QString &messaggio)
     return importazione;
 }
 
+QString fileImportazione(const QString &cartella, const QString &ragSociale)
+{
+    return QDir(cartella).filePath(nomeFileImportazione(ragSociale));
+}
+
 QString scriviImportazione(const QString &cartella, const Cliente &c, const QList<Documento> &documenti)
 {
     QList<FileIni::Sezione> sezioni{{QStringLiteral("Testata"),
@@ -86,7 +91,7 @@ QString scriviImportazione(const QString &cartella, const Cliente &c, const QLis
                          {QStringLiteral("Prezzo"), d.prezzo}}});
     }
     QString errore;
-    if (!FileIni::scriviFileWindows(QDir(cartella).filePath(nomeFileImportazione(c.ragSociale)), sezioni, &errore))
+    if (!FileIni::scriviFileWindows(fileImportazione(cartella, c.ragSociale), sezioni, &errore))
         return errore.isEmpty() ? QStringLiteral("scrittura non riuscita") : errore;
     return {};
 }

@@ -44,6 +44,9 @@ QString nomeFileImportazione(const QString &ragSociale);
 // created when missing; "" with the message to show when it cannot be found.
 QString cartellaImportazione(QString &messaggio);
 
+// The import file of the customer in the folder.
+QString fileImportazione(const QString &cartella, const QString &ragSociale);
+
 // Writes the import file into the folder; "" or the reason it failed.
 QString scriviImportazione(const QString &cartella, const Cliente &c, const QList<Documento> &documenti);
 

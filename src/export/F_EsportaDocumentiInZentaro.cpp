@@ -6,6 +6,7 @@
 #include "core/Eventi.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
+#include "export/EsportaDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
@@ -231,6 +232,11 @@ void F_EsportaDocumentiInZentaro::Command7_Click()
     const QString cartella = zentaroexport::cartellaImportazione(messaggio);
     if (cartella.isEmpty()) {
         Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico);
+        return;
+    }
+    if (const QString troppoLungo = esporta::controllaNome(zentaroexport::fileImportazione(cartella, cliente.ragSociale));
+        !troppoLungo.isEmpty()) {
+        Dialoghi::messaggio(troppoLungo, Dialoghi::Icona::Critico);
         return;
     }
     const auto elenco = documenti();

@@ -140,6 +140,16 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     for (QWidget *w : {ui->Saldato, ui->Stato, ui->TipoIntervento})
         Eventi::click(w, segna);
     connect(ui->Fatturato, &QAbstractButton::clicked, this, segna);
+    // The save writes back to a stored customer only what the user changed here.
+    const QList<QPair<QLineEdit *, QString>> campiCliente = {
+        {ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "infoTel"}, {ui->Cellulare, "infoCell"}};
+    for (const auto &c : campiCliente) {
+        const QString campo = c.second;
+        Eventi::change(c.first, [this, campo] {
+            if (!m_caricamento && !m_campiClienteCambiati.contains(campo))
+                m_campiClienteCambiati << campo;
+        });
+    }
     connect(ui->IndiceCliente, &QComboBox::editTextChanged, this,
             [this] { emit indiceClienteCambiato(indiceCliente()); });
 
@@ -387,6 +397,7 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
     }
+    m_campiClienteCambiati.clear();
     m_modificato = false;
     coloraStrisce();
     return true;
@@ -524,6 +535,7 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
         CalcolaTotaleIntervento();
     }
     coloraStrisce(Collegamenti{});
+    m_campiClienteCambiati.clear();
     m_modificato = false;
 }
 
@@ -616,6 +628,7 @@ void F_SchedaIntervento::Cliente_Click(int posizione)
             ui->Telefono->setText(cliente->infoTel);
             ui->Cellulare->setText(cliente->infoCell);
             ui->Indirizzo->setText(cliente->indirizzo);
+            m_campiClienteCambiati.clear();
             if (m_pannelli.impostaListino)
                 m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
                                                                  : LeggiVariabileTesto(ChiaveListino));
@@ -727,6 +740,7 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
     s.telefono = ui->Telefono->text();
     s.cellulare = ui->Cellulare->text();
     s.indirizzo = ui->Indirizzo->text();
+    s.campiClienteCambiati = m_campiClienteCambiati;
     s.interventoRichiesto = ui->InterventoRichiesto->toPlainText();
     s.interventoEffettuato = ui->InterventoEffettuato->toPlainText();
     s.durataIntervento = core::importo(ui->DurataIntervento->text());
@@ -787,6 +801,7 @@ void F_SchedaIntervento::Registra_Click()
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
 
+    m_campiClienteCambiati.clear();
     // The stored rows are now those of the sheet.
     m_righe.articoli = scheda.articoli;
     m_righe.apparecchiature = scheda.apparecchiature;

@@ -165,4 +165,6 @@ private:
     bool m_stampaConPrezzi = false;
     bool m_doppioClickInCorso = false;
     QString m_tipoRicerca;
+    // Customer fields the user changed since the customer or the sheet was loaded.
+    QStringList m_campiClienteCambiati;
 };

@@ -200,6 +200,16 @@ void PannelloPezzi::Ins_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"), Dialoghi::Icona::Critico);
         return;
     }
+    // The row is checked here, where the user can still mend it: at the sheet's save
+    // it would only be refused by the engine.
+    const QString movimenti = QStringLiteral("TabellaMovimentiArticoli");
+    if (!core::controllaCampi({{ui->TipoMovimento, movimenti, QStringLiteral("TipoMovimento")},
+                               {ui->CodiceArticolo, movimenti, QStringLiteral("CodiceArticolo")},
+                               {ui->DescrizioneArticolo, movimenti, QStringLiteral("DescrizioneArticolo")},
+                               {ui->Qta, movimenti, QStringLiteral("Qta"), core::Genere::Importo},
+                               {ui->PrezzoArticolo, movimenti, QStringLiteral("Prezzo"), core::Genere::Importo},
+                               {ui->Seriale, movimenti, QStringLiteral("Seriale")}}))
+        return;
     if (core::importo(ui->Qta->text()) == 0) {
         Dialoghi::messaggio(QStringLiteral("INSERIRE LA QUANTITA'"), Dialoghi::Icona::Critico);
         ui->Qta->setFocus();
@@ -275,10 +285,11 @@ void PannelloPezzi::Listino_GotFocus()
 {
     QStringList numeri;
     if (!Archivio::tentaInSilenzio([&] {
-            const db::Risultato r = Archivio::apri().query("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 "
-                                                           "GROUP BY NumeroListino ORDER BY NumeroListino");
-            for (int i = 0; i < r.conta(); ++i)
-                numeri << r.riga(i).testo("NumeroListino");
+            // One index seek per list; a price without a list number is an empty entry, first.
+            auto &d = Archivio::apri();
+            if (d.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino IS NULL LIMIT 1").isValid())
+                numeri << QString();
+            numeri += d.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"));
         }))
         return;
     const QString testo = ui->Listino->currentText();

@@ -380,8 +380,12 @@ Salvataggio salva(db::Database &db, const SchedaIntervento &s)
     db::Transazione t(db, true);
     if (!numeroLibero(db, s.numeroIntervento, s.indice))
         return {Esito::NumeroUsato, s.indice, s.indiceCliente};
+    // What the sheet did not change keeps what the card or another sheet wrote meanwhile.
     const core::ScritturaCliente cliente = core::AggiungiCliente(
-        db, s.indiceCliente, s.cliente, {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}});
+        db, s.indiceCliente, s.cliente,
+        core::campiDaScrivere(db, s.indiceCliente,
+                              {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}},
+                              s.campiClienteCambiati));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
 

@@ -100,6 +100,9 @@ struct SchedaIntervento {
     qint64 numeroContrattoAssociato = 0; // 0: no contract
     qint64 numeroCantiereAssociato = 0;  // 0: no job site
     std::optional<double> prezzoDirittoDiChiamata;
+    // The customer fields (Indirizzo, infoTel, infoCell) changed on the sheet since the
+    // customer or the sheet was loaded: only these are written to a stored customer.
+    QStringList campiClienteCambiati;
 
     std::vector<ArticoloIntervento> articoli;
     std::vector<ApparecchiaturaIntervento> apparecchiature;
@@ -197,7 +200,8 @@ struct Salvataggio {
     qint64 indiceCliente = 0; // the customer's key after the write-through
 };
 
-// Writes the customer through, the header and all linked rows (deleted and
+// Writes the customer through (all three contact fields to a new customer, only
+// those in campiClienteCambiati to a stored one), the header and all linked rows (deleted and
 // written again) in one write transaction, after checking the number and the
 // customer name again inside it. Refusals write nothing. A sheet whose stored
 // row is gone is stored as a new row.

@@ -1,16 +1,12 @@
 #include "magazzino/DocumentoMagazzino.h"
 
+#include "core/Numerazione.h"
+
 namespace magazzino {
 
 namespace {
 
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
-
-// The year as a range of dates, so that the DataDoc index serves the look-up.
-QVariantList anno(int a)
-{
-    return {db::testoData(QDate(a, 1, 1)), db::testoData(QDate(a + 1, 1, 1))};
-}
 
 QVariant dataONull(const QDate &d)
 {
@@ -76,27 +72,22 @@ qint64 scriviTestata(db::Database &db, const Documento &d, qint64 indiceCliente)
 
 qint64 prossimoNumero(db::Database &db, const QString &tipo, const QDate &oggi)
 {
-    const QVariant n = db.scalare(
-        "SELECT MAX(NroDoc) FROM TabellaMovimentiMagazzino WHERE TipoDoc = ? AND NroDoc > 0"
-        " AND DataDoc >= ? AND DataDoc < ?",
-        QVariantList{tipo} + anno(oggi.year()));
+    const QVariant n = core::ultimoNumeroDelTipo(db, "TabellaMovimentiMagazzino", tipo, oggi.year(), true);
     return n.isNull() ? 1 : n.toLongLong() + 1;
 }
 
 qint64 ultimoNumero(db::Database &db, const QString &tipo, int a)
 {
-    const QVariant n = db.scalare(
-        "SELECT MAX(NroDoc) FROM TabellaMovimentiMagazzino WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ?",
-        QVariantList{tipo} + anno(a));
+    const QVariant n = core::ultimoNumeroDelTipo(db, "TabellaMovimentiMagazzino", tipo, a, false);
     return n.isNull() ? 0 : n.toLongLong();
 }
 
 std::optional<QDate> dataDelNumero(db::Database &db, const QString &tipo, qint64 numero, int a)
 {
     const QVariant d = db.scalare(
-        "SELECT DataDoc FROM TabellaMovimentiMagazzino WHERE TipoDoc = ? AND NroDoc = ? AND DataDoc >= ?"
-        " AND DataDoc < ? ORDER BY Indice DESC LIMIT 1",
-        QVariantList{tipo, numero} + anno(a));
+        QStringLiteral("SELECT DataDoc FROM TabellaMovimentiMagazzino WHERE ") + core::condizioneTipoEAnno()
+            + QStringLiteral(" AND NroDoc = ? ORDER BY Indice DESC LIMIT 1"),
+        core::valoriTipoEAnno(tipo, a) + QVariantList{numero});
     if (!d.isValid())
         return std::nullopt;
     return db::leggiDataOra(d).date();
@@ -168,9 +159,9 @@ bool numeroLibero(db::Database &db, const Documento &d)
                 return true;
         }
     }
-    return !db.scalare("SELECT 1 FROM TabellaMovimentiMagazzino WHERE NroDoc = ? AND TipoDoc = ?"
-                       " AND DataDoc >= ? AND DataDoc < ? AND Indice <> ? LIMIT 1",
-                       QVariantList{d.nroDoc, d.tipoDoc} + anno(d.dataDoc.year()) + QVariantList{d.indice})
+    return !db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiMagazzino WHERE ") + core::condizioneTipoEAnno()
+                           + QStringLiteral(" AND NroDoc = ? AND Indice <> ? LIMIT 1"),
+                       core::valoriTipoEAnno(d.tipoDoc, d.dataDoc.year()) + QVariantList{d.nroDoc, d.indice})
                 .isValid();
 }
 

@@ -30,6 +30,7 @@ const QString TipoApparecchiature = QStringLiteral("Apparecchiature");
 const QColor ColoreInsModifica = Aspetto::colore(0x8080FF);
 const QColor ColorePresso = QColor(128, 255, 128);
 const QColor ColoreEvidenziato = QColor(192, 192, 255);
+constexpr const char *MessaggioRegistrarePrima = "ATTENZIONE REGISTRARE PRIMA L'ARTICOLO CREATO";
 
 qint64 numeroChiave(const QString &testo)
 {
@@ -425,8 +426,9 @@ void F_Magazzino::DimensionaGrigliaListino_Click()
 void F_Magazzino::Ins_Click()
 {
     const qint64 articolo = indice();
-    if (articolo == 0) {
-        Dialoghi::messaggio(QStringLiteral("ATTENZIONE REGISTRARE PRIMA L'ARTICOLO CREATO"), Dialoghi::Icona::Critico);
+    // The movements search marks a card never saved with -1: no article either.
+    if (articolo <= 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrarePrima), Dialoghi::Icona::Critico);
         return;
     }
     const auto numero = core::leggiIntero(ui->NumeroListino->text(), 0, core::MassimoNumeroDocumento);
@@ -449,9 +451,13 @@ void F_Magazzino::Ins_Click()
     bool usato = false;
     if (!Archivio::tenta([&] { usato = listinoUsato(Archivio::apri(), articolo, riga.numeroListino, riga.indiceListino); }))
         return;
-    std::optional<qint64> salvata;
+    ListinoSalvato salvata{usato ? ListinoSalvato::NumeroUsato : ListinoSalvato::Salvato};
     if (!usato && !Archivio::tenta([&] { salvata = salvaListino(Archivio::apri(), articolo, riga); }))
         return;
+    if (salvata.tipo == ListinoSalvato::ArticoloMancante) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrarePrima), Dialoghi::Icona::Critico);
+        return;
+    }
     if (!salvata) {
         Dialoghi::messaggio(messaggioListinoUsato(riga.numeroListino), Dialoghi::Icona::Critico);
         ui->NumeroListino->setFocus();
@@ -522,22 +528,11 @@ void F_Magazzino::Aggiorna_Click()
     f.tipo = ui->TipoRic->currentText();
     f.stato = ui->StatoRic->currentText();
     f.soloApparecchiature = ui->Apparecchiature->isChecked();
-    const Interrogazione q = interrogazioneElenco(f);
     Griglia &g = *ui->RigheArt;
     g.hide();
-    db::Risultato r;
-    if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
-        // The stock goes into the spare column; its two sums are not shown.
-        for (auto &riga : r.righe) {
-            riga[5] = FormattaValuta(riga.at(5).toDouble());
-            riga[8] = numeroSemplice(giacenzaDaSomme(riga.at(9).toDouble(), riga.at(10).toDouble()));
-            riga.resize(9);
-        }
-        r.campi = r.campi.mid(0, 9);
-        g.riempi(r);
-    } else {
+    // The list reads its first screen, the stock of the articles on view alone.
+    if (!Archivio::tenta([&] { g.collega(Archivio::apri(), elencoArticoli(f)); }))
         g.setRows(1);
-    }
     g.setCols(9);
     m_rigaArtCaricata = -1;
     g.show();

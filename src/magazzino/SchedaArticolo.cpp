@@ -81,7 +81,7 @@ QString messaggioListinoUsato(qint64 numeroListino)
         .arg(numeroListino);
 }
 
-std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
+ListinoSalvato salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
 {
     const db::Campi campi = {{"IndiceArticolo", indiceArticolo},
                              {"NumeroListino", r.numeroListino},
@@ -89,6 +89,8 @@ std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, cons
                              {"Sconto1", r.sconto1},
                              {"Sconto2", r.sconto2}};
     db::Transazione t(db, true);
+    if (!articoloEsiste(db, indiceArticolo))
+        return {ListinoSalvato::ArticoloMancante};
     qint64 indice = r.indiceListino;
     // A row loaded while another article was on the card is not that article's to change.
     const bool propria = indice != 0
@@ -96,13 +98,13 @@ std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, cons
                                        {indice, indiceArticolo})
                                 .isValid();
     if (listinoUsato(db, indiceArticolo, r.numeroListino, propria ? indice : 0))
-        return std::nullopt;
+        return {ListinoSalvato::NumeroUsato};
     if (propria)
         db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi);
     else
         indice = db.inserisci(QStringLiteral("TabellaListino"), campi);
     t.conferma();
-    return indice;
+    return {ListinoSalvato::Salvato, indice};
 }
 
 EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint64 indiceListino)
@@ -160,16 +162,44 @@ Interrogazione interrogazioneElenco(const Filtri &f)
     return q;
 }
 
+Griglia::Elenco elencoArticoli(const Filtri &f)
+{
+    const Interrogazione q = interrogazioneElenco(f);
+    const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE a.Indice > 0"));
+    const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, l.IndiceArticolo, l.Prezzo, a.Iva, "
+                             "l.NumeroListino, ") + giacenzaInTesto();
+    e.chiave = QStringLiteral("l.Indice");
+    // The articles walked by their description's index, each one's price-list rows looked
+    // up (CROSS JOIN keeps that order of the loops, "+" keeps the key's range from
+    // replacing the index): the first screen reads a screenful and its stock alone.
+    e.tabelle = QStringLiteral("FROM TabellaArticoli a CROSS JOIN TabellaListino l ON a.Indice = l.IndiceArticolo");
+    e.tabelleRighe = QStringLiteral("FROM TabellaArticoli a JOIN TabellaListino l ON a.Indice = l.IndiceArticolo");
+    e.condizioni = QStringLiteral("WHERE +") + q.sql.mid(dove + 7, ordine - dove - 7);
+    e.valori = q.valori;
+    e.ordine = q.sql.mid(ordine + 1) + QStringLiteral(", l.Indice");
+    e.formati.resize(9);
+    e.formati[5] = [](std::string &b, const db::RigaCorrente &riga, int c) {
+        Griglia::scriviValuta(b, riga.tipo(c) == db::RigaCorrente::Testo ? 0 : riga.numero(c));
+    };
+    e.formati[8] = [](std::string &b, const db::RigaCorrente &riga, int c) {
+        int n = 0;
+        const char *p = riga.byte(c, n);
+        b += testoGiacenza(p, n).toStdString();
+    };
+    return e;
+}
+
 QStringList valoriDistinti(db::Database &db, const QString &tabella, const QString &campo)
 {
     static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!nome.match(tabella).hasMatch() || !nome.match(campo).hasMatch())
         return {};
-    const db::Risultato r = db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 ORDER BY %1").arg(campo, tabella));
+    // One index seek per value: the list opens as fast with a million articles.
     QStringList valori;
-    for (const auto &riga : r.righe)
-        valori << Griglia::testoValore(riga.front());
+    for (const QString &v : db.valoriDistinti(tabella, campo))
+        valori << Griglia::testoValore(v);
     return valori;
 }
 

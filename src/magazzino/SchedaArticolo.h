@@ -3,6 +3,7 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
+#include "platform/Griglia.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,10 +67,16 @@ struct RigaListino {
 bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino);
 QString messaggioListinoUsato(qint64 numeroListino);
 
+struct ListinoSalvato {
+    enum Tipo { Salvato, NumeroUsato, ArticoloMancante } tipo = Salvato;
+    qint64 indice = 0;   // the row's key when saved
+    explicit operator bool() const { return tipo == Salvato; }
+};
 // Stores the entry for the article in one write transaction: the row named by
 // indiceListino is rewritten only when it belongs to this article; otherwise a new row
-// is added. Returns its key, or nothing (and writes nothing) when the number is used.
-std::optional<qint64> salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
+// is added. Writes nothing when the number is used or no stored article has the key
+// (a card never saved, or an article another workstation deleted).
+ListinoSalvato salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &riga);
 
 enum class EsitoEliminaListino { Eliminato, UnicoListino, NessunaRiga };
 // Deletes the row of the article unless it is the article's only one (count and delete
@@ -95,6 +102,9 @@ struct Interrogazione {
 // The list: one row per price list of an article, in description order, with the two
 // sums of its stock in the last two columns (Caricata, Scaricata).
 Interrogazione interrogazioneElenco(const Filtri &filtri);
+// The same list for a grid bound to its statement, one row per price-list row: the
+// price as money, the stock in the spare column read for the rows on view.
+Griglia::Elenco elencoArticoli(const Filtri &filtri);
 
 // The distinct non-empty values of a text or number field, ascending; an empty text,
 // when some row has one, comes first; a missing value is left out.

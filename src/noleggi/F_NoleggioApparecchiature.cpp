@@ -373,9 +373,7 @@ bool F_NoleggioApparecchiature::controllacampi()
         return false;
     }
     const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
-    core::Casella numero{ui->NumeroNoleggio, Tabella, "NumeroNoleggio", core::Genere::Intero};
-    numero.minimo = -core::MassimoNumeroDocumento - 1;
-    numero.massimo = core::MassimoNumeroDocumento;
+    const core::Casella numero{ui->NumeroNoleggio, Tabella, "NumeroNoleggio", core::Genere::NumeroDocumento};
     return core::controllaCampi({numero, testo(ui->Cliente, "Cliente"), testo(ui->Indirizzo, "Indirizzo"),
                                  testo(ui->Telefono, "Telefono"), testo(ui->Cellulare, "Cellulare"),
                                  testo(ui->TipoNoleggio, "TipoNoleggio"), testo(ui->Stato, "Stato")});
@@ -621,8 +619,13 @@ void F_NoleggioApparecchiature::Ins2_Click()
     r.contatoreIniziale2 = double(core::intero(ui->ContatoreIniziale2->text()));
     const qint64 noleggio = indice();
     const qint64 movimento = chiave(ui->IndiceMovimento->text());
-    if (!Archivio::tenta([&] { salvaRiga(archivio(), noleggio, movimento, r); }))
+    qint64 salvata = 0;
+    if (!Archivio::tenta([&] { salvata = salvaRiga(archivio(), noleggio, movimento, r); }))
         return;
+    if (salvata == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrarePrima));
+        return;
+    }
     ui->CodiceArticolo->setFocus();
     PulisciCampiArticoli();
     AggiornaArticoli_Click();

@@ -158,6 +158,8 @@ qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento
         {"ContatoreIniziale2", r.contatoreIniziale2},
     };
     db::Transazione t(db, true);
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaNoleggi WHERE Indice = ?"), {indiceNoleggio}).isValid())
+        return 0;
     // Only a row of this rental is overwritten.
     const bool presente =
         indiceMovimento != 0

@@ -128,7 +128,8 @@ struct RigaNoleggiata {
 };
 
 // Overwrites the rental's row `indiceMovimento` (its DataMovimento becomes today), or
-// adds a row when the rental has no such row. Returns the row's key.
+// adds a row when the rental has no such row. Returns the row's key; 0, with nothing
+// written, when the rental is no longer stored (another workstation deleted it).
 qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r);
 
 // Whether an intervention hangs on the rented row.

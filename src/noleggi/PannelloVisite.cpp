@@ -248,8 +248,13 @@ void PannelloVisite::Ins_Click()
     v.prezzo1 = core::importo(ui->Prezzo1->text());
     v.prezzo2 = core::importo(ui->Prezzo2->text());
     const qint64 indice = core::intero(ui->IndiceMovimentoIntervento->text());
-    if (!Archivio::tenta([&] { salvaVisita(archivio(), indice, v); }))
+    qint64 salvata = 0;
+    if (!Archivio::tenta([&] { salvata = salvaVisita(archivio(), indice, v); }))
         return;
+    if (salvata == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioApparecchiaturaMancante), Dialoghi::Icona::Critico);
+        return;
+    }
     ui->DataIntervento->setFocus();
     PulisciCampiInterventi();
     Aggiorna_Click();

@@ -42,6 +42,10 @@ QString sqlVisite()
 qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v)
 {
     db::Transazione t(db, true);
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Noleggio'"),
+                    {v.indiceAssociato})
+             .isValid())
+        return 0;
     const bool presente =
         indice != 0
         && db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),

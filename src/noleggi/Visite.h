@@ -40,8 +40,12 @@ struct Visita {
     double prezzo2 = 0;
 };
 
+inline constexpr const char *MessaggioApparecchiaturaMancante =
+    "L'APPARECCHIATURA NOLEGGIATA NON E' PIU' IN ARCHIVIO: INTERVENTO NON REGISTRATO";
+
 // Overwrites the visit `indice` when it belongs to the same rented row, otherwise adds
-// one. Returns the visit's key.
+// one. Returns the visit's key; 0, with nothing written, when the rented row is no
+// longer stored (another workstation deleted it or its rental).
 qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v);
 
 // Deletes the visit when it belongs to the rented row; false when there was none.

@@ -1079,7 +1079,8 @@ bool F_SchedaOfferta::controllacampi()
         {ui->NroDoc, quota, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento},
         {ui->Cliente, quota, QStringLiteral("Cliente")},
         {ui->Cliente, clienti, QStringLiteral("RagSociale")},
-        {ui->Stato, quota, QStringLiteral("Stato")}};
+        {ui->Stato, quota, QStringLiteral("Stato")},
+        {ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
     const QList<QPair<QLineEdit *, QString>> campiCliente = {
         {ui->Indirizzo, "Indirizzo"}, {ui->Citta, "Citta"}, {ui->Cap, "Cap"},
         {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"}, {ui->CodFis, "CodFis"}};

@@ -1,6 +1,7 @@
 #include "offerte/Offerte.h"
 
 #include "core/ControlliCampi.h"
+#include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 #include "magazzino/Articoli.h"
@@ -92,10 +93,7 @@ std::optional<Offerta> caricaPerNumero(db::Database &d, qint64 numero, const QSt
 
 qint64 numeroDaOffrire(db::Database &d, const QString &tipo, const QDate &oggi)
 {
-    const QVariantList y = anno(oggi);
-    const QVariant v = d.scalare(QStringLiteral("SELECT MAX(NroDoc) FROM TabellaDocumenti"
-                                                " WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ? AND NroDoc > 0"),
-                                 {tipo, y[0], y[1]});
+    const QVariant v = core::ultimoNumeroDelTipo(d, "TabellaDocumenti", tipo, oggi.year(), true);
     return v.isNull() ? 1 : v.toLongLong() + 1;
 }
 
@@ -103,10 +101,7 @@ qint64 cercaUltimoNumero(db::Database &d, const QString &tipo, const QDate &data
 {
     if (!data.isValid())
         return 0;
-    const QVariantList y = anno(data);
-    return d.scalare(QStringLiteral("SELECT MAX(NroDoc) FROM TabellaDocumenti"
-                                    " WHERE TipoDoc = ? AND DataDoc >= ? AND DataDoc < ?"),
-                     {tipo, y[0], y[1]}).toLongLong();
+    return core::ultimoNumeroDelTipo(d, "TabellaDocumenti", tipo, data.year(), false).toLongLong();
 }
 
 QDate cercaData(db::Database &d, const QString &tipo, qint64 numero, const QDate &data)
@@ -124,11 +119,8 @@ QDate cercaData(db::Database &d, const QString &tipo, qint64 numero, const QDate
 
 QStringList numeriListino(db::Database &d)
 {
-    QStringList numeri;
-    d.scorri(QStringLiteral("SELECT NumeroListino FROM TabellaListino WHERE Indice > 0 AND NumeroListino IS NOT NULL"
-                            " GROUP BY NumeroListino ORDER BY NumeroListino DESC"),
-             {}, [&](const db::RigaCorrente &r) { numeri << QString::number(r.intero(0)); });
-    return numeri;
+    // One index seek per list: a GROUP BY would read every price of every article.
+    return d.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"), true);
 }
 
 std::optional<qint64> listinoScelto(const QString &testo)

@@ -33,7 +33,52 @@ QStringList RigaJet::campi() const
 
 struct ArchivioJet::Dati {
     MdbHandle *mdb = nullptr;
+    QString file;
+    quint32 pagine = 0;   // whole pages in the file
 };
+
+namespace {
+
+// The library reads a page past the end of a cut file as a page of zeros, and half a
+// page with the rest of its buffer left over from the page before, and goes on with a
+// warning on stderr at most: every page a table's rows are read from is checked here
+// first, so that a damaged file is refused instead of read in part.
+QString paginaSbagliata(MdbHandle *mdb, MdbTableDef *t, quint32 pagine)
+{
+    const auto proprietaria = quint32(t->entry->table_pg);
+    gint32 precedente = 0;
+    for (;;) {
+        const gint32 pagina = mdb_map_find_next(mdb, t->usage_map, guint(t->map_sz), guint32(precedente));
+        if (pagina < 0)
+            return QStringLiteral("la mappa delle pagine non è leggibile");
+        if (pagina <= precedente)
+            return {};
+        if (quint32(pagina) >= pagine)
+            return QStringLiteral("la pagina %1 manca").arg(pagina);
+        // Rows are on data pages; an index page of the same table holds none but is
+        // no damage either.
+        const bool letta = mdb_read_pg(mdb, gulong(pagina)) == mdb->fmt->pg_size;
+        const int tipo = mdb->pg_buf[0];
+        if (!letta || (tipo != MDB_PAGE_DATA && tipo != MDB_PAGE_INDEX && tipo != MDB_PAGE_LEAF)
+            || quint32(mdb_get_int32(mdb->pg_buf, 4)) != proprietaria)
+            return QStringLiteral("la pagina %1 non è della tabella").arg(pagina);
+        precedente = pagina;
+    }
+}
+
+// A memo or OLE value kept on pages of its own: its first page must be in the file.
+bool valoreFuori(const MdbField &campo, int tipo, quint32 pagine)
+{
+    if ((tipo != MDB_MEMO && tipo != MDB_OLE) || campo.is_null || campo.siz < MDB_MEMO_OVERHEAD)
+        return false;
+    auto *v = static_cast<unsigned char *>(campo.value);
+    if (v[3] & 0x80)   // the value stands in the row itself
+        return false;
+    const quint32 pagina = quint32(mdb_get_int32(v, 4)) >> 8;
+    return pagina == 0 || pagina >= pagine;
+}
+
+} // namespace
 
 ArchivioJet::ArchivioJet(int lunghezzaMassima) : m_lunghezzaMassima(lunghezzaMassima), d(std::make_unique<Dati>()) {}
 
@@ -62,6 +107,16 @@ bool ArchivioJet::apri(const QString &file)
         m_errore = QStringLiteral("il file %1 non è un archivio leggibile").arg(file);
         return false;
     }
+    // The engine writes whole pages only: anything else is a file cut short.
+    const qint64 dimensione = QFileInfo(file).size();
+    const qint64 pagina = d->mdb->fmt->pg_size;
+    if (pagina <= 0 || dimensione % pagina != 0) {
+        chiudi();
+        m_errore = QStringLiteral("il file %1 è danneggiato: l'ultima pagina è incompleta").arg(file);
+        return false;
+    }
+    d->file = file;
+    d->pagine = quint32(dimensione / pagina);
     // One byte of the buffer holds the end of the text.
     mdb_set_bind_size(d->mdb, size_t(m_lunghezzaMassima) + 1);
     return true;
@@ -89,6 +144,13 @@ bool ArchivioJet::righe(const QString &tabella, const std::function<bool(const R
         return false;
     }
     mdb_read_columns(t);
+    auto danneggiato = [&](const QString &perche) {
+        m_errore = QStringLiteral("il file %1 è danneggiato: tabella %2, %3").arg(d->file, tabella, perche);
+        mdb_free_tabledef(t);
+        return false;
+    };
+    if (const QString perche = paginaSbagliata(d->mdb, t, d->pagine); !perche.isEmpty())
+        return danneggiato(perche);
     mdb_rewind_table(t);
     const int colonne = int(t->num_cols);
     std::vector<std::vector<char>> buffer(colonne, std::vector<char>(d->mdb->bind_size));
@@ -103,18 +165,23 @@ bool ArchivioJet::righe(const QString &tabella, const std::function<bool(const R
     }
     std::vector<MdbField> campi(colonne > 0 ? colonne : 1);
     bool continua = true;
+    unsigned lette = 0;
     while (continua && mdb_fetch_row(t)) {
+        ++lette;
         // Null and empty text bind alike: the row's null mask tells them apart.
         std::vector<bool> nullo(colonne, false);
         int inizio = 0;
         size_t dimensione = 0;
-        if (mdb_find_row(d->mdb, int(t->cur_row) - 1, &inizio, &dimensione) == 0) {
-            const int n = mdb_crack_row(t, inizio, dimensione, campi.data());
-            for (int i = 0; i < n && i < colonne; ++i) {
-                const int c = campi[i].colnum;
-                if (c >= 0 && c < colonne)
-                    nullo[c] = campi[i].is_null;
-            }
+        if (mdb_find_row(d->mdb, int(t->cur_row) - 1, &inizio, &dimensione) != 0)
+            return danneggiato(QStringLiteral("una riga non è leggibile"));
+        const int n = mdb_crack_row(t, inizio & 0x1fff, dimensione, campi.data());
+        for (int i = 0; i < n && i < colonne; ++i) {
+            const int c = campi[i].colnum;
+            if (c < 0 || c >= colonne)
+                continue;
+            nullo[c] = campi[i].is_null;
+            if (valoreFuori(campi[i], tipi[c], d->pagine))
+                return danneggiato(QStringLiteral("il campo %1 rimanda a una pagina che manca").arg(nomi[c]));
         }
         RigaJet riga;
         for (int c = 0; c < colonne; ++c) {
@@ -142,6 +209,10 @@ bool ArchivioJet::righe(const QString &tabella, const std::function<bool(const R
         }
         continua = perRiga(riga);
     }
+    // Rows the library passed over (a row it could not place) are missing from the count
+    // the table keeps.
+    if (continua && lette != t->num_rows)
+        return danneggiato(QStringLiteral("lette %1 righe delle %2 che contiene").arg(lette).arg(t->num_rows));
     mdb_free_tabledef(t);
     return true;
 }

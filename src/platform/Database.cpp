@@ -487,6 +487,12 @@ void Database::errore(int rc, const QString &contesto)
         throw DbError(TestoVuotoNonAmmesso, QStringLiteral("Il campo non può contenere una stringa di lunghezza zero. (%1)").arg(msg));
     if (rc == SQLITE_CONSTRAINT_DATATYPE)
         throw DbError(TipoNonValido, QStringLiteral("Tipo di dati non corrispondente. (%1)").arg(msg));
+    const bool illeggibile = base == SQLITE_NOTADB || base == SQLITE_CORRUPT || rc == SQLITE_IOERR_READ
+        || rc == SQLITE_IOERR_SHORT_READ;
+    if (illeggibile && m_danno.isEmpty())
+        m_danno = msg;
+    if (base == SQLITE_READONLY)
+        throw DbError(ArchivioSolaLettura, QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura. (%1)").arg(msg));
     if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
         throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg));
     if (msg.contains(QLatin1String("no such table")))
@@ -949,11 +955,15 @@ void Database::aggiungiIndice(const QString &tabella, const DefinizioneIndice &i
     campi(tabella); // a missing table is its own error
     if (indici(tabella).contains(indice.nome, Qt::CaseInsensitive))
         throw DbError(OggettoEsistente, QStringLiteral("L'indice '%1' esiste già.").arg(indice.nome));
-    eseguiScript(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)")
+    QStringList termini{q(indice.campo)};
+    if (!indice.campo2.isEmpty())
+        termini << q(indice.campo2);
+    for (const QString &t : indice.altri)
+        termini << (t.startsWith(QLatin1Char('(')) ? t : q(t));
+    eseguiScript(QStringLiteral("CREATE %1INDEX main.%2 ON %3 (%4)%5")
                      .arg(indice.univoco || indice.primario ? QStringLiteral("UNIQUE ") : QString(),
-                          q(nomeIndiceFisico(tabella, indice.nome)), q(tabella),
-                          indice.campo2.isEmpty() ? q(indice.campo)
-                                                  : q(indice.campo) + QStringLiteral(", ") + q(indice.campo2)));
+                          q(nomeIndiceFisico(tabella, indice.nome)), q(tabella), termini.join(QStringLiteral(", ")),
+                          indice.condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + indice.condizione));
 }
 
 QStringList Database::indici(const QString &tabella)

@@ -204,12 +204,15 @@ bool scriviFileWindows(const QString &file, const QList<Sezione> &sezioni, QStri
     }
     const QByteArray dati = Windows1252::codifica(testo);
     const QFileInfo bersaglio(file);
-    QTemporaryFile f(bersaglio.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(bersaglio.fileName())));
+    // A short temporary name: a target name near the file system's limit still fits.
+    QTemporaryFile f(bersaglio.absoluteDir().filePath(QStringLiteral(".brevanto.XXXXXX.tmp")));
     if (!f.open() || f.write(dati) != dati.size() || !f.flush())
         return fallisci(f.errorString());
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(bersaglio.absoluteFilePath()).constData()) != 0)
-        return fallisci(QString::fromLocal8Bit(std::strerror(errno)));
+        return fallisci(errno == ENAMETOOLONG
+                            ? QStringLiteral("il nome del file %1 è troppo lungo").arg(QDir::toNativeSeparators(file))
+                            : QString::fromLocal8Bit(std::strerror(errno)));
     f.setAutoRemove(false);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -683,7 +684,8 @@ bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
     }
 
     const QFileInfo bersaglio(destinazione);
-    QTemporaryFile temporaneo(bersaglio.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(bersaglio.fileName())));
+    // A short temporary name: a target name near the file system's limit still fits.
+    QTemporaryFile temporaneo(bersaglio.absoluteDir().filePath(QStringLiteral(".brevanto.XXXXXX.tmp")));
     if (!bersaglio.absoluteDir().exists() || !temporaneo.open()) {
         m_errore = QStringLiteral("impossibile scrivere nella cartella %1").arg(QDir::toNativeSeparators(bersaglio.absolutePath()));
         return false;
@@ -717,7 +719,8 @@ bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
                               | QFileDevice::ReadOther);
     if (std::rename(QFile::encodeName(temporaneo.fileName()).constData(),
                     QFile::encodeName(bersaglio.absoluteFilePath()).constData()) != 0) {
-        m_errore = QStringLiteral("impossibile sostituire il file %1").arg(destinazione);
+        m_errore = errno == ENAMETOOLONG ? QStringLiteral("il nome del file %1 è troppo lungo").arg(QDir::toNativeSeparators(destinazione))
+                                         : QStringLiteral("impossibile sostituire il file %1").arg(destinazione);
         return false;
     }
     temporaneo.setAutoRemove(false);

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -146,6 +148,32 @@ struct Riga {
     std::unique_ptr<std::vector<StileCella>> stile;   // only for rows someone coloured
 };
 
+// A list bound to its statement: the keys of the rows in list order, a bounded
+// cache of pages of formatted rows, and the few rows the code coloured or wrote.
+struct ElencoCollegato {
+    static constexpr int RighePagina = 64;
+    static constexpr size_t MassimoPagine = 48;
+
+    struct Pagina {
+        int numero = -1;
+        quint64 uso = 0;
+        std::vector<Riga> righe;
+    };
+
+    db::Database *database = nullptr;
+    Griglia::Elenco def;
+    int n = 0;                      // grid columns
+    std::vector<qint64> chiavi;     // chiavi[i] is grid row i + 1
+    bool completo = false;          // every key read
+    std::vector<Pagina> pagine;
+    quint64 orologio = 0;
+    std::unordered_map<int, std::unique_ptr<std::vector<StileCella>>> stili;
+    std::unordered_map<int, QByteArray> testi;
+
+    void formatta(const db::RigaCorrente &riga, Riga &fuori, std::string &buffer, std::vector<int> &lunghezze) const;
+    const Riga *riga(int r);   // nullptr when its page cannot be read now
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -153,20 +181,54 @@ struct Riga {
 
 class ModelloGriglia : public QAbstractTableModel {
 public:
-    std::vector<Riga> righe;   // righe[0] is the title row
+    std::vector<Riga> righe;   // righe[0] is the title row; the only one while a list is bound
     int colonne = 2;
     std::vector<Qt::Alignment> allineamenti;
+    std::unique_ptr<ElencoCollegato> elenco;
 
     ModelloGriglia() { righe.resize(2); allineamenti.resize(2, Qt::AlignLeft | Qt::AlignVCenter); }
 
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(righe.size()) - 1; }
+    int numeroRighe() const { return elenco ? int(elenco->chiavi.size()) + 1 : int(righe.size()); }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : numeroRighe() - 1; }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : colonne; }
+    bool canFetchMore(const QModelIndex &p) const override { return !p.isValid() && elenco && !elenco->completo; }
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (!p.isValid())
+            completa();
+    }
 
-    QString testo(int r, int c) const { return cellaDi(righe[size_t(r)].dati, c); }
+    // Reads the keys not read yet. False when the engine refused (the list stays as it is).
+    bool completa();
+    // Turns a bound list into ordinary rows (before rows are added or removed).
+    void fissa();
+    void scollega();
+
+    QString testo(int r, int c) const
+    {
+        if (elenco && r > 0) {
+            if (auto t = elenco->testi.find(r); t != elenco->testi.end())
+                return cellaDi(t->second, c);
+            const Riga *riga = elenco->riga(r);
+            return riga ? cellaDi(riga->dati, c) : QString();
+        }
+        return cellaDi(righe[size_t(r)].dati, c);
+    }
+
+    bool haStile(int r) const
+    {
+        if (elenco && r > 0)
+            return elenco->stili.count(r) || (elenco->riga(r) && elenco->riga(r)->stile);
+        return bool(righe[size_t(r)].stile);
+    }
 
     void impostaTesto(int r, int c, const QString &t)
     {
-        QByteArray &d = righe[size_t(r)].dati;
+        if (elenco && r > 0 && !elenco->testi.count(r)) {
+            const Riga *riga = elenco->riga(r);
+            elenco->testi[r] = riga ? riga->dati : QByteArray();
+        }
+        QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
         QStringList celle = spacchetta(d);
         if (c >= celle.size()) {
             if (t.isEmpty())
@@ -180,7 +242,15 @@ public:
 
     const StileCella *stile(int r, int c) const
     {
-        const auto &s = righe[size_t(r)].stile;
+        const std::vector<StileCella> *s = nullptr;
+        if (elenco && r > 0) {
+            if (auto i = elenco->stili.find(r); i != elenco->stili.end())
+                s = i->second.get();
+            else if (const Riga *riga = elenco->riga(r))
+                s = riga->stile.get();
+        } else {
+            s = righe[size_t(r)].stile.get();
+        }
         if (!s || c >= int(s->size()))
             return nullptr;
         return &(*s)[size_t(c)];
@@ -188,7 +258,13 @@ public:
 
     StileCella &stileModificabile(int r, int c)
     {
-        auto &s = righe[size_t(r)].stile;
+        if (elenco && r > 0 && !elenco->stili.count(r)) {
+            // The row's own colours (of the rule) are where the code's changes start from.
+            const Riga *riga = elenco->riga(r);
+            elenco->stili[r] = riga && riga->stile ? std::make_unique<std::vector<StileCella>>(*riga->stile)
+                                                   : std::unique_ptr<std::vector<StileCella>>();
+        }
+        auto &s = elenco && r > 0 ? elenco->stili[r] : righe[size_t(r)].stile;
         if (!s)
             s = std::make_unique<std::vector<StileCella>>();
         if (int(s->size()) <= c)
@@ -278,6 +354,13 @@ public:
 
     void impostaRighe(int n)
     {
+        if (elenco) {
+            if (n == 1) {
+                scollega();
+                return;
+            }
+            fissa();
+        }
         const int attuali = int(righe.size());
         if (n > attuali) {
             beginInsertRows({}, attuali - 1, n - 2);
@@ -294,6 +377,7 @@ public:
     {
         if (n == colonne)
             return;
+        fissa();
         if (n > colonne) {
             beginInsertColumns({}, colonne, n - 1);
             colonne = n;
@@ -315,6 +399,7 @@ public:
 
     void inserisci(int r, QByteArray dati)
     {
+        fissa();
         beginInsertRows({}, r - 1, r - 1);
         Riga nuova;
         nuova.dati = std::move(dati);
@@ -324,6 +409,7 @@ public:
 
     void rimuovi(int r)
     {
+        fissa();
         beginRemoveRows({}, r - 1, r - 1);
         righe.erase(righe.begin() + r);
         endRemoveRows();
@@ -364,7 +450,19 @@ Griglia::Griglia(QWidget *parent)
 
 Griglia::~Griglia() = default;
 
-int Griglia::rows() const { return int(m_modello->righe.size()); }
+bool Griglia::esiste(int riga) const
+{
+    // Only a row beyond those known makes a bound list read its remaining keys.
+    return riga < m_modello->numeroRighe() || riga < rows();
+}
+
+int Griglia::rows() const
+{
+    // Code that walks the rows sees them all: the keys not read yet are read now.
+    if (m_modello->elenco && !m_modello->elenco->completo)
+        m_modello->completa();
+    return m_modello->numeroRighe();
+}
 int Griglia::cols() const { return m_modello->colonne; }
 
 void Griglia::setRows(int n)
@@ -389,14 +487,14 @@ void Griglia::setCols(int n)
 
 QString Griglia::textMatrix(int riga, int colonna) const
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return {};
     return m_modello->testo(riga, colonna);
 }
 
 void Griglia::setTextMatrix(int riga, int colonna, const QString &testo)
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return;
     m_modello->impostaTesto(riga, colonna, testo);
     m_modello->cellaCambiata(riga, colonna);
@@ -404,7 +502,7 @@ void Griglia::setTextMatrix(int riga, int colonna, const QString &testo)
 
 bool Griglia::setRow(int riga)
 {
-    if (riga < 0 || riga >= rows())
+    if (riga < 0 || !esiste(riga))
         return false;
     portaCorrente(riga, m_colonna, true);
     return true;
@@ -493,13 +591,13 @@ void Griglia::setColAlignment(int colonna, Qt::Alignment allineamento)
         allineamento |= Qt::AlignVCenter;
     m_modello->allineamenti[size_t(colonna)] = allineamento;
     m_modello->rigaCambiata(0);
-    if (rows() > 1)
-        emit m_modello->dataChanged(m_modello->index(0, colonna), m_modello->index(rows() - 2, colonna));
+    if (m_modello->numeroRighe() > 1)
+        emit m_modello->dataChanged(m_modello->index(0, colonna), m_modello->index(m_modello->numeroRighe() - 2, colonna));
 }
 
 QColor Griglia::cellBackColor(int riga, int colonna) const
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return {};
     auto s = m_modello->stile(riga, colonna);
     return s ? s->sfondo : QColor();
@@ -507,7 +605,7 @@ QColor Griglia::cellBackColor(int riga, int colonna) const
 
 void Griglia::setCellBackColor(int riga, int colonna, const QColor &colore)
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return;
     if (!colore.isValid() && !m_modello->stile(riga, colonna))
         return;
@@ -517,7 +615,7 @@ void Griglia::setCellBackColor(int riga, int colonna, const QColor &colore)
 
 QColor Griglia::cellForeColor(int riga, int colonna) const
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return {};
     auto s = m_modello->stile(riga, colonna);
     return s ? s->testo : QColor();
@@ -525,7 +623,7 @@ QColor Griglia::cellForeColor(int riga, int colonna) const
 
 void Griglia::setCellForeColor(int riga, int colonna, const QColor &colore)
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return;
     if (!colore.isValid() && !m_modello->stile(riga, colonna))
         return;
@@ -535,7 +633,7 @@ void Griglia::setCellForeColor(int riga, int colonna, const QColor &colore)
 
 bool Griglia::cellFontBold(int riga, int colonna) const
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return false;
     auto s = m_modello->stile(riga, colonna);
     return s && s->grassetto;
@@ -543,7 +641,7 @@ bool Griglia::cellFontBold(int riga, int colonna) const
 
 void Griglia::setCellFontBold(int riga, int colonna, bool grassetto)
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols())
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())
         return;
     if (!grassetto && !m_modello->stile(riga, colonna))
         return;
@@ -553,9 +651,9 @@ void Griglia::setCellFontBold(int riga, int colonna, bool grassetto)
 
 void Griglia::setRowBackColor(int riga, const QColor &colore)
 {
-    if (riga < 0 || riga >= rows())
+    if (riga < 0 || !esiste(riga))
         return;
-    if (!colore.isValid() && !m_modello->righe[size_t(riga)].stile)
+    if (!colore.isValid() && !m_modello->haStile(riga))
         return;
     for (int c = 0; c < cols(); ++c)
         m_modello->stileModificabile(riga, c).sfondo = colore;
@@ -564,18 +662,18 @@ void Griglia::setRowBackColor(int riga, const QColor &colore)
 
 void Griglia::nascondiRiga(int riga, bool nascosta)
 {
-    if (riga >= 1 && riga < rows())
+    if (riga >= 1 && esiste(riga))
         setRowHidden(riga - 1, nascosta);
 }
 
 bool Griglia::rigaNascosta(int riga) const
 {
-    return riga >= 1 && riga < rows() && isRowHidden(riga - 1);
+    return riga >= 1 && esiste(riga) && isRowHidden(riga - 1);
 }
 
 QRect Griglia::cellRect(int riga, int colonna) const
 {
-    if (riga < 0 || riga >= rows() || colonna < 0 || colonna >= cols() || isColumnHidden(colonna))
+    if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols() || isColumnHidden(colonna))
         return {};
     if (riga == 0) {
         const QHeaderView *h = horizontalHeader();
@@ -615,12 +713,12 @@ bool Griglia::removeItem(int riga)
 int Griglia::topRow() const
 {
     const int r = rowAt(0);
-    return r < 0 ? (rows() > 1 ? 1 : 0) : r + 1;
+    return r < 0 ? (m_modello->numeroRighe() > 1 ? 1 : 0) : r + 1;
 }
 
 void Griglia::setTopRow(int riga)
 {
-    if (riga < 1 || riga >= rows())
+    if (riga < 1 || !esiste(riga))
         return;
     scrollTo(m_modello->index(riga - 1, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
@@ -841,6 +939,327 @@ void Griglia::riempi(const db::Risultato &r)
 }
 
 // ---------------------------------------------------------------------------
+// A list bound to its statement
+
+namespace {
+
+// A money text as the program reads one typed in a box: its digits, the first comma
+// as the decimal point, each minus turning the sign.
+double numeroDaTesto(const char *p, int n)
+{
+    std::string numero;
+    bool virgola = false;
+    int segno = 1;
+    for (int i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == ',') {
+            if (!virgola)
+                numero += '.';
+            virgola = true;
+        } else if (c == '-') {
+            segno = -segno;
+        } else if (c >= '0' && c <= '9') {
+            numero += c;
+        }
+    }
+    if (numero.empty() || numero == ".")
+        return 0;
+    double v = 0;
+    std::from_chars(numero.data(), numero.data() + numero.size(), v);
+    return segno * v;
+}
+
+// Adds one to the last digit of a string of digits.
+void piuUno(std::string &cifre)
+{
+    for (size_t i = cifre.size(); i-- > 0;) {
+        if (cifre[i] != '9') {
+            ++cifre[i];
+            return;
+        }
+        cifre[i] = '0';
+    }
+    cifre.insert(cifre.begin(), '1');
+}
+
+} // namespace
+
+void Griglia::scriviValuta(std::string &b, double v)
+{
+    if (!std::isfinite(v))
+        return;
+    if (v == 0) {
+        b += "0,00";
+        return;
+    }
+    // The number as its 15 significant digits (how a stored amount is read, a half
+    // rounded up), then rounded to the cent with halves away from zero.
+    char t[48];
+    const auto fine = std::to_chars(t, t + sizeof t, std::fabs(v), std::chars_format::scientific, 29).ptr;
+    std::string cifre(1, t[0]);
+    cifre.append(t + 2, 14);
+    const char *e = std::find(t, fine, 'e');
+    int esponente = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), fine, esponente);
+    if (t[16] >= '5') {
+        piuUno(cifre);
+        if (cifre.size() > 15) {
+            cifre.pop_back();
+            ++esponente;
+        }
+    }
+    const int punto = esponente + 1;   // digits before the decimal point
+    std::string intera, frazione;
+    if (punto <= 0) {
+        intera = "0";
+        frazione = std::string(size_t(-punto), '0') + cifre;
+    } else if (punto >= int(cifre.size())) {
+        intera = cifre + std::string(size_t(punto) - cifre.size(), '0');
+    } else {
+        intera = cifre.substr(0, size_t(punto));
+        frazione = cifre.substr(size_t(punto));
+    }
+    const bool su = frazione.size() > 2 && frazione[2] >= '5';
+    frazione.resize(2, '0');
+    std::string tutto = intera + frazione;
+    if (su)
+        piuUno(tutto);
+    size_t zeri = 0;
+    while (zeri + 3 < tutto.size() && tutto[zeri] == '0')
+        ++zeri;
+    tutto.erase(0, zeri);
+    if (v < 0 && tutto.find_first_not_of('0') != std::string::npos)
+        b += '-';
+    const size_t l = tutto.size() - 2;
+    for (size_t i = 0; i < l; ++i) {
+        if (i > 0 && (l - i) % 3 == 0)
+            b += '.';
+        b += tutto[i];
+    }
+    b += ',';
+    b.append(tutto, l, 2);
+}
+
+Griglia::Formato Griglia::formatoValuta()
+{
+    return [](std::string &b, const db::RigaCorrente &riga, int c) {
+        switch (riga.tipo(c)) {
+        case db::RigaCorrente::Intero:
+            scriviValuta(b, double(riga.intero(c)));
+            break;
+        case db::RigaCorrente::Decimale:
+            scriviValuta(b, riga.numero(c));
+            break;
+        case db::RigaCorrente::Testo: {
+            int n = 0;
+            const char *p = riga.byte(c, n);
+            scriviValuta(b, numeroDaTesto(p, n));
+            break;
+        }
+        default:
+            scriviValuta(b, 0);
+            break;
+        }
+    };
+}
+
+void ElencoCollegato::formatta(const db::RigaCorrente &riga, Riga &fuori, std::string &buffer,
+                               std::vector<int> &lunghezze) const
+{
+    buffer.clear();
+    for (int c = 0; c < n; ++c) {
+        const size_t prima = buffer.size();
+        if (size_t(c) < def.formati.size() && def.formati[size_t(c)])
+            def.formati[size_t(c)](buffer, riga, c);
+        else
+            aggiungiValore(buffer, riga, c);
+        lunghezze[size_t(c)] = int(buffer.size() - prima);
+    }
+    fuori.dati = componi(lunghezze.data(), n, buffer.data());
+    if (!def.sfondo)
+        return;
+    for (int c = 0; c < n; ++c) {
+        const QColor colore = def.sfondo(riga, c);
+        if (!colore.isValid())
+            continue;
+        if (!fuori.stile)
+            fuori.stile = std::make_unique<std::vector<StileCella>>(size_t(n));
+        (*fuori.stile)[size_t(c)].sfondo = colore;
+    }
+}
+
+const Riga *ElencoCollegato::riga(int r)
+{
+    const int i = r - 1;
+    if (i < 0 || i >= int(chiavi.size()))
+        return nullptr;
+    const int numero = i / RighePagina;
+    for (auto &p : pagine)
+        if (p.numero == numero) {
+            p.uso = ++orologio;
+            return &p.righe[size_t(i % RighePagina)];
+        }
+    // The page's rows by their keys, in one statement run to its end.
+    const int inizio = numero * RighePagina;
+    const int fine = std::min(inizio + RighePagina, int(chiavi.size()));
+    Pagina nuova;
+    nuova.numero = numero;
+    nuova.righe.resize(size_t(fine - inizio));
+    std::unordered_map<qint64, int> posizione;
+    QVariantList valori;
+    QString segnaposti;
+    for (int k = inizio; k < fine; ++k) {
+        posizione.emplace(chiavi[size_t(k)], k - inizio);
+        valori << chiavi[size_t(k)];
+        segnaposti += k == inizio ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    const QString sql = QStringLiteral("SELECT ") + def.campi + QStringLiteral(", ") + def.chiave + QLatin1Char(' ')
+                        + (def.tabelleRighe.isEmpty() ? def.tabelle : def.tabelleRighe) + QStringLiteral(" WHERE ")
+                        + def.chiave + QStringLiteral(" IN (")
+                        + segnaposti + QLatin1Char(')');
+    std::string buffer;
+    std::vector<int> lunghezze(static_cast<size_t>(n));
+    try {
+        database->scorriRighe(sql, valori, [&](const db::RigaCorrente &rc) {
+            const auto p = posizione.find(rc.intero(n));
+            if (p != posizione.end())
+                formatta(rc, nuova.righe[size_t(p->second)], buffer, lunghezze);
+            return true;
+        }, db::Preparazione::Riusata);
+    } catch (const db::DbError &) {
+        return nullptr;   // shown empty now, read again when next painted
+    }
+    if (pagine.size() >= MassimoPagine)
+        pagine.erase(std::min_element(pagine.begin(), pagine.end(),
+                                      [](const Pagina &a, const Pagina &b) { return a.uso < b.uso; }));
+    nuova.uso = ++orologio;
+    pagine.push_back(std::move(nuova));
+    return &pagine.back().righe[size_t(i % RighePagina)];
+}
+
+bool ModelloGriglia::completa()
+{
+    if (!elenco || elenco->completo)
+        return true;
+    ElencoCollegato &e = *elenco;
+    std::vector<qint64> tutte;
+    try {
+        e.database->scorriRighe(QStringLiteral("SELECT ") + e.def.chiave + QLatin1Char(' ') + e.def.tabelle
+                                    + QLatin1Char(' ') + e.def.condizioni + QLatin1Char(' ') + e.def.ordine,
+                                e.def.valori, [&](const db::RigaCorrente &rc) {
+                                    tutte.push_back(rc.intero(0));
+                                    return true;
+                                });
+    } catch (const db::DbError &) {
+        return false;
+    }
+    const size_t prima = e.chiavi.size();
+    if (tutte.size() >= prima && std::equal(e.chiavi.begin(), e.chiavi.end(), tutte.begin())) {
+        if (tutte.size() == prima) {
+            e.completo = true;
+            return true;
+        }
+        beginInsertRows({}, int(prima), int(tutte.size()) - 1);
+        e.chiavi = std::move(tutte);
+        e.completo = true;
+        endInsertRows();
+        return true;
+    }
+    // Another workstation changed the head of the list in between: read anew.
+    beginResetModel();
+    e.chiavi = std::move(tutte);
+    e.pagine.clear();
+    e.stili.clear();
+    e.testi.clear();
+    e.completo = true;
+    endResetModel();
+    return true;
+}
+
+void ModelloGriglia::fissa()
+{
+    if (!elenco)
+        return;
+    completa();
+    ElencoCollegato &e = *elenco;
+    std::vector<Riga> nuove(e.chiavi.size() + 1);
+    nuove[0] = std::move(righe[0]);
+    for (int r = 1; r < int(nuove.size()); ++r) {
+        const Riga *letta = e.riga(r);
+        Riga &riga = nuove[size_t(r)];
+        if (auto t = e.testi.find(r); t != e.testi.end())
+            riga.dati = t->second;
+        else if (letta)
+            riga.dati = letta->dati;
+        if (auto s = e.stili.find(r); s != e.stili.end())
+            riga.stile = std::move(s->second);
+        else if (letta && letta->stile)
+            riga.stile = std::make_unique<std::vector<StileCella>>(*letta->stile);
+    }
+    righe = std::move(nuove);
+    elenco.reset();
+}
+
+void ModelloGriglia::scollega()
+{
+    const int k = int(elenco->chiavi.size());
+    if (k > 0)
+        beginRemoveRows({}, 0, k - 1);
+    elenco.reset();
+    righe.resize(1);
+    if (k > 0)
+        endRemoveRows();
+}
+
+void Griglia::collega(db::Database &database, Elenco elenco)
+{
+    setRows(1);
+    auto nuovo = std::make_unique<ElencoCollegato>();
+    nuovo->database = &database;
+    nuovo->def = std::move(elenco);
+    const Elenco &d = nuovo->def;
+    std::vector<Riga> prime;
+    QStringList titoli;
+    std::string buffer;
+    std::vector<int> lunghezze;
+    database.scorriRighe(QStringLiteral("SELECT ") + d.campi + QStringLiteral(", ") + d.chiave + QLatin1Char(' ')
+                             + d.tabelle + QLatin1Char(' ') + d.condizioni + QLatin1Char(' ') + d.ordine
+                             + QStringLiteral(" LIMIT %1").arg(ElencoCollegato::RighePagina),
+                         d.valori, [&](const db::RigaCorrente &riga) {
+                             nuovo->formatta(riga, prime.emplace_back(), buffer, lunghezze);
+                             nuovo->chiavi.push_back(riga.intero(nuovo->n));
+                             return true;
+                         }, db::Preparazione::Nuova, [&](const db::RigaCorrente &riga) {
+                             nuovo->n = riga.colonne() - 1;
+                             lunghezze.resize(size_t(nuovo->n));
+                             for (int c = 0; c < nuovo->n; ++c)
+                                 titoli << riga.nome(c);
+                         });
+    const int n = nuovo->n;
+    if (n > 0)
+        setCols(n);
+    if (prime.empty())
+        return;
+    nuovo->completo = int(prime.size()) < ElencoCollegato::RighePagina;
+    nuovo->pagine.reserve(ElencoCollegato::MassimoPagine + 1);
+    ElencoCollegato::Pagina prima;
+    prima.numero = 0;
+    prima.uso = ++nuovo->orologio;
+    prima.righe = std::move(prime);
+    nuovo->pagine.push_back(std::move(prima));
+    m_modello->inizioRiempimento();
+    for (int c = 0; c < n; ++c)
+        m_modello->impostaTesto(0, c, titoli.at(c));
+    m_modello->elenco = std::move(nuovo);
+    m_modello->fineRiempimento();
+    for (int c = 0; c < cols(); ++c)
+        applicaLarghezza(c);
+    portaCorrente(std::min(m_riga, m_modello->numeroRighe() - 1), m_colonna, false);
+}
+
+bool Griglia::collegata() const { return bool(m_modello->elenco); }
+
+// ---------------------------------------------------------------------------
 // Row highlight
 
 bool Griglia::evidenziaRiga(int &rigaPrecedente, int &rigaCorrente, const QColor &colore)
@@ -848,7 +1267,7 @@ bool Griglia::evidenziaRiga(int &rigaPrecedente, int &rigaCorrente, const QColor
     if (m_riga < 1)
         return false;
     rigaCorrente = m_riga;
-    if (rigaPrecedente >= 1 && rigaPrecedente < rows())
+    if (rigaPrecedente >= 1 && esiste(rigaPrecedente))
         setRowBackColor(rigaPrecedente, QColor());
     setRowBackColor(rigaCorrente, colore);
     rigaPrecedente = rigaCorrente;
@@ -884,7 +1303,7 @@ bool Griglia::evidenziaRigaConColore(int &rigaPrecedente, int &rigaCorrente,
         return false;
     const QColor letto = cellBackColor(m_riga, m_colonna);
     rigaCorrente = m_riga;
-    if (rigaPrecedente >= 1 && rigaPrecedente < rows())
+    if (rigaPrecedente >= 1 && esiste(rigaPrecedente))
         setRowBackColor(rigaPrecedente, daNumero(coloreRigaPrecedente));
     setRowBackColor(rigaCorrente, colore);
     coloreRigaPrecedente = aNumero(letto);

@@ -14,6 +14,20 @@
 //
 // Select the columns shown, not *: every column read is formatted and stored.
 //
+// A list that may hold any number of rows binds the grid to its statement instead:
+// the first screen is read at once, the keys of the rest when they are needed (the
+// view scrolls to the end of those read, code asks for rows() or a row beyond), and
+// the rows a page at a time when they are painted or read; each cell is formatted
+// then, its colour comes from a rule.
+// Every call below works the same on a bound grid, fetching what it needs.
+//
+//   Griglia::Elenco e;
+//   e.campi = "r.Indice, r.Cliente, r.Prezzo";   e.chiave = "r.Indice";
+//   e.tabelle = "FROM TabellaInterventi AS r";  e.condizioni = "WHERE r.Cliente = ?";
+//   e.valori = {cliente};  e.ordine = "ORDER BY r.Data DESC, r.Indice DESC";
+//   e.formati = {{}, {}, Griglia::formatoValuta()};
+//   g->collega(Archivio::apri(), std::move(e));
+//
 // In a .ui form, promote the table to the class "::Griglia" (header
 // "platform/Griglia.h"): a control named Griglia would otherwise hide the class
 // inside the generated code.
@@ -24,9 +38,12 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-namespace db { class Database; class Risultato; }
+namespace db { class Database; class Risultato; class RigaCorrente; }
 
 class ModelloGriglia;
 
@@ -120,6 +137,29 @@ public:
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore);
 
+    // A list bound to its statement (see the top of this file).
+    using Formato = std::function<void(std::string &testo, const db::RigaCorrente &riga, int colonna)>;
+    struct Elenco {
+        QString campi;        // the shown columns, in grid order
+        QString chiave;       // an integer naming each listed row once (the table's key)
+        QString tabelle;      // "FROM ..." with its joins
+        QString tabelleRighe; // the same for reading rows by their keys, when it must differ
+        QString condizioni;   // "WHERE ...", or empty
+        QVariantList valori;  // bound to the conditions
+        QString ordine;       // "ORDER BY ...", ending with a unique field so the order is total
+        std::vector<Formato> formati;   // per column; an empty one writes the value as riempi does
+        std::function<QColor(const db::RigaCorrente &riga, int colonna)> sfondo;   // a cell's background
+    };
+    // Binds the grid: titles = field names, the first screen read now, the rest when
+    // needed. Throws db::DbError (the grid then holds the title row alone). setRows(1)
+    // or a fill ends the binding; adding or removing rows first reads every row in.
+    void collega(db::Database &database, Elenco elenco);
+    bool collegata() const;
+    // Money as the windows show it ("###,###,##0.00", an empty value 0,00), from the
+    // stored number in fixed point.
+    static Formato formatoValuta();
+    static void scriviValuta(std::string &testo, double valore);
+
     // Row highlight shared by all list grids, on the current row: the row in
     // rigaPrecedente goes back to the standard colour (skipped when the grid no
     // longer has it), the current row takes the colour, and both numbers move on.
@@ -164,6 +204,7 @@ private:
     void portaCorrente(int riga, int colonna, bool avvisa);
     int pixelDaTwips(int twips) const;
     void rilascio(Qt::MouseButton pulsante);
+    bool esiste(int riga) const;
 
     ModelloGriglia *m_modello;
     std::vector<int> m_larghezze;          // twips, per column

@@ -642,7 +642,14 @@ void F_NuovaRiparazione::caricaLista(QComboBox *box, Lista quale, const std::opt
 
 void F_NuovaRiparazione::caricaListe()
 {
-    caricaLista(ui->Cliente, Lista::Clienti);
+    // The customer box is listed by its type-ahead, as the service-call sheet's is,
+    // when the user enters it or types: every name stored would grow with the archive,
+    // and a name picked from it had no customer key of its own beside it.
+    {
+        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        ui->Cliente->clear();
+        scriviTesto(ui->Cliente, QString());
+    }
     caricaLista(ui->Marca, Lista::Marche);
     caricaLista(ui->Garanzia, Lista::Garanzie);
     caricaLista(ui->Tipo, Lista::Tipi);

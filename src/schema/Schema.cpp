@@ -3,12 +3,14 @@
 #include "core/Archivio.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Versione.h"
 #include "platform/Database.h"
 #include "schema/Migrazioni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace schema {
@@ -119,10 +121,37 @@ void migrazioni(db::Database &d)
     ridimensionaCampiDB(d);
 }
 
+bool senzaTabelle(db::Database &d)
+{
+    try {
+        for (const auto &t : tabelle())
+            if (d.esisteTabella(t.nome))
+                return false;
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+// An archive this run built from nothing is current: it carries this version, so the
+// next start neither upgrades it nor says it did.
+void timbraVersione(db::Database &d)
+{
+    if (!archivioCompleto(d))
+        return;
+    Archivio::tentaInSilenzio([&] {
+        db::Transazione t(d, true);
+        if (d.scalare(QStringLiteral("SELECT count(*) FROM TabellaVersione")).toInt() == 0)
+            d.inserisci(QStringLiteral("TabellaVersione"), {{QStringLiteral("Versione"), QString::fromLatin1(VersioneProgramma)}});
+        t.conferma();
+    });
+}
+
 // Steps 5 to 10 of the run: the file, the 31 checks, the migrations.
 void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
 {
     creaArchivio(d, p);
+    const bool nuovo = apriArchivio(d, p) && senzaTabelle(d);
     for (const auto &tabella : tabelle()) {
         if (!apriArchivio(d, p))
             continue; // no line for a table whose archive cannot be opened
@@ -130,11 +159,29 @@ void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
         if (log)
             log(tabella.testoLog);
     }
-    if (apriArchivio(d, p))
+    if (apriArchivio(d, p)) {
         migrazioni(d);
+        if (nuovo)
+            timbraVersione(d);
+    }
 }
 
 } // namespace
+
+bool archivioCompleto(db::Database &d)
+{
+    try {
+        for (const auto &t : tabelle()) {
+            const QStringList presenti = d.campi(t.nome);
+            for (const auto &c : t.campi)
+                if (!presenti.contains(c.nome, Qt::CaseInsensitive))
+                    return false;
+        }
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
 
 QString primoElementoPercorso(const QString &cartellaProgramma)
 {
@@ -199,6 +246,37 @@ void eseguiSchema(const Log &log)
     Globali::PercorsoArchivio = p.archivio;
     if (log)
         log(QString::fromLatin1(TestoFineComando));
+}
+
+int aggiungiIndiciMancanti(db::Database &d)
+{
+    // The engine names an index after its table and ours: "Tabella__Nome".
+    QSet<QString> presenti;
+    d.scorri(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"), {},
+             [&](const db::RigaCorrente &r) { presenti.insert(r.testo(0).toLower()); });
+    std::vector<std::pair<const DescrizioneTabella *, const db::DefinizioneIndice *>> mancanti;
+    for (const auto &t : tabelle())
+        for (const auto &i : t.indici)
+            if (!presenti.contains((t.nome + QLatin1String("__") + i.nome).toLower()))
+                mancanti.emplace_back(&t, &i);
+    if (mancanti.empty())
+        return 0;
+    int aggiunti = 0;
+    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    if (!d.inTransazione())
+        return 0;
+    for (const auto &[t, i] : mancanti)
+        ignoraErrori([&] {
+            d.aggiungiIndice(t->nome, *i);
+            ++aggiunti;
+        });
+    try {
+        Archivio::riprovaSeBloccato([&] { d.conferma(); });
+    } catch (const db::DbError &) {
+        d.annulla();
+        return 0;
+    }
+    return aggiunti;
 }
 
 void costruisciSchema(db::Database &d)

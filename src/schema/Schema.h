@@ -33,6 +33,10 @@ void costruisciSchema(db::Database &database);
 // open; no Percorso.txt, no log, no process-wide value touched.
 void creaDatabase(const QString &percorso);
 
+// True when the open database holds every field of every table: the run skips a step
+// that fails, so only such an archive counts as brought up to date.
+bool archivioCompleto(db::Database &database);
+
 // First item of Percorso.txt in the program folder, as read (leading blanks skipped,
 // up to a comma or the end of the first line); empty when the file is missing.
 QString primoElementoPercorso(const QString &cartellaProgramma);
@@ -40,6 +44,13 @@ QString primoElementoPercorso(const QString &cartellaProgramma);
 // The archive path the run uses for an item of Percorso.txt: "Archivio.mdb" when the
 // item is blank; a relative name lies in the program folder.
 QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgramma);
+
+// The indexes of the schema that the open archive lacks, added in one write (a file
+// of the same version, written before they were part of the schema, gains them at
+// start). Returns how many were added; what fails is skipped (a read-only file, a
+// table or field still missing: the next schema run adds them). One read of the
+// schema when none is missing.
+int aggiungiIndiciMancanti(db::Database &database);
 
 // One table check: table, fields and indexes that are missing are added; whatever
 // fails is skipped. The database must be open.

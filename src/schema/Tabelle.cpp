@@ -695,7 +695,12 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "Accessori"},      {"TabellaRiparazioni", "Modello"},
         {"TabellaRiparazioni", "Stato"},
         {"TabellaMovimentiArticoli", "IndiceArticolo"}, {"TabellaMovimentiArticoli", "Seriale"},
-        {"TabellaListino", "IndiceArticolo"},
+        {"TabellaListino", "IndiceArticolo"},     {"TabellaListino", "NumeroListino"},
+        // The article card's value lists and the warehouse's filters.
+        {"TabellaArticoli", "Tipo"},              {"TabellaArticoli", "Gruppo"},
+        {"TabellaArticoli", "Magazzino"},         {"TabellaArticoli", "Um"},
+        {"TabellaArticoli", "Marca"},             {"TabellaArticoli", "Modello"},
+        {"TabellaArticoli", "Serie"},
         {"TabellaMovimentiMagazzino", "DataDoc"}, {"CodiciABarre", "CodiceABarre"},
         // Value lists that windows fill on opening, and the rows a card reads by its customer.
         {"TabellaInterventi", "Cliente"},         {"TabellaInterventi", "Stato"},
@@ -705,17 +710,17 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaRiparazioni", "IndiceCliente"},  {"TabellaContrattiAssistenza", "IndiceCliente"},
         {"TabellaScadenzeContratti", "IndiceAssociato"}, {"TabellaNoleggi", "IndiceCliente"},
         {"TabellaContatori", "IndiceAssociato"},  {"TabellaAllegatoG", "IndiceInterventoAssociato"},
-        // The contract sheet: model names, linked calls (its numbering and rows: the archive's below).
-        {"TabellaContratti", "NomeContratto"},    {"TabellaInterventi", "NumeroContrattoAssociato"},
+        // The contract sheet: model names (linked calls, numbering and rows: below).
+        {"TabellaContratti", "NomeContratto"},
         // The rental sheet's number steps and rows, its type list, and the rental archive's order.
         {"TabellaNoleggi", "NumeroNoleggio"},     {"TabellaNoleggi", "TipoNoleggio"},
         {"TabellaNoleggi", "Data"},               {"TabellaAssociataNoleggi", "IndiceAssociato"},
         {"TabellaRigheDocumenti", "IndiceDocumento"},
         // The quote archive: its order and the value lists of its customer and state.
         {"TabellaDocumenti", "NroDoc"}, {"TabellaDocumenti", "Cliente"}, {"TabellaDocumenti", "Stato"},
-        // The job sites: a job's day rows, the number check, the service calls of a job.
+        // The job sites: a job's day rows, the number check (the service calls of a job: below).
         {"TabellaAssociataCantieri", "IndiceAssociatoCantiere"}, {"TabellaCantieri", "NumeroCommessa"},
-        {"TabellaInterventi", "NumeroCantiereAssociato"}, {"TabellaCantieri", "Cliente"},
+        {"TabellaCantieri", "Cliente"},
         {"TabellaCantieri", "Stato"},
         // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
         {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
@@ -727,13 +732,35 @@ std::vector<DescrizioneTabella> costruisci()
                 for (const auto &c : t.campi)
                     if (c.nome == QLatin1String(r.campo))
                         t.indici.push_back(Indice(QStringLiteral("Ricerca") + c.nome, c.nome, false, false));
-    // Two fields: the quotes of one type by date (numbering, browsing, loading by number).
-    for (auto &t : elenco)
-        if (t.nome == QLatin1String("TabellaDocumenti")) {
-            DefinizioneIndice i = Indice(QStringLiteral("RicercaTipoDocDataDoc"), QStringLiteral("TipoDoc"), false, false);
-            i.campo2 = QStringLiteral("DataDoc");
-            t.indici.push_back(i);
-        }
+    // Several terms, each index answering its statements from the index alone, with or
+    // without the engine's statistics.
+    const struct { const char *tabella; const char *nome; QStringList termini; const char *condizione = ""; } composti[] = {
+        // The quotes of one type by date (browsing, loading by number).
+        {"TabellaDocumenti", "RicercaTipoDocDataDoc", {"TipoDoc", "DataDoc"}},
+        // The running contracts whose period ended: the expiry check at every start.
+        {"TabellaContrattiAssistenza", "RicercaStatoAl", {"Stato", "Al"}},
+        // Next numbers count per type and calendar year: the highest is the last entry
+        // of its type and year (dates are ISO text, the year its first four characters).
+        {"TabellaDocumenti", "RicercaTipoDocAnnoNroDoc", {"TipoDoc", "(substr(DataDoc, 1, 4))", "NroDoc"}},
+        {"TabellaMovimentiMagazzino", "RicercaTipoDocAnnoNroDoc", {"TipoDoc", "(substr(DataDoc, 1, 4))", "NroDoc"}},
+        // The service calls of a contract or a job site, newest first: the link and the
+        // order from one index, so that a link shared by most calls (none: 0) never
+        // turns the list into a walk of every call by date.
+        {"TabellaInterventi", "RicercaNumeroContrattoAssociatoData", {"NumeroContrattoAssociato", "Data"}},
+        {"TabellaInterventi", "RicercaNumeroCantiereAssociatoData", {"NumeroCantiereAssociato", "Data"}},
+        // The equipment installed at a customer: the register's rows only, so that the
+        // movements of other kinds (no customer on most of them) never count against it.
+        {"TabellaMovimentiArticoli", "RicercaApparecchiatureCliente", {"IndiceCliente", "Proprietario"},
+         "Tipo = 'Apparecchiature'"},
+    };
+    for (const auto &c : composti)
+        for (auto &t : elenco)
+            if (t.nome == QLatin1String(c.tabella)) {
+                DefinizioneIndice i = Indice(QLatin1String(c.nome), c.termini.first(), false, false);
+                i.altri = c.termini.mid(1);
+                i.condizione = QLatin1String(c.condizione);
+                t.indici.push_back(i);
+            }
     return elenco;
 }
 

@@ -139,7 +139,6 @@ StatoArchivio ControlloArchivio(const QString &percorso)
     const QFileInfo fi(percorso);
     if (!fi.exists())
         return {};
-    const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
     QString difetto = db::Database::controlloIntestazione(percorso);
     if (difetto.isEmpty()) {
         // The program's own connection reads the schema once: a second connection
@@ -152,16 +151,47 @@ StatoArchivio ControlloArchivio(const QString &percorso)
         }
     }
     if (!difetto.isEmpty())
-        return {true, QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
-                                     "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
-                                     "l'ultimo backup integro (ad esempio dalla cartella %3).")
-                          .arg(nativo, difetto, QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()))};
+        return {true, testoArchivioDanneggiato(percorso, difetto)};
+    const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
     const QFileInfo cartella(fi.absolutePath());
-    if (!fi.isWritable() || !cartella.isWritable())
-        return {false, QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: nessuna registrazione sarà possibile.")
-                           .arg(nativo, fi.isWritable() ? QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(cartella.absoluteFilePath()))
-                                                        : QStringLiteral("il file non è scrivibile"))};
+    if (!fi.isWritable() || !cartella.isWritable()) {
+        const QString motivo = fi.isWritable()
+            ? QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(cartella.absoluteFilePath()))
+            : QStringLiteral("il file non è scrivibile");
+        return {false, QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: nessuna registrazione sarà possibile.").arg(nativo, motivo),
+                true, motivo};
+    }
     return {};
+}
+
+QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto)
+{
+    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
+                          "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
+                          "l'ultimo backup integro (ad esempio dalla cartella %3).")
+        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), difetto,
+             QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
+}
+
+bool DaAggiornare(const QString &versione)
+{
+    return Archivio::riprovaSeBloccato([&] {
+        auto &d = Archivio::apri();
+        if (!d.esisteTabella(QStringLiteral("TabellaVersione")))
+            return true;
+        const db::Risultato r = d.query(QStringLiteral("SELECT Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
+        if (r.vuoto())
+            return true;
+        const QVariant memorizzata = r.prima().valore(0);
+        return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && memorizzata.toString() != versione;
+    });
+}
+
+QString testoSolaLetturaDaAggiornare(const QString &percorso, const QString &motivo, const QString &versione)
+{
+    return QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: l'archivio deve essere aggiornato alla versione %3 "
+                          "e non può esserlo. Il programma termina senza modificarlo: renderlo scrivibile e riavviare il programma.")
+        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), motivo, versione);
 }
 
 QString ControlloRegistrazione()
@@ -191,16 +221,29 @@ bool eLocale(const QString &percorsoArchivio)
         || assoluto.compare(installato, Qt::CaseInsensitive) == 0;
 }
 
+void ControllaIndici()
+{
+    try {
+        schema::aggiungiIndiciMancanti(Archivio::apri());
+    } catch (...) {
+    }
+}
+
 void ControllaContrattiScaduti()
 {
     const QDate oggi = QDate::currentDate();
-    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE date(Al) < date(?) AND Stato = 'In Corso'");
+    // Dates are stored as ISO text, so every day before today sorts before today's
+    // text: the range walks the (Stato, Al) index instead of every contract. date()
+    // then drops what is no date at all (an empty or hand-typed text), as before.
+    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE Stato = 'In Corso' AND Al < ? "
+                                              "AND date(Al) < date(?)");
     try {
         auto &d = Archivio::apri();
-        const int scaduti = Archivio::riprovaSeBloccato([&] {
-            return d.scalare(QStringLiteral("SELECT count(*)") + condizione, {oggi}).toInt();
+        // One expired contract is enough to ask: the first found ends the look.
+        const bool scaduti = Archivio::riprovaSeBloccato([&] {
+            return d.scalare(QStringLiteral("SELECT EXISTS(SELECT 1") + condizione + QLatin1Char(')'), {oggi, oggi}).toInt() != 0;
         });
-        if (scaduti == 0)
+        if (!scaduti)
             return;
         const QString domanda = QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
             + oggi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
@@ -209,7 +252,7 @@ void ControllaContrattiScaduti()
         Archivio::riprovaSeBloccato([&] {
             d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto' WHERE Indice IN (SELECT Indice")
                          + condizione + QLatin1Char(')'),
-                     {oggi});
+                     {oggi, oggi});
         });
     } catch (...) {
     }

@@ -129,6 +129,29 @@ private slots:
         QCOMPARE(righe(), 1);
     }
 
+    // The service call deleted by another workstation while its report is on screen:
+    // the save refuses, naming the call, and stores no orphan report.
+    void interventoCancellatoAltrove()
+    {
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 1);
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaInterventi WHERE Indice = ?"), {intervento});
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?"), {intervento});
+        }
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Milano"));
+        copione().messaggio(
+            QStringLiteral("LA SCHEDA D'INTERVENTO N° 27 NON E' PIU' IN ARCHIVIO: ALLEGATO G NON REGISTRATO"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 0);
+        QCOMPARE(casella(QStringLiteral("Comune"))->text(), QStringLiteral("Milano"));
+    }
+
     // Every field of the table has its control, and a value in each comes back whole.
     void tuttiICampi()
     {
@@ -242,6 +265,38 @@ private slots:
         Prova::clicca(f, QStringLiteral("Registra"));
         QCOMPARE(righe(), 1);
         QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(riga().intero(QStringLiteral("Indice"))));
+    }
+
+    // A report deleted, here or on another workstation, prints no blank form: the user
+    // is told there is nothing to print.
+    void stampaDiUnAllegatoCancellato_data()
+    {
+        QTest::addColumn<bool>("altrove");
+        QTest::newRow("cancellato qui") << false;
+        QTest::newRow("cancellato da un'altra postazione") << true;
+    }
+    void stampaDiUnAllegatoCancellato()
+    {
+        QFETCH(bool, altrove);
+        QVERIFY(amb->copiaRisorsa(QStringLiteral("AllegatoG.rpt")));
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        if (altrove) {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG"));
+        } else {
+            copione().messaggio(QStringLiteral("ATTENZIONE CANCELLARE L'ALLEGATO G?"), Risposta::Si);
+            copione().messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+            Prova::clicca(f, QStringLiteral("Command4"));
+        }
+        QVERIFY(!casella(QStringLiteral("Indice"))->text().isEmpty());
+        copione().messaggio(QStringLiteral("L'ALLEGATO G E' STATO CANCELLATO: NON C'E' NULLA DA STAMPARE"));
+        Prova::clicca(f, QStringLiteral("Command1"));
+        QCOMPARE(copione().stampe().size(), 0);
+        QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
     }
 
     // The print shows the stored row, not what is typed and not saved.

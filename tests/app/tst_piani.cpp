@@ -1,19 +1,37 @@
-// Every query a window runs while it opens or refreshes is planned without a full
-// read of a table that grows with use: a customer, a service call or a linked row
-// more must not make the window slower. A new window adds one row to piani_data().
+// Every query the program runs at start-up, while a window opens or refreshes, and on
+// a keystroke is planned without a full read of a table that grows with use: a
+// customer, a service call or a linked row more must not make the window slower.
+// Each case is checked twice: on a file without statistics, as users' files are (the
+// program never writes sqlite_stat1), and after ANALYZE of an archive grown in the
+// proportions of a working firm that uses contracts and job sites little and the register
+// of installed equipment not at all: most calls belong to no contract and no job site, no
+// movement to a customer. A new window adds one row to casi().
 #include "Ambiente.h"
 
+#include "app/Registro.h"
+#include "cantieri/F_Cantieri.h"
+#include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "contratti/F_ContrattiAssistenza.h"
 #include "contratti/F_StatisticheContratti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "core/Programma.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
+#include "magazzino/F_Magazzino.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "offerte/F_SchedaOfferta.h"
 #include "platform/Database.h"
+#include "riparazioni/F_NuovaRiparazione.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
 
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <sqlite3.h>
@@ -29,7 +47,8 @@ const QStringList TabelleCrescenti = {
     "TabellaAssociataTecnici", "TabellaAssociataRiferimenti", "TabellaApparecchiatureIntervento",
     "TabellaAssociataContratti", "TabellaAssociataNoleggi", "TabellaAssociataCantieri",
     "TabellaScadenzeContratti", "TabellaContatori", "TabellaRigheDocumenti", "TabellaAllegatoG",
-    "TabellaContrattiAssistenza", "TabellaNoleggi", "TabellaMovimentiMagazzino"};
+    "TabellaContrattiAssistenza", "TabellaNoleggi", "TabellaMovimentiMagazzino", "TabellaDocumenti",
+    "TabellaCantieri", "TabellaArticoli", "TabellaListino"};
 
 // The plan lines of a statement that read a whole growing table ("SCAN t", with or
 // without a covering index: both read every entry).
@@ -52,22 +71,217 @@ QStringList letturePiene(db::Database &d, const QString &sql, const QStringList 
     return piene;
 }
 
+// One record of each kind, linked as the program links them.
 void clienteEIntervento(Ambiente &amb)
 {
     auto &d = amb.db();
+    d.esegui("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')");
+    d.esegui("INSERT INTO Configurazioni (RagSociale, Password, AbilitaMagazzino) VALUES ('Termoidraulica Rossi', '', 1)");
     d.esegui("INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome) VALUES (5, 'Rossi Mario', 'Rossi', 'Mario')");
-    d.esegui("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, Cliente, IndiceCliente, Stato) "
-             "VALUES (9, 1, '2026-03-02', 'Rossi Mario', 5, 'In Corso')");
+    d.esegui("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, Cliente, IndiceCliente, Stato, "
+             "NumeroContrattoAssociato, NumeroCantiereAssociato) VALUES (9, 1, '2026-03-02', 'Rossi Mario', 5, 'In Corso', 1, 1)");
     d.esegui("INSERT INTO TabellaContrattiAssistenza (Indice, NumeroContratto, DataContratto, Cliente, IndiceCliente, Dal, Al, "
-             "DurataContratto, Stato) VALUES (3, 1, '2026-01-10', 'Rossi Mario', 5, '2026-01-10', '2027-01-09', '12', 'In Corso')");
+             "DurataContratto, Stato) VALUES (3, 1, '2026-01-10', 'Rossi Mario', 5, '2026-01-10', ?, '12', 'In Corso')",
+             {db::testoData(QDate::currentDate().addYears(1))});
     d.esegui("INSERT INTO TabellaAssociataContratti (IndiceAssociato, IndiceRiga, Descrizione) VALUES (3, 1, 'Caldaia')");
     d.esegui("INSERT INTO TabellaScadenzeContratti (IndiceAssociato, Scadenza, DescrizioneScadenza) "
              "VALUES (3, '2026-07-10', 'Controllo fumi')");
-    d.esegui("UPDATE TabellaInterventi SET NumeroContrattoAssociato = 1 WHERE Indice = 9");
     d.esegui("INSERT INTO TabellaMovimentiMagazzino (Indice, TipoDoc, NroDoc, DataDoc, IndiceCliente, Cliente) "
              "VALUES (4, 'Documento di Carico', 1, '2026-03-02', 5, 'Rossi Mario')");
     d.esegui("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, IndiceRiga, Tipo, CodiceArticolo, Qta, Prezzo) "
              "VALUES (4, 1, 'Documento di Carico', 'A1', 2, 10)");
+    d.esegui("INSERT INTO TabellaArticoli (Indice, CodiceArticolo, DescrizioneArticolo, Tipo, Gruppo, Magazzino) "
+             "VALUES (1, 'A1', 'Caldaia a condensazione', 'Caldaie', 'Riscaldamento', 'Sede')");
+    d.esegui("INSERT INTO TabellaListino (IndiceArticolo, NumeroListino, Prezzo) VALUES (1, 1, 900), (1, 2, 850)");
+    // The boiler installed at the customer and serviced by the call.
+    d.esegui("INSERT INTO TabellaMovimentiArticoli (Indice, IndiceArticolo, IndiceCliente, Proprietario, Tipo, CodiceArticolo, "
+             "DescrizioneArticolo, Seriale, Qta) VALUES (900000, 1, 5, '5', 'Apparecchiature', 'A1', 'Caldaia a condensazione', 'S1', 1)");
+    d.esegui("INSERT INTO TabellaApparecchiatureIntervento (IndiceApparecchiatura, IndiceIntervento) VALUES (900000, 9)");
+    d.esegui("INSERT INTO TabellaRiparazioni (Indice, NumeroRiparazione, Data, Cliente, IndiceCliente, Marca, Stato) "
+             "VALUES (6, 1, '2026-03-02', 'Rossi Mario', 5, 'Acme', 'In Corso')");
+    d.esegui("INSERT INTO TabellaDocumenti (Indice, NroDoc, DataDoc, TipoDoc, Cliente, IndiceCliente, Stato) "
+             "VALUES (7, 1, '2026-03-02', 'Offerta', 'Rossi Mario', 5, 'In Corso')");
+    d.esegui("INSERT INTO TabellaRigheDocumenti (IndiceDocumento, NumeroRiga, IndiceArticolo, CodiceArticolo, Qta, Prezzo) "
+             "VALUES (7, 1, 1, 'A1', 1, 900)");
+    d.esegui("INSERT INTO TabellaCantieri (Indice, NumeroCommessa, DataInizio, Cliente, IndiceCliente, Stato) "
+             "VALUES (2, 1, '2026-03-02', 'Rossi Mario', 5, 'In Corso')");
+    d.esegui("INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo, Tipo) "
+             "VALUES (2, 1, '2026-03-02', 'Giorno', 'Tecnici')");
+    d.esegui("INSERT INTO TabellaNoleggi (Indice, NumeroNoleggio, Data, Cliente, IndiceCliente, TipoNoleggio, Stato) "
+             "VALUES (8, 1, '2026-03-02', 'Rossi Mario', 5, 'Mensile', 'In Corso')");
+    d.esegui("INSERT INTO TabellaAssociataNoleggi (IndiceAssociato, IndiceArticolo, Articolo) VALUES (8, 1, 'Fotocopiatrice')");
+}
+
+// An archive grown over a few years, in the proportions of a working firm: the
+// statistics ANALYZE takes of it are those of a real file, skew included (most calls
+// link no contract and no job site, no movement a customer: the equipment register unused).
+void archivioCresciuto(db::Database &d)
+{
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QString oggi = db::testoData(QDate::currentDate());
+    db::Transazione t(d);
+    d.esegui(n.arg(300) + "INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome, Citta, Provincia) "
+             "SELECT 1000 + i, 'Cliente ' || printf('%04d', (i * 7919) % 300), 'Cognome' || (i % 97), 'Nome' || (i % 31), "
+             "'Citta ' || (i % 40), 'P' || (i % 20) FROM n");
+    d.esegui(n.arg(3000) + "INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, OraInizioIntervento, IndiceCliente, "
+             "Cliente, Stato, TipoIntervento, Tecnico, NumeroContrattoAssociato, NumeroCantiereAssociato) "
+             "SELECT 1000 + i, 1000 + i, date(?, '-' || (i % 1000) || ' days'), '1899-12-30 09:00:00', 1000 + i % 300, "
+             "'Cliente ' || (i % 300), CASE WHEN i % 10 = 0 THEN 'In Corso' ELSE 'Chiuso' END, 'Tipo ' || (i % 12), "
+             "'Tecnico ' || (i % 7), CASE WHEN i % 500 = 0 THEN 2 ELSE 0 END, CASE WHEN i % 1000 = 0 THEN 2 ELSE 0 END FROM n",
+             {oggi});
+    d.esegui("INSERT INTO TabellaAssociataTecnici (IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico) "
+             "SELECT Indice, 1, 'Intervento', Tecnico FROM TabellaInterventi WHERE Indice >= 1000");
+    d.esegui("INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione) "
+             "SELECT Indice, 1, 'Intervento', 'Parcheggio' FROM TabellaInterventi WHERE Indice % 3 = 0 AND Indice >= 1000");
+    d.esegui(n.arg(300) + "INSERT INTO TabellaArticoli (Indice, CodiceArticolo, DescrizioneArticolo, Tipo, Gruppo, Magazzino) "
+             "SELECT 1000 + i, 'ART' || i, 'Articolo ' || i, 'Tipo ' || (i % 15), 'Gruppo ' || (i % 40), 'Mag ' || (i % 3) FROM n");
+    d.esegui("INSERT INTO TabellaListino (IndiceArticolo, NumeroListino, Prezzo) "
+             "SELECT Indice, l.v, 10 FROM TabellaArticoli, (SELECT 1 AS v UNION ALL SELECT 2 UNION ALL SELECT 3) l "
+             "WHERE Indice >= 1000");
+    // Parts of the calls and rows of the stock documents: no customer on them.
+    d.esegui("INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, Tipo, CodiceArticolo, Qta) "
+             "SELECT 1000 + Indice % 300, Indice, 1, 'Intervento', 'ART', 1 FROM TabellaInterventi WHERE Indice % 2 = 0");
+    d.esegui(n.arg(300) + "INSERT INTO TabellaContrattiAssistenza (Indice, NumeroContratto, DataContratto, IndiceCliente, Cliente, "
+             "Dal, Al, Stato) SELECT 1000 + i, 1000 + i, date(?, '-' || (i * 3) || ' days'), 1000 + i % 300, 'Cliente ' || i, "
+             "date(?, '-' || (i * 3) || ' days'), date(?, '-' || (i * 3) || ' days', '+1 year'), "
+             "CASE WHEN i * 3 >= 365 THEN 'Scaduto' ELSE 'In Corso' END FROM n",
+             {oggi, oggi, oggi});
+    d.esegui("INSERT INTO TabellaAssociataContratti (IndiceAssociato, IndiceRiga, Descrizione) "
+             "SELECT Indice, 1, 'Caldaia' FROM TabellaContrattiAssistenza WHERE Indice >= 1000");
+    d.esegui("INSERT INTO TabellaScadenzeContratti (IndiceAssociato, Scadenza) "
+             "SELECT Indice, Al FROM TabellaContrattiAssistenza WHERE Indice >= 1000");
+    d.esegui(n.arg(1500) + "INSERT INTO TabellaRiparazioni (Indice, NumeroRiparazione, Data, IndiceCliente, Cliente, Marca, "
+             "Modello, Tipo, Garanzia, Accessori, Stato, Tecnico) SELECT 1000 + i, 1000 + i, date(?, '-' || (i % 1000) || ' days'), "
+             "1000 + i % 300, 'Cliente ' || (i % 300), 'Marca ' || (i % 30), 'Mod ' || (i % 90), 'Tipo ' || (i % 10), 'No', "
+             "'Borsa', CASE WHEN i % 8 = 0 THEN 'In Corso' ELSE 'Chiuso' END, 'Tecnico ' || (i % 5) FROM n",
+             {oggi});
+    // Quotes and stock documents counted per type and year, over three years.
+    for (const char *tabella : {"TabellaDocumenti", "TabellaMovimentiMagazzino"}) {
+        const bool offerte = QLatin1String(tabella) == QLatin1String("TabellaDocumenti");
+        d.esegui(n.arg(600) + QStringLiteral("INSERT INTO %1 (Indice, NroDoc, DataDoc, TipoDoc, IndiceCliente, Cliente) "
+                                             "SELECT 1000 + i, 1 + (i / 2) % 100, date(?, '-' || (i * 2) || ' days'), %2, "
+                                             "1000 + i % 300, 'Cliente ' || i FROM n")
+                                  .arg(QLatin1String(tabella),
+                                       offerte ? QStringLiteral("'Offerta'")
+                                               : QStringLiteral("CASE WHEN i % 2 = 0 THEN 'Documento di Carico' "
+                                                                "ELSE 'Documento di Scarico' END")),
+                 {oggi});
+    }
+    d.esegui("INSERT INTO TabellaRigheDocumenti (IndiceDocumento, NumeroRiga, IndiceArticolo, Qta) "
+             "SELECT Indice, 1, 1000, 1 FROM TabellaDocumenti WHERE Indice >= 1000");
+    d.esegui("INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, Tipo, Qta) "
+             "SELECT 1000, Indice, 1, TipoDoc, 2 FROM TabellaMovimentiMagazzino WHERE Indice >= 1000");
+    d.esegui(n.arg(30) + "INSERT INTO TabellaCantieri (Indice, NumeroCommessa, DataInizio, IndiceCliente, Cliente, Stato) "
+             "SELECT 1000 + i, 1000 + i, date(?, '-' || (i * 30) || ' days'), 1000 + i, 'Cliente ' || i, 'Chiuso' FROM n",
+             {oggi});
+    d.esegui(n.arg(600) + "INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo, Tipo) "
+             "SELECT 1001 + i % 30, i, date(?, '-' || i || ' days'), 'Giorno', 'Tecnici' FROM n",
+             {oggi});
+    d.esegui(n.arg(30) + "INSERT INTO TabellaNoleggi (Indice, NumeroNoleggio, Data, IndiceCliente, Cliente, TipoNoleggio, Stato) "
+             "SELECT 1000 + i, 1000 + i, date(?, '-' || (i * 30) || ' days'), 1000 + i, 'Cliente ' || i, 'Tipo ' || (i % 4), "
+             "'In Corso' FROM n",
+             {oggi});
+    d.esegui(n.arg(90) + "INSERT INTO TabellaAssociataNoleggi (IndiceAssociato, IndiceArticolo, Articolo) "
+             "SELECT 1001 + i % 30, 1000, 'Fotocopiatrice' FROM n");
+    d.esegui(n.arg(360) + "INSERT INTO TabellaContatori (IndiceAssociato, DataContatore) "
+             "SELECT 1001 + i % 90, date(?, '-' || i || ' days') FROM n",
+             {oggi});
+    t.conferma();
+    d.eseguiScript(QStringLiteral("ANALYZE"));
+}
+
+struct Caso {
+    const char *nome;
+    Apertura apri;
+    QStringList elencateIntere; // tables the window lists whole by design (an archive list)
+};
+
+QString domandaScaduti()
+{
+    return QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+        + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
+}
+
+template <class F>
+F *scheda(qint32 &chiave, qint32 valore)
+{
+    chiave = valore;
+    return Finestre::mostra<F>();
+}
+
+// Focus into a box, as the user enters it (its value list or type-ahead runs), then keys.
+void entraEDigita(QWidget *f, const char *nome, const QString &testo = {})
+{
+    QWidget *box = Prova::controllo(f, QLatin1String(nome));
+    if (!box)
+        return;
+    Prova::fuoco(box);
+    if (!testo.isEmpty())
+        Prova::digita(box, testo);
+}
+
+// A pick of the first entry of a type-ahead, as a click on it.
+void scegliPrimo(QWidget *f, const char *nome)
+{
+    auto *box = Prova::controllo<QComboBox>(f, QLatin1String(nome));
+    if (!box || box->count() == 0)
+        return;
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+}
+
+QList<Caso> casi()
+{
+    return {
+        // Start-up as a whole, then the expiry check with a contract to mark.
+        {"avvio", [](Ambiente &) { Finestre::mostra<Avvio>(); }, {}},
+        {"avvio: contratti scaduti", [](Ambiente &amb) {
+             amb.db().esegui("INSERT INTO TabellaContrattiAssistenza (NumeroContratto, Al, Stato) VALUES (77, ?, 'In Corso')",
+                             {db::testoData(QDate::currentDate().addDays(-1))});
+             amb.copione().messaggio(domandaScaduti(), Dialoghi::Risposta::Si);
+             Avviamento::ControllaContrattiScaduti();
+         }, {}},
+        {"scheda intervento nuova", [](Ambiente &) {
+             auto *f = scheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, 0);
+             entraEDigita(f, "Cliente", QStringLiteral("Ro"));
+             scegliPrimo(f, "Cliente");   // the customer's equipment is listed
+             entraEDigita(f, "Listino");
+         }, {}},
+        {"scheda intervento di una chiamata", [](Ambiente &) {
+             scheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, 9);
+         }, {}},
+        {"scheda del cliente", [](Ambiente &) { scheda<F_Contatti>(Globali::IndiceClienteDaAprire, 5); }, {}},
+        {"apparecchiature del cliente", [](Ambiente &) {
+             scheda<F_ApparecchiatureCliente>(Globali::IndiceClienteDaAprire, 5);
+         }, {}},
+        {"elenco dei clienti", [](Ambiente &) { Finestre::mostra<F_ElencoContatti>(); }, {"TabellaContatti"}},
+        {"riparazione nuova", [](Ambiente &) {
+             auto *f = scheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, 0);
+             entraEDigita(f, "Cliente", QStringLiteral("Ro"));
+         }, {}},
+        {"riparazione salvata", [](Ambiente &) { scheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, 6); }, {}},
+        {"contratto nuovo", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 0); }, {}},
+        {"contratto salvato", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 3); }, {}},
+        // The archive lists every contract by design; its linked rows are read by key.
+        {"archivio dei contratti", [](Ambiente &) { Finestre::mostra<F_StatisticheContratti>(); },
+         {"TabellaContrattiAssistenza"}},
+        {"noleggio nuovo", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 0); }, {}},
+        {"noleggio salvato", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 8); }, {}},
+        {"offerta nuova", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 0); }, {}},
+        {"offerta salvata", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 7); }, {}},
+        {"cantiere nuovo", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 0); }, {}},
+        {"cantiere salvato", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 2); }, {}},
+        {"documento nuovo", [](Ambiente &) {
+             SalvaVariabileTesto(QStringLiteral("F_DocumentoCaricoScarico_TipoDoc"), QStringLiteral("Documento di Carico"));
+             scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 0);
+         }, {}},
+        {"documento salvato", [](Ambiente &) { scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 4); }, {}},
+        {"magazzino", [](Ambiente &) {
+             auto *f = Finestre::mostra<F_Magazzino>();
+             for (const char *filtro : {"TipoRic", "GruppoRic", "MagazzinoRic", "ListinoRic"})
+                 entraEDigita(f, filtro);
+         }, {}},
+    };
 }
 
 } // namespace
@@ -75,52 +289,43 @@ void clienteEIntervento(Ambiente &amb)
 class TestPiani : public QObject {
     Q_OBJECT
 
+    QTemporaryDir casa;
+
 private slots:
+    void initTestCase()
+    {
+        Percorsi::impostaCasa(casa.path());
+        Avviamento::LeggiFormatiDiSistema = [] {
+            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                                QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
+                                                QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
+        };
+        Programma::impostaFine([](int) {});
+        registraFinestre();
+        collegaSottosistemi();
+        Avvio::collega();
+    }
+
     void piani_data()
     {
         QTest::addColumn<Apertura>("apri");
-        // Tables the window lists whole by design (an archive list): read in order, once.
         QTest::addColumn<QStringList>("elencateIntere");
-        QTest::newRow("scheda intervento nuova") << Apertura([](Ambiente &) {
-            Globali::IndiceInterventoDaAprire = 0;
-            Finestre::mostra<F_SchedaIntervento>();
-        }) << QStringList();
-        QTest::newRow("scheda intervento di una chiamata") << Apertura([](Ambiente &) {
-            Globali::IndiceInterventoDaAprire = 9;
-            Finestre::mostra<F_SchedaIntervento>();
-        }) << QStringList();
-        QTest::newRow("scheda del cliente") << Apertura([](Ambiente &) {
-            Globali::IndiceClienteDaAprire = 5;
-            Finestre::mostra<F_Contatti>();
-        }) << QStringList();
-        QTest::newRow("elenco dei clienti") << Apertura([](Ambiente &) { Finestre::mostra<F_ElencoContatti>(); })
-                                            << QStringList{"TabellaContatti"};
-        QTest::newRow("contratto nuovo") << Apertura([](Ambiente &) {
-            Globali::IndiceContrattoDaAprire = 0;
-            Finestre::mostra<F_ContrattiAssistenza>();
-        }) << QStringList();
-        QTest::newRow("contratto salvato") << Apertura([](Ambiente &) {
-            Globali::IndiceContrattoDaAprire = 3;
-            Finestre::mostra<F_ContrattiAssistenza>();
-        }) << QStringList();
-        // The archive lists every contract by design; its linked rows are read by key.
-        QTest::newRow("archivio dei contratti") << Apertura([](Ambiente &) { Finestre::mostra<F_StatisticheContratti>(); })
-                                                << QStringList{"TabellaContrattiAssistenza"};
-        QTest::newRow("documento nuovo") << Apertura([](Ambiente &) {
-            SalvaVariabileTesto(QStringLiteral("F_DocumentoCaricoScarico_TipoDoc"), QStringLiteral("Documento di Carico"));
-            Globali::IndiceDocumentoDaAprire = 0;
-            Finestre::mostra<F_DocumentoCaricoScarico>();
-        }) << QStringList();
-        QTest::newRow("documento salvato") << Apertura([](Ambiente &) {
-            Globali::IndiceDocumentoDaAprire = 4;
-            Finestre::mostra<F_DocumentoCaricoScarico>();
-        }) << QStringList();
+        QTest::addColumn<bool>("statistiche");
+        for (const Caso &c : casi()) {
+            QTest::addRow("%s, senza statistiche", c.nome) << c.apri << c.elencateIntere << false;
+            QTest::addRow("%s, dopo ANALYZE", c.nome) << c.apri << c.elencateIntere << true;
+        }
     }
     void piani()
     {
         QFETCH(Apertura, apri);
         QFETCH(QStringList, elencateIntere);
+        QFETCH(bool, statistiche);
         Ambiente amb;
+        // The statistics are those of the grown archive; the records the cases open were
+        // added since, as on any working day after an ANALYZE.
+        if (statistiche)
+            archivioCresciuto(amb.db());
         clienteEIntervento(amb);
         QStringList eseguite;
         db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
@@ -128,10 +333,14 @@ private slots:
         QCoreApplication::processEvents();
         db::Database::impostaGuasto({});
         QVERIFY(!eseguite.isEmpty());
+        // Nothing the program does writes statistics of its own.
+        QCOMPARE(amb.db().esisteTabella(QStringLiteral("sqlite_stat1")), statistiche);
         QStringList difetti;
         for (const QString &sql : std::as_const(eseguite)) {
             const QString t = sql.trimmed();
-            if (!t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && !t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+            const QString verbo = t.section(QLatin1Char(' '), 0, 0).toUpper();
+            if (verbo != QLatin1String("SELECT") && verbo != QLatin1String("WITH") && verbo != QLatin1String("UPDATE")
+                && verbo != QLatin1String("DELETE"))
                 continue;
             for (const QString &piena : letturePiene(amb.db(), t, elencateIntere))
                 difetti << piena + QStringLiteral("  <=  ") + t;

@@ -3,7 +3,10 @@
 #include "Ambiente.h"
 
 #include "archivi/Archivi.h"
+#include "core/Routines.h"
+#include "platform/Griglia.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using archivi::Filtri;
@@ -32,6 +35,30 @@ void tecnico(qint64 intervento, const QString &nome, double compenso = 0, double
 {
     base().inserisci("TabellaAssociataTecnici", {"IndiceAssociato", "Tipo", "Tecnico", "CompensoDelTecnico", "OreTecnico"},
                    {intervento, "Intervento", nome, compenso, ore});
+}
+
+// The first screen of the list as the bound grid reads it.
+QString primaSchermata(Tipo tipo, const Filtri &f, QVariantList &valori)
+{
+    const auto p = archivi::partiElenco(archivi::descrizione(tipo), f);
+    valori = p.valori;
+    return "SELECT " + p.campi + ", " + p.chiave + " " + p.tabelle + " " + p.condizioni + " " + p.ordine + " LIMIT 64";
+}
+
+// A page of rows by their keys.
+QString pagina(Tipo tipo, const Filtri &f)
+{
+    const auto p = archivi::partiElenco(archivi::descrizione(tipo), f);
+    return "SELECT " + p.campi + ", " + p.chiave + " " + (p.tabelleRighe.isEmpty() ? p.tabelle : p.tabelleRighe)
+           + " WHERE " + p.chiave + " IN (?,?,?)";
+}
+
+QString piano(const QString &sql, const QVariantList &valori)
+{
+    QString testo;
+    for (const auto &riga : base().query("EXPLAIN QUERY PLAN " + sql, valori).righe)
+        testo += riga.last().toString() + "\n";
+    return testo;
 }
 
 // The numbers the list shows, in its order.
@@ -282,6 +309,81 @@ private slots:
                  QStringLiteral("Compenso del tecnico: 5,00"));
         s = {};
         QCOMPARE(archivi::righeStampa(d, {titoli}, larghezze, s, QDate(2025, 3, 7)).at(2), rigo);
+    }
+
+    // The grid's money writer gives what the windows always showed for a stored amount.
+    void valutaInVirgolaFissa()
+    {
+        QList<double> valori = {0, 0.005, 0.004999, 1.005, 2.675, -0.005, -0.004, -1.235, 0.1 + 0.2, 1e15, 123456789.125,
+                                999999.995, 1e-7, -1e-7, 1234.5, 10.5, 0.125, 99.995, 1e17 / 3, 4.35, 8.325, -2000000.5};
+        QRandomGenerator caso(47);
+        for (int i = 0; i < 20000; ++i) {
+            const int decimali = caso.bounded(0, 5);
+            double v = double(caso.bounded(-100000000, 100000000)) / std::pow(10, decimali);
+            if (i % 3 == 0)
+                v = caso.generateDouble() * std::pow(10, caso.bounded(-3, 14)) * (caso.bounded(2) ? 1 : -1);
+            valori << v;
+        }
+        for (double v : valori) {
+            std::string b;
+            Griglia::scriviValuta(b, v);
+            QCOMPARE(QString::fromStdString(b), FormattaValuta(ConvertiNumero(QVariant(v))));
+        }
+    }
+
+    // The first screen of every list walks the order's index (no sort of the table),
+    // on a file the engine has no statistics of and after ANALYZE.
+    void pianoPrimaSchermata()
+    {
+        Ambiente amb;
+        for (int i = 0; i < 300; ++i) {
+            const qint64 k = intervento(i, QStringLiteral("Cliente %1").arg(i % 30), QDate(2024, 1, 1).addDays(i % 90).toString(Qt::ISODate), "Guasto");
+            tecnico(k, i % 2 ? "Luca" : "Anna");
+            riparazione(i, QStringLiteral("Cliente %1").arg(i % 30), "2024-01-10", "AB", "", "In Corso", "Mario", 0);
+        }
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                base().esegui("ANALYZE");
+            for (Tipo tipo : {Tipo::Interventi, Tipo::Riparazioni}) {
+                for (int caso = 0; caso < 4; ++caso) {
+                    Filtri f;
+                    if (caso == 3)
+                        f.tecnico = "Luca";
+                    if (caso == 1)
+                        f.daData = "01/02/2024";
+                    if (caso == 2)
+                        f.saldati = true;
+                    QVariantList valori;
+                    const QString sql = primaSchermata(tipo, f, valori);
+                    const QString p = piano(sql, valori);
+                    // A filter on an indexed field reads its own rows and sorts those alone.
+                    if (p.contains("SEARCH r USING INDEX") && p.contains("Tecnico=?"))
+                        QVERIFY2(!p.contains("SCAN"), qPrintable(sql + "\n" + p));
+                    else
+                        QVERIFY2(!p.contains("TEMP B-TREE"), qPrintable(sql + "\n" + p));
+                    QVERIFY2(p.contains("USING INDEX") || p.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + p));
+                    const QString righe = piano(pagina(tipo, f), {1, 2, 3});
+                    QVERIFY2(!righe.contains(QRegularExpression("SCAN (r|a)\\b")), qPrintable(righe));
+                }
+            }
+        }
+    }
+
+    // The totals read every figure in one pass, the unpaid ones too.
+    void totaliInUnaLettura()
+    {
+        Ambiente amb;
+        base().inserisci("TabellaInterventi", {"PrezzoDocumento", "AccontoDocumento", "Saldato"}, {100, 30, ""});
+        base().inserisci("TabellaInterventi", {"PrezzoDocumento", "AccontoDocumento", "Saldato"}, {50, 5, "Saldato"});
+        int letture = 0;
+        db::Database::impostaGuasto([&](const QString &) { ++letture; });
+        archivi::Totali t;
+        archivi::leggiTotali(base(), archivi::descrizione(Tipo::Interventi), {}, t);
+        db::Database::impostaGuasto({});
+        QCOMPARE(letture, 1);
+        QCOMPARE(t.prezzi, 150.0);
+        QCOMPARE(t.accontiNonSaldati, 30.0);
+        QCOMPARE(t.prezziNonSaldati, 100.0);
     }
 
     // The filters run on indexes, not on a scan of the table.

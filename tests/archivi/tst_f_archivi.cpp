@@ -2,11 +2,13 @@
 
 #include "Ambiente.h"
 
+#include "archivi/Archivi.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
 #include "core/Aspetto.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Routines.h"
 #include "core/StampaRighe.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "platform/Griglia.h"
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -51,6 +54,31 @@ qint64 intervento(int numero, const QString &cliente, const QString &data)
     return base().inserisci("TabellaInterventi", {"NumeroIntervento", "Cliente", "Data", "Stato", "Saldato"},
                             {numero, cliente, data, "In Corso", ""});
 }
+
+// n service calls in one statement: amounts with halves of a cent, a few states, one in
+// four invoiced.
+void molteInterventi(int n)
+{
+    base().esegui(QStringLiteral(
+        "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+        "INSERT INTO TabellaInterventi (NumeroIntervento, Cliente, Data, AccontoDocumento, PrezzoDocumento, Saldato, "
+        "Stato, Tecnico, Fatturato) SELECT i, 'Cliente ' || (i % 97), date('2020-01-01', '+' || (i % 700) || ' days'), "
+        "CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 1000) * 0.005 END, 1000 + (i % 3000) * 1.005, "
+        "CASE WHEN i % 2 THEN 'Saldato' ELSE '' END, CASE i % 4 WHEN 0 THEN 'In Corso' WHEN 1 THEN 'Chiuso' "
+        "WHEN 2 THEN 'chiuso' ELSE 'Attesa' END, 'Luca', CASE WHEN i % 4 = 0 THEN 1 ELSE 0 END FROM s").arg(n));
+}
+
+QString somma()
+{
+    return FormattaEuro(base().scalare("SELECT SUM(PrezzoDocumento) FROM TabellaInterventi").toDouble());
+}
+
+// Every statement the database runs while it lives.
+struct Istruzioni {
+    QStringList sql;
+    Istruzioni() { db::Database::impostaGuasto([this](const QString &s) { sql << s; }); }
+    ~Istruzioni() { db::Database::impostaGuasto({}); }
+};
 
 QString pdftotext(const QString &pdf)
 {
@@ -216,6 +244,113 @@ private slots:
         QCOMPARE(c<QComboBox>(f, "Cliente")->currentText(), QString());
         QCOMPARE(testo(f, "DaData"), QStringLiteral("01/01/2024"));
         QCOMPARE(griglia(f)->rows(), 3);
+    }
+
+    // A list of 10,000 calls shows, scrolls, highlights, opens and prints every row as
+    // the list read whole into memory did.
+    void archivioGrande()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        molteInterventi(10000);
+        const auto &d = archivi::descrizione(archivi::Tipo::Interventi);
+        const db::Risultato atteso = archivi::elenco(base(), d, {});
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        Griglia *g = griglia(f);
+        QCOMPARE(g->rows(), 10001);
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        QVERIFY(g->rowAt(g->viewport()->height() - 2) >= 9990 || g->rowAt(g->viewport()->height() - 2) == -1);
+        for (int r = 1; r < g->rows(); ++r) {
+            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            for (int col = 0; col < g->cols(); ++col)
+                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
+            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7).toString()));
+        }
+        QCOMPARE(testo(f, "TotaleMovimenti"), somma());
+
+        // The last row, clicked and double clicked once scrolled into view.
+        clicca(g, 10000, 2);
+        QCOMPARE(g->cellBackColor(10000, 2), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(testo(f, "Indice"), atteso.righe.back().at(0).toString());
+        clicca(g, 9999, 2);
+        QCOMPARE(g->cellBackColor(10000, 2), QColor());
+        QCOMPARE(g->cellBackColor(10000, 7), archivi::coloreStato(atteso.righe.back().at(7).toString()));
+        clicca(g, 10000, 2, true);
+        auto *scheda = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(scheda);
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.righe.back().at(1).toString());
+        Finestre::scarica(scheda);
+
+        // The print: every row, as the grid shows it.
+        Prova::clicca(f, "Command1");
+        const QStringList righe = Stampe::righe(amb.db());
+        std::vector<QStringList> celle = {QStringList()};
+        for (const auto &c : d.colonne)
+            celle[0] << c.titolo;
+        for (const auto &riga : atteso.righe) {
+            QStringList testi;
+            for (const QVariant &v : riga)
+                testi << Griglia::testoValore(v);
+            celle.push_back(testi);
+        }
+        archivi::DatiStampa s;
+        s.totaleMovimenti = testo(f, "TotaleMovimenti");
+        s.daIncassare = testo(f, "DaIncassare");
+        s.incassato = testo(f, "Incassato");
+        s.totaleTecnico = testo(f, "TotaleTecnico");
+        QCOMPARE(righe, archivi::righeStampa(d, celle, Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
+    }
+
+    // Closing a sheet while its archive is not open reads nothing of the archive but its
+    // first screen; shown later, the archive has the fresh list and its totals. An open
+    // archive keeps its filters and loses its number and customer.
+    void schedaChiusaSenzaArchivio()
+    {
+        Ambiente amb;
+        molteInterventi(300);
+        const qint64 indice = intervento(301, "Primo", "2024-01-01");
+        Globali::IndiceInterventoDaAprire = qint32(indice);
+        auto *scheda = Finestre::mostra<F_SchedaIntervento>();
+        intervento(302, "Secondo", "2024-02-01");
+        QStringList lette;
+        {
+            Istruzioni registro;
+            Prova::clicca(scheda, "Fine");
+            lette = registro.sql;
+        }
+        for (const QString &sql : lette) {
+            QVERIFY2(!sql.contains("SUM(") && !sql.contains("GROUP BY"), qPrintable(sql));
+            if (sql.contains("TabellaInterventi AS r"))
+                QVERIFY2(sql.contains("LIMIT"), qPrintable(sql));
+        }
+        auto *f = Finestre::istanza<F_StoricoInterventi>();
+        QVERIFY(f);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(testo(f, "TotaleMovimenti"), QString());
+        Finestre::mostra<F_StoricoInterventi>();
+        QCOMPARE(griglia(f)->rows(), 303);
+        QCOMPARE(griglia(f)->textMatrix(1, 2), QStringLiteral("Secondo"));
+        QCOMPARE(testo(f, "TotaleMovimenti"), somma());
+        QVERIFY(c<QComboBox>(f, "Cliente")->count() > 0);
+
+        c<QLineEdit>(f, "DaData")->setText("01/01/2024");
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(griglia(f)->rows(), 3);
+        QCOMPARE(testo(f, "TotaleMovimenti"), QStringLiteral("0,00 €"));
+        c<QLineEdit>(f, "NumeroIntervento")->setText("301");
+        c<QComboBox>(f, "Cliente")->setEditText("Pri");
+        Globali::IndiceInterventoDaAprire = qint32(indice);
+        scheda = Finestre::mostra<F_SchedaIntervento>();
+        base().inserisci("TabellaInterventi", {"NumeroIntervento", "Cliente", "Data", "PrezzoDocumento"},
+                         {303, "Terzo", "2024-03-01", 12.5});
+        Prova::clicca(scheda, "Fine");
+        QCOMPARE(testo(f, "NumeroIntervento"), QString());
+        QCOMPARE(c<QComboBox>(f, "Cliente")->currentText(), QString());
+        QCOMPARE(testo(f, "DaData"), QStringLiteral("01/01/2024"));
+        QCOMPARE(griglia(f)->rows(), 4);
+        QCOMPARE(griglia(f)->textMatrix(1, 2), QStringLiteral("Terzo"));
+        QCoreApplication::processEvents();
+        QCOMPARE(testo(f, "TotaleMovimenti"), QStringLiteral("12,50 €"));
     }
 
     void stampaDellElenco()

@@ -373,6 +373,33 @@ private slots:
                  memorizzato);
     }
 
+    // Numbers the sheet cannot keep as typed are refused before anything is written.
+    void numeriFuoriMisura_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("variante enorme") << "PrezzoVariante" << "99999999999999999999"
+                                         << "IL CAMPO PrezzoVariante ACCETTA AL MASSIMO 9.999.999.999.999,99";
+        QTest::newRow("commessa negativa") << "NumeroCommessa" << "-7"
+                                           << "IL CAMPO NumeroCommessa DEVE CONTENERE UN NUMERO";
+    }
+    void numeriFuoriMisura()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, valore);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "ROSSI");
+        scrivi(f, casella, valore);
+        amb.copione().messaggio(messaggio);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, casella));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), 0);
+    }
+
     void numeroConZeriDavanti()
     {
         Ambiente amb;
@@ -432,6 +459,45 @@ private slots:
         }
         QVERIFY(!f->registrazioneRiuscita());
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+    }
+
+    // A day typed under a date that does not exist stops the whole save: neither the
+    // header nor the day is written, and the focus goes to the day's date.
+    void giornoConDataImpossibile()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "prima nota", {"Mario", "Luca"});
+        auto *f = apri(indice);
+        scegliGiorno(f, 0);
+        digita(f, "Contratto", "nuovo");
+        scrivi(f, "Data", "31/02/2025");
+        scrivi(f, "NoteGiorno", "nota cambiata");
+        amb.copione().messaggio("La data non è corretta");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
+        QVERIFY(!f->registrazioneRiuscita());
+        QVERIFY(f->modificato());
+        QCOMPARE(testo(f, "NoteGiorno"), QString("nota cambiata"));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"Mario", "Luca"}));
+        QCOMPARE(database().scalare("SELECT Contratto FROM TabellaCantieri").toString(), QString());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-01'"), 3);
+        QCOMPARE(database().scalare("SELECT NoteGiorno FROM TabellaAssociataCantieri WHERE Tipo = 'Intestazione'").toString(),
+                 QString("prima nota"));
+
+        // A new job site is not stored either.
+        scrivi(f, "Data", "01/03/2024");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        Prova::clicca(f, "Command2");
+        scrivi(f, "Cliente", "ROSSI");
+        scrivi(f, "Data", "30/02/2025");
+        scrivi(f, "Titolo", "Scavo");
+        amb.copione().messaggio("La data non è corretta");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 1);
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
     }
 
     void clicSuGiornoChiede()

@@ -333,6 +333,23 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE RigaTemporanea = 1 "
                        "AND IndiceAssociatoCantiere = ?", {altro}), 0);
 
+        // Lines with no quantity (linked calls, supplier invoices) print none, not 0.
+        database().inserisci("TabellaAssociataCantieri",
+                             {"IndiceAssociatoCantiere", "IndiceRiga", "Giorno", "Titolo", "Tipo", "Descrizione",
+                              "PrezzoTotale"},
+                             {indice, 1, "2024-03-02", "Scavo", "Fatture Fornitori", "Fattura 12", 80});
+        const auto qtaDi = [](const char *tipo) {
+            return database().scalare("SELECT Qta FROM temp.TabellaStampaCantieri WHERE Tipo = ?", {tipo});
+        };
+        for (bool riepilogativa : {false, true}) {
+            Prova::controllo<QCheckBox>(f, "StampaRiepilogativa")->setChecked(riepilogativa);
+            Prova::clicca(f, "Command1");
+            QVERIFY(qtaDi("Fatture Fornitori").isNull());
+            QVERIFY(qtaDi("Interventi Associati").isNull());
+            QCOMPARE(qtaDi("Tecnici").isNull(), false);
+        }
+        database().esegui("DELETE FROM TabellaAssociataCantieri WHERE Tipo = 'Fatture Fornitori'");
+
         Prova::controllo<QCheckBox>(f, "StampaRiepilogativa")->setChecked(true);
         Prova::clicca(f, "Command1");
         const QString riepilogo = testoPdf(amb.copione().filePdf().last());
@@ -358,7 +375,7 @@ private slots:
         amb.copione().messaggioCheIniziaCon("guasto di prova");
         Prova::clicca(f, "Command1");
         db::Database::impostaGuasto(nullptr);
-        QCOMPARE(amb.copione().filePdf().size(), 3);
+        QCOMPARE(amb.copione().filePdf().size(), 5);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE RigaTemporanea = 1"), 2);
 
         // Neither option: the message, no print.

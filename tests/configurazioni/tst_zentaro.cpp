@@ -6,6 +6,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "configurazioni/Zentaro.h"
+#include "core/Errori.h"
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
 #include "core/Variabili.h"
@@ -82,6 +83,24 @@ F_Configurazioni *impostazioni(bool aggiorna)
     auto *f = Finestre::mostra<F_Configurazioni>();
     Prova::controllo<QRadioButton>(f, QString::fromLatin1(aggiorna ? "ImportaNuoveEdAggiornaEsistenti" : "ImportaNuove"))->setChecked(true);
     return f;
+}
+
+// The data archive of installa() with 40 customers, then its last `taglio` bytes cut
+// as a copy that stopped short leaves it.
+void installaTagliato(Ambiente &amb, int taglio)
+{
+    QList<QVariantList> righe;
+    for (int i = 1; i <= 40; ++i)
+        righe << prova::cliente(i, QStringLiteral("CLIENTE %1").arg(i));
+    installa(amb, righe);
+    QFile f(amb.percorso(QStringLiteral("Dati/Zentaro/Ditta.mdb")));
+    QVERIFY(f.resize(f.size() - taglio));
+}
+
+QString registro()
+{
+    QFile f(Errori::fileRegistro());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 bool inRosso(QWidget *f)
@@ -197,6 +216,11 @@ private slots:
         QCOMPARE(zentaro::fileConfigurazione(), f.fileName());
         QCOMPARE(Percorsi::trova(QStringLiteral("D:\\DATI/DITTA.MDB")), QString());
         QCOMPARE(Percorsi::trova(QStringLiteral("\\\\server\\dati")), QString());
+        // ".." walks back within the home folder, never above it.
+        QCOMPARE(Percorsi::trova(QStringLiteral("C:\\DATI\\..\\.\\PROGRAMMI\\ZENTARO/DBCONF.MDB")), f.fileName());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\programmi\\..\\..")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\..\\..\\..\\evaso")), QString());
+        QCOMPARE(Percorsi::trova(QStringLiteral("c:\\..\\") + QFileInfo(amb.cartella()).fileName()), QString());
         // Not a Jet file: the look-ups give the empty text and the run ends.
         QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
         const auto esito = zentaro::importaDaZentaro(amb.db(), [] { return false; });
@@ -291,6 +315,8 @@ private slots:
         QTest::newRow("empty folder: Zentaro's own") << 7 << true;
         QTest::newRow("null folder: Zentaro's own") << 8 << true;
         QTest::newRow("no rows selected") << 9 << true;
+        QTest::newRow("archive's last 4 KB cut") << 10 << false;
+        QTest::newRow("archive's last 2 KB cut") << 11 << false;
     }
     void fineDellaCorsa()
     {
@@ -325,6 +351,10 @@ private slots:
             QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Programmi/Zentaro/DITTA.MDB")),
                                            caso == 9 ? QList<QVariantList>{prova::cliente(0, QStringLiteral("Zero"))} : righe));
             break;
+        case 10:
+        case 11:
+            installaTagliato(amb, caso == 10 ? 4096 : 2048);
+            break;
         }
         auto *f = impostazioni(false);
         amb.copione()
@@ -340,6 +370,42 @@ private slots:
             QCOMPARE(zentaro::percorsoArchivioFatturazione(), QString());
         if (caso == 7)
             QCOMPARE(zentaro::percorsoArchivioFatturazione(), QStringLiteral("C:\\PROGRAMMI\\ZENTARO"));
+        if (caso >= 10)
+            QVERIFY(registro().contains(QStringLiteral("Ditta.mdb è danneggiato")));
+    }
+
+    // Zentaro's settings naming a data archive above the home folder that stands for
+    // "c:\": not found, whatever file is there; ".." that stays inside is followed.
+    void fuoriDallaCasa_data()
+    {
+        QTest::addColumn<QString>("percorso");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("trovato");
+        QTest::newRow("name climbs out") << "c:\\" << "..\\fuori\\X.MDB" << false;
+        QTest::newRow("folder climbs out") << "c:\\Dati\\..\\..\\fuori" << "X.MDB" << false;
+        QTest::newRow("stays inside") << "c:\\Dati\\..\\fuori" << "X.MDB" << true;
+    }
+    void fuoriDallaCasa()
+    {
+        QFETCH(QString, percorso);
+        QFETCH(QString, nome);
+        QFETCH(bool, trovato);
+        Ambiente amb;
+        const QString casa = amb.percorso(QStringLiteral("casa"));
+        Percorsi::impostaCasa(casa);
+        QVERIFY(prova::installaZentaro(casa, {{percorso, nome}}));
+        const QList<QVariantList> righe{prova::cliente(1, QStringLiteral("ESTRANEO"))};
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("fuori/X.MDB")), righe));
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("casa/fuori/X.MDB")), righe));
+        auto *f = impostazioni(false);
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE ASSICURARSI CHE IL SOFTWARE ZENTARO SIA CHIUSO"))
+            .messaggio(QStringLiteral("PROCEDO CON L'IMPORTAZIONE DELLE ANAGRAFICHE?"), Risposta::Si);
+        if (trovato)
+            amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA: 1 Anagrafiche Importate / 0 Anagrafiche Aggiornate"));
+        Prova::clicca(f, QStringLiteral("Command14"));
+        QCOMPARE(inRosso(f), !trovato);
+        QCOMPARE(conta(amb), trovato ? 1 : 0);
     }
 
     // The frame shows when Zentaro's folder holds a file; the options are saved on
@@ -388,6 +454,18 @@ private slots:
         zentaro::ImportaAnagrafiche();
         QCOMPARE(conta(amb), 2);
         QCOMPARE(campo(amb, k, QStringLiteral("Nome")).toString(), aggiorna ? QStringLiteral("Nome di ROSSI SRL") : QStringLiteral("Mario"));
+    }
+
+    // A damaged archive at start-up: nothing imported, nothing shown, the cause logged.
+    void automaticaDanneggiata()
+    {
+        Ambiente amb;
+        installaTagliato(amb, 4096);
+        zentaro::ImportaAnagrafiche();
+        QCOMPARE(conta(amb), 0);
+        const QString log = registro();
+        QVERIFY2(log.contains(QStringLiteral("importazione anagrafiche da Zentaro: ")) && log.contains(QStringLiteral("pagina 11 manca")),
+                 qPrintable(log));
     }
 };
 

@@ -294,6 +294,25 @@ private slots:
         QCOMPARE(c<QPushButton>("Command1")->text(), QStringLiteral("Inserisci"));
     }
 
+    // The customer deleted by another workstation while the window is open: no piece
+    // is stored under it.
+    void clienteCancellatoAltrove()
+    {
+        apri(rossi);
+        Prova::digita(combo("DescrizioneArticolo"), QStringLiteral("Stamp"));
+        scegliVoce(combo("DescrizioneArticolo"), 0);
+        box("Seriale")->setText(QStringLiteral("X-1"));
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaContatti WHERE Indice = ?"), {rossi});
+        }
+        copione().messaggio(contatti::MsgClienteNonPiuInArchivio);
+        Prova::clicca(f, QStringLiteral("Command1"));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaMovimentiArticoli")), 0);
+        QCOMPARE(box("Seriale")->text(), QStringLiteral("X-1"));
+    }
+
     void inserisciRifiutato_data()
     {
         QTest::addColumn<bool>("conArticolo");

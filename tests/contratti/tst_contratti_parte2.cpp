@@ -114,6 +114,25 @@ private slots:
 
     // ---- Expiries ---------------------------------------------------------------
 
+    // The contract deleted by another workstation: no expiry is added under it.
+    void scadenzaSottoContrattoCancellato()
+    {
+        Ambiente amb;
+        const qint64 indice = contratto(1);
+        auto *f = apri(indice);
+        Prova::clicca(f, "Lucchetto");
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui("DELETE FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice});
+        }
+        scrivi(f, "Scadenza", "24");
+        amb.copione().messaggio("IL CONTRATTO NON E' PIU' IN ARCHIVIO: SCADENZA NON REGISTRATA");
+        Prova::clicca(f, "Command3");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaScadenzeContratti"), 0);
+        QCOMPARE(testo(f, "Scadenza"), QString("24"));
+    }
+
     void scadenze()
     {
         Ambiente amb;

@@ -255,6 +255,10 @@ private slots:
         QTest::newRow("durata") << "DurataContratto" << "" << "SELEZIONARE LA DURATA DEL CONTRATTO"
                                 << "DurataContratto";
         QTest::newRow("prezzo") << "Prezzo" << "12a" << "IL CAMPO Prezzo DEVE CONTENERE UN NUMERO" << "Prezzo";
+        QTest::newRow("prezzo fuori misura") << "Prezzo" << "99999999999999999999"
+                                             << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99" << "Prezzo";
+        QTest::newRow("numero negativo") << "NumeroContratto" << "-7"
+                                         << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
         QTest::newRow("cliente lungo") << "Cliente" << QString(51, 'x')
                                        << "IL CAMPO Cliente ACCETTA AL MASSIMO 50 CARATTERI: ..." << "Cliente";
         QTest::newRow("indirizzo per il cliente") << "Indirizzo" << QString(60, 'x')

@@ -44,6 +44,12 @@ private slots:
         QTest::newRow("solo virgola") << "," << false << 0.0;
         QTest::newRow("valuta") << "€ 5" << false << 0.0;
         QTest::newRow("enorme") << QString(400, '9') << false << 0.0;
+        // An amount is kept to the cent: 13 digits before the comma at most.
+        QTest::newRow("massimo al centesimo") << "9.999.999.999.999,99" << true << 9999999999999.99;
+        QTest::newRow("massimo negativo") << "-9999999999999.99" << true << -9999999999999.99;
+        QTest::newRow("14 cifre") << "10000000000000" << false << 0.0;
+        QTest::newRow("20 cifre") << "99999999999999999999" << false << 0.0;
+        QTest::newRow("20 cifre negative") << "-99999999999999999999,5" << false << 0.0;
     }
     void importi()
     {
@@ -118,6 +124,8 @@ private slots:
         QTest::newRow("prezzo a parole") << "Via Po 3" << "dieci" << "1" << "IL CAMPO Prezzo DEVE CONTENERE UN NUMERO" << "Prezzo";
         QTest::newRow("lettura sul secondo foglio") << "" << "" << "abc" << "IL CAMPO Lettura DEVE CONTENERE UN NUMERO" << "Lettura";
         QTest::newRow("lettura negativa") << "" << "" << "-5" << "IL CAMPO Lettura DEVE CONTENERE UN NUMERO" << "Lettura";
+        QTest::newRow("prezzo fuori misura") << "" << "99999999999999999999" << "1"
+                                             << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99" << "Prezzo";
     }
     void controllaCampi()
     {

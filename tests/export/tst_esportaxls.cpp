@@ -189,6 +189,39 @@ private slots:
         Prova::clicca(f, QStringLiteral("Command3"));
     }
 
+    // A customer whose name makes a file name longer than the file system takes: the
+    // program's own message naming the file, nothing written; a name just within the
+    // limit is written.
+    void nomeLungo_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<bool>("scritto");
+        QTest::newRow("200 accented letters") << QString(200, u'à') << false;
+        QTest::newRow("just within the limit") << QString(150, u'a') + QString(50, u'è') << true;
+    }
+    void nomeLungo()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(bool, scritto);
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("repxls")));
+        documento(amb, esporta::Riparazione, 1, "2023-03-15", cliente, "x", 1.0);
+        auto *f = apri(amb, esporta::Riparazione, cliente);
+        const QDir cartella(amb.percorso(QStringLiteral("uscita")));
+        QVERIFY(cartella.mkpath(QStringLiteral(".")));
+        Prova::controllo<QLineEdit>(f, QStringLiteral("PercorsoDiSalvataggio"))->setText(cartella.path() + u'/');
+        for (const QString &estensione : {QStringLiteral(".xlsx"), QStringLiteral(".txt")}) {
+            const QString file = cartella.filePath(cliente + estensione);
+            amb.copione().messaggio(scritto ? QStringLiteral("PROCEDURA TERMINATA")
+                                            : QStringLiteral("ESPORTAZIONE NON RIUSCITA: il nome del file %1 è troppo lungo").arg(file));
+            Prova::clicca(f, estensione == QLatin1String(".txt") ? QStringLiteral("Command3") : QStringLiteral("Command2"));
+            QCOMPARE(amb.copione().messaggi().last().icona, scritto ? Dialoghi::Icona::Informazione : Dialoghi::Icona::Critico);
+            QCOMPARE(cartella.entryList(QDir::Files | QDir::Hidden),
+                     scritto ? QStringList{QFileInfo(file).fileName()} : QStringList());
+            QVERIFY(!scritto || QFile::remove(file));
+        }
+    }
+
     void controlli()
     {
         Ambiente amb;

@@ -299,6 +299,7 @@ private slots:
         QTest::newRow("another drive") << 2;
         QTest::newRow("network share") << 3;
         QTest::newRow("folder missing") << 4;
+        QTest::newRow("folder above the home") << 5;
     }
     void cartellaNonTrovata()
     {
@@ -308,7 +309,12 @@ private slots:
         const QString nome = QStringLiteral("Ditta.mdb");
         if (caso == 1)
             QVERIFY(prova::installaZentaro(amb.cartella(), {}));
-        else if (caso > 1)
+        else if (caso == 5) {
+            // Home is a folder below the test's: "c:\.." would be the test's own folder.
+            Percorsi::impostaCasa(amb.percorso(QStringLiteral("casa")));
+            QVERIFY(QDir().mkpath(amb.percorso(QStringLiteral("evaso"))));
+            QVERIFY(prova::installaZentaro(amb.percorso(QStringLiteral("casa")), {{QStringLiteral("c:\\..\\evaso"), nome}}));
+        } else if (caso > 1)
             QVERIFY(prova::installaZentaro(amb.cartella(), {{QString::fromLatin1(caso == 2 ? "d:\\Zentaro" : caso == 3 ? "\\\\server\\Zentaro" : "c:\\Manca"), nome}}));
         amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
         documento(amb, true, 1, "2023-03-15", "Rossi", 1);
@@ -319,7 +325,46 @@ private slots:
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
         QCOMPARE(fatturati(amb, "TabellaInterventi"), 0);
         QVERIFY(!QDir(amb.percorso(QStringLiteral("Manca"))).exists());
+        QVERIFY(!QDir(amb.percorso(QStringLiteral("evaso/BrevantoImport"))).exists());
         QVERIFY(QDir(amb.cartella()).entryList({QStringLiteral("*.ini")}).isEmpty());
+        if (caso == 5)
+            QCOMPARE(amb.copione().messaggi().last().testo, QStringLiteral("CARTELLA DI ZENTARO NON TROVATA: c:\\..\\evaso"));
+    }
+
+    // A customer whose name makes a file name longer than the file system takes: the
+    // program's own message naming the file; nothing written, no question, nothing
+    // marked. A name just within the limit is delivered.
+    void nomeLungo_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<bool>("scritto");
+        QTest::newRow("200 accented letters") << QString(200, u'à') << false;
+        QTest::newRow("just within the limit") << QString(150, u'a') + QString(50, u'è') << true;
+    }
+    void nomeLungo()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(bool, scritto);
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QString(QLatin1String("")), QStringLiteral("Ditta.mdb")}}));
+        amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), cliente}});
+        documento(amb, true, 1, "2023-03-15", cliente.toUtf8().constData(), 1);
+        documento(amb, false, 1, "2023-03-15", cliente.toUtf8().constData(), 1);
+        auto *f = documentiPronti(cliente.left(20));
+        const QDir importazione(amb.percorso(QStringLiteral("Programmi/Zentaro/BrevantoImport")));
+        const QString file = importazione.filePath(cliente + QStringLiteral(".ini"));
+        if (scritto)
+            amb.copione()
+                .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), Risposta::Si)
+                .messaggio(QStringLiteral("ESPORTAZIONE ESEGUITA"));
+        else
+            amb.copione().messaggio(QStringLiteral("ESPORTAZIONE NON RIUSCITA: il nome del file %1 è troppo lungo").arg(file));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        QCOMPARE(amb.copione().messaggi().last().icona, scritto ? Dialoghi::Icona::Informazione : Dialoghi::Icona::Critico);
+        QCOMPARE(importazione.entryList(QDir::Files | QDir::Hidden), scritto ? QStringList{QFileInfo(file).fileName()} : QStringList());
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), scritto ? 1 : 0);
+        QCOMPARE(fatturati(amb, "TabellaRiparazioni"), scritto ? 1 : 0);
     }
 
     // A customer deleted after it was chosen leaves an empty name: refused.

@@ -726,6 +726,54 @@ private slots:
         QCOMPARE(database().scalare("SELECT Cliente FROM TabellaInterventi").toString(), QStringLiteral("Azzurri"));
     }
 
+    // A sheet opened before another workstation changed the customer's card writes back
+    // only the contact boxes the user changed on it: the card keeps the rest.
+    void clienteScrittoSoloDoveCambiato()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        const qint64 cliente = testo(f, "IndiceCliente").toLongLong();
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui("UPDATE TabellaContatti SET Indirizzo = 'Via Nuova 9', InfoTel = '02 999', "
+                         "InfoCell = '340 999' WHERE Indice = ?", {cliente});
+        }
+        const auto contatto = [cliente](const char *campo) {
+            return database().scalare(QStringLiteral("SELECT %1 FROM TabellaContatti WHERE Indice = ?")
+                                          .arg(QLatin1String(campo)), {cliente}).toString();
+        };
+        scrivi(f, "Stato", "In Corso");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT Stato FROM TabellaInterventi").toString(), QStringLiteral("In Corso"));
+        QCOMPARE(contatto("Indirizzo"), QStringLiteral("Via Nuova 9"));
+        QCOMPARE(contatto("InfoTel"), QStringLiteral("02 999"));
+        QCOMPARE(contatto("InfoCell"), QStringLiteral("340 999"));
+
+        // The phone typed on the sheet is written, the other two are left alone.
+        scrivi(f, "Telefono", "051 777");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(contatto("InfoTel"), QStringLiteral("051 777"));
+        QCOMPARE(contatto("Indirizzo"), QStringLiteral("Via Nuova 9"));
+        QCOMPARE(contatto("InfoCell"), QStringLiteral("340 999"));
+
+        // Saved once, the phone counts as unchanged again; a customer picked afresh too.
+        database().esegui("UPDATE TabellaContatti SET InfoTel = '02 111' WHERE Indice = ?", {cliente});
+        scrivi(f, "Riferimento", "Sig. Verdi");
+        amb.copione()
+            .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(contatto("InfoTel"), QStringLiteral("02 111"));
+    }
+
     // "APRI SCHEDA CLIENTE" hands the customer to the card; the card's close hands one back.
     void schedaCliente()
     {

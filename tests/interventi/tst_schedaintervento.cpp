@@ -683,12 +683,18 @@ private slots:
         QCOMPARE(verificaSalvataggio(database(), s), Esito::ClienteEsistente);
         QCOMPARE(salva(database(), s).esito, Esito::ClienteEsistente);
         QCOMPARE(conta("SELECT count(*) FROM TabellaInterventi"), 0);
-        // Chosen from the list it is stored, and overwritten with the sheet's fields.
+        // Chosen from the list it is stored, and overwritten with the fields the sheet
+        // changed; the others keep what the card holds.
         s.indiceCliente = conta("SELECT Indice FROM TabellaContatti");
+        database().esegui("UPDATE TabellaContatti SET Indirizzo = 'Via della Scheda', InfoTel = '02 1'");
+        s.campiClienteCambiati = {"infoCell"};
         const Salvataggio r = salva(database(), s);
         QCOMPARE(r.esito, Esito::Registrata);
         QCOMPARE(r.indiceCliente, s.indiceCliente);
-        QCOMPARE(core::caricaCliente(database(), r.indiceCliente)->infoCell, QString("333 1234567"));
+        const auto c = core::caricaCliente(database(), r.indiceCliente);
+        QCOMPARE(c->infoCell, QString("333 1234567"));
+        QCOMPARE(c->indirizzo, QString("Via della Scheda"));
+        QCOMPARE(c->infoTel, QString("02 1"));
     }
 
     // ---- delete -----------------------------------------------------------

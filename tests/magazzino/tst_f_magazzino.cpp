@@ -189,6 +189,17 @@ private slots:
         QCOMPARE(combo("Indice")->currentText(), QString());
     }
 
+    // The rates offered are today's; a rate stored earlier is shown as it was.
+    void aliquoteIva()
+    {
+        db().esegui("UPDATE TabellaArticoli SET Iva=20 WHERE Indice=?", {filtro});
+        apri();
+        QCOMPARE(voci(combo("Iva")), (QStringList{"22", "10", "5", "4", "0"}));
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("22"));
+        caricaDaElenco("FIL1");
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("20"));
+    }
+
     void filtri_data()
     {
         QTest::addColumn<QString>("filtro");
@@ -458,6 +469,36 @@ private slots:
         Prova::clicca(f, "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {caldaia}), 2);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 5", {filtro}), 1);
+    }
+
+    // A price row needs its article stored: not on a new card that the movements search
+    // marked -1, not under an article another workstation deleted meanwhile.
+    void listinoSenzaArticolo()
+    {
+        apri();
+        nuovoArticolo("NEW2", "Rubinetto");
+        box("SerialeRic")->clear();
+        Prova::clicca(f, "Command3");
+        QCOMPARE(combo("Indice")->currentText(), QStringLiteral("-1"));
+        box("NumeroListino")->setText("1");
+        box("Prezzo")->setText("10");
+        copione().messaggio("ATTENZIONE REGISTRARE PRIMA L'ARTICOLO CREATO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo NOT IN (SELECT Indice FROM TabellaArticoli)"), 0);
+        QCOMPARE(box("Prezzo")->text(), QStringLiteral("10"));
+
+        caricaDaElenco("FIL1");
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            magazzino::eliminaArticolo(altra, filtro);
+        }
+        box("NumeroListino")->setText("4");
+        box("Prezzo")->setText("9,90");
+        copione().messaggio("ATTENZIONE REGISTRARE PRIMA L'ARTICOLO CREATO");
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {filtro}), 0);
+        QCOMPARE(box("Prezzo")->text(), QStringLiteral("9,90"));
     }
 
     // Every price look-up takes an article's first row of a list number, so a second row

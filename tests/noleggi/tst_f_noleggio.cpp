@@ -188,7 +188,10 @@ private slots:
         QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatori;
         QTest::newRow("numero sporco") << "NumeroNoleggio" << "12a" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(251, 'x') << "";
-        QTest::newRow("numero negativo") << "NumeroNoleggio" << "-3" << "REGISTRAZIONE EFFETTUATA";
+        QTest::newRow("numero negativo") << "NumeroNoleggio" << "-7" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero oltre il massimo") << "NumeroNoleggio" << "2147483648"
+                                                 << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero massimo") << "NumeroNoleggio" << "2.147.483.647" << "REGISTRAZIONE EFFETTUATA";
     }
     void controlliDeiCampi()
     {
@@ -310,6 +313,42 @@ private slots:
         emit righe(f)->dblClick(2, 4);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), 1);
         QCOMPARE(righe(f)->rows(), 2);
+    }
+
+    // Another workstation deletes the rented row, then the rental, while the sheet shows
+    // them: the visit and the rented row are refused, nothing is written under them.
+    void righeSottoGenitoriCancellatiAltrove()
+    {
+        Ambiente amb;
+        const qint64 fot = articolo("FOT", "Fotocopiatrice", true, 0.02, 0.1);
+        const qint64 k = noleggio(1);
+        const qint64 r = riga(k, "Fotocopiatrice", 1, 100, 50, fot);
+        auto *f = apri(k);
+        clickRiga(righe(f), 1);
+        QCOMPARE(f->pannelloVisite()->rigaSelezionata().indiceMovimento, r);
+        const auto altrove = [&](const QString &sql, const QVariantList &valori) {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui(sql, valori);
+        };
+        altrove("DELETE FROM TabellaMovimentiArticoli WHERE Indice = ?", {r});
+        QWidget *visite = f->pannelloVisite();
+        scrivi(visite, "DataIntervento", "10/05/2024");
+        scrivi(visite, "Contatore1", "200");
+        amb.copione().messaggio("L'APPARECCHIATURA NOLEGGIATA NON E' PIU' IN ARCHIVIO: INTERVENTO NON REGISTRATO");
+        Prova::clicca(visite, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataNoleggi"), 0);
+        QCOMPARE(testo(visite, "Contatore1"), QString("200"));
+
+        altrove("DELETE FROM TabellaNoleggi WHERE Indice = ?", {k});
+        emit righe(f)->keyPress(27);
+        scrivi(f, "CodiceArticolo", "FOT");
+        Prova::invio(Prova::controllo(f, "CodiceArticolo"));
+        scrivi(f, "Seriale", "AB12");
+        amb.copione().messaggio("REGISTRARE IL NOLEGGIO PRIMA DI INSERIRE LE APPARECCHIATURE");
+        Prova::clicca(f, "Ins2");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), 0);
+        QCOMPARE(testo(f, "Seriale"), QString("AB12"));
     }
 
     void invioSuNoleggioNonSalvato()

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -311,6 +312,35 @@ private slots:
         QCOMPARE(contatore->text(), fermo);
         QCOMPARE(testo(f, "TotImponibile"), QString("20,00"));
         QCOMPARE(testo(f, "Totale"), QString("20,00"));
+    }
+
+    // Each heading of the totals stands over its own box, whole.
+    void intestazioniSopraLeCaselle_data()
+    {
+        QTest::addColumn<QString>("etichetta");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("imponibile") << "LabelImponibile" << "TotImponibile" << "Imponibile";
+        QTest::newRow("imposta") << "LabelImposta" << "TotImposta" << "Imposta";
+        QTest::newRow("totale") << "LabelTotale" << "Totale" << "Totale";
+        QTest::newRow("totale sconto") << "LabelTotaleSconto" << "ImponibileSconto" << "Totale Sconto";
+    }
+    void intestazioniSopraLeCaselle()
+    {
+        QFETCH(QString, etichetta);
+        QFETCH(QString, casella);
+        QFETCH(QString, testo);
+        Ambiente amb;
+        auto *f = apri();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto *l = Prova::controllo<QLabel>(f, etichetta);
+        auto *c = Prova::controllo<QWidget>(f, casella);
+        QCOMPARE(l->text(), testo);
+        const QRect rl(l->mapTo(f, QPoint(0, 0)), l->size());
+        const QRect rc(c->mapTo(f, QPoint(0, 0)), c->size());
+        QVERIFY2(rc.left() <= rl.center().x() && rl.center().x() <= rc.right(), qPrintable(etichetta));
+        QVERIFY(rl.bottom() <= rc.top());
+        QVERIFY(l->fontMetrics().horizontalAdvance(testo) <= l->width());
     }
 
     // The choices made with the mouse are the ones kept: the state after the click.

@@ -354,6 +354,9 @@ private slots:
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(60, 'x') << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50";
         QTest::newRow("nome di un altro") << "Cliente" << "BIANCHI" << "IL CLIENTE INSERITO ESISTE GIA'";
         QTest::newRow("codice lungo") << "cella" << QString(201, 'c') << "RIGA 1: IL CAMPO Codice ACCETTA AL MASSIMO 200";
+        QTest::newRow("intestazione lunga") << "IntestazioneOfferta" << QString(10000, 'i')
+                                            << "IL CAMPO IntestazioneOfferta ACCETTA AL MASSIMO 200";
+        QTest::newRow("numero negativo") << "NroDoc" << "-7" << "IL CAMPO NroDoc DEVE CONTENERE UN NUMERO";
     }
 
     void rifiuti()

@@ -2,6 +2,7 @@
 // them, and as the reader hands them over (case-blind names, Null apart from the
 // empty text, accented text, long tables).
 #include "ScrittoreJet.h"
+#include "ZentaroProva.h"
 
 #include "platform/ArchivioJet.h"
 
@@ -32,6 +33,16 @@ prova::TabellaJet pathArc()
 {
     return {QStringLiteral("path_arc"), {{QStringLiteral("Percorso")}, {QStringLiteral("Nome")}},
             {QVariantList{QStringLiteral("c:\\Dati"), QStringLiteral("Ditta.mdb")}}};
+}
+
+// 40 customers over several pages; one note stands out to be found in the file.
+QByteArray quarantaClienti()
+{
+    QList<QVariantList> righe;
+    for (int i = 1; i <= 40; ++i)
+        righe << prova::cliente(i, QStringLiteral("CLIENTE %1").arg(i));
+    righe[20][15] = QStringLiteral("NOTA DA TROVARE");
+    return prova::archivioJet({prova::tabellaCliFor(righe)});
 }
 
 QString esegui(const QString &programma, const QStringList &argomenti)
@@ -113,6 +124,60 @@ private slots:
         QCOMPARE(n, 1203);
         QVERIFY(inOrdine);
         QCOMPARE(esegui(QStringLiteral("mdb-export"), {file, QStringLiteral("CliFor")}).count(u'\n'), 1205);
+    }
+
+    // A file damaged as a cut copy or a bad disk leaves it is refused whole, never
+    // read in part: the library itself reads on past what is missing.
+    void danneggiati_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("last 4 KB cut") << 1;
+        QTest::newRow("last 2 KB cut") << 2;
+        QTest::newRow("a data page zeroed") << 3;
+        QTest::newRow("fewer rows than the table counts") << 4;
+        QTest::newRow("a note on a page past the end") << 5;
+    }
+    void danneggiati()
+    {
+        QFETCH(int, caso);
+        QByteArray dati = quarantaClienti();
+        const int pagina = prova::jet::Pagina;
+        const int definizione = 3 * pagina;   // CliFor's, after the catalog's
+        QCOMPARE(dati.mid(definizione, 2), QByteArray("\x02\x01", 2));
+        switch (caso) {
+        case 1: dati.chop(4096); break;
+        case 2: dati.chop(2048); break;
+        case 3: dati.replace(6 * pagina, pagina, QByteArray(pagina, '\0')); break;
+        case 4: prova::jet::metti32(dati, definizione + 16, 41); break;
+        case 5: {
+            // The note's header says it lives on page 999 instead of in the row.
+            const auto nota = dati.indexOf(prova::jet::ucs2(QStringLiteral("NOTA DA TROVARE")));
+            QVERIFY(nota > 12);
+            dati[nota - 12 + 3] = char(0x40);
+            prova::jet::metti32(dati, int(nota) - 8, 999u << 8);
+            break;
+        }
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Ditta.mdb"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size());
+        f.close();
+
+        ArchivioJet jet;
+        int lette = 0;
+        const bool letta = jet.apri(file) && jet.righe(QStringLiteral("CliFor"), [&](const RigaJet &) { ++lette; return true; });
+        if (caso == 0) {
+            QVERIFY2(letta, qPrintable(jet.errore()));
+            QCOMPARE(lette, 40);
+            return;
+        }
+        QVERIFY(!letta);
+        QVERIFY2(jet.errore().contains(QStringLiteral("danneggiato")) && jet.errore().contains(file), qPrintable(jet.errore()));
+        // The library alone reads on: the cut copy gives 36 customers without a word.
+        if (caso == 1)
+            QCOMPARE(esegui(QStringLiteral("mdb-export"), {file, QStringLiteral("CliFor")}).count(u'\n'), 37);
     }
 
     void errori()

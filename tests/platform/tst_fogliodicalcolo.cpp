@@ -228,6 +228,11 @@ private slots:
         QCOMPARE(parti(uscita), parti(m));
         QVERIFY(!vuoto.salvaCome(dir.filePath(QStringLiteral("manca/u.xlsx"))));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        // A name longer than the file system takes says so, and leaves nothing behind.
+        const QString lungo = dir.filePath(QString(200, u'à') + QStringLiteral(".xlsx"));
+        QVERIFY(!vuoto.salvaCome(lungo));
+        QCOMPARE(vuoto.errore(), QStringLiteral("il nome del file %1 è troppo lungo").arg(lungo));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     // The job-site export's use: a row is free when several columns are empty,

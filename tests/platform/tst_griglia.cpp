@@ -43,6 +43,70 @@ private slots:
     }
     void cleanupTestCase() { db.chiudi(); }
 
+    // A list bound to its statement reads what is asked of it and gives, call by call,
+    // what the same list filled whole gives; adding a row turns it into ordinary rows.
+    void elencoCollegato()
+    {
+        db.eseguiScript(QStringLiteral("CREATE TABLE TabellaElenco (Indice INTEGER PRIMARY KEY, NumeroIntervento INTEGER,"
+                                       " Cliente TEXT COLLATE NOCASE, Prezzo REAL, Data TEXT)"));
+        db.esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO TabellaElenco (Indice, Cliente, Prezzo, Data)"
+            " SELECT i, CASE WHEN i % 3 THEN 'Rossi' ELSE 'Bianchi' END, CASE WHEN i % 7 THEN i * 1000.005 END,"
+            " date('2024-01-01', '+' || (i % 50) || ' days') FROM n"));
+        Griglia piena, g;
+        piena.riempi(db, QStringLiteral("SELECT Indice, Cliente, Prezzo, Data FROM TabellaElenco"
+                                        " WHERE Cliente = ? ORDER BY Data DESC, Indice DESC"), {QStringLiteral("Rossi")});
+        Griglia::Elenco e;
+        e.campi = QStringLiteral("Indice, Cliente, Prezzo, Data");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaElenco");
+        e.condizioni = QStringLiteral("WHERE Cliente = ?");
+        e.valori = {QStringLiteral("Rossi")};
+        e.ordine = QStringLiteral("ORDER BY Data DESC, Indice DESC");
+        e.formati = {{}, {}, Griglia::formatoValuta()};
+        e.sfondo = [](const db::RigaCorrente &r, int c) { return c == 1 && r.intero(0) % 2 ? QColor(Qt::red) : QColor(); };
+        g.collega(db, e);
+        QVERIFY(g.collegata());
+        QCOMPARE(g.model()->rowCount(), 64);   // the first screen alone so far
+        QCOMPARE(g.textMatrix(0, 2), QStringLiteral("Prezzo"));
+        QCOMPARE(g.rows(), piena.rows());
+        QCOMPARE(g.model()->rowCount(), piena.rows() - 1);
+        for (int r = 1; r < g.rows(); ++r) {
+            QCOMPARE(g.textMatrix(r, 0), piena.textMatrix(r, 0));
+            QCOMPARE(g.textMatrix(r, 3), piena.textMatrix(r, 3));
+            QCOMPARE(g.cellBackColor(r, 1), g.textMatrix(r, 0).toInt() % 2 ? QColor(Qt::red) : QColor());
+        }
+        QCOMPARE(g.textMatrix(1, 0), QStringLiteral("949"));
+        QCOMPARE(g.textMatrix(1, 2), QStringLiteral("949.004,75"));
+        for (int r = 1; r < g.rows(); ++r)
+            if (g.textMatrix(r, 0) == QLatin1String("7"))
+                QCOMPARE(g.textMatrix(r, 2), QStringLiteral("0,00"));   // no price
+        // Code's own colours and texts on a bound row stay, over the rule's.
+        g.setRowBackColor(500, QColor(Qt::blue));
+        g.setTextMatrix(500, 1, QStringLiteral("scritto"));
+        QCOMPARE(g.cellBackColor(500, 1), QColor(Qt::blue));
+        QCOMPARE(g.textMatrix(500, 1), QStringLiteral("scritto"));
+        g.setRowBackColor(500, QColor());
+        QCOMPARE(g.cellBackColor(500, 1), QColor());
+        // A row added: the list becomes ordinary rows, the same ones.
+        const QString ultima = g.textMatrix(g.rows() - 1, 0);
+        QVERIFY(g.addItem(QStringLiteral("x\ty")));
+        QVERIFY(!g.collegata());
+        QCOMPARE(g.rows(), piena.rows() + 1);
+        QCOMPARE(g.textMatrix(500, 1), QStringLiteral("scritto"));
+        QCOMPARE(g.textMatrix(g.rows() - 2, 0), ultima);
+        QCOMPARE(g.textMatrix(g.rows() - 1, 1), QStringLiteral("y"));
+        // A failing statement leaves the title row alone; setRows(1) ends a binding.
+        g.collega(db, e);
+        g.setRows(1);
+        QVERIFY(!g.collegata());
+        QCOMPARE(g.rows(), 1);
+        e.tabelle = QStringLiteral("FROM TabellaCheNonCe");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, g.collega(db, e));
+        QCOMPARE(g.rows(), 1);
+    }
+
     void riempiCentomilaRighe()
     {
         db.esegui(QStringLiteral("DELETE FROM TabellaInterventi"));

@@ -397,6 +397,15 @@ private slots:
                                          << "Indirizzo";
         QTest::newRow("ore non numero") << "OreTecnico" << "due" << "IL CAMPO OreTecnico DEVE CONTENERE UN NUMERO"
                                         << "OreTecnico";
+        QTest::newRow("prezzo fuori misura") << "PrezzoDocumento" << "99999999999999999999"
+                                             << "IL CAMPO PrezzoDocumento ACCETTA AL MASSIMO 9.999.999.999.999,99"
+                                             << "PrezzoDocumento";
+        QTest::newRow("prezzo orario fuori misura")
+            << "PrezzoAdOraTecnicoAlCliente" << "99999999999999999999"
+            << "IL CAMPO PrezzoAdOraTecnicoAlCliente ACCETTA AL MASSIMO 9.999.999.999.999,99"
+            << "PrezzoAdOraTecnicoAlCliente";
+        QTest::newRow("numero negativo") << "NumeroRiparazione" << "-7"
+                                         << "IL CAMPO NumeroRiparazione DEVE CONTENERE UN NUMERO" << "NumeroRiparazione";
     }
 
     void rifiuti()

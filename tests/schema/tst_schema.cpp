@@ -302,6 +302,31 @@ private slots:
         QCOMPARE(prova::dump(d()), prima);
     }
 
+    // A file of the current version that lacks indexes of the schema (written before
+    // they were part of it) gains them, each as the schema describes it; on a file that
+    // has them all, one read of the schema and nothing written.
+    void indiciMancanti()
+    {
+        esegui();
+        const QStringList tolti = {"TabellaContrattiAssistenza__RicercaStatoAl",
+                                   "TabellaMovimentiArticoli__RicercaApparecchiatureCliente",
+                                   "TabellaDocumenti__RicercaTipoDocAnnoNroDoc", "TabellaListino__RicercaNumeroListino"};
+        QStringList definizioni;
+        for (const QString &i : tolti) {
+            definizioni << d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {i}).toString();
+            d().eseguiScript(QStringLiteral("DROP INDEX \"%1\"").arg(i));
+        }
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), int(tolti.size()));
+        for (int k = 0; k < tolti.size(); ++k)
+            QCOMPARE(d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolti.at(k)}).toString(), definizioni.at(k));
+        QStringList eseguite;
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        const int aggiunti = schema::aggiungiIndiciMancanti(d());
+        db::Database::impostaGuasto({});
+        QCOMPARE(aggiunti, 0);
+        QCOMPARE(eseguite.size(), 1);
+    }
+
     // The start-up adds the default configuration after the first run; later runs
     // must leave the technicians entered with this version alone.
     void tecniciDiUnArchivioNuovo()

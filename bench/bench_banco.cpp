@@ -1,0 +1,1115 @@
+// The benchmark harness: what the user waits for, side by side with the same work done
+// bare, in the same run, at 10,000, 100,000 and 1,000,000 records.
+//
+//   build/bench/bench_banco [10000 100000 1000000] [--solo WORD] [--sql]
+//
+// The program side is the user's path: the window opened from the main window's button
+// (or a sheet opened on a stored record as an archive's double click does), painted;
+// "Registra" and "Chiudi" clicked; start-up as a whole process of the real program to the
+// first paint of its main window. The bare side replays the statements the program ran
+// (recorded on its connection), prepared and stepped in C on a connection of its own,
+// plus what any window of that kind costs: the same window class built, shown and
+// painted with nothing loaded. Start-up's bare side is banco_nudo, an empty Qt window
+// that opens the file and reads the day's calls. See the README's "Benchmarks".
+#include "Banco.h"
+
+#include "app/Registro.h"
+#include "archivi/F_Riparazioni.h"
+#include "archivi/F_StoricoInterventi.h"
+#include "cantieri/F_Cantieri.h"
+#include "cantieri/F_StoricoCantieri.h"
+#include "contatti/F_Contatti.h"
+#include "contatti/F_ElencoContatti.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "contratti/F_StatisticheContratti.h"
+#include "core/AperturaSchede.h"
+#include "core/Archivio.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Percorsi.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
+#include "magazzino/F_Magazzino.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
+#include "offerte/F_SchedaOfferta.h"
+#include "offerte/F_StoricoOfferte.h"
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+#include "riparazioni/F_NuovaRiparazione.h"
+#include "schema/Schema.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTextStream>
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <map>
+#include <unistd.h>
+
+// Every flush to disk of this process: these two stand in front of the C library's own
+// (the executable exports them), so the engine's syncs are counted.
+static std::atomic<int> s_sincronizzazioni{0};
+extern "C" int fsync(int fd)
+{
+    static auto vera = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++s_sincronizzazioni;
+    return vera(fd);
+}
+extern "C" int fdatasync(int fd)
+{
+    static auto vera = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++s_sincronizzazioni;
+    return vera(fd);
+}
+
+namespace {
+
+using namespace banco;
+
+// Rows an archive shows on its first screen.
+constexpr int RigheSchermata = 50;
+
+bool s_sql = false;   // --sql: print the recorded statements of each line
+QString s_solo;       // --solo: only the lines whose name holds this word
+
+// ---- Dialogs: every question answered Yes, every message recorded ----------------------------
+
+class Risposte : public Dialoghi::Risponditore {
+public:
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        messaggi << m.testo;
+        return m.pulsanti == Dialoghi::Pulsanti::Ok ? Dialoghi::Risposta::Ok : Dialoghi::Risposta::Si;
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
+    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &) override { return {}; }
+    QStringList messaggi;
+};
+Risposte s_risposte;
+
+// ---- Results -----------------------------------------------------------------------------
+
+struct Voce {
+    QString nome;
+    double programma = 0, nudo = 0;
+    double rss = -1;   // MB of peak above the start of the step
+    QString nota;
+};
+
+QList<Voce> s_voci;                       // of the size being measured
+std::map<int, QList<Voce>> s_tutte;       // every size of this run
+QString s_cartellaBase = QStringLiteral("/tmp/brevanto_bench");
+
+// The program's time at the smallest size, this run's or the last one stored.
+double base(const QString &nome)
+{
+    if (!s_tutte.empty())
+        for (const Voce &v : s_tutte.begin()->second)
+            if (v.nome == nome && s_tutte.begin()->first == 10000)
+                return v.programma;
+    QFile f(s_cartellaBase + QStringLiteral("/risultati-10000.tsv"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : f.readAll().split('\n')) {
+            const QList<QByteArray> c = l.split('\t');
+            if (c.size() >= 2 && QString::fromUtf8(c.at(0)) == nome)
+                return c.at(1).toDouble();
+        }
+    return 0;
+}
+
+// Numbers written by Qt: the C library's printf follows the program's Italian locale.
+QString cifra(double v, int decimali = 2) { return QString::number(v, 'f', decimali); }
+
+void stampaVoce(const Voce &v)
+{
+    const double b = base(v.nome);
+    const QString riga = QStringLiteral("%1 %2 %3 %4 %5 %6  %7")
+                             .arg(v.nome, -38)
+                             .arg(cifra(v.programma), 10)
+                             .arg(cifra(v.nudo), 10)
+                             .arg(v.nudo > 0 ? cifra(v.programma / v.nudo) + QLatin1Char('x') : QString(), 8)
+                             .arg(b > 0 ? cifra(v.programma / b) + QLatin1Char('x') : QString(), 7)
+                             .arg(v.rss >= 0 ? cifra(v.rss, 1) : QString(), 8)
+                             .arg(v.nota);
+    std::printf("%s\n", qPrintable(riga));
+    std::fflush(stdout);
+}
+
+void aggiungi(Voce v)
+{
+    stampaVoce(v);
+    s_voci << v;
+}
+
+bool scelta(const QString &nome) { return s_solo.isEmpty() || nome.contains(s_solo, Qt::CaseInsensitive); }
+
+void stampaIstruzioni(const QList<Istruzione> &l)
+{
+    if (!s_sql)
+        return;
+    for (const Istruzione &i : l)
+        std::printf("      %s ms %s rows  %s\n", qPrintable(cifra((i.fino - i.inizio) / 1e6, 3).rightJustified(9)),
+                    qPrintable(QString::number(i.righe).rightJustified(7)), i.sql.left(240).constData());
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+// Notes when each window was last painted.
+class Pittura : public QObject {
+public:
+    Pittura() { qApp->installEventFilter(this); }
+    ~Pittura() override { qApp->removeEventFilter(this); }
+    void azzera()
+    {
+        m_finestre.clear();
+        m_ultima = 0;
+    }
+    // The clock of the last paint of a widget of that window (of any window for nullptr); 0 for none.
+    qint64 ultima(QWidget *finestra) const { return finestra ? m_finestre.value(finestra) : m_ultima; }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            m_ultima = orologio();
+            m_finestre.insert(static_cast<QWidget *>(o)->window(), m_ultima);
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, qint64> m_finestre;
+    qint64 m_ultima = 0;
+};
+
+// Runs what a step left behind (layouts, shows, update requests, deferred work) until its
+// window has been painted and 50 ms have passed with no paint and no work. Returns the
+// clock of the step's end: the latest of the step's own return, its last busy event and
+// the last paint of its window (of any window when it has none).
+qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
+{
+    constexpr qint64 ms = 1000000;
+    QWidget *f = finestra ? finestra->window() : nullptr;
+    const bool daDipingere = f && f->isVisible();
+    qint64 lavoro = ritorno;
+    const qint64 limite = ritorno + 60000 * ms;
+    for (;;) {
+        // Work is what used the processor: a wait for the processor on a busy machine is not.
+        const qint64 a = processore();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 b = orologio();
+        if (processore() - a > ms)
+            lavoro = b;
+        const qint64 dipinta = p.ultima(f);
+        if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
+            return std::max({ritorno, lavoro, dipinta});
+        usleep(200);
+    }
+}
+
+void eventiPendenti()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void scarica(const QString &finestra)
+{
+    if (Finestre::caricata(finestra)) {
+        Finestre::scarica(finestra);
+        eventiPendenti();
+    }
+}
+
+sqlite3 *connessione() { return Archivio::apri().handle(); }
+
+// ---- One measured step ---------------------------------------------------------------------
+
+struct Passo {
+    std::function<void()> prima;          // untimed, before each run
+    std::function<QWidget *()> azione;    // the user's step; the window to see painted
+    std::function<void()> dopo;           // untimed, after each run
+};
+
+struct Esito {
+    double ms = 0;
+    double rss = -1;
+    int sincronizzazioni = 0;
+    QList<Istruzione> istruzioni;
+};
+
+// One recorded run (which also warms the file and the caches), then the timed runs.
+Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
+{
+    Esito e;
+    Pittura pittura;
+    double registrata = 0;
+    {
+        if (p.prima)
+            p.prima();
+        Picco picco;
+        const int sync = s_sincronizzazioni;
+        Traccia traccia(connessione());
+        pittura.azzera();
+        const qint64 inizio = orologio();
+        QWidget *w = p.azione();
+        const qint64 ritorno = orologio();
+        traccia.segna();
+        const qint64 termine = fine(pittura, w, ritorno);
+        registrata = (termine - inizio) / 1e6;
+        traccia.ferma();
+        e.sincronizzazioni = s_sincronizzazioni - sync;
+        e.rss = picco.mb();
+        e.istruzioni = traccia.istruzioni;
+        if (p.dopo)
+            p.dopo();
+    }
+    // A step of many seconds is not timed again: the recorded run stands (the recording
+    // costs little beside it).
+    if (registrata > 4 * budget) {
+        e.ms = registrata;
+        return e;
+    }
+    double migliore = 1e18, totale = 0;
+    for (int i = 0; i < volte && (i == 0 || totale < budget); ++i) {
+        if (p.prima)
+            p.prima();
+        const int sync = s_sincronizzazioni;
+        pittura.azzera();
+        const qint64 inizio = orologio();
+        QWidget *w = p.azione();
+        const double ms = (fine(pittura, w, orologio()) - inizio) / 1e6;
+        e.sincronizzazioni = s_sincronizzazioni - sync;
+        if (p.dopo)
+            p.dopo();
+        totale += ms;
+        migliore = std::min(migliore, ms);
+    }
+    e.ms = migliore;
+    return e;
+}
+
+// The bare replay of statements, best of a few.
+double replica(Nudo &n, const QList<Istruzione> &l, int volte = 5)
+{
+    return misuraEntro([&] { n.ripeti(l); }, volte, 2000);
+}
+
+qint64 righe(const QList<Istruzione> &l)
+{
+    qint64 r = 0;
+    for (const Istruzione &i : l)
+        r += i.righe;
+    return r;
+}
+
+// What any window of a class costs with nothing loaded: built, shown, painted.
+template <class F> double pavimento()
+{
+    Pittura p;
+    double migliore = 1e18;
+    for (int i = 0; i < 7; ++i) {
+        p.azzera();
+        const qint64 inizio = orologio();
+        auto *w = new F;
+        w->show();
+        migliore = std::min(migliore, (fine(p, w, orologio()) - inizio) / 1e6);
+        w->hide();
+        delete w;
+        eventiPendenti();
+    }
+    return migliore;
+}
+
+// Closing a window that refreshes nothing: the same class, built and shown, hidden and destroyed.
+template <class F> double chiusuraSemplice()
+{
+    Pittura p;
+    double migliore = 1e18;
+    for (int i = 0; i < 5; ++i) {
+        auto *w = new F;
+        w->show();
+        fine(p, w, orologio());
+        p.azzera();
+        const qint64 inizio = orologio();
+        w->hide();
+        delete w;
+        migliore = std::min(migliore, (fine(p, nullptr, orologio()) - inizio) / 1e6);
+    }
+    return migliore;
+}
+
+Avvio *principale() { return Finestre::istanza<Avvio>(); }
+
+void clicca(QWidget *finestra, const char *nome)
+{
+    if (!finestra)
+        return;
+    if (auto *b = finestra->findChild<QAbstractButton *>(QLatin1String(nome)))
+        b->click();
+    else if (auto *a = finestra->findChild<QAction *>(QLatin1String(nome)))
+        a->trigger();
+    else
+        std::fprintf(stderr, "no control %s in %s\n", nome, finestra->metaObject()->className());
+}
+
+void scrivi(QWidget *finestra, const char *nome, const QString &valore)
+{
+    QWidget *w = finestra ? finestra->findChild<QWidget *>(QLatin1String(nome)) : nullptr;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(valore);
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        c->setEditText(valore);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+        p->setPlainText(valore);
+}
+
+QString nota(const Esito &e, double sql, double finestra)
+{
+    return QStringLiteral("%1 stmts %2 rows; bare SQL %3 + window %4 ms")
+        .arg(e.istruzioni.size())
+        .arg(righe(e.istruzioni))
+        .arg(sql, 0, 'f', 2)
+        .arg(finestra, 0, 'f', 2);
+}
+
+qint32 chiaveMedia(const char *tabella, const char *condizione = "")
+{
+    const QVariant v = Archivio::apri().scalare(QStringLiteral("SELECT Indice FROM %1 WHERE Indice > 0 %2 ORDER BY Indice LIMIT 1 OFFSET "
+                                                               "(SELECT count(*) / 2 FROM %1 WHERE Indice > 0 %2)")
+                                                    .arg(QLatin1String(tabella), QLatin1String(condizione)));
+    return qint32(v.toLongLong());
+}
+
+// ---- Sheets --------------------------------------------------------------------------------
+
+template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
+{
+    const QString nome = Finestre::nome<F>();
+    const double finestra = pavimento<F>();
+    auto chiudi = [nome] { scarica(nome); };
+    if (scelta(QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)))) {
+        const Esito e = esegui({chiudi, [pulsante]() -> QWidget * {
+                                    clicca(principale(), pulsante);
+                                    return Finestre::istanza<F>();
+                                }, chiudi});
+        const double sql = replica(nudo, e.istruzioni);
+        aggiungi({QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
+        stampaIstruzioni(e.istruzioni);
+    }
+    if (scelta(QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)))) {
+        const Esito e = esegui({chiudi, [nome, daAprire, chiave]() -> QWidget * {
+                                    core::apriScheda(nome, [=] { *daAprire = chiave; });
+                                    return Finestre::istanza<F>();
+                                }, chiudi});
+        const double sql = replica(nudo, e.istruzioni);
+        aggiungi({QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
+        stampaIstruzioni(e.istruzioni);
+    }
+}
+
+// The warehouse card lives in the warehouse window: "Nuovo", and an article's key with "Aggiorna".
+void schedaArticolo(Nudo &nudo, qint32 chiave)
+{
+    const QString nome = Finestre::nome<F_Magazzino>();
+    auto apri = [nome] {
+        if (!Finestre::caricata(nome)) {
+            clicca(principale(), "Magazzino");
+            eventiPendenti();
+        }
+    };
+    // What any step on the open window costs: its repaint.
+    apri();
+    double ridipinta = 0;
+    if (auto *f = Finestre::istanza<F_Magazzino>())
+        ridipinta = misura([f] { f->repaint(); }, 7);
+    const auto notaScheda = [ridipinta](const Esito &e, double sql) {
+        return QStringLiteral("%1 stmts %2 rows; bare SQL %3 + repaint %4 ms").arg(e.istruzioni.size()).arg(righe(e.istruzioni))
+            .arg(sql, 0, 'f', 2).arg(ridipinta, 0, 'f', 2);
+    };
+    if (scelta(QStringLiteral("warehouse card, new"))) {
+        const Esito e = esegui({apri, []() -> QWidget * {
+                                    auto *f = Finestre::istanza<F_Magazzino>();
+                                    clicca(f, "Nuovo");
+                                    return f;
+                                }, {}});
+        const double sql = replica(nudo, e.istruzioni);
+        aggiungi({QStringLiteral("warehouse card, new"), e.ms, sql + ridipinta, e.rss, notaScheda(e, sql)});
+        stampaIstruzioni(e.istruzioni);
+    }
+    // From the warehouse window as it opens.
+    auto riapri = [nome, apri] {
+        scarica(nome);
+        apri();
+    };
+    if (scelta(QStringLiteral("warehouse card, stored"))) {
+        const Esito e = esegui({riapri, [chiave]() -> QWidget * {
+                                    auto *f = Finestre::istanza<F_Magazzino>();
+                                    scrivi(f, "Indice", QString::number(chiave));
+                                    clicca(f, "AggiornaArticolo");
+                                    return f;
+                                }, {}});
+        const double sql = replica(nudo, e.istruzioni);
+        aggiungi({QStringLiteral("warehouse card, stored"), e.ms, sql + ridipinta, e.rss, notaScheda(e, sql)});
+        stampaIstruzioni(e.istruzioni);
+    }
+    scarica(nome);
+}
+
+// ---- "Registra" of a new service call ------------------------------------------------------
+
+// The rows a step added, taken away again: the files stay as generated.
+class Ripristino {
+public:
+    Ripristino()
+    {
+        auto &d = Archivio::apri();
+        for (const auto &t : d.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")).righe) {
+            const QString tabella = t.at(0).toString();
+            m_massimi.insert(tabella, d.scalare(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(tabella)).toLongLong());
+        }
+    }
+    void operator()(sqlite3 *h) const
+    {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        for (auto it = m_massimi.cbegin(); it != m_massimi.cend(); ++it)
+            sqlite3_exec(h, QStringLiteral("DELETE FROM \"%1\" WHERE rowid > %2").arg(it.key()).arg(it.value()).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    QMap<QString, qint64> m_massimi;
+};
+
+void registra(Nudo &nudo)
+{
+    if (!scelta(QStringLiteral("Registra")))
+        return;
+    const Ripristino ripristina;
+    const QString nome = Finestre::nome<F_SchedaIntervento>();
+    int giro = 0;
+    auto prima = [&] {
+        scarica(nome);
+        clicca(principale(), "Command3");
+        eventiPendenti();
+        auto *f = Finestre::istanza<F_SchedaIntervento>();
+        scrivi(f, "Cliente", QStringLiteral("Banco Prova %1 s.r.l.").arg(++giro));
+        scrivi(f, "Indirizzo", QStringLiteral("Via Po 3"));
+        scrivi(f, "Telefono", QStringLiteral("06 555"));
+        scrivi(f, "InterventoRichiesto", QStringLiteral("Caldaia in blocco, verificare"));
+        scrivi(f, "DurataIntervento", QStringLiteral("1,5"));
+        scrivi(f, "PrezzoDurataIntervento", QStringLiteral("60"));
+    };
+    auto dopo = [&] {
+        scarica(nome);
+        scarica(Finestre::nome<F_StoricoInterventi>());
+        ripristina(connessione());
+    };
+    const Esito e = esegui({prima, []() -> QWidget * {
+                                auto *f = Finestre::istanza<F_SchedaIntervento>();
+                                clicca(f, "Registra");
+                                return f;
+                            }, dopo}, 5, 5000);
+    // The same writes in one transaction, the same reads, on the warm file.
+    int syncNudi = 0;
+    const double sql = misuraEntro([&] {
+        const int s = s_sincronizzazioni;
+        nudo.ripetiInUnaTransazione(e.istruzioni);
+        syncNudi = s_sincronizzazioni - s;
+        ripristina(nudo.handle());
+    }, 5, 5000);
+    int scritture = 0;
+    for (const Istruzione &i : e.istruzioni)
+        scritture += eScrittura(i.sql);
+    aggiungi({QStringLiteral("Registra, new service call"), e.ms, sql, e.rss,
+              QStringLiteral("fsync %1 (bare %2); %3 stmts, %4 writes").arg(e.sincronizzazioni).arg(syncNudi)
+                  .arg(e.istruzioni.size()).arg(scritture)});
+    stampaIstruzioni(e.istruzioni);
+}
+
+// ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------
+
+template <class F> void chiudi(Nudo &nudo, const char *voce, const char *pulsante, const QString &archivio)
+{
+    const QString nomeVoce = QStringLiteral("Chiudi, %1 sheet").arg(QLatin1String(voce));
+    if (!scelta(nomeVoce))
+        return;
+    const QString nome = Finestre::nome<F>();
+    auto prima = [=] {
+        scarica(archivio);
+        scarica(nome);
+        clicca(principale(), pulsante);
+        eventiPendenti();
+    };
+    auto dopo = [=] { scarica(archivio); };
+    const Esito e = esegui({prima, []() -> QWidget * {
+                                clicca(Finestre::istanza<F>(), "Fine");
+                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                                return nullptr;
+                            }, dopo}, 3, 5000);
+    const double semplice = chiusuraSemplice<F>();
+    const double sql = replica(nudo, e.istruzioni, 3);
+    aggiungi({nomeVoce, e.ms, semplice, e.rss,
+              QStringLiteral("vs closing a window that refreshes nothing; %1 stmts %2 rows (bare SQL %3 ms)")
+                  .arg(e.istruzioni.size()).arg(righe(e.istruzioni)).arg(sql, 0, 'f', 2)});
+    stampaIstruzioni(e.istruzioni);
+}
+
+// ---- Archives ------------------------------------------------------------------------------
+
+// The list statement: the read that returned the most rows, aggregates aside.
+int elenco(const QList<Istruzione> &l)
+{
+    int scelto = -1;
+    for (int i = 0; i < l.size(); ++i)
+        if (!eAggregato(l.at(i)) && (l.at(i).sql.trimmed().left(6).toUpper() == "SELECT" || l.at(i).sql.trimmed().left(4).toUpper() == "WITH")
+            && (scelto < 0 || l.at(i).righe > l.at(scelto).righe))
+            scelto = i;
+    return scelto;
+}
+
+QList<Istruzione> aggregati(const QList<Istruzione> &l)
+{
+    QList<Istruzione> a;
+    for (const Istruzione &i : l)
+        if (eAggregato(i))
+            a << i;
+    return a;
+}
+
+template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsante)
+{
+    const QString nome = Finestre::nome<F>();
+    const QString voceApri = QStringLiteral("%1 archive, open").arg(QLatin1String(voce));
+    const QString voceAggiorna = QStringLiteral("%1 archive, refresh").arg(QLatin1String(voce));
+    const QString voceTotali = QStringLiteral("%1 archive, totals").arg(QLatin1String(voce));
+    if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali))
+        return;
+    const double finestra = pavimento<F>();
+    auto chiudi = [nome] { scarica(nome); };
+    const Esito apri = esegui({chiudi, [pulsante]() -> QWidget * {
+                                   clicca(principale(), pulsante);
+                                   return Finestre::istanza<F>();
+                               }, {}}, 3, 3000);
+    const int l = elenco(apri.istruzioni);
+    const double schermata = l < 0 ? 0
+                                   : misuraEntro([&] { nudo.passa(primaSchermata(apri.istruzioni.at(l).sql, RigheSchermata)); }, 5, 2000);
+    const qint64 righeElenco = l < 0 ? 0 : apri.istruzioni.at(l).righe;
+    if (scelta(voceApri)) {
+        aggiungi({voceApri, apri.ms, schermata + finestra, apri.rss,
+                  QStringLiteral("list %1 rows, first %2 bare %3 ms + window %4 ms; %5 stmts")
+                      .arg(righeElenco).arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(finestra, 0, 'f', 2)
+                      .arg(apri.istruzioni.size())});
+        stampaIstruzioni(apri.istruzioni);
+    }
+    // The refresh of the open archive: its handler, and the repaint it causes.
+    auto *f = Finestre::istanza<F>();
+    if (!f) {
+        std::fprintf(stderr, "%s did not open\n", qPrintable(nome));
+        return;
+    }
+    double ridipinta = 0;
+    {
+        Pittura p;
+        ridipinta = misura([&] { f->repaint(); }, 5);
+    }
+    const Esito agg = esegui({{}, [f]() -> QWidget * {
+                                  f->Aggiorna_Click();
+                                  f->update();
+                                  return f;
+                              }, {}}, 3, 3000);
+    if (scelta(voceAggiorna)) {
+        aggiungi({voceAggiorna, agg.ms, schermata + ridipinta, agg.rss,
+                  QStringLiteral("first %1 rows bare %2 ms + repaint %3 ms; %4 stmts %5 rows")
+                      .arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
+                      .arg(agg.istruzioni.size()).arg(righe(agg.istruzioni))});
+        stampaIstruzioni(agg.istruzioni);
+    }
+    if (scelta(voceTotali)) {
+        const QList<Istruzione> a = aggregati(agg.istruzioni);
+        if (a.isEmpty()) {
+            aggiungi({voceTotali, 0, 0, -1, QStringLiteral("no aggregate statement (any totals summed from the list's rows)")});
+        } else {
+            // From the statement's start until the program started its next one: the
+            // engine's own timer counts whole milliseconds.
+            qint64 ns = 0;
+            for (const Istruzione &i : a)
+                ns += i.fino - i.inizio;
+            const double sql = replica(nudo, a);
+            aggiungi({voceTotali, ns / 1e6, sql, -1, QStringLiteral("%1 aggregate stmts, as the program ran them").arg(a.size())});
+        }
+    }
+    scarica(nome);
+}
+
+// ---- A type-ahead keystroke ------------------------------------------------------------------
+
+void digitazione(Nudo &nudo)
+{
+    if (!scelta(QStringLiteral("type-ahead")))
+        return;
+    const QString nome = Finestre::nome<F_SchedaIntervento>();
+    scarica(nome);
+    clicca(principale(), "Command3");
+    eventiPendenti();
+    auto *f = Finestre::istanza<F_SchedaIntervento>();
+    auto *box = f ? f->findChild<QComboBox *>(QStringLiteral("Cliente")) : nullptr;
+    if (!box)
+        return;
+    const QString testo = QStringLiteral("Cliente 00");
+    auto batti = [&] {
+        box->setEditText(QString());
+        box->setFocus();
+        for (const QChar c : testo) {
+            QKeyEvent giu(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent su(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &giu);
+            QCoreApplication::sendEvent(box, &su);
+            QCoreApplication::processEvents();
+        }
+    };
+    const Esito e = esegui({{}, [&]() -> QWidget * {
+                                batti();
+                                return f;
+                            }, {}}, 5, 3000);
+    const double sql = replica(nudo, e.istruzioni);
+    const int n = int(testo.size());
+    aggiungi({QStringLiteral("type-ahead keystroke, customer box"), e.ms / n, sql / n, e.rss,
+              QStringLiteral("per key, %1 keys; %2 stmts %3 rows; bare SQL only").arg(n).arg(e.istruzioni.size())
+                  .arg(righe(e.istruzioni))});
+    stampaIstruzioni(e.istruzioni);
+    scarica(nome);
+}
+
+// ---- Start-up as a whole process -------------------------------------------------------------
+
+// Starts a program with the clock of its start in its environment; it prints the
+// microseconds to its first paint and ends. Returns milliseconds; -1 when it did not.
+double avviaProcesso(const QString &programma, const QStringList &argomenti, const QString &cartella)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+    env.insert(QStringLiteral("HOME"), cartella + QStringLiteral("/casa"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setWorkingDirectory(cartella);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    env.insert(QStringLiteral("BREVANTO_MISURA_AVVIO"), QString::number(orologio()));
+    p.setProcessEnvironment(env);
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        std::fprintf(stderr, "%s did not end\n", qPrintable(programma));
+        return -1;
+    }
+    bool ok = false;
+    const double ms = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last().toLongLong(&ok) / 1000.0;
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(programma), p.readAllStandardError().left(2000).constData());
+    return ok ? ms : -1;
+}
+
+void avvio(const QString &cartella)
+{
+    if (!scelta(QStringLiteral("start-up")))
+        return;
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString vero = QDir(bin).absoluteFilePath(QStringLiteral("../bin/Brevanto"));
+    const QString nudo = QDir(bin).absoluteFilePath(QStringLiteral("banco_nudo"));
+    // The program runs from the data folder, where it finds Archivio.mdb as its own: a link
+    // to the built program, made anew so that it is the newest build.
+    const QString copia = cartella + QStringLiteral("/Brevanto");
+    QFile::remove(copia);
+    if (::link(vero.toLocal8Bit().constData(), copia.toLocal8Bit().constData()) != 0)
+        QFile::copy(vero, copia);
+    QDir().mkpath(cartella + QStringLiteral("/casa"));
+    const QString file = cartella + QStringLiteral("/Archivio.mdb");
+    // First starts write what a first start writes; then the timed ones, alternating.
+    avviaProcesso(copia, {}, cartella);
+    avviaProcesso(nudo, {file}, cartella);
+    double programma = 1e18, base = 1e18;
+    for (int i = 0; i < 10; ++i) {
+        const double a = avviaProcesso(copia, {}, cartella);
+        const double b = avviaProcesso(nudo, {file}, cartella);
+        if (a > 0)
+            programma = std::min(programma, a);
+        if (b > 0)
+            base = std::min(base, b);
+    }
+    const qint64 oggi = Nudo(file, nullptr).passa(QStringLiteral("SELECT Indice FROM TabellaInterventi WHERE Data >= '%1' AND Data < '%2'")
+                                                      .arg(QDate::currentDate().toString(Qt::ISODate),
+                                                           QDate::currentDate().addDays(1).toString(Qt::ISODate)).toUtf8());
+    aggiungi({QStringLiteral("start-up, whole process"), programma, base, -1,
+              QStringLiteral("to the first paint of the main window; bare: empty Qt window reading the %1 calls of today").arg(oggi)});
+}
+
+// ---- The databases ---------------------------------------------------------------------------
+
+// A fingerprint of the schema the program builds: files of another schema are made anew.
+QString impronta()
+{
+    QTemporaryDir t;
+    const QString file = t.filePath(QStringLiteral("Archivio.mdb"));
+    schema::creaDatabase(file);
+    auto &d = db::Database::istanza();
+    QByteArray testo;
+    for (const auto &r : d.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")).righe)
+        testo += r.at(0).toString().toUtf8() + r.at(1).toString().toUtf8() + r.at(2).toString().toUtf8();
+    d.chiudi();
+    return QString::fromLatin1(QCryptographicHash::hash(testo, QCryptographicHash::Md5).toHex().left(8));
+}
+
+void esegui(sqlite3 *h, const QString &sql)
+{
+    char *errore = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
+        std::fprintf(stderr, "generator: %s\n  %s\n", errore, qPrintable(sql.left(400)));
+        sqlite3_free(errore);
+        std::exit(2);
+    }
+}
+
+// Every archive holds n records (so each window is measured at the size named), their
+// details in the proportions of a firm's use; dates run from eight years ago to a month
+// ahead, so there are calls today whatever the day. The schema's own indexes are dropped
+// for the load and made again after it; no statistics (users' files have none).
+void genera(const QString &cartella, int n)
+{
+    const QString file = cartella + QStringLiteral("/Archivio.mdb");
+    if (QFile::exists(file))
+        return;
+    QDir().mkpath(cartella);
+    std::printf("generating %s ...\n", qPrintable(file));
+    std::fflush(stdout);
+    QElapsedTimer tempo;
+    tempo.start();
+    const QString tmp = file + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    schema::creaDatabase(tmp);
+    db::Database::istanza().chiudi();
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(tmp.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    esegui(h, QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA cache_size = -2000000; "
+                             "PRAGMA temp_store = MEMORY"));
+    QStringList indici;
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1, &st, nullptr);
+        QStringList nomi;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            nomi << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            indici << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+        for (const QString &i : nomi)
+            esegui(h, QStringLiteral("DROP INDEX \"%1\"").arg(i));
+    }
+    const int nc = n;                    // customers
+    const int na = n;                    // articles
+    const int nd = std::max(1, n / 10);  // stock documents
+    // {serie} the numbers 1..{m}; {giorno} record i's day, from -3000 to +30 days growing with
+    // the key; {cliente} record i's customer and {nome} its name; {nomei} customer i's name.
+    auto sql = [&](QString t, int m = 0) {
+        const QString nome = QStringLiteral("'Cliente ' || printf('%07d', (X * 7919) % NC) || ' s.r.l.'").replace(QStringLiteral("NC"), QString::number(nc));
+        const QString cliente = QStringLiteral("(1 + (i * 31) % NC)").replace(QStringLiteral("NC"), QString::number(nc));
+        t.replace(QStringLiteral("{serie}"), QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < {m}) "));
+        t.replace(QStringLiteral("{giorno}"), QStringLiteral("date('now', 'localtime', printf('%+d days', (i * 3030) / {m} - 3000))"));
+        t.replace(QStringLiteral("{nomei}"), QString(nome).replace(QStringLiteral("X"), QStringLiteral("i")));
+        t.replace(QStringLiteral("{nome}"), QString(nome).replace(QStringLiteral("X"), cliente));
+        t.replace(QStringLiteral("{cliente}"), cliente);
+        t.replace(QStringLiteral("{m}"), QString::number(m));
+        t.replace(QStringLiteral("{na}"), QString::number(na));
+        t.replace(QStringLiteral("{nc}"), QString::number(nc));
+        return t;
+    };
+    esegui(h, QStringLiteral("BEGIN"));
+    esegui(h, QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('%1')").arg(QLatin1String(Avviamento::Versione)));
+    esegui(h, QStringLiteral("INSERT INTO Configurazioni (RagSociale, Indirizzo, Cap, Comune, Provincia, Piva, Tel, Password, "
+                             "AbilitaMagazzino, SalvataggioAutomatico, PrezzoAdOra, PrezzoAdOraRiparazioni, AbilitaGestioneCantieri) "
+                             "VALUES ('Termoidraulica Rossi s.r.l.', 'Via Roma 1', '20100', 'Milano', 'MI', '01234567890', "
+                             "'02 1234567', '', 1, 0, 40, 35, 1)"));
+    for (int t = 1; t <= 7; ++t)
+        esegui(h, QStringLiteral("INSERT INTO TabellaTecnici (Tecnico, PercentualeTecnico, PrezzoAdOraTecnico, Tipo, "
+                                 "PrezzoAdOraTecnicoAlCliente) VALUES ('Tecnico %1', 30, 20, 'Interno', 40)").arg(t));
+    for (int t = 1; t <= 5; ++t)
+        esegui(h, QStringLiteral("INSERT INTO TabellaContratti (NomeContratto, DescrizioneContratto, PrestazioniIncluse) "
+                                 "VALUES ('Contratto %1', 'Manutenzione programmata', 'Una visita annuale')").arg(t));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome, Indirizzo, Cap, Citta, Provincia, Piva, InfoTel, "
+        "InfoCell, InfoEmail, NumeroListino) SELECT i, {nomei}, 'Cognome' || (i % 997), 'Nome' || (i % 101), 'Via Roma ' || i, "
+        "'20100', 'Citta ' || (i % 300), 'P' || (i % 90), printf('%011d', i), '02 ' || i, '333 ' || i, 'c' || i || '@esempio.it', "
+        "1 + i % 3 FROM s"), nc));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, OraInizioIntervento, OraFineIntervento, IndiceCliente, "
+        "Cliente, Telefono, Indirizzo, InterventoRichiesto, InterventoEffettuato, Acconto, Prezzo, Saldato, Stato, Tecnico, "
+        "AccontoDocumento, PrezzoDocumento, DurataIntervento, PrezzoDurataIntervento, TipoIntervento, InAbbonamento, Email, "
+        "NumeroContrattoAssociato, NumeroCantiereAssociato, CompensiDeiTecnici, OreDeiTecnici, PrezzoDeiTecnici) "
+        "SELECT i, i, {giorno}, printf('1899-12-30 %02d:%02d:00', 8 + i % 10, (i * 7) % 60), '1899-12-30 18:00:00', {cliente}, "
+        "{nome}, '02 ' || i, 'Via Roma ' || i, 'Caldaia in blocco, verificare', 'Sostituita valvola gas e pulito bruciatore', 0, "
+        "120, CASE WHEN i % 5 = 0 THEN 'No' ELSE 'Si' END, "
+        "CASE WHEN i % 10 = 0 THEN 'In Corso' WHEN i % 97 = 0 THEN 'Sospeso' ELSE 'Chiuso' END, 'Tecnico ' || (1 + i % 7), "
+        "CASE WHEN i % 5 = 0 THEN 20 ELSE 0 END, 120.5, 1.5, 60, 'Tipo ' || (i % 12), i % 5 = 0, 'x' || i || '@esempio.it', "
+        "CASE WHEN i % 4 = 0 THEN 1 + i % {m} ELSE 0 END, CASE WHEN i % 10 = 0 THEN 1 + i % {m} ELSE 0 END, 18, 1.5, 60 FROM s"), n));
+    esegui(h, QStringLiteral(
+        "INSERT INTO TabellaAssociataTecnici (IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, PrezzoAdOraTecnico, "
+        "PercentualeTecnico, CompensoDelTecnico, OreTecnico, PrezzoAdOraTecnicoAlCliente, PrezzoTotaleTecnicoAlCliente) "
+        "SELECT Indice, 1, 'Intervento', Tecnico, 20, 30, 18, 1.5, 40, 60 FROM TabellaInterventi"));
+    esegui(h, QStringLiteral(
+        "INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione, Spesa) "
+        "SELECT Indice, 1, 'Intervento', 'Parcheggio', 5 FROM TabellaInterventi WHERE Indice % 4 = 0"));
+    // Parts used on half the calls.
+    esegui(h, sql(QStringLiteral(
+        "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
+        "CodiceArticolo, DescrizioneArticolo, Prezzo, Tipo, Qta, IndiceCliente) "
+        "SELECT 1 + (Indice * 13) % {na}, Indice, 1, Data, 'Scarico', printf('ART%07d', 1 + (Indice * 13) % {na}), "
+        "'Articolo ' || (1 + (Indice * 13) % {na}), 30, 'Intervento', 1, IndiceCliente FROM TabellaInterventi WHERE Indice % 2 = 0")));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaRiparazioni (Indice, NumeroRiparazione, Data, IndiceCliente, Cliente, Telefono, Indirizzo, Tipo, Marca, "
+        "Garanzia, Modello, Codice, Accessori, Difetto, InSostituzione, Riparazione, Acconto, Prezzo, Saldato, Stato, Cellulare, "
+        "Tecnico, AccontoDocumento, PrezzoDocumento, DurataIntervento, PrezzoDurataIntervento, Email, DataFineRiparazione, "
+        "PrezzoAdOraTecnicoAlCliente, OreTecnico, PrezzoTotaleTecnicoAlCliente) "
+        "SELECT i, i, {giorno}, {cliente}, {nome}, '02 ' || i, 'Via Roma ' || i, 'Tipo ' || (i % 20), 'Marca ' || (i % 50), "
+        "CASE WHEN i % 3 = 0 THEN 'Si' ELSE 'No' END, 'Modello ' || (i % 400), printf('SN%08d', i), 'Accessori ' || (i % 10), "
+        "'Non si accende', 'No', 'Sostituito alimentatore', 0, 80, CASE WHEN i % 5 = 0 THEN 'No' ELSE 'Si' END, "
+        "CASE WHEN i % 10 = 0 THEN 'In Riparazione' WHEN i % 7 = 0 THEN 'Da Ritirare' ELSE 'Consegnato' END, '333 ' || i, "
+        "'Tecnico ' || (1 + i % 7), 0, 80.5, 1, 35, 'r' || i || '@esempio.it', {giorno}, 35, 1, 35 FROM s"), n));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaContrattiAssistenza (Indice, NumeroContratto, DataContratto, IndiceContratto, NomeContratto, "
+        "IndiceCliente, Cliente, Indirizzo, Citta, Cap, Provincia, Piva, Dal, Al, Acconto, Prezzo, Saldato, DescrizioneContratto, "
+        "PrestazioniIncluse, Chiuso, Stato, DurataContratto) "
+        "SELECT i, i, {giorno}, 1 + i % 5, 'Contratto ' || (1 + i % 5), {cliente}, {nome}, 'Via Roma ' || i, 'Citta ' || (i % 300), "
+        "'20100', 'MI', printf('%011d', i), {giorno}, date({giorno}, '+1 year', '-1 day'), 0, 150, "
+        "CASE WHEN i % 6 = 0 THEN '' ELSE 'Si' END, 'Manutenzione programmata', 'Una visita annuale', 0, "
+        "CASE WHEN date({giorno}, '+1 year', '-1 day') >= date('now', 'localtime') THEN 'In Corso' ELSE 'Scaduto' END, "
+        "'1 anno' FROM s"), n));
+    esegui(h, sql(QStringLiteral(
+        "INSERT INTO TabellaAssociataContratti (IndiceAssociato, IndiceRiga, Numero, Descrizione, Matricola, CodiceArticolo, "
+        "IndiceArticolo) SELECT Indice, 1, '1', 'Caldaia', printf('M%08d', Indice), printf('ART%07d', 1 + Indice % {na}), "
+        "1 + Indice % {na} FROM TabellaContrattiAssistenza")));
+    esegui(h, QStringLiteral(
+        "INSERT INTO TabellaScadenzeContratti (IndiceAssociato, Scadenza, DescrizioneScadenza) "
+        "SELECT Indice, date(Dal, '+6 months'), 'Visita semestrale' FROM TabellaContrattiAssistenza"));
+    // Quotes, two rows each.
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaDocumenti (Indice, NroDoc, DataDoc, TipoDoc, Stato, IndiceCliente, Cliente, Indirizzo, Citta, Cap, "
+        "Provincia, Piva, Note, TotImponibile, TotImposta, Totale, IntestazioneOfferta) "
+        "SELECT i, i, {giorno}, 'Offerta', CASE WHEN i % 3 = 0 THEN 'Accettata' WHEN i % 3 = 1 THEN 'In Attesa' ELSE 'Rifiutata' END, "
+        "{cliente}, {nome}, 'Via Roma ' || i, 'Citta ' || (i % 300), '20100', 'MI', printf('%011d', i), '', 200, 44, 244, "
+        "'Offerta' FROM s"), n));
+    esegui(h, sql(QStringLiteral(
+        "INSERT INTO TabellaRigheDocumenti (IndiceDocumento, IndiceArticolo, NumeroRiga, CodiceArticolo, DescrizioneArticolo, Um, "
+        "Qta, Prezzo, Iva, Sconto1, Sconto2, Imponibile, Imposta) "
+        "SELECT d.Indice, 1 + (d.Indice * r.n) % {na}, r.n, printf('ART%07d', 1 + (d.Indice * r.n) % {na}), 'Articolo', 'PZ', 1, "
+        "100, '22', 0, 0, 100, 22 FROM TabellaDocumenti d, (SELECT 1 AS n UNION ALL SELECT 2) r")));
+    // Stock documents, two rows each, their rows among the article movements.
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaMovimentiMagazzino (Indice, NroDoc, DataDoc, TipoDoc, IndiceCliente, Cliente, Indirizzo, Cap, Citta, "
+        "Provincia, Piva, Riferimento, Causale) "
+        "SELECT i, i, {giorno}, CASE WHEN i % 2 = 0 THEN 'Documento di Carico' ELSE 'Documento di Scarico' END, {cliente}, {nome}, "
+        "'Via Roma ' || i, '20100', 'Citta', 'MI', printf('%011d', i), 'DDT', 'Vendita' FROM s"), nd));
+    esegui(h, sql(QStringLiteral(
+        "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
+        "CodiceArticolo, DescrizioneArticolo, Prezzo, Tipo, Qta, IndiceCliente) "
+        "SELECT 1 + (d.Indice * r.n * 17) % {na}, d.Indice, r.n, d.DataDoc, CASE WHEN d.TipoDoc = 'Documento di Carico' "
+        "THEN 'Carico' ELSE 'Scarico' END, printf('ART%07d', 1 + (d.Indice * r.n * 17) % {na}), 'Articolo', 25, d.TipoDoc, 5, "
+        "d.IndiceCliente FROM TabellaMovimentiMagazzino d, (SELECT 1 AS n UNION ALL SELECT 2) r")));
+    // Equipment at a tenth of the customers.
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
+        "CodiceArticolo, DescrizioneArticolo, Prezzo, Seriale, Tipo, Qta, IndiceCliente, Installatore, Proprietario, Marca, Modello) "
+        "SELECT 1 + (i * 10) % {na}, 0, 1, date('now', 'localtime', '-400 days'), 'Scarico', printf('ART%07d', 1 + (i * 10) % {na}), "
+        "'Caldaia', 900, printf('SN%08d', i), 'Apparecchiature', 1, 1 + (i * 10) % {nc}, 'Tecnico 1', '', 'Marca 1', 'Modello 1' "
+        "FROM s"), std::max(1, nc / 10)));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaNoleggi (Indice, NumeroNoleggio, Data, Dal, Al, IndiceCliente, Cliente, Telefono, Indirizzo, Cellulare, "
+        "Note, TipoNoleggio, Stato) "
+        "SELECT i, i, {giorno}, {giorno}, date({giorno}, '+1 year'), {cliente}, {nome}, '02 ' || i, 'Via Roma ' || i, '333 ' || i, "
+        "'', 'Tipo ' || (i % 5), CASE WHEN date({giorno}, '+1 year') >= date('now', 'localtime') THEN 'In Corso' ELSE 'Chiuso' END "
+        "FROM s"), n));
+    esegui(h, sql(QStringLiteral(
+        "INSERT INTO TabellaAssociataNoleggi (IndiceAssociato, Data, Tecnico, IndiceArticolo, Articolo, Contatore1, Contatore2, "
+        "Note, Saldato, Prezzo1, Prezzo2) "
+        "SELECT Indice, Dal, 'Tecnico 1', 1 + Indice % {na}, 'Fotocopiatrice', 1000, 200, '', 1, 0.01, 0.05 FROM TabellaNoleggi")));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaCantieri (Indice, NumeroCommessa, DataInizio, IndiceCliente, Cliente, Telefono, Cellulare, Indirizzo, "
+        "Stato, Prezzo, Informazioni, Contratto, PrezzoContratto, Variante, PrezzoVariante, Lucchetto) "
+        "SELECT i, i, {giorno}, {cliente}, {nome}, '02 ' || i, '333 ' || i, 'Via Roma ' || i, "
+        "CASE WHEN i % 10 = 0 THEN 'Aperto' ELSE 'Chiuso' END, 5000, '', 'Contratto', 5000, '', 0, 0 FROM s"), n));
+    esegui(h, QStringLiteral(
+        "INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo, Tipo, Descrizione, Qta, "
+        "PrezzoUnitario, PrezzoTotale, NoteGiorno, UM, RigaTemporanea) "
+        "SELECT c.Indice, r.n, date(c.DataInizio, printf('+%d days', r.n - 1)), 'Giorno ' || r.n, "
+        "CASE WHEN r.n = 1 THEN 'Manodopera' ELSE 'Materiale' END, 'Lavori', 8, 30, 240, '', 'h', 0 "
+        "FROM TabellaCantieri c, (SELECT 1 AS n UNION ALL SELECT 2) r"));
+    esegui(h, sql(QStringLiteral("{serie}"
+        "INSERT INTO TabellaArticoli (Indice, CodiceArticolo, DescrizioneArticolo, Iva, Um, Magazzino, Gruppo, Tipo, QuantitaMinima, "
+        "QuantitaRiordino, Stato, NroEtichette, Apparecchiatura, Marca, Modello, Serie, CostoScattoContatore, CostoScattoContatore2) "
+        "SELECT i, printf('ART%07d', i), 'Articolo ' || i, 22, 'PZ', 'Magazzino ' || (i % 3), 'Gruppo ' || (i % 40), "
+        "'Tipo ' || (i % 15), 0, 0, 1, 1, i % 10 = 0, 'Marca ' || (i % 50), 'Modello ' || (i % 400), 'Serie ' || (i % 20), 0, 0 "
+        "FROM s"), na));
+    esegui(h, QStringLiteral(
+        "INSERT INTO TabellaListino (IndiceArticolo, NumeroListino, Prezzo, Sconto1, Sconto2) "
+        "SELECT Indice, 1, 100, 0, 0 FROM TabellaArticoli"));
+    esegui(h, QStringLiteral("COMMIT"));
+    for (const QString &i : indici)
+        esegui(h, i);
+    esegui(h, QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    sqlite3_close_v2(h);
+    QFile::rename(tmp, file);
+    std::printf("  done in %.0f s\n", tempo.elapsed() / 1000.0);
+}
+
+// ---- One size ----------------------------------------------------------------------------------
+
+void misura(int n, const QString &impronta)
+{
+    const QString cartella = QStringLiteral("%1/%2-%3").arg(s_cartellaBase).arg(n).arg(impronta);
+    genera(cartella, n);
+    s_voci.clear();
+    std::printf("\n%d records per archive (%s)\n%-38s %10s %10s %8s %7s %8s  %s\n", n, qPrintable(cartella), "", "program",
+                "bare", "ratio", "growth", "RSS MB", "");
+    std::printf("%-38s %10s %10s %8s %7s %8s\n", "", "ms", "ms", "", "from 10k", "peak+");
+    std::fflush(stdout);
+
+    // Start-up first, on a file no process of ours holds open.
+    avvio(cartella);
+
+    // The program's folder is the data folder, as for the real program above.
+    QDir::setCurrent(cartella);
+    Globali::PercorsoProgramma = cartella;
+    Percorsi::impostaCasa(cartella + QStringLiteral("/casa"));
+    db::Database::istanza().chiudi();
+    Finestre::mostra<Avvio>();
+    eventiPendenti();
+    if (!Finestre::caricata<Avvio>() || Globali::PercorsoArchivio.isEmpty()) {
+        std::printf("the main window did not open: %s\n", qPrintable(s_risposte.messaggi.join(QStringLiteral(" | "))));
+        std::exit(1);
+    }
+    if (!s_risposte.messaggi.isEmpty())
+        std::printf("  (start-up messages: %s)\n", qPrintable(s_risposte.messaggi.join(QStringLiteral(" | "))));
+    s_risposte.messaggi.clear();
+    Nudo nudo(Globali::PercorsoArchivio, connessione());
+
+    scheda<F_SchedaIntervento>(nudo, "service call", "Command3", &Globali::IndiceInterventoDaAprire, chiaveMedia("TabellaInterventi"));
+    scheda<F_NuovaRiparazione>(nudo, "repair", "InserisciRiparazioni", &Globali::IndiceRiparazioneDaAprire, chiaveMedia("TabellaRiparazioni"));
+    scheda<F_ContrattiAssistenza>(nudo, "contract", "ContrattiAssistenza", &Globali::IndiceContrattoDaAprire,
+                                  chiaveMedia("TabellaContrattiAssistenza"));
+    scheda<F_NoleggioApparecchiature>(nudo, "rental", "Noleggi", &Globali::IndiceNoleggioDaAprire, chiaveMedia("TabellaNoleggi"));
+    scheda<F_SchedaOfferta>(nudo, "quote", "Offerte", &Globali::IndiceDocumentoDaAprire, chiaveMedia("TabellaDocumenti"));
+    scheda<F_Cantieri>(nudo, "job site", "Cantieri", &Globali::IndiceCantiereDaAprire, chiaveMedia("TabellaCantieri"));
+    scheda<F_DocumentoCaricoScarico>(nudo, "stock document", "mDocumenti", &Globali::IndiceDocumentoDaAprire,
+                                     chiaveMedia("TabellaMovimentiMagazzino"));
+    scheda<F_Contatti>(nudo, "customer card", "Command2", &Globali::IndiceClienteDaAprire, chiaveMedia("TabellaContatti"));
+    schedaArticolo(nudo, chiaveMedia("TabellaArticoli"));
+    digitazione(nudo);
+    registra(nudo);
+    chiudi<F_SchedaIntervento>(nudo, "service-call", "Command3", Finestre::nome<F_StoricoInterventi>());
+    chiudi<F_NuovaRiparazione>(nudo, "repair", "InserisciRiparazioni", Finestre::nome<F_Riparazioni>());
+    archivio<F_StoricoInterventi>(nudo, "service-call", "Command5");
+    archivio<F_Riparazioni>(nudo, "repair", "StoricoRiparazioni");
+    archivio<F_StatisticheContratti>(nudo, "contract", "ArchivioContratti");
+    archivio<F_StoricoOfferte>(nudo, "quote", "CercaOfferte");
+    archivio<F_StoricoNoleggi>(nudo, "rental", "CercaNoleggi");
+    archivio<F_StoricoCantieri>(nudo, "job-site", "CercaCantieri");
+    archivio<F_Magazzino>(nudo, "warehouse", "Magazzino");
+    archivio<F_ElencoContatti>(nudo, "customer", "Command4");
+    if (!s_risposte.messaggi.isEmpty())
+        std::printf("  (messages shown: %s)\n", qPrintable(s_risposte.messaggi.mid(0, 8).join(QStringLiteral(" | "))));
+    s_risposte.messaggi.clear();
+
+    Finestre::scaricaTutte();
+    eventiPendenti();
+    db::Database::istanza().chiudi();
+    s_tutte[n] = s_voci;
+    QFile f(QStringLiteral("%1/risultati-%2.tsv").arg(s_cartellaBase).arg(n));
+    if (s_solo.isEmpty() && f.open(QIODevice::WriteOnly)) {
+        QTextStream out(&f);
+        for (const Voce &v : s_voci)
+            out << v.nome << '\t' << v.programma << '\t' << v.nudo << '\t' << v.rss << '\n';
+    }
+}
+
+} // namespace
+
+// The offscreen platform's notes on what it does not do are not the program's.
+void messaggiQt(QtMsgType tipo, const QMessageLogContext &, const QString &testo)
+{
+    if (testo.startsWith(QLatin1String("This plugin does not support")) || testo.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(testo));
+    if (tipo == QtFatalMsg)
+        std::abort();
+}
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(messaggiQt);
+    // The program's own formats, as its users have them: the locale check passes.
+    qputenv("LC_ALL", "it_IT.UTF-8");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // No blinking caret: its repaints are not the step's.
+    QApplication::setCursorFlashTime(0);
+    QTemporaryDir casa;
+    Percorsi::impostaCasa(casa.path());
+    Dialoghi::impostaRisponditore(&s_risposte);
+    registraFinestre();
+    collegaSottosistemi();
+    Avvio::collega();
+    std::vector<int> misure;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--sql"))
+            s_sql = true;
+        else if (a == QLatin1String("--solo") && i + 1 < argc)
+            s_solo = QString::fromLocal8Bit(argv[++i]);
+        else
+            misure.push_back(a.toInt());
+    }
+    if (misure.empty())
+        misure = {10000, 100000, 1000000};
+    std::sort(misure.begin(), misure.end());
+    QDir().mkpath(s_cartellaBase);
+    const QString i = impronta();
+    for (int n : misure)
+        misura(n, i);
+    if (s_tutte.size() > 1) {
+        std::printf("\nratio (program / bare) by size\n%-38s", "");
+        for (const auto &[n, v] : s_tutte)
+            std::printf(" %10d", n);
+        std::printf("   growth\n");
+        for (const Voce &v : s_tutte.rbegin()->second) {
+            std::printf("%-38s", qPrintable(v.nome));
+            for (const auto &[n, l] : s_tutte) {
+                double r = 0;
+                for (const Voce &w : l)
+                    if (w.nome == v.nome && w.nudo > 0)
+                        r = w.programma / w.nudo;
+                std::printf(" %s", qPrintable((cifra(r) + QLatin1Char('x')).rightJustified(10)));
+            }
+            const double b = base(v.nome);
+            std::printf("   %s\n", qPrintable((cifra(b > 0 ? v.programma / b : 0.0) + QLatin1Char('x')).rightJustified(7)));
+        }
+    }
+    return 0;
+}
