@@ -198,6 +198,14 @@ void F_AllegatoG::Command1_Click()
         Dialoghi::messaggio(QStringLiteral("REGISTRARE L'ALLEGATO PRIMA DI STAMPARLO"), Icona::Critico);
         return;
     }
+    // A report deleted here or on another workstation leaves its number behind: a
+    // print of it would be a blank form.
+    bool esiste = false;
+    if (!Archivio::tenta([&] { esiste = allegatog::esiste(archivio(), indice); })) return;
+    if (!esiste) {
+        Dialoghi::messaggio(QStringLiteral("L'ALLEGATO G E' STATO CANCELLATO: NON C'E' NULLA DA STAMPARE"), Icona::Critico);
+        return;
+    }
     Stampe::Richiesta r;
     r.nomeBase = QStringLiteral("AllegatoG");
     r.personalizzabile = false;

@@ -321,10 +321,20 @@ void F_Configurazioni::Form_Load()
     if (!passoApertura([this] { mostraLogo(); }))
         return;
     // A schema run that loads this window for its log has not built these tables
-    // yet: their grids stay empty until the next opening.
-    Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
-    Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
-    Archivio::tentaInSilenzio([this] { aggiornaLavorazioni(); });
+    // yet: their grids stay empty until the next opening, and the log of a new
+    // installation holds no error for them.
+    bool tecnici = false, lavorazioni = false;
+    Archivio::tentaInSilenzio([&] {
+        auto &d = Archivio::apri();
+        tecnici = d.esisteTabella(QStringLiteral("TabellaTecnici"));
+        lavorazioni = d.esisteTabella(QStringLiteral("TabellaLavorazioni"));
+    });
+    if (tecnici) {
+        Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
+        Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
+    }
+    if (lavorazioni)
+        Archivio::tentaInSilenzio([this] { aggiornaLavorazioni(); });
 }
 
 void F_Configurazioni::segnaCaricamentoConcluso()

@@ -150,12 +150,26 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
     g->setRows(1);
     const ac::Filtri f = filtri();
-    db::Risultato r;
-    if (Archivio::tenta([&] { r = ac::elenco(Archivio::apri(), f); })) {
-        g->riempi(r);
+    // The list reads its first screen; the rest as it is scrolled or walked.
+    const ac::PartiElenco p = ac::partiElenco(f);
+    Griglia::Elenco e;
+    e.campi = p.campi;
+    e.chiave = p.chiave;
+    e.tabelle = p.tabelle;
+    e.condizioni = p.condizioni;
+    e.valori = p.valori;
+    e.ordine = p.ordine;
+    e.formati.resize(ac::NumeroColonne);
+    e.formati[ac::ColAcconto] = Griglia::formatoValuta();
+    e.formati[ac::ColPrezzo] = Griglia::formatoValuta();
+    e.sfondo = ac::coloreCella;
+    if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
+        DimensionaGriglia_Click();
+        g->setUpdatesEnabled(true);
+        if (isVisible())
+            g->repaint();   // the list shows before its totals
         Calcola();
-        for (int riga = 1; riga < g->rows(); ++riga)
-            coloraStato(riga);
+        return;
     }
     DimensionaGriglia_Click();
 }
@@ -340,6 +354,10 @@ void F_StatisticheContratti::Command7_Click()
         return;
     }
     const QDate oggi = QDate::currentDate();
+    // Renewed contracts whose print did not come out: named at the end, so that the
+    // user can print them from their sheets.
+    QStringList nonStampati;
+    bool stampanteInutilizzabile = false;
     for (const auto &[indice, numero] : segnati) {
         // A renewal that fails stores nothing, is named, and prints nothing.
         const QString premessa = QStringLiteral("IMPOSSIBILE RINNOVARE IL CONTRATTO N° %1: ").arg(numero);
@@ -351,16 +369,26 @@ void F_StatisticheContratti::Command7_Click()
             continue;
         }
         Globali::IndiceContrattoRinnovato = qint32(r.nuovo);
-        StampaContratti(r.nuovo);
+        // A printer that cannot be used has been named once; it is not tried again.
+        const Stampe::Esito stampa = stampanteInutilizzabile ? Stampe::Esito::ErroreStampante : StampaContratti(r.nuovo);
+        if (stampa == Stampe::Esito::ErroreStampante)
+            stampanteInutilizzabile = true;
+        if (stampa != Stampe::Esito::Stampato)
+            nonStampati << QStringLiteral("N° %1 (rinnovo del N° %2)").arg(r.nuovoNumero).arg(numero);
     }
     svuotaStati();
     Aggiorna_Click();
-    Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA"), Dialoghi::Icona::Informazione);
+    if (nonStampati.isEmpty())
+        Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA"), Dialoghi::Icona::Informazione);
+    else
+        Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA\rCONTRATTI RINNOVATI MA NON STAMPATI: ") + nonStampati.join(QStringLiteral(", "))
+                                + QStringLiteral("\rStamparli dalla scheda del contratto."),
+                            Dialoghi::Icona::Avviso);
 }
 
-void F_StatisticheContratti::StampaContratti(qint64 indice)
+Stampe::Esito F_StatisticheContratti::StampaContratti(qint64 indice)
 {
-    contratti::stampaContratto(indice, report::Destinazione::Stampante);
+    return contratti::stampaContratto(indice, report::Destinazione::Stampante);
 }
 
 void F_StatisticheContratti::Command1_Click()

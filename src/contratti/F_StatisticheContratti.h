@@ -4,6 +4,7 @@
 
 #include "contratti/ArchivioContratti.h"
 #include "core/Finestre.h"
+#include "core/StampaReport.h"
 
 namespace Ui { class F_StatisticheContratti; }
 
@@ -47,7 +48,7 @@ private:
     // The marked rows, top to bottom: Indice and the number shown.
     QList<QPair<qint64, QString>> contrattiSegnati() const;
     // Prints a renewed contract on the documents printer.
-    void StampaContratti(qint64 indice);
+    Stampe::Esito StampaContratti(qint64 indice);
     void svuotaStati();
 
     Ui::F_StatisticheContratti *ui;

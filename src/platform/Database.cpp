@@ -487,6 +487,12 @@ void Database::errore(int rc, const QString &contesto)
         throw DbError(TestoVuotoNonAmmesso, QStringLiteral("Il campo non può contenere una stringa di lunghezza zero. (%1)").arg(msg));
     if (rc == SQLITE_CONSTRAINT_DATATYPE)
         throw DbError(TipoNonValido, QStringLiteral("Tipo di dati non corrispondente. (%1)").arg(msg));
+    const bool illeggibile = base == SQLITE_NOTADB || base == SQLITE_CORRUPT || rc == SQLITE_IOERR_READ
+        || rc == SQLITE_IOERR_SHORT_READ;
+    if (illeggibile && m_danno.isEmpty())
+        m_danno = msg;
+    if (base == SQLITE_READONLY)
+        throw DbError(ArchivioSolaLettura, QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura. (%1)").arg(msg));
     if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
         throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg));
     if (msg.contains(QLatin1String("no such table")))

@@ -56,6 +56,7 @@ enum Errore : int {
     FormatoNonRiconosciuto = 3343, // the file is no database, or a damaged one
     CarattereNonValido = 3421,   // a control character in a text
     NessunRecordCorrente = 3021, // a row asked of an empty result
+    ArchivioSolaLettura = 3027,  // the file or its folder cannot be written
 };
 
 class DbError : public std::runtime_error {
@@ -299,6 +300,12 @@ public:
     // "" when none. Opening the file then finds a damaged schema.
     static QString controlloIntestazione(const QString &file);
 
+    // The engine's words for the first sign of a damaged file (a page it cannot read)
+    // met by this connection since dimenticaDanno(), whatever caught the error; ""
+    // when none. The start-up asks after each of its steps.
+    QString danno() const { return m_danno; }
+    void dimenticaDanno() { m_danno.clear(); }
+
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }
 
@@ -330,6 +337,7 @@ private:
     // compaction of another program put it there) is reopened before the next statement.
     quint64 m_dispositivo = 0;
     quint64 m_inode = 0;
+    QString m_danno;
 };
 
 // Writes a file's data to the disk, then its folder entry (so a rename that

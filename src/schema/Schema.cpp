@@ -3,6 +3,7 @@
 #include "core/Archivio.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Versione.h"
 #include "platform/Database.h"
 #include "schema/Migrazioni.h"
 
@@ -120,10 +121,37 @@ void migrazioni(db::Database &d)
     ridimensionaCampiDB(d);
 }
 
+bool senzaTabelle(db::Database &d)
+{
+    try {
+        for (const auto &t : tabelle())
+            if (d.esisteTabella(t.nome))
+                return false;
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+// An archive this run built from nothing is current: it carries this version, so the
+// next start neither upgrades it nor says it did.
+void timbraVersione(db::Database &d)
+{
+    if (!archivioCompleto(d))
+        return;
+    Archivio::tentaInSilenzio([&] {
+        db::Transazione t(d, true);
+        if (d.scalare(QStringLiteral("SELECT count(*) FROM TabellaVersione")).toInt() == 0)
+            d.inserisci(QStringLiteral("TabellaVersione"), {{QStringLiteral("Versione"), QString::fromLatin1(VersioneProgramma)}});
+        t.conferma();
+    });
+}
+
 // Steps 5 to 10 of the run: the file, the 31 checks, the migrations.
 void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
 {
     creaArchivio(d, p);
+    const bool nuovo = apriArchivio(d, p) && senzaTabelle(d);
     for (const auto &tabella : tabelle()) {
         if (!apriArchivio(d, p))
             continue; // no line for a table whose archive cannot be opened
@@ -131,11 +159,29 @@ void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
         if (log)
             log(tabella.testoLog);
     }
-    if (apriArchivio(d, p))
+    if (apriArchivio(d, p)) {
         migrazioni(d);
+        if (nuovo)
+            timbraVersione(d);
+    }
 }
 
 } // namespace
+
+bool archivioCompleto(db::Database &d)
+{
+    try {
+        for (const auto &t : tabelle()) {
+            const QStringList presenti = d.campi(t.nome);
+            for (const auto &c : t.campi)
+                if (!presenti.contains(c.nome, Qt::CaseInsensitive))
+                    return false;
+        }
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
 
 QString primoElementoPercorso(const QString &cartellaProgramma)
 {

@@ -33,6 +33,10 @@ void costruisciSchema(db::Database &database);
 // open; no Percorso.txt, no log, no process-wide value touched.
 void creaDatabase(const QString &percorso);
 
+// True when the open database holds every field of every table: the run skips a step
+// that fails, so only such an archive counts as brought up to date.
+bool archivioCompleto(db::Database &database);
+
 // First item of Percorso.txt in the program folder, as read (leading blanks skipped,
 // up to a comma or the end of the first line); empty when the file is missing.
 QString primoElementoPercorso(const QString &cartellaProgramma);

@@ -139,7 +139,6 @@ StatoArchivio ControlloArchivio(const QString &percorso)
     const QFileInfo fi(percorso);
     if (!fi.exists())
         return {};
-    const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
     QString difetto = db::Database::controlloIntestazione(percorso);
     if (difetto.isEmpty()) {
         // The program's own connection reads the schema once: a second connection
@@ -152,16 +151,47 @@ StatoArchivio ControlloArchivio(const QString &percorso)
         }
     }
     if (!difetto.isEmpty())
-        return {true, QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
-                                     "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
-                                     "l'ultimo backup integro (ad esempio dalla cartella %3).")
-                          .arg(nativo, difetto, QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()))};
+        return {true, testoArchivioDanneggiato(percorso, difetto)};
+    const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
     const QFileInfo cartella(fi.absolutePath());
-    if (!fi.isWritable() || !cartella.isWritable())
-        return {false, QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: nessuna registrazione sarà possibile.")
-                           .arg(nativo, fi.isWritable() ? QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(cartella.absoluteFilePath()))
-                                                        : QStringLiteral("il file non è scrivibile"))};
+    if (!fi.isWritable() || !cartella.isWritable()) {
+        const QString motivo = fi.isWritable()
+            ? QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(cartella.absoluteFilePath()))
+            : QStringLiteral("il file non è scrivibile");
+        return {false, QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: nessuna registrazione sarà possibile.").arg(nativo, motivo),
+                true, motivo};
+    }
     return {};
+}
+
+QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto)
+{
+    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
+                          "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
+                          "l'ultimo backup integro (ad esempio dalla cartella %3).")
+        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), difetto,
+             QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
+}
+
+bool DaAggiornare(const QString &versione)
+{
+    return Archivio::riprovaSeBloccato([&] {
+        auto &d = Archivio::apri();
+        if (!d.esisteTabella(QStringLiteral("TabellaVersione")))
+            return true;
+        const db::Risultato r = d.query(QStringLiteral("SELECT Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
+        if (r.vuoto())
+            return true;
+        const QVariant memorizzata = r.prima().valore(0);
+        return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && memorizzata.toString() != versione;
+    });
+}
+
+QString testoSolaLetturaDaAggiornare(const QString &percorso, const QString &motivo, const QString &versione)
+{
+    return QStringLiteral("ARCHIVIO IN SOLA LETTURA: %1\r%2: l'archivio deve essere aggiornato alla versione %3 "
+                          "e non può esserlo. Il programma termina senza modificarlo: renderlo scrivibile e riavviare il programma.")
+        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), motivo, versione);
 }
 
 QString ControlloRegistrazione()

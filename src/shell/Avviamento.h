@@ -44,8 +44,18 @@ EsitoPercorso LetturaPath();
 struct StatoArchivio {
     bool danneggiato = false;
     QString messaggio;        // "" when all is well
+    bool solaLettura = false;
+    QString motivo;           // why it cannot be written ("il file non è scrivibile", ...)
 };
 StatoArchivio ControlloArchivio(const QString &percorso);
+// The message for a damaged file, with the engine's words: the program ends, the file
+// untouched.
+QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto);
+// True when the archive must be brought up to this version: no version row, another
+// version, or no version table. A locked file waits; other errors go to the caller.
+bool DaAggiornare(const QString &versione);
+// The one message for a read-only archive that must be upgraded first.
+QString testoSolaLetturaDaAggiornare(const QString &percorso, const QString &motivo, const QString &versione);
 // The message for a workstation that could not join the connected users ("" when it did).
 QString ControlloRegistrazione();
 // The warning shown in ErroreAvvio for error 3044.

@@ -10,6 +10,7 @@
 #include "core/Attendere.h"
 #include "core/ChiediPassword.h"
 #include "core/Configurazione.h"
+#include "core/Errori.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/ImmaginiDatabase.h"
@@ -18,6 +19,7 @@
 #include "core/Routines.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "schema/Schema.h"
 #include "schema/Tabelle.h"
 #include "shell/Avviamento.h"
 #include "shell/F_PercorsoBakup.h"
@@ -41,19 +43,12 @@
 #include <QVBoxLayout>
 
 namespace {
-// The schema run skips a step that fails; only a database holding every field
-// of every table counts as upgraded, so that a failed step is tried again.
+// Only a database holding every field of every table counts as upgraded, so that a
+// failed step of the schema run is tried again.
 bool archivioCompleto()
 {
     try {
-        auto &d = Archivio::apri();
-        for (const auto &t : schema::tabelle()) {
-            const QStringList presenti = d.campi(t.nome);
-            for (const auto &c : t.campi)
-                if (!presenti.contains(c.nome, Qt::CaseInsensitive))
-                    return false;
-        }
-        return true;
+        return schema::archivioCompleto(Archivio::apri());
     } catch (const db::DbError &) {
         return false;
     }
@@ -74,6 +69,10 @@ constexpr int AltezzaTwips = 8205;
 // Nested start-ups of the missing-database rule; a database that cannot be created
 // must not start them for ever.
 int s_ripartenze = 0;
+// The damaged file has been told of in this start.
+bool s_dannoDetto = false;
+// The main window is being brought back after a new database's version check.
+bool s_riportata = false;
 } // namespace
 
 
@@ -379,21 +378,54 @@ Avvio::Esito Avvio::passo(const std::function<void()> &azione)
     for (;;) {
         try {
             azione();
-            return Esito::Avanti;
         } catch (const db::DbError &e) {
             if (e.numero() == db::Bloccato) {
                 attesa.pausa();
                 continue;
             }
+            if (archivioDanneggiato())
+                return Esito::Fine;
             if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante) {
                 archivioMancante();
                 return Esito::Fine;
             }
+            // Skipped, as the sequence does with any other error; the log keeps it.
+            Errori::annota(e);
             return Esito::Avanti;
         } catch (...) {
-            return Esito::Avanti;
+            return archivioDanneggiato() ? Esito::Fine : Esito::Avanti;
         }
+        // A step that caught the engine's error itself still stops the sequence.
+        return archivioDanneggiato() ? Esito::Fine : Esito::Avanti;
     }
+}
+
+bool Avvio::archivioDanneggiato()
+{
+    auto &d = db::Database::istanza();
+    const QString danno = d.danno();
+    if (danno.isEmpty())
+        return false;
+    if (s_dannoDetto)
+        return true;
+    s_dannoDetto = true;
+    const QString file = d.percorso().isEmpty() ? Globali::PercorsoArchivio : d.percorso();
+    // Nothing more is read from the file, nor written to it.
+    d.chiudi();
+    const QString testo = Avviamento::testoArchivioDanneggiato(file, danno);
+    Errori::annota(db::FormatoNonRiconosciuto, testo);
+    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
+    Programma::termina();
+    return true;
+}
+
+void Avvio::aggiornamentoImpossibile(const QString &motivo)
+{
+    const QString testo = Avviamento::testoSolaLetturaDaAggiornare(Globali::PercorsoArchivio, motivo,
+                                                                  QString::fromLatin1(Avviamento::Versione));
+    Errori::annota(db::ArchivioSolaLettura, testo);
+    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
+    Programma::termina();
 }
 
 void Avvio::archivioMancante()
@@ -416,6 +448,8 @@ void Avvio::archivioMancante()
 
 void Avvio::Form_Load()
 {
+    db::Database::istanza().dimenticaDanno();
+    s_dannoDetto = false;
     // 3-4: program folder and shared folder.
     if (passo([] {
             if (Globali::PercorsoProgramma.isEmpty())
@@ -452,9 +486,26 @@ void Avvio::Form_Load()
     }
     const auto stato = Avviamento::ControlloArchivio(Globali::PercorsoArchivio);
     if (stato.danneggiato) {
+        Errori::annota(db::FormatoNonRiconosciuto, stato.messaggio);
         Dialoghi::messaggio(stato.messaggio, Dialoghi::Icona::Critico);
         Programma::termina();
         return;
+    }
+    if (stato.solaLettura) {
+        // An upgrade it cannot write would be tried, and refused, at every start of
+        // the window: one message, and the program ends.
+        bool daAggiornare = false;
+        try {
+            daAggiornare = Avviamento::DaAggiornare(QString::fromLatin1(Avviamento::Versione));
+        } catch (const db::DbError &e) {
+            Errori::annota(e);
+        }
+        if (archivioDanneggiato())
+            return;
+        if (daAggiornare) {
+            aggiornamentoImpossibile(stato.motivo);
+            return;
+        }
     }
     if (!stato.messaggio.isEmpty())
         Dialoghi::messaggio(stato.messaggio, Dialoghi::Icona::Avviso);
@@ -463,6 +514,8 @@ void Avvio::Form_Load()
     // 12: day grid.
     CaricaDate_Click();
     Aggiorna_Click();
+    if (archivioDanneggiato())
+        return;
     // 13: configuration.
     if (passo([] { CaricaConfigurazione(); }) == Esito::Fine)
         return;
@@ -478,6 +531,8 @@ void Avvio::Form_Load()
         ChiediPassword();
     }
     Globali::AggiornamentoEseguito = false;
+    if (archivioDanneggiato())
+        return;
     if (archivioNuovo) {
         Programma::termina();
         return;
@@ -493,6 +548,8 @@ void Avvio::Form_Load()
         avvisatoRegistrazione = true;
         Dialoghi::messaggio(r, Dialoghi::Icona::Critico);
     }
+    // Work files of a compaction or re-alignment that was killed half way.
+    passo([] { Manutenzione::RimuoviAvanzi(); });
     // 15: documents printer (its name; the print service is asked on first use).
     passo([] { PreparaStampanteDocumenti(); });
     // 16-19: automatic backup, expired contracts, warehouse.
@@ -525,9 +582,13 @@ void Avvio::Form_Load()
         return;
     passo([] { ImportaLogo(); });
     m_sequenzaFinita = true;
-    // A new database's version check closed this window: bring the main window back.
-    if (scaricata() && !Finestre::caricata<Avvio>())
+    // A new database's version check closed this window: bring the main window back,
+    // once; a check that fails again must not bring it back for ever.
+    if (scaricata() && !Finestre::caricata<Avvio>() && !s_riportata) {
+        s_riportata = true;
+        const auto fine = qScopeGuard([] { s_riportata = false; });
         Finestre::mostra<Avvio>();
+    }
 }
 
 void Avvio::Form_Activate()
@@ -560,9 +621,16 @@ void Avvio::ControllaVersione(const QString &versione)
             Dialoghi::messaggio(MessaggioAggiornamentoIncompleto, Dialoghi::Icona::Critico);
             return;
         }
-        Archivio::riprovaSeBloccato([&] {
-            Archivio::apri().inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
-        });
+        try {
+            Archivio::riprovaSeBloccato([&] {
+                Archivio::apri().inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
+            });
+        } catch (const db::DbError &e) {
+            if (e.numero() != db::ArchivioSolaLettura)
+                throw;
+            aggiornamentoImpossibile(e.descrizione());
+            return;
+        }
         Dialoghi::messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"), Dialoghi::Icona::Informazione);
         return;
     }
@@ -583,11 +651,19 @@ void Avvio::ControllaVersione(const QString &versione)
     if (!F_Configurazioni::eseguiCreazioneArchivi())
         return;
     const bool completo = archivioCompleto();
-    if (completo)
-        Archivio::riprovaSeBloccato([&] {
-            Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
-                                      {QStringLiteral("Versione")}, {versione});
-        });
+    if (completo) {
+        try {
+            Archivio::riprovaSeBloccato([&] {
+                Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
+                                          {QStringLiteral("Versione")}, {versione});
+            });
+        } catch (const db::DbError &e) {
+            if (e.numero() != db::ArchivioSolaLettura)
+                throw;
+            aggiornamentoImpossibile(e.descrizione());
+            return;
+        }
+    }
     Finestre::mostra<Avvio>();
     Avviamento::ControllaRecordConfigurazioni();
     if (completo)

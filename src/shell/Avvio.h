@@ -67,6 +67,11 @@ private:
     // Runs one step of the start-up under its error rule.
     Esito passo(const std::function<void()> &azione);
     void archivioMancante();
+    // A damaged file met by any step: told once, logged, and the program ends with
+    // the file untouched. True when the sequence must stop.
+    bool archivioDanneggiato();
+    // A read-only archive that this version must upgrade: told once, and the program ends.
+    void aggiornamentoImpossibile(const QString &motivo);
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -281,7 +282,16 @@ void Compatta()
     const QString archivio = d.percorso();
     const QString compatto = nelProgramma(QStringLiteral("compatto.mdb"));
     rimuoviAvanzi(archivio);
-    d.compattaIn(compatto);
+    // A program that could not join the connected users may still write: the write
+    // lock is held from the copy to the swap, so no write of its own lands in the file
+    // being replaced. While it writes, this waits behind the busy notice.
+    db::Database scrittura;
+    scrittura.apri(archivio);
+    Archivio::riprovaSeBloccato([&] { scrittura.inizia(true); });
+    Archivio::riprovaSeBloccato([&] {
+        QFile::remove(compatto);
+        d.compattaIn(compatto);
+    });
     try {
         passo(Passo::CompattatoPrimaDellaSostituzione);
         d.chiudi();
@@ -290,9 +300,11 @@ void Compatta()
     } catch (const std::runtime_error &) {
         // A compacted copy left behind would stop every later compaction.
         QFile::remove(compatto);
+        scrittura.chiudi();
         riapri();
         throw;
     }
+    scrittura.chiudi();
     Archivio::apri();
 }
 
@@ -635,6 +647,21 @@ int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione)
         t.conferma();
         return cancellati;
     });
+}
+
+// ---- Start-up ----------------------------------------------------------------------
+
+bool RimuoviAvanzi()
+{
+    const QString archivio = percorsoArchivio();
+    const QStringList file = temporaneiDi(archivio);
+    if (std::none_of(file.cbegin(), file.cend(), [](const QString &f) { return QFileInfo::exists(f); }))
+        return true;
+    Esclusiva esclusiva;
+    if (!esclusiva.presa)
+        return false;
+    rimuoviAvanzi(archivio);
+    return std::none_of(file.cbegin(), file.cend(), [](const QString &f) { return QFileInfo::exists(f); });
 }
 
 // ---- Database path ---------------------------------------------------------------

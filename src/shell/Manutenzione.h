@@ -132,6 +132,14 @@ QStringList UtentiCollegatiA(const QString &percorso);
 // The real path of a path box text, "" when no such file exists.
 QString FileDatabase(const QString &percorso);
 
+// ---- Start-up ----------------------------------------------------------------------
+
+// Removes the work files a killed compaction or re-alignment left beside the database
+// (".allineamento", "compatto.mdb", ...), only while no other workstation is in: one
+// of them may be the work file of an operation running there. The database must be
+// open. True when there was nothing to remove or all was removed.
+bool RimuoviAvanzi();
+
 // ---- Tests -----------------------------------------------------------------------
 
 // Named points between the file steps; a test hook may throw there to stop an

@@ -267,6 +267,38 @@ private slots:
         QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(riga().intero(QStringLiteral("Indice"))));
     }
 
+    // A report deleted, here or on another workstation, prints no blank form: the user
+    // is told there is nothing to print.
+    void stampaDiUnAllegatoCancellato_data()
+    {
+        QTest::addColumn<bool>("altrove");
+        QTest::newRow("cancellato qui") << false;
+        QTest::newRow("cancellato da un'altra postazione") << true;
+    }
+    void stampaDiUnAllegatoCancellato()
+    {
+        QFETCH(bool, altrove);
+        QVERIFY(amb->copiaRisorsa(QStringLiteral("AllegatoG.rpt")));
+        apri();
+        casella(QStringLiteral("Comune"))->setText(QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        if (altrove) {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG"));
+        } else {
+            copione().messaggio(QStringLiteral("ATTENZIONE CANCELLARE L'ALLEGATO G?"), Risposta::Si);
+            copione().messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"));
+            Prova::clicca(f, QStringLiteral("Command4"));
+        }
+        QVERIFY(!casella(QStringLiteral("Indice"))->text().isEmpty());
+        copione().messaggio(QStringLiteral("L'ALLEGATO G E' STATO CANCELLATO: NON C'E' NULLA DA STAMPARE"));
+        Prova::clicca(f, QStringLiteral("Command1"));
+        QCOMPARE(copione().stampe().size(), 0);
+        QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+    }
+
     // The print shows the stored row, not what is typed and not saved.
     void stampa()
     {

@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "SolaLettura.h"
 #include "ZentaroProva.h"
 
@@ -78,6 +79,14 @@ class TestAvvio : public QObject {
         amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', ?)"),
                         {password.isEmpty() ? QString(QLatin1String("")) : Password::formaMemorizzata(password)});
     }
+
+    static QByteArray contenuto(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QString registro(const Ambiente &amb) { return QString::fromUtf8(contenuto(amb.percorso(QStringLiteral("Brevanto.log")))); }
 
     void intervento(Ambiente &amb, int numero, const QDate &data, const QVariant &ora, const QString &cliente)
     {
@@ -166,16 +175,25 @@ private slots:
         QVERIFY(QFile::exists(amb.percorsoArchivio()));
         QVERIFY(!Finestre::caricata<Avvio>());
 
-        // The next start: no password, version written, first configuration record.
+        // Created by this version, the archive is current from the start.
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+
+        // The next start: no password, no upgrade said, first configuration record.
         fini = 0;
-        amb.copione().messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"));
         Avvio *a = avvia();
         QVERIFY(a);
         QCOMPARE(fini, 0);
-        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
         QCOMPARE(Prova::controllo<Griglia>(a, QStringLiteral("Griglia"))->rows(), 1);
         QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.2.1.0"));
+        QVERIFY(amb.copione().messaggi().size() == 1);
+        // A clean install leaves no error behind.
+        QCOMPARE(registro(amb), QString());
+
+        // The settings opened on the new install read what the schema built, and log nothing.
+        Finestre::mostra(QStringLiteral("F_Configurazioni"));
+        QCOMPARE(registro(amb), QString());
     }
 
     // Nothing could be created: the reason, never "ESEGUITA CREAZIONE DATABASE".
@@ -192,12 +210,11 @@ private slots:
         QVERIFY(!QFile::exists(amb.percorsoArchivio()));
     }
 
+    // An archive with every table but no version row (written by a program that never
+    // stamped it) is upgraded at start with the upgrade's message.
     void secondoAvvioConMessaggiVeriMostraLaFinestra()
     {
-        Ambiente amb(Ambiente::SenzaArchivio);
-        amb.copione().messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"));
-        avvia();
-        fini = 0;
+        Ambiente amb;
         // The new database's version check unloads the main window and then shows
         // its message: the window's load goes on after that message.
         RispostaConCiclo ciclo;
@@ -692,6 +709,148 @@ private slots:
             QVERIFY2(t.contains(QLatin1String("Linux")) && t.contains(QLatin1String("it_IT.UTF-8")) && !t.contains(QLatin1String("Windows")),
                      qPrintable(t));
         }
+    }
+
+    // Table pages overwritten under an intact header and schema: whichever step of the
+    // start reads them, the file is named with the engine's words, the line is in the
+    // log, the program ends and the file stays as it was.
+    void pagineDanneggiate_data()
+    {
+        QTest::addColumn<QString>("tabella");
+        QTest::newRow("configurazione") << "Configurazioni";
+        QTest::newRow("interventi del giorno") << "TabellaInterventi";
+    }
+    void pagineDanneggiate()
+    {
+        QFETCH(QString, tabella);
+        Ambiente amb;
+        archivioPronto(amb);
+        const QDate oggi = QDate::currentDate();
+        {
+            db::Transazione t(amb.db());
+            for (int i = 1; i <= 3000; ++i) {
+                intervento(amb, i, oggi, QStringLiteral("1899-12-30 %1:00:00").arg(8 + i % 10, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("Condominio Via Roma %1").arg(i));
+                amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Cliente numero %1").arg(i)},
+                                                                        {QStringLiteral("Indirizzo"), QStringLiteral("Via dei Mille %1, Milano").arg(i)}});
+            }
+            t.conferma();
+        }
+        // Four leaf pages: those of the table the start reads, then customers' pages
+        // (read by no step of the start), picked with a fixed seed.
+        const auto pagineDi = [&](const QString &nome) {
+            QList<qint64> p;
+            amb.db().scorri(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno"), {nome},
+                            [&](const db::RigaCorrente &r) { p << r.intero(0); });
+            return p;
+        };
+        QRandomGenerator g(52);
+        QList<qint64> bersagli, proprie = pagineDi(tabella), altre = pagineDi(QStringLiteral("TabellaContatti"));
+        QVERIFY(!proprie.isEmpty() && altre.size() > 4);
+        while (bersagli.size() < 4) {
+            QList<qint64> &da = proprie.isEmpty() ? altre : proprie;
+            bersagli << da.takeAt(int(g.bounded(da.size())));
+        }
+        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
+        const QString file = amb.percorsoArchivio();
+        amb.db().chiudi();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (const qint64 n : bersagli) {
+                QByteArray casuali(pagina, '\0');
+                for (auto &c : casuali)
+                    c = char(g.bounded(256));
+                QVERIFY(f.seek((n - 1) * pagina));
+                QCOMPARE(f.write(casuali), qint64(pagina));
+            }
+        }
+        const QByteArray prima = contenuto(file);
+        QCOMPARE(db::Database::controlloIntestazione(file), QString());
+
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        avvia();
+        QCOMPARE(fini, 1);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        const auto detto = amb.copione().messaggi().last();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(detto.testo.contains(QLatin1String("malformed")), qPrintable(detto.testo));
+        QVERIFY2(registro(amb).contains(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO")), qPrintable(registro(amb)));
+        db::Database::istanza().chiudi();
+        QCOMPARE(contenuto(file), prima);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    }
+
+    // A read-only archive that this version must upgrade: one message naming the file
+    // and the reason, and the program ends with the file as it was.
+    void solaLetturaDaAggiornare_data()
+    {
+        QTest::addColumn<bool>("cartella");
+        QTest::addColumn<QString>("versione");   // "" for no version row
+        QTest::newRow("file, senza versione") << false << "";
+        QTest::newRow("file, versione precedente") << false << "2.0.9";
+        QTest::newRow("cartella, senza versione") << true << "";
+        QTest::newRow("cartella, versione precedente") << true << "2.0.9";
+    }
+    void solaLetturaDaAggiornare()
+    {
+        QFETCH(bool, cartella);
+        QFETCH(QString, versione);
+        Ambiente amb;
+        archivioPronto(amb);
+        if (versione.isEmpty())
+            amb.db().esegui(QStringLiteral("DELETE FROM TabellaVersione"));
+        else
+            amb.db().esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = ?"), {versione});
+        const QString file = amb.percorsoArchivio();
+        amb.db().chiudi();
+        const QByteArray prima = contenuto(file);
+        SolaLettura sola(cartella ? amb.cartella() : file);
+        if (!sola.attiva())
+            QSKIP("the file system cannot make a file or folder read-only for root");
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("ARCHIVIO IN SOLA LETTURA: ") + file);
+        avvia();
+        QCOMPARE(fini, 1);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        const QString testo = amb.copione().messaggi().first().testo;
+        QVERIFY2(testo.contains(cartella ? QStringLiteral("la cartella ") + amb.cartella() + QStringLiteral(" non è scrivibile")
+                                         : QStringLiteral("il file non è scrivibile")),
+                 qPrintable(testo));
+        QVERIFY(testo.contains(QLatin1String("deve essere aggiornato alla versione 2.1.0")));
+        QCOMPARE(amb.copione().messaggi().first().icona, Dialoghi::Icona::Critico);
+        QVERIFY(!Finestre::caricata<Avvio>());
+        db::Database::istanza().chiudi();
+        QCOMPARE(contenuto(file), prima);
+    }
+
+    // The work file of a re-alignment or compaction killed half way is removed at the
+    // next start, unless another workstation is in (it may be that one's operation).
+    void avanziRimossiAllAvvio_data()
+    {
+        QTest::addColumn<bool>("altraPostazione");
+        QTest::newRow("solo questa postazione") << false;
+        QTest::newRow("un'altra postazione collegata") << true;
+    }
+    void avanziRimossiAllAvvio()
+    {
+        QFETCH(bool, altraPostazione);
+        Ambiente amb;
+        archivioPronto(amb);
+        const QStringList avanzi = {amb.percorsoArchivio() + QStringLiteral(".allineamento"),
+                                    amb.percorsoArchivio() + QStringLiteral(".allineamento-journal"),
+                                    amb.percorso(QStringLiteral("compatto.mdb"))};
+        for (const QString &a : avanzi) {
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1 << 20, 'x'));
+        }
+        std::unique_ptr<Postazione> altra;
+        if (altraPostazione)
+            altra = std::make_unique<Postazione>(amb.percorsoArchivio(), QStringLiteral("UFFICIO2"));
+        QVERIFY(avvia());
+        for (const QString &a : avanzi)
+            QCOMPARE(QFile::exists(a), altraPostazione);
+        QVERIFY(QFile::exists(amb.percorsoArchivio()));
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

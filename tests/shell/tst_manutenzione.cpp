@@ -13,6 +13,8 @@
 #include "shell/Manutenzione.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -238,6 +240,44 @@ private slots:
         Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
         QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), 5);
         QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), (QStringList{QStringLiteral("Archivio.manutenzione"), QStringLiteral("Archivio.mdb"), QStringLiteral("Archivio.utenti")}));
+    }
+
+    // A program outside the connected users writing when the compaction starts: the
+    // compaction waits behind the busy notice, its write is kept, and the maintenance
+    // ends with its own message.
+    void compattazioneAttendeUnoScrittoreNonRegistrato()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 5, QStringLiteral("T"));
+        QProcess altra;
+        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
+                    {QStringLiteral("scrive"), amb.percorsoArchivio(), QStringLiteral("Scritto altrove")});
+        QVERIFY(altra.waitForStarted(5000));
+        QByteArray uscita;
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+            uscita += altra.readAllStandardOutput();
+        QVERIFY(uscita.contains("BLOCCATO"));
+        QCOMPARE(UtentiCollegati::istanza().altri(), 0);
+        // The busy notice lets the other program finish its write.
+        int avvisi = 0;
+        Archivio::MostraAvvisoOccupato = [&] {
+            if (avvisi++ == 0)
+                altra.write("fine\n");
+        };
+        const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
+
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+            .messaggio(QStringLiteral("Ottimizzazione conclusa"));
+        Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
+        QVERIFY(avvisi > 0);
+        // Its end may have been seen already while the compaction waited.
+        QVERIFY(altra.state() == QProcess::NotRunning || altra.waitForFinished(5000));
+        QCOMPARE(altra.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(altra.exitCode(), 0);
+        QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 6);
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
     }
 
     // Compaction, restore and re-alignment refuse while another program is in.
