@@ -200,6 +200,16 @@ void PannelloPezzi::Ins_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN ARTICOLO"), Dialoghi::Icona::Critico);
         return;
     }
+    // The row is checked here, where the user can still mend it: at the sheet's save
+    // it would only be refused by the engine.
+    const QString movimenti = QStringLiteral("TabellaMovimentiArticoli");
+    if (!core::controllaCampi({{ui->TipoMovimento, movimenti, QStringLiteral("TipoMovimento")},
+                               {ui->CodiceArticolo, movimenti, QStringLiteral("CodiceArticolo")},
+                               {ui->DescrizioneArticolo, movimenti, QStringLiteral("DescrizioneArticolo")},
+                               {ui->Qta, movimenti, QStringLiteral("Qta"), core::Genere::Importo},
+                               {ui->PrezzoArticolo, movimenti, QStringLiteral("Prezzo"), core::Genere::Importo},
+                               {ui->Seriale, movimenti, QStringLiteral("Seriale")}}))
+        return;
     if (core::importo(ui->Qta->text()) == 0) {
         Dialoghi::messaggio(QStringLiteral("INSERIRE LA QUANTITA'"), Dialoghi::Icona::Critico);
         ui->Qta->setFocus();

@@ -107,6 +107,10 @@ void PannelloRiferimenti::InserisciRiferimento_Click()
         ui->descrizione->setFocus();
         return;
     }
+    const QString spese = QStringLiteral("TabellaAssociataRiferimenti");
+    if (!core::controllaCampi({{ui->descrizione, spese, QStringLiteral("Descrizione")},
+                               {ui->Spesa, spese, QStringLiteral("Spesa"), core::Genere::Importo}}))
+        return;
     m_riga->inserisci();
     PulisciCampiRiferimenti();
     ui->descrizione->setFocus();

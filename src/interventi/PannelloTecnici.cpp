@@ -180,6 +180,15 @@ void PannelloTecnici::InserisciTecnico_Click()
         ui->Tecnico->setFocus();
         return;
     }
+    // Checked at the insert, where the user can mend it: at the sheet's save the name
+    // would be refused by the engine and a figure in words stored as 0.
+    const QString tecnici = QStringLiteral("TabellaAssociataTecnici");
+    const auto importo = [&](QWidget *w) { return core::Casella{w, tecnici, w->objectName(), core::Genere::Importo}; };
+    if (!core::controllaCampi({{ui->Tecnico, tecnici, QStringLiteral("Tecnico")},
+                               importo(ui->PrezzoAdOraTecnicoAlCliente), importo(ui->OreTecnico),
+                               importo(ui->PrezzoTotaleTecnicoAlCliente), importo(ui->PrezzoAdOraTecnico),
+                               importo(ui->PercentualeTecnico), importo(ui->CompensoDelTecnico)}))
+        return;
     m_riga->inserisci();
     PulisciCampiTecnici();
     ui->Tecnico->setFocus();

@@ -204,6 +204,17 @@ private slots:
         amb.copione().messaggio(QStringLiteral("INSERIRE IL NOME DEL TECNICO"));
         Prova::clicca(f, "InserisciTecnico");
         QCOMPARE(g->rows(), 3);
+
+        // A name the row cannot hold and hours in words are refused at the insert.
+        c<QComboBox>(f, "Tecnico")->setEditText(QString(201, QLatin1Char('T')));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Tecnico ACCETTA AL MASSIMO 200 CARATTERI"));
+        Prova::clicca(f, "InserisciTecnico");
+        c<QComboBox>(f, "Tecnico")->setEditText(QStringLiteral("Neri"));
+        c<QLineEdit>(f, "OreTecnico")->setText(QStringLiteral("due"));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO OreTecnico DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, "InserisciTecnico");
+        QCOMPARE(QApplication::focusWidget(), c<QLineEdit>(f, "OreTecnico"));
+        QCOMPARE(g->rows(), 3);
     }
 
     void tecnicoSceltoDallElenco()
@@ -266,6 +277,16 @@ private slots:
         amb.copione().messaggio(QStringLiteral("INSERIRE UNA DESCRIZIONE"));
         Prova::clicca(f, "InserisciRiferimento");
         QCOMPARE(g->rows(), 5);
+        c<QLineEdit>(f, "descrizione")->setText(QString(251, QLatin1Char('d')));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Descrizione ACCETTA AL MASSIMO 250 CARATTERI"));
+        Prova::clicca(f, "InserisciRiferimento");
+        c<QLineEdit>(f, "descrizione")->setText(QStringLiteral("Cena"));
+        c<QLineEdit>(f, "Spesa")->setText(QStringLiteral("venti"));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO Spesa DEVE CONTENERE UN NUMERO"));
+        Prova::clicca(f, "InserisciRiferimento");
+        QCOMPARE(g->rows(), 5);
+        c<QLineEdit>(f, "descrizione")->clear();
+        c<QLineEdit>(f, "Spesa")->clear();
 
         // Esc brings back the stored rows: none on a sheet never stored.
         Prova::fuoco(g);
@@ -321,6 +342,41 @@ private slots:
         amb.copione().messaggio(QStringLiteral("INSERIRE LA QUANTITA'"));
         Prova::clicca(f, "Ins");
         QCOMPARE(g->rows(), 4);
+
+        // What the row could not be saved with is refused at the insert, box by box.
+        c<QLineEdit>(f, "Qta")->setText(QStringLiteral("99999999999999999999"));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO Qta ACCETTA AL MASSIMO 9.999.999.999.999,99"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(QApplication::focusWidget(), c<QLineEdit>(f, "Qta"));
+        c<QLineEdit>(f, "Qta")->setText(QStringLiteral("1"));
+        c<QLineEdit>(f, "Seriale")->setText(QString(251, QLatin1Char('S')));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Seriale ACCETTA AL MASSIMO 250 CARATTERI"));
+        Prova::clicca(f, "Ins");
+        QCOMPARE(QApplication::focusWidget(), c<QLineEdit>(f, "Seriale"));
+        QCOMPARE(g->rows(), 4);
+    }
+
+    // Entering the price-list box lists each stored list once, lowest first, a price
+    // without a list number as an empty entry before them; the box keeps its text.
+    void listiniAllIngresso()
+    {
+        Ambiente amb;
+        for (const QVariant &numero : {QVariant(3), QVariant(1), QVariant(3), QVariant(), QVariant(12)})
+            amb.db().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {1, numero, 10});
+        auto *f = apri();
+        auto *listino = c<QComboBox>(f, "Listino");
+        listino->setEditText(QStringLiteral("3"));
+        Prova::fuoco(listino);
+        QStringList voci;
+        for (int i = 0; i < listino->count(); ++i)
+            voci << listino->itemText(i);
+        QCOMPARE(voci, (QStringList{"", "1", "3", "12"}));
+        QCOMPARE(listino->currentText(), QStringLiteral("3"));
+        amb.db().esegui("DELETE FROM TabellaListino WHERE NumeroListino IS NULL");
+        Prova::fuoco(c<QLineEdit>(f, "CodiceArticolo"));
+        Prova::fuoco(listino);
+        QCOMPARE(listino->count(), 3);
+        QCOMPARE(listino->itemText(0), QStringLiteral("1"));
     }
 
     void articoloPerCodiceConPrezzoDelListino()
