@@ -1,7 +1,6 @@
 #include "cantieri/F_Cantieri.h"
 #include "ui_F_Cantieri.h"
 
-#include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -25,19 +24,15 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <cmath>
 
 using namespace cantieri;
 
 namespace {
 
-constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
 const QString Tabella = QStringLiteral("TabellaCantieri");
 
 db::Database &archivio() { return Archivio::apri(); }
-
-QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
 
 // Captions of a day grid's visible columns, from column 4 on, with the entry box
 // each lines up under.
@@ -104,7 +99,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.nome = true;
     clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_selezioneInCorso, clienti, this);
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] {
         const int k = ui->Cliente->currentIndex();
         if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
@@ -114,24 +109,44 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     connect(ui->Cliente, &QComboBox::activated, this, &F_Cantieri::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
     Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_modificato = true;
+        m_scheda.segnaModificato();
         if (tasto == Eventi::Invio) {
             ui->Indirizzo->setFocus();
             tasto = 0;
         }
     });
-    Eventi::change(ui->Indirizzo, [this] {
-        if (!m_caricamento && !m_selezioneInCorso)
-            m_indirizzoCambiato = true;
-    });
 
-    // Header edits.
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui->NumeroCommessa, ui->DataInizio, ui->Stato, ui->Indirizzo, ui->Telefono, ui->Cellulare,
-             ui->Informazioni, ui->Contratto, ui->PrezzoContratto, ui->Variante, ui->PrezzoVariante, ui->Prezzo,
-             ui->NoteGiorno, ui->Data, ui->Titolo})
-        Eventi::change(w, [this] { segnaModifica(); });
-    Eventi::click(ui->Stato, [this] { segnaModifica(); });
+    // The header's boxes and the job site's fields, in the order of the checks. The
+    // customer's name and key change the sheet through the keyboard and the pick only;
+    // the lock is saved but never counts as an edit.
+    using C = Cantiere;
+    m_campi.intero(ui->NumeroCommessa, &C::numeroCommessa, QStringLiteral("NumeroCommessa"), true).documento();
+    m_campi.data(ui->DataInizio, &C::dataInizio);
+    m_campi.intero(ui->IndiceCliente, &C::indiceCliente, {}, true).senzaModifica();
+    m_campi.testo(ui->Cliente, &C::cliente).senzaModifica();
+    m_campi.testo(ui->Indirizzo, &C::indirizzo).cliente(QStringLiteral("Indirizzo"));
+    m_campi.testo(ui->Telefono, &C::telefono);
+    m_campi.testo(ui->Cellulare, &C::cellulare);
+    m_campi.lista(ui->Stato, &C::stato);
+    m_campi.testo(ui->Informazioni, &C::informazioni);
+    m_campi.testo(ui->Contratto, &C::contratto);
+    m_campi.importo(ui->PrezzoContratto, &C::prezzoContratto, QStringLiteral("PrezzoContratto"));
+    m_campi.testo(ui->Variante, &C::variante);
+    m_campi.importo(ui->PrezzoVariante, &C::prezzoVariante, QStringLiteral("PrezzoVariante"));
+    // The job price always shows an amount, "0,00" for none.
+    m_campi.voce<std::optional<double>>(
+        ui->Prezzo, core::Tipo::Importo, &C::prezzo,
+        [](const std::optional<double> &v) { return FormattaValuta(v.value_or(0)); },
+        [](const QString &t) { return std::optional<double>(core::importo(t)); }, QStringLiteral("Prezzo"),
+        core::Genere::Importo);
+    m_scheda.domandaCritica = true;
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneRiuscita;
+    };
+    // The day being edited changes the sheet too.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->NoteGiorno, ui->Data, ui->Titolo})
+        m_scheda.osserva(w);
     Eventi::catena({ui->Indirizzo, ui->Informazioni, ui->Contratto, ui->PrezzoContratto, ui->Variante,
                     ui->PrezzoVariante, ui->Data});
     Eventi::catena({ui->Data, ui->Titolo});
@@ -140,7 +155,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     for (QWidget *w : {ui->PrezzoContratto, ui->PrezzoVariante}) {
         Eventi::importo(w);
         Eventi::change(w, [this] {
-            if (!m_caricamento)
+            if (!m_scheda.scrive())
                 CalcolaPrezzo();
         });
     }
@@ -178,12 +193,6 @@ F_Cantieri::~F_Cantieri()
 
 qint64 F_Cantieri::indice() const { return core::intero(ui->Indice->currentText()); }
 
-void F_Cantieri::segnaModifica()
-{
-    if (!m_caricamento)
-        m_modificato = true;
-}
-
 Griglia *F_Cantieri::griglia(Genere genere) const
 {
     switch (genere) {
@@ -213,7 +222,7 @@ void F_Cantieri::Form_Load()
             Command13_Click();
     });
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->DataInizio->setText(TestoData(QDate::currentDate()));
         ui->Stato->setEditText(QStringLiteral("In Corso"));
         ui->Data->setText(TestoData(QDate::currentDate()));
@@ -226,69 +235,38 @@ void F_Cantieri::Form_Load()
         AggiornaGriglie();
     }
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Data->clear();
     }
     m_registrazioneRiuscita = true;
-    m_modificato = false;
-    m_indirizzoCambiato = false;
+    m_scheda.azzera();
 }
 
 void F_Cantieri::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
     core::suggerimentoStampa(ui->Command1);
-}
-
-bool F_Cantieri::VerificaModificato()
-{
-    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return true;
-    Registra_Click();
-    return m_registrazioneRiuscita;
 }
 
 void F_Cantieri::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
+    m_scheda.chiudi(this, QString());
 }
 
 // ---- Loading and browsing ------------------------------------------------------
 
 void F_Cantieri::mostraCantiere(const Cantiere &c)
 {
-    QScopedValueRollback guardia(m_selezioneInCorso, true);
-    QScopedValueRollback caricamento(m_caricamento, true);
-    ui->NumeroCommessa->setText(QString::number(c.numeroCommessa));
-    ui->DataInizio->setText(TestoData(c.dataInizio));
-    ui->IndiceCliente->setEditText(QString::number(c.indiceCliente));
-    ui->Cliente->setEditText(c.cliente);
-    ui->Indirizzo->setText(c.indirizzo);
-    ui->Telefono->setText(c.telefono);
-    ui->Cellulare->setText(c.cellulare);
-    ui->Stato->setEditText(c.stato);
-    ui->Prezzo->setText(FormattaValuta(c.prezzo.value_or(0)));
-    ui->Informazioni->setText(c.informazioni);
-    ui->Contratto->setText(c.contratto);
-    ui->PrezzoContratto->setText(valuta(c.prezzoContratto));
-    ui->Variante->setText(c.variante);
-    ui->PrezzoVariante->setText(valuta(c.prezzoVariante));
+    m_campi.mostra(c);
+    auto scrive = m_scheda.scrittura();
     ui->Lucchetto->setChecked(c.lucchetto == 1);
-    m_indirizzoCambiato = false;
 }
 
 void F_Cantieri::CaricaDocumento()
 {
     std::optional<Cantiere> c;
     if (!Archivio::tenta([&] { c = carica(archivio(), indice()); }) || !c) {
-        m_modificato = false;
+        m_scheda.azzeraModificato();
         return;
     }
     mostraCantiere(*c);
@@ -296,34 +274,25 @@ void F_Cantieri::CaricaDocumento()
     AggiornaGriglie();
     CaricaListBox();
     BloccaSbloccaCampi();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_Cantieri::Avanti_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    std::optional<Cantiere> c;
-    const auto numero = core::numeroDaScorrere(ui->NumeroCommessa, QStringLiteral("TabellaCantieri"), QStringLiteral("NumeroCommessa"));
-    if (!numero)
-        return;
-    const qint64 n = *numero;
-    if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Successiva, n); }) || !c)
-        return;
-    ui->Indice->setEditText(QString::number(c->indice));
-    CaricaDocumento();
+    m_scheda.scorri(ui->NumeroCommessa, Tabella, QStringLiteral("NumeroCommessa"),
+                    [this](qint64 n) { vaiA(Selezione::Successiva, n); });
 }
 
 void F_Cantieri::Indietro_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
+    m_scheda.scorri(ui->NumeroCommessa, Tabella, QStringLiteral("NumeroCommessa"),
+                    [this](qint64 n) { vaiA(Selezione::Precedente, n); });
+}
+
+void F_Cantieri::vaiA(Selezione verso, qint64 numero)
+{
     std::optional<Cantiere> c;
-    const auto numero = core::numeroDaScorrere(ui->NumeroCommessa, QStringLiteral("TabellaCantieri"), QStringLiteral("NumeroCommessa"));
-    if (!numero)
-        return;
-    const qint64 n = *numero;
-    if (!Archivio::tenta([&] { c = carica(archivio(), Selezione::Precedente, n); }) || !c)
+    if (!Archivio::tenta([&] { c = carica(archivio(), verso, numero); }) || !c)
         return;
     ui->Indice->setEditText(QString::number(c->indice));
     CaricaDocumento();
@@ -338,18 +307,16 @@ void F_Cantieri::NumeroCommessa_DblClick()
 
 void F_Cantieri::PulisciCampi()
 {
-    QScopedValueRollback guardia(m_selezioneInCorso, true);
-    QScopedValueRollback caricamento(m_caricamento, true);
+    auto scrive = m_scheda.scrittura();
     ui->Indice->setEditText(QString());
+    // A number that cannot be proposed leaves the one shown.
+    const QString numero = ui->NumeroCommessa->text();
+    m_campi.pulisci();
+    ui->NumeroCommessa->setText(numero);
     NumeroCommessa_DblClick();
     ui->DataInizio->setText(TestoData(QDate::currentDate()));
-    ui->IndiceCliente->setEditText(QString());
-    ui->Cliente->setEditText(QString());
-    for (QLineEdit *e : {ui->Indirizzo, ui->Telefono, ui->Cellulare})
-        e->clear();
     ui->Stato->setEditText(QStringLiteral("In Corso"));
-    for (QLineEdit *e : {ui->Data, ui->Titolo, ui->Prezzo, ui->Informazioni, ui->Contratto, ui->PrezzoContratto,
-                         ui->Variante, ui->PrezzoVariante, ui->IndiceInterventoAssociato})
+    for (QLineEdit *e : {ui->Data, ui->Titolo, ui->IndiceInterventoAssociato})
         e->clear();
     ui->NoteGiorno->clear();
     m_giornoCaricato.reset();
@@ -357,18 +324,18 @@ void F_Cantieri::PulisciCampi()
     impostaFigura(false);
     ui->Giorni->clear();
     m_giorni.clear();
-    m_indirizzoCambiato = false;
+    m_scheda.azzeraCampiCliente();
 }
 
 void F_Cantieri::Command2_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     PulisciCampi();
     AggiornaGriglie();
     CaricaListBox();
     ui->Cliente->setFocus();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_Cantieri::Command4_Click()
@@ -435,7 +402,7 @@ void F_Cantieri::Lucchetto_MouseUp()
 
 void F_Cantieri::Cliente_Click(int posizione)
 {
-    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    auto scrive = m_scheda.scrittura();
     ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
     const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
                               ? Globali::IndiceClienteDaAprire
@@ -447,19 +414,14 @@ void F_Cantieri::Cliente_Click(int posizione)
         ui->Telefono->setText(cliente->infoTel);
         ui->Cellulare->setText(cliente->infoCell);
         ui->Indirizzo->setText(cliente->indirizzo);
-        m_indirizzoCambiato = false;
+        m_scheda.azzeraCampiCliente();
     }
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 void F_Cantieri::Command5_Click()
 {
-    ui->Cliente->setFocus();
-    const qint32 cliente = qint32(core::intero(ui->IndiceCliente->currentText()));
-    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
-        Globali::IndiceClienteDaAprire = cliente;
-        Globali::ClienteDaCaricare = true;
-    });
+    core::Scheda::apriSchedaCliente(ui->Cliente, core::intero(ui->IndiceCliente->currentText()));
 }
 
 // ---- Prices, checks and save ------------------------------------------------------
@@ -485,14 +447,7 @@ bool F_Cantieri::controllacampi()
         core::mostraCasella(errato);
         return false;
     }
-    using core::Genere;
-    const auto importo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo, Genere::Importo}; };
-    if (!core::controllaCampi({
-            {ui->NumeroCommessa, Tabella, "NumeroCommessa", Genere::NumeroDocumento},
-            importo(ui->PrezzoContratto, "PrezzoContratto"),
-            importo(ui->PrezzoVariante, "PrezzoVariante"),
-            importo(ui->Prezzo, "Prezzo"),
-        }))
+    if (!m_campi.controlla())
         return false;
     // A day is written only under a real date: a typed date that is none would drop the
     // day and its rows while the header is stored.
@@ -506,24 +461,10 @@ bool F_Cantieri::controllacampi()
 
 Cantiere F_Cantieri::cantiereDaiCampi() const
 {
-    Cantiere c;
+    Cantiere c = m_campi.leggi();
     c.indice = indice();
-    c.numeroCommessa = core::intero(ui->NumeroCommessa->text());
-    c.dataInizio = LeggiData(ui->DataInizio->text());
-    c.indiceCliente = core::intero(ui->IndiceCliente->currentText());
-    c.cliente = ui->Cliente->currentText();
-    c.telefono = ui->Telefono->text();
-    c.cellulare = ui->Cellulare->text();
-    c.indirizzo = ui->Indirizzo->text();
-    c.stato = ui->Stato->currentText();
-    c.prezzo = core::importo(ui->Prezzo->text());
-    c.informazioni = ui->Informazioni->text();
-    c.contratto = ui->Contratto->text();
-    c.prezzoContratto = core::importo(ui->PrezzoContratto->text());
-    c.variante = ui->Variante->text();
-    c.prezzoVariante = core::importo(ui->PrezzoVariante->text());
     c.lucchetto = ui->Lucchetto->isChecked() ? 1 : 0;
-    c.indirizzoClienteCambiato = m_indirizzoCambiato;
+    c.indirizzoClienteCambiato = m_scheda.campiClienteCambiati().contains(QStringLiteral("Indirizzo"));
     return c;
 }
 
@@ -613,14 +554,13 @@ void F_Cantieri::Registra_Click()
         break;
     }
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        QScopedValueRollback guardia(m_selezioneInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
-    m_indirizzoCambiato = false;
+    m_scheda.azzeraCampiCliente();
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     ui->NumeroCommessa->setFocus();
     m_registrazioneRiuscita = true;
     svuotaGiorno();
@@ -632,7 +572,7 @@ void F_Cantieri::Registra_Click()
 
 void F_Cantieri::svuotaGiorno()
 {
-    QScopedValueRollback caricamento(m_caricamento, true);
+    auto scrive = m_scheda.scrittura();
     ui->NoteGiorno->clear();
     ui->Data->clear();
     ui->Titolo->clear();
@@ -657,7 +597,7 @@ void F_Cantieri::CaricaNote()
     QString testo;
     const Giorno g = giornoDeiCampi();
     Archivio::tentaInSilenzio([&] { testo = nota(archivio(), indice(), g); });
-    QScopedValueRollback caricamento(m_caricamento, true);
+    auto scrive = m_scheda.scrittura();
     ui->NoteGiorno->setPlainText(testo);
 }
 
@@ -666,7 +606,7 @@ void F_Cantieri::Giorni_Click(int riga)
     if (riga < 0 || riga >= int(m_giorni.size()))
         return;
     const Giorno scelto = m_giorni[size_t(riga)];
-    if (m_modificato && !VerificaModificato()) {
+    if (!m_scheda.lascia()) {
         // The sheet stays as it was: the mark goes back to the day shown.
         ui->Giorni->clearSelection();
         for (size_t i = 0; m_giornoCaricato && i < m_giorni.size(); ++i)
@@ -679,7 +619,7 @@ void F_Cantieri::Giorni_Click(int riga)
         if (m_giorni[i].data == scelto.data && m_giorni[i].titolo == scelto.titolo)
             ui->Giorni->item(int(i))->setSelected(true);
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Data->setText(TestoData(scelto.data));
         ui->Titolo->setText(scelto.titolo);
     }
@@ -688,12 +628,12 @@ void F_Cantieri::Giorni_Click(int riga)
     for (Genere genere : Generi)
         caricaGriglia(genere);
     AggiornaInterventiAssociati_Click();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_Cantieri::Command7_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     ui->Giorni->clearSelection();
     svuotaGiorno();

@@ -6,6 +6,7 @@
 
 #include "cantieri/Cantiere.h"
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 
 #include <optional>
 #include <vector>
@@ -26,10 +27,10 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     void Registra_Click();
-    bool VerificaModificato();
+    bool VerificaModificato() { return m_scheda.VerificaModificato(); }
     void CaricaDocumento();
     void AggiornaGriglie();
     void BloccaSbloccaCampi();
@@ -67,7 +68,7 @@ public:
     void Command6_Click();   // printer choice
     void Command9_Click();   // "xls"
 
-    bool modificato() const { return m_modificato; }
+    bool modificato() const { return m_scheda.modificato(); }
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     qint64 indice() const;
     // The day last taken from the day list.
@@ -81,6 +82,7 @@ private:
     bool controllacampi();
     void CalcolaPrezzo();
     void NumeroCommessa_DblClick();
+    void vaiA(cantieri::Selezione verso, qint64 numero);
     void mostraCantiere(const cantieri::Cantiere &c);
     cantieri::Cantiere cantiereDaiCampi() const;
     std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
@@ -88,7 +90,6 @@ private:
     void caricaGriglia(cantieri::Genere genere);
     void AggiornaInterventiAssociati_Click();
     void svuotaGiorno();
-    void segnaModifica();
     Griglia *griglia(cantieri::Genere genere) const;
     void impostaFigura(bool chiuso);
     void configuraRighe();
@@ -106,9 +107,7 @@ private:
     std::vector<cantieri::Giorno> m_giorni;            // the day list's items, in order
     std::optional<cantieri::Giorno> m_giornoCaricato;  // DataGiornoCaricato, TitoloGiornoCaricato
 
-    bool m_modificato = false;            // SchedaModificata
+    core::Scheda m_scheda;
+    core::Legame<cantieri::Cantiere> m_campi{m_scheda, QStringLiteral("TabellaCantieri")};
     bool m_registrazioneRiuscita = true;  // RegistrazioneRiuscita
-    bool m_selezioneInCorso = false;      // SelezioneInCorso
-    bool m_caricamento = false;           // code is writing into the boxes: no user edit
-    bool m_indirizzoCambiato = false;
 };

@@ -83,7 +83,7 @@ void F_Cantieri::configuraRighe()
         };
         riga->dopoModifica = [this, genere] {
             formattaImporti(genere);
-            m_modificato = true;
+            m_scheda.segnaModificato();
         };
         QWidget *nome = campi.first().casella;
         // A click highlights the row, except while a take-back is pending.
@@ -173,11 +173,11 @@ void F_Cantieri::configuraRighe()
     // Look-ups.
     Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });
     connect(ui->Tecnico, &QComboBox::activated, this, [this](int) {
-        m_modificato = true;
+        m_scheda.segnaModificato();
         CalcolaPrezzoTecnico();
     });
     Eventi::gotFocus(ui->Collaboratori, [this] { Collaboratori_GotFocus(); });
-    auto *articoli = magazzino::ricercaArticoli(ui->Articolo, ui->IndiceArticolo, &m_selezioneInCorso,
+    auto *articoli = magazzino::ricercaArticoli(ui->Articolo, ui->IndiceArticolo, m_scheda.guardia(),
                                                 magazzino::Campo::Descrizione, magazzino::Ambito::Ricambi, this);
     connect(articoli, &RicercaIncrementale::scelto, this, [this] { Articolo_Click(); });
 
@@ -247,7 +247,7 @@ void F_Cantieri::inserisci(Genere genere)
         return;
     riga->inserisci();
     {
-        QScopedValueRollback guardia(m_selezioneInCorso, true);
+        auto scrive = m_scheda.scrittura();
         for (const auto &c : riga->ripresa)
             RigaDiInserimento::impostaTesto(c.casella, QString());
         if (genere == Genere::Materiali)
@@ -262,7 +262,7 @@ void F_Cantieri::inserisci(Genere genere)
     case Genere::Collaboratori: posizione = ui->IndiceRigaCollaboratori; break;
     }
     posizione->clear();
-    m_modificato = true;
+    m_scheda.segnaModificato();
     nome->setFocus();
 }
 
@@ -279,7 +279,7 @@ void F_Cantieri::Tecnico_GotFocus()
     if (!Archivio::tentaInSilenzio([&] { tecnici = elencoTecnici(archivio()); }))
         return;
     const QString testo = ui->Tecnico->currentText();
-    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    auto scrive = m_scheda.scrittura();
     ui->Tecnico->clear();
     ui->Tecnico->addItems(tecnici);
     ui->Tecnico->setCurrentIndex(-1);
@@ -298,7 +298,7 @@ void F_Cantieri::CalcolaPrezzoTecnico()
 
 void F_Cantieri::Articolo_Click()
 {
-    QScopedValueRollback guardia(m_selezioneInCorso, true);
+    auto scrive = m_scheda.scrittura();
     const qint64 chiave = core::intero(ui->IndiceArticolo->currentText());
     std::optional<magazzino::Articolo> articolo;
     std::optional<double> prezzo;

@@ -69,7 +69,7 @@ void F_Cantieri::Command6_Click()
 
 void F_Cantieri::Command1_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     const qint64 chiave = indice();
     if (chiave == 0)

@@ -114,6 +114,8 @@ public:
     // ---- The questions ------------------------------------------------------------
     // The sheet's save; true when it went through (a refused confirmation may count).
     std::function<bool()> registra;
+    // The save question shows the critical icon on the sheets that always asked so.
+    bool domandaCritica = false;
     // "SALVARE LE MODIFICHE APPORTATE?": No leaves the edits unsaved (true); Yes saves
     // and answers whether the save went through.
     bool VerificaModificato();
