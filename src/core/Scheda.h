@@ -162,6 +162,7 @@ public:
         std::function<QString()> testoControllato;
         Scheda *scheda = nullptr;
         Scheda::Osservazione osservazione;
+        bool resta = false;   // left as it is by pulisci()
 
         Voce &controllaPrima(const QString &t, const QString &c, Genere g = Genere::Testo)
         {
@@ -174,6 +175,8 @@ public:
         // A click in a list counts as an edit (the default for lists), or not.
         Voce &conClic(bool si = true) { *osservazione.clic = si; return *this; }
         Voce &controllaTesto(std::function<QString()> t) { testoControllato = std::move(t); return *this; }
+        // A clear leaves this box as it is (the document's number, date and type).
+        Voce &restaAllaPulizia() { resta = true; return *this; }
         // The box shows a field of the customer: an edit by the user is written back.
         Voce &cliente(const QString &campoCliente) { scheda->osservaCliente(casella, campoCliente); return *this; }
     };
@@ -280,11 +283,13 @@ public:
             v.leggi(base);
         return base;
     }
-    // Every box empty (tick boxes cleared), with the guard set.
+    // Every box empty (tick boxes cleared) but those that stay, with the guard set.
     void pulisci()
     {
         auto scrive = m_scheda.scrittura();
         for (const auto &v : m_voci) {
+            if (v.resta)
+                continue;
             if (auto *b = qobject_cast<QAbstractButton *>(v.casella))
                 b->setChecked(false);
             else

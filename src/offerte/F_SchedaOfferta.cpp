@@ -140,45 +140,65 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.nome = true;
     clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
     // A pick writes the entry's text into the box before it is announced: the shared
     // wiring skips the search then, so the list under the pick stays as it was.
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this,
             [this](const QString &, int posizione) { Cliente_Click(posizione); });
     Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_modificato = true;
+        m_scheda.segnaModificato();
         if (tasto == Eventi::Invio) {
             ui->Indirizzo->setFocus();
             tasto = 0;
         }
     });
-    const QList<QPair<QLineEdit *, QString>> campiCliente = {
-        {ui->Indirizzo, "Indirizzo"}, {ui->Citta, "Citta"},   {ui->Cap, "Cap"},
-        {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"},     {ui->CodFis, "CodFis"}};
-    for (const auto &c : campiCliente) {
-        const QString campo = c.second;
-        // A fiscal code typed alone counts as a change too, or closing would drop it.
-        Eventi::change(c.first, [this, campo] {
-            m_modificato = true;
-            if (!m_caricamentoInCorso && !m_campiClienteCambiati.contains(campo))
-                m_campiClienteCambiati << campo;
-        });
-    }
+
+    // The quote's boxes, in the order of the checks. The document's number, date and
+    // type stay through a clear and when the stored quote has none; the customer's name
+    // and key change the quote through the keyboard and the pick only.
+    using D = DatiOfferta;
+    m_campi.voce<qint64>(
+        ui->NroDoc, core::Tipo::Intero, &D::nroDoc,
+        [this](const qint64 &n) { return n != 0 ? QString::number(n) : ui->NroDoc->text(); },
+        [](const QString &t) { return core::intero(t); }, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento)
+        .restaAllaPulizia();
+    // The name is checked against the quote's field, then the customer's.
+    m_campi.testo(ui->Cliente, &D::cliente, QStringLiteral("RagSociale"))
+        .senzaModifica()
+        .controllaPrima(QStringLiteral("TabellaDocumenti"), QStringLiteral("Cliente"))
+        .tabella = QStringLiteral("TabellaContatti");
+    m_campi.lista(ui->Stato, &D::stato, QStringLiteral("Stato"));
+    m_campi.voce<QDate>(
+        ui->DataDoc, core::Tipo::Data, &D::dataDoc,
+        [this](const QDate &d) { return d.isValid() ? TestoData(d) : ui->DataDoc->text(); },
+        [](const QString &t) { return LeggiData(t); })
+        .restaAllaPulizia();
+    m_campi.voce<QString>(
+        ui->TipoDoc, core::Tipo::Testo, &D::tipoDoc,
+        [this](const QString &t) { return t.isEmpty() ? tipo() : t; }, [](const QString &t) { return t; })
+        .restaAllaPulizia();
+    m_campi.intero(ui->IndiceCliente, &D::indiceCliente).senzaModifica();
+    m_campi.testo(ui->Indirizzo, &D::indirizzo).cliente(QStringLiteral("Indirizzo"));
+    m_campi.testo(ui->Cap, &D::cap).cliente(QStringLiteral("Cap"));
+    m_campi.testo(ui->Citta, &D::citta).cliente(QStringLiteral("Citta"));
+    m_campi.testo(ui->Provincia, &D::provincia).cliente(QStringLiteral("Provincia"));
+    m_campi.testo(ui->Piva, &D::piva).cliente(QStringLiteral("Piva"));
+    // A fiscal code typed alone counts as a change too, or closing would drop it.
+    m_campi.testo(ui->CodFis, &D::codFis).cliente(QStringLiteral("CodFis"));
+    m_campi.testo(ui->Note, &D::note);
+    m_scheda.domandaCritica = true;
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneRiuscita;
+    };
     Eventi::catena({ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->CodFis});
 
     // Header
-    const auto segna = [this] { m_modificato = true; };
     for (QWidget *w : {static_cast<QWidget *>(ui->NroDoc), static_cast<QWidget *>(ui->DataDoc),
                        static_cast<QWidget *>(ui->TipoDoc)})
-        Eventi::change(w, [this] {
-            m_modificato = true;
-            IntestazioneOfferta_Click();
-        });
+        Eventi::change(w, [this] { IntestazioneOfferta_Click(); });
     ui->Note->setTabChangesFocus(true);
-    Eventi::change(ui->Note, segna);
-    Eventi::change(ui->Stato, segna);
-    Eventi::click(ui->Stato, segna);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
     connect(ui->TipoDoc, &QComboBox::activated, this, [this] { TipoDoc_Click(); });
@@ -252,6 +272,13 @@ QLineEdit *F_SchedaOfferta::casellaTotale(const QString &nome) const
     return findChild<QLineEdit *>(nome);
 }
 
+QList<QPair<QLineEdit *, QString>> F_SchedaOfferta::campiCliente() const
+{
+    return {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Citta, QStringLiteral("Citta")},
+            {ui->Cap, QStringLiteral("Cap")},             {ui->Provincia, QStringLiteral("Provincia")},
+            {ui->Piva, QStringLiteral("Piva")},           {ui->CodFis, QStringLiteral("CodFis")}};
+}
+
 QString F_SchedaOfferta::tipo() const { return ui->TipoDoc->currentText(); }
 
 // ---- Start, activation, closing ----
@@ -273,54 +300,35 @@ void F_SchedaOfferta::Form_Load()
     m_evidenziazioneRigheFatt = false;
     m_rigaEvidenziataRigheFatt = -1;
     m_rigaEvidenziataGBox = -1;
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_SchedaOfferta::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
     DimensionaGriglia_Click();
     core::suggerimentoStampa(ui->Command10);
 }
 
-bool F_SchedaOfferta::VerificaModificato()
-{
-    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Icona::Critico,
-                            Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
-        return true;
-    Registra_Click();
-    return m_registrazioneRiuscita;
-}
-
 void F_SchedaOfferta::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
+    m_scheda.chiudi(this, QString());
 }
 
 // ---- Loading ----
 
 void F_SchedaOfferta::PulisciCampi()
 {
+    auto scrive = m_scheda.scrittura();
     ui->Indice->clear();
-    ui->IndiceCliente->setEditText(QString());
-    ui->Cliente->setEditText(QString());
-    for (QLineEdit *e : {ui->Indirizzo, ui->Citta, ui->Cap, ui->Provincia, ui->Piva, ui->CodFis})
-        e->clear();
-    ui->Note->setPlainText(QString());
-    ui->Stato->setEditText(QString());
+    m_campi.pulisci();
     for (const QString &n : NomiTotali)
         casellaTotale(n)->clear();
 }
 
 void F_SchedaOfferta::Aggiorna_Click()
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     std::optional<Offerta> o;
     bool letta;
     if (Globali::IndiceDocumentoDaAprire != 0) {
@@ -342,26 +350,13 @@ void F_SchedaOfferta::Aggiorna_Click()
         mostraOfferta(*o);
     DimensionaGriglia_Click();
     PuliziaGriglia_Click();
-    m_campiClienteCambiati.clear();
-    m_modificato = false;
+    m_scheda.azzera();
 }
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
     ui->Indice->setText(QString::number(o.indice));
-    if (o.nroDoc.isValid()) ui->NroDoc->setText(QString::number(o.nroDoc.toLongLong()));
-    if (o.tipoDoc.isValid()) scriviCombo(ui->TipoDoc, o.tipoDoc.toString());
-    if (o.dataDoc.isValid()) ui->DataDoc->setText(TestoData(o.dataDoc.toDate()));
-    ui->IndiceCliente->setEditText(o.indiceCliente);
-    ui->Cliente->setEditText(o.cliente);
-    ui->Indirizzo->setText(o.indirizzo);
-    ui->Cap->setText(o.cap);
-    ui->Citta->setText(o.citta);
-    ui->Provincia->setText(o.provincia);
-    ui->Piva->setText(o.piva);
-    ui->CodFis->setText(o.codFis);
-    ui->Note->setPlainText(o.note);
-    ui->Stato->setEditText(o.stato);
+    m_campi.mostra(datiOfferta(o));
     for (int i = 0; i < NomiTotali.size(); ++i)
         casellaTotale(NomiTotali[i])->setText(o.totali[size_t(i)]);
     Griglia *g = ui->RigheFatt;
@@ -393,7 +388,7 @@ qint64 F_SchedaOfferta::ultimoNumero(const QDate &nellAnno)
 
 void F_SchedaOfferta::Avanti_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     const QDate data = LeggiData(ui->DataDoc->text());
     const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
@@ -404,12 +399,12 @@ void F_SchedaOfferta::Avanti_Click()
         if (ultimoNumero(inizio) != 0)
             vaiA(1, inizio);
     }
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_SchedaOfferta::Indietro_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     const QDate data = LeggiData(ui->DataDoc->text());
     const qint64 numero = qint64(ConvertiNumero(ui->NroDoc->text()));
@@ -420,17 +415,14 @@ void F_SchedaOfferta::Indietro_Click()
         if (const qint64 ultimo = ultimoNumero(fine))
             vaiA(ultimo, fine);
     }
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_SchedaOfferta::Nuovo_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
-    {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
-        PulisciCampi();
-    }
+    PulisciCampi();
     DimensionaGriglia_Click();
     nascondiBox();
     m_nascostoDaScorrimento = false;
@@ -441,8 +433,7 @@ void F_SchedaOfferta::Nuovo_Click()
     ui->NroDoc->setText(QString::number(numero));
     ui->DataDoc->setText(TestoData(QDate::currentDate()));
     ui->Cliente->setFocus();
-    m_campiClienteCambiati.clear();
-    m_modificato = false;
+    m_scheda.azzera();
 }
 
 // ---- Header ----
@@ -481,8 +472,13 @@ void F_SchedaOfferta::Stato_GotFocus()
 void F_SchedaOfferta::TipoDoc_Click()
 {
     SalvaVariabileTesto(ChiaveTipoDoc, tipo());
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    // Emptying a box that held text changes the quote, as an edit would.
+    bool svuotata = false;
+    for (const auto &v : m_campi.voci())
+        svuotata |= *v.osservazione.cambio && !v.resta && !core::testoDi(v.casella).isEmpty();
     PulisciCampi();
+    if (svuotata)
+        m_scheda.segnaModificato();
 }
 
 // ---- Price lists and articles ----
@@ -723,13 +719,13 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
         tasto = 0;
         return;
     case Qt::Key_Insert:
-        m_modificato = true;
+        m_scheda.segnaModificato();
         tasto = 0;
         nascondiBox();
         InserisciRiga_Click();
         return;
     case Qt::Key_Delete:
-        m_modificato = true;
+        m_scheda.segnaModificato();
         tasto = 0;
         nascondiBox();
         RimuoviRiga_Click();
@@ -750,7 +746,7 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
     default:
         break;
     }
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 void F_SchedaOfferta::Box_KeyPress(int &tasto)
@@ -1027,7 +1023,7 @@ void F_SchedaOfferta::GBox_LostFocus()
 
 void F_SchedaOfferta::Cliente_Click(int posizione)
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     if (posizione >= 0)
         ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
     const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
@@ -1045,19 +1041,14 @@ void F_SchedaOfferta::Cliente_Click(int posizione)
         ui->Provincia->setText(cliente->provincia);
         ui->Piva->setText(cliente->piva);
         ui->CodFis->setText(cliente->codFis);
-        m_campiClienteCambiati.clear();
+        m_scheda.azzeraCampiCliente();
     }
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 void F_SchedaOfferta::Command5_Click()
 {
-    ui->Cliente->setFocus();
-    const qint32 cliente = qint32(core::intero(ui->IndiceCliente->currentText()));
-    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
-        Globali::IndiceClienteDaAprire = cliente;
-        Globali::ClienteDaCaricare = true;
-    });
+    core::Scheda::apriSchedaCliente(ui->Cliente, core::intero(ui->IndiceCliente->currentText()));
 }
 
 // ---- Save and delete ----
@@ -1075,23 +1066,17 @@ bool F_SchedaOfferta::controllacampi()
         return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
     if (!LeggiData(ui->DataDoc->text()).isValid())
         return rifiuta(ui->DataDoc, "INSERIRE CORRETTAMENTE LA DATA");
+    // After the binding's: the heading, then each customer field against the quote's
+    // width and, when the save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
-    std::vector<core::Casella> caselle = {
-        {ui->NroDoc, quota, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento},
-        {ui->Cliente, quota, QStringLiteral("Cliente")},
-        {ui->Cliente, clienti, QStringLiteral("RagSociale")},
-        {ui->Stato, quota, QStringLiteral("Stato")},
-        {ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
-    const QList<QPair<QLineEdit *, QString>> campiCliente = {
-        {ui->Indirizzo, "Indirizzo"}, {ui->Citta, "Citta"}, {ui->Cap, "Cap"},
-        {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"}, {ui->CodFis, "CodFis"}};
+    std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
     const QStringList scritti = campiClienteDaScrivere(datiDallaScheda());
-    for (const auto &c : campiCliente) {
+    for (const auto &c : campiCliente()) {
         caselle.push_back({c.first, quota, c.second});
         if (scritti.contains(c.second))
             caselle.push_back({c.first, clienti, c.second});
     }
-    if (!core::controllaCampi(caselle))
+    if (!m_campi.controlla(caselle))
         return false;
     if (const CellaTroppoLunga c = cellaTroppoLunga(righeGriglia())) {
         Dialoghi::messaggio(QStringLiteral("RIGA %1: ").arg(c.riga)
@@ -1125,23 +1110,10 @@ void F_SchedaOfferta::RimuoviRigheInutili()
 
 DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 {
-    DatiOfferta o;
+    DatiOfferta o = m_campi.leggi();
     o.indice = core::intero(ui->Indice->text());
-    o.nroDoc = core::intero(ui->NroDoc->text());
-    o.dataDoc = LeggiData(ui->DataDoc->text());
-    o.tipoDoc = tipo();
-    o.stato = ui->Stato->currentText();
-    o.note = ui->Note->toPlainText();
     o.intestazione = ui->IntestazioneOfferta->text();
-    o.indiceCliente = core::intero(ui->IndiceCliente->currentText());
-    o.cliente = ui->Cliente->currentText();
-    o.indirizzo = ui->Indirizzo->text();
-    o.citta = ui->Citta->text();
-    o.cap = ui->Cap->text();
-    o.provincia = ui->Provincia->text();
-    o.piva = ui->Piva->text();
-    o.codFis = ui->CodFis->text();
-    o.campiClienteCambiati = m_campiClienteCambiati;
+    o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     for (int i = 0; i < NomiTotali.size(); ++i) {
         try {
             o.totali[size_t(i)] = ConvertiNumero(casellaTotale(NomiTotali[i])->text());
@@ -1184,13 +1156,13 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;
 }
 
@@ -1210,7 +1182,7 @@ void F_SchedaOfferta::Cancella_Click()
         Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
         return;
     }
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     Nuovo_Click();
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }
@@ -1225,7 +1197,7 @@ void F_SchedaOfferta::Command1_Click()
 
 void F_SchedaOfferta::Command10_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     const qint64 n = core::intero(ui->Indice->text());
     if (n == 0) {

@@ -4,6 +4,7 @@
 // margins, browsing, save, delete and print. The data work is in Offerte.h.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 #include "offerte/Offerte.h"
 
 #include <QColor>
@@ -24,7 +25,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     // The loader: the quote named by IndiceDocumentoDaAprire, else by number, type and date.
     void Aggiorna_Click();
@@ -37,7 +38,7 @@ public:
     void Registra_Click();
     void Cancella_Click();
     void Fine_Click();
-    bool VerificaModificato();
+    bool VerificaModificato() { return m_scheda.VerificaModificato(); }
 
     void CalcolaTotali_Click();
     void DimensionaGriglia_Click();
@@ -53,8 +54,8 @@ public:
     void Command10_Click();  // print
     void Command6_Click();   // printer choice
 
-    bool modificato() const { return m_modificato; }
-    void impostaModificatoPerProva(bool m) { m_modificato = m; }
+    bool modificato() const { return m_scheda.modificato(); }
+    void impostaModificatoPerProva(bool m) { m ? m_scheda.segnaModificato() : m_scheda.azzeraModificato(); }
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     int colonnaInModifica() const { return m_colonnaInModifica; }
     int rigaInModifica() const { return m_rigaInModifica; }
@@ -92,6 +93,7 @@ private:
     void Cliente_Click(int posizione);
 
     void mostraOfferta(const offerte::Offerta &o);
+    QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool controllacampi();
     void RimuoviRigheInutili();
     offerte::DatiOfferta datiDallaScheda() const;
@@ -108,9 +110,9 @@ private:
     Griglia *GBox = nullptr;
     RicercaIncrementale *m_ricercaClienti = nullptr;
 
-    bool m_modificato = false;
+    core::Scheda m_scheda;
+    core::Legame<offerte::DatiOfferta> m_campi{m_scheda, QStringLiteral("TabellaDocumenti")};
     bool m_registrazioneRiuscita = false;
-    bool m_caricamentoInCorso = false;
     int m_colonnaInModifica = 0;
     int m_rigaInModifica = 0;
     bool m_frecciaNelTesto = false;
@@ -123,6 +125,4 @@ private:
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
     bool m_riempiendoGBox = false;
-    // Customer fields typed since the customer was shown (the write-through writes these).
-    QStringList m_campiClienteCambiati;
 };

@@ -78,6 +78,26 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
 
 } // namespace
 
+DatiOfferta datiOfferta(const Offerta &o)
+{
+    DatiOfferta d;
+    d.indice = o.indice;
+    d.nroDoc = o.nroDoc.isValid() ? o.nroDoc.toLongLong() : 0;
+    d.tipoDoc = o.tipoDoc.isValid() ? o.tipoDoc.toString() : QString();
+    d.dataDoc = o.dataDoc.isValid() ? o.dataDoc.toDate() : QDate();
+    d.indiceCliente = o.indiceCliente.toLongLong();
+    d.cliente = o.cliente;
+    d.indirizzo = o.indirizzo;
+    d.cap = o.cap;
+    d.citta = o.citta;
+    d.provincia = o.provincia;
+    d.piva = o.piva;
+    d.codFis = o.codFis;
+    d.note = o.note;
+    d.stato = o.stato;
+    return d;
+}
+
 std::optional<Offerta> carica(db::Database &d, qint64 indice)
 {
     return leggi(d, QStringLiteral("Indice = ?"), {indice});

@@ -113,6 +113,10 @@ struct DatiOfferta {
     std::vector<QStringList> righe;    // the grid rows, NumeroColonne texts each
 };
 
+// The stored quote's header and customer as the sheet holds them: 0, an invalid date or
+// "" where the archive holds nothing (the sheet then keeps its number, date and type).
+DatiOfferta datiOfferta(const Offerta &o);
+
 enum class Esito { Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata };
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";

@@ -258,6 +258,26 @@ private slots:
         c.verifica();
     }
 
+    // A box that stays keeps its text through a clear; the others empty.
+    void unaCasellaRestaAllaPulizia()
+    {
+        QWidget w;
+        auto *numero = new QLineEdit(&w);
+        auto *cliente = new QLineEdit(&w);
+        core::Scheda s;
+        core::Legame<Record> campi{s, QStringLiteral("TabellaProva")};
+        campi.intero(numero, &Record::numero).restaAllaPulizia();
+        campi.testo(cliente, &Record::cliente);
+        Record r;
+        r.numero = 7;
+        r.cliente = QStringLiteral("Rossi");
+        campi.mostra(r);
+        campi.pulisci();
+        QCOMPARE(numero->text(), QStringLiteral("7"));
+        QCOMPARE(cliente->text(), QString());
+        QVERIFY(!s.modificato());
+    }
+
     // The question's icon: the question mark, or the critical one where a sheet asks so.
     void iconaDellaDomanda()
     {
