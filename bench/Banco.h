@@ -8,6 +8,9 @@
 #include "schema/Schema.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -351,6 +354,49 @@ public:
         }
         if (rc != SQLITE_DONE)
             std::fprintf(stderr, "bare: %s\n  %s\n", sqlite3_errmsg(m_h), sql.left(300).constData());
+        sqlite3_finalize(st);
+        return righe;
+    }
+
+    // One statement with its values bound as the program binds them (dates as ISO text).
+    qint64 passa(const QString &sql, const QVariantList &valori)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray testo = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_h, testo.constData(), int(testo.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n  %s\n", sqlite3_errmsg(m_h), testo.left(300).constData());
+            return 0;
+        }
+        for (int i = 0; i < valori.size(); ++i) {
+            const QVariant &v = valori.at(i);
+            QByteArray t;
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: sqlite3_bind_int64(st, i + 1, v.toLongLong()); continue;
+            case QMetaType::Double: sqlite3_bind_double(st, i + 1, v.toDouble()); continue;
+            case QMetaType::QDate: t = v.toDate().toString(Qt::ISODate).toUtf8(); break;
+            case QMetaType::QDateTime: t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(); break;
+            default:
+                if (v.isNull()) {
+                    sqlite3_bind_null(st, i + 1);
+                    continue;
+                }
+                t = v.toString().toUtf8();
+            }
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        qint64 righe = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++righe;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    sqlite3_column_bytes(st, c), sqlite3_column_text(st, c);
+                else
+                    sqlite3_column_double(st, c);
+        }
         sqlite3_finalize(st);
         return righe;
     }

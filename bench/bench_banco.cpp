@@ -435,7 +435,15 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
             eventiPendenti();
         }
     };
-    // The card's own controls cleared and repainted: what any card step costs.
+    // What any step on the open window costs: its repaint.
+    apri();
+    double ridipinta = 0;
+    if (auto *f = Finestre::istanza<F_Magazzino>())
+        ridipinta = misura([f] { f->repaint(); }, 7);
+    const auto notaScheda = [ridipinta](const Esito &e, double sql) {
+        return QStringLiteral("%1 stmts %2 rows; bare SQL %3 + repaint %4 ms").arg(e.istruzioni.size()).arg(righe(e.istruzioni))
+            .arg(sql, 0, 'f', 2).arg(ridipinta, 0, 'f', 2);
+    };
     if (scelta(QStringLiteral("warehouse card, new"))) {
         const Esito e = esegui({apri, []() -> QWidget * {
                                     auto *f = Finestre::istanza<F_Magazzino>();
@@ -443,8 +451,7 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
                                     return f;
                                 }, {}});
         const double sql = replica(nudo, e.istruzioni);
-        aggiungi({QStringLiteral("warehouse card, new"), e.ms, sql, e.rss,
-                  QStringLiteral("%1 stmts %2 rows; bare SQL only").arg(e.istruzioni.size()).arg(righe(e.istruzioni))});
+        aggiungi({QStringLiteral("warehouse card, new"), e.ms, sql + ridipinta, e.rss, notaScheda(e, sql)});
         stampaIstruzioni(e.istruzioni);
     }
     // From the warehouse window as it opens.
@@ -460,8 +467,7 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
                                     return f;
                                 }, {}});
         const double sql = replica(nudo, e.istruzioni);
-        aggiungi({QStringLiteral("warehouse card, stored"), e.ms, sql, e.rss,
-                  QStringLiteral("%1 stmts %2 rows; bare SQL only").arg(e.istruzioni.size()).arg(righe(e.istruzioni))});
+        aggiungi({QStringLiteral("warehouse card, stored"), e.ms, sql + ridipinta, e.rss, notaScheda(e, sql)});
         stampaIstruzioni(e.istruzioni);
     }
     scarica(nome);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace cantieri;
 
@@ -29,10 +30,9 @@ namespace {
 using banco::misura;
 using banco::riga;
 
-void nudo(db::Database &d, const QString &sql, const QVariantList &valori)
-{
-    d.scorri(sql, valori, [](const db::RigaCorrente &r) { (void)r.testo(0); });
-}
+// The same statement stepped bare in C, on a connection of its own to the same file.
+std::unique_ptr<banco::Nudo> s_nudo;
+void nudo(db::Database &, const QString &sql, const QVariantList &valori) { s_nudo->passa(sql, valori); }
 
 // Day rows of one job: days x (a header and `righe` technician rows).
 void giorni(db::Database &d, qint64 cantiere, int quanti, int righe, int primo = 0)
@@ -79,9 +79,10 @@ int main(int argc, char *argv[])
     d.chiudi();
     Globali::PercorsoArchivio = archivio;
     d.apri(archivio);
+    s_nudo = std::make_unique<banco::Nudo>(archivio, d.handle());
 
     riga("load of a job site (header)", misura([&] { carica(d, grande); }),
-         misura([&] { d.query("SELECT * FROM TabellaCantieri WHERE Indice = ?", {grande}); }));
+         misura([&] { nudo(d, "SELECT * FROM TabellaCantieri WHERE Indice = ?", {grande}); }));
     riga("day list of 1,000 days", misura([&] { cantieri::giorni(d, grande); }),
          misura([&] {
              nudo(d, "SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "

@@ -57,7 +57,9 @@ int main(int argc, char *argv[])
     const contratti::Collegati c{42, QDate(), QDate()};
     const QString sql = contratti::interventiSql(c);
     const QVariantList valori = contratti::interventiValori(c);
-    const auto nudo = [&] { d.query(sql, valori); };
+    // The same statement stepped bare in C, on a connection of its own to the same file.
+    banco::Nudo n(archivio, d.handle());
+    const auto nudo = [&] { n.passa(sql, valori); };
     riga("list data (1,000 rows)", misura([&] { d.query(sql, valori); }), misura(nudo));
     riga("totals of the same calls", misura([&] { contratti::totaliCollegati(d, c); }), misura(nudo));
 
@@ -68,7 +70,7 @@ int main(int argc, char *argv[])
     std::printf("rows listed: %d\n", f->findChild<Griglia *>("GrigliaInterventiAssociati")->rows() - 1);
     const contratti::Collegati periodo{42, QDate(2016, 1, 1), QDate(2016, 12, 31)};
     riga("  with a period", misura([&] { contratti::totaliCollegati(d, periodo); }),
-         misura([&] { d.query(contratti::interventiSql(periodo), contratti::interventiValori(periodo)); }));
+         misura([&] { n.passa(contratti::interventiSql(periodo), contratti::interventiValori(periodo)); }));
     Finestre::scaricaTutte();
     return 0;
 }

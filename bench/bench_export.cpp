@@ -42,14 +42,10 @@ int main(int argc, char *argv[])
     const esporta::Selezione s{esporta::Intervento, QStringLiteral("Rossi Mario"), {}, {}};
     QVariantList valori;
     const QString sql = esporta::sqlDocumenti(s, valori);
-    int righe = 0;
-    const double nudo = misura([&] {
-        righe = 0;
-        d.scorri(sql, valori, [&](const db::RigaCorrente &r) {
-            righe += r.valore(0).toInt() > 0;
-            (void)r.testo(2);
-        });
-    });
+    // The same statement stepped bare in C, on a connection of its own to the same file.
+    banco::Nudo n(cartella.archivio, d.handle());
+    qint64 righe = 0;
+    const double nudo = misura([&] { righe = n.passa(sql, valori); });
     const QString modello = Percorsi::nelProgramma(esporta::NomeModello);
     const double foglio = misura([&] {
         const auto docs = esporta::documenti(d, s);
@@ -61,7 +57,7 @@ int main(int argc, char *argv[])
         if (!esporta::esportaTesto(docs, esporta::Intervento, cartella.cartella.filePath("Rossi Mario.txt")).riuscito)
             std::fprintf(stderr, "text export failed\n");
     });
-    std::printf("rows %d\nbare SQL      %8.1f ms\nspreadsheet   %8.1f ms  (x%.1f)\ntext          %8.1f ms  (x%.1f)\n",
+    std::printf("rows %lld\nbare SQL      %8.1f ms\nspreadsheet   %8.1f ms  (x%.1f)\ntext          %8.1f ms  (x%.1f)\n",
                 righe, nudo, foglio, foglio / nudo, testo, testo / nudo);
     return 0;
 }

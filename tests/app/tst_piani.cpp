@@ -260,20 +260,28 @@ QList<Caso> casi()
              entraEDigita(f, "Cliente", QStringLiteral("Ro"));
          }, {}},
         {"riparazione salvata", [](Ambiente &) { scheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, 6); }, {}},
-        {"contratto nuovo", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 0); }, {}},
+        {"contratto nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"contratto salvato", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 3); }, {}},
         // The archive lists every contract by design; its linked rows are read by key.
         {"archivio dei contratti", [](Ambiente &) { Finestre::mostra<F_StatisticheContratti>(); },
          {"TabellaContrattiAssistenza"}},
-        {"noleggio nuovo", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 0); }, {}},
+        {"noleggio nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"noleggio salvato", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 8); }, {}},
-        {"offerta nuova", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 0); }, {}},
+        {"offerta nuova", [](Ambiente &) {
+             entraEDigita(scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"offerta salvata", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 7); }, {}},
-        {"cantiere nuovo", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 0); }, {}},
+        {"cantiere nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"cantiere salvato", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 2); }, {}},
         {"documento nuovo", [](Ambiente &) {
              SalvaVariabileTesto(QStringLiteral("F_DocumentoCaricoScarico_TipoDoc"), QStringLiteral("Documento di Carico"));
-             scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 0);
+             entraEDigita(scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
          }, {}},
         {"documento salvato", [](Ambiente &) { scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 4); }, {}},
         {"magazzino", [](Ambiente &) {
