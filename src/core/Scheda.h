@@ -196,6 +196,23 @@ public:
         return aggiungi(std::move(v));
     }
 
+    // The same, for a box shown from the whole record (a number shown only for a
+    // stored record).
+    Voce &voce(QWidget *casella, Tipo tipo, std::function<QString(const R &)> mostra,
+               std::function<void(R &, const QString &)> leggi, const QString &campo = {},
+               Genere genere = Genere::Testo)
+    {
+        Voce v;
+        v.casella = casella;
+        v.tipo = tipo;
+        v.tabella = m_tabella;
+        v.campo = campo;
+        v.genere = genere;
+        v.mostra = [casella, mostra](const R &r) { scriviTestoIn(casella, mostra(r)); };
+        v.leggi = [casella, leggi](R &r) { leggi(r, testoDi(casella)); };
+        return aggiungi(std::move(v));
+    }
+
     // ---- The kinds --------------------------------------------------------------------
     // A text (line, multi-line or an editable list's text).
     Voce &testo(QWidget *casella, QString R::*membro, const QString &campo = {})
