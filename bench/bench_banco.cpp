@@ -1105,10 +1105,11 @@ int main(int argc, char *argv[])
                 for (const Voce &w : l)
                     if (w.nome == v.nome && w.nudo > 0)
                         r = w.programma / w.nudo;
-                std::printf(" %s", qPrintable((cifra(r) + QLatin1Char('x')).rightJustified(10)));
+                std::printf(" %s", qPrintable((r > 0 ? cifra(r) + QLatin1Char('x') : QStringLiteral("-")).rightJustified(10)));
             }
             const double b = base(v.nome);
-            std::printf("   %s\n", qPrintable((cifra(b > 0 ? v.programma / b : 0.0) + QLatin1Char('x')).rightJustified(7)));
+            std::printf("   %s\n", qPrintable((b > 0 && v.programma > 0 ? cifra(v.programma / b) + QLatin1Char('x') : QStringLiteral("-"))
+                                                 .rightJustified(7)));
         }
     }
     return 0;
