@@ -55,7 +55,11 @@ QString paginaSbagliata(MdbHandle *mdb, MdbTableDef *t, quint32 pagine)
             return {};
         if (quint32(pagina) >= pagine)
             return QStringLiteral("la pagina %1 manca").arg(pagina);
-        if (mdb_read_pg(mdb, gulong(pagina)) != mdb->fmt->pg_size || mdb->pg_buf[0] != MDB_PAGE_DATA
+        // Rows are on data pages; an index page of the same table holds none but is
+        // no damage either.
+        const bool letta = mdb_read_pg(mdb, gulong(pagina)) == mdb->fmt->pg_size;
+        const int tipo = mdb->pg_buf[0];
+        if (!letta || (tipo != MDB_PAGE_DATA && tipo != MDB_PAGE_INDEX && tipo != MDB_PAGE_LEAF)
             || quint32(mdb_get_int32(mdb->pg_buf, 4)) != proprietaria)
             return QStringLiteral("la pagina %1 non è della tabella").arg(pagina);
         precedente = pagina;
