@@ -575,15 +575,27 @@ template <class F> void chiudi(Nudo &nudo, const char *voce, const char *pulsant
 
 // ---- Archives ------------------------------------------------------------------------------
 
-// The list statement: the read that returned the most rows, aggregates aside.
+// The list statement: the read that returned the most rows, aggregates aside; of a list
+// read a page at a time, the largest page (a statement ending in LIMIT), not a value list.
 int elenco(const QList<Istruzione> &l)
 {
-    int scelto = -1;
-    for (int i = 0; i < l.size(); ++i)
-        if (!eAggregato(l.at(i)) && (l.at(i).sql.trimmed().left(6).toUpper() == "SELECT" || l.at(i).sql.trimmed().left(4).toUpper() == "WITH")
-            && (scelto < 0 || l.at(i).righe > l.at(scelto).righe))
-            scelto = i;
-    return scelto;
+    static const QRegularExpression pagina(QStringLiteral("\\bLIMIT\\s+\\d+(\\s+OFFSET\\s+\\d+)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const bool paginata : {true, false}) {
+        int scelto = -1;
+        for (int i = 0; i < l.size(); ++i) {
+            const QByteArray inizio = l.at(i).sql.trimmed().left(6).toUpper();
+            if (eAggregato(l.at(i)) || (!inizio.startsWith("SELECT") && !inizio.startsWith("WITH")) || l.at(i).righe < 2)
+                continue;
+            if (paginata && !pagina.match(QString::fromUtf8(l.at(i).sql)).hasMatch())
+                continue;
+            if (scelto < 0 || l.at(i).righe > l.at(scelto).righe)
+                scelto = i;
+        }
+        if (scelto >= 0)
+            return scelto;
+    }
+    return -1;
 }
 
 QList<Istruzione> aggregati(const QList<Istruzione> &l)
