@@ -944,13 +944,14 @@ void genera(const QString &cartella, int n)
         "SELECT 1 + (d.Indice * r.n * 17) % {na}, d.Indice, r.n, d.DataDoc, CASE WHEN d.TipoDoc = 'Documento di Carico' "
         "THEN 'Carico' ELSE 'Scarico' END, printf('ART%07d', 1 + (d.Indice * r.n * 17) % {na}), 'Articolo', 25, d.TipoDoc, 5, "
         "d.IndiceCliente FROM TabellaMovimentiMagazzino d, (SELECT 1 AS n UNION ALL SELECT 2) r")));
-    // Equipment at a tenth of the customers.
+    // Equipment at a tenth of the customers, written as the customer's equipment register
+    // writes it (the customer in IndiceAssociatoMovimento and, as text, in Proprietario).
     esegui(h, sql(QStringLiteral("{serie}"
         "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
         "CodiceArticolo, DescrizioneArticolo, Prezzo, Seriale, Tipo, Qta, IndiceCliente, Installatore, Proprietario, Marca, Modello) "
-        "SELECT 1 + (i * 10) % {na}, 0, 1, date('now', 'localtime', '-400 days'), 'Scarico', printf('ART%07d', 1 + (i * 10) % {na}), "
-        "'Caldaia', 900, printf('SN%08d', i), 'Apparecchiature', 1, 1 + (i * 10) % {nc}, 'Tecnico 1', '', 'Marca 1', 'Modello 1' "
-        "FROM s"), std::max(1, nc / 10)));
+        "SELECT 1 + (i * 10) % {na}, 1 + (i * 10) % {nc}, 1, date('now', 'localtime', '-400 days'), 'Scarico', "
+        "printf('ART%07d', 1 + (i * 10) % {na}), 'Caldaia', 900, printf('SN%08d', i), 'Apparecchiature', 1, 1 + (i * 10) % {nc}, "
+        "'Tecnico 1', CAST(1 + (i * 10) % {nc} AS TEXT), 'Marca 1', 'Modello 1' FROM s"), std::max(1, nc / 10)));
     esegui(h, sql(QStringLiteral("{serie}"
         "INSERT INTO TabellaNoleggi (Indice, NumeroNoleggio, Data, Dal, Al, IndiceCliente, Cliente, Telefono, Indirizzo, Cellulare, "
         "Note, TipoNoleggio, Stato) "
@@ -992,9 +993,12 @@ void genera(const QString &cartella, int n)
 
 // ---- One size ----------------------------------------------------------------------------------
 
+// Raised whenever the generated data change: files of an older generator are made anew.
+constexpr int VersioneDati = 2;
+
 void misura(int n, const QString &impronta)
 {
-    const QString cartella = QStringLiteral("%1/%2-%3").arg(s_cartellaBase).arg(n).arg(impronta);
+    const QString cartella = QStringLiteral("%1/%2-%3-d%4").arg(s_cartellaBase).arg(n).arg(impronta).arg(VersioneDati);
     genera(cartella, n);
     s_voci.clear();
     std::printf("\n%d records per archive (%s)\n%-38s %10s %10s %8s %7s %8s  %s\n", n, qPrintable(cartella), "", "program",
