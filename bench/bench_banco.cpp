@@ -49,6 +49,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -796,6 +797,9 @@ void esegui(sqlite3 *h, const QString &sql)
     if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
         std::fprintf(stderr, "generator: %s\n  %s\n", errore, qPrintable(sql.left(400)));
         sqlite3_free(errore);
+        const QString file = QString::fromUtf8(sqlite3_db_filename(h, "main"));
+        sqlite3_close_v2(h);
+        QFile::remove(file);
         std::exit(2);
     }
 }
@@ -809,6 +813,11 @@ void genera(const QString &cartella, int n)
     const QString file = cartella + QStringLiteral("/Archivio.mdb");
     if (QFile::exists(file))
         return;
+    // The files of this size made for an older schema or generator go: they are large.
+    const QString nome = QFileInfo(cartella).fileName();
+    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({QStringLiteral("%1-*").arg(n)}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (vecchia.fileName() != nome && QFile::exists(vecchia.filePath() + QStringLiteral("/Archivio.mdb")))
+            QDir(vecchia.filePath()).removeRecursively();
     QDir().mkpath(cartella);
     std::printf("generating %s ...\n", qPrintable(file));
     std::fflush(stdout);
