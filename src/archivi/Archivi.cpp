@@ -160,8 +160,7 @@ Query condizioni(const Descrizione &d, const Filtri &f)
     Query q;
     if (!f.numero.isEmpty())
         uguale(q, d.campoNumero, ConvertiNumero(f.numero));
-    if (!f.cliente.isEmpty())
-        prefisso(q, QStringLiteral("Cliente"), f.cliente);
+    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("r.Cliente"), f.cliente);
     if (d.tipo == Tipo::Riparazioni && !f.codice.isEmpty())
         prefisso(q, QStringLiteral("Codice"), f.codice);
     const QDate dal = LeggiData(f.daData);
@@ -349,32 +348,37 @@ void scriviNonSaldati(const Totali &t, TestiTotali &testi)
     testi.incassato = FormattaEuro(ConvertiNumero(testi.totaleMovimenti) - daIncassare);
 }
 
+// The value lists jump from value to value along each field's index, so that they cost
+// the number of values, not of records.
 QStringList clienti(db::Database &db, const Descrizione &d)
 {
-    return valori(db, QStringLiteral("SELECT Cliente FROM %1 WHERE Cliente IS NOT NULL "
-                                     "GROUP BY Cliente ORDER BY Cliente DESC").arg(d.tabella));
+    return db.valoriDistinti(d.tabella, QStringLiteral("Cliente"), true);
 }
 
 QStringList tecnici(db::Database &db, const Descrizione &d)
 {
     if (d.tipo == Tipo::Interventi)
-        return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaAssociataTecnici WHERE Tipo = 'Intervento' "
-                                         "AND Tecnico IS NOT NULL GROUP BY Tecnico ORDER BY Tecnico DESC"));
-    return valori(db, QStringLiteral("SELECT Tecnico FROM TabellaRiparazioni WHERE Tecnico IS NOT NULL "
-                                     "GROUP BY Tecnico ORDER BY Tecnico DESC"));
+        return valori(db, QStringLiteral(
+            "WITH RECURSIVE v(x) AS (SELECT (SELECT Tecnico FROM TabellaAssociataTecnici WHERE Tecnico IS NOT NULL "
+            "AND Tipo = 'Intervento' ORDER BY Tecnico DESC LIMIT 1) UNION ALL SELECT (SELECT Tecnico FROM "
+            "TabellaAssociataTecnici WHERE Tecnico < v.x AND Tipo = 'Intervento' ORDER BY Tecnico DESC LIMIT 1) "
+            "FROM v WHERE v.x IS NOT NULL) SELECT x FROM v WHERE x IS NOT NULL"));
+    return db.valoriDistinti(QStringLiteral("TabellaRiparazioni"), QStringLiteral("Tecnico"), true);
 }
 
 QStringList tipiIntervento(db::Database &db)
 {
-    return valori(db, QStringLiteral("SELECT TipoIntervento FROM TabellaInterventi WHERE TipoIntervento IS NOT NULL "
-                                     "GROUP BY TipoIntervento ORDER BY TipoIntervento DESC"));
+    return db.valoriDistinti(QStringLiteral("TabellaInterventi"), QStringLiteral("TipoIntervento"), true);
 }
 
 QStringList stati(db::Database &db, const Descrizione &d)
 {
-    return QStringList{QStringLiteral("In Corso"), QStringLiteral("Chiuso")}
-           + valori(db, QStringLiteral("SELECT Stato FROM %1 WHERE Stato <> 'In Corso' AND Stato <> 'Chiuso' "
-                                       "GROUP BY Stato ORDER BY Stato DESC").arg(d.tabella));
+    QStringList altri;
+    for (const QString &stato : db.valoriDistinti(d.tabella, QStringLiteral("Stato"), true))
+        if (stato.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) != 0
+            && stato.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) != 0)
+            altri << stato;
+    return QStringList{QStringLiteral("In Corso"), QStringLiteral("Chiuso")} + altri;
 }
 
 QStringList righeStampa(const Descrizione &d, const std::vector<QStringList> &righe,

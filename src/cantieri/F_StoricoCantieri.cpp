@@ -71,9 +71,19 @@ void F_StoricoCantieri::AggiornaGriglia()
                                          ui->AData->text(), ui->Stato->currentText()});
     Griglia *g = ui->RigheArt;
     g->setRows(1);
-    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), q.sql, q.valori); }))
-        for (int r = 1; r < g->rows(); ++r)
-            g->setTextMatrix(r, 5, FormattaValuta(core::importo(g->textMatrix(r, 5))));
+    // The list reads its first screen, the rest as it is scrolled or walked.
+    const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
+    const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("Indice, NumeroCommessa, DataInizio, Cliente, Informazioni, Prezzo, Stato");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaCantieri");
+    e.condizioni = q.sql.mid(dove + 1, ordine - dove - 1);
+    e.valori = q.valori;
+    e.ordine = q.sql.mid(ordine + 1);
+    e.formati.resize(6);
+    e.formati[5] = Griglia::formatoValuta();
+    Archivio::tentaInSilenzio([&] { g->collega(archivio(), e); });
     DimensionaGriglia();
 }
 

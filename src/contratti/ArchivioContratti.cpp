@@ -62,7 +62,7 @@ Query selezione(const Filtri &f, const QString &campi, const QString &testa, con
         uguale(q, QStringLiteral("NumeroContratto"), numeroCercato(f.numero));
     if (!f.nomeContratto.isEmpty())
         uguale(q, QStringLiteral("NomeContratto"), f.nomeContratto);
-    core::condizioneIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
+    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate da = LeggiData(f.daData);
     const QDate a = LeggiData(f.aData);
     if (da.isValid())
@@ -114,6 +114,29 @@ Query queryElenco(const Filtri &f)
     return q;
 }
 
+PartiElenco partiElenco(const Filtri &f)
+{
+    const Query q = queryElenco(f);
+    PartiElenco p;
+    const qsizetype da = q.sql.indexOf(QLatin1String(" FROM "));
+    const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
+    const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    p.campi = q.sql.mid(7, da - 7);
+    p.chiave = QStringLiteral("Indice");
+    p.tabelle = q.sql.mid(da + 1, dove - da - 1);
+    p.condizioni = q.sql.mid(dove + 1, ordine - dove - 1);
+    p.ordine = q.sql.mid(ordine + 1);
+    p.valori = q.valori;
+    return p;
+}
+
+QColor coloreCella(const db::RigaCorrente &riga, int colonna)
+{
+    if (colonna != ColDal && colonna != ColAl)
+        return {};
+    return coloreStato(riga.testo(ColStato));
+}
+
 db::Risultato elenco(db::Database &db, const Filtri &f)
 {
     const Query q = queryElenco(f);
@@ -142,14 +165,16 @@ QColor coloreStato(const QString &stato)
 
 Totali leggiTotali(db::Database &db, const Filtri &f)
 {
+    // One pass: the unpaid contracts' sums beside the total.
     Totali t;
-    const Query tutti = selezione(f, QStringLiteral("SUM(Prezzo)"), QStringLiteral("Indice > 0"), QStringLiteral("Dal"));
-    t.prezzi = somma(db.query(tutti.sql, tutti.valori).prima(), 0);
-    const Query nonSaldati =
-        selezione(f, QStringLiteral("SUM(Acconto), SUM(Prezzo)"), QStringLiteral("Saldato = ''"), QStringLiteral("Dal"));
-    const db::Risultato r = db.query(nonSaldati.sql, nonSaldati.valori);
-    t.accontiNonSaldati = somma(r.prima(), 0);
-    t.prezziNonSaldati = somma(r.prima(), 1);
+    const Query q = selezione(f,
+                              QStringLiteral("SUM(Prezzo), SUM(CASE WHEN Saldato = '' THEN Acconto END), "
+                                             "SUM(CASE WHEN Saldato = '' THEN Prezzo END)"),
+                              QStringLiteral("Indice > 0"), QStringLiteral("Dal"));
+    const db::Riga r = db.query(q.sql, q.valori).prima();
+    t.prezzi = somma(r, 0);
+    t.accontiNonSaldati = somma(r, 1);
+    t.prezziNonSaldati = somma(r, 2);
     return t;
 }
 

@@ -150,12 +150,26 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
     g->setRows(1);
     const ac::Filtri f = filtri();
-    db::Risultato r;
-    if (Archivio::tenta([&] { r = ac::elenco(Archivio::apri(), f); })) {
-        g->riempi(r);
+    // The list reads its first screen; the rest as it is scrolled or walked.
+    const ac::PartiElenco p = ac::partiElenco(f);
+    Griglia::Elenco e;
+    e.campi = p.campi;
+    e.chiave = p.chiave;
+    e.tabelle = p.tabelle;
+    e.condizioni = p.condizioni;
+    e.valori = p.valori;
+    e.ordine = p.ordine;
+    e.formati.resize(ac::NumeroColonne);
+    e.formati[ac::ColAcconto] = Griglia::formatoValuta();
+    e.formati[ac::ColPrezzo] = Griglia::formatoValuta();
+    e.sfondo = ac::coloreCella;
+    if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
+        DimensionaGriglia_Click();
+        g->setUpdatesEnabled(true);
+        if (isVisible())
+            g->repaint();   // the list shows before its totals
         Calcola();
-        for (int riga = 1; riga < g->rows(); ++riga)
-            coloraStato(riga);
+        return;
     }
     DimensionaGriglia_Click();
 }

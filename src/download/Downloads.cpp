@@ -62,7 +62,9 @@ Downloads::Downloads(const QString &cartella, QWidget *parent)
         ui->ProgressBar1->setValue(std::clamp(v, 0, ui->ProgressBar1->maximum()));
     });
     connect(m_trasferimento, &Trasferimento::concluso, this,
-            [this](bool riuscito, Trasferimento::Errore e) { trasferimentoConcluso(riuscito, int(e)); });
+            [this](bool riuscito, Trasferimento::Errore e, const QString &causa) {
+                trasferimentoConcluso(riuscito, int(e), causa);
+            });
     connect(ui->LeggiAggiornamento, &QPushButton::clicked, this, &Downloads::LeggiAggiornamento_Click);
     connect(ui->btnStartDL, &QPushButton::clicked, this, &Downloads::btnStartDL_Click);
     connect(ui->Link, &QPushButton::clicked, this, &Downloads::Link_Click);
@@ -130,41 +132,66 @@ void Downloads::LeggiAggiornamento_Click()
     const QString inf = QStringLiteral("Programma.inf");
     m_nomeProgramma = download::LeggiIni(m_cartella, inf, QStringLiteral("Programma"), QStringLiteral("Programma"));
     m_versioneInstallata = download::LeggiIni(m_cartella, inf, QStringLiteral("Programma"), QStringLiteral("Versione"));
-    m_cartellaProgramma = download::LeggiIni(m_cartella, inf, QStringLiteral("Programma"), QStringLiteral("Percorso"));
-    if (m_cartellaProgramma.trimmed().isEmpty())
-        m_cartellaProgramma = m_cartella;
+    // The folder the files are copied into is read whole: a path cut short may name
+    // another folder.
+    m_cartellaProgramma = download::LeggiIni(m_cartella, inf, QStringLiteral("Programma"), QStringLiteral("Percorso"), -1);
+    m_cartellaProgramma = m_cartellaProgramma.trimmed().isEmpty() ? m_cartella : QDir(m_cartella).filePath(m_cartellaProgramma);
 
     const auto impostazioni = download::leggiImpostazioni(m_cartella);
     if (!impostazioni) {
         // No settings: nowhere to connect to.
-        trasferimentoConcluso(false, int(Trasferimento::Errore::Connessione));
+        m_fase = Fase::Nessuna;
+        Dialoghi::messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI"));
+        Programma::termina(0);
         return;
     }
     m_impostazioni = *impostazioni;
     QFile::remove(file(Descrizione));
     QFile::remove(file(FirmaDescrizione));
     m_fase = Fase::Descrizione;
-    m_trasferimento->avvia({m_impostazioni.indirizzoFtp + m_impostazioni.cartellaSitoFtp + QStringLiteral("/downloads/")
-                                + m_nomeProgramma + QStringLiteral(".inf"),
-                            m_impostazioni.utenteFtp, m_impostazioni.passwordFtp, file(Descrizione), "ftp,ftps"});
+    scaricaDaFtp(m_nomeProgramma + QStringLiteral(".inf"), file(Descrizione), LimiteDescrizione);
 }
 
-void Downloads::trasferimentoConcluso(bool riuscito, int errore)
+void Downloads::scaricaDaFtp(const QString &nome, const QString &destinazione, qint64 limite)
+{
+    Trasferimento::Richiesta r;
+    r.indirizzo = m_impostazioni.indirizzoFtp + m_impostazioni.cartellaSitoFtp + QStringLiteral("/downloads/") + nome;
+    r.utente = m_impostazioni.utenteFtp;
+    r.password = m_impostazioni.passwordFtp;
+    r.file = destinazione;
+    r.protocolli = "ftp,ftps";
+    r.limite = limite;
+    r.fileCa = m_impostazioni.fileCaFtp;
+    m_trasferimento->avvia(r);
+}
+
+QString Downloads::nomeServerFtp() const
+{
+    const QString indirizzo = m_impostazioni.indirizzoFtp.trimmed();
+    const QUrl u(indirizzo);
+    if (!u.isValid() || u.host().isEmpty())
+        return indirizzo;
+    return u.port() > 0 ? u.host() + u':' + QString::number(u.port()) : u.host();
+}
+
+void Downloads::trasferimentoConcluso(bool riuscito, int errore, const QString &causa)
 {
     const Fase fase = m_fase;
-    if (fase == Fase::Descrizione || (fase == Fase::Nessuna && m_letturaInCorso)) {
-        if (errore == int(Trasferimento::Errore::Connessione)) {
-            m_fase = Fase::Nessuna;
-            Dialoghi::messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI"));
-            Programma::termina(0);
-            return;
-        }
+    if ((fase == Fase::Descrizione || fase == Fase::Firma) && errore == int(Trasferimento::Errore::Connessione)) {
+        // A check that could not reach the server says so, and why: "no update" is only
+        // the answer of a server that was asked.
+        m_fase = Fase::Nessuna;
+        QFile::remove(file(Descrizione));
+        QFile::remove(file(FirmaDescrizione));
+        Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE CONNETTERSI AL SERVER ") + nomeServerFtp() + QStringLiteral(": ") + causa,
+                            Dialoghi::Icona::Critico);
+        Programma::termina(0);
+        return;
+    }
+    if (fase == Fase::Descrizione) {
         if (riuscito) {
             m_fase = Fase::Firma;
-            m_trasferimento->avvia({m_impostazioni.indirizzoFtp + m_impostazioni.cartellaSitoFtp
-                                        + QStringLiteral("/downloads/") + m_nomeProgramma + QStringLiteral(".inf.sig"),
-                                    m_impostazioni.utenteFtp, m_impostazioni.passwordFtp, file(FirmaDescrizione),
-                                    "ftp,ftps"});
+            scaricaDaFtp(m_nomeProgramma + QStringLiteral(".inf.sig"), file(FirmaDescrizione), LimiteFirma);
             return;
         }
         concludiVerifica();
@@ -233,6 +260,8 @@ void Downloads::btnStartDL_Click()
 {
     if (!m_descrizioneVerificata || m_fase != Fase::Nessuna)
         return;
+    if (!cartellaProgrammaValida())
+        return;
     const double kb = std::floor(m_dimensioneAggiornamento / 1024.0);
     if (kb >= 0 && kb <= double(std::numeric_limits<int>::max()))
         ui->ProgressBar1->setMaximum(int(kb));
@@ -245,7 +274,22 @@ void Downloads::btnStartDL_Click()
             + m_versioneOnLine + QStringLiteral(".exe")
         : m_impostazioni.indirizzoDownload + m_fileAggiornamento.trimmed();
     m_fase = Fase::Pacchetto;
-    m_trasferimento->avvia({indirizzo, {}, {}, m_fileDestinazione, "http,https"});
+    Trasferimento::Richiesta r;
+    r.indirizzo = indirizzo;
+    r.file = m_fileDestinazione;
+    // Nothing past the signed size reaches the disk.
+    r.limite = m_dimensioneAggiornamento >= 0 && m_dimensioneAggiornamento < 9.0e18 ? qint64(m_dimensioneAggiornamento) : 0;
+    m_trasferimento->avvia(r);
+}
+
+bool Downloads::cartellaProgrammaValida()
+{
+    const QString motivo = download::cartellaProgrammaNonValida(m_cartellaProgramma, m_nomeProgramma);
+    if (motivo.isEmpty())
+        return true;
+    Dialoghi::messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE: ") + motivo, Dialoghi::Icona::Critico);
+    pulizia();
+    return false;
 }
 
 void Downloads::installa()
@@ -255,6 +299,9 @@ void Downloads::installa()
         pulizia();
         return;
     }
+    // The folder is looked at again: it may have gone while the package arrived.
+    if (!cartellaProgrammaValida())
+        return;
     download::fermaProgramma(QDir(m_cartellaProgramma).filePath(m_nomeProgramma));
     ui->Label2->setText(QStringLiteral("Aggiornamento in corso ..."));
     if (m_compressione.toUpper() == QStringLiteral("RAR"))
@@ -287,7 +334,8 @@ void Downloads::avviaInstallatore()
 
 void Downloads::pulizia()
 {
-    QFile::remove(m_fileDestinazione);
+    if (!m_fileDestinazione.isEmpty())
+        QFile::remove(m_fileDestinazione);
     Programma::termina(0);
 }
 

@@ -45,7 +45,16 @@ protected:
 
 private:
     enum class Fase { Nessuna, Descrizione, Firma, Pacchetto };
-    void trasferimentoConcluso(bool riuscito, int errore);
+    // The description and its signature are small; more than this is not one.
+    static constexpr qint64 LimiteDescrizione = 64 * 1024;
+    static constexpr qint64 LimiteFirma = 4 * 1024;
+
+    void trasferimentoConcluso(bool riuscito, int errore, const QString &causa);
+    void scaricaDaFtp(const QString &nome, const QString &destinazione, qint64 limite);
+    QString nomeServerFtp() const;
+    // False, with the message and the end of the program, when the program folder cannot
+    // receive the update.
+    bool cartellaProgrammaValida();
     void concludiVerifica();
     void installa();
     void installaPacchettoCompresso();

@@ -30,6 +30,7 @@ std::optional<Impostazioni> leggiImpostazioni(const QString &cartella)
     i.indirizzoDownload = leggi("IndirizzoDownload");
     i.paginaDownload = leggi("PaginaDownload");
     i.chiavePubblica = leggi("ChiavePubblica");
+    i.fileCaFtp = leggi("FileCAFTP");
     return i;
 }
 

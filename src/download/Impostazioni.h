@@ -16,6 +16,7 @@ struct Impostazioni {
     QString indirizzoDownload;  // ".../downloads/"
     QString paginaDownload;
     QString chiavePubblica;     // base64 Ed25519
+    QString fileCaFtp;          // certificates to trust for the FTP server besides the system's
 };
 
 inline constexpr const char *NomeFileImpostazioni = "Download.ini";

@@ -8,11 +8,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,12 +94,50 @@ void fermaProgramma(const QString &eseguibile, int attesaMs)
         ::kill(p, SIGKILL);
 }
 
+QString cartellaProgrammaNonValida(const QString &cartella, const QString &nomeProgramma)
+{
+    const QString nome = nomeProgramma.trimmed();
+    if (nome.isEmpty() || nome == QStringLiteral(".") || nome == QStringLiteral("..") || nome.contains(u'/')
+        || nome.contains(u'\\'))
+        return QStringLiteral("IL NOME DEL PROGRAMMA \"%1\" IN Programma.inf NON E' VALIDO").arg(nomeProgramma);
+    if (!QFileInfo(cartella).isDir())
+        return QStringLiteral("LA CARTELLA DEL PROGRAMMA \"%1\" NON ESISTE").arg(cartella);
+    if (!QFileInfo(QDir(cartella).filePath(nome)).isFile())
+        return QStringLiteral("LA CARTELLA \"%1\" NON CONTIENE IL PROGRAMMA %2").arg(cartella, nome);
+    return {};
+}
+
 void preparaCartella(const QString &cartella)
 {
     QDir().mkpath(cartella);
-    const QStringList file = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &f : file)
-        QFile::remove(QDir(cartella).filePath(f));
+    // Subfolders and links go too: a link left here would lead the next unpacking out.
+    const QDir d(cartella);
+    const QStringList voci = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &v : voci) {
+        const QString percorso = d.filePath(v);
+        const QFileInfo info(percorso);
+        if (info.isDir() && !info.isSymLink())
+            QDir(percorso).removeRecursively();
+        else
+            QFile::remove(percorso);
+    }
+}
+
+QString voceNonAmmessa(const VoceArchivio &voce)
+{
+    const QString &nome = voce.nome;
+    const QStringList parti = QString(nome).replace(u'\\', u'/').split(u'/');
+    const bool assoluto = nome.startsWith(u'/') || nome.startsWith(u'\\')
+        || (nome.size() >= 2 && nome.at(1) == u':' && nome.at(0).isLetter());
+    if (nome.isEmpty() || assoluto || parti.contains(QStringLiteral("..")))
+        return QStringLiteral("voce non ammessa: ") + nome;
+    switch (voce.tipo) {
+    case VoceArchivio::Tipo::File:
+    case VoceArchivio::Tipo::Cartella: return {};
+    case VoceArchivio::Tipo::Collegamento: return QStringLiteral("collegamento non ammesso: ") + nome;
+    case VoceArchivio::Tipo::Speciale: return QStringLiteral("file speciale non ammesso: ") + nome;
+    }
+    return {};
 }
 
 bool estrai(const QString &pacchetto, const QString &cartella, const std::function<void(int)> &progresso,
@@ -123,15 +166,24 @@ bool estrai(const QString &pacchetto, const QString &cartella, const std::functi
         const QString nome = QString::fromUtf8(archive_entry_pathname_utf8(voce) ? archive_entry_pathname_utf8(voce)
                                                                                : archive_entry_pathname(voce));
         // Entries are written by absolute path under the folder, so the name itself must
-        // stay inside it: no absolute names, no "..", no links.
-        const QStringList parti = QString(nome).replace(u'\\', u'/').split(u'/');
-        if (nome.isEmpty() || nome.startsWith(u'/') || nome.startsWith(u'\\') || parti.contains(QStringLiteral(".."))
-            || archive_entry_hardlink(voce)
-            || (archive_entry_filetype(voce) != AE_IFREG && archive_entry_filetype(voce) != AE_IFDIR)) {
+        // stay inside it.
+        const auto tipo = archive_entry_filetype(voce);
+        VoceArchivio v{nome, VoceArchivio::Tipo::Speciale};
+        if (archive_entry_hardlink(voce) || archive_entry_symlink(voce) || tipo == AE_IFLNK)
+            v.tipo = VoceArchivio::Tipo::Collegamento;
+        else if (tipo == AE_IFREG)
+            v.tipo = VoceArchivio::Tipo::File;
+        else if (tipo == AE_IFDIR)
+            v.tipo = VoceArchivio::Tipo::Cartella;
+        motivo = voceNonAmmessa(v);
+        if (!motivo.isEmpty()) {
             riuscito = false;
-            motivo = QStringLiteral("voce non ammessa: ") + nome;
             break;
         }
+        // The folder's usual modes, whatever the archive says: nothing world-writable,
+        // no set-user-id.
+        const bool eseguibile = v.tipo == VoceArchivio::Tipo::Cartella || (archive_entry_perm(voce) & 0111);
+        archive_entry_set_perm(voce, eseguibile ? 0755 : 0644);
         archive_entry_set_pathname(voce, QFile::encodeName(radice.filePath(nome)).constData());
         if (archive_write_header(w, voce) != ARCHIVE_OK) {
             riuscito = false;
@@ -167,6 +219,64 @@ bool estrai(const QString &pacchetto, const QString &cartella, const std::functi
     return riuscito;
 }
 
+namespace {
+
+// Runs a helper program to its end, the window kept alive; its standard output, or
+// false when it did not start or did not end well.
+bool esegui(const QString &programma, const QStringList &argomenti, QByteArray *uscita, QString *errore)
+{
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(programma, argomenti);
+    if (!p.waitForStarted(10000)) {
+        if (errore)
+            *errore = programma + QStringLiteral(" non disponibile");
+        return false;
+    }
+    QByteArray letto;
+    while (p.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        p.waitForFinished(100);
+        letto += p.readAllStandardOutput();
+    }
+    letto += p.readAllStandardOutput();
+    if (uscita)
+        *uscita = letto;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool vero(const QJsonObject &o, const char *chiave) { return o.value(QLatin1StringView(chiave)).toInt() != 0; }
+
+// What came out of an unpacking, checked as the listing was: anything but plain files
+// and folders, or a name that left the folder, refuses it.
+bool soloFileECartelle(const QString &cartella, QString *errore)
+{
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString percorso = it.next();
+        struct stat st {};
+        // A plain file with a second name is a hard link made by the unpacking.
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            || (S_ISREG(st.st_mode) && st.st_nlink != 1)) {
+            if (errore)
+                *errore = QStringLiteral("voce non ammessa: ") + QDir(cartella).relativeFilePath(percorso);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString programmaLsar() { return QStringLiteral("lsar"); }
+
+QStringList argomentiLsar(const QString &pacchetto, const QString &password)
+{
+    return {QStringLiteral("-json"), QStringLiteral("-no-recursion"), QStringLiteral("-password"), password,
+            QStringLiteral("--"), pacchetto};
+}
+
 QString programmaUnar() { return QStringLiteral("unar"); }
 
 QStringList argomentiUnar(const QString &pacchetto, const QString &cartella, const QString &password)
@@ -176,30 +286,123 @@ QStringList argomentiUnar(const QString &pacchetto, const QString &cartella, con
             QStringLiteral("-password"), password, QStringLiteral("--"), pacchetto};
 }
 
-bool estraiConPassword(const QString &pacchetto, const QString &cartella, const QString &password, QString *errore)
+bool elencaConPassword(const QString &pacchetto, const QString &password, QList<VoceArchivio> *voci, QString *errore)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programmaUnar(), argomentiUnar(pacchetto, cartella, password));
-    if (!p.waitForStarted(10000)) {
-        if (errore)
-            *errore = QStringLiteral("unar non disponibile");
+    QByteArray uscita;
+    if (!esegui(programmaLsar(), argomentiLsar(pacchetto, password), &uscita, errore)) {
+        if (errore && errore->isEmpty())
+            *errore = QStringLiteral("archivio illeggibile");
         return false;
     }
-    while (p.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        p.waitForFinished(100);
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(uscita, &e);
+    const QJsonValue contenuto = d.object().value(QStringLiteral("lsarContents"));
+    if (e.error != QJsonParseError::NoError || !contenuto.isArray()) {
+        if (errore)
+            *errore = QStringLiteral("elenco dell'archivio illeggibile");
+        return false;
     }
-    const bool riuscito = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!riuscito && errore)
-        *errore = QStringLiteral("estrazione non riuscita");
+    QList<VoceArchivio> elenco;
+    for (const QJsonValue &x : contenuto.toArray()) {
+        const QJsonObject o = x.toObject();
+        VoceArchivio v{o.value(QStringLiteral("XADFileName")).toString(), VoceArchivio::Tipo::File};
+        // 0x400: a Windows reparse point, a link made on Windows.
+        if (vero(o, "XADIsLink") || vero(o, "XADIsHardLink") || (o.value(QStringLiteral("XADWindowsFileAttributes")).toInt() & 0x400))
+            v.tipo = VoceArchivio::Tipo::Collegamento;
+        else if (vero(o, "XADIsCharacterDevice") || vero(o, "XADIsBlockDevice") || vero(o, "XADIsFIFO")
+                 || vero(o, "XADIsSocket") || vero(o, "XADIsResourceFork"))
+            v.tipo = VoceArchivio::Tipo::Speciale;
+        else if (vero(o, "XADIsDirectory"))
+            v.tipo = VoceArchivio::Tipo::Cartella;
+        elenco << v;
+    }
+    if (voci)
+        *voci = elenco;
+    return true;
+}
+
+bool estraiConPassword(const QString &pacchetto, const QString &cartella, const QString &password, QString *errore)
+{
+    QList<VoceArchivio> voci;
+    if (!elencaConPassword(pacchetto, password, &voci, errore))
+        return false;
+    for (const VoceArchivio &v : voci) {
+        const QString motivo = voceNonAmmessa(v);
+        if (!motivo.isEmpty()) {
+            if (errore)
+                *errore = motivo;
+            return false;
+        }
+    }
+    QString motivo;
+    if (!esegui(programmaUnar(), argomentiUnar(pacchetto, cartella, password), nullptr, &motivo)) {
+        if (errore)
+            *errore = motivo.isEmpty() ? QStringLiteral("estrazione non riuscita") : motivo;
+        return false;
+    }
+    return soloFileECartelle(cartella, errore);
+}
+
+namespace {
+
+// Copies a plain file without following a link at either end: the source must be a
+// regular file itself, the target is created anew.
+bool copiaFile(const QString &da, const QString &a, mode_t modo)
+{
+    const int in = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const QByteArray destinazione = QFile::encodeName(a);
+    ::unlink(destinazione.constData());
+    const int out = ::open(destinazione.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool riuscito = true;
+    char blocco[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, blocco, sizeof blocco);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            riuscito = false;
+            break;
+        }
+        for (ssize_t scritti = 0; scritti < n;) {
+            const ssize_t m = ::write(out, blocco + scritti, size_t(n - scritti));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0) {
+                riuscito = false;
+                break;
+            }
+            scritti += m;
+        }
+        if (!riuscito)
+            break;
+    }
+    riuscito = riuscito && ::fchmod(out, modo) == 0 && ::fsync(out) == 0;
+    riuscito = ::close(out) == 0 && riuscito;
+    ::close(in);
+    if (!riuscito)
+        ::unlink(destinazione.constData());
     return riuscito;
 }
+
+} // namespace
 
 bool copiaTutti(const QString &da, const QString &a, QString *errore)
 {
     const QDir sorgente(da), destinazione(a);
-    const QStringList nomi = sorgente.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList nomi;
     QStringList temporanei;
     auto annulla = [&](const QString &motivo) {
         for (const QString &t : temporanei)
@@ -208,19 +411,31 @@ bool copiaTutti(const QString &da, const QString &a, QString *errore)
             *errore = motivo;
         return false;
     };
+    // Subfolders are not copied; anything else that is not a plain file refuses the lot.
+    const QStringList voci = sorgente.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                QDir::Name);
+    for (const QString &nome : voci) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(sorgente.filePath(nome)).constData(), &st) != 0)
+            return annulla(QStringLiteral("impossibile leggere ") + nome);
+        if (S_ISDIR(st.st_mode))
+            continue;
+        if (!S_ISREG(st.st_mode))
+            return annulla(QStringLiteral("voce non ammessa: ") + nome);
+        nomi << nome;
+    }
     for (const QString &nome : nomi) {
         const QString bersaglio = destinazione.filePath(nome);
-        const QFileInfo info(bersaglio);
-        if (info.exists() && !info.isFile())
+        struct stat sorg {}, dest {};
+        ::lstat(QFile::encodeName(sorgente.filePath(nome)).constData(), &sorg);
+        const bool esiste = ::stat(QFile::encodeName(bersaglio).constData(), &dest) == 0;
+        if (esiste && !S_ISREG(dest.st_mode))
             return annulla(QStringLiteral("impossibile sostituire ") + bersaglio);
+        const mode_t modo = esiste ? (dest.st_mode & 0777) : ((sorg.st_mode & 0111) ? 0755 : 0644);
         const QString temporaneo = destinazione.filePath(QStringLiteral(".") + nome + QStringLiteral(".nuovo"));
-        QFile::remove(temporaneo);
-        if (!QFile::copy(sorgente.filePath(nome), temporaneo))
+        if (!copiaFile(sorgente.filePath(nome), temporaneo, modo))
             return annulla(QStringLiteral("impossibile copiare ") + nome);
         temporanei << temporaneo;
-        const auto modo = info.exists() ? QFile::permissions(bersaglio) : QFile::permissions(sorgente.filePath(nome));
-        if (!QFile::setPermissions(temporaneo, modo))
-            return annulla(QStringLiteral("impossibile impostare i permessi di ") + nome);
     }
     for (int i = 0; i < nomi.size(); ++i) {
         if (::rename(QFile::encodeName(temporanei.at(i)).constData(),

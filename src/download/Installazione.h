@@ -18,21 +18,44 @@ QList<pid_t> processiDelProgramma(const QString &eseguibile);
 // Asks them to end, waits up to `attesaMs`, then kills those still running.
 void fermaProgramma(const QString &eseguibile, int attesaMs = 10000);
 
-// Deletes the plain files of the folder (not its subfolders); creates it when missing.
+// Why the update cannot go into `cartella` ("" when it can): the folder must exist and
+// hold the program `nomeProgramma`.
+QString cartellaProgrammaNonValida(const QString &cartella, const QString &nomeProgramma);
+
+// Empties the work folder (files, links and subfolders alike); creates it when missing.
 void preparaCartella(const QString &cartella);
 
-// Unpacks an archive (RAR, ZIP, tar...) into `cartella`, refusing entries that would
-// land outside it. False, with a reason, on any failure.
+// One entry of a package as its listing gives it.
+struct VoceArchivio {
+    enum class Tipo { File, Cartella, Collegamento, Speciale };
+    QString nome;
+    Tipo tipo = Tipo::File;
+};
+// The one rule for both unpackers: why the entry refuses the whole package ("" when it
+// may be unpacked). Only plain files and folders, with names that stay inside the folder:
+// no absolute name, no drive, no "..".
+QString voceNonAmmessa(const VoceArchivio &voce);
+
+// Unpacks an archive (RAR, ZIP, tar...) into `cartella`; any entry voceNonAmmessa
+// refuses fails the whole archive. Files are written 0644, or 0755 when the archive marks
+// them executable. False, with a reason, on any failure.
 bool estrai(const QString &pacchetto, const QString &cartella, const std::function<void(int)> &progresso,
             QString *errore);
-// The unpacker run for a package with a password, as an argument list (no shell).
+// The lister and unpacker run for a package with a password, as argument lists (no shell).
+QString programmaLsar();
+QStringList argomentiLsar(const QString &pacchetto, const QString &password);
 QString programmaUnar();
 QStringList argomentiUnar(const QString &pacchetto, const QString &cartella, const QString &password);
+// The entries of a package with a password, as the unpacker sees them.
+bool elencaConPassword(const QString &pacchetto, const QString &password, QList<VoceArchivio> *voci, QString *errore);
+// Lists the package and refuses it as estrai does before unpacking anything; then
+// unpacks it and refuses anything but plain files and folders in what came out.
 bool estraiConPassword(const QString &pacchetto, const QString &cartella, const QString &password, QString *errore);
 
 // Copies the plain files of `da` into `a`: each beside its target under a temporary name
-// first, then all renamed over their targets. When any copy fails nothing is replaced.
-// A replaced file keeps its mode; a new one takes the unpacked file's.
+// first, then all renamed over their targets. When any copy fails nothing is replaced;
+// a link or a device among them fails it too, and no link is followed. A replaced file
+// keeps its mode; a new one gets 0755 when the unpacked file is executable, else 0644.
 bool copiaTutti(const QString &da, const QString &a, QString *errore);
 
 // Starts the program with no arguments and no shell, its folder as working folder.

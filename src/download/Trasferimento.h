@@ -8,7 +8,9 @@
 //
 // The data is streamed to a temporary file beside the destination and renamed to it only
 // when the whole transfer arrived, so a broken transfer never leaves a partial file under
-// the destination's name.
+// the destination's name; a transfer that would grow past `limite` is stopped there and its
+// partial file removed. A password never travels in clear: a connection that carries one
+// requires TLS with a verified peer, and a server without TLS receives nothing.
 
 #include <QObject>
 #include <QString>
@@ -18,7 +20,10 @@
 class Trasferimento : public QObject {
     Q_OBJECT
 public:
-    enum class Errore { Nessuno, Connessione, FileRemoto, Interrotto, Altro };
+    // Connessione: no usable conversation with the server (unreachable, silent, not the
+    // protocol asked for, no TLS, an unverified certificate, the account refused).
+    // FileRemoto: the server answered, the file is not there. TroppoGrande: past `limite`.
+    enum class Errore { Nessuno, Connessione, FileRemoto, Interrotto, TroppoGrande, Altro };
 
     struct Richiesta {
         QString indirizzo;
@@ -26,6 +31,8 @@ public:
         QString password;
         QString file;            // destination path
         const char *protocolli = "http,https";   // what the address may use
+        qint64 limite = -1;      // bytes the file may reach at most; < 0: no limit
+        QString fileCa;          // certificates to trust besides the system's; "" = the system's
     };
 
     explicit Trasferimento(QObject *parent = nullptr);
@@ -44,6 +51,7 @@ public:
 signals:
     void primaRisposta();
     void progresso(qint64 ricevuti);
+    // `descrizione`: the cause of a failure, in Italian capitals, for the user.
     void concluso(bool riuscito, Trasferimento::Errore errore, const QString &descrizione);
 
 private:

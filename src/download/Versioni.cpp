@@ -64,9 +64,9 @@ bool VersioneInstallataPiuRecente(QString &online, QString &installata)
     return false;
 }
 
-QString LeggiIni(const QString &cartella, const QString &file, const QString &sezione, const QString &chiave)
+QString LeggiIni(const QString &cartella, const QString &file, const QString &sezione, const QString &chiave, int lunghezza)
 {
-    return FileIni::leggi(QDir(cartella).filePath(file), sezione, chiave, QString(), FileIni::LunghezzaLettura);
+    return FileIni::leggi(QDir(cartella).filePath(file), sezione, chiave, QString(), lunghezza);
 }
 
 void CreaCartella(const QString &percorso)

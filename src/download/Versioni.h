@@ -1,6 +1,8 @@
 #pragma once
 // The small routines the updater's two windows share.
 
+#include "platform/FileIni.h"
+
 #include <QString>
 
 namespace download {
@@ -10,8 +12,9 @@ namespace download {
 bool VersioneInstallataPiuRecente(QString &online, QString &installata);
 
 // A key of an INI file lying in `cartella`, cut to 57 characters as the profile
-// functions do; "" when the file, section or key is missing.
-QString LeggiIni(const QString &cartella, const QString &file, const QString &sezione, const QString &chiave);
+// functions do (`lunghezza` < 0: whole, for a path); "" when the file, section or key is missing.
+QString LeggiIni(const QString &cartella, const QString &file, const QString &sezione, const QString &chiave,
+                 int lunghezza = FileIni::LunghezzaLettura);
 
 // Creates the last level of the path; an existing folder is left as it is.
 void CreaCartella(const QString &percorso);

@@ -21,7 +21,7 @@ QString sqlElenco(const Filtri &f, QVariantList &valori)
         : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto "
                          "FROM TabellaRiparazioni WHERE Indice > 0");
     if (!f.cliente.isEmpty()) {
-        sql += QStringLiteral(" AND Cliente = ?");
+        sql += QStringLiteral(" AND Cliente = ? COLLATE FOLD");
         valori << f.cliente;
     }
     core::condizionePeriodo(sql, valori, QStringLiteral("Data"), f.dal, f.al);

@@ -91,15 +91,40 @@ std::optional<Articolo> articoloPerIndice(db::Database &database, qint64 indice,
     return leggi(database, QStringLiteral("Indice = ?"), indice, ambito);
 }
 
+namespace {
+
+// The loaded and the unloaded quantity. A Null kind fails both tests, so it counts
+// nowhere; the empty kind goes out.
+QString caricata(const QString &alias)
+{
+    return QStringLiteral("TOTAL(CASE WHEN %1.Tipo = 'Documento di Carico' THEN %1.Qta END)").arg(alias);
+}
+
+QString scaricata(const QString &alias)
+{
+    return QStringLiteral("TOTAL(CASE WHEN %1.Tipo NOT IN ('Documento di Carico', 'Apparecchiature', 'Noleggio') "
+                          "THEN %1.Qta END)").arg(alias);
+}
+
+} // namespace
+
 QString sommeGiacenza(const QString &alias)
 {
-    const QString tipo = alias + QStringLiteral(".Tipo");
-    const QString qta = alias + QStringLiteral(".Qta");
-    // A Null kind fails both tests, so it counts nowhere; the empty kind goes out.
-    return QStringLiteral("TOTAL(CASE WHEN %1 = 'Documento di Carico' THEN %2 END) AS Caricata, "
-                          "TOTAL(CASE WHEN %1 NOT IN ('Documento di Carico', 'Apparecchiature', 'Noleggio') "
-                          "THEN %2 END) AS Scaricata")
-        .arg(tipo, qta);
+    return caricata(alias) + QStringLiteral(" AS Caricata, ") + scaricata(alias) + QStringLiteral(" AS Scaricata");
+}
+
+QString giacenzaInTesto()
+{
+    // A real number becomes text with 15 significant digits, as numeroSemplice writes it.
+    return QStringLiteral("(SELECT %1 || ';' || %2 FROM TabellaMovimentiArticoli AS m WHERE m.IndiceArticolo = a.Indice)")
+        .arg(caricata(QStringLiteral("m")), scaricata(QStringLiteral("m")));
+}
+
+QString testoGiacenza(const char *testo, int lunghezza)
+{
+    const QString t = QString::fromUtf8(testo, lunghezza);
+    const qsizetype punto = t.indexOf(u';');
+    return numeroSemplice(giacenzaDaSomme(t.left(punto).toDouble(), t.mid(punto + 1).toDouble()));
 }
 
 double giacenzaDaSomme(double caricata, double scaricata)

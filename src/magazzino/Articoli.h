@@ -84,5 +84,11 @@ double giacenza(db::Database &database, qint64 indiceArticolo);
 QString sommeGiacenza(const QString &alias);
 // The stock from the two sums, as giacenza() works it out.
 double giacenzaDaSomme(double caricata, double scaricata);
+// The two sums of one article (alias `a` of TabellaArticoli) as one text "caricata;scaricata",
+// a subquery for a list that reads its rows a page at a time: each sum at 15 digits, as
+// giacenzaDaSomme reads it.
+QString giacenzaInTesto();
+// The stock shown for that text.
+QString testoGiacenza(const char *testo, int lunghezza);
 
 } // namespace magazzino

@@ -528,22 +528,11 @@ void F_Magazzino::Aggiorna_Click()
     f.tipo = ui->TipoRic->currentText();
     f.stato = ui->StatoRic->currentText();
     f.soloApparecchiature = ui->Apparecchiature->isChecked();
-    const Interrogazione q = interrogazioneElenco(f);
     Griglia &g = *ui->RigheArt;
     g.hide();
-    db::Risultato r;
-    if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
-        // The stock goes into the spare column; its two sums are not shown.
-        for (auto &riga : r.righe) {
-            riga[5] = FormattaValuta(riga.at(5).toDouble());
-            riga[8] = numeroSemplice(giacenzaDaSomme(riga.at(9).toDouble(), riga.at(10).toDouble()));
-            riga.resize(9);
-        }
-        r.campi = r.campi.mid(0, 9);
-        g.riempi(r);
-    } else {
+    // The list reads its first screen, the stock of the articles on view alone.
+    if (!Archivio::tenta([&] { g.collega(Archivio::apri(), elencoArticoli(f)); }))
         g.setRows(1);
-    }
     g.setCols(9);
     m_rigaArtCaricata = -1;
     g.show();

@@ -162,6 +162,35 @@ Interrogazione interrogazioneElenco(const Filtri &f)
     return q;
 }
 
+Griglia::Elenco elencoArticoli(const Filtri &f)
+{
+    const Interrogazione q = interrogazioneElenco(f);
+    const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE a.Indice > 0"));
+    const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, l.IndiceArticolo, l.Prezzo, a.Iva, "
+                             "l.NumeroListino, ") + giacenzaInTesto();
+    e.chiave = QStringLiteral("l.Indice");
+    // The articles walked by their description's index, each one's price-list rows looked
+    // up (CROSS JOIN keeps that order of the loops, "+" keeps the key's range from
+    // replacing the index): the first screen reads a screenful and its stock alone.
+    e.tabelle = QStringLiteral("FROM TabellaArticoli a CROSS JOIN TabellaListino l ON a.Indice = l.IndiceArticolo");
+    e.tabelleRighe = QStringLiteral("FROM TabellaArticoli a JOIN TabellaListino l ON a.Indice = l.IndiceArticolo");
+    e.condizioni = QStringLiteral("WHERE +") + q.sql.mid(dove + 7, ordine - dove - 7);
+    e.valori = q.valori;
+    e.ordine = q.sql.mid(ordine + 1) + QStringLiteral(", l.Indice");
+    e.formati.resize(9);
+    e.formati[5] = [](std::string &b, const db::RigaCorrente &riga, int c) {
+        Griglia::scriviValuta(b, riga.tipo(c) == db::RigaCorrente::Testo ? 0 : riga.numero(c));
+    };
+    e.formati[8] = [](std::string &b, const db::RigaCorrente &riga, int c) {
+        int n = 0;
+        const char *p = riga.byte(c, n);
+        b += testoGiacenza(p, n).toStdString();
+    };
+    return e;
+}
+
 QStringList valoriDistinti(db::Database &db, const QString &tabella, const QString &campo)
 {
     static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

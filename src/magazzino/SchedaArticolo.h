@@ -3,6 +3,7 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
+#include "platform/Griglia.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -101,6 +102,9 @@ struct Interrogazione {
 // The list: one row per price list of an article, in description order, with the two
 // sums of its stock in the last two columns (Caricata, Scaricata).
 Interrogazione interrogazioneElenco(const Filtri &filtri);
+// The same list for a grid bound to its statement, one row per price-list row: the
+// price as money, the stock in the spare column read for the rows on view.
+Griglia::Elenco elencoArticoli(const Filtri &filtri);
 
 // The distinct non-empty values of a text or number field, ascending; an empty text,
 // when some row has one, comes first; a missing value is left out.

@@ -70,19 +70,27 @@ void F_StoricoOfferte::Aggiorna_Click()
     const Condizioni c = condizioniStorico(filtro());
     Griglia *g = ui->RigheArt;
     g->setUpdatesEnabled(false);
+    // The list reads its first screen, the rest as it is scrolled or walked; the total
+    // follows once the list is on view.
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("Indice, NroDoc, DataDoc, Cliente, Totale, Stato");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaDocumenti");
+    // "+": the key's range must not take the place of the number's index, which gives the order.
+    e.condizioni = QStringLiteral("WHERE +Indice > 0") + c.sql;
+    e.valori = c.valori;
+    e.ordine = QStringLiteral("ORDER BY NroDoc DESC, Indice");
+    e.formati.resize(5);
+    e.formati[4] = Griglia::formatoValuta();
     double totale = 0;
     const bool letto = Archivio::tenta([&] {
-        g->riempi(Archivio::apri(), sqlElencoStorico(c), c.valori);
+        g->collega(Archivio::apri(), e);
+        g->setUpdatesEnabled(true);
+        DimensionaGriglia_Click();
+        if (isVisible())
+            g->repaint();
         totale = totaleStorico(Archivio::apri(), c);
     });
-    for (int r = 1; r < g->rows(); ++r) {
-        double v = 0;
-        try {
-            v = ConvertiNumero(g->textMatrix(r, 4));
-        } catch (const std::exception &) {
-        }
-        g->setTextMatrix(r, 4, FormattaValuta(v));
-    }
     if (letto)
         ui->TotaleMovimenti->setText(FormattaEuro(totale));
     g->setUpdatesEnabled(true);

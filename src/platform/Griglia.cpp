@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -1256,28 +1255,9 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     for (int c = 0; c < cols(); ++c)
         applicaLarghezza(c);
     portaCorrente(std::min(m_riga, m_modello->numeroRighe() - 1), m_colonna, false);
-    completaPiuTardi();
 }
 
 bool Griglia::collegata() const { return bool(m_modello->elenco); }
-
-// The keys of the rest are read once the first screen is on view, so that the
-// scroll bar has the list's true length.
-void Griglia::completaPiuTardi()
-{
-    if (!isVisible() || !m_modello->elenco || m_modello->elenco->completo)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            m_modello->completa();
-    });
-}
-
-void Griglia::showEvent(QShowEvent *evento)
-{
-    QTableView::showEvent(evento);
-    completaPiuTardi();
-}
 
 // ---------------------------------------------------------------------------
 // Row highlight

@@ -16,8 +16,9 @@
 //
 // A list that may hold any number of rows binds the grid to its statement instead:
 // the first screen is read at once, the keys of the rest when they are needed (the
-// view scrolls on, code asks for rows()), and the rows a page at a time when they
-// are painted or read; each cell is formatted then, its colour comes from a rule.
+// view scrolls to the end of those read, code asks for rows() or a row beyond), and
+// the rows a page at a time when they are painted or read; each cell is formatted
+// then, its colour comes from a rule.
 // Every call below works the same on a bound grid, fetching what it needs.
 //
 //   Griglia::Elenco e;
@@ -195,7 +196,6 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
-    void showEvent(QShowEvent *evento) override;
     void currentChanged(const QModelIndex &attuale, const QModelIndex &precedente) override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
@@ -204,7 +204,6 @@ private:
     void portaCorrente(int riga, int colonna, bool avvisa);
     int pixelDaTwips(int twips) const;
     void rilascio(Qt::MouseButton pulsante);
-    void completaPiuTardi();
     bool esiste(int riga) const;
 
     ModelloGriglia *m_modello;

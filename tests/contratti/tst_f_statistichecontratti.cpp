@@ -135,6 +135,50 @@ private slots:
         Globali::IndiceContrattoDaAprire = 0;
     }
 
+    // A list of 3,000 contracts shows, colours, marks and walks every row as the list
+    // read whole did; coming back to the window reads its first screen and totals only.
+    void archivioGrande()
+    {
+        Ambiente amb;
+        base().esegui(QStringLiteral(
+            "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 3000) "
+            "INSERT INTO TabellaContrattiAssistenza (NumeroContratto, NomeContratto, Cliente, DataContratto, Dal, Al, "
+            "Prezzo, Acconto, Saldato, Stato) SELECT i % 2500, 'Base', 'Cliente ' || i, '2024-01-01', '2024-01-01', "
+            "'2024-12-31', (i % 700) * 1.005, CASE WHEN i % 5 THEN 10.125 END, CASE WHEN i % 3 THEN '' ELSE 'Saldato' END, "
+            "CASE i % 5 WHEN 0 THEN 'In Corso' WHEN 1 THEN 'Scaduto' WHEN 2 THEN 'Non Accettato' "
+            "WHEN 3 THEN 'In Elaborazione' ELSE 'in corso' END FROM s"));
+        const db::Risultato atteso = ac::elenco(base(), {});
+        auto *f = Finestre::mostra<F_StatisticheContratti>();
+        Griglia *g = griglia(f);
+        QCOMPARE(g->rows(), 3001);
+        for (int r = 1; r < g->rows(); ++r) {
+            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            for (int col = 0; col < ac::NumeroColonne; ++col)
+                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
+            const QColor colore = ac::coloreStato(riga.at(ac::ColStato).toString());
+            QCOMPARE(g->cellBackColor(r, ac::ColDal), colore);
+            QCOMPARE(g->cellBackColor(r, ac::ColAl), colore);
+            QCOMPARE(g->cellBackColor(r, ac::ColCliente), QColor());
+        }
+        const ac::TestiTotali totali = ac::scriviTotali(ac::leggiTotali(base(), {}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), totali.totale);
+        QCOMPARE(c<QLineEdit>(f, "DaIncassare")->text(), totali.daIncassare);
+        Prova::clicca(f, "Command4");
+        QCOMPARE(segni(f), QStringList(3000, ac::Segno));
+        clicca(g, 2999);
+        QCOMPARE(g->cellBackColor(2999, ac::ColCliente), ColoreEvidenziazione);
+        QCOMPARE(g->cellBackColor(2999, ac::ColDal), ac::coloreStato(atteso.righe[2998].at(ac::ColStato).toString()));
+
+        QStringList lette;
+        db::Database::impostaGuasto([&](const QString &sql) { lette << sql; });
+        f->Form_Activate();
+        db::Database::impostaGuasto({});
+        QCOMPARE(lette.size(), 2);
+        QVERIFY2(lette[0].contains("LIMIT"), qPrintable(lette[0]));
+        QVERIFY2(lette[1].contains("SUM("), qPrintable(lette[1]));
+        QCOMPARE(g->model()->rowCount(), 64);
+    }
+
     void filtri_data()
     {
         QTest::addColumn<QString>("numero");

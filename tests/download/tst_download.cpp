@@ -1,6 +1,6 @@
-// The updater against real servers on 127.0.0.1: an FTP server with the signed
-// description, a web server with the package, and a stand-in main program to stop and
-// start again.
+// The updater against real servers on 127.0.0.1: an FTP server (TLS required) with the
+// signed description, a web server with the package, and a stand-in main program to stop
+// and start again.
 #include "Copione.h"
 #include "ScrittoreRar.h"
 #include "ServerProva.h"
@@ -9,6 +9,7 @@
 #include "download/Downloads.h"
 #include "download/Firma.h"
 #include "download/Installazione.h"
+#include "download/Trasferimento.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,11 +19,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <archive.h>
 #include <archive_entry.h>
+#include <atomic>
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -64,6 +70,145 @@ QByteArray archivio(const char *formato, const QList<prova::VoceRar> &voci)
     return uscita;
 }
 
+// A tar entry of any kind: a plain file, a symbolic or hard link, a device.
+struct VoceTar {
+    QString nome;
+    QByteArray dati;
+    int tipo = AE_IFREG;
+    QString collegamento;    // target of a link
+    bool fisico = false;     // a hard link
+    quint32 modo = 0644;
+};
+
+QByteArray tar(const QList<VoceTar> &voci)
+{
+    archive *a = archive_write_new();
+    archive_write_set_format_pax_restricted(a);
+    QByteArray uscita(4 << 20, '\0');
+    size_t usati = 0;
+    archive_write_open_memory(a, uscita.data(), size_t(uscita.size()), &usati);
+    for (const auto &v : voci) {
+        archive_entry *e = archive_entry_new();
+        archive_entry_set_pathname(e, v.nome.toUtf8().constData());
+        archive_entry_set_filetype(e, unsigned(v.tipo));
+        archive_entry_set_perm(e, v.modo);
+        archive_entry_set_size(e, v.tipo == AE_IFREG && !v.fisico ? v.dati.size() : 0);
+        if (v.fisico)
+            archive_entry_set_hardlink(e, v.collegamento.toUtf8().constData());
+        else if (v.tipo == AE_IFLNK)
+            archive_entry_set_symlink(e, v.collegamento.toUtf8().constData());
+        else if (v.tipo == AE_IFCHR)
+            archive_entry_set_rdev(e, makedev(1, 3));
+        archive_write_header(a, e);
+        if (v.tipo == AE_IFREG && !v.fisico)
+            archive_write_data(a, v.dati.constData(), size_t(v.dati.size()));
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    uscita.truncate(qsizetype(usati));
+    return uscita;
+}
+
+quint32 modo(const QString &file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? quint32(st.st_mode & 07777) : 0xFFFFFFFFu;
+}
+
+// A throw-away certificate for 127.0.0.1, made once for the whole run.
+struct Certificato {
+    QTemporaryDir cartella;
+    QString certificato = cartella.filePath(QStringLiteral("certificato.pem"));
+    QString chiave = cartella.filePath(QStringLiteral("chiave.pem"));
+    Certificato()
+    {
+        QProcess openssl;
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                       chiave, QStringLiteral("-out"), certificato});
+        openssl.waitForFinished(60000);
+    }
+};
+
+const Certificato &certificato()
+{
+    static const Certificato c;
+    return c;
+}
+
+// An HTTP server that answers one request with a body without end, announcing
+// `lunghezza` (none when < 0). It stops when the client hangs up, or by itself after
+// `tetto` bytes.
+class ServerSenzaFine {
+public:
+    explicit ServerSenzaFine(qint64 lunghezza, qint64 tetto = qint64(64) << 20)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t l = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &l);
+        m_porta = ntohs(a.sin_port);
+        ::listen(m_fd, 4);
+        m_thread = std::thread([this, lunghezza, tetto] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            timeval attesa{20, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &attesa, sizeof attesa);
+            char buf[2048];
+            (void)::recv(c, buf, sizeof buf, 0);
+            QByteArray testa = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n";
+            if (lunghezza >= 0)
+                testa += "Content-Length: " + QByteArray::number(lunghezza) + "\r\n";
+            testa += "\r\n";
+            (void)::send(c, testa.constData(), size_t(testa.size()), MSG_NOSIGNAL);
+            const QByteArray blocco(64 * 1024, 'x');
+            while (m_inviati < tetto) {
+                const ssize_t n = ::send(c, blocco.constData(), size_t(blocco.size()), MSG_NOSIGNAL);
+                if (n <= 0) {
+                    m_chiusoDalCliente = true;
+                    break;
+                }
+                m_inviati += n;
+            }
+            ::close(c);
+        });
+    }
+    ~ServerSenzaFine()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    ServerSenzaFine(const ServerSenzaFine &) = delete;
+    ServerSenzaFine &operator=(const ServerSenzaFine &) = delete;
+    int porta() const { return m_porta; }
+    // Waits for the stream to end.
+    void attendi()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 inviati() const { return m_inviati; }
+    bool chiusoDalCliente() const { return m_chiusoDalCliente; }
+
+private:
+    int m_fd = -1;
+    int m_porta = 0;
+    std::atomic<qint64> m_inviati{0};
+    std::atomic<bool> m_chiusoDalCliente{false};
+    std::thread m_thread;
+};
+
 // The files of a folder and their content, the stand-in's start log left out.
 QMap<QString, QByteArray> istantanea(const QString &cartella)
 {
@@ -97,38 +242,65 @@ struct Impianto {
     QProcess server;
     int portaFtp = 0;
     QByteArray eseguibile = leggi(QStringLiteral(PROGRAMMA_PROVA));
+    QStringList conProgramma;   // folders holding a stand-in, whose starts are ended at the end
+    // What Download.ini and the description will say; a test may change them first.
+    QByteArray indirizzoFtp, passwordFtp = "segreta1", fileCa = certificato().certificato.toUtf8();
+    QByteArray passwordArchivio;
 
-    Impianto()
+    // modoFtp "chiaro": an FTP server without TLS.
+    explicit Impianto(const QString &modoFtp = {})
     {
         condivisa = radice.filePath(QStringLiteral("BrevantoShared"));
         programma = radice.filePath(QStringLiteral("Brevanto"));
         altrove = radice.filePath(QStringLiteral("altrove"));
         ftp = radice.filePath(QStringLiteral("ftp"));
-        for (const QString &c : {condivisa, programma, altrove, ftp + QStringLiteral("/sito/downloads")})
+        for (const QString &c : {condivisa, ftp + QStringLiteral("/sito/downloads")})
             QDir().mkpath(c);
-        for (const QString &c : {programma, altrove}) {
-            const QString f = QDir(c).filePath(QStringLiteral("Brevanto"));
-            QFile::copy(QStringLiteral(PROGRAMMA_PROVA), f);
-            QFile::setPermissions(f, QFile::permissions(QStringLiteral(PROGRAMMA_PROVA)));
-        }
+        mettiProgramma(programma);
+        mettiProgramma(altrove);
         scrivi(QDir(programma).filePath(QStringLiteral("Archivio.mdb")), "dati della ditta");
-        scrivi(QDir(condivisa).filePath(QStringLiteral("Programma.inf")),
-               "[Programma]\r\nProgramma=Brevanto\r\nVersione=2.1.0\r\nRagioneSociale=Ditta\r\nPercorso="
-                   + programma.toUtf8() + "\r\n");
+        scriviProgrammaInf(programma);
         server.setWorkingDirectory(radice.path());
         server.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(SERVER_FTP), ftp, QStringLiteral("tecnico@ditta.it"), QStringLiteral("segreta1")});
+                     {QStringLiteral(SERVER_FTP), ftp, QStringLiteral("tecnico@ditta.it"), QStringLiteral("segreta1"),
+                      certificato().certificato, certificato().chiave, registroFtp(), modoFtp});
         if (server.waitForReadyRead(20000))
             portaFtp = server.readLine().trimmed().toInt();
+        indirizzoFtp = "ftp://127.0.0.1:" + QByteArray::number(portaFtp) + "/";
     }
     ~Impianto()
     {
-        for (const QString &c : {programma, altrove})
+        // Also those started a moment ago that have not noted their start yet (a test
+        // that failed half-way).
+        for (const QString &c : conProgramma) {
             for (qint64 p : avvii(c))
                 ::kill(pid_t(p), SIGKILL);
+            for (pid_t p : download::processiDelProgramma(QDir(c).filePath(QStringLiteral("Brevanto"))))
+                ::kill(p, SIGKILL);
+        }
         server.kill();
         server.waitForFinished();
     }
+
+    // A folder with a stand-in main program in it.
+    void mettiProgramma(const QString &cartella)
+    {
+        QDir().mkpath(cartella);
+        const QString f = QDir(cartella).filePath(QStringLiteral("Brevanto"));
+        QFile::copy(QStringLiteral(PROGRAMMA_PROVA), f);
+        QFile::setPermissions(f, QFile::permissions(QStringLiteral(PROGRAMMA_PROVA)));
+        conProgramma << cartella;
+    }
+
+    void scriviProgrammaInf(const QString &percorso)
+    {
+        scrivi(QDir(condivisa).filePath(QStringLiteral("Programma.inf")),
+               "[Programma]\r\nProgramma=Brevanto\r\nVersione=2.1.0\r\nRagioneSociale=Ditta\r\nPercorso="
+                   + percorso.toUtf8() + "\r\n");
+    }
+
+    // Every command line the FTP server received, as it came.
+    QString registroFtp() const { return radice.filePath(QStringLiteral("ftp.log")); }
 
     qint64 avvia(const QString &cartella)
     {
@@ -140,10 +312,10 @@ struct Impianto {
     void impostazioni(int portaHttp, const QString &chiavePubblica = {})
     {
         scrivi(QDir(condivisa).filePath(QStringLiteral("Download.ini")),
-               "[Download]\r\nIndirizzoFTP=ftp://127.0.0.1:" + QByteArray::number(portaFtp)
-                   + "/\r\nUtenteFTP=tecnico@ditta.it\r\nPasswordFTP=segreta1\r\nCartellaSitoFTP=sito\r\n"
-                     "IndirizzoDownload=http://127.0.0.1:" + QByteArray::number(portaHttp)
-                   + "/downloads/\r\nPaginaDownload=http://127.0.0.1/downloads.htm\r\nChiavePubblica="
+               "[Download]\r\nIndirizzoFTP=" + indirizzoFtp + "\r\nUtenteFTP=tecnico@ditta.it\r\nPasswordFTP="
+                   + passwordFtp + "\r\nCartellaSitoFTP=sito\r\nIndirizzoDownload=http://127.0.0.1:"
+                   + QByteArray::number(portaHttp) + "/downloads/\r\nPaginaDownload=http://127.0.0.1/downloads.htm\r\n"
+                   + (fileCa.isEmpty() ? QByteArray() : "FileCAFTP=" + fileCa + "\r\n") + "ChiavePubblica="
                    + (chiavePubblica.isEmpty() ? chiavi.pubblica : chiavePubblica).toLatin1() + "\r\n");
     }
 
@@ -155,7 +327,7 @@ struct Impianto {
         const QString hash = sha.isEmpty() ? download::sha256Base64(radice.filePath(QStringLiteral("pacchetto"))) : sha;
         const QByteArray descrizione = "[Brevanto]\r\nVersione=2.1.1\r\nDimensione="
             + QByteArray::number(dimensione < 0 ? pacchetto.size() : dimensione) + "\r\nFile=pacchetto\r\nCompressione="
-            + compressione + "\r\nPassword=\r\nSha256=" + hash.toLatin1() + "\r\n";
+            + compressione + "\r\nPassword=" + passwordArchivio + "\r\nSha256=" + hash.toLatin1() + "\r\n";
         const QString inf = ftp + QStringLiteral("/sito/downloads/Brevanto.inf");
         scrivi(inf, descrizione);
         scrivi(inf + QStringLiteral(".sig"), download::firma(descrizione, chiave.isEmpty() ? chiavi.segreta : chiave));
@@ -170,6 +342,7 @@ class TestDownload : public QObject {
     Q_OBJECT
 
     bool m_finito = false;
+    int m_secondiConnessione = Trasferimento::SecondiConnessione;
 
     // Runs the check; true once its outcome is shown.
     bool verifica(Downloads &w)
@@ -180,6 +353,7 @@ class TestDownload : public QObject {
     }
 
 private slots:
+    void initTestCase() { QVERIFY(QFile::exists(certificato().certificato)); }
     void init()
     {
         m_finito = false;
@@ -188,28 +362,41 @@ private slots:
     void cleanup()
     {
         Programma::impostaFine(nullptr);
+        Trasferimento::SecondiConnessione = m_secondiConnessione;
         // Download moves into its folder, which the test has just deleted.
         QDir::setCurrent(QDir::tempPath());
     }
 
     // A signed update is downloaded, verified, unpacked and copied; only the program of
-    // this folder is stopped, and it is started again.
+    // this folder is stopped, and it is started again. A new file gets the folder's usual
+    // mode whatever the archive says (0755 when it is executable there, else 0644); a
+    // replaced file keeps the mode it had.
     void installaAggiornamento_data()
     {
         QTest::addColumn<QByteArray>("formato");
-        QTest::newRow("rar") << QByteArray("rar");
-        QTest::newRow("zip") << QByteArray("zip");
-        QTest::newRow("tar") << QByteArray("pax");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("rar") << QByteArray("rar") << QByteArray();
+        QTest::newRow("zip") << QByteArray("zip") << QByteArray();
+        QTest::newRow("tar") << QByteArray("pax") << QByteArray();
+        QTest::newRow("tar con password") << QByteArray("pax") << QByteArray("segreta");
     }
     void installaAggiornamento()
     {
         QFETCH(QByteArray, formato);
+        QFETCH(QByteArray, password);
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
+        imp.passwordArchivio = password;
+        const QString impostazioniDitta = QDir(imp.programma).filePath(QStringLiteral("ditta.cfg"));
+        scrivi(impostazioniDitta, "vecchie");
+        QVERIFY(QFile::setPermissions(impostazioniDitta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const qint64 vecchio = imp.avvia(imp.programma);
         const qint64 omonimo = imp.avvia(imp.altrove);
         const QList<prova::VoceRar> voci{{QStringLiteral("Brevanto"), imp.eseguibile, 0100755},
-                                         {QStringLiteral("LEGGIMI.txt"), "versione 2.1.1\n"}};
+                                         {QStringLiteral("LEGGIMI.txt"), "versione 2.1.1\n"},
+                                         {QStringLiteral("aperto.txt"), "per tutti", 0100666},
+                                         {QStringLiteral("strumento"), "#!/bin/sh\n", 0100777},
+                                         {QStringLiteral("ditta.cfg"), "nuove", 0100666}};
         const QByteArray pacchetto = formato == "rar" ? prova::archivioRar(voci) : archivio(formato.constData(), voci);
         ServerProva web(pacchetto);
         imp.impostazioni(web.porta());
@@ -226,6 +413,10 @@ private slots:
         QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("LEGGIMI.txt"))), QByteArray("versione 2.1.1\n"));
         QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("Archivio.mdb"))), QByteArray("dati della ditta"));
         QVERIFY(QFileInfo(QDir(imp.programma).filePath(QStringLiteral("Brevanto"))).isExecutable());
+        QCOMPARE(modo(QDir(imp.programma).filePath(QStringLiteral("aperto.txt"))), 0644u);
+        QCOMPARE(modo(QDir(imp.programma).filePath(QStringLiteral("strumento"))), 0755u);
+        QCOMPARE(leggi(impostazioniDitta), QByteArray("nuove"));
+        QCOMPARE(modo(impostazioniDitta), 0600u);
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
         QTRY_VERIFY(!vivo(vecchio));
         QTRY_COMPARE(avvii(imp.programma).size(), 2);
@@ -331,6 +522,8 @@ private slots:
         QTest::newRow("piu' vecchia") << "2.1.0" << "Versione disponibile on line: 2.1.1" << true;
         QTest::newRow("uguale") << "2.1.1" << "Non ci sono aggiornamenti. Ultima Versione disponibile: 2.1.1" << true;
         QTest::newRow("piu' recente") << "2.2.0" << "Non ci sono aggiornamenti disponibili" << false;
+        // The server answers, and has nothing for this program.
+        QTest::newRow("nessuna descrizione") << "2.1.0" << "Non ci sono aggiornamenti disponibili" << false;
     }
     void esitiDellaVerifica()
     {
@@ -342,10 +535,12 @@ private slots:
         scrivi(QDir(imp.condivisa).filePath(QStringLiteral("Programma.inf")),
                "[Programma]\r\nProgramma=Brevanto\r\nVersione=" + installata.toUtf8() + "\r\n");
         imp.impostazioni(1);
-        imp.pubblica("pacchetto", "RAR");
+        if (QByteArray(QTest::currentDataTag()) != "nessuna descrizione")
+            imp.pubblica("pacchetto", "RAR");
         Copione c;
         Downloads w(imp.condivisa);
         QVERIFY(verifica(w));
+        QVERIFY(c.esaurito());
         QCOMPARE(testo(w, "Label2"), etichetta);
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->isEnabled(), scaricabile);
         QCOMPARE(w.cartellaProgramma(), QDir(imp.condivisa).absolutePath());
@@ -353,29 +548,257 @@ private slots:
         QVERIFY(!m_finito);
     }
 
-    // No settings file, or a server that does not answer: the connection error, then the end.
-    void senzaConnessione_data()
-    {
-        QTest::addColumn<bool>("conImpostazioni");
-        QTest::newRow("Download.ini mancante") << false;
-        QTest::newRow("server spento") << true;
-    }
+    // No settings file: nowhere to connect to, the connection error, then the end.
     void senzaConnessione()
     {
-        QFETCH(bool, conImpostazioni);
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
-        if (conImpostazioni) {
-            imp.impostazioni(1);
-            imp.server.kill();
-            imp.server.waitForFinished();
-        }
         Copione c;
         c.messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI"));
         Downloads w(imp.condivisa);
         w.Form_Activate();
         QTRY_VERIFY_WITH_TIMEOUT(m_finito, 20000);
         QVERIFY(c.esaurito());
+    }
+
+    // A check that cannot talk with the server says so and why, and ends; the account
+    // never goes to a server in clear or to one whose certificate does not verify.
+    void connessioneNonRiuscita_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("server spento") << "spento" << "CONNESSIONE RIFIUTATA O SERVER NON RAGGIUNGIBILE";
+        QTest::newRow("server senza TLS")
+            << "chiaro" << "IL SERVER NON OFFRE UNA CONNESSIONE CIFRATA (TLS): LA PASSWORD NON E' STATA TRASMESSA";
+        QTest::newRow("certificato non riconosciuto")
+            << "certificato"
+            << "IL CERTIFICATO DEL SERVER NON E' VALIDO O NON E' DI UN'AUTORITA' RICONOSCIUTA: LA PASSWORD NON E' STATA TRASMESSA";
+        QTest::newRow("password errata") << "password" << "ACCESSO NEGATO: UTENTE O PASSWORD NON VALIDI";
+        QTest::newRow("indirizzo http") << "http" << "INDIRIZZO NON VALIDO: SONO AMMESSI SOLO INDIRIZZI FTP O FTPS";
+        QTest::newRow("server che non risponde") << "muto" << "IL SERVER NON RISPONDE";
+    }
+    void connessioneNonRiuscita()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
+        Impianto imp(caso == QStringLiteral("chiaro") ? QStringLiteral("chiaro") : QString());
+        QVERIFY(imp.portaFtp > 0);
+        QTcpServer muto;
+        int porta = imp.portaFtp;
+        if (caso == QStringLiteral("certificato"))
+            imp.fileCa.clear();
+        if (caso == QStringLiteral("password"))
+            imp.passwordFtp = "sbagliata";
+        if (caso == QStringLiteral("http"))
+            imp.indirizzoFtp = "http://127.0.0.1:" + QByteArray::number(porta) + "/";
+        if (caso == QStringLiteral("muto")) {
+            // Takes the connection and never says a word.
+            QVERIFY(muto.listen(QHostAddress::LocalHost));
+            porta = muto.serverPort();
+            imp.indirizzoFtp = "ftp://127.0.0.1:" + QByteArray::number(porta) + "/";
+            Trasferimento::SecondiConnessione = 1;
+        }
+        imp.impostazioni(1);
+        imp.pubblica("pacchetto", "RAR");
+        if (caso == QStringLiteral("spento")) {
+            imp.server.kill();
+            imp.server.waitForFinished();
+        }
+        Copione c;
+        c.messaggio(QStringLiteral("IMPOSSIBILE CONNETTERSI AL SERVER 127.0.0.1:%1: %2").arg(porta).arg(causa));
+        Downloads w(imp.condivisa);
+        w.Form_Activate();
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 20000);
+        QVERIFY(c.esaurito());
+        QVERIFY(testo(w, "Label2") != QStringLiteral("Non ci sono aggiornamenti disponibili"));
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->isEnabled());
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("versioneTMP.inf"))));
+        const QByteArray registro = leggi(imp.registroFtp());
+        if (caso == QStringLiteral("chiaro") || caso == QStringLiteral("certificato")) {
+            // The server was reached, asked for TLS, and heard nothing of the account.
+            QVERIFY2(registro.contains("AUTH "), registro.constData());
+            QVERIFY2(!registro.contains("USER") && !registro.contains("PASS") && !registro.contains("segreta1")
+                         && !registro.contains("tecnico"),
+                     registro.constData());
+        }
+        if (caso == QStringLiteral("http"))
+            QVERIFY(registro.isEmpty());
+    }
+
+    // A package server that sends more than the signed size, or without end, is cut off
+    // at that size: the disk never holds more, the partial file goes, nothing is installed.
+    void pacchettoSenzaFine_data()
+    {
+        QTest::addColumn<qint64>("annunciata");
+        QTest::newRow("nessuna lunghezza annunciata") << qint64(-1);
+        QTest::newRow("lunghezza annunciata oltre la firmata") << (qint64(40) << 30);
+    }
+    void pacchettoSenzaFine()
+    {
+        QFETCH(qint64, annunciata);
+        Impianto imp;
+        QVERIFY(imp.portaFtp > 0);
+        const qint64 vecchio = imp.avvia(imp.programma);
+        const qint64 firmata = 1 << 20;
+        ServerSenzaFine web(annunciata);
+        imp.impostazioni(web.porta());
+        imp.pubblica(QByteArray(firmata, 'x'), "RAR");
+        const auto prima = istantanea(imp.programma);
+        Copione c;
+        c.messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE"));
+        Downloads w(imp.condivisa);
+        QVERIFY(verifica(w));
+        const QString parziale = QDir(imp.condivisa).filePath(QStringLiteral(".aggiornamento.parziale"));
+        qint64 massimo = 0;
+        auto misura = [&] { massimo = std::max(massimo, QFileInfo(parziale).size()); };
+        auto *t = w.findChild<Trasferimento *>();
+        QVERIFY(t);
+        connect(t, &Trasferimento::progresso, this, misura);
+        QTimer campione;
+        connect(&campione, &QTimer::timeout, this, misura);
+        campione.start(2);
+        w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        web.attendi();
+        QVERIFY(c.esaurito());
+        QVERIFY2(massimo <= firmata, QByteArray::number(massimo).constData());
+        // The client hung up long before the server's own limit.
+        QVERIFY(web.chiusoDalCliente());
+        QVERIFY2(web.inviati() < (qint64(16) << 20), QByteArray::number(web.inviati()).constData());
+        QVERIFY(!QFile::exists(parziale));
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
+        QCOMPARE(istantanea(imp.programma), prima);
+        QVERIFY(vivo(vecchio));
+        QCOMPARE(avvii(imp.programma).size(), 1);
+    }
+
+    // Links, devices, ".." and absolute names refuse the whole package before anything is
+    // copied, with or without a password (the two unpackers), and nothing outside the
+    // folders is touched or read.
+    void vociNonAmmesse_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QByteArray>("password");
+        for (const QByteArray &password : {QByteArray(), QByteArray("segreta")}) {
+            const char *con = password.isEmpty() ? "" : ", con password";
+            for (const char *caso : {"collegamento", "collegamento fisico", "risalita", "assoluto", "dispositivo"})
+                QTest::addRow("%s%s", caso, con) << QString::fromLatin1(caso) << password;
+        }
+    }
+    void vociNonAmmesse()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QByteArray, password);
+        Impianto imp;
+        QVERIFY(imp.portaFtp > 0);
+        imp.passwordArchivio = password;
+        const QString esterno = imp.radice.filePath(QStringLiteral("esterno.txt"));
+        scrivi(esterno, "contenuto di un file esterno");
+        const qint64 vecchio = imp.avvia(imp.programma);
+        QList<VoceTar> voci{{QStringLiteral("LEGGIMI.txt"), "nuovo"}};
+        if (caso == QStringLiteral("collegamento"))
+            voci << VoceTar{QStringLiteral("Archivio.mdb"), {}, AE_IFLNK, esterno};
+        else if (caso == QStringLiteral("collegamento fisico"))
+            voci << VoceTar{QStringLiteral("Archivio.mdb"), {}, AE_IFREG, esterno, true};
+        else if (caso == QStringLiteral("risalita"))
+            voci << VoceTar{QStringLiteral("../fuori.txt"), "fuori"};
+        else if (caso == QStringLiteral("assoluto"))
+            voci << VoceTar{imp.radice.filePath(QStringLiteral("assoluto.txt")), "assoluto"};
+        else
+            voci << VoceTar{QStringLiteral("dispositivo"), {}, AE_IFCHR};
+        voci << VoceTar{QStringLiteral("ultimo.txt"), "ultimo"};
+        const QByteArray pacchetto = tar(voci);
+        const auto prima = istantanea(imp.programma);
+        ServerProva web(pacchetto);
+        imp.impostazioni(web.porta());
+        imp.pubblica(pacchetto, "RAR");
+        Copione c;
+        c.messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE"));
+        Downloads w(imp.condivisa);
+        QVERIFY(verifica(w));
+        w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QVERIFY(c.esaurito());
+        QCOMPARE(istantanea(imp.programma), prima);
+        QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("Archivio.mdb"))), QByteArray("dati della ditta"));
+        QCOMPARE(leggi(esterno), QByteArray("contenuto di un file esterno"));
+        QVERIFY(!QFile::exists(imp.radice.filePath(QStringLiteral("fuori.txt"))));
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("fuori.txt"))));
+        QVERIFY(!QFile::exists(imp.radice.filePath(QStringLiteral("assoluto.txt"))));
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
+        QTRY_VERIFY(!vivo(vecchio));
+        QTRY_COMPARE(avvii(imp.programma).size(), 2);
+    }
+
+    // The program folder is read whole from Programma.inf, however long; one that does not
+    // exist or does not hold the program stops the update before anything is written.
+    void cartellaDelProgramma_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("percorso lungo") << "lungo";
+        QTest::newRow("cartella inesistente") << "inesistente";
+        QTest::newRow("cartella senza il programma") << "vuota";
+    }
+    void cartellaDelProgramma()
+    {
+        QFETCH(QString, caso);
+        Impianto imp;
+        QVERIFY(imp.portaFtp > 0);
+        const qint64 vecchio = imp.avvia(imp.programma);
+        // A folder named by the first 57 characters of the long path, with a program of
+        // the same name running in it.
+        const QString base = imp.radice.path() + u'/';
+        if (base.size() > 50)
+            QSKIP("temporary folder path too long for this case");
+        const QString corto = base + QString(57 - base.size(), u'c');
+        const QString lungo = corto + QStringLiteral(" sede principale della ditta Rossi e figli");
+        QCOMPARE(corto.size(), 57);
+        QVERIFY(lungo.size() > 90);
+        imp.mettiProgramma(corto);
+        const qint64 cortoPid = imp.avvia(corto);
+        QString percorso = lungo;
+        if (caso == QStringLiteral("lungo")) {
+            imp.mettiProgramma(lungo);
+        } else if (caso == QStringLiteral("inesistente")) {
+            percorso = imp.radice.filePath(QStringLiteral("non esiste"));
+        } else {
+            percorso = imp.radice.filePath(QStringLiteral("vuota"));
+            QDir().mkpath(percorso);
+        }
+        imp.scriviProgrammaInf(percorso);
+        const qint64 lungoPid = caso == QStringLiteral("lungo") ? imp.avvia(lungo) : 0;
+        const QList<prova::VoceRar> voci{{QStringLiteral("LEGGIMI.txt"), "versione 2.1.1\n"}};
+        const QByteArray pacchetto = archivio("pax", voci);
+        ServerProva web(pacchetto);
+        imp.impostazioni(web.porta());
+        imp.pubblica(pacchetto, "RAR");
+        const auto primaCorto = istantanea(corto), primaProgramma = istantanea(imp.programma);
+        const QStringList primaCondivisa = QDir(imp.condivisa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Copione c;
+        if (caso == QStringLiteral("inesistente"))
+            c.messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE: LA CARTELLA DEL PROGRAMMA \"%1\" NON ESISTE").arg(percorso));
+        else if (caso == QStringLiteral("vuota"))
+            c.messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE: LA CARTELLA \"%1\" NON CONTIENE IL PROGRAMMA Brevanto").arg(percorso));
+        Downloads w(imp.condivisa);
+        QVERIFY(verifica(w));
+        QCOMPARE(w.cartellaProgramma(), percorso);
+        w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QVERIFY(c.esaurito());
+        QCOMPARE(istantanea(corto), primaCorto);
+        QCOMPARE(istantanea(imp.programma), primaProgramma);
+        QVERIFY(vivo(cortoPid));
+        QVERIFY(vivo(vecchio));
+        if (caso == QStringLiteral("lungo")) {
+            QCOMPARE(leggi(QDir(lungo).filePath(QStringLiteral("LEGGIMI.txt"))), QByteArray("versione 2.1.1\n"));
+            QTRY_VERIFY(!vivo(lungoPid));
+            QTRY_COMPARE(avvii(lungo).size(), 2);
+        } else {
+            QCOMPARE(QDir(imp.condivisa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), primaCondivisa);
+            QVERIFY(!QFile::exists(percorso) || QDir(percorso).isEmpty());
+        }
+        QCOMPARE(avvii(corto).size(), 1);
+        QCOMPARE(avvii(imp.programma).size(), 1);
     }
 
     // The password of a package goes to the unpacker as one argument, never through a shell.

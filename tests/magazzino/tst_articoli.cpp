@@ -1,7 +1,9 @@
 #include "Ambiente.h"
 #include "core/Routines.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/SchedaArticolo.h"
 #include "platform/Database.h"
+#include "platform/Griglia.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -28,6 +30,48 @@ class TestArticoli : public QObject {
     }
 
 private slots:
+    // The article list read a page at a time shows each row's price and stock as the list
+    // read whole did, and its first screen walks the description's index.
+    void elencoAPagine()
+    {
+        Ambiente amb;
+        for (int i = 0; i < 300; ++i) {
+            const qint64 a = articolo(QStringLiteral("C%1").arg(i), QStringLiteral("Articolo %1").arg(i % 70), 0);
+            for (int listino = 1; listino <= 1 + i % 2; ++listino)
+                db().inserisci(QStringLiteral("TabellaListino"),
+                               {{QStringLiteral("IndiceArticolo"), a}, {QStringLiteral("NumeroListino"), listino},
+                                {QStringLiteral("Prezzo"), i % 5 ? QVariant(i * 1.005) : QVariant()}});
+            movimento(a, "Documento di Carico", 0.1 * i);
+            movimento(a, "Documento di Carico", 0.2);
+            movimento(a, "Intervento", i % 3);
+            movimento(a, "Noleggio", 5);
+        }
+        magazzino::Filtri f;
+        const magazzino::Interrogazione q = magazzino::interrogazioneElenco(f);
+        const db::Risultato atteso = db().query(q.sql, q.valori);
+        Griglia g;
+        g.collega(db(), magazzino::elencoArticoli(f));
+        QCOMPARE(g.rows(), atteso.conta() + 1);
+        for (int r = 1; r < g.rows(); ++r) {
+            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            QCOMPARE(g.textMatrix(r, 0), Griglia::testoValore(riga.at(0)));
+            QCOMPARE(g.textMatrix(r, 7), Griglia::testoValore(riga.at(7)));
+            QCOMPARE(g.textMatrix(r, 5), FormattaValuta(riga.at(5).toDouble()));
+            QCOMPARE(g.textMatrix(r, 8), numeroSemplice(giacenzaDaSomme(riga.at(9).toDouble(), riga.at(10).toDouble())));
+        }
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                db().esegui(QStringLiteral("ANALYZE"));
+            const Griglia::Elenco e = magazzino::elencoArticoli(f);
+            QString piano;
+            for (const auto &riga : db().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle
+                                                   + " " + e.condizioni + " " + e.ordine + " LIMIT 64").righe)
+                piano += riga.last().toString() + "\n";
+            QVERIFY2(piano.contains("SCAN a USING INDEX"), qPrintable(piano));
+            QVERIFY2(!piano.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(piano));
+        }
+    }
+
     // Movements as "kind=qty" separated by ";": "~" is a Null kind, "" an empty one,
     // a missing quantity is Null.
     void giacenzaPerTipi_data()
