@@ -46,6 +46,7 @@
 // takes the general form: m_campi.voce(box, Tipo::Testo, &R::m, mostra, leggi, "Campo").
 
 #include "core/ControlliCampi.h"
+#include "platform/Dialoghi.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -114,6 +115,8 @@ public:
     // ---- The questions ------------------------------------------------------------
     // The sheet's save; true when it went through (a refused confirmation may count).
     std::function<bool()> registra;
+    // The sign the save question is asked with (some sheets ask it with the stop sign).
+    Dialoghi::Icona iconaDomanda = Dialoghi::Icona::Domanda;
     // "SALVARE LE MODIFICHE APPORTATE?": No leaves the edits unsaved (true); Yes saves
     // and answers whether the save went through.
     bool VerificaModificato();
