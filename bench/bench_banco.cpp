@@ -813,11 +813,14 @@ void genera(const QString &cartella, int n)
     const QString file = cartella + QStringLiteral("/Archivio.mdb");
     if (QFile::exists(file))
         return;
-    // The files of this size made for an older schema or generator go: they are large.
+    // The files of this size made for an older schema or generator go, they are large;
+    // not one written in the last half hour, which another run may be using.
     const QString nome = QFileInfo(cartella).fileName();
-    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({QStringLiteral("%1-*").arg(n)}, QDir::Dirs | QDir::NoDotAndDotDot))
-        if (vecchia.fileName() != nome && QFile::exists(vecchia.filePath() + QStringLiteral("/Archivio.mdb")))
+    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({QStringLiteral("%1-*").arg(n)}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QFileInfo file(vecchia.filePath() + QStringLiteral("/Archivio.mdb"));
+        if (vecchia.fileName() != nome && file.exists() && file.lastModified().secsTo(QDateTime::currentDateTime()) > 1800)
             QDir(vecchia.filePath()).removeRecursively();
+    }
     QDir().mkpath(cartella);
     std::printf("generating %s ...\n", qPrintable(file));
     std::fflush(stdout);
