@@ -30,6 +30,19 @@ db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro)
     return db.query(sql, valori);
 }
 
+Griglia::Elenco elencoClienti(const FiltroElenco &filtro)
+{
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaContatti");
+    // "+": the key's range must not replace the name's index, which gives the order.
+    e.condizioni = QStringLiteral("WHERE +Indice > 0");
+    aggiungiFiltro(e.condizioni, e.valori, filtro);
+    e.ordine = QStringLiteral("ORDER BY RagSociale, Indice");
+    return e;
+}
+
 int contaClienti(db::Database &db, const FiltroElenco &filtro)
 {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM TabellaContatti WHERE Indice > 0");

@@ -55,6 +55,7 @@
 // becomes m_scheda.scrittura() / m_scheda.guardia(); m_modificato becomes m_scheda.
 
 #include "core/ControlliCampi.h"
+#include "platform/Dialoghi.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -123,6 +124,8 @@ public:
     // ---- The questions ------------------------------------------------------------
     // The sheet's save; true when it went through (a refused confirmation may count).
     std::function<bool()> registra;
+    // The sign the save question is asked with (some sheets ask it with the stop sign).
+    Dialoghi::Icona iconaDomanda = Dialoghi::Icona::Domanda;
     // "SALVARE LE MODIFICHE APPORTATE?": No leaves the edits unsaved (true); Yes saves
     // and answers whether the save went through.
     bool VerificaModificato();
