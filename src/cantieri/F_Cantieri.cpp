@@ -139,7 +139,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
         [](const std::optional<double> &v) { return FormattaValuta(v.value_or(0)); },
         [](const QString &t) { return std::optional<double>(core::importo(t)); }, QStringLiteral("Prezzo"),
         core::Genere::Importo);
-    m_scheda.domandaCritica = true;
+    m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
     m_scheda.registra = [this] {
         Registra_Click();
         return m_registrazioneRiuscita;

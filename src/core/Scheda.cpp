@@ -86,9 +86,7 @@ void Scheda::osservaCliente(QWidget *casella, const QString &campo)
 
 bool Scheda::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"),
-                            domandaCritica ? Dialoghi::Icona::Critico : Dialoghi::Icona::Domanda,
-                            Dialoghi::Pulsanti::SiNo)
+    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), iconaDomanda, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return true;
     return registra ? registra() : true;

@@ -187,7 +187,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     // A fiscal code typed alone counts as a change too, or closing would drop it.
     m_campi.testo(ui->CodFis, &D::codFis).cliente(QStringLiteral("CodFis"));
     m_campi.testo(ui->Note, &D::note);
-    m_scheda.domandaCritica = true;
+    m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
     m_scheda.registra = [this] {
         Registra_Click();
         return m_registrazioneRiuscita;
@@ -1214,6 +1214,7 @@ void F_SchedaOfferta::Command10_Click()
     r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
     r.personalizzabile = false;
     r.selezione = {{QStringLiteral("TabellaDocumenti.Indice"), report::Operatore::Uguale, n}};
+    r.numero = ui->NroDoc->text();
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);

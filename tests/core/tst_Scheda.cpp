@@ -255,6 +255,12 @@ private slots:
         c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
         QVERIFY(s.lascia());
         QCOMPARE(salvataggi, 2);
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Domanda);
+        // A sheet that asks it with the stop sign.
+        s.iconaDomanda = Dialoghi::Icona::Critico;
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
+        QVERIFY(s.lascia());
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Critico);
         c.verifica();
     }
 
@@ -276,31 +282,6 @@ private slots:
         QCOMPARE(numero->text(), QStringLiteral("7"));
         QCOMPARE(cliente->text(), QString());
         QVERIFY(!s.modificato());
-    }
-
-    // The question's icon: the question mark, or the critical one where a sheet asks so.
-    void iconaDellaDomanda()
-    {
-        struct Registro : Dialoghi::Risponditore {
-            QList<Dialoghi::Icona> icone;
-            Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
-            {
-                icone << m.icona;
-                return Dialoghi::Risposta::No;
-            }
-            Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
-            QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
-            QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
-            Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &) override { return {}; }
-        } registro;
-        Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(&registro);
-        core::Scheda s;
-        s.segnaModificato();
-        QVERIFY(s.lascia());
-        s.domandaCritica = true;
-        QVERIFY(s.lascia());
-        Dialoghi::impostaRisponditore(prima);
-        QCOMPARE(registro.icone, (QList<Dialoghi::Icona>{Dialoghi::Icona::Domanda, Dialoghi::Icona::Critico}));
     }
 
     // Browsing: a number that is no number says so and loads nothing.
