@@ -3,6 +3,7 @@
 // count, the filters' value lists and the fixed-width lines of its print.
 
 #include "platform/Database.h"
+#include "platform/Griglia.h"
 
 #include <QDate>
 #include <QList>
@@ -20,6 +21,8 @@ struct FiltroElenco {
 // Columns: indice, ragsociale, infotel, infocell, indirizzo, cap, citta,
 // provincia; RagSociale order.
 db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro);
+// The same list bound to the window's grid: its first screen read along the name's index.
+Griglia::Elenco elencoCollegato(const FiltroElenco &filtro);
 // How many customers the list holds.
 int contaClienti(db::Database &db, const FiltroElenco &filtro);
 // The count as the window shows it: empty when there is none.

@@ -91,7 +91,8 @@ void F_ElencoContatti::AggiornaGriglia_Click()
     Griglia *g = ui->RigheArt;
     g->setRows(1);
     const contatti::FiltroElenco f = filtro();
-    Archivio::tentaInSilenzio([&] { g->riempi(contatti::elencoClienti(Archivio::apri(), f)); });
+    // The list reads its first screen, the rest as it is scrolled or walked (the print).
+    Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), contatti::elencoCollegato(f)); });
     CalcolaAnagraficheTotali();
     DimensionaGriglia_Click();
 }
