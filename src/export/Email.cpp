@@ -21,17 +21,23 @@ Griglia::Elenco elenco(const Filtri &f)
                                  "TabellaInterventi.Vuoto, TabellaAssociataTecnici.Indice");
         // A service call is listed once per technician: the technician row names the list row.
         e.chiave = QStringLiteral("TabellaAssociataTecnici.Indice");
-        e.tabelle = QStringLiteral("FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
-                                   "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato");
-        condizioni = QStringLiteral("WHERE TabellaInterventi.Indice > 0");
+        e.tabelleRighe = QStringLiteral("FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
+                                        "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato");
+        // The calls lead, by their number or their days, and bring their technicians; a
+        // technician's filter leads by its own index instead.
+        e.tabelle = f.tecnico.isEmpty() ? QStringLiteral("FROM TabellaInterventi CROSS JOIN TabellaAssociataTecnici "
+                                                         "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato")
+                                        : e.tabelleRighe;
+        condizioni = QStringLiteral("WHERE +TabellaInterventi.Indice > 0");
     } else {
         e.campi = QStringLiteral("Indice, NumeroRiparazione, Data, Cliente, Tecnico, Email, Vuoto, 0");
         e.chiave = QStringLiteral("Indice");
         e.tabelle = QStringLiteral("FROM TabellaRiparazioni");
-        condizioni = QStringLiteral("WHERE Indice > 0");
+        condizioni = QStringLiteral("WHERE +Indice > 0");
     }
     const QString tabella = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
     core::condizionePeriodo(condizioni, e.valori, tabella + QStringLiteral(".Data"), f.dal, f.al);
+    const bool periodo = !e.valori.isEmpty();
     if (!f.tecnico.isEmpty()) {
         condizioni += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.Tecnico = ?") : QStringLiteral(" AND Tecnico = ?");
         e.valori << f.tecnico;
@@ -41,9 +47,15 @@ Griglia::Elenco elenco(const Filtri &f)
         e.valori << f.stato;
     }
     e.condizioni = condizioni;
-    // Equal numbers newest first, as the number's index gives them.
-    e.ordine = interventi ? QStringLiteral("ORDER BY TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice")
-                          : QStringLiteral("ORDER BY NumeroRiparazione DESC, Indice DESC");
+    // The key's condition (above) leaves the choice of index to the filters and the order.
+    // A period (today's, as the window opens) reads its own days by the date's index and
+    // sorts those: walking the numbers for a few days' rows would read the whole archive
+    // when the period holds less than a screen. Equal repair numbers newest first, as the
+    // number's index gives them.
+    const QString piu = periodo ? QStringLiteral("+") : QString();
+    e.ordine = interventi ? QStringLiteral("ORDER BY ") + piu
+                                + QStringLiteral("TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice")
+                          : QStringLiteral("ORDER BY ") + piu + QStringLiteral("NumeroRiparazione DESC, Indice DESC");
     e.formati.resize(8);
     e.formati[6] = [](std::string &, const db::RigaCorrente &, int) {};   // the tick starts empty
     return e;

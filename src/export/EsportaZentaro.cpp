@@ -20,15 +20,20 @@ Griglia::Elenco elenco(const Filtri &f)
     e.campi = QStringLiteral("Indice, ") + numero + QStringLiteral(", Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto");
     e.chiave = QStringLiteral("Indice");
     e.tabelle = interventi ? QStringLiteral("FROM TabellaInterventi") : QStringLiteral("FROM TabellaRiparazioni");
-    QString condizioni = QStringLiteral("WHERE Indice > 0");
+    // The key's condition leaves the choice of index to the filters and the order.
+    QString condizioni = QStringLiteral("WHERE +Indice > 0");
     if (!f.cliente.isEmpty()) {
         condizioni += QStringLiteral(" AND Cliente = ?");
         e.valori << f.cliente;
     }
     core::condizionePeriodo(condizioni, e.valori, QStringLiteral("Data"), f.dal, f.al);
     e.condizioni = condizioni;
-    // Equal numbers newest first, as the number's index gives them.
-    e.ordine = QStringLiteral("ORDER BY ") + numero + QStringLiteral(" DESC, Indice DESC");
+    // Equal numbers newest first, as the number's index gives them. A period reads its own
+    // days by the date's index and sorts those: walking the numbers for a few days' rows
+    // would read the whole archive when the period holds less than a screen.
+    const bool periodo = e.valori.size() > (f.cliente.isEmpty() ? 0 : 1);
+    e.ordine = QStringLiteral("ORDER BY ") + (periodo ? QStringLiteral("+") : QString()) + numero
+               + QStringLiteral(" DESC, Indice DESC");
     e.formati.resize(8);
     e.formati[5] = Griglia::formatoValuta();
     e.formati[7] = [](std::string &, const db::RigaCorrente &, int) {};   // the tick starts empty
