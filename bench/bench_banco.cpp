@@ -808,6 +808,7 @@ void genera(const QString &cartella, int n)
     db::Database::istanza().chiudi();
     sqlite3 *h = nullptr;
     sqlite3_open_v2(tmp.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    db::registraCollazioni(h);   // the name indexes are made again in their own order
     esegui(h, QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA cache_size = -2000000; "
                              "PRAGMA temp_store = MEMORY"));
     QStringList indici;

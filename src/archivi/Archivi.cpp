@@ -160,8 +160,7 @@ Query condizioni(const Descrizione &d, const Filtri &f)
     Query q;
     if (!f.numero.isEmpty())
         uguale(q, d.campoNumero, ConvertiNumero(f.numero));
-    if (!f.cliente.isEmpty())
-        prefisso(q, QStringLiteral("Cliente"), f.cliente);
+    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("r.Cliente"), f.cliente);
     if (d.tipo == Tipo::Riparazioni && !f.codice.isEmpty())
         prefisso(q, QStringLiteral("Codice"), f.codice);
     const QDate dal = LeggiData(f.daData);

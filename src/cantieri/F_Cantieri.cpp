@@ -102,6 +102,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_selezioneInCorso, clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "cantieri/Storico.h"
 
+#include "core/CondizioniSql.h"
 #include "core/ControlliCampi.h"
 #include "core/Routines.h"
 
@@ -14,10 +15,7 @@ QueryStorico queryStorico(const FiltriStorico &f)
         q.sql += QStringLiteral(" AND NumeroCommessa = ?");
         q.valori << qint64(ConvertiNumero(f.numero));
     }
-    if (!f.cliente.isEmpty()) {
-        q.sql += QStringLiteral(" AND substr(Cliente, 1, ?) = ? COLLATE NOCASE");
-        q.valori << f.cliente.size() << f.cliente;
-    }
+    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate dal = LeggiData(f.daData);
     const QDate al = LeggiData(f.aData);
     // Stored dates may carry a time: the upper bound takes the whole day.

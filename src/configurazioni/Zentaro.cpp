@@ -109,7 +109,7 @@ bool righeCliFor(const QString &archivio, std::vector<RigaJet> &righe, QString &
 
 bool esisteContatto(db::Database &d, const QString &nome)
 {
-    return !d.query(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? LIMIT 1"), {nome}).vuoto();
+    return !d.query(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? COLLATE FOLD LIMIT 1"), {nome}).vuoto();
 }
 
 EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, const std::function<bool()> &aggiorna)
@@ -125,7 +125,7 @@ EsitoImportazione importa(db::Database &d, const std::vector<RigaJet> &righe, co
     for (const QString &campo : Campi)
         assegnazioni += (assegnazioni.isEmpty() ? QString() : QStringLiteral(", ")) + campo + QStringLiteral(" = ?");
     const QString sqlAggiorna = QStringLiteral("UPDATE TabellaContatti SET %1 WHERE Indice = ?").arg(assegnazioni);
-    const QString sqlCerca = QStringLiteral("SELECT Indice, %1 FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1")
+    const QString sqlCerca = QStringLiteral("SELECT Indice, %1 FROM TabellaContatti WHERE RagSociale = ? COLLATE FOLD ORDER BY Indice LIMIT 1")
                                  .arg(Campi.join(QStringLiteral(", ")));
 
     // The widths once for the run: looking them up costs more than a customer's write.

@@ -2,6 +2,7 @@
 
 #include "core/ControlliCampi.h"
 #include "core/DateScadenze.h"
+#include "core/ScritturaCliente.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -33,15 +34,6 @@ std::optional<QVariant> numeroListinoDaSalvare(const QString &testo)
     if (!n)
         return std::nullopt;
     return QVariant(*n);
-}
-
-// The first customer (lowest key) with that name, 0 when none.
-qint64 primoConNome(db::Database &db, const QString &ragSociale)
-{
-    const auto r = db.query(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ? "
-                                           "ORDER BY Indice LIMIT 1"),
-                            {ragSociale});
-    return r.vuoto() ? 0 : r.prima().intero(QStringLiteral("Indice"));
 }
 
 bool haRighe(db::Database &db, const QString &sql, const QVariantList &valori)
@@ -98,8 +90,7 @@ Esito controllaCliente(db::Database &db, Cliente &c)
     if (c.ragSociale.isEmpty() && c.cognome.isEmpty() && c.nome.isEmpty())
         return Esito::rifiutato(MsgCampiObbligatori);
     c.ragSociale = ragSocialeDaSalvare(c);
-    const qint64 primo = primoConNome(db, c.ragSociale);
-    if (primo != 0 && primo != c.indice)
+    if (core::nomeDiAltroCliente(db, c.ragSociale, c.indice))
         return Esito::rifiutato(MsgRagioneSocialeUsata);
     return Esito::fatto(c.indice);
 }
@@ -205,15 +196,15 @@ std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const Q
     switch (campo) {
     case CampoNome::RagSociale:
         sql = QStringLiteral("SELECT RagSociale AS a, '' AS b, Indice FROM TabellaContatti "
-                             "WHERE RagSociale >= ? ORDER BY RagSociale, Indice LIMIT 99");
+                             "WHERE RagSociale >= ? COLLATE FOLD ORDER BY RagSociale COLLATE FOLD, Indice LIMIT 99");
         break;
     case CampoNome::Cognome:
         sql = QStringLiteral("SELECT Cognome AS a, Nome AS b, Indice FROM TabellaContatti "
-                             "WHERE Cognome >= ? ORDER BY Cognome, Indice LIMIT 99");
+                             "WHERE Cognome >= ? COLLATE FOLD ORDER BY Cognome COLLATE FOLD, Indice LIMIT 99");
         break;
     case CampoNome::Nome:
         sql = QStringLiteral("SELECT Nome AS a, Cognome AS b, Indice FROM TabellaContatti "
-                             "WHERE Nome >= ? ORDER BY Nome, Indice LIMIT 99");
+                             "WHERE Nome >= ? COLLATE FOLD ORDER BY Nome COLLATE FOLD, Indice LIMIT 99");
         break;
     }
     const auto r = db.query(sql, {digitato});

@@ -121,6 +121,7 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 0;
     clienti.riprovaSeBloccato = false;
     m_ricercaCliente = new RicercaIncrementale(ui->RagSociale, ui->IndiceClienteDestinazione, nullptr, clienti, this);

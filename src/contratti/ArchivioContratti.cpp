@@ -62,7 +62,7 @@ Query selezione(const Filtri &f, const QString &campi, const QString &testa, con
         uguale(q, QStringLiteral("NumeroContratto"), numeroCercato(f.numero));
     if (!f.nomeContratto.isEmpty())
         uguale(q, QStringLiteral("NomeContratto"), f.nomeContratto);
-    core::condizioneIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
+    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate da = LeggiData(f.daData);
     const QDate a = LeggiData(f.aData);
     if (da.isValid())

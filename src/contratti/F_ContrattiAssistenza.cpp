@@ -134,6 +134,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
     m_ricercaClienti->collega();

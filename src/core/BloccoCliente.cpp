@@ -44,6 +44,7 @@ BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool 
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = Clienti;
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricerca = new RicercaIncrementale(cliente, indiceCliente, guardia, clienti, this);
     m_ricerca->impostaGestoreErrori(

@@ -27,6 +27,17 @@ void condizioneIniziaCon(QString &sql, QVariantList &valori, const QString &camp
     }
 }
 
+void condizioneNomeIniziaCon(QString &sql, QVariantList &valori, const QString &campo, const QString &testo)
+{
+    if (testo.isEmpty())
+        return;
+    // The collation folds one character into one, so the names that begin with the
+    // text are exactly those from the text up to the text followed by the last code
+    // point (a name holding that non-character right there is the one left out).
+    sql += QStringLiteral(" AND %1 >= ? COLLATE FOLD AND %1 < ? COLLATE FOLD").arg(campo);
+    valori << testo << testo + QString(QChar::highSurrogate(0x10FFFF)) + QChar::lowSurrogate(0x10FFFF);
+}
+
 void condizionePeriodo(QString &sql, QVariantList &valori, const QString &campo, const QString &dal, const QString &al)
 {
     if (const QDate d = LeggiData(dal); d.isValid()) {

@@ -66,11 +66,12 @@ QString RicercaIncrementale::sql() const
     QString s = QStringLiteral("SELECT ");
     for (const QString &c : m_def.campiMostrati)
         s += c + QStringLiteral(", ");
+    const QString ordine = m_def.nome ? QStringLiteral(" COLLATE FOLD") : QString();
     s += m_def.campoChiave + QStringLiteral(" FROM ") + m_def.tabella + QStringLiteral(" WHERE ")
-         + m_def.campoRicerca + QStringLiteral(" >= ?");
+         + m_def.campoRicerca + QStringLiteral(" >= ?") + ordine;
     if (!m_def.condizione.trimmed().isEmpty())
         s += QStringLiteral(" AND (") + m_def.condizione + QLatin1Char(')');
-    s += QStringLiteral(" ORDER BY ") + m_def.campoRicerca + QStringLiteral(" LIMIT 99");
+    s += QStringLiteral(" ORDER BY ") + m_def.campoRicerca + ordine + QStringLiteral(" LIMIT 99");
     return s;
 }
 

@@ -4,7 +4,8 @@
 // beside it whose list holds, at the same positions, the key of each entry.
 //
 // Each keystroke runs one indexed query (ORDER BY the field, LIMIT 99): the
-// search field needs an index, or every keystroke scans the table.
+// search field needs an index in the order the search uses, or every keystroke
+// scans the table.
 
 #include <QComboBox>
 #include <QObject>
@@ -30,6 +31,9 @@ public:
         QVariantList valoriCondizione;
         int vociMinime = 8;           // empty entries pad a non-empty list to this
         bool riprovaSeBloccato = true; // a locked database: busy notice and retry
+        // A name (a customer's): compared and ordered without case as Unicode folds it
+        // (COLLATE FOLD), through the field's name index.
+        bool nome = false;
     };
 
     // casella: the search box; chiavi: the hidden key box (may be null, and may

@@ -46,9 +46,13 @@ ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &r
 
 bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indiceCliente)
 {
-    const QVariant primo = db.scalare(
-        "SELECT Indice FROM TabellaContatti WHERE RagSociale = ? ORDER BY Indice LIMIT 1", {ragSociale});
-    return primo.isValid() && primo.toLongLong() != indiceCliente;
+    // Another customer clashes when it has the name as ASCII case folding already read
+    // it, or when this one has not: such a pair could only have been stored before.
+    return db.scalare(
+        "SELECT 1 FROM TabellaContatti AS a WHERE a.RagSociale = ?1 COLLATE FOLD AND a.Indice <> ?2 AND ("
+        "a.RagSociale = ?1 COLLATE NOCASE OR NOT EXISTS (SELECT 1 FROM TabellaContatti AS b "
+        "WHERE b.Indice = ?2 AND b.RagSociale = ?1 COLLATE NOCASE)) LIMIT 1",
+        {ragSociale, indiceCliente}).isValid();
 }
 
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,

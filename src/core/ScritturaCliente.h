@@ -34,8 +34,10 @@ struct ScritturaCliente {
     qint64 indiceCliente = 0;
 };
 
-// True when the first customer (by Indice) named ragSociale is not indiceCliente.
-// The whole name is compared, as the engine compares text (case folded).
+// True when another customer than indiceCliente holds the name ragSociale, the whole
+// name compared without case as Unicode folds it ("SOCIETÀ ROSSI" is "Società Rossi").
+// Two customers whose names differ in the case of an accented letter only, saved
+// before names were compared so, keep their names: each may still save under its own.
 bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indiceCliente);
 
 // The write-through: refuses a name that belongs to another customer; otherwise

@@ -46,7 +46,7 @@ QString sqlDocumenti(const Selezione &s, QVariantList &valori)
         : QStringLiteral("SELECT NumeroRiparazione, Data, Riparazione, PrezzoDocumento FROM TabellaRiparazioni "
                          "WHERE Indice > 0");
     if (!s.cliente.isEmpty()) {
-        sql += QStringLiteral(" AND Cliente = ?");
+        sql += QStringLiteral(" AND Cliente = ? COLLATE FOLD");
         valori << s.cliente;
     }
     core::condizionePeriodo(sql, valori, QStringLiteral("Data"), s.dal, s.al);

@@ -23,7 +23,7 @@ Griglia::Elenco elenco(const Filtri &f)
     // The key's condition leaves the choice of index to the filters and the order.
     QString condizioni = QStringLiteral("WHERE +Indice > 0");
     if (!f.cliente.isEmpty()) {
-        condizioni += QStringLiteral(" AND Cliente = ?");
+        condizioni += QStringLiteral(" AND Cliente = ? COLLATE FOLD");
         e.valori << f.cliente;
     }
     core::condizionePeriodo(condizioni, e.valori, QStringLiteral("Data"), f.dal, f.al);

@@ -18,7 +18,7 @@ inline const QString Riparazioni = QStringLiteral("Riparazioni");
 
 struct Filtri {
     QString tipo;               // "Interventi"; anything else lists the repairs
-    QString cliente;            // the name stored on the document, exact
+    QString cliente;            // the name stored on the document, whatever its case
     QString dal, al;            // dd/MM/yyyy; a text that is no date adds nothing
 };
 

@@ -36,6 +36,7 @@ F_EsportaDocumentiInZentaro::F_EsportaDocumentiInZentaro(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     m_ricerca = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_guardia, clienti, this);
     m_ricerca->collega();
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this](const QString &, int posizione) { Cliente_Click(posizione); });

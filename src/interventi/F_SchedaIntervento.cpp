@@ -121,6 +121,7 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_bloccaRicerca, clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_SchedaIntervento::Cliente_Change);

@@ -1,5 +1,6 @@
 #include "noleggi/Noleggio.h"
 
+#include "core/Numerazione.h"
 #include "core/StampaRighe.h"
 
 namespace noleggi {
@@ -74,8 +75,7 @@ std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 val
 
 qint64 numeroProposto(db::Database &db)
 {
-    const QVariant massimo = db.scalare(QStringLiteral("SELECT MAX(NumeroNoleggio) FROM TabellaNoleggi"));
-    return massimo.isNull() ? 1 : massimo.toLongLong() + 1;
+    return core::numeroSuccessivo(db, "TabellaNoleggi", "NumeroNoleggio");
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)

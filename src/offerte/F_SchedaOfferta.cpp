@@ -138,6 +138,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
     // A pick writes the entry's text into the box before it is announced: the shared

@@ -1,5 +1,6 @@
 #include "offerte/StoricoOfferte.h"
 
+#include "core/CondizioniSql.h"
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
@@ -22,10 +23,7 @@ Condizioni condizioniStorico(const FiltroStorico &f)
         c.sql += QStringLiteral(" AND NroDoc = ?");
         c.valori << n;
     }
-    if (!f.cliente.isEmpty()) {
-        c.sql += QStringLiteral(" AND substr(Cliente, 1, ?) = ? COLLATE NOCASE");
-        c.valori << qint64(f.cliente.size()) << f.cliente;
-    }
+    core::condizioneNomeIniziaCon(c.sql, c.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate dal = LeggiData(f.daData), al = LeggiData(f.aData);
     if (!f.daData.isEmpty() && dal.isValid()) {
         c.sql += QStringLiteral(" AND DataDoc >= ?");

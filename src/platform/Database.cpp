@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <QChar>
 #include <QTime>
 
 #include <sqlite3.h>
@@ -448,6 +449,80 @@ const char *RigaCorrente::byte(int c, int &lunghezza) const
     return p;
 }
 
+// ---- the collation of names -----------------------------------------------------
+
+namespace {
+
+// One code point of well-formed UTF-8. Anything else (a stray byte, a cut or
+// overlong sequence, a surrogate) reads as U+FFFD one byte at a time, as the
+// program's own decoding shows it: the order stays total on any bytes.
+char32_t leggiCodice(const unsigned char *&p, const unsigned char *fine)
+{
+    const unsigned c = *p++;
+    if (c < 0x80)
+        return c;
+    int seguono = 0;
+    char32_t v = 0, minimo = 0;
+    if (c >= 0xC2 && c <= 0xDF) { seguono = 1; v = c & 0x1F; minimo = 0x80; }
+    else if (c >= 0xE0 && c <= 0xEF) { seguono = 2; v = c & 0x0F; minimo = 0x800; }
+    else if (c >= 0xF0 && c <= 0xF4) { seguono = 3; v = c & 0x07; minimo = 0x10000; }
+    else return 0xFFFD;
+    if (fine - p < seguono)
+        return 0xFFFD;
+    const unsigned char *q = p;
+    for (int i = 0; i < seguono; ++i, ++q) {
+        if ((*q & 0xC0) != 0x80)
+            return 0xFFFD;
+        v = (v << 6) | (*q & 0x3F);
+    }
+    if (v < minimo || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0xFFFD;
+    p = q;
+    return v;
+}
+
+int confrontaCollazione(void *, int n1, const void *v1, int n2, const void *v2)
+{
+    return confrontaNomi(static_cast<const char *>(v1), n1, static_cast<const char *>(v2), n2);
+}
+
+} // namespace
+
+int confrontaNomi(const char *testoA, int lunghezzaA, const char *testoB, int lunghezzaB)
+{
+    auto a = reinterpret_cast<const unsigned char *>(testoA);
+    auto b = reinterpret_cast<const unsigned char *>(testoB);
+    const unsigned char *const fineA = a + lunghezzaA, *const fineB = b + lunghezzaB;
+    // Every index walk calls this: ASCII is compared byte by byte, and nothing is
+    // allocated for any text.
+    while (a < fineA && b < fineB) {
+        unsigned x = *a, y = *b;
+        if ((x | y) < 0x80) {
+            if (x != y) {
+                x += (x - 'A' < 26u) ? 32 : 0;
+                y += (y - 'A' < 26u) ? 32 : 0;
+                if (x != y)
+                    return x < y ? -1 : 1;
+            }
+            ++a;
+            ++b;
+            continue;
+        }
+        // A letter outside ASCII may fold onto an ASCII one (the Kelvin sign onto k):
+        // both sides are folded alike.
+        const char32_t u = QChar::toCaseFolded(leggiCodice(a, fineA));
+        const char32_t w = QChar::toCaseFolded(leggiCodice(b, fineB));
+        if (u != w)
+            return u < w ? -1 : 1;
+    }
+    return (a < fineA) - (b < fineB);
+}
+
+void registraCollazioni(sqlite3 *h)
+{
+    sqlite3_create_collation_v2(h, CollazioneNomi, SQLITE_UTF8, nullptr, confrontaCollazione, nullptr);
+}
+
 // ---- Database ---------------------------------------------------------------
 
 Database &Database::istanza()
@@ -545,6 +620,8 @@ void Database::apriFile(const QString &percorso, bool creare)
     }
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, m_attesaBlocco);
+    // Before any statement: a write to a table with a name index needs the collation.
+    registraCollazioni(h);
     if (avanzamento())
         sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
     m_db = h;
@@ -955,7 +1032,14 @@ void Database::aggiungiIndice(const QString &tabella, const DefinizioneIndice &i
     campi(tabella); // a missing table is its own error
     if (indici(tabella).contains(indice.nome, Qt::CaseInsensitive))
         throw DbError(OggettoEsistente, QStringLiteral("L'indice '%1' esiste già.").arg(indice.nome));
-    QStringList termini{q(indice.campo)};
+    QString primo = q(indice.campo);
+    if (!indice.collazione.isEmpty()) {
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!nome.match(indice.collazione).hasMatch())
+            throw DbError(ErroreGenerico, QStringLiteral("Nome non valido: %1").arg(indice.collazione));
+        primo += QStringLiteral(" COLLATE ") + indice.collazione;
+    }
+    QStringList termini{primo};
     if (!indice.campo2.isEmpty())
         termini << q(indice.campo2);
     for (const QString &t : indice.altri)
@@ -1117,6 +1201,7 @@ QString Database::controlloIntegrita(const QString &file)
         esito = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     else {
         sqlite3_busy_timeout(h, 2000);
+        registraCollazioni(h);   // the name indexes are checked in their own order
         esito = integrita(h);
     }
     sqlite3_close_v2(h);

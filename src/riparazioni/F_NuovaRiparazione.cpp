@@ -125,6 +125,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
+    clienti.nome = true;
     clienti.vociMinime = 8;
     m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_NuovaRiparazione::Cliente_Change);

@@ -763,6 +763,23 @@ std::vector<DescrizioneTabella> costruisci()
                 i.condizione = QLatin1String(c.condizione);
                 t.indici.push_back(i);
             }
+    // Names compared without case as Unicode folds them: the customer's name checks and
+    // type-ahead, and the archives' customer filters. Beside the fields' own indexes,
+    // which keep serving the value lists and the lists' order; last, as an archive of the
+    // version before them gets them.
+    const struct { const char *tabella; const char *campo; } nomi[] = {
+        {"TabellaContatti", "RagSociale"},   {"TabellaContatti", "Cognome"},
+        {"TabellaContatti", "Nome"},         {"TabellaInterventi", "Cliente"},
+        {"TabellaRiparazioni", "Cliente"},   {"TabellaContrattiAssistenza", "Cliente"},
+        {"TabellaCantieri", "Cliente"},      {"TabellaDocumenti", "Cliente"},
+    };
+    for (const auto &n : nomi)
+        for (auto &t : elenco)
+            if (t.nome == QLatin1String(n.tabella)) {
+                DefinizioneIndice i = Indice(QStringLiteral("Unicode") + QLatin1String(n.campo), QLatin1String(n.campo), false, false);
+                i.collazione = QString::fromLatin1(db::CollazioneNomi);
+                t.indici.push_back(i);
+            }
     return elenco;
 }
 

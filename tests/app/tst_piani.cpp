@@ -9,22 +9,29 @@
 #include "Ambiente.h"
 
 #include "app/Registro.h"
+#include "archivi/Archivi.h"
 #include "cantieri/F_Cantieri.h"
+#include "cantieri/Storico.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
 #include "contatti/F_ElencoContatti.h"
+#include "contratti/ArchivioContratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
 #include "contratti/F_StatisticheContratti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
+#include "core/ScritturaCliente.h"
 #include "core/Variabili.h"
+#include "export/EsportaDocumenti.h"
+#include "export/EsportaZentaro.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "shell/Avviamento.h"
@@ -260,22 +267,47 @@ QList<Caso> casi()
              entraEDigita(f, "Cliente", QStringLiteral("Ro"));
          }, {}},
         {"riparazione salvata", [](Ambiente &) { scheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, 6); }, {}},
-        {"contratto nuovo", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 0); }, {}},
+        {"contratto nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"contratto salvato", [](Ambiente &) { scheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, 3); }, {}},
         // The archive lists every contract by design; its linked rows are read by key.
         {"archivio dei contratti", [](Ambiente &) { Finestre::mostra<F_StatisticheContratti>(); },
          {"TabellaContrattiAssistenza"}},
-        {"noleggio nuovo", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 0); }, {}},
+        {"noleggio nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"noleggio salvato", [](Ambiente &) { scheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, 8); }, {}},
-        {"offerta nuova", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 0); }, {}},
+        {"offerta nuova", [](Ambiente &) {
+             entraEDigita(scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"offerta salvata", [](Ambiente &) { scheda<F_SchedaOfferta>(Globali::IndiceDocumentoDaAprire, 7); }, {}},
-        {"cantiere nuovo", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 0); }, {}},
+        {"cantiere nuovo", [](Ambiente &) {
+             entraEDigita(scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 0), "Cliente", QStringLiteral("Ro"));
+         }, {}},
         {"cantiere salvato", [](Ambiente &) { scheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, 2); }, {}},
         {"documento nuovo", [](Ambiente &) {
              SalvaVariabileTesto(QStringLiteral("F_DocumentoCaricoScarico_TipoDoc"), QStringLiteral("Documento di Carico"));
-             scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 0);
+             entraEDigita(scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 0), "Cliente", QStringLiteral("Ro"));
          }, {}},
         {"documento salvato", [](Ambiente &) { scheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, 4); }, {}},
+        // Names compared as Unicode folds them walk the name indexes: the keystrokes of a
+        // type-ahead, the name check of a save.
+        {"scheda intervento: cliente digitato e controllato", [](Ambiente &amb) {
+             auto *f = scheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, 0);
+             entraEDigita(f, "Cliente", QStringLiteral("RÒ"));
+             Prova::scrivi(f, QStringLiteral("Cliente"), QStringLiteral("ROSSI MARIO"));
+             amb.copione().messaggio(core::MessaggioClienteEsistente);
+             Prova::clicca(f, QStringLiteral("Registra"));
+         }, {}},
+        {"scheda del cliente: ricerche e nome controllato", [](Ambiente &amb) {
+             auto *f = scheda<F_Contatti>(Globali::IndiceClienteDaAprire, 0);
+             for (const char *box : {"RagSociale", "Cognome", "Nome"})
+                 entraEDigita(f, box, QStringLiteral("È"));
+             Prova::controllo<QComboBox>(f, QStringLiteral("RagSociale"))->setEditText(QStringLiteral("ROSSI MARIO"));
+             amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
+             Prova::clicca(f, QStringLiteral("Registra"));
+         }, {}},
         {"magazzino", [](Ambiente &) {
              auto *f = Finestre::mostra<F_Magazzino>();
              for (const char *filtro : {"TipoRic", "GruppoRic", "MagazzinoRic", "ListinoRic"})
@@ -347,6 +379,58 @@ private slots:
         }
         difetti.removeDuplicates();
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+
+    // The archives' and the exports' customer filters compare names as Unicode folds
+    // them: each walks its table's name index, whether or not the engine has statistics.
+    void filtriPerNome_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("indice");
+        const QString nome = QStringLiteral("SOCIETÀ");
+        archivi::Filtri a;
+        a.cliente = nome;
+        QTest::newRow("archivio interventi") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Interventi), a).sql
+                                             << "TabellaInterventi__UnicodeCliente";
+        QTest::newRow("archivio riparazioni") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Riparazioni), a).sql
+                                              << "TabellaRiparazioni__UnicodeCliente";
+        archiviocontratti::Filtri c;
+        c.cliente = nome;
+        QTest::newRow("archivio contratti") << archiviocontratti::queryElenco(c).sql << "TabellaContrattiAssistenza__UnicodeCliente";
+        cantieri::FiltriStorico k;
+        k.cliente = nome;
+        QTest::newRow("archivio cantieri") << cantieri::queryStorico(k).sql << "TabellaCantieri__UnicodeCliente";
+        offerte::FiltroStorico o;
+        o.cliente = nome;
+        QTest::newRow("archivio offerte") << offerte::sqlElencoStorico(offerte::condizioniStorico(o))
+                                          << "TabellaDocumenti__UnicodeCliente";
+        QVariantList valori;
+        esporta::Selezione e;
+        e.tipo = esporta::Intervento;
+        e.cliente = nome;
+        QTest::newRow("esportazione documenti") << esporta::sqlDocumenti(e, valori) << "TabellaInterventi__UnicodeCliente";
+        zentaroexport::Filtri z;
+        z.tipo = QStringLiteral("Riparazioni");
+        z.cliente = nome;
+        const Griglia::Elenco ze = zentaroexport::elenco(z);
+        QTest::newRow("esportazione zentaro") << "SELECT " + ze.campi + " " + ze.tabelle + " " + ze.condizioni + " " + ze.ordine
+                                              << "TabellaRiparazioni__UnicodeCliente";
+    }
+    void filtriPerNome()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, indice);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        const auto piano = [&] {
+            QString p;
+            amb.db().scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(QLatin1Char('?')), QString()),
+                            [&](const db::RigaCorrente &r) { p += r.testo(3) + QLatin1Char('\n'); });
+            return p;
+        };
+        QVERIFY2(piano().contains(indice), qPrintable(piano()));
+        archivioCresciuto(amb.db());
+        QVERIFY2(piano().contains(indice), qPrintable(piano()));
     }
 };
 

@@ -353,6 +353,38 @@ private slots:
         QCOMPARE(testo(f, "TotaleMovimenti"), QStringLiteral("12,50 €"));
     }
 
+    // The customer box selects the names that begin with its text whatever the case of
+    // their letters, accented ones included; "%" and "_" are plain characters.
+    void filtroClienteInAltreMaiuscole_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QStringList>("trovati");
+        QTest::newRow("accento maiuscolo") << "SOCIETÀ" << QStringList{"SOCIETÀ BIANCHI", "Società Rossi"};
+        QTest::newRow("accento minuscolo") << "società r" << QStringList{"Società Rossi"};
+        QTest::newRow("senza accento") << "SOCIETA" << QStringList{"Societa Verdi"};
+        QTest::newRow("solo ascii") << "soc" << QStringList{"Societa Verdi", "SOCIETÀ BIANCHI", "Società Rossi"};
+        QTest::newRow("percento") << "%" << QStringList{"%Sconto"};
+        QTest::newRow("nome intero") << "ZETA" << QStringList{"Zeta", "Zeta Due"};
+    }
+    void filtroClienteInAltreMaiuscole()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QStringList, trovati);
+        Ambiente amb;
+        int numero = 0;
+        for (const char *nome : {"Società Rossi", "SOCIETÀ BIANCHI", "Societa Verdi", "Zeta", "%Sconto", "Zeta Due"})
+            intervento(++numero, QString::fromUtf8(nome), "2024-01-01");
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        c<QComboBox>(f, "Cliente")->setEditText(cliente);
+        Prova::clicca(f, "Cerca");
+        QStringList elencati;
+        for (int r = 1; r < griglia(f)->rows(); ++r)
+            elencati << griglia(f)->textMatrix(r, 2);
+        elencati.sort();
+        trovati.sort();
+        QCOMPARE(elencati, trovati);
+    }
+
     void stampaDellElenco()
     {
         Ambiente amb;

@@ -211,6 +211,59 @@ private slots:
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
     }
 
+    // A name that differs from a stored one only in case is that customer's, for the
+    // accented letters as for the plain ones; each name search finds it in either case.
+    void nomeInAltreMaiuscole_data()
+    {
+        QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("ascii") << "Acme Srl" << "ACME SRL" << true;
+        QTest::newRow("accento maiuscolo") << "Società Rossi" << "SOCIETÀ ROSSI" << true;
+        QTest::newRow("accento minuscolo") << "SOCIETÀ ROSSI" << "società rossi" << true;
+        QTest::newRow("esse tedesca") << "Straße Bau" << "STRAẞE BAU" << true;
+        QTest::newRow("senza accento è un altro") << "Società Rossi" << "SOCIETA ROSSI" << false;
+    }
+    void nomeInAltreMaiuscole()
+    {
+        QFETCH(QString, salvato);
+        QFETCH(QString, digitato);
+        QFETCH(bool, rifiutato);
+        Ambiente amb;
+        const qint64 k = amb.db().inserisci(QStringLiteral("TabellaContatti"),
+                                            {{QStringLiteral("RagSociale"), salvato},
+                                             {QStringLiteral("Cognome"), salvato.section(QLatin1Char(' '), 1)},
+                                             {QStringLiteral("Nome"), salvato.section(QLatin1Char(' '), 0, 0)}});
+        cliente(amb.db(), QStringLiteral("Zeta"), QStringLiteral("Zeta"), QStringLiteral("Zeta"));
+        auto *f = Finestre::mostra<F_Contatti>();
+
+        // The type-ahead of each name box, typed in the other case.
+        const QString parola = digitato.section(QLatin1Char(' '), 0, 0);
+        const struct { const char *box; QString testo; QString voce; } ricerche[] = {
+            {"RagSociale", parola, salvato},
+            {"Cognome", digitato.section(QLatin1Char(' '), 1), salvato.section(QLatin1Char(' '), 1) + QStringLiteral(" - ") + salvato.section(QLatin1Char(' '), 0, 0)},
+            {"Nome", parola, salvato.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" - ") + salvato.section(QLatin1Char(' '), 1)},
+        };
+        for (const auto &r : ricerche) {
+            auto *box = c<QComboBox>(f, r.box);
+            box->setEditText(QString());
+            Prova::digita(box, r.testo);
+            if (rifiutato)
+                QCOMPARE(box->itemText(0), r.voce);
+        }
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString());   // typing loads nothing
+
+        c<QComboBox>(f, "RagSociale")->setEditText(digitato);
+        if (rifiutato)
+            amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
+        else
+            amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), rifiutato ? 2 : 3);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?"), {k}).toString(),
+                 salvato);
+    }
+
     // A long name is stored whole, so a second new card of the same name meets it and is
     // refused; an empty "Listino Associato" stores no list.
     void nomeLungoEListinoVuoto()

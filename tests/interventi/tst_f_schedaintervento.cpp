@@ -726,6 +726,43 @@ private slots:
         QCOMPARE(database().scalare("SELECT Cliente FROM TabellaInterventi").toString(), QStringLiteral("Azzurri"));
     }
 
+    // An accented capital is the same letter as its small one: the type-ahead finds the
+    // customer and the save refuses the name for a new one, as for a plain letter. Two
+    // customers stored before with such names each keep saving under their own.
+    void nomeInAltreMaiuscole()
+    {
+        Ambiente amb;
+        const qint64 societa = nuovoCliente("Società Rossi");
+        nuovoCliente("Zeta");
+        auto *f = apri();
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        Prova::fuoco(cliente);
+        Prova::digita(cliente, "SOCIETÀ");
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Società Rossi"));
+        QCOMPARE(cliente->itemText(1), QStringLiteral("Zeta"));
+
+        scrivi(f, "Cliente", "SOCIETÀ ROSSI");
+        amb.copione().messaggio(core::MessaggioClienteEsistente);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 0);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), 2);
+
+        // The pair an older version let in: the second one picked and saved.
+        const qint64 doppione = nuovoCliente("SOCIETÀ ROSSI");
+        cliente->setEditText(QString());
+        Prova::digita(cliente, "società r");
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Società Rossi"));
+        QCOMPARE(cliente->itemText(1), QStringLiteral("SOCIETÀ ROSSI"));
+        scegli(f, "Cliente", 1);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(doppione));
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT IndiceCliente FROM TabellaInterventi"), doppione);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), 3);
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {societa}).toString(),
+                 QStringLiteral("Società Rossi"));
+    }
+
     // A sheet opened before another workstation changed the customer's card writes back
     // only the contact boxes the user changed on it: the card keeps the rest.
     void clienteScrittoSoloDoveCambiato()

@@ -356,6 +356,29 @@ private slots:
         QCOMPARE(g->rows(), 4);
     }
 
+    // Entering the price-list box lists each stored list once, lowest first, a price
+    // without a list number as an empty entry before them; the box keeps its text.
+    void listiniAllIngresso()
+    {
+        Ambiente amb;
+        for (const QVariant &numero : {QVariant(3), QVariant(1), QVariant(3), QVariant(), QVariant(12)})
+            amb.db().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {1, numero, 10});
+        auto *f = apri();
+        auto *listino = c<QComboBox>(f, "Listino");
+        listino->setEditText(QStringLiteral("3"));
+        Prova::fuoco(listino);
+        QStringList voci;
+        for (int i = 0; i < listino->count(); ++i)
+            voci << listino->itemText(i);
+        QCOMPARE(voci, (QStringList{"", "1", "3", "12"}));
+        QCOMPARE(listino->currentText(), QStringLiteral("3"));
+        amb.db().esegui("DELETE FROM TabellaListino WHERE NumeroListino IS NULL");
+        Prova::fuoco(c<QLineEdit>(f, "CodiceArticolo"));
+        Prova::fuoco(listino);
+        QCOMPARE(listino->count(), 3);
+        QCOMPARE(listino->itemText(0), QStringLiteral("1"));
+    }
+
     void articoloPerCodiceConPrezzoDelListino()
     {
         Ambiente amb;

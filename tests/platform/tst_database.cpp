@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -396,6 +399,115 @@ private slots:
         QCOMPARE(db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Quantita")), QStringList());
         QCOMPARE(numeroErrore([&] { db.valoriDistinti(QStringLiteral("Prova"), QStringLiteral("Nome) FROM x; --")); }),
                  int(ErroreGenerico));
+    }
+
+    // Names compare by Unicode simple case folding, one character for one: accented
+    // capitals meet their small letters, accents stay apart, a fold into two letters
+    // (ß into "ss") is not made, and bytes that are no UTF-8 read as U+FFFD.
+    void collazioneNomi_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("segno");
+        QTest::newRow("ascii uguali") << QByteArray("ACME srl") << QByteArray("acme SRL") << 0;
+        QTest::newRow("ascii ordine") << QByteArray("abc") << QByteArray("ABD") << -1;
+        QTest::newRow("segni tra maiuscole e minuscole") << QByteArray("_") << QByteArray("Z") << -1;   // as NOCASE
+        QTest::newRow("accento maiuscolo") << QByteArray("SOCIETÀ ROSSI") << QByteArray("Società Rossi") << 0;
+        QTest::newRow("più accenti") << QByteArray("ÈÉÌÒÙ perché") << QByteArray("èéìòù PERCHÉ") << 0;
+        QTest::newRow("accento non tolto") << QByteArray("È") << QByteArray("e") << 1;
+        QTest::newRow("prefisso più corto") << QByteArray("SOCIETÀ") << QByteArray("Società Rossi") << -1;
+        QTest::newRow("vuoto") << QByteArray("") << QByteArray("a") << -1;
+        QTest::newRow("accentate dopo l'ascii") << QByteArray("Àlfa") << QByteArray("zeta") << 1;
+        QTest::newRow("esse tedesca maiuscola") << QByteArray("STRAẞE") << QByteArray("straße") << 0;
+        QTest::newRow("esse tedesca non doppia s") << QByteArray("STRASSE") << QByteArray("straße") << -1;
+        QTest::newRow("sigma finale") << QByteArray("ΣΊΣΥΦΟΣ") << QByteArray("σίσυφος") << 0;
+        QTest::newRow("segno kelvin su k") << QByteArray("\xe2\x84\xaa") << QByteArray("k") << 0;
+        QTest::newRow("fuori dal piano base") << QByteArray("\xf0\x90\x90\x80") << QByteArray("\xf0\x90\x90\xa8") << 0;
+        QTest::newRow("byte non utf8") << QByteArray("a\xff") << QByteArray("A\xef\xbf\xbd") << 0;
+        QTest::newRow("sequenza tronca") << QByteArray("a\xc3") << QByteArray("a\xc3\xa0") << 1;
+    }
+    void collazioneNomi()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(int, segno);
+        const auto sgn = [](int v) { return (v > 0) - (v < 0); };
+        QCOMPARE(sgn(confrontaNomi(a.constData(), int(a.size()), b.constData(), int(b.size()))), segno);
+        QCOMPARE(sgn(confrontaNomi(b.constData(), int(b.size()), a.constData(), int(a.size()))), -segno);
+        // The engine uses the same order.
+        if (QString::fromUtf8(a).toUtf8() == a && QString::fromUtf8(b).toUtf8() == b)
+            QCOMPARE(sgn(db.scalare(QStringLiteral("SELECT CASE WHEN ?1 = ?2 COLLATE FOLD THEN 0 WHEN ?1 < ?2 COLLATE FOLD "
+                                                   "THEN -1 ELSE 1 END"),
+                                    {QString::fromUtf8(a), QString::fromUtf8(b)}).toInt()),
+                     segno);
+    }
+
+    // An index walks in a total order only if the comparison is one: the fast ASCII
+    // path agrees with folding every character, and sorting by it is consistent
+    // (antisymmetric, transitive), over names mixing every kind of letter.
+    void collazioneOrdineCoerente()
+    {
+        const QStringList pezzi = {"a", "A", "à", "À", "z", "Z", "ß", "ẞ", "s", "S", "K", "\u212A", "é", "É",
+                                   "_", "@", "[", "1", " ", "Σ", "ς", "σ", "\U00010400", "\U00010428", "ǅ", "ǆ", "Ǆ"};
+        QRandomGenerator caso(52);
+        QStringList nomi;
+        for (int i = 0; i < 400; ++i) {
+            QString n;
+            for (int k = int(caso.bounded(5)); k >= 0; --k)
+                n += pezzi[int(caso.bounded(int(pezzi.size())))];
+            nomi << n;
+        }
+        const auto piegato = [](const QString &s) {
+            QList<char32_t> c;
+            for (char32_t u : s.toUcs4())
+                c << QChar::toCaseFolded(u);
+            return c;
+        };
+        const auto confronta = [](const QString &x, const QString &y) {
+            const QByteArray a = x.toUtf8(), b = y.toUtf8();
+            const int v = confrontaNomi(a.constData(), int(a.size()), b.constData(), int(b.size()));
+            return (v > 0) - (v < 0);
+        };
+        for (const QString &x : nomi)
+            for (const QString &y : nomi) {
+                const auto px = piegato(x), py = piegato(y);
+                const int atteso = std::lexicographical_compare(px.begin(), px.end(), py.begin(), py.end()) ? -1
+                                   : px == py                                                          ? 0
+                                                                                                       : 1;
+                QCOMPARE(confronta(x, y), atteso);
+            }
+        // Through an index: every name found again by its folded spelling, the file whole.
+        db.aggiungiCampo(QStringLiteral("Prova"), {QStringLiteral("Cliente"), TipoCampo::Text, 200, true});
+        DefinizioneIndice indice{QStringLiteral("UnicodeCliente"), QStringLiteral("Cliente"), false, false};
+        indice.collazione = QString::fromLatin1(CollazioneNomi);
+        db.aggiungiIndice(QStringLiteral("Prova"), indice);
+        for (const QString &n : nomi)
+            db.inserisci(QStringLiteral("Prova"), {{QStringLiteral("Cliente"), n}, {QStringLiteral("Codice"), QStringLiteral("x")}});
+        QCOMPARE(db.controlloIntegrita(), QString());
+        const auto uguali = [&](const QString &n) {
+            return int(std::count_if(nomi.begin(), nomi.end(), [&](const QString &m) { return confronta(m, n) == 0; }));
+        };
+        for (int i = 0; i < 40; ++i) {
+            const QString cercato = nomi[i].toUpper();
+            QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova WHERE Cliente = ? COLLATE FOLD"), {cercato}).toInt(),
+                     uguali(cercato));
+        }
+        // A connection of another tool without the collation reads the table but may not
+        // write to it (rather than put the index out of order); ours registers it.
+        db.chiudi();
+        QCOMPARE(Database::controlloIntegrita(percorso()), QString());
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open_v2(percorso().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "SELECT count(*) FROM Prova", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(sqlite3_exec(h, "INSERT INTO Prova (Cliente, Codice) VALUES ('Àlfa', 'x')", nullptr, nullptr, nullptr) != SQLITE_OK);
+        QVERIFY(QString::fromUtf8(sqlite3_errmsg(h)).contains(QLatin1String("FOLD")));
+        registraCollazioni(h);
+        QCOMPARE(sqlite3_exec(h, "INSERT INTO Prova (Cliente, Codice) VALUES ('Àlfa', 'x')", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(h);
+        db.apri(percorso());
+        QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova WHERE Cliente = 'ÀLFA' COLLATE FOLD")).toInt(),
+                 uguali(QStringLiteral("àlfa")) + 1);
+        QCOMPARE(db.controlloIntegrita(), QString());
     }
 
     void compattazioneECopia()

@@ -265,6 +265,32 @@ private slots:
         QVERIFY(f->modificato());
     }
 
+    // The customer box lists through its type-ahead over the customers, as the
+    // service-call sheet's: nothing is read for it on opening (a list of every name
+    // stored in the repairs grew with the archive and held no customer keys); entering
+    // it lists the customers, typing narrows them, and a pick loads the one picked.
+    void clienteDallaRicerca()
+    {
+        Ambiente amb;
+        database().inserisci("TabellaRiparazioni", {"Cliente", "Stato"}, {"SOLO NELLE RIPARAZIONI", "Chiuso"});
+        database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo"}, {"BIANCHI SRL", "Via Po 3"});
+        const qint64 verdi = database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo"}, {"VERDI SNC", "Via Dora 9"});
+        auto *f = apri();
+        QVERIFY(!voci(f, "Cliente").contains("SOLO NELLE RIPARAZIONI"));
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        Prova::fuoco(Prova::controllo(f, "Indirizzo"));
+        Prova::fuoco(cliente);
+        QCOMPARE(voci(f, "Cliente").mid(0, 3), QStringList({"BIANCHI SRL", "VERDI SNC", ""}));
+        Prova::digita(cliente, "V");
+        QCOMPARE(voci(f, "Cliente").first(), QString("VERDI SNC"));
+        QCOMPARE(testo(f, "Cliente"), QString("V"));
+        cliente->setCurrentIndex(0);
+        emit cliente->activated(0);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
+        QCOMPARE(testo(f, "Cliente"), QString("VERDI SNC"));
+        QCOMPARE(testo(f, "Indirizzo"), QString("Via Dora 9"));
+    }
+
     void codiceLavorazioneAggiungeLaDescrizione()
     {
         Ambiente amb;

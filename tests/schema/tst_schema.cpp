@@ -423,6 +423,50 @@ private slots:
         QCOMPARE(prova::dump(d()), dopo);
     }
 
+    // An archive of the version before the name indexes, with the names its users typed,
+    // gets them at the next start, in place: rows kept, the file whole, the name checks
+    // and searches walking them.
+    void upgradeIndiciDeiNomi()
+    {
+        esegui();
+        QStringList aggiunti;
+        for (const auto &t : schema::tabelle())
+            for (const auto &i : t.indici)
+                if (!i.collazione.isEmpty()) {
+                    d().esegui(QStringLiteral("DROP INDEX main.\"%1__%2\"").arg(t.nome, i.nome));
+                    aggiunti << t.nome + QLatin1Char('.') + i.campo;
+                }
+        QCOMPARE(aggiunti.size(), 8);
+        QVERIFY(aggiunti.contains(QStringLiteral("TabellaContatti.RagSociale")));
+        d().esegui("INSERT INTO TabellaContatti (RagSociale, Cognome, Nome) VALUES ('Società Rossi', 'Rossi', 'Nicolò'), "
+                   "('SOCIETÀ ROSSI', 'ROSSI', 'NICOLÒ')");
+        d().esegui("INSERT INTO TabellaInterventi (NumeroIntervento, Cliente) VALUES (1, 'Società Rossi')");
+        d().chiudi();
+
+        esegui();
+        QCOMPARE(log.mid(0, 31), LogAtteso);
+        for (const auto &t : schema::tabelle())
+            QCOMPARE(d().indici(t.nome), [&] {
+                QStringList nomi;
+                for (const auto &i : t.indici)
+                    nomi << i.nome;
+                return nomi;
+            }());
+        const QString sql = d().scalare("SELECT sql FROM main.sqlite_master WHERE name = 'TabellaContatti__UnicodeRagSociale'").toString();
+        QVERIFY2(sql.contains(QLatin1String("\"RagSociale\" COLLATE FOLD")), qPrintable(sql));
+        QCOMPARE(d().controlloIntegrita(), QString());
+        QCOMPARE(d().scalare("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'società rossi' COLLATE FOLD").toInt(), 2);
+        QCOMPARE(d().scalare("SELECT count(*) FROM TabellaInterventi WHERE Cliente = 'SOCIETÀ ROSSI' COLLATE FOLD").toInt(), 1);
+        QString piano;
+        d().scorri("EXPLAIN QUERY PLAN SELECT Indice FROM TabellaContatti WHERE RagSociale = ? COLLATE FOLD", {QString("x")},
+                   [&](const db::RigaCorrente &r) { piano += r.testo(3); });
+        QVERIFY2(piano.contains(QLatin1String("UnicodeRagSociale")), qPrintable(piano));
+
+        const QString dopo = prova::dump(d());
+        esegui();
+        QCOMPARE(prova::dump(d()), dopo);
+    }
+
     // A rebuild that fails half way leaves the old rows and no flag; the next run redoes it.
     void ricostruzioneInterrotta()
     {

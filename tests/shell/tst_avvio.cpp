@@ -20,6 +20,7 @@
 #include "shell/Manutenzione.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -827,30 +828,48 @@ private slots:
     // next start, unless another workstation is in (it may be that one's operation).
     void avanziRimossiAllAvvio_data()
     {
+        QTest::addColumn<bool>("allineamento");   // else a compaction
         QTest::addColumn<bool>("altraPostazione");
-        QTest::newRow("solo questa postazione") << false;
-        QTest::newRow("un'altra postazione collegata") << true;
+        QTest::newRow("allineamento, solo questa postazione") << true << false;
+        QTest::newRow("allineamento, un'altra postazione collegata") << true << true;
+        QTest::newRow("compattazione, solo questa postazione") << false << false;
+        QTest::newRow("compattazione, un'altra postazione collegata") << false << true;
     }
     void avanziRimossiAllAvvio()
     {
+        QFETCH(bool, allineamento);
         QFETCH(bool, altraPostazione);
         Ambiente amb;
         archivioPronto(amb);
-        const QStringList avanzi = {amb.percorsoArchivio() + QStringLiteral(".allineamento"),
-                                    amb.percorsoArchivio() + QStringLiteral(".allineamento-journal"),
-                                    amb.percorso(QStringLiteral("compatto.mdb"))};
-        for (const QString &a : avanzi) {
-            QFile f(a);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(1 << 20, 'x'));
+        for (int i = 0; i < 500; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        // The operation killed between its file steps.
+        struct Ucciso {};
+        Manutenzione::impostaGuasto([](Manutenzione::Passo p) {
+            if (p == Manutenzione::Passo::NuovoArchivioPronto || p == Manutenzione::Passo::CompattatoPrimaDellaSostituzione)
+                throw Ucciso();
+        });
+        const auto ripristina = qScopeGuard([] { Manutenzione::impostaGuasto({}); });
+        QString avanzo;
+        if (allineamento) {
+            const QString copia = amb.percorso(Manutenzione::NomeCopiaAllineamento(QDateTime::currentDateTime()));
+            amb.db().copiaIn(copia);
+            QVERIFY_THROWS_EXCEPTION(Ucciso, Manutenzione::Riallinea(copia));
+            avanzo = amb.percorsoArchivio() + QStringLiteral(".allineamento");
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Ucciso, Manutenzione::Compatta());
+            avanzo = amb.percorso(QStringLiteral("compatto.mdb"));
         }
+        Manutenzione::impostaGuasto({});
+        QVERIFY2(QFile::exists(avanzo), qPrintable(avanzo));
+        amb.db().chiudi();
+
         std::unique_ptr<Postazione> altra;
         if (altraPostazione)
             altra = std::make_unique<Postazione>(amb.percorsoArchivio(), QStringLiteral("UFFICIO2"));
         QVERIFY(avvia());
-        for (const QString &a : avanzi)
-            QCOMPARE(QFile::exists(a), altraPostazione);
-        QVERIFY(QFile::exists(amb.percorsoArchivio()));
+        QCOMPARE(QFile::exists(avanzo), altraPostazione);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 500);
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

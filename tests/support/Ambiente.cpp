@@ -180,7 +180,17 @@ void scrivi(QWidget *finestra, const QString &nome, const QString &valore)
 void digita(QWidget *c, const QString &testo)
 {
     fuoco(c);
-    QTest::keyClicks(c, testo);
+    // QTest knows the keys of ASCII only: another letter (an accented one) is sent as
+    // the key event a keyboard that has it sends, its text the letter itself.
+    for (const QChar ch : testo) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClicks(c, QString(ch));
+            continue;
+        }
+        const char16_t maiuscola = ch.toUpper().unicode();
+        const Qt::Key tasto = maiuscola <= 0xFF ? Qt::Key(maiuscola) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, c, tasto, QString(ch), Qt::NoModifier);
+    }
 }
 
 void invio(QWidget *c)

@@ -1,0 +1,132 @@
+#include "core/Scheda.h"
+
+#include "core/AperturaSchede.h"
+#include "core/Eventi.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "core/Routines.h"
+#include "platform/Dialoghi.h"
+
+namespace core {
+
+QString testoDi(const QWidget *casella)
+{
+    return testoCasella(casella);
+}
+
+void scriviTestoIn(QWidget *casella, const QString &testo)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(casella))
+        e->setText(testo);
+    else if (auto *c = qobject_cast<QComboBox *>(casella)) {
+        if (c->isEditable())
+            c->setEditText(testo);
+        else
+            c->setCurrentText(testo);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(casella))
+        p->setPlainText(testo);
+    else if (auto *t = qobject_cast<QTextEdit *>(casella))
+        t->setPlainText(testo);
+}
+
+QString testoImportoScheda(const std::optional<double> &v, Cifre cifre)
+{
+    if (!v)
+        return {};
+    switch (cifre) {
+    case Cifre::Valuta:
+        return FormattaValuta(*v);
+    case Cifre::ValutaNonZero:
+        return *v != 0 ? FormattaValuta(*v) : QString();
+    case Cifre::Semplice:
+        return numeroSemplice(*v);
+    }
+    return {};
+}
+
+QString testoDataScheda(const QDate &d) { return TestoData(d); }
+QString testoOraScheda(const QTime &t) { return TestoOra(t); }
+QDate leggiDataScheda(const QString &t) { return LeggiData(t); }
+QTime leggiOraScheda(const QString &t) { return LeggiOra(t); }
+
+void Scheda::azzera()
+{
+    m_modificato = false;
+    m_campiCliente.clear();
+}
+
+Scheda::Osservazione Scheda::osserva(QWidget *casella, bool conClic)
+{
+    Osservazione o;
+    *o.clic = conClic;
+    const auto segna = [this](const std::shared_ptr<bool> &attiva) {
+        return [this, attiva] {
+            if (*attiva && !m_scrittura)
+                m_modificato = true;
+        };
+    };
+    if (auto *b = qobject_cast<QAbstractButton *>(casella)) {
+        // A click is the user's; a tick the program sets raises none.
+        QObject::connect(b, &QAbstractButton::clicked, b, segna(o.cambio));
+        return o;
+    }
+    Eventi::change(casella, segna(o.cambio));
+    if (qobject_cast<QComboBox *>(casella))
+        Eventi::click(casella, segna(o.clic));
+    return o;
+}
+
+void Scheda::osservaCliente(QWidget *casella, const QString &campo)
+{
+    Eventi::change(casella, [this, campo] {
+        if (!m_scrittura && !m_campiCliente.contains(campo))
+            m_campiCliente << campo;
+    });
+}
+
+bool Scheda::VerificaModificato()
+{
+    if (!Dialoghi::chiedi(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?")))
+        return true;
+    return registra ? registra() : true;
+}
+
+void Scheda::chiudi(Finestra *finestra, const QString &elenco)
+{
+    if (!lascia())
+        return;
+    Finestre::scarica(finestra);
+    if (!elenco.isEmpty())
+        aggiornaElenco(elenco);
+}
+
+void Scheda::scorri(QWidget *numero, const QString &tabella, const QString &campo,
+                    const std::function<void(qint64)> &carica)
+{
+    if (!lascia())
+        return;
+    if (const auto n = numeroDaScorrere(numero, tabella, campo))
+        carica(*n);
+}
+
+bool Scheda::clienteRestituito(const std::function<void()> &carica)
+{
+    if (!Globali::ClienteDaCaricare || Globali::IndiceClienteDaAprire == 0)
+        return false;
+    carica();
+    Globali::ClienteDaCaricare = false;
+    Globali::IndiceClienteDaAprire = 0;
+    return true;
+}
+
+void Scheda::apriSchedaCliente(QWidget *cliente, qint64 indiceCliente)
+{
+    cliente->setFocus();
+    const qint32 indice = qint32(indiceCliente);
+    apriScheda(QStringLiteral("F_Contatti"), [indice] {
+        Globali::IndiceClienteDaAprire = indice;
+        Globali::ClienteDaCaricare = true;
+    });
+}
+
+} // namespace core
