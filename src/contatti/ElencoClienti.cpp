@@ -22,21 +22,23 @@ void aggiungiFiltro(QString &sql, QVariantList &valori, const FiltroElenco &f)
 
 db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro)
 {
-    const Griglia::Elenco e = elencoCollegato(filtro);
-    return db.query(QStringLiteral("SELECT ") + e.campi + QLatin1Char(' ') + e.tabelle + QLatin1Char(' ') + e.condizioni
-                        + QLatin1Char(' ') + e.ordine,
-                    e.valori);
+    QString sql = QStringLiteral("SELECT Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia "
+                                 "FROM TabellaContatti WHERE Indice > 0");
+    QVariantList valori;
+    aggiungiFiltro(sql, valori, filtro);
+    sql += QStringLiteral(" ORDER BY RagSociale, Indice");
+    return db.query(sql, valori);
 }
 
-Griglia::Elenco elencoCollegato(const FiltroElenco &filtro)
+Griglia::Elenco elencoClienti(const FiltroElenco &filtro)
 {
     Griglia::Elenco e;
     e.campi = QStringLiteral("Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia");
     e.chiave = QStringLiteral("Indice");
     e.tabelle = QStringLiteral("FROM TabellaContatti");
-    QString condizioni = QStringLiteral("WHERE Indice > 0");
-    aggiungiFiltro(condizioni, e.valori, filtro);
-    e.condizioni = condizioni;
+    // "+": the key's range must not replace the name's index, which gives the order.
+    e.condizioni = QStringLiteral("WHERE +Indice > 0");
+    aggiungiFiltro(e.condizioni, e.valori, filtro);
     e.ordine = QStringLiteral("ORDER BY RagSociale, Indice");
     return e;
 }

@@ -2,8 +2,8 @@
 // The customer list: customers narrowed to a province and a comune, their
 // count, the filters' value lists and the fixed-width lines of its print.
 
-#include "platform/Database.h"
 #include "platform/Griglia.h"
+#include "platform/Database.h"
 
 #include <QDate>
 #include <QList>
@@ -21,8 +21,8 @@ struct FiltroElenco {
 // Columns: indice, ragsociale, infotel, infocell, indirizzo, cap, citta,
 // provincia; RagSociale order.
 db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro);
-// The same list bound to the window's grid: its first screen read along the name's index.
-Griglia::Elenco elencoCollegato(const FiltroElenco &filtro);
+// The same list for a grid bound to its statement (its first screen walks the name's index).
+Griglia::Elenco elencoClienti(const FiltroElenco &filtro);
 // How many customers the list holds.
 int contaClienti(db::Database &db, const FiltroElenco &filtro);
 // The count as the window shows it: empty when there is none.

@@ -91,8 +91,8 @@ void F_ElencoContatti::AggiornaGriglia_Click()
     Griglia *g = ui->RigheArt;
     g->setRows(1);
     const contatti::FiltroElenco f = filtro();
-    // The list reads its first screen, the rest as it is scrolled or walked (the print).
-    Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), contatti::elencoCollegato(f)); });
+    // The list reads its first screen, the rest as it is scrolled or walked.
+    Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), contatti::elencoClienti(f)); });
     CalcolaAnagraficheTotali();
     DimensionaGriglia_Click();
 }

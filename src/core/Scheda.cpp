@@ -86,7 +86,8 @@ void Scheda::osservaCliente(QWidget *casella, const QString &campo)
 
 bool Scheda::VerificaModificato()
 {
-    if (!Dialoghi::chiedi(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?")))
+    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), iconaDomanda, Dialoghi::Pulsanti::SiNo)
+        != Dialoghi::Risposta::Si)
         return true;
     return registra ? registra() : true;
 }

@@ -19,7 +19,6 @@
 #include "noleggi/PannelloVisite.h"
 #include "platform/Dialoghi.h"
 
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
 
@@ -65,25 +64,28 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     ui->Stato->addItems({QStringLiteral("In Corso"), QStringLiteral("Chiuso")});
     ui->Stato->lineEdit()->setReadOnly(true);
     Eventi::keyPress(ui->Stato, [](int &tasto) { tasto = 0; });
-    connect(ui->Stato, &QComboBox::activated, this, [this](int) { m_modificato = true; });
+    // A pick counts, even of the state already shown.
+    connect(ui->Stato, &QComboBox::activated, this, [this](int) { m_scheda.segnaModificato(); });
 
-    const auto segna = [this] { m_modificato = true; };
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->Data, ui->Dal, ui->Al, ui->Indirizzo, ui->Telefono,
-                                                       ui->Cellulare, ui->Note, ui->TipoNoleggio})
-        Eventi::change(w, segna);
+    legaCampi();
     for (QLineEdit *d : {ui->Data, ui->Dal, ui->Al})
         CasellaData::collega(d);
 
     // Customer block, phone variant.
-    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, &m_caricamento,
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(),
                                         {{ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "InfoTel"},
                                          {ui->Cellulare, "InfoCell"}},
                                         this);
-    m_cliente->modifica = [this] { m_modificato = true; };
+    m_cliente->modifica = [this] { m_scheda.segnaModificato(); };
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneRiuscita;
+    };
+    m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
 
     // Article entry line: equipment only.
     m_articolo = new magazzino::RigaArticolo(ui->CodiceArticolo, ui->DescrizioneArticolo, ui->IndiceArticolo, ui->Qta,
-                                             magazzino::RigaArticolo::Uso::Noleggio, &m_caricamento, this);
+                                             magazzino::RigaArticolo::Uso::Noleggio, m_scheda.guardia(), this);
     Eventi::catena({ui->Qta, ui->Seriale, ui->ContatoreIniziale1, ui->ContatoreIniziale2});
     Eventi::keyPress(ui->ContatoreIniziale2, [this](int &tasto) {
         if (tasto != Eventi::Invio)
@@ -100,7 +102,7 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
 
     connect(ui->RigheArt, &Griglia::click, this, [this](int, int) { RigheArt_Click(); });
     connect(ui->RigheArt, &Griglia::rowColChange, this, [this](int, int) {
-        if (!m_selezioneInCorso)
+        if (!m_scheda.scrive())
             RigheArt_Click();
     });
     connect(ui->RigheArt, &Griglia::dblClick, this, [this](int, int) { CancellaRigaArticoli_Click(); });
@@ -139,6 +141,27 @@ F_NoleggioApparecchiature::~F_NoleggioApparecchiature()
     delete ui;
 }
 
+// In the order of the checks. The number, the keys, the customer's name and the state
+// mark no change by themselves: the name counts by its keys and picks, the state by a pick.
+void F_NoleggioApparecchiature::legaCampi()
+{
+    using N = Noleggio;
+    auto &c = m_campi;
+    c.intero(ui->Indice, &N::indice).senzaModifica();
+    c.intero(ui->NumeroNoleggio, &N::numeroNoleggio, QStringLiteral("NumeroNoleggio"), true).documento().senzaModifica();
+    c.data(ui->Data, &N::data);
+    c.data(ui->Dal, &N::dal);
+    c.data(ui->Al, &N::al);
+    c.intero(ui->IndiceCliente, &N::indiceCliente, {}, true).senzaModifica();
+    c.testo(ui->Cliente, &N::cliente, QStringLiteral("Cliente")).senzaModifica();
+    c.testo(ui->Indirizzo, &N::indirizzo, QStringLiteral("Indirizzo"));
+    c.testo(ui->Telefono, &N::telefono, QStringLiteral("Telefono"));
+    c.testo(ui->Cellulare, &N::cellulare, QStringLiteral("Cellulare"));
+    c.testo(ui->Note, &N::note);
+    c.testo(ui->TipoNoleggio, &N::tipoNoleggio, QStringLiteral("TipoNoleggio"));
+    c.testo(ui->Stato, &N::stato, QStringLiteral("Stato")).senzaModifica();
+}
+
 qint64 F_NoleggioApparecchiature::indice() const { return chiave(ui->Indice->text()); }
 qint64 F_NoleggioApparecchiature::indiceCliente() const { return m_cliente->indiceCliente(); }
 
@@ -155,7 +178,7 @@ void F_NoleggioApparecchiature::Form_Load()
         ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
     });
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Data->setText(TestoData(QDate::currentDate()));
         ui->Stato->setEditText(QStringLiteral("In Corso"));
     }
@@ -169,7 +192,7 @@ void F_NoleggioApparecchiature::Form_Load()
         m_pannello->Aggiorna_Click();
         AggiornaArticoli_Click();
     }
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;
 }
 
@@ -181,9 +204,7 @@ void F_NoleggioApparecchiature::Form_Activate()
 
 void F_NoleggioApparecchiature::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
+    m_scheda.chiudi(this, {});
 }
 
 void F_NoleggioApparecchiature::Command5_Click()
@@ -238,70 +259,45 @@ void F_NoleggioApparecchiature::CaricaDocumento()
     // A key that names no rental (deleted meanwhile): a new sheet, so that no row is
     // filed under a dead key.
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->clear();
         proponiNumero();
     }
     m_pannello->Aggiorna_Click();
     AggiornaArticoli_Click();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_NoleggioApparecchiature::Avanti_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroNoleggio, QStringLiteral("TabellaNoleggi"), QStringLiteral("NumeroNoleggio"));
-    if (!numero)
-        return;
-    caricaNoleggio(Selezione::Successiva, *numero);
+    m_scheda.scorri(ui->NumeroNoleggio, Tabella, QStringLiteral("NumeroNoleggio"),
+                    [this](qint64 numero) { caricaNoleggio(Selezione::Successiva, numero); });
 }
 
 void F_NoleggioApparecchiature::Indietro_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroNoleggio, QStringLiteral("TabellaNoleggi"), QStringLiteral("NumeroNoleggio"));
-    if (!numero)
-        return;
-    caricaNoleggio(Selezione::Precedente, *numero);
+    m_scheda.scorri(ui->NumeroNoleggio, Tabella, QStringLiteral("NumeroNoleggio"),
+                    [this](qint64 numero) { caricaNoleggio(Selezione::Precedente, numero); });
 }
 
 void F_NoleggioApparecchiature::mostraNoleggio(const Noleggio &n)
 {
-    {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        ui->Indice->setText(QString::number(n.indice));
-        ui->NumeroNoleggio->setText(QString::number(n.numeroNoleggio));
-        ui->Data->setText(TestoData(n.data));
-        ui->Dal->setText(TestoData(n.dal));
-        ui->Al->setText(TestoData(n.al));
-        ui->IndiceCliente->setEditText(QString::number(n.indiceCliente));
-        ui->Cliente->setEditText(n.cliente);
-        ui->Indirizzo->setText(n.indirizzo);
-        ui->Telefono->setText(n.telefono);
-        ui->Cellulare->setText(n.cellulare);
-        ui->Note->setPlainText(n.note);
-        ui->TipoNoleggio->setEditText(n.tipoNoleggio);
-        ui->Stato->setEditText(n.stato);
-    }
+    m_campi.mostra(n);
     PulisciCampiArticoli();
     AggiornaArticoli_Click();
     m_pannello->PulisciCampiInterventi();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_NoleggioApparecchiature::CaricaTipoNoleggio_Click()
 {
     QStringList tipi;
     Archivio::tentaInSilenzio([&] { tipi = tipiNoleggio(archivio()); });
-    QScopedValueRollback caricamento(m_caricamento, true);
-    const bool eraModificato = m_modificato;
+    auto scrive = m_scheda.scrittura();
     ui->TipoNoleggio->clear();
     ui->TipoNoleggio->addItems(tipi);
     ui->TipoNoleggio->setCurrentIndex(-1);
     ui->TipoNoleggio->setEditText(QString());
-    m_modificato = eraModificato;
 }
 
 void F_NoleggioApparecchiature::Indice_Change()
@@ -316,31 +312,21 @@ void F_NoleggioApparecchiature::Indice_Change()
 
 bool F_NoleggioApparecchiature::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return true;
-    Registra_Click();
-    return m_registrazioneRiuscita;
+    return m_scheda.VerificaModificato();
 }
 
 void F_NoleggioApparecchiature::PulisciCampi()
 {
-    QScopedValueRollback caricamento(m_caricamento, true);
-    ui->Indice->clear();
+    m_campi.pulisci();
+    auto scrive = m_scheda.scrittura();
     proponiNumero();
     ui->Data->setText(TestoData(QDate::currentDate()));
-    for (QLineEdit *e : {ui->Dal, ui->Al, ui->Indirizzo, ui->Telefono, ui->Cellulare})
-        e->clear();
-    ui->IndiceCliente->setEditText(QString());
-    ui->Cliente->setEditText(QString());
-    ui->Note->clear();
-    ui->TipoNoleggio->setEditText(QString());
     ui->Stato->setEditText(QStringLiteral("In Corso"));
 }
 
 void F_NoleggioApparecchiature::Command2_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     PulisciCampi();
     m_pannello->PulisciCampiInterventi();
@@ -351,7 +337,7 @@ void F_NoleggioApparecchiature::Command2_Click()
     CaricaTipoNoleggio_Click();
     ui->SSTab1->setCurrentIndex(0);
     ui->Cliente->setFocus();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 bool F_NoleggioApparecchiature::controllacampi()
@@ -372,30 +358,7 @@ bool F_NoleggioApparecchiature::controllacampi()
         core::mostraCasella(errato);
         return false;
     }
-    const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
-    const core::Casella numero{ui->NumeroNoleggio, Tabella, "NumeroNoleggio", core::Genere::NumeroDocumento};
-    return core::controllaCampi({numero, testo(ui->Cliente, "Cliente"), testo(ui->Indirizzo, "Indirizzo"),
-                                 testo(ui->Telefono, "Telefono"), testo(ui->Cellulare, "Cellulare"),
-                                 testo(ui->TipoNoleggio, "TipoNoleggio"), testo(ui->Stato, "Stato")});
-}
-
-Noleggio F_NoleggioApparecchiature::noleggioDaiCampi() const
-{
-    Noleggio n;
-    n.indice = indice();
-    n.numeroNoleggio = core::intero(ui->NumeroNoleggio->text());
-    n.data = LeggiData(ui->Data->text());
-    n.dal = LeggiData(ui->Dal->text());
-    n.al = LeggiData(ui->Al->text());
-    n.indiceCliente = indiceCliente();
-    n.cliente = ui->Cliente->currentText();
-    n.telefono = ui->Telefono->text();
-    n.indirizzo = ui->Indirizzo->text();
-    n.cellulare = ui->Cellulare->text();
-    n.note = ui->Note->toPlainText();
-    n.tipoNoleggio = ui->TipoNoleggio->currentText();
-    n.stato = ui->Stato->currentText();
-    return n;
+    return m_campi.controlla();
 }
 
 void F_NoleggioApparecchiature::Registra_Click()
@@ -403,7 +366,7 @@ void F_NoleggioApparecchiature::Registra_Click()
     m_registrazioneRiuscita = false;
     if (!controllacampi())
         return;
-    const Noleggio n = noleggioDaiCampi();
+    const Noleggio n = m_campi.leggi();
     Esito esito = Esito::Pronto;
     if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), n); }))
         return;
@@ -422,13 +385,13 @@ void F_NoleggioApparecchiature::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setText(QString::number(salvato.indice));
     }
     m_pannello->Aggiorna_Click();
     AggiornaArticoli_Click();
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     ui->NumeroNoleggio->setFocus();
     m_registrazioneRiuscita = true;
 }
@@ -480,7 +443,7 @@ void F_NoleggioApparecchiature::PreparaStampaDettagli()
 
 void F_NoleggioApparecchiature::Command1_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     if (indice() == 0)
         return;
@@ -494,6 +457,7 @@ void F_NoleggioApparecchiature::Command1_Click()
     r.nomeBase = QStringLiteral("schedanoleggio");
     r.personalizzabile = false;
     r.selezione = {{QStringLiteral("tabellanoleggi.indice"), report::Operatore::Uguale, indice()}};
+    r.numero = ui->NumeroNoleggio->text();
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);
@@ -504,7 +468,7 @@ void F_NoleggioApparecchiature::Command1_Click()
 void F_NoleggioApparecchiature::AggiornaArticoli_Click()
 {
     Griglia *g = ui->RigheArt;
-    QScopedValueRollback selezione(m_selezioneInCorso, true);
+    auto scrive = m_scheda.scrittura();
     g->hide();
     g->setRows(1);
     if (!Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlRighe(), {indice()}); }))
@@ -525,7 +489,7 @@ void F_NoleggioApparecchiature::AggiornaArticoli_Click()
 
 void F_NoleggioApparecchiature::PulisciCampiArticoli()
 {
-    QScopedValueRollback caricamento(m_caricamento, true);
+    auto scrive = m_scheda.scrittura();
     ui->IndiceArticolo->setEditText(QString());
     ui->IndiceMovimento->clear();
     ui->CodiceArticolo->clear();
@@ -557,7 +521,7 @@ void F_NoleggioApparecchiature::RigheArt_Click()
     Griglia *g = ui->RigheArt;
     if (g->row() <= 0)
         return;
-    QScopedValueRollback selezione(m_selezioneInCorso, true);
+    auto scrive = m_scheda.scrittura();
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     const int r = g->row();
     RigaSelezionata riga;

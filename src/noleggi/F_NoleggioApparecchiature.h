@@ -4,6 +4,7 @@
 // the selected row on the second (PannelloVisite). The data work is in Noleggio.h.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 #include "noleggi/Noleggio.h"
 
 namespace Ui { class F_NoleggioApparecchiature; }
@@ -21,7 +22,7 @@ public:
 
     qint64 indice() const;
     qint64 indiceCliente() const;
-    bool modificato() const { return m_modificato; }
+    bool modificato() const { return m_scheda.modificato(); }
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     noleggi::PannelloVisite *pannelloVisite() const { return m_pannello; }
 
@@ -29,7 +30,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     void Registra_Click();
     bool VerificaModificato();
@@ -53,7 +54,8 @@ public:
 private:
     bool caricaNoleggio(noleggi::Selezione selezione, qint64 valore);
     void mostraNoleggio(const noleggi::Noleggio &n);
-    noleggi::Noleggio noleggioDaiCampi() const;
+    // The boxes bound to the rental's fields, once.
+    void legaCampi();
     bool controllacampi();
     void PulisciCampi();
     void proponiNumero();
@@ -71,9 +73,8 @@ private:
     core::BloccoCliente *m_cliente = nullptr;
     magazzino::RigaArticolo *m_articolo = nullptr;
 
-    bool m_modificato = false;
-    bool m_caricamento = false;
+    core::Scheda m_scheda;
+    core::Legame<noleggi::Noleggio> m_campi{m_scheda, QStringLiteral("TabellaNoleggi")};
     bool m_registrazioneRiuscita = false;
-    bool m_selezioneInCorso = false;
     bool m_sceltaColMouse = false;
 };

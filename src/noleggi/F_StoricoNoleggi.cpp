@@ -72,18 +72,11 @@ void F_StoricoNoleggi::AggiornaGriglia_Click()
     g->hide();
     g->setRows(1);
     const FiltriStorico f = filtri();
-    const QueryStorico q = queryStorico(f);
-    QHash<qint64, qint64> quantita;
-    if (!Archivio::tentaInSilenzio([&] {
-            g->riempi(Archivio::apri(), q.sql, q.valori);
-            quantita = quantitaNoleggiate(Archivio::apri(), f);
-        }))
+    // The list reads its first screen, the quantities of the rentals on view alone.
+    if (!Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), elencoStorico(f)); }))
         return;
     if (g->cols() < 8)
         g->setCols(8);
-    for (int r = 1; r < g->rows(); ++r)
-        g->setTextMatrix(r, ColonnaQuantita,
-                         QString::number(quantita.value(core::intero(g->textMatrix(r, 0)), 0)));
     g->show();
     DimensionaGriglia_Click();
 }

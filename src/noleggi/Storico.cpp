@@ -45,6 +45,48 @@ QueryStorico queryStorico(const FiltriStorico &f)
             c.valori};
 }
 
+namespace {
+
+// A rental's quantities in the order of their rows, each step rounded as the sum goes.
+qint64 sommaQuantita(const QList<double> &quantita)
+{
+    double somma = 0;
+    for (const double q : quantita) {
+        // Whole quantities (the usual case) need no rounding.
+        somma += q;
+        if (somma != std::floor(somma))
+            somma = ArrotondaPari(somma, 0);
+    }
+    return qint64(somma);
+}
+
+} // namespace
+
+Griglia::Elenco elencoStorico(const FiltriStorico &f)
+{
+    const Condizione c = condizione(f);
+    Griglia::Elenco e;
+    // The quantities of each rental read along the movements' index, in their rows' order.
+    e.campi = QStringLiteral("Indice, NumeroNoleggio, Data, Dal, Al, Cliente, Stato, "
+                             "(SELECT group_concat(m.Qta, ';') FROM TabellaMovimentiArticoli AS m "
+                             "WHERE m.IndiceAssociatoMovimento = TabellaNoleggi.Indice AND m.Tipo = 'Noleggio')");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaNoleggi");
+    // "+": the key's range must not replace the date's index, which gives the order.
+    e.condizioni = QStringLiteral("WHERE +Indice > 0") + c.testo;
+    e.valori = c.valori;
+    e.ordine = QStringLiteral("ORDER BY Data DESC, Indice DESC");
+    e.formati.resize(8);
+    e.formati[7] = [](std::string &b, const db::RigaCorrente &riga, int colonna) {
+        QList<double> quantita;
+        if (!riga.isNull(colonna))
+            for (const QString &q : riga.testo(colonna).split(u';'))
+                quantita << q.toDouble();
+        b += std::to_string(sommaQuantita(quantita));
+    };
+    return e;
+}
+
 QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &f)
 {
     const Condizione c = condizione(f);

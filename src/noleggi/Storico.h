@@ -2,6 +2,7 @@
 // The rental archive, with no window: the list query under the filters, the rented
 // quantity of every listed rental, and the lines of the list print.
 
+#include "platform/Griglia.h"
 #include "platform/Database.h"
 
 #include <QHash>
@@ -34,6 +35,9 @@ QueryStorico queryStorico(const FiltriStorico &f);
 // row by row in key order, rounded to a whole number (halves to even) after each
 // addition. A rental without rows is absent (it counts 0).
 QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &f);
+// The same list for a grid bound to its statement: the quantity column read with each
+// row, summed as quantitaNoleggiate sums it.
+Griglia::Elenco elencoStorico(const FiltriStorico &f);
 
 // The lines of the list print from the grid's cells and column widths (twips) as shown:
 // date line, empty line, rule, the header row, a rule, the data rows, a final rule.

@@ -632,8 +632,11 @@ void Database::apriFile(const QString &percorso, bool creare)
         m_inode = quint64(st.st_ino);
     }
     try {
-        // Rollback journal: WAL does not work on network shares.
-        eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF;"));
+        // Rollback journal: WAL does not work on network shares. A page cache of 8 MB (the
+        // default is 2) keeps more of the index pages an archive's first screen walks next
+        // to the scan of its totals. No memory-mapped reads: most files live on a share,
+        // and every mapped page read would stay in the program's memory.
+        eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8192;"));
         if (!creare)
             scalare(QStringLiteral("SELECT count(*) FROM main.sqlite_master")); // not a database: fails here
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #include "ArchivioProva.h"
 #include "contatti/ElencoClienti.h"
 #include "core/StampaRighe.h"
+#include "platform/Griglia.h"
 
 using namespace contatti;
 
@@ -36,6 +37,33 @@ private slots:
         db().inserisci(QStringLiteral("TabellaContatti"), {QStringLiteral("RagSociale")}, {QStringLiteral("Senza provincia")});
     }
     void cleanup() { archivio.reset(); }
+
+    // The list read a page at a time is the list read whole, and its first screen walks
+    // the name's index, with and without the engine's statistics.
+    void elencoAPagine()
+    {
+        for (int i = 0; i < 150; ++i)
+            archivio->cliente(QStringLiteral("Cliente %1").arg(i % 40), QStringLiteral("RA"), QStringLiteral("Lugo"));
+        for (const FiltroElenco &f : {FiltroElenco{}, FiltroElenco{QStringLiteral("RA"), QString()}}) {
+            const db::Risultato atteso = elencoClienti(db(), f);
+            Griglia g;
+            g.collega(db(), elencoClienti(f));
+            QCOMPARE(g.rows(), atteso.conta() + 1);
+            for (int r = 1; r < g.rows(); ++r)
+                for (int c = 0; c < 8; ++c)
+                    QCOMPARE(g.textMatrix(r, c), Griglia::testoValore(atteso.righe[size_t(r - 1)].at(c)));
+        }
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                db().esegui(QStringLiteral("ANALYZE"));
+            const Griglia::Elenco e = elencoClienti(FiltroElenco{});
+            QString piano;
+            for (const auto &riga : db().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle
+                                                   + " " + e.condizioni + " " + e.ordine + " LIMIT 64").righe)
+                piano += riga.last().toString() + "\n";
+            QVERIFY2(piano.contains("USING INDEX") && !piano.contains("TEMP B-TREE"), qPrintable(piano));
+        }
+    }
 
     void filtri_data()
     {

@@ -314,35 +314,6 @@ private slots:
         }
     }
 
-    // The first screen walks the name's index, or reads the province's rows alone, on a
-    // file without statistics and after ANALYZE.
-    void pianoPrimaSchermata()
-    {
-        Ambiente amb;
-        amb.db().esegui(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-            "INSERT INTO TabellaContatti (RagSociale, Provincia, Citta) "
-            "SELECT 'Cliente ' || i, CASE i % 3 WHEN 0 THEN 'MI' ELSE 'RM' END, 'Comune ' || (i % 40) FROM n"));
-        for (const bool statistiche : {false, true}) {
-            if (statistiche)
-                amb.db().esegui(QStringLiteral("ANALYZE"));
-            for (const contatti::FiltroElenco &filtro : {contatti::FiltroElenco{}, contatti::FiltroElenco{"MI", {}},
-                                                         contatti::FiltroElenco{{}, "Comune 3"}}) {
-                const Griglia::Elenco e = contatti::elencoCollegato(filtro);
-                const QString sql = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
-                                    + e.ordine + " LIMIT 64";
-                QString piano;
-                for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + sql, e.valori).righe)
-                    piano += riga.last().toString() + "\n";
-                QVERIFY2(piano.contains("USING INDEX") || piano.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + piano));
-                if (filtro.provincia.isEmpty() && filtro.comune.isEmpty())
-                    QVERIFY2(!piano.contains("TEMP B-TREE"), qPrintable(sql + "\n" + piano));
-                else
-                    QVERIFY2(!piano.contains("SCAN"), qPrintable(sql + "\n" + piano));
-            }
-        }
-    }
-
     // The list as the user sees it; saved into BREVANTO_SCHERMATE when set.
     void schermata()
     {

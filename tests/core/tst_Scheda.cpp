@@ -255,6 +255,12 @@ private slots:
         c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
         QVERIFY(s.lascia());
         QCOMPARE(salvataggi, 2);
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Domanda);
+        // A sheet that asks it with the stop sign.
+        s.iconaDomanda = Dialoghi::Icona::Critico;
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
+        QVERIFY(s.lascia());
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Critico);
         c.verifica();
     }
 

@@ -86,6 +86,25 @@ private slots:
         QCOMPARE(q.value(a), qint64(5));
         QCOMPARE(q.value(b), qint64(2));   // 2.5 rounds to 2, then 2.5 to 2
         QCOMPARE(q.value(c, 0), qint64(0));
+
+        // The list read a page at a time gives each rental the same quantity, and its
+        // first screen walks the date's index.
+        Griglia g;
+        g.collega(database(), elencoStorico({}));
+        QCOMPARE(g.rows(), 4);
+        for (int r = 1; r < g.rows(); ++r)
+            QCOMPARE(g.textMatrix(r, 7), QString::number(q.value(g.textMatrix(r, 0).toLongLong(), 0)));
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                database().esegui(QStringLiteral("ANALYZE"));
+            const Griglia::Elenco e = elencoStorico({"", "", "Attivo"});
+            QString piano;
+            for (const auto &riga : database().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " "
+                                                         + e.tabelle + " " + e.condizioni + " " + e.ordine + " LIMIT 64",
+                                                     e.valori).righe)
+                piano += riga.last().toString() + "\n";
+            QVERIFY2(piano.contains("USING INDEX") && !piano.contains("TEMP B-TREE"), qPrintable(piano));
+        }
     }
 
     void finestra()
