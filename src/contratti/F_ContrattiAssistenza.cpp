@@ -406,16 +406,10 @@ void F_ContrattiAssistenza::CaricaContratto()
         Globali::IndiceContrattoDaAprire = 0;
 }
 
-void F_ContrattiAssistenza::Avanti_Click()
+void F_ContrattiAssistenza::scorri(Selezione verso)
 {
     m_scheda.scorri(ui->NumeroContratto, Tabella, QStringLiteral("NumeroContratto"),
-                    [this](qint64 numero) { caricaContratto(Selezione::Successiva, numero); });
-}
-
-void F_ContrattiAssistenza::Indietro_Click()
-{
-    m_scheda.scorri(ui->NumeroContratto, Tabella, QStringLiteral("NumeroContratto"),
-                    [this](qint64 numero) { caricaContratto(Selezione::Precedente, numero); });
+                    [this, verso](qint64 numero) { caricaContratto(verso, numero); });
 }
 
 void F_ContrattiAssistenza::mostraContratto(const Contratto &c)
@@ -666,9 +660,7 @@ void F_ContrattiAssistenza::Registra_Click()
         messaggioStop(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}));
         return;
     }
-    if (esito == Esito::DaConfermare
-        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si)
+    if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
         return;
     Salvataggio salvato;
     if (esito == Esito::DaConfermare || esito == Esito::Pronto) {

@@ -34,8 +34,8 @@ public:
     bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     void CaricaContratto();
-    void Avanti_Click();
-    void Indietro_Click();
+    void Avanti_Click() { scorri(contratti::Selezione::Successiva); }
+    void Indietro_Click() { scorri(contratti::Selezione::Precedente); }
     bool VerificaModificato();
     void Fine_Click();
     void Command1_Click();   // printer choice
@@ -88,6 +88,7 @@ private:
     void BloccaSbloccaCampi();
     void impostaLucchetto(bool chiuso);
     bool caricaContratto(contratti::Selezione selezione, qint64 valore);
+    void scorri(contratti::Selezione verso);
     void mostraContratto(const contratti::Contratto &c);
     contratti::Contratto contrattoDaiCampi() const;
     // The boxes bound to the contract's fields, once.
