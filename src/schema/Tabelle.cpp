@@ -684,7 +684,7 @@ std::vector<DescrizioneTabella> costruisci()
         {"TabellaContatti", "Nome"},              {"TabellaArticoli", "CodiceArticolo"},
         {"TabellaArticoli", "DescrizioneArticolo"}, {"TabellaInterventi", "Data"},
         {"TabellaInterventi", "NumeroIntervento"}, {"TabellaRiparazioni", "NumeroRiparazione"},
-        {"TabellaMovimentiArticoli", "IndiceAssociatoMovimento"}, {"TabellaMovimentiArticoli", "IndiceCliente"},
+        {"TabellaMovimentiArticoli", "IndiceCliente"},
         {"TabellaAssociataTecnici", "IndiceAssociato"}, {"TabellaAssociataRiferimenti", "IndiceAssociato"},
         {"TabellaApparecchiatureIntervento", "IndiceIntervento"},
         // The archives' technician filter and value lists.
@@ -748,6 +748,10 @@ std::vector<DescrizioneTabella> costruisci()
         // turns the list into a walk of every call by date.
         {"TabellaInterventi", "RicercaNumeroContrattoAssociatoData", {"NumeroContrattoAssociato", "Data"}},
         {"TabellaInterventi", "RicercaNumeroCantiereAssociatoData", {"NumeroCantiereAssociato", "Data"}},
+        // The rows of one sheet among the movements of every kind: a sheet, a customer's
+        // equipment and a stock document can share a number, and a new sheet's 0 is the
+        // number of every piece scrapped.
+        {"TabellaMovimentiArticoli", "RicercaIndiceAssociatoMovimentoTipo", {"IndiceAssociatoMovimento", "Tipo"}},
         // The equipment installed at a customer: the register's rows only, so that the
         // movements of other kinds (no customer on most of them) never count against it.
         {"TabellaMovimentiArticoli", "RicercaApparecchiatureCliente", {"IndiceCliente", "Proprietario"},
