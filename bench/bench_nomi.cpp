@@ -1,7 +1,8 @@
 // Customer names at 100,000 customers, a fifth of them with accented letters: a
 // type-ahead keystroke and a save's name check, as the program runs them (Unicode case
 // folding through the name indexes) beside the same look-ups folding ASCII only
-// (NOCASE, the fields' own indexes), and the bare SQL of each, in the same run.
+// (NOCASE, the fields' own indexes), and the bare SQL of each, in the same run; and the
+// time the upgrade of an archive takes to build the name index.
 #include "core/RicercaIncrementale.h"
 #include "core/ScritturaCliente.h"
 #include "platform/Database.h"
@@ -115,5 +116,17 @@ int main(int argc, char *argv[])
                     trovato ? "another customer's" : "free");
     }
     sqlite3_close_v2(h);
+
+    // What the upgrade of an existing archive costs: the name index built on the
+    // customers, beside the same index folding ASCII only.
+    for (const bool unicode : {true, false}) {
+        const QString crea = QStringLiteral("CREATE INDEX prova ON TabellaContatti (RagSociale%1)")
+                                 .arg(unicode ? QStringLiteral(" COLLATE FOLD") : QString());
+        const double t = misura([&] {
+            d.eseguiScript(crea);
+            d.eseguiScript(QStringLiteral("DROP INDEX prova"));
+        }, 3);
+        std::printf("%-44s %9.3f ms\n", unicode ? "name index built, Unicode folding" : "name index built, ASCII folding", t);
+    }
     return 0;
 }

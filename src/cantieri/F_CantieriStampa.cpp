@@ -82,6 +82,7 @@ void F_Cantieri::Command1_Click()
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                     : report::Destinazione::Stampante;
     r.selezione = {{QStringLiteral("tabellacantieri.indice"), report::Operatore::Uguale, chiave}};
+    r.numero = ui->NumeroCommessa->text();
     const QDate dal = LeggiData(ui->Dal->text());
     const QDate al = LeggiData(ui->Al->text());
     if (dal.isValid() || al.isValid()) {

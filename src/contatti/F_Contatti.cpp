@@ -489,6 +489,21 @@ void F_Contatti::OpenUrl_Click()
         apriUrl()(c.url);
 }
 
+// A sheet opened from the card may have saved meanwhile: back on the card, its lists
+// show what is stored now.
+void F_Contatti::Form_Activate()
+{
+    if (!m_schedaAperta)
+        return;
+    m_schedaAperta = false;
+    if (chiaveCliente() == 0)
+        return;
+    Aggiorna2_Click();
+    Aggiorna3_Click();
+    AggiornaScadenze_Click();
+    AggiornaNoleggi_Click();
+}
+
 // --- Service calls and repairs ------------------------------------------------------
 
 void F_Contatti::Aggiorna3_Click()
@@ -540,6 +555,7 @@ void F_Contatti::Griglia_DblClick()
         core::apriScheda(QStringLiteral("F_SchedaIntervento"), [&] { Globali::IndiceInterventoDaAprire = indice; });
     else
         core::apriScheda(QStringLiteral("F_NuovaRiparazione"), [&] { Globali::IndiceRiparazioneDaAprire = indice; });
+    m_schedaAperta = true;
 }
 
 // --- Contracts, expiries, rentals -------------------------------------------------
@@ -582,6 +598,7 @@ void F_Contatti::RigheArt_DblClick()
         return;
     const qint32 contratto = m_indiceContrattoSelezionato;
     core::apriScheda(QStringLiteral("F_ContrattiAssistenza"), [&] { Globali::IndiceContrattoDaAprire = contratto; });
+    m_schedaAperta = true;
 }
 
 void F_Contatti::AggiornaScadenze_Click()
@@ -644,6 +661,7 @@ void F_Contatti::GrigliaNoleggi_DblClick()
     if (indice == 0)
         return;
     core::apriScheda(QStringLiteral("F_NoleggioApparecchiature"), [&] { Globali::IndiceNoleggioDaAprire = indice; });
+    m_schedaAperta = true;
 }
 
 // --- New sheets and the equipment register ----------------------------------------------
@@ -657,6 +675,7 @@ void F_Contatti::nuovaSchedaPerCliente(const QString &finestra)
         Globali::IndiceClienteDaAprire = qint32(cliente);
         Globali::ClienteDaCaricare = true;
     });
+    m_schedaAperta = true;
 }
 
 void F_Contatti::Command2_Click()
@@ -679,6 +698,7 @@ void F_Contatti::Command4_Click()
     Globali::IndiceClienteDaAprire = qint32(cliente);
     Globali::ClienteDaCaricare = true;
     Finestre::mostra(QStringLiteral("F_ContrattiAssistenza"));
+    m_schedaAperta = true;
 }
 
 void F_Contatti::Command5_Click()

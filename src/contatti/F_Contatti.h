@@ -23,6 +23,7 @@ public:
     ~F_Contatti() override;
 
     void Form_Load() override;
+    void Form_Activate() override;
 
     // Hands a link to the desktop (browser, mail program). Tests replace it to see
     // the QUrl without opening anything; returns the previous opener.
@@ -100,4 +101,6 @@ private:
     // The customer as shown when loaded or saved: a save writes only what differs.
     std::optional<contatti::Cliente> m_caricato;
     QDate m_dalContrattoSelezionato;
+    // A sheet was opened from the card: its lists are read again when it is active again.
+    bool m_schedaAperta = false;
 };

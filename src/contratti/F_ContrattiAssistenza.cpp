@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 using namespace contratti;
@@ -37,6 +38,11 @@ using namespace contratti;
 namespace {
 
 constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
+constexpr const char *DomandaSostituireTesti =
+    "I TESTI DEL CONTRATTO SONO DIVERSI DA QUELLI DEL MODELLO \"%1\": SOSTITUIRLI CON QUELLI DEL MODELLO?";
+constexpr const char *MessaggioModelloInesistente =
+    "IL CONTRATTO \"%1\" NON ESISTE: SELEZIONARLO DALL'ELENCO OPPURE CREARLO CON IL PULSANTE \"...\" "
+    "(CONFIGURAZIONE CONTRATTI)";
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
@@ -507,12 +513,22 @@ void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
     if (!Archivio::tentaInSilenzio([&] { m = modello(archivio(), chiave); }) || !m)
         return;
     ui->IndiceContratto->setEditText(QString::number(m->indice));
-    ui->DescrizioneContratto->setPlainText(m->descrizioneContratto);
-    ui->PrestazioniIncluse->setPlainText(m->prestazioniIncluse);
-    ui->PrestazioniEscluse->setPlainText(m->prestazioniEscluse);
-    ui->Clausole->setPlainText(m->clausole);
-    ui->ObblighiCliente->setPlainText(m->obblighiCliente);
     m_modificato = true;
+    // What the user wrote in the texts is not lost without a word.
+    const std::pair<QPlainTextEdit *, QString> testi[] = {
+        {ui->DescrizioneContratto, m->descrizioneContratto}, {ui->PrestazioniIncluse, m->prestazioniIncluse},
+        {ui->PrestazioniEscluse, m->prestazioniEscluse},     {ui->Clausole, m->clausole},
+        {ui->ObblighiCliente, m->obblighiCliente}};
+    const bool scritti = std::any_of(std::begin(testi), std::end(testi), [](const auto &t) {
+        return !t.first->toPlainText().isEmpty() && t.first->toPlainText() != t.second;
+    });
+    if (scritti
+        && Dialoghi::messaggio(QString::fromUtf8(DomandaSostituireTesti).arg(m->nomeContratto), Dialoghi::Icona::Domanda,
+                               Dialoghi::Pulsanti::SiNo)
+               != Dialoghi::Risposta::Si)
+        return;
+    for (const auto &[casella, testo] : testi)
+        casella->setPlainText(testo);
 }
 
 void F_ContrattiAssistenza::DurataContratto_Click()
@@ -651,8 +667,20 @@ bool F_ContrattiAssistenza::controllacampi()
     };
     if (Val(ui->NumeroContratto->text()) == 0)
         return ferma("INSERIRE IL NUMERO DEL CONTRATTO", ui->NumeroContratto);
-    if (Val(ui->IndiceContratto->currentText()) == 0)
+    if (Val(ui->IndiceContratto->currentText()) == 0) {
+        // A name typed that no model has: say where models are made.
+        const QString nome = ui->NomeContratto->currentText().trimmed();
+        bool esiste = nome.isEmpty();
+        Archivio::tentaInSilenzio([&] {
+            esiste = esiste || archivio().scalare(QStringLiteral("SELECT 1 FROM TabellaContratti WHERE NomeContratto = ?"), {nome}).isValid();
+        });
+        if (!esiste) {
+            messaggioStop(QString::fromUtf8(MessaggioModelloInesistente).arg(nome));
+            core::mostraCasella(ui->NomeContratto);
+            return false;
+        }
         return ferma("SELEZIONARE IL CONTRATTO", ui->NomeContratto);
+    }
     if (ui->Cliente->currentText().isEmpty())
         return ferma("SELEZIONARE IL CLIENTE", ui->Cliente);
     if (!LeggiData(ui->DataContratto->text()).isValid())

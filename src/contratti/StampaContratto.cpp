@@ -13,9 +13,13 @@ QString templateContratto(bool conArticoli)
 Stampe::Esito stampaContratto(qint64 indice, report::Destinazione destinazione, const QString &filePdf)
 {
     bool conArticoli = false;
+    QString numero;
     if (!Archivio::tenta([&] {
             CompilaNoteScadenze(Archivio::apri(), indice);
             conArticoli = EsistenzaArticoli(Archivio::apri(), indice);
+            numero = Archivio::apri()
+                         .scalare(QStringLiteral("SELECT NumeroContratto FROM TabellaContrattiAssistenza WHERE Indice = ?"), {indice})
+                         .toString();
         }))
         return Stampe::Esito::Errore;
     Stampe::Richiesta r;
@@ -24,6 +28,7 @@ Stampe::Esito stampaContratto(qint64 indice, report::Destinazione destinazione, 
     r.selezione = {{QStringLiteral("tabellacontrattiassistenza.indice"), report::Operatore::Uguale, indice}};
     r.destinazione = destinazione;
     r.filePdf = filePdf;
+    r.numero = numero;
     return Stampe::stampa(r);
 }
 

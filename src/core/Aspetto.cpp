@@ -19,6 +19,9 @@
 #include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace Aspetto {
 
@@ -349,6 +352,118 @@ void testiAdattati(QWidget *finestra)
             adattaTesto(c);
         });
     }
+}
+
+double contrasto(const QColor &a, const QColor &b)
+{
+    const auto luminanza = [](const QColor &c) {
+        const auto lineare = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+    };
+    const double la = luminanza(a);
+    const double lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+namespace {
+
+double luminanza(const QColor &c)
+{
+    const auto lineare = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+}
+
+// The colour nearest to da, on the way to verso, that stands out from fisso; invalid
+// when even verso does not.
+QColor versoContrasto(const QColor &da, const QColor &verso, const QColor &fisso)
+{
+    // A little past the bare limit, so rounding to 8 bits never brings it back under.
+    for (int passo = 1; passo <= 20; ++passo) {
+        const double t = passo / 20.0;
+        const QColor c = QColor::fromRgbF(float(da.redF() + (verso.redF() - da.redF()) * t),
+                                          float(da.greenF() + (verso.greenF() - da.greenF()) * t),
+                                          float(da.blueF() + (verso.blueF() - da.blueF()) * t));
+        if (contrasto(c, fisso) >= ContrastoMinimo + 0.1)
+            return c;
+    }
+    return {};
+}
+
+// Text and background that read: the text moved further from its background in the
+// same sense (darker text darker still, light text lighter), and only when that is not
+// enough the background too, the other way. The look of the window is kept.
+std::pair<QColor, QColor> leggibili(const QColor &testo, const QColor &sfondo)
+{
+    if (contrasto(testo, sfondo) >= ContrastoMinimo)
+        return {testo, sfondo};
+    const bool chiaro = luminanza(testo) > luminanza(sfondo);
+    const QColor estremo = chiaro ? QColor(Qt::white) : QColor(Qt::black);
+    if (const QColor t = versoContrasto(testo, estremo, sfondo); t.isValid())
+        return {t, sfondo};
+    const QColor s = versoContrasto(sfondo, chiaro ? QColor(Qt::black) : QColor(Qt::white), estremo);
+    return {estremo, s.isValid() ? s : (chiaro ? QColor(Qt::black) : QColor(Qt::white))};
+}
+
+bool conTesto(const QObject *o)
+{
+    return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QComboBox *>(o)
+           || qobject_cast<const QPlainTextEdit *>(o) || qobject_cast<const QTextEdit *>(o)
+           || qobject_cast<const QAbstractSpinBox *>(o);
+}
+
+void rendiLeggibile(QWidget *w)
+{
+    QPalette p = w->palette();
+    bool cambiata = false;
+    const auto coppia = [&](QPalette::ColorRole ruoloTesto, QPalette::ColorRole ruoloSfondo) {
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor t = p.color(g, ruoloTesto);
+            const QColor f = p.color(g, ruoloSfondo);
+            const auto [testo, sfondo] = leggibili(t, f);
+            if (testo != t) {
+                p.setColor(g, ruoloTesto, testo);
+                cambiata = true;
+            }
+            if (sfondo != f) {
+                p.setColor(g, ruoloSfondo, sfondo);
+                cambiata = true;
+            }
+        }
+    };
+    coppia(QPalette::Text, QPalette::Base);
+    // A list box that takes no typing paints its text as a button does.
+    if (qobject_cast<QComboBox *>(w))
+        coppia(QPalette::ButtonText, QPalette::Button);
+    if (cambiata)
+        w->setPalette(p);
+}
+
+class Leggibilita : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Polish || e->type() == QEvent::PaletteChange) && o->isWidgetType() && conTesto(o))
+            rendiLeggibile(static_cast<QWidget *>(o));
+        return false;
+    }
+};
+
+} // namespace
+
+void testiLeggibili()
+{
+    static Leggibilita *filtro = nullptr;
+    if (filtro || !qApp)
+        return;
+    filtro = new Leggibilita(qApp);
+    qApp->installEventFilter(filtro);
+    // Boxes already made are fixed now; the filter sees the others as they are made.
+    for (QWidget *w : QApplication::allWidgets())
+        if (conTesto(w))
+            rendiLeggibile(w);
 }
 
 } // namespace Aspetto

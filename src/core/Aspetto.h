@@ -67,4 +67,14 @@ void adattaTesto(QLineEdit *casella);
 // is resized. What the user types never shrinks the font under the cursor.
 void testiAdattati(QWidget *finestra);
 
+// Contrast of two colours as WCAG reckons it, from 1 (same) to 21 (black on white).
+double contrasto(const QColor &a, const QColor &b);
+// Least contrast the text of a box keeps against its background, disabled or read-only too.
+inline constexpr double ContrastoMinimo = 4.5;
+// From now on every text box, list box and spin box of the program, enabled or not,
+// paints its text with at least ContrastoMinimo against its background, whatever colours
+// a window gives it: a text too faint is darkened (or lightened on a dark background)
+// in the same hue. Called by the window registry; installing twice does nothing.
+void testiLeggibili();
+
 } // namespace Aspetto

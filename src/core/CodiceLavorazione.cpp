@@ -18,7 +18,11 @@ void collega(QLineEdit *codice, QPlainTextEdit *destinazione, const QString &tip
         const QString descrizione = DescrizioneLavorazione(codice->text(), tipoLavorazione);
         if (descrizione.isEmpty())
             return;
-        destinazione->setPlainText(destinazione->toPlainText() + descrizione);
+        // A description never runs into the word before it.
+        QString testo = destinazione->toPlainText();
+        if (!testo.isEmpty() && !testo.back().isSpace() && !descrizione.front().isSpace())
+            testo += QLatin1Char(' ');
+        destinazione->setPlainText(testo + descrizione);
         codice->clear();
         destinazione->setFocus();
         destinazione->moveCursor(QTextCursor::End);

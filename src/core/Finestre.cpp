@@ -268,6 +268,7 @@ Finestra *Finestre::carica(const QString &nome)
     Aspetto::centra(f);
     Eventi::limitiSoloDigitazione(f);
     Aspetto::testiAdattati(f);
+    Aspetto::testiLeggibili();
     f->m_inCaricamento = true;
     try {
         f->Form_Load();

@@ -21,6 +21,7 @@ void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &
     report.impostaParametro(richiesta.parametro, richiesta.valoreParametro);
     report.impostaStampante(core::stampanteDocumentiTrovata() ? core::stampanteDocumenti().nome : QString());
     report.impostaDestinazione(richiesta.destinazione, richiesta.filePdf);
+    report.impostaNumeroDocumento(richiesta.numero);
     Archivio::riprovaSeBloccato([&] { report.stampa(); });
 }
 

@@ -31,6 +31,7 @@ struct Richiesta {
     QVariant valoreParametro;
     report::Destinazione destinazione = report::Destinazione::Anteprima;
     QString filePdf;                        // FilePdf only
+    QString numero;                         // the document's number, in the PDF name proposed
     bool erroriSilenziosi = false;          // windows whose failed prints say nothing
 };
 

@@ -65,6 +65,7 @@ EsitoStampaScheda stampaScheda(const RichiestaStampaScheda &r)
         s.valoreParametro = r.conPrezzi ? 1 : 0;
     }
     s.destinazione = r.conAnteprima ? report::Destinazione::Anteprima : report::Destinazione::Stampante;
+    s.numero = QString::number(r.numeroIntervento);
     return Stampe::stampa(s) == Stampe::Esito::Stampato ? EsitoStampaScheda::Stampata
                                                         : EsitoStampaScheda::NonStampata;
 }

@@ -552,6 +552,7 @@ void F_DocumentoCaricoScarico::Command1_Click()
                     ui->TipoDoc->currentText()}};
     r.parametro = QStringLiteral("Causale");
     r.valoreParametro = ui->Causale->text();
+    r.numero = ui->NroDoc->text();
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);

@@ -457,6 +457,7 @@ void F_NoleggioApparecchiature::Command1_Click()
     r.nomeBase = QStringLiteral("schedanoleggio");
     r.personalizzabile = false;
     r.selezione = {{QStringLiteral("tabellanoleggi.indice"), report::Operatore::Uguale, indice()}};
+    r.numero = ui->NumeroNoleggio->text();
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);

@@ -1242,6 +1242,7 @@ void F_SchedaOfferta::Command10_Click()
     r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
     r.personalizzabile = false;
     r.selezione = {{QStringLiteral("TabellaDocumenti.Indice"), report::Operatore::Uguale, n}};
+    r.numero = ui->NroDoc->text();
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);

@@ -19,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -421,6 +422,7 @@ struct Report::Dati {
     QString stampante;
     Destinazione destinazione = Destinazione::Anteprima;
     QString filePdf;
+    QString numeroDocumento;
 
     // Built by prepara().
     QMap<QString, QImage> immagini;
@@ -459,7 +461,40 @@ void Report::impostaDestinazione(Destinazione destinazione, const QString &fileP
     d->destinazione = destinazione;
     d->filePdf = filePdf;
 }
+void Report::impostaNumeroDocumento(const QString &numero) { d->numeroDocumento = numero; }
 void Report::impostaAnteprima(Anteprima anteprima) { anteprimaCorrente() = std::move(anteprima); }
+
+namespace {
+
+QString cartellaDocumenti()
+{
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documenti.isEmpty() && QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
+}
+
+// A number or key from the data may hold characters a file name cannot.
+QString nomeFileSicuro(QString nome)
+{
+    static const QRegularExpression vietati(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    nome.replace(vietati, QStringLiteral("-"));
+    return nome.trimmed();
+}
+
+} // namespace
+
+QString Report::nomeDocumento()
+{
+    if (d->html.isEmpty())
+        html();
+    const QString tipo = d->intestazione.titolo.isEmpty() ? QFileInfo(d->nomeTemplate).completeBaseName() : d->intestazione.titolo;
+    const QString numero = d->numeroDocumento.trimmed();
+    return numero.isEmpty() ? tipo : tipo + QLatin1Char(' ') + numero;
+}
+
+QString Report::filePdfProposto()
+{
+    return QDir(cartellaDocumenti()).filePath(nomeFileSicuro(nomeDocumento()) + QStringLiteral(".pdf"));
+}
 
 QString Report::percorsoTemplate() const
 {
@@ -554,14 +589,16 @@ void Report::stampa()
                        : d->destinazione == Destinazione::Stampante ? Dialoghi::Destinazione::Stampante
                                                                     : Dialoghi::Destinazione::Pdf;
     richiesta.stampante = d->stampante;
-    richiesta.filePdf = d->filePdf;
+    // Each document gets a name of its own, so the next print does not overwrite it.
+    const QString proposto = filePdfProposto();
+    richiesta.filePdf = d->filePdf.isEmpty() ? proposto : d->filePdf;
     const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(richiesta);
     const Destinazione destinazione = scelta.destinazione == Dialoghi::Destinazione::Anteprima ? Destinazione::Anteprima
                                       : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
                                                                                                 : Destinazione::FilePdf;
 
     QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(d->intestazione.titolo.isEmpty() ? d->nomeTemplate : d->intestazione.titolo);
+    stampante.setDocName(QFileInfo(proposto).completeBaseName());
     if (!scelta.stampante.isEmpty() || destinazione == Destinazione::Stampante) {
         const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                              : QPrinterInfo::printerInfo(scelta.stampante);
@@ -609,7 +646,12 @@ void Report::stampa()
                 // The preview shows what it could draw; printing from it reports its own failure.
             }
         });
+        // The print dialog proposes the document's name in the current folder: make
+        // that the documents folder while it is open.
+        const QString corrente = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(proposto).absolutePath());
         finestra.exec();
+        QDir::setCurrent(corrente);
         return;
     }
     if (destinazione == Destinazione::FilePdf) {

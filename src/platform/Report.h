@@ -63,6 +63,13 @@ public:
     // Printer by its device name; empty means the default printer.
     void impostaStampante(const QString &nome);
     void impostaDestinazione(Destinazione destinazione, const QString &filePdf = {});
+    // The document's number (or other key), added to its kind in the name of the
+    // print and of the PDF file proposed for it.
+    void impostaNumeroDocumento(const QString &numero);
+    // The document's name ("Scheda intervento 123") and the PDF file proposed for it in
+    // the user's documents folder (the home folder when there is none).
+    QString nomeDocumento();
+    QString filePdfProposto();
 
     // Runs the template and sends it to the destination. Throws ErroreReport.
     void stampa();

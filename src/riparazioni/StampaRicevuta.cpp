@@ -28,6 +28,7 @@ EsitoRicevuta stampaRicevuta(qint64 indice, bool conAnteprima, bool conPrezzi)
         return EsitoRicevuta::NonRegistrata;
     bool registrata = false;
     QString stato;
+    QString numero;
     bool articoli = false;
     if (!Archivio::tenta([&] {
             db::Database &db = Archivio::apri();
@@ -36,6 +37,8 @@ EsitoRicevuta stampaRicevuta(qint64 indice, bool conAnteprima, bool conPrezzi)
             registrata = s.isValid();
             stato = s.toString();
             articoli = registrata && esistenzaArticoli(db, indice);
+            if (registrata)
+                numero = db.scalare("SELECT NumeroRiparazione FROM TabellaRiparazioni WHERE Indice = ?", {indice}).toString();
         }))
         return EsitoRicevuta::NonStampata;
     if (!registrata)
@@ -47,6 +50,7 @@ EsitoRicevuta stampaRicevuta(qint64 indice, bool conAnteprima, bool conPrezzi)
     r.personalizzabile = r.nomeBase != QLatin1String("ricevuta");
     r.selezione = {{QStringLiteral("tabellariparazioni.indice"), report::Operatore::Uguale, indice}};
     r.destinazione = conAnteprima ? report::Destinazione::Anteprima : report::Destinazione::Stampante;
+    r.numero = numero;
     return Stampe::stampa(r) == Stampe::Esito::Stampato ? EsitoRicevuta::Stampata : EsitoRicevuta::NonStampata;
 }
 

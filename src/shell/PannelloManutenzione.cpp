@@ -15,6 +15,7 @@
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Rete.h"
+#include "schema/Schema.h"
 
 #include <QDir>
 #include <QTimer>
@@ -40,6 +41,11 @@ PannelloManutenzione::PannelloManutenzione(QWidget *parent)
     Aspetto::sfondo(ui->Command21, 0xC0FFFF);
     Aspetto::testo(ui->Text2, 0x000080);
     Aspetto::sfondo(ui->Text2, 0xE0E0E0);
+    // The note names the file the start-up really falls back to, on this machine.
+    const QString cartella = Globali::PercorsoProgramma.isEmpty() ? QDir::currentPath() : Globali::PercorsoProgramma;
+    ui->Text2->setPlainText(QStringLiteral("IN MANCANZA DELLA CONNESSIONE AL DATABASE INDICATO \n"
+                                           "VERRA' UTILIZZATO IL SEGUENTE ARCHIVIO: \n")
+                            + QDir::toNativeSeparators(QDir(cartella).filePath(QString::fromLatin1(schema::NomeArchivioPredefinito))));
     ui->TabellaDaCancellare->setCurrentIndex(-1);
     ui->TabellaDaCancellare->setEditText(QString());
 

@@ -20,6 +20,10 @@
 #include "platform/Dialoghi.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cmath>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -59,6 +63,46 @@ QSize schermoVoluto()
 {
     const QList<QByteArray> wh = qgetenv(VariabileSchermo).split('x');
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+// WCAG contrast of two colours, reckoned here on its own so that the program's routine
+// is not checked against itself.
+double contrastoWcag(const QColor &a, const QColor &b)
+{
+    const auto l = [](const QColor &c) {
+        const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = l(a), y = l(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Every box that shows a text keeps it readable whatever state the window puts it in:
+// enabled, read-only (the active colours) or disabled.
+QStringList testiIlleggibili(Finestra *f)
+{
+    QStringList d;
+    QList<QWidget *> caselle;
+    for (QWidget *w : f->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w))
+            caselle << w;
+    for (QWidget *w : caselle) {
+        const QPalette p = w->palette();
+        const auto controlla = [&](QPalette::ColorGroup g, QPalette::ColorRole testo, QPalette::ColorRole sfondo) {
+            const double r = contrastoWcag(p.color(g, testo), p.color(g, sfondo));
+            if (r < 4.5)
+                d << QStringLiteral("%1: %2 %3 su %4 (%5) contrasto %6")
+                         .arg(f->objectName(), w->objectName(), p.color(g, testo).name(), p.color(g, sfondo).name(),
+                              g == QPalette::Disabled ? QStringLiteral("disabilitata") : QStringLiteral("attiva"))
+                         .arg(r, 0, 'f', 2);
+        };
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Disabled}) {
+            controlla(g, QPalette::Text, QPalette::Base);
+            if (auto *c = qobject_cast<QComboBox *>(w); c && !c->isEditable())
+                controlla(g, QPalette::ButtonText, QPalette::Button);
+        }
+    }
+    return d;
 }
 
 // What is wrong with a window on this screen; empty when nothing.
@@ -102,6 +146,7 @@ QStringList difetti(Finestra *f)
             d << QStringLiteral("%1: il pulsante %2 \"%3\" esce dalla finestra")
                      .arg(f->objectName(), b->objectName(), b->text());
     }
+    d << testiIlleggibili(f);
     return d;
 }
 

@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(campo(amb, k, QStringLiteral("ContrattoAssistenza")).toString(), QStringLiteral("C1"));
     }
 
+    // A name that differs in the case of an accented letter only is the same customer:
+    // overwritten, not imported a second time.
+    void aggiornamentoConAccentoMaiuscolo()
+    {
+        Ambiente amb;
+        const qint64 k = cliente(amb, QStringLiteral("Società Rossi"));
+        const auto esito = zentaro::importa(amb.db(), {riga(QStringLiteral("SOCIETÀ ROSSI"), QStringLiteral("Mario"))},
+                                            [] { return true; });
+        QVERIFY(esito.riuscito);
+        QCOMPARE(esito.conteggi.importate, 0);
+        QCOMPARE(conta(amb), 1);
+        QCOMPARE(campo(amb, k, QStringLiteral("RagSociale")).toString(), QStringLiteral("SOCIETÀ ROSSI"));
+        QVERIFY(zentaro::esisteContatto(amb.db(), QStringLiteral("società rossi")));
+    }
+
     void dueRigheStessoNome()
     {
         Ambiente amb;

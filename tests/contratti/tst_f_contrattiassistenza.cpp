@@ -285,6 +285,36 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, fuoco));
     }
 
+    // A model name typed but never picked: the user learns where models are made; an empty
+    // name, or one of a model not picked from the list, keeps the usual message.
+    void modelloNonScelto_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("inesistente") << "Contratto Inventato"
+                                     << "IL CONTRATTO \"Contratto Inventato\" NON ESISTE: SELEZIONARLO DALL'ELENCO OPPURE "
+                                        "CREARLO CON IL PULSANTE \"...\" (CONFIGURAZIONE CONTRATTI)";
+        QTest::newRow("vuoto") << "" << "SELEZIONARE IL CONTRATTO";
+        QTest::newRow("esistente") << "Standard" << "SELEZIONARE IL CONTRATTO";
+    }
+    void modelloNonScelto()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        modello();
+        auto *f = apri();
+        compila(f);
+        Prova::controllo<QComboBox>(f, "IndiceContratto")->setEditText(QString());
+        Prova::controllo<QComboBox>(f, "NomeContratto")->setEditText(nome);
+        Prova::fuoco(Prova::controllo(f, "Registra"));
+        amb.copione().messaggio(messaggio);
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->salvataggioRiuscito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+        QCOMPARE(QApplication::focusWidget(), Prova::controllo(f, "NomeContratto"));
+    }
+
     void fineValidita_data()
     {
         QTest::addColumn<QString>("dal");
@@ -605,14 +635,29 @@ private slots:
         Prova::clicca(m, "Registra");
         QCOMPARE(conta("SELECT count(*) FROM TabellaContratti"), 1);
 
-        // The sheet copies the model's texts over what was typed.
+        // The sheet copies the model's texts; over texts typed by the user only when asked.
         auto *f = apri();
-        scrivi(f, "Clausole", "scritte a mano");
         auto *nome = Prova::controllo<QComboBox>(f, "NomeContratto");
         Prova::fuoco(nome);
         nome->setEditText("Ba");
         scegli(f, "NomeContratto", "Base");
         QCOMPARE(testo(f, "Clausole"), QString("Clausole base"));
+        // The model's own texts again: nothing to lose, nothing asked.
+        scegli(f, "NomeContratto", "Base");
+        QCOMPARE(testo(f, "Clausole"), QString("Clausole base"));
+        const QString domanda =
+            "I TESTI DEL CONTRATTO SONO DIVERSI DA QUELLI DEL MODELLO \"Base\": SOSTITUIRLI CON QUELLI DEL MODELLO?";
+        scrivi(f, "Clausole", "scritte a mano");
+        scrivi(f, "DescrizioneContratto", "Caldaia e bruciatore");
+        amb.copione().messaggio(domanda, Dialoghi::Risposta::No);
+        scegli(f, "NomeContratto", "Base");
+        QCOMPARE(testo(f, "Clausole"), QString("scritte a mano"));
+        QCOMPARE(testo(f, "DescrizioneContratto"), QString("Caldaia e bruciatore"));
+        QCOMPARE(testo(f, "IndiceContratto"), database().scalare("SELECT Indice FROM TabellaContratti").toString());
+        amb.copione().messaggio(domanda, Dialoghi::Risposta::Si);
+        scegli(f, "NomeContratto", "Base");
+        QCOMPARE(testo(f, "Clausole"), QString("Clausole base"));
+        QCOMPARE(testo(f, "DescrizioneContratto"), QString());
         QCOMPARE(testo(f, "IndiceContratto"), database().scalare("SELECT Indice FROM TabellaContratti").toString());
         QVERIFY(f->modificato());
 

@@ -283,6 +283,23 @@ private slots:
         QCOMPARE(cliente->count(), 0);
     }
 
+    // The chosen customer's documents whatever the case of the name's letters, accented
+    // ones included.
+    void clienteInAltreMaiuscole()
+    {
+        Ambiente amb;
+        documento(amb, esporta::Intervento, 1, "2023-01-01", "Società Rossi", "", 0.0);
+        documento(amb, esporta::Intervento, 2, "2023-01-02", "SOCIETÀ ROSSI", "", 0.0);
+        documento(amb, esporta::Intervento, 3, "2023-01-03", "Societa Rossi", "", 0.0);
+        esporta::Selezione s;
+        s.tipo = esporta::Intervento;
+        s.cliente = QStringLiteral("società rossi");
+        QList<qint64> numeri;
+        for (const auto &d : esporta::documenti(amb.db(), s))
+            numeri << d.numero.toLongLong();
+        QCOMPARE(numeri, (QList<qint64>{1, 2}));
+    }
+
     void periodo_data()
     {
         QTest::addColumn<QString>("dal");

@@ -893,6 +893,20 @@ private slots:
         Prova::invio(effettuato);
         QCOMPARE(testo(f, "InterventoEffettuato"), QString());
         QCOMPARE(effettuato->text(), QStringLiteral("R1"));
+        // A description follows the word before it after a space; an empty box or a
+        // text ending in a space or a new line gets none.
+        scrivi(f, "InterventoRichiesto", "Perdita d'acqua.");
+        codice->setText("M1");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "InterventoRichiesto"), QStringLiteral("Perdita d'acqua. Manutenzione ordinaria"));
+        scrivi(f, "InterventoRichiesto", "Perdita\n");
+        codice->setText("M1");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "InterventoRichiesto"), QStringLiteral("Perdita\nManutenzione ordinaria"));
+        scrivi(f, "InterventoRichiesto", "");
+        codice->setText("M1");
+        Prova::invio(codice);
+        QCOMPARE(testo(f, "InterventoRichiesto"), QStringLiteral("Manutenzione ordinaria"));
     }
 
     void ricercaContratto()

@@ -525,6 +525,8 @@ private slots:
         QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(o)), EsitoStampaScheda::Stampata);
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento, modello);
+        // Saved as a PDF, each call proposes its own file in the user's documents.
+        QCOMPARE(amb.copione().stampe().first().filePdf, QDir(Prova::cartellaDocumenti()).filePath(QStringLiteral("Scheda intervento 4321.pdf")));
         const QString testo = testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains(QStringLiteral("4321")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Termotecnica Zeta")), qPrintable(testo));

@@ -502,6 +502,9 @@ private slots:
         Prova::clicca(f, "Command10");
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento, modello);
+        QCOMPARE(amb.copione().stampe().first().filePdf,
+                 QDir(Prova::cartellaDocumenti()).filePath((sconto ? QStringLiteral("Offerta ") : QStringLiteral("Offerta senza sconti "))
+                                                    + Prova::controllo<QLineEdit>(f, "NroDoc")->text() + QStringLiteral(".pdf")));
         const QString testo = testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains("ROSSI & FIGLI"), qPrintable(testo));
         QVERIFY(testo.contains("Riga 2"));

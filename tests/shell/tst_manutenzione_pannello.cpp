@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -111,6 +112,11 @@ private slots:
         QVERIFY(c<QGroupBox>(f, "Frame15")->isHidden());
         QVERIFY(!c<QPushButton>(f, "RipristinaDb")->isEnabled());
         QVERIFY(Globali::ModalitaPercorso.isEmpty());
+        // The fallback archive named is this program's own file, not a Windows path.
+        const QString nota = c<QPlainTextEdit>(f, "Text2")->toPlainText();
+        QVERIFY2(nota.endsWith(QStringLiteral("\n") + QDir(Globali::PercorsoProgramma).filePath(QStringLiteral("Archivio.mdb"))),
+                 qPrintable(nota));
+        QVERIFY(nota.startsWith(QStringLiteral("IN MANCANZA DELLA CONNESSIONE AL DATABASE INDICATO \nVERRA' UTILIZZATO IL SEGUENTE ARCHIVIO: \n")));
 
         // The stored backup folder wins over the default one.
         amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (PercorsoBackup) VALUES (?)"), {QStringLiteral("/srv/copie/")});

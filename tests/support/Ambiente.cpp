@@ -1,6 +1,8 @@
 #include "Ambiente.h"
 
 #include <QProcess>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -208,6 +210,12 @@ void lascia(QWidget *c)
         QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(c, &uscita);
     }
+}
+
+QString cartellaDocumenti()
+{
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documenti.isEmpty() && QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
 }
 
 QString testoPdf(const QString &pdf)

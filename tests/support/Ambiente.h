@@ -80,5 +80,7 @@ void invio(QWidget *controllo);
 void lascia(QWidget *controllo);
 // The text of a printed PDF file, laid out as on the page (pdftotext -layout).
 QString testoPdf(const QString &pdf);
+// The user's documents folder, where a print proposes its PDF file (home when none).
+QString cartellaDocumenti();
 
 } // namespace Prova
