@@ -5,6 +5,7 @@
 
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "platform/Database.h"
 #include "schema/Schema.h"
 
 #include <QByteArray>
@@ -312,6 +313,8 @@ public:
         sqlite3_open_v2(file.toUtf8().constData(), &m_h, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(m_h, 5000);
         funzioni::registra(m_h);
+        // The name indexes' own order: the file's, not a stand-in (a write must keep them sorted).
+        db::registraCollazioni(m_h);
         for (const char *p : {"cache_size", "mmap_size", "synchronous", "temp_store", "journal_mode", "foreign_keys"}) {
             if (!modello)
                 break;

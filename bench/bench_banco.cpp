@@ -49,6 +49,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -575,15 +576,27 @@ template <class F> void chiudi(Nudo &nudo, const char *voce, const char *pulsant
 
 // ---- Archives ------------------------------------------------------------------------------
 
-// The list statement: the read that returned the most rows, aggregates aside.
+// The list statement: the read that returned the most rows, aggregates aside; of a list
+// read a page at a time, the largest page (a statement ending in LIMIT), not a value list.
 int elenco(const QList<Istruzione> &l)
 {
-    int scelto = -1;
-    for (int i = 0; i < l.size(); ++i)
-        if (!eAggregato(l.at(i)) && (l.at(i).sql.trimmed().left(6).toUpper() == "SELECT" || l.at(i).sql.trimmed().left(4).toUpper() == "WITH")
-            && (scelto < 0 || l.at(i).righe > l.at(scelto).righe))
-            scelto = i;
-    return scelto;
+    static const QRegularExpression pagina(QStringLiteral("\\bLIMIT\\s+\\d+(\\s+OFFSET\\s+\\d+)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const bool paginata : {true, false}) {
+        int scelto = -1;
+        for (int i = 0; i < l.size(); ++i) {
+            const QByteArray inizio = l.at(i).sql.trimmed().left(6).toUpper();
+            if (eAggregato(l.at(i)) || (!inizio.startsWith("SELECT") && !inizio.startsWith("WITH")) || l.at(i).righe < 2)
+                continue;
+            if (paginata && !pagina.match(QString::fromUtf8(l.at(i).sql)).hasMatch())
+                continue;
+            if (scelto < 0 || l.at(i).righe > l.at(scelto).righe)
+                scelto = i;
+        }
+        if (scelto >= 0)
+            return scelto;
+    }
+    return -1;
 }
 
 QList<Istruzione> aggregati(const QList<Istruzione> &l)
@@ -784,6 +797,9 @@ void esegui(sqlite3 *h, const QString &sql)
     if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
         std::fprintf(stderr, "generator: %s\n  %s\n", errore, qPrintable(sql.left(400)));
         sqlite3_free(errore);
+        const QString file = QString::fromUtf8(sqlite3_db_filename(h, "main"));
+        sqlite3_close_v2(h);
+        QFile::remove(file);
         std::exit(2);
     }
 }
@@ -797,6 +813,14 @@ void genera(const QString &cartella, int n)
     const QString file = cartella + QStringLiteral("/Archivio.mdb");
     if (QFile::exists(file))
         return;
+    // The files of this size made for an older schema or generator go, they are large;
+    // not one written in the last half hour, which another run may be using.
+    const QString nome = QFileInfo(cartella).fileName();
+    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({QStringLiteral("%1-*").arg(n)}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QFileInfo file(vecchia.filePath() + QStringLiteral("/Archivio.mdb"));
+        if (vecchia.fileName() != nome && file.exists() && file.lastModified().secsTo(QDateTime::currentDateTime()) > 1800)
+            QDir(vecchia.filePath()).removeRecursively();
+    }
     QDir().mkpath(cartella);
     std::printf("generating %s ...\n", qPrintable(file));
     std::fflush(stdout);
@@ -933,13 +957,14 @@ void genera(const QString &cartella, int n)
         "SELECT 1 + (d.Indice * r.n * 17) % {na}, d.Indice, r.n, d.DataDoc, CASE WHEN d.TipoDoc = 'Documento di Carico' "
         "THEN 'Carico' ELSE 'Scarico' END, printf('ART%07d', 1 + (d.Indice * r.n * 17) % {na}), 'Articolo', 25, d.TipoDoc, 5, "
         "d.IndiceCliente FROM TabellaMovimentiMagazzino d, (SELECT 1 AS n UNION ALL SELECT 2) r")));
-    // Equipment at a tenth of the customers.
+    // Equipment at a tenth of the customers, written as the customer's equipment register
+    // writes it (the customer in IndiceAssociatoMovimento and, as text, in Proprietario).
     esegui(h, sql(QStringLiteral("{serie}"
         "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
         "CodiceArticolo, DescrizioneArticolo, Prezzo, Seriale, Tipo, Qta, IndiceCliente, Installatore, Proprietario, Marca, Modello) "
-        "SELECT 1 + (i * 10) % {na}, 0, 1, date('now', 'localtime', '-400 days'), 'Scarico', printf('ART%07d', 1 + (i * 10) % {na}), "
-        "'Caldaia', 900, printf('SN%08d', i), 'Apparecchiature', 1, 1 + (i * 10) % {nc}, 'Tecnico 1', '', 'Marca 1', 'Modello 1' "
-        "FROM s"), std::max(1, nc / 10)));
+        "SELECT 1 + (i * 10) % {na}, 1 + (i * 10) % {nc}, 1, date('now', 'localtime', '-400 days'), 'Scarico', "
+        "printf('ART%07d', 1 + (i * 10) % {na}), 'Caldaia', 900, printf('SN%08d', i), 'Apparecchiature', 1, 1 + (i * 10) % {nc}, "
+        "'Tecnico 1', CAST(1 + (i * 10) % {nc} AS TEXT), 'Marca 1', 'Modello 1' FROM s"), std::max(1, nc / 10)));
     esegui(h, sql(QStringLiteral("{serie}"
         "INSERT INTO TabellaNoleggi (Indice, NumeroNoleggio, Data, Dal, Al, IndiceCliente, Cliente, Telefono, Indirizzo, Cellulare, "
         "Note, TipoNoleggio, Stato) "
@@ -981,9 +1006,12 @@ void genera(const QString &cartella, int n)
 
 // ---- One size ----------------------------------------------------------------------------------
 
+// Raised whenever the generated data change: files of an older generator are made anew.
+constexpr int VersioneDati = 2;
+
 void misura(int n, const QString &impronta)
 {
-    const QString cartella = QStringLiteral("%1/%2-%3").arg(s_cartellaBase).arg(n).arg(impronta);
+    const QString cartella = QStringLiteral("%1/%2-%3-d%4").arg(s_cartellaBase).arg(n).arg(impronta).arg(VersioneDati);
     genera(cartella, n);
     s_voci.clear();
     std::printf("\n%d records per archive (%s)\n%-38s %10s %10s %8s %7s %8s  %s\n", n, qPrintable(cartella), "", "program",
@@ -1106,10 +1134,11 @@ int main(int argc, char *argv[])
                 for (const Voce &w : l)
                     if (w.nome == v.nome && w.nudo > 0)
                         r = w.programma / w.nudo;
-                std::printf(" %s", qPrintable((cifra(r) + QLatin1Char('x')).rightJustified(10)));
+                std::printf(" %s", qPrintable((r > 0 ? cifra(r) + QLatin1Char('x') : QStringLiteral("-")).rightJustified(10)));
             }
             const double b = base(v.nome);
-            std::printf("   %s\n", qPrintable((cifra(b > 0 ? v.programma / b : 0.0) + QLatin1Char('x')).rightJustified(7)));
+            std::printf("   %s\n", qPrintable((b > 0 && v.programma > 0 ? cifra(v.programma / b) + QLatin1Char('x') : QStringLiteral("-"))
+                                                 .rightJustified(7)));
         }
     }
     return 0;

@@ -14,33 +14,33 @@ const std::vector<Voce> &voci()
         std::vector<Voce> v;
         for (int i = 0; i <= 91; ++i) {
             const QString nome = QStringLiteral("Parametro%1").arg(i);
-            v.push_back({nome, nome, Genere::Spunta});
+            v.push_back({nome, Genere::Spunta});
         }
         const auto T = Genere::Testo, S = Genere::Spunta, D = Genere::Data, M = Genere::Memo;
-        const struct { const char *campo; const char *controllo; Genere genere; } resto[] = {
-            {"DataInstallazione", "DataInstallazione", D}, {"DataDelControllo", "DataDelControllo", D},
-            {"Comune", "Comune", T}, {"Provincia", "Provincia", T}, {"Via", "Via", T}, {"NC", "Nc", T},
-            {"Interno", "Interno", T}, {"Cap", "Cap", T}, {"Piano", "Piano", T}, {"Responsabile", "Responsabile", T},
-            {"Telefono", "Telefono", T}, {"Indirizzo", "Indirizzo", T},
-            {"Proprietario", "Proprietario", S}, {"Occupante", "Occupante", S},
-            {"TerzoResponsabile", "TerzoResponsabile", S}, {"Amministratore", "Amministratore", S},
-            {"Costruttore", "Costruttore", T}, {"Modello", "Modello", T}, {"Marca", "Marca", T},
-            {"Matricola", "Matricola", T}, {"AnnoCostruzione", "AnnoCostruzione", T},
-            {"Riscaldamento", "Riscaldamento", S}, {"AcquaCaldaSanitaria", "AcquaCaldaSanitaria", S},
-            {"Potenza", "Potenza", T}, {"B", "B", S}, {"C", "C", S}, {"Naturale", "Naturale", S},
-            {"Forzato", "Forzato", S}, {"GasDiRete", "GasDiRete", S}, {"Gpl", "Gpl", S}, {"Gasolio", "Gasolio", S},
-            {"Kerosene", "Kerosene", S}, {"Altri", "Altri", T}, {"LocaleInstallazione", "LocaleInstallazione", T},
-            {"TemperaturaFumi", "TemperaturaFumi", T}, {"TemperaturaAmbiente", "TemperaturaAmbiente", T},
-            {"O", "O", T}, {"CO2", "CO2", T}, {"Bacharach", "Bacharach", T}, {"Co", "CO", T},
-            {"RendToCombustione", "RendtoCombustione", T}, {"Tiraggio", "Tiraggio", T},
-            {"Effettuato", "Effettuato", S}, {"NonEffettuato", "NonEffettuato", S}, {"Si", "Si", S}, {"No", "No", S},
-            {"Osservazioni", "Osservazioni", M}, {"Raccomandazioni", "Raccomandazioni", M},
-            {"Prescrizioni", "Prescrizioni", M}, {"NomeECognome", "NomeeCognome", T},
-            {"RagioneSociale", "RagioneSociale", T}, {"IndirizzoTecnico", "IndirizzoTecnico", T},
-            {"TelefonoTecnico", "TelefonoTecnico", T}, {"EstremiDiQualifica", "EstremiDiQualifica", T},
-            {"OrarioDiArrivo", "OrarioDiArrivo", T}, {"OrarioDiPartenza", "OrarioDiPartenza", T},
+        const struct { const char *campo; Genere genere; } resto[] = {
+            {"DataInstallazione", D}, {"DataDelControllo", D},
+            {"Comune", T}, {"Provincia", T}, {"Via", T}, {"NC", T},
+            {"Interno", T}, {"Cap", T}, {"Piano", T}, {"Responsabile", T},
+            {"Telefono", T}, {"Indirizzo", T},
+            {"Proprietario", S}, {"Occupante", S},
+            {"TerzoResponsabile", S}, {"Amministratore", S},
+            {"Costruttore", T}, {"Modello", T}, {"Marca", T},
+            {"Matricola", T}, {"AnnoCostruzione", T},
+            {"Riscaldamento", S}, {"AcquaCaldaSanitaria", S},
+            {"Potenza", T}, {"B", S}, {"C", S}, {"Naturale", S},
+            {"Forzato", S}, {"GasDiRete", S}, {"Gpl", S}, {"Gasolio", S},
+            {"Kerosene", S}, {"Altri", T}, {"LocaleInstallazione", T},
+            {"TemperaturaFumi", T}, {"TemperaturaAmbiente", T},
+            {"O", T}, {"CO2", T}, {"Bacharach", T}, {"Co", T},
+            {"RendToCombustione", T}, {"Tiraggio", T},
+            {"Effettuato", S}, {"NonEffettuato", S}, {"Si", S}, {"No", S},
+            {"Osservazioni", M}, {"Raccomandazioni", M},
+            {"Prescrizioni", M}, {"NomeECognome", T},
+            {"RagioneSociale", T}, {"IndirizzoTecnico", T},
+            {"TelefonoTecnico", T}, {"EstremiDiQualifica", T},
+            {"OrarioDiArrivo", T}, {"OrarioDiPartenza", T},
         };
-        for (const auto &r : resto) v.push_back({QLatin1String(r.campo), QLatin1String(r.controllo), r.genere});
+        for (const auto &r : resto) v.push_back({QLatin1String(r.campo), r.genere});
         return v;
     }();
     return elenco;

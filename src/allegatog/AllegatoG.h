@@ -1,7 +1,7 @@
 #pragma once
 // The boiler inspection report of a service call: one row of TabellaAllegatoG, and the
-// one table that ties each of its fields to the control of F_AllegatoG that shows it.
-// Loading and saving both walk that table, so no field is read and not written.
+// one list of its fields with their kind. Loading and saving both walk that list, and
+// the window binds each of them to its box, so no field is read and not written.
 
 #include <QHash>
 #include <QString>
@@ -22,7 +22,6 @@ enum class Genere {
 
 struct Voce {
     QString campo;       // field of TabellaAllegatoG
-    QString controllo;   // objectName on the form
     Genere genere;
 };
 

@@ -23,7 +23,6 @@ using Dialoghi::Icona;
 namespace {
 const QString ChiaveConAnteprima = QStringLiteral("F_AllegatoG_ConAnteprima");
 const QString ChiaveDiretta = QStringLiteral("F_AllegatoG_Diretta");
-const QString TabellaAllegato = QStringLiteral("TabellaAllegatoG");
 db::Database &archivio() { return Archivio::apri(); }
 } // namespace
 
@@ -40,13 +39,14 @@ F_AllegatoG::F_AllegatoG(QWidget *parent) : Finestra(parent), ui(new Ui::F_Alleg
     connect(ui->Diretta, &QAbstractButton::clicked, this, &F_AllegatoG::salvaOpzioniStampa);
     CasellaData::collega(ui->DataInstallazione);
     CasellaData::collega(ui->DataDelControllo);
+    legaCampi();
 }
 
 F_AllegatoG::~F_AllegatoG() = default;
 
-qint64 F_AllegatoG::numero(const char *casella) const
+qint64 F_AllegatoG::numero(const QLineEdit *casella) const
 {
-    return core::intero(findChild<QLineEdit *>(QLatin1String(casella))->text());
+    return core::intero(casella->text());
 }
 
 void F_AllegatoG::Form_Load()
@@ -65,7 +65,7 @@ void F_AllegatoG::Form_Load()
     ui->NumeroIntervento->setText(QString::number(Globali::NumeroInterventoDaAprire));
     Globali::IndiceInterventoDaAprire = 0;
     Globali::NumeroInterventoDaAprire = 0;
-    if (numero("IndiceIntervento") != 0) CaricaAllegatoG();
+    if (numero(ui->IndiceIntervento) != 0) CaricaAllegatoG();
 }
 
 void F_AllegatoG::Form_Activate()
@@ -76,7 +76,7 @@ void F_AllegatoG::Form_Activate()
 void F_AllegatoG::CaricaAllegatoG()
 {
     std::optional<allegatog::Allegato> a;
-    if (!Archivio::tenta([&] { a = allegatog::caricaPerIntervento(archivio(), numero("IndiceIntervento")); }) || !a)
+    if (!Archivio::tenta([&] { a = allegatog::caricaPerIntervento(archivio(), numero(ui->IndiceIntervento)); }) || !a)
         return;
     mostra(*a);
 }
@@ -86,60 +86,21 @@ void F_AllegatoG::mostra(const allegatog::Allegato &a)
     ui->Indice->setText(QString::number(a.indice));
     ui->IndiceIntervento->setText(QString::number(a.indiceIntervento));
     ui->NumeroIntervento->setText(QString::number(a.numeroIntervento));
-    for (const allegatog::Voce &v : allegatog::voci()) {
-        const QVariant valore = a.valori.value(v.campo);
-        switch (v.genere) {
-        case Genere::Spunta:
-            findChild<QCheckBox *>(v.controllo)->setChecked(valore.toString() == QLatin1String("X"));
-            break;
-        case Genere::Data:
-            findChild<QLineEdit *>(v.controllo)->setText(TestoData(valore.toDate()));
-            break;
-        case Genere::Testo:
-            findChild<QLineEdit *>(v.controllo)->setText(valore.toString());
-            break;
-        case Genere::Memo:
-            findChild<QPlainTextEdit *>(v.controllo)->setPlainText(valore.toString());
-            break;
-        }
-    }
+    m_campi.mostra(a);
 }
 
 allegatog::Allegato F_AllegatoG::dalModulo() const
 {
-    allegatog::Allegato a;
-    a.indice = numero("Indice");
-    a.indiceIntervento = numero("IndiceIntervento");
-    a.numeroIntervento = numero("NumeroIntervento");
-    for (const allegatog::Voce &v : allegatog::voci()) {
-        switch (v.genere) {
-        case Genere::Spunta:
-            a.valori.insert(v.campo, findChild<QCheckBox *>(v.controllo)->isChecked() ? QStringLiteral("X") : QString());
-            break;
-        case Genere::Data:
-            a.valori.insert(v.campo, LeggiData(findChild<QLineEdit *>(v.controllo)->text()));
-            break;
-        case Genere::Testo:
-            a.valori.insert(v.campo, findChild<QLineEdit *>(v.controllo)->text());
-            break;
-        case Genere::Memo:
-            a.valori.insert(v.campo, findChild<QPlainTextEdit *>(v.controllo)->toPlainText());
-            break;
-        }
-    }
+    allegatog::Allegato a = m_campi.leggi();
+    a.indice = numero(ui->Indice);
+    a.indiceIntervento = numero(ui->IndiceIntervento);
+    a.numeroIntervento = numero(ui->NumeroIntervento);
     return a;
 }
 
 void F_AllegatoG::PulisciCampi()
 {
-    for (const allegatog::Voce &v : allegatog::voci()) {
-        if (v.genere == Genere::Spunta)
-            findChild<QCheckBox *>(v.controllo)->setChecked(false);
-        else if (v.genere == Genere::Memo)
-            findChild<QPlainTextEdit *>(v.controllo)->clear();
-        else
-            findChild<QLineEdit *>(v.controllo)->clear();
-    }
+    m_campi.pulisci();
 }
 
 void F_AllegatoG::Registra_Click()
@@ -150,10 +111,7 @@ void F_AllegatoG::Registra_Click()
         return;
     }
     // A text too long for its field is refused here, naming it, before anything is written.
-    std::vector<core::Casella> testi;
-    for (const allegatog::Voce &v : allegatog::voci())
-        if (v.genere == Genere::Testo) testi.push_back({findChild<QLineEdit *>(v.controllo), TabellaAllegato, v.campo});
-    if (!core::controllaCampi(testi)) return;
+    if (!m_campi.controlla()) return;
 
     const allegatog::Allegato a = dalModulo();
     bool esiste = false;
@@ -174,7 +132,7 @@ void F_AllegatoG::Registra_Click()
 
 void F_AllegatoG::Command4_Click()
 {
-    const qint64 indice = numero("Indice");
+    const qint64 indice = numero(ui->Indice);
     if (indice == 0) {
         Dialoghi::messaggio(QStringLiteral("ALLEGATO G INESISTENTE"), Icona::Critico);
         return;
@@ -193,7 +151,7 @@ void F_AllegatoG::Command4_Click()
 
 void F_AllegatoG::Command1_Click()
 {
-    const qint64 indice = numero("Indice");
+    const qint64 indice = numero(ui->Indice);
     if (indice == 0) {
         Dialoghi::messaggio(QStringLiteral("REGISTRARE L'ALLEGATO PRIMA DI STAMPARLO"), Icona::Critico);
         return;
@@ -222,4 +180,92 @@ void F_AllegatoG::salvaOpzioniStampa()
 {
     SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
     SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
+}
+
+// Each field of the report and its box on the form, by the form's own members: a box
+// renamed or removed fails the build, not a load at run time.
+QHash<QString, QWidget *> F_AllegatoG::caselle() const
+{
+    QHash<QString, QWidget *> c;
+    QWidget *const parametri[] = {
+        ui->Parametro0, ui->Parametro1, ui->Parametro2, ui->Parametro3, ui->Parametro4, ui->Parametro5,
+        ui->Parametro6, ui->Parametro7, ui->Parametro8, ui->Parametro9, ui->Parametro10, ui->Parametro11,
+        ui->Parametro12, ui->Parametro13, ui->Parametro14, ui->Parametro15, ui->Parametro16,
+        ui->Parametro17, ui->Parametro18, ui->Parametro19, ui->Parametro20, ui->Parametro21,
+        ui->Parametro22, ui->Parametro23, ui->Parametro24, ui->Parametro25, ui->Parametro26,
+        ui->Parametro27, ui->Parametro28, ui->Parametro29, ui->Parametro30, ui->Parametro31,
+        ui->Parametro32, ui->Parametro33, ui->Parametro34, ui->Parametro35, ui->Parametro36,
+        ui->Parametro37, ui->Parametro38, ui->Parametro39, ui->Parametro40, ui->Parametro41,
+        ui->Parametro42, ui->Parametro43, ui->Parametro44, ui->Parametro45, ui->Parametro46,
+        ui->Parametro47, ui->Parametro48, ui->Parametro49, ui->Parametro50, ui->Parametro51,
+        ui->Parametro52, ui->Parametro53, ui->Parametro54, ui->Parametro55, ui->Parametro56,
+        ui->Parametro57, ui->Parametro58, ui->Parametro59, ui->Parametro60, ui->Parametro61,
+        ui->Parametro62, ui->Parametro63, ui->Parametro64, ui->Parametro65, ui->Parametro66,
+        ui->Parametro67, ui->Parametro68, ui->Parametro69, ui->Parametro70, ui->Parametro71,
+        ui->Parametro72, ui->Parametro73, ui->Parametro74, ui->Parametro75, ui->Parametro76,
+        ui->Parametro77, ui->Parametro78, ui->Parametro79, ui->Parametro80, ui->Parametro81,
+        ui->Parametro82, ui->Parametro83, ui->Parametro84, ui->Parametro85, ui->Parametro86,
+        ui->Parametro87, ui->Parametro88, ui->Parametro89, ui->Parametro90, ui->Parametro91
+    };
+    for (int i = 0; i < int(std::size(parametri)); ++i)
+        c.insert(QStringLiteral("Parametro%1").arg(i), parametri[i]);
+    const std::pair<const char *, QWidget *> altri[] = {
+        {"DataInstallazione", ui->DataInstallazione}, {"DataDelControllo", ui->DataDelControllo}, {"Comune",
+        ui->Comune}, {"Provincia", ui->Provincia}, {"Via", ui->Via}, {"NC", ui->Nc}, {"Interno",
+        ui->Interno}, {"Cap", ui->Cap}, {"Piano", ui->Piano}, {"Responsabile", ui->Responsabile},
+        {"Telefono", ui->Telefono}, {"Indirizzo", ui->Indirizzo}, {"Proprietario", ui->Proprietario},
+        {"Occupante", ui->Occupante}, {"TerzoResponsabile", ui->TerzoResponsabile}, {"Amministratore",
+        ui->Amministratore}, {"Costruttore", ui->Costruttore}, {"Modello", ui->Modello}, {"Marca",
+        ui->Marca}, {"Matricola", ui->Matricola}, {"AnnoCostruzione", ui->AnnoCostruzione},
+        {"Riscaldamento", ui->Riscaldamento}, {"AcquaCaldaSanitaria", ui->AcquaCaldaSanitaria}, {"Potenza",
+        ui->Potenza}, {"B", ui->B}, {"C", ui->C}, {"Naturale", ui->Naturale}, {"Forzato", ui->Forzato},
+        {"GasDiRete", ui->GasDiRete}, {"Gpl", ui->Gpl}, {"Gasolio", ui->Gasolio}, {"Kerosene",
+        ui->Kerosene}, {"Altri", ui->Altri}, {"LocaleInstallazione", ui->LocaleInstallazione},
+        {"TemperaturaFumi", ui->TemperaturaFumi}, {"TemperaturaAmbiente", ui->TemperaturaAmbiente}, {"O",
+        ui->O}, {"CO2", ui->CO2}, {"Bacharach", ui->Bacharach}, {"Co", ui->CO}, {"RendToCombustione",
+        ui->RendtoCombustione}, {"Tiraggio", ui->Tiraggio}, {"Effettuato", ui->Effettuato},
+        {"NonEffettuato", ui->NonEffettuato}, {"Si", ui->Si}, {"No", ui->No}, {"Osservazioni",
+        ui->Osservazioni}, {"Raccomandazioni", ui->Raccomandazioni}, {"Prescrizioni", ui->Prescrizioni},
+        {"NomeECognome", ui->NomeeCognome}, {"RagioneSociale", ui->RagioneSociale}, {"IndirizzoTecnico",
+        ui->IndirizzoTecnico}, {"TelefonoTecnico", ui->TelefonoTecnico}, {"EstremiDiQualifica",
+        ui->EstremiDiQualifica}, {"OrarioDiArrivo", ui->OrarioDiArrivo}, {"OrarioDiPartenza",
+        ui->OrarioDiPartenza}
+    };
+    for (const auto &[campo, casella] : altri)
+        c.insert(QLatin1String(campo), casella);
+    return c;
+}
+
+void F_AllegatoG::legaCampi()
+{
+    using allegatog::Allegato;
+    const QHash<QString, QWidget *> perCampo = caselle();
+    // In the order of the fields: the checks of the texts' widths follow it.
+    for (const allegatog::Voce &v : allegatog::voci()) {
+        QWidget *casella = perCampo.value(v.campo);
+        if (!casella)
+            qFatal("F_AllegatoG: the field %s has no box", qPrintable(v.campo));
+        const QString campo = v.campo;
+        switch (v.genere) {
+        case Genere::Spunta:
+            m_campi.spunta(
+                static_cast<QAbstractButton *>(casella),
+                [campo](const Allegato &a) { return a.valori.value(campo).toString() == QLatin1String("X"); },
+                [campo](Allegato &a, bool si) { a.valori.insert(campo, si ? QStringLiteral("X") : QString()); });
+            break;
+        case Genere::Data:
+            m_campi.voce(
+                casella, core::Tipo::Data, [campo](const Allegato &a) { return TestoData(a.valori.value(campo).toDate()); },
+                [campo](Allegato &a, const QString &t) { a.valori.insert(campo, LeggiData(t)); });
+            break;
+        case Genere::Testo:
+        case Genere::Memo:
+            // Only the one-line texts are checked against their width, as they were.
+            m_campi.voce(
+                casella, core::Tipo::Testo, [campo](const Allegato &a) { return a.valori.value(campo).toString(); },
+                [campo](Allegato &a, const QString &t) { a.valori.insert(campo, t); },
+                v.genere == Genere::Testo ? campo : QString());
+            break;
+        }
+    }
 }

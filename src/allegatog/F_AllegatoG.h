@@ -4,10 +4,14 @@
 
 #include "allegatog/AllegatoG.h"
 #include "core/Finestre.h"
+#include "core/Scheda.h"
+
+#include <QHash>
 
 #include <memory>
 
 namespace Ui { class F_AllegatoG; }
+class QLineEdit;
 
 class F_AllegatoG : public Finestra {
     Q_OBJECT
@@ -27,11 +31,19 @@ public:
     void Command6_Click();
     void Fine_Click();
 
+    // The box that shows a field of the report.
+    QWidget *casellaDelCampo(const QString &campo) const { return caselle().value(campo); }
+
 private:
-    qint64 numero(const char *casella) const;
+    qint64 numero(const QLineEdit *casella) const;
     void mostra(const allegatog::Allegato &a);
     allegatog::Allegato dalModulo() const;
     void salvaOpzioniStampa();
+    // The report's fields bound to their boxes, once.
+    QHash<QString, QWidget *> caselle() const;
+    void legaCampi();
 
     std::unique_ptr<Ui::F_AllegatoG> ui;
+    core::Scheda m_scheda;
+    core::Legame<allegatog::Allegato> m_campi{m_scheda, QStringLiteral("TabellaAllegatoG")};
 };

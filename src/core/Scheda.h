@@ -43,7 +43,16 @@
 //     void F_X::Command5_Click() { m_scheda.apriSchedaCliente(ui->Cliente, indiceCliente()); }
 //
 // A box shown in a way of its own (a "10 %", a number shown only for a stored record)
-// takes the general form: m_campi.voce(box, Tipo::Testo, &R::m, mostra, leggi, "Campo").
+// takes the general form: m_campi.voce(box, Tipo::Testo, &R::m, mostra, leggi, "Campo"),
+// or the form over the whole record: m_campi.voce(box, Tipo::Testo, [](const R &r) {...},
+// [](R &r, const QString &t) {...}, "Campo") (a field in an array or a table of values);
+// m_campi.spunta(box, [](const R &r) {...}, [](R &r, bool si) {...}) likewise.
+//
+// Moving a sheet: replace the record-to-boxes writer, the boxes-to-record reader, the
+// clear routine, the width/number check list and the "segna" watch list with one
+// m_campi line per field (in the check list's order; .senzaModifica() on a box that was
+// not watched, .conClic(false) on a list whose click did not count); the loading flag
+// becomes m_scheda.scrittura() / m_scheda.guardia(); m_modificato becomes m_scheda.
 
 #include "core/ControlliCampi.h"
 #include "platform/Dialoghi.h"
@@ -163,6 +172,7 @@ public:
         std::function<QString()> testoControllato;
         Scheda *scheda = nullptr;
         Scheda::Osservazione osservazione;
+        bool pulita = true;
 
         Voce &controllaPrima(const QString &t, const QString &c, Genere g = Genere::Testo)
         {
@@ -175,6 +185,8 @@ public:
         // A click in a list counts as an edit (the default for lists), or not.
         Voce &conClic(bool si = true) { *osservazione.clic = si; return *this; }
         Voce &controllaTesto(std::function<QString()> t) { testoControllato = std::move(t); return *this; }
+        // The clear leaves this box as it is (what a new sheet keeps: a document's number, date).
+        Voce &senzaPulizia() { pulita = false; return *this; }
         // The box shows a field of the customer: an edit by the user is written back.
         Voce &cliente(const QString &campoCliente) { scheda->osservaCliente(casella, campoCliente); return *this; }
     };
@@ -196,6 +208,23 @@ public:
         v.genere = genere;
         v.mostra = [casella, membro, mostra](const R &r) { scriviTestoIn(casella, mostra(r.*membro)); };
         v.leggi = [casella, membro, leggi](R &r) { r.*membro = leggi(testoDi(casella)); };
+        return aggiungi(std::move(v));
+    }
+
+    // The same, for a box shown from the whole record (a number shown only for a
+    // stored record).
+    Voce &voce(QWidget *casella, Tipo tipo, std::function<QString(const R &)> mostra,
+               std::function<void(R &, const QString &)> leggi, const QString &campo = {},
+               Genere genere = Genere::Testo)
+    {
+        Voce v;
+        v.casella = casella;
+        v.tipo = tipo;
+        v.tabella = m_tabella;
+        v.campo = campo;
+        v.genere = genere;
+        v.mostra = [casella, mostra](const R &r) { scriviTestoIn(casella, mostra(r)); };
+        v.leggi = [casella, leggi](R &r) { leggi(r, testoDi(casella)); };
         return aggiungi(std::move(v));
     }
 
@@ -262,6 +291,16 @@ public:
         return aggiungi(std::move(v));
     }
     Voce &opzione(QAbstractButton *casella, bool R::*membro) { return spunta(casella, membro, Tipo::Opzione); }
+    // A tick box shown from the whole record.
+    Voce &spunta(QAbstractButton *casella, std::function<bool(const R &)> mostra, std::function<void(R &, bool)> leggi)
+    {
+        Voce v;
+        v.casella = casella;
+        v.tipo = Tipo::Spunta;
+        v.mostra = [casella, mostra](const R &r) { casella->setChecked(mostra(r)); };
+        v.leggi = [casella, leggi](R &r) { leggi(r, casella->isChecked()); };
+        return aggiungi(std::move(v));
+    }
 
     // ---- What the binding does ----------------------------------------------------------
     // The record into the boxes, with the guard set; then nothing counts as changed.
@@ -286,6 +325,8 @@ public:
     {
         auto scrive = m_scheda.scrittura();
         for (const auto &v : m_voci) {
+            if (!v.pulita)
+                continue;
             if (auto *b = qobject_cast<QAbstractButton *>(v.casella))
                 b->setChecked(false);
             else

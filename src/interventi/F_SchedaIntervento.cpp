@@ -15,6 +15,7 @@
 #include "core/StampanteDocumenti.h"
 #include "core/Tecnici.h"
 #include "core/ScritturaCliente.h"
+#include "core/Scheda.h"
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
@@ -41,13 +42,10 @@ constexpr const char *ChiaveConPrezzi = "F_SchedaIntervento_ConPrezzi";
 constexpr const char *ChiaveStampaBase = "F_SchedaIntervento_StampaBase";
 constexpr const char *ChiaveConAnteprima = "F_SchedaIntervento_ConAnteprima";
 constexpr const char *ChiaveDiretta = "F_SchedaIntervento_Diretta";
-constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
 
 db::Database &archivio() { return Archivio::apri(); }
 
-QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
 QString numeroOVuoto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
-QString oraBreve(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("hh.mm")) : QString(); }
 
 // A box that must read as a date or a time: a time alone lies on the engine's day zero.
 QDate dataDi(const QString &testo)
@@ -64,14 +62,6 @@ QTime oraDi(const QString &testo)
     if (t.isValid())
         return t;
     return LeggiData(testo).isValid() ? QTime(0, 0) : QTime();
-}
-
-void scriviTesto(QComboBox *box, const QString &testo)
-{
-    if (box->isEditable())
-        box->setEditText(testo);
-    else
-        box->setCurrentText(testo);
 }
 
 } // namespace
@@ -123,34 +113,17 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.nome = true;
     clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_bloccaRicerca, clienti, this);
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_SchedaIntervento::Cliente_Change);
     connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaIntervento::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
     Eventi::keyPress(ui->Cliente, this, &F_SchedaIntervento::Cliente_KeyPress);
 
-    // The edits that count as a change of the sheet.
-    const auto segna = [this] { m_modificato = true; };
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui->NumeroIntervento, ui->Data, ui->DataChiamata, ui->OraChiamata, ui->OraInizioIntervento,
-             ui->OraFineIntervento, ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto,
-             ui->InterventoEffettuato, ui->Riferimento, ui->DurataIntervento, ui->PrezzoDurataIntervento,
-             ui->PrezzoDocumento, ui->AccontoDocumento, ui->TotaleArticoli2, ui->Saldato, ui->Stato,
-             ui->TipoIntervento})
-        Eventi::change(w, segna);
-    for (QWidget *w : {ui->Saldato, ui->Stato, ui->TipoIntervento})
-        Eventi::click(w, segna);
-    connect(ui->Fatturato, &QAbstractButton::clicked, this, segna);
-    // The save writes back to a stored customer only what the user changed here.
-    const QList<QPair<QLineEdit *, QString>> campiCliente = {
-        {ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "infoTel"}, {ui->Cellulare, "infoCell"}};
-    for (const auto &c : campiCliente) {
-        const QString campo = c.second;
-        Eventi::change(c.first, [this, campo] {
-            if (!m_caricamento && !m_campiClienteCambiati.contains(campo))
-                m_campiClienteCambiati << campo;
-        });
-    }
+    legaCampi();
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneRiuscita;
+    };
     connect(ui->IndiceCliente, &QComboBox::editTextChanged, this,
             [this] { emit indiceClienteCambiato(indiceCliente()); });
 
@@ -272,7 +245,6 @@ void F_SchedaIntervento::Form_Load()
         ui->NumeroCantiereAssociato->hide();
         ui->Label21->hide();
     }
-    m_caricamento = false;
 
     // The saved choices are a convenience: the sheet opens without them.
     Archivio::tentaInSilenzio([&] {
@@ -305,7 +277,7 @@ void F_SchedaIntervento::Form_Load()
     }
     Globali::IndiceInterventoDaAprire = 0;
 
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;
     m_doppioClickInCorso = false;
     m_tipoRicerca.clear();
@@ -313,31 +285,19 @@ void F_SchedaIntervento::Form_Load()
 
 void F_SchedaIntervento::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
     core::suggerimentoStampa(ui->Command1);
 }
 
 void F_SchedaIntervento::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
     // The archive of the interventions shows the sheet as saved (loaded unseen when closed).
-    core::aggiornaElenco(QStringLiteral("F_StoricoInterventi"));
+    m_scheda.chiudi(this, QStringLiteral("F_StoricoInterventi"));
 }
 
 void F_SchedaIntervento::Command5_Click()
 {
-    ui->Cliente->setFocus();
-    const qint32 cliente = qint32(indiceCliente());
-    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
-        Globali::IndiceClienteDaAprire = cliente;
-        Globali::ClienteDaCaricare = true;
-    });
+    core::Scheda::apriSchedaCliente(ui->Cliente, indiceCliente());
 }
 
 void F_SchedaIntervento::Command6_Click()
@@ -347,7 +307,7 @@ void F_SchedaIntervento::Command6_Click()
 
 void F_SchedaIntervento::Command1_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     if (indice() == 0)
         return;
@@ -390,16 +350,14 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
     if (!Archivio::tenta([&] { scheda = carica(archivio(), selezione, valore); }) || !scheda)
         return false;
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        QScopedValueRollback blocco(m_bloccaRicerca, true);
-        mostraScheda(*scheda);
+        auto scrive = m_scheda.scrittura();
+        m_campi.mostra(*scheda);
         m_righe = *scheda;
         mostraRighe(*scheda);
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
     }
-    m_campiClienteCambiati.clear();
-    m_modificato = false;
+    m_scheda.azzera();
     coloraStrisce();
     return true;
 }
@@ -408,65 +366,81 @@ void F_SchedaIntervento::CaricaDocumento()
 {
     caricaScheda(Selezione::PerIndice, indice());
     Globali::IndiceInterventoDaAprire = 0;
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 // With no sheet beyond, the edits stay on screen and keep counting as edits.
 void F_SchedaIntervento::Avanti_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    if (const auto numero = numeroPerScorrere())
-        caricaScheda(Selezione::Successiva, *numero);
+    m_scheda.scorri(ui->NumeroIntervento, QStringLiteral("TabellaInterventi"), QStringLiteral("NumeroIntervento"),
+                    [this](qint64 n) { caricaScheda(Selezione::Successiva, n); });
 }
 
 void F_SchedaIntervento::Indietro_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    if (const auto numero = numeroPerScorrere())
-        caricaScheda(Selezione::Precedente, *numero);
+    m_scheda.scorri(ui->NumeroIntervento, QStringLiteral("TabellaInterventi"), QStringLiteral("NumeroIntervento"),
+                    [this](qint64 n) { caricaScheda(Selezione::Precedente, n); });
 }
 
-// The number the browse starts from; a text that is no number says so.
-std::optional<qint64> F_SchedaIntervento::numeroPerScorrere()
+void F_SchedaIntervento::legaCampi()
 {
-    if (!core::controllaCampi({{ui->NumeroIntervento, QStringLiteral("TabellaInterventi"),
-                                QStringLiteral("NumeroIntervento"), core::Genere::Intero}}))
-        return std::nullopt;
-    return core::intero(ui->NumeroIntervento->text());
-}
-
-void F_SchedaIntervento::mostraScheda(const SchedaIntervento &s)
-{
-    ui->Indice->setEditText(numeroOVuoto(s.indice));
+    using S = SchedaIntervento;
+    using core::Cifre;
+    const QString clienti = QStringLiteral("TabellaContatti");
+    auto &c = m_campi;
+    // In the order of the checks: every text against the fields it goes to (the
+    // customer's through the write-through first), every number read once.
     // A new sheet whose number could not be proposed leaves the box to the user.
-    ui->NumeroIntervento->setText(s.indice == 0 ? numeroOVuoto(s.numeroIntervento) : QString::number(s.numeroIntervento));
-    ui->OraInizioIntervento->setText(oraBreve(s.oraInizioIntervento));
-    ui->IndiceCliente->setEditText(numeroOVuoto(s.indiceCliente));
-    ui->Cliente->setEditText(s.cliente);
-    ui->Data->setText(TestoData(s.data));
-    ui->PrezzoDocumento->setText(valuta(s.prezzoDocumento));
-    ui->AccontoDocumento->setText(valuta(s.accontoDocumento));
-    scriviTesto(ui->Saldato, s.saldato);
-    scriviTesto(ui->Stato, s.stato);
-    ui->Telefono->setText(s.telefono);
-    ui->Indirizzo->setText(s.indirizzo);
-    ui->InterventoRichiesto->setPlainText(s.interventoRichiesto);
-    ui->InterventoEffettuato->setPlainText(s.interventoEffettuato);
-    ui->Cellulare->setText(s.cellulare);
-    ui->DurataIntervento->setText(s.durataIntervento ? numeroSemplice(*s.durataIntervento) : QString());
-    ui->PrezzoDurataIntervento->setText(valuta(s.prezzoDurataIntervento));
-    ui->Fatturato->setChecked(s.fatturato);
-    ui->Riferimento->setText(s.riferimento);
-    ui->DataChiamata->setText(TestoData(s.dataChiamata));
-    ui->OraChiamata->setText(TestoOra(s.oraChiamata));
-    scriviTesto(ui->TipoIntervento, s.tipoIntervento);
-    ui->InAbbonamento->setChecked(s.inAbbonamento);
-    ui->OraFineIntervento->setText(oraBreve(s.oraFineIntervento));
-    ui->NumeroContrattoAssociato->setText(numeroOVuoto(s.numeroContrattoAssociato));
-    ui->NumeroCantiereAssociato->setText(numeroOVuoto(s.numeroCantiereAssociato));
-    ui->PrezzoDirittoDiChiamata->setText(valuta(s.prezzoDirittoDiChiamata));
+    c.voce(
+         ui->NumeroIntervento, core::Tipo::Intero,
+         [](const S &s) { return s.indice == 0 ? numeroOVuoto(s.numeroIntervento) : QString::number(s.numeroIntervento); },
+         [](S &s, const QString &t) { s.numeroIntervento = core::intero(t); }, QStringLiteral("NumeroIntervento"))
+        .documento();
+    // The name counts as an edit by its keys (Cliente_KeyPress), not by the searches' writes.
+    c.testo(ui->Cliente, &S::cliente, QStringLiteral("Cliente"))
+        .controllaPrima(clienti, QStringLiteral("RagSociale"))
+        .senzaModifica();
+    // The save writes back to a stored customer only what the user changed here.
+    c.testo(ui->Indirizzo, &S::indirizzo, QStringLiteral("Indirizzo"))
+        .controllaPrima(clienti, QStringLiteral("Indirizzo"))
+        .cliente(QStringLiteral("Indirizzo"));
+    c.testo(ui->Telefono, &S::telefono, QStringLiteral("Telefono"))
+        .controllaPrima(clienti, QStringLiteral("InfoTel"))
+        .cliente(QStringLiteral("infoTel"));
+    c.testo(ui->Cellulare, &S::cellulare, QStringLiteral("Cellulare"))
+        .controllaPrima(clienti, QStringLiteral("InfoCell"))
+        .cliente(QStringLiteral("infoCell"));
+    // The links are chosen from their search; the fee is the configuration's.
+    c.intero(ui->NumeroContrattoAssociato, &S::numeroContrattoAssociato, QStringLiteral("NumeroContrattoAssociato"))
+        .documento()
+        .senzaModifica();
+    c.intero(ui->NumeroCantiereAssociato, &S::numeroCantiereAssociato, QStringLiteral("NumeroCantiereAssociato"))
+        .documento()
+        .senzaModifica();
+    c.lista(ui->TipoIntervento, &S::tipoIntervento, QStringLiteral("TipoIntervento"));
+    c.testo(ui->Riferimento, &S::riferimento, QStringLiteral("Riferimento"));
+    c.importo(ui->DurataIntervento, &S::durataIntervento, QStringLiteral("DurataIntervento"), Cifre::Semplice);
+    c.importo(ui->PrezzoDurataIntervento, &S::prezzoDurataIntervento, QStringLiteral("PrezzoDurataIntervento"));
+    c.importo(ui->PrezzoDirittoDiChiamata, &S::prezzoDirittoDiChiamata, QStringLiteral("PrezzoDirittoDiChiamata"))
+        .senzaModifica();
+    c.importo(ui->AccontoDocumento, &S::accontoDocumento, QStringLiteral("AccontoDocumento"));
+    c.importo(ui->PrezzoDocumento, &S::prezzoDocumento, QStringLiteral("PrezzoDocumento"));
+    c.lista(ui->Saldato, &S::saldato, QStringLiteral("Saldato"));
+    c.lista(ui->Stato, &S::stato, QStringLiteral("Stato"));
+    // Checked by the sheet's own rule (dates, times) or not at all (keys, work texts, ticks).
+    c.intero(ui->Indice, &S::indice).senzaModifica();
+    c.intero(ui->IndiceCliente, &S::indiceCliente).senzaModifica();
+    c.data(ui->Data, &S::data, dataDi);
+    c.data(ui->DataChiamata, &S::dataChiamata, dataDi);
+    c.ora(ui->OraChiamata, &S::oraChiamata, {}, oraDi);
+    c.ora(ui->OraInizioIntervento, &S::oraInizioIntervento, QStringLiteral("hh.mm"), oraDi);
+    c.ora(ui->OraFineIntervento, &S::oraFineIntervento, QStringLiteral("hh.mm"), oraDi);
+    c.testo(ui->InterventoRichiesto, &S::interventoRichiesto);
+    c.testo(ui->InterventoEffettuato, &S::interventoEffettuato);
+    c.spunta(ui->Fatturato, &S::fatturato);
+    c.spunta(ui->InAbbonamento, &S::inAbbonamento).senzaModifica();
+    // The parts total is no field of the sheet, but a change of it is a change.
+    m_scheda.osserva(ui->TotaleArticoli2);
 }
 
 void F_SchedaIntervento::mostraRighe(const SchedaIntervento &s)
@@ -506,10 +480,7 @@ void F_SchedaIntervento::coloraStrisce(const Collegamenti &c)
 
 bool F_SchedaIntervento::VerificaModificato()
 {
-    if (!Dialoghi::chiedi(QString::fromUtf8(DomandaSalvare)))
-        return true;
-    Registra_Click();
-    return m_registrazioneRiuscita;
+    return m_scheda.VerificaModificato();
 }
 
 void F_SchedaIntervento::NumeroIntervento_DblClick()
@@ -524,9 +495,8 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
     Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); });
     m_righe = nuovaScheda(numero, QDateTime::currentDateTime(), Globali::PrezzoDirittoDiChiamata);
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        QScopedValueRollback blocco(m_bloccaRicerca, true);
-        mostraScheda(m_righe);
+        auto scrive = m_scheda.scrittura();
+        m_campi.mostra(m_righe);
         if (giornoDelCalendario && !Globali::DataGiornoSelezionato.isEmpty())
             ui->Data->setText(Globali::DataGiornoSelezionato);
         mostraRighe(m_righe);
@@ -536,13 +506,12 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
         CalcolaTotaleIntervento();
     }
     coloraStrisce(Collegamenti{});
-    m_campiClienteCambiati.clear();
-    m_modificato = false;
+    m_scheda.azzera();
 }
 
 void F_SchedaIntervento::Command2_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     CaricaClienti_Click();
     CaricaStati_Click();
@@ -551,7 +520,7 @@ void F_SchedaIntervento::Command2_Click()
     preparaNuovaScheda(false);
     ui->SSTab1->setCurrentIndex(0);
     ui->Cliente->setFocus();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     if (m_pannelli.chiudiPannelli)
         m_pannelli.chiudiPannelli();
 }
@@ -563,7 +532,7 @@ void F_SchedaIntervento::caricaLista(QComboBox *box, const QStringList &valori)
     box->clear();
     box->addItems(valori);
     box->setCurrentIndex(-1);
-    scriviTesto(box, QString());
+    core::scriviTestoIn(box, QString());
 }
 
 void F_SchedaIntervento::CaricaClienti_Click()
@@ -571,7 +540,7 @@ void F_SchedaIntervento::CaricaClienti_Click()
     // The box shows the type-ahead's customers from the moment it takes the focus,
     // which replaces any list given here: reading every name ever written on a call
     // would only make the sheet slower to open as the archive grows.
-    QScopedValueRollback blocco(m_bloccaRicerca, true);
+    auto scrive = m_scheda.scrittura();
     caricaLista(ui->Cliente, {});
 }
 
@@ -604,7 +573,7 @@ void F_SchedaIntervento::Cliente_Change()
 
 void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
 {
-    m_modificato = true;
+    m_scheda.segnaModificato();
     if (tasto == Eventi::Invio) {
         ui->Indirizzo->setFocus();
         tasto = 0;
@@ -614,7 +583,7 @@ void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
 void F_SchedaIntervento::Cliente_Click(int posizione)
 {
     {
-        QScopedValueRollback blocco(m_bloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
         const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
                                   ? Globali::IndiceClienteDaAprire
@@ -629,13 +598,13 @@ void F_SchedaIntervento::Cliente_Click(int posizione)
             ui->Telefono->setText(cliente->infoTel);
             ui->Cellulare->setText(cliente->infoCell);
             ui->Indirizzo->setText(cliente->indirizzo);
-            m_campiClienteCambiati.clear();
+            m_scheda.azzeraCampiCliente();
             if (m_pannelli.impostaListino)
                 m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
                                                                  : LeggiVariabileTesto(ChiaveListino));
         });
     }
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 // ---- Small header handlers -----------------------------------------------------
@@ -695,67 +664,15 @@ bool F_SchedaIntervento::controllacampi()
         core::mostraCasella(campo);
         return false;
     }
-    // Every text against the fields it goes to (the customer's through the
-    // write-through), every number read once: nothing is written on a refusal.
-    const QString interventi = QStringLiteral("TabellaInterventi");
-    const QString clienti = QStringLiteral("TabellaContatti");
-    const auto importo = core::Genere::Importo;
-    const auto documento = core::Genere::NumeroDocumento;
-    return core::controllaCampi({
-        {ui->NumeroIntervento, interventi, QStringLiteral("NumeroIntervento"), documento},
-        {ui->Cliente, clienti, QStringLiteral("RagSociale")},
-        {ui->Cliente, interventi, QStringLiteral("Cliente")},
-        {ui->Indirizzo, clienti, QStringLiteral("Indirizzo")},
-        {ui->Indirizzo, interventi, QStringLiteral("Indirizzo")},
-        {ui->Telefono, clienti, QStringLiteral("InfoTel")},
-        {ui->Telefono, interventi, QStringLiteral("Telefono")},
-        {ui->Cellulare, clienti, QStringLiteral("InfoCell")},
-        {ui->Cellulare, interventi, QStringLiteral("Cellulare")},
-        {ui->NumeroContrattoAssociato, interventi, QStringLiteral("NumeroContrattoAssociato"), documento},
-        {ui->NumeroCantiereAssociato, interventi, QStringLiteral("NumeroCantiereAssociato"), documento},
-        {ui->TipoIntervento, interventi, QStringLiteral("TipoIntervento")},
-        {ui->Riferimento, interventi, QStringLiteral("Riferimento")},
-        {ui->DurataIntervento, interventi, QStringLiteral("DurataIntervento"), importo},
-        {ui->PrezzoDurataIntervento, interventi, QStringLiteral("PrezzoDurataIntervento"), importo},
-        {ui->PrezzoDirittoDiChiamata, interventi, QStringLiteral("PrezzoDirittoDiChiamata"), importo},
-        {ui->AccontoDocumento, interventi, QStringLiteral("AccontoDocumento"), importo},
-        {ui->PrezzoDocumento, interventi, QStringLiteral("PrezzoDocumento"), importo},
-        {ui->Saldato, interventi, QStringLiteral("Saldato")},
-        {ui->Stato, interventi, QStringLiteral("Stato")},
-    });
+    // Every text against the fields it goes to, every number read once (the binding's
+    // order): nothing is written on a refusal.
+    return m_campi.controlla();
 }
 
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 {
-    SchedaIntervento s = m_righe;
-    s.indice = indice();
-    s.numeroIntervento = numeroIntervento();
-    s.oraInizioIntervento = oraDi(ui->OraInizioIntervento->text());
-    s.indiceCliente = indiceCliente();
-    s.cliente = ui->Cliente->currentText();
-    s.data = dataDi(ui->Data->text());
-    s.prezzoDocumento = core::importo(ui->PrezzoDocumento->text());
-    s.saldato = ui->Saldato->currentText();
-    s.stato = ui->Stato->currentText();
-    s.accontoDocumento = core::importo(ui->AccontoDocumento->text());
-    s.telefono = ui->Telefono->text();
-    s.cellulare = ui->Cellulare->text();
-    s.indirizzo = ui->Indirizzo->text();
-    s.campiClienteCambiati = m_campiClienteCambiati;
-    s.interventoRichiesto = ui->InterventoRichiesto->toPlainText();
-    s.interventoEffettuato = ui->InterventoEffettuato->toPlainText();
-    s.durataIntervento = core::importo(ui->DurataIntervento->text());
-    s.prezzoDurataIntervento = core::importo(ui->PrezzoDurataIntervento->text());
-    s.fatturato = ui->Fatturato->isChecked();
-    s.inAbbonamento = ui->InAbbonamento->isChecked();
-    s.riferimento = ui->Riferimento->text();
-    s.tipoIntervento = ui->TipoIntervento->currentText();
-    s.numeroContrattoAssociato = core::intero(ui->NumeroContrattoAssociato->text());
-    s.numeroCantiereAssociato = core::intero(ui->NumeroCantiereAssociato->text());
-    s.prezzoDirittoDiChiamata = core::importo(ui->PrezzoDirittoDiChiamata->text());
-    s.dataChiamata = dataDi(ui->DataChiamata->text());
-    s.oraChiamata = oraDi(ui->OraChiamata->text());
-    s.oraFineIntervento = oraDi(ui->OraFineIntervento->text());
+    SchedaIntervento s = m_campi.leggi(m_righe);
+    s.campiClienteCambiati = m_scheda.campiClienteCambiati();
     if (m_pannelli.raccogliRighe) {
         s.articoli.clear();
         s.apparecchiature.clear();
@@ -772,8 +689,6 @@ void F_SchedaIntervento::Registra_Click()
     if (!controllacampi())
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
-    // A refusal ends here, with nothing written; the flag goes down on every way out.
-    QScopedValueRollback caricamento(m_caricamento, true);
     const QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     Esito esito = Esito::Pronta;
     if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), scheda); }, premessa))
@@ -797,12 +712,12 @@ void F_SchedaIntervento::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback blocco(m_bloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
 
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
     // The stored rows are now those of the sheet.
     m_righe.articoli = scheda.articoli;
     m_righe.apparecchiature = scheda.apparecchiature;
@@ -812,7 +727,7 @@ void F_SchedaIntervento::Registra_Click()
         m_pannelli.dopoRegistrazione();
 
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     ui->NumeroIntervento->setFocus();
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);

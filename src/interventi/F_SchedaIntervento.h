@@ -18,6 +18,7 @@
 // list takes the customer's, and the sheet price adds the panels' totals.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 #include "interventi/SchedaIntervento.h"
 
 #include <functional>
@@ -72,13 +73,12 @@ public:
     QString durataIntervento() const;
     QString prezzoDurataIntervento() const;
     // The changed flag.
-    bool modificato() const { return m_modificato; }
-    void impostaModificato() { m_modificato = true; }
-    // True while a load or a save fills the boxes: the expenses panel then leaves
-    // the sheet price alone.
-    bool caricamento() const { return m_caricamento; }
-    // The guard of the type-ahead searches (customer box and article box).
-    bool *bloccaRicerca() { return &m_bloccaRicerca; }
+    bool modificato() const { return m_scheda.modificato(); }
+    void impostaModificato() { m_scheda.segnaModificato(); }
+    // True while the program fills the boxes (a load, a new sheet, a customer picked).
+    bool caricamento() const { return m_scheda.scrive(); }
+    // The same guard, for the type-ahead searches (customer box and article box).
+    bool *bloccaRicerca() { return m_scheda.guardia(); }
     // Guard of the grids' double-click handlers, shared by the panels.
     bool &doppioClickInCorso() { return m_doppioClickInCorso; }
     bool stampaConPrezzi() const { return m_stampaConPrezzi; }
@@ -95,7 +95,7 @@ public:
 
     void Registra_Click();
     bool VerificaModificato();
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
     void Command2_Click();   // "Nuova Scheda"
     void Command4_Click();   // "Cancella"
     void Fine_Click();       // "Chiudi"
@@ -120,13 +120,13 @@ private:
     void creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
     // The one loader of a stored sheet: by key, next or previous number.
     bool caricaScheda(interventi::Selezione selezione, qint64 valore);
-    void mostraScheda(const interventi::SchedaIntervento &s);
+    // The boxes bound to the sheet's fields, once.
+    void legaCampi();
     void mostraRighe(const interventi::SchedaIntervento &s);
     void coloraStrisce();
     void coloraStrisce(const interventi::Collegamenti &c);
     interventi::SchedaIntervento schedaDaiCampi() const;
     bool controllacampi();
-    std::optional<qint64> numeroPerScorrere();
     // Shows a fresh sheet through the same filler as a stored one; the calendar's
     // day replaces today's date when the window opens from it.
     void preparaNuovaScheda(bool giornoDelCalendario);
@@ -158,13 +158,10 @@ private:
     // The linked rows loaded, saved unchanged while no panel collects them.
     interventi::SchedaIntervento m_righe;
 
-    bool m_modificato = false;
+    core::Scheda m_scheda;
+    core::Legame<interventi::SchedaIntervento> m_campi{m_scheda, QStringLiteral("TabellaInterventi")};
     bool m_registrazioneRiuscita = false;
-    bool m_caricamento = false;
-    bool m_bloccaRicerca = false;
     bool m_stampaConPrezzi = false;
     bool m_doppioClickInCorso = false;
     QString m_tipoRicerca;
-    // Customer fields the user changed since the customer or the sheet was loaded.
-    QStringList m_campiClienteCambiati;
 };

@@ -14,6 +14,7 @@
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
+#include "core/Scheda.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
@@ -43,22 +44,11 @@ constexpr const char *ChiaveListino = "F_NuovaRiparazione_Listino";
 constexpr const char *ChiaveConPrezzi = "F_NuovaRiparazione_ConPrezzi";
 constexpr const char *ChiaveConAnteprima = "F_NuovaRiparazione_ConAnteprima";
 constexpr const char *ChiaveDiretta = "F_NuovaRiparazione_Diretta";
-constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
 const QString Tabella = QStringLiteral("TabellaRiparazioni");
 
 db::Database &archivio() { return Archivio::apri(); }
 
-QString valuta(const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); }
-QString valutaNonZero(const std::optional<double> &v) { return v && *v != 0 ? FormattaValuta(*v) : QString(); }
-QString semplice(const std::optional<double> &v) { return v ? numeroSemplice(*v) : QString(); }
-
-void scriviTesto(QComboBox *box, const QString &testo)
-{
-    if (box->isEditable())
-        box->setEditText(testo);
-    else
-        box->setCurrentText(testo);
-}
+void scriviTesto(QWidget *box, const QString &testo) { core::scriviTestoIn(box, testo); }
 
 // The percentage as the browse shows it ("10 %") reads as the number before the sign.
 QString senzaPercento(const QString &testo)
@@ -127,47 +117,23 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.nome = true;
     clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_NuovaRiparazione::Cliente_Change);
     connect(ui->Cliente, &QComboBox::activated, this, &F_NuovaRiparazione::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
     Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_modificato = true;
+        m_scheda.segnaModificato();
         if (tasto == Eventi::Invio) {
             ui->Indirizzo->setFocus();
             tasto = 0;
         }
     });
 
-    // The edits that count as a change of the sheet; every pricing box among them,
-    // so that hours typed for the technician are not lost on closing.
-    const auto segna = [this] { m_modificato = true; };
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui->NumeroRiparazione, ui->Data, ui->DataFineRiparazione, ui->Telefono, ui->Cellulare, ui->Indirizzo,
-             ui->Tipo, ui->Marca, ui->Modello, ui->Codice, ui->Accessori, ui->Garanzia, ui->InSostituzione,
-             ui->Difetto, ui->Riparazione, ui->Saldato, ui->Tecnico, ui->Riferimento, ui->CampoOpzioni1,
-             ui->CampoOpzioni2, ui->CampoOpzioni3, ui->CampoOpzioni4, ui->CampoOpzioni5, ui->DurataIntervento,
-             ui->PrezzoDurataIntervento, ui->TotaleArticoli2, ui->AccontoDocumento, ui->PrezzoDocumento,
-             ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico,
-             ui->PrezzoTotaleTecnicoAlCliente, ui->CompensoDelTecnico})
-        Eventi::change(w, segna);
-    for (QWidget *w : {ui->Tipo, ui->Modello, ui->Accessori, ui->Garanzia, ui->Saldato, ui->Tecnico})
-        Eventi::click(w, segna);
-    // The subscription tick counts too: else closing would drop it without a question.
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->Fatturato),
-                               static_cast<QAbstractButton *>(ui->CheckOpzioni1),
-                               static_cast<QAbstractButton *>(ui->CheckOpzioni2),
-                               static_cast<QAbstractButton *>(ui->InAbbonamento)})
-        connect(b, &QAbstractButton::clicked, this, segna);
-    const QList<QPair<QLineEdit *, QString>> campiCliente = {
-        {ui->Indirizzo, "Indirizzo"}, {ui->Telefono, "InfoTel"}, {ui->Cellulare, "InfoCell"}};
-    for (const auto &c : campiCliente) {
-        const QString campo = c.second;
-        Eventi::change(c.first, [this, campo] {
-            if (!m_caricamentoInCorso && !m_campiClienteCambiati.contains(campo))
-                m_campiClienteCambiati << campo;
-        });
-    }
+    legaCampi();
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneRiuscita;
+    };
     Eventi::change(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
     Eventi::click(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
     connect(ui->Marca, &QComboBox::activated, this, [this](int) { Marca_Click(); });
@@ -325,37 +291,24 @@ void F_NuovaRiparazione::Form_Load()
         mostraRighe(0);
     }
     m_registrazioneRiuscita = true;
-    m_modificato = false;
+    m_scheda.azzera();
     m_doppioClickInCorso = false;
-    m_campiClienteCambiati.clear();
 }
 
 void F_NuovaRiparazione::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
     core::suggerimentoStampa(ui->Command1);
 }
 
 void F_NuovaRiparazione::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
-    core::aggiornaElenco(QStringLiteral("F_Riparazioni"));
+    m_scheda.chiudi(this, QStringLiteral("F_Riparazioni"));
 }
 
 void F_NuovaRiparazione::Command5_Click()
 {
-    ui->Cliente->setFocus();
-    const qint32 cliente = qint32(indiceCliente());
-    core::apriScheda(QStringLiteral("F_Contatti"), [cliente] {
-        Globali::IndiceClienteDaAprire = cliente;
-        Globali::ClienteDaCaricare = true;
-    });
+    core::Scheda::apriSchedaCliente(ui->Cliente, indiceCliente());
 }
 
 void F_NuovaRiparazione::Command6_Click()
@@ -365,7 +318,7 @@ void F_NuovaRiparazione::Command6_Click()
 
 void F_NuovaRiparazione::Command1_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
         Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
@@ -387,7 +340,7 @@ void F_NuovaRiparazione::Stato_Click()
     ui->Command1->setText(ui->Stato->currentText() == QLatin1String("Chiuso")
                               ? QStringLiteral("Stampa Ricevuta d'uscita")
                               : QStringLiteral("Stampa Ricevuta d'ingresso"));
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 // ---- Loading and browsing ------------------------------------------------------
@@ -400,7 +353,7 @@ bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, b
     if (!r)
         return false;
     mostraRiparazione(*r, conPercentuale);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     return true;
 }
 
@@ -416,78 +369,98 @@ void F_NuovaRiparazione::CaricaDocumento()
     ui->Indice->setEditText(QString());
     NumeroRiparazione_DblClick();
     mostraRighe(0);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 // With no repair beyond, the edits stay on screen and keep counting as edits.
 void F_NuovaRiparazione::Avanti_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
-    if (!numero)
-        return;
-    caricaRiparazione(Selezione::Successiva, *numero, true);
+    m_scheda.scorri(ui->NumeroRiparazione, Tabella, QStringLiteral("NumeroRiparazione"),
+                    [this](qint64 n) { caricaRiparazione(Selezione::Successiva, n, true); });
 }
 
 void F_NuovaRiparazione::Indietro_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroRiparazione, QStringLiteral("TabellaRiparazioni"), QStringLiteral("NumeroRiparazione"));
-    if (!numero)
-        return;
-    caricaRiparazione(Selezione::Precedente, *numero, true);
+    m_scheda.scorri(ui->NumeroRiparazione, Tabella, QStringLiteral("NumeroRiparazione"),
+                    [this](qint64 n) { caricaRiparazione(Selezione::Precedente, n, true); });
+}
+
+void F_NuovaRiparazione::legaCampi()
+{
+    using R = Riparazione;
+    using core::Cifre;
+    auto &c = m_campi;
+    // In the order of the checks.
+    c.intero(ui->NumeroRiparazione, &R::numeroRiparazione, QStringLiteral("NumeroRiparazione"), true).documento();
+    // The name counts as an edit by its keys, not by the searches' writes.
+    c.testo(ui->Cliente, &R::cliente, QStringLiteral("Cliente")).senzaModifica();
+    c.testo(ui->Telefono, &R::telefono, QStringLiteral("Telefono")).cliente(QStringLiteral("InfoTel"));
+    c.testo(ui->Cellulare, &R::cellulare, QStringLiteral("Cellulare")).cliente(QStringLiteral("InfoCell"));
+    c.testo(ui->Indirizzo, &R::indirizzo, QStringLiteral("Indirizzo")).cliente(QStringLiteral("Indirizzo"));
+    c.lista(ui->Tipo, &R::tipo, QStringLiteral("Tipo"));
+    c.lista(ui->Marca, &R::marca, QStringLiteral("Marca"));
+    c.lista(ui->Modello, &R::modello, QStringLiteral("Modello"));
+    c.testo(ui->Codice, &R::codice, QStringLiteral("Codice"));
+    c.lista(ui->Garanzia, &R::garanzia, QStringLiteral("Garanzia"));
+    c.lista(ui->Accessori, &R::accessori, QStringLiteral("Accessori"));
+    c.testo(ui->InSostituzione, &R::inSostituzione, QStringLiteral("InSostituzione"));
+    QLineEdit *opzioni[] = {ui->CampoOpzioni1, ui->CampoOpzioni2, ui->CampoOpzioni3, ui->CampoOpzioni4,
+                            ui->CampoOpzioni5};
+    for (size_t i = 0; i < 5; ++i)
+        c.voce(
+            opzioni[i], core::Tipo::Testo, [i](const R &r) { return r.campiOpzioni[i]; },
+            [i](R &r, const QString &t) { r.campiOpzioni[i] = t; }, QStringLiteral("CampoOpzioni%1").arg(i + 1));
+    c.lista(ui->Tecnico, &R::tecnico, QStringLiteral("Tecnico"));
+    c.importo(ui->PrezzoAdOraTecnicoAlCliente, &R::prezzoAdOraTecnicoAlCliente, QStringLiteral("PrezzoAdOraTecnicoAlCliente"));
+    c.importo(ui->OreTecnico, &R::oreTecnico, QStringLiteral("OreTecnico"), Cifre::Semplice);
+    c.importo(ui->PrezzoTotaleTecnicoAlCliente, &R::prezzoTotaleTecnicoAlCliente,
+              QStringLiteral("PrezzoTotaleTecnicoAlCliente"));
+    c.importo(ui->PrezzoAdOraTecnico, &R::prezzoAdOraTecnico, QStringLiteral("PrezzoAdOraTecnico"),
+              Cifre::ValutaNonZero);
+    // The percentage as the browse shows it ("10 %") reads as the number before the sign.
+    c.voce(
+         ui->PercentualeTecnico, core::Tipo::Importo,
+         [this](const R &r) {
+             if (!r.percentualeTecnico || *r.percentualeTecnico == 0)
+                 return QString();
+             return numeroSemplice(*r.percentualeTecnico) + (m_percentualeConSegno ? QStringLiteral(" %") : QString());
+         },
+         [](R &r, const QString &t) { r.percentualeTecnico = core::importo(senzaPercento(t)); },
+         QStringLiteral("PercentualeTecnico"), core::Genere::Importo)
+        .controllaTesto([this] { return senzaPercento(ui->PercentualeTecnico->text()); });
+    c.importo(ui->CompensoDelTecnico, &R::compensoDelTecnico, QStringLiteral("CompensoDelTecnico"));
+    c.importo(ui->DurataIntervento, &R::durataIntervento, QStringLiteral("DurataIntervento"), Cifre::Semplice);
+    c.importo(ui->PrezzoDurataIntervento, &R::prezzoDurataIntervento, QStringLiteral("PrezzoDurataIntervento"));
+    c.importo(ui->AccontoDocumento, &R::accontoDocumento, QStringLiteral("AccontoDocumento"));
+    c.importo(ui->PrezzoDocumento, &R::prezzoDocumento, QStringLiteral("PrezzoDocumento"));
+    c.lista(ui->Saldato, &R::saldato, QStringLiteral("Saldato"));
+    c.lista(ui->Stato, &R::stato, QStringLiteral("Stato"));
+    c.testo(ui->Riferimento, &R::riferimento, QStringLiteral("Riferimento"));
+    // Checked by the repair's own rule (dates) or not at all (keys, work texts, ticks).
+    c.intero(ui->Indice, &R::indice, {}, true).senzaModifica();
+    c.intero(ui->IndiceCliente, &R::indiceCliente, {}, true).senzaModifica();
+    c.data(ui->Data, &R::data);
+    c.data(ui->DataFineRiparazione, &R::dataFineRiparazione);
+    c.testo(ui->Difetto, &R::difetto);
+    c.testo(ui->Riparazione, &R::riparazione);
+    c.spunta(ui->Fatturato, &R::fatturato);
+    // The subscription tick counts too: else closing would drop it without a question.
+    c.spunta(ui->InAbbonamento, &R::inAbbonamento);
+    c.spunta(ui->CheckOpzioni1, &R::checkOpzioni1);
+    c.spunta(ui->CheckOpzioni2, &R::checkOpzioni2);
+    // The parts total is no field of the repair, but a change of it is a change.
+    m_scheda.osserva(ui->TotaleArticoli2);
 }
 
 void F_NuovaRiparazione::mostraRiparazione(const Riparazione &r, bool conPercentuale)
 {
     QScopedValueRollback ricalcolo(m_bloccaRicalcolo, true);
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
-    ui->Indice->setEditText(QString::number(r.indice));
-    ui->NumeroRiparazione->setText(QString::number(r.numeroRiparazione));
-    ui->IndiceCliente->setEditText(QString::number(r.indiceCliente));
-    ui->Cliente->setEditText(r.cliente);
-    ui->Data->setText(TestoData(r.data));
-    ui->PrezzoDocumento->setText(valuta(r.prezzoDocumento));
-    ui->AccontoDocumento->setText(valuta(r.accontoDocumento));
-    scriviTesto(ui->Saldato, r.saldato);
-    scriviTesto(ui->Stato, r.stato);
-    ui->Telefono->setText(r.telefono);
-    ui->Indirizzo->setText(r.indirizzo);
-    scriviTesto(ui->Tipo, r.tipo);
-    scriviTesto(ui->Marca, r.marca);
-    scriviTesto(ui->Modello, r.modello);
-    ui->Codice->setText(r.codice);
-    scriviTesto(ui->Accessori, r.accessori);
-    ui->Difetto->setPlainText(r.difetto);
-    ui->Riparazione->setPlainText(r.riparazione);
-    scriviTesto(ui->Garanzia, r.garanzia);
-    ui->InSostituzione->setText(r.inSostituzione);
-    ui->Cellulare->setText(r.cellulare);
-    scriviTesto(ui->Tecnico, r.tecnico);
-    ui->DurataIntervento->setText(semplice(r.durataIntervento));
-    ui->PrezzoDurataIntervento->setText(valuta(r.prezzoDurataIntervento));
-    ui->Fatturato->setChecked(r.fatturato);
-    ui->Riferimento->setText(r.riferimento);
-    for (int i = 0; i < 5; ++i)
-        findChild<QLineEdit *>(QStringLiteral("CampoOpzioni%1").arg(i + 1))->setText(r.campiOpzioni[size_t(i)]);
-    ui->CheckOpzioni1->setChecked(r.checkOpzioni1);
-    ui->CheckOpzioni2->setChecked(r.checkOpzioni2);
-    ui->InAbbonamento->setChecked(r.inAbbonamento);
-    const bool percentuale = r.percentualeTecnico && *r.percentualeTecnico != 0;
-    ui->PercentualeTecnico->setText(percentuale ? numeroSemplice(*r.percentualeTecnico)
-                                                      + (conPercentuale ? QStringLiteral(" %") : QString())
-                                                : QString());
-    ui->PrezzoAdOraTecnico->setText(valutaNonZero(r.prezzoAdOraTecnico));
-    ui->CompensoDelTecnico->setText(valuta(r.compensoDelTecnico));
-    ui->DataFineRiparazione->setText(TestoData(r.dataFineRiparazione));
-    ui->PrezzoAdOraTecnicoAlCliente->setText(valuta(r.prezzoAdOraTecnicoAlCliente));
-    ui->OreTecnico->setText(semplice(r.oreTecnico));
-    ui->PrezzoTotaleTecnicoAlCliente->setText(valuta(r.prezzoTotaleTecnicoAlCliente));
+    auto scrive = m_scheda.scrittura();
+    m_percentualeConSegno = conPercentuale;
+    m_campi.mostra(r);
+    m_percentualeConSegno = false;
 
     m_articoli = r.articoli;
-    m_campiClienteCambiati.clear();
     mostraRighe(r.indice);
     if (m_pannelli.pulisciCampi)
         m_pannelli.pulisciCampi();
@@ -555,7 +528,7 @@ void F_NuovaRiparazione::CalcolaPrezzoTecnico()
     ui->PrezzoAdOraTecnico->setText(r.prezzoAdOraTecnico);
     ui->PercentualeTecnico->setText(r.percentualeTecnico);
     ui->CompensoDelTecnico->setText(r.compensoDelTecnico);
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 void F_NuovaRiparazione::CalcolaPrezziModificatiTecnico()
@@ -569,10 +542,7 @@ void F_NuovaRiparazione::CalcolaPrezziModificatiTecnico()
 
 bool F_NuovaRiparazione::VerificaModificato()
 {
-    if (!Dialoghi::chiedi(QString::fromUtf8(DomandaSalvare)))
-        return true;
-    Registra_Click();
-    return m_registrazioneRiuscita;
+    return m_scheda.VerificaModificato();
 }
 
 void F_NuovaRiparazione::NumeroRiparazione_DblClick()
@@ -584,33 +554,21 @@ void F_NuovaRiparazione::NumeroRiparazione_DblClick()
 
 void F_NuovaRiparazione::PulisciCampi()
 {
-    for (QLineEdit *e : {ui->NumeroRiparazione, ui->Data, ui->PrezzoDocumento, ui->AccontoDocumento, ui->Telefono,
-                         ui->Indirizzo, ui->Codice, ui->InSostituzione, ui->Cellulare, ui->DurataIntervento,
-                         ui->PrezzoDurataIntervento, ui->Riferimento, ui->CampoOpzioni1, ui->CampoOpzioni2,
-                         ui->CampoOpzioni3, ui->CampoOpzioni4, ui->CampoOpzioni5, ui->DataFineRiparazione,
-                         ui->PrezzoAdOraTecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->CompensoDelTecnico,
-                         ui->PercentualeTecnico, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente})
-        e->clear();
-    for (QComboBox *c : {ui->IndiceCliente, ui->Cliente, ui->Saldato, ui->Stato, ui->Indice, ui->Tipo, ui->Marca,
-                         ui->Modello, ui->Accessori, ui->Garanzia, ui->Tecnico})
-        scriviTesto(c, QString());
-    ui->Difetto->clear();
-    ui->Riparazione->clear();
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->Fatturato),
-                               static_cast<QAbstractButton *>(ui->CheckOpzioni1),
-                               static_cast<QAbstractButton *>(ui->CheckOpzioni2),
-                               static_cast<QAbstractButton *>(ui->InAbbonamento)})
-        b->setChecked(false);
+    // Nothing is priced from boxes half cleared.
+    {
+        QScopedValueRollback ricalcolo(m_bloccaRicalcolo, true);
+        m_campi.pulisci();
+    }
     ui->FrameOpzioni->hide();
     Aspetto::sfondo(ui->Opzioni, Aspetto::SfondoPulsante);
 }
 
 void F_NuovaRiparazione::Command2_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         PulisciCampi();
         caricaListe();
         NumeroRiparazione_DblClick();
@@ -621,11 +579,10 @@ void F_NuovaRiparazione::Command2_Click()
         m_articoli.clear();
         mostraRighe(0);
     }
-    m_campiClienteCambiati.clear();
     m_bloccaRicalcolo = false;
     ui->SSTab1->setCurrentIndex(0);
     ui->Cliente->setFocus();
-    m_modificato = false;
+    m_scheda.azzera();
 }
 
 // ---- Value lists ---------------------------------------------------------------
@@ -634,7 +591,7 @@ void F_NuovaRiparazione::caricaLista(QComboBox *box, Lista quale, const std::opt
 {
     QStringList valori;
     Archivio::tentaInSilenzio([&] { valori = lista(archivio(), quale, marca); });
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     box->clear();
     box->addItems(valori);
     box->setCurrentIndex(-1);
@@ -647,7 +604,7 @@ void F_NuovaRiparazione::caricaListe()
     // when the user enters it or types: every name stored would grow with the archive,
     // and a name picked from it had no customer key of its own beside it.
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Cliente->clear();
         scriviTesto(ui->Cliente, QString());
     }
@@ -662,7 +619,7 @@ void F_NuovaRiparazione::caricaListe()
 
 void F_NuovaRiparazione::Marca_Click()
 {
-    m_modificato = true;
+    m_scheda.segnaModificato();
     caricaLista(ui->Modello, Lista::Modelli, ui->Marca->currentText());
 }
 
@@ -739,7 +696,7 @@ void F_NuovaRiparazione::Cliente_Change()
 
 void F_NuovaRiparazione::Cliente_Click(int posizione)
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
     const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
                               ? Globali::IndiceClienteDaAprire
@@ -762,9 +719,9 @@ void F_NuovaRiparazione::Cliente_Click(int posizione)
         const auto numero = cliente->numeroListino;
         if (QComboBox *l = listino())
             scriviTesto(l, numero && (*numero != 0 || listinoZero) ? QString::number(*numero) : listinoSalvato);
-        m_campiClienteCambiati.clear();
+        m_scheda.azzeraCampiCliente();
     }
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 // ---- Checks and save -----------------------------------------------------------
@@ -779,89 +736,14 @@ bool F_NuovaRiparazione::controllacampi()
             core::mostraCasella(campo);
         return false;
     }
-    using core::Genere;
-    const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
-    const auto numero = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo, Genere::Importo}; };
-    std::vector<core::Casella> caselle = {
-        {ui->NumeroRiparazione, Tabella, "NumeroRiparazione", Genere::NumeroDocumento},
-        testo(ui->Cliente, "Cliente"),
-        testo(ui->Telefono, "Telefono"),
-        testo(ui->Cellulare, "Cellulare"),
-        testo(ui->Indirizzo, "Indirizzo"),
-        testo(ui->Tipo, "Tipo"),
-        testo(ui->Marca, "Marca"),
-        testo(ui->Modello, "Modello"),
-        testo(ui->Codice, "Codice"),
-        testo(ui->Garanzia, "Garanzia"),
-        testo(ui->Accessori, "Accessori"),
-        testo(ui->InSostituzione, "InSostituzione"),
-        testo(ui->CampoOpzioni1, "CampoOpzioni1"),
-        testo(ui->CampoOpzioni2, "CampoOpzioni2"),
-        testo(ui->CampoOpzioni3, "CampoOpzioni3"),
-        testo(ui->CampoOpzioni4, "CampoOpzioni4"),
-        testo(ui->CampoOpzioni5, "CampoOpzioni5"),
-        testo(ui->Tecnico, "Tecnico"),
-        numero(ui->PrezzoAdOraTecnicoAlCliente, "PrezzoAdOraTecnicoAlCliente"),
-        numero(ui->OreTecnico, "OreTecnico"),
-        numero(ui->PrezzoTotaleTecnicoAlCliente, "PrezzoTotaleTecnicoAlCliente"),
-        numero(ui->PrezzoAdOraTecnico, "PrezzoAdOraTecnico"),
-        {ui->PercentualeTecnico, Tabella, "PercentualeTecnico", Genere::Importo,
-         senzaPercento(ui->PercentualeTecnico->text())},
-        numero(ui->CompensoDelTecnico, "CompensoDelTecnico"),
-        numero(ui->DurataIntervento, "DurataIntervento"),
-        numero(ui->PrezzoDurataIntervento, "PrezzoDurataIntervento"),
-        numero(ui->AccontoDocumento, "AccontoDocumento"),
-        numero(ui->PrezzoDocumento, "PrezzoDocumento"),
-        testo(ui->Saldato, "Saldato"),
-        testo(ui->Stato, "Stato"),
-        testo(ui->Riferimento, "Riferimento"),
-    };
-    return core::controllaCampi(caselle);
+    return m_campi.controlla();
 }
 
 Riparazione F_NuovaRiparazione::riparazioneDaiCampi() const
 {
-    Riparazione r;
-    r.indice = indice();
-    r.numeroRiparazione = numeroRiparazione();
-    r.indiceCliente = indiceCliente();
-    r.cliente = ui->Cliente->currentText();
-    r.data = LeggiData(ui->Data->text());
-    r.prezzoDocumento = core::importo(ui->PrezzoDocumento->text());
-    r.saldato = ui->Saldato->currentText();
-    r.stato = ui->Stato->currentText();
-    r.accontoDocumento = core::importo(ui->AccontoDocumento->text());
-    r.telefono = ui->Telefono->text();
-    r.indirizzo = ui->Indirizzo->text();
-    r.tipo = ui->Tipo->currentText();
-    r.marca = ui->Marca->currentText();
-    r.modello = ui->Modello->currentText();
-    r.codice = ui->Codice->text();
-    r.accessori = ui->Accessori->currentText();
-    r.difetto = ui->Difetto->toPlainText();
-    r.riparazione = ui->Riparazione->toPlainText();
-    r.garanzia = ui->Garanzia->currentText();
-    r.inSostituzione = ui->InSostituzione->text();
-    r.cellulare = ui->Cellulare->text();
-    r.tecnico = ui->Tecnico->currentText();
-    r.durataIntervento = core::importo(ui->DurataIntervento->text());
-    r.prezzoDurataIntervento = core::importo(ui->PrezzoDurataIntervento->text());
-    r.fatturato = ui->Fatturato->isChecked();
-    r.inAbbonamento = ui->InAbbonamento->isChecked();
-    r.riferimento = ui->Riferimento->text();
-    for (int i = 0; i < 5; ++i)
-        r.campiOpzioni[size_t(i)] = findChild<QLineEdit *>(QStringLiteral("CampoOpzioni%1").arg(i + 1))->text();
-    r.checkOpzioni1 = ui->CheckOpzioni1->isChecked();
-    r.checkOpzioni2 = ui->CheckOpzioni2->isChecked();
-    r.prezzoAdOraTecnico = core::importo(ui->PrezzoAdOraTecnico->text());
-    r.percentualeTecnico = core::importo(senzaPercento(ui->PercentualeTecnico->text()));
-    r.compensoDelTecnico = core::importo(ui->CompensoDelTecnico->text());
-    r.dataFineRiparazione = LeggiData(ui->DataFineRiparazione->text());
-    r.prezzoAdOraTecnicoAlCliente = core::importo(ui->PrezzoAdOraTecnicoAlCliente->text());
-    r.oreTecnico = core::importo(ui->OreTecnico->text());
-    r.prezzoTotaleTecnicoAlCliente = core::importo(ui->PrezzoTotaleTecnicoAlCliente->text());
+    Riparazione r = m_campi.leggi();
     r.articoli = m_pannelli.raccogliRighe ? m_pannelli.raccogliRighe() : m_articoli;
-    r.campiClienteCambiati = m_campiClienteCambiati;
+    r.campiClienteCambiati = m_scheda.campiClienteCambiati();
     return r;
 }
 
@@ -912,16 +794,16 @@ void F_NuovaRiparazione::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
         m_articoli = r.articoli;
         mostraRighe(salvato.indice);
     }
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
     ControllaEsistenzaDettagli();
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     ui->NumeroRiparazione->setFocus();
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);

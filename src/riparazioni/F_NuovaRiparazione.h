@@ -7,6 +7,7 @@
 // its entry row); without one, the save writes back the parts rows it loaded.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 #include "interventi/Prezzi.h"
 #include "riparazioni/Riparazione.h"
 
@@ -42,9 +43,10 @@ public:
     qint64 indice() const;
     qint64 indiceCliente() const;
     qint64 numeroRiparazione() const;
-    bool modificato() const { return m_modificato; }
-    void impostaModificato() { m_modificato = true; }
-    bool *caricamentoInCorso() { return &m_caricamentoInCorso; }
+    bool modificato() const { return m_scheda.modificato(); }
+    void impostaModificato() { m_scheda.segnaModificato(); }
+    // The guard of "the program is writing into the boxes", shared with the parts panel.
+    bool *caricamentoInCorso() { return m_scheda.guardia(); }
     bool &doppioClickInCorso() { return m_doppioClickInCorso; }
     // The parts total of the header, written by the parts panel; recomputes the price.
     void impostaTotaleArticoli(const QString &totale);
@@ -59,7 +61,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     void Registra_Click();
     bool VerificaModificato();
@@ -85,6 +87,8 @@ private:
     interventi::RigaTecnico rigaTecnico() const;
     bool caricaRiparazione(riparazioni::Selezione selezione, qint64 valore, bool conPercentuale);
     void mostraRiparazione(const riparazioni::Riparazione &r, bool conPercentuale);
+    // The boxes bound to the repair's fields, once.
+    void legaCampi();
     void mostraRighe(qint64 indice);
     riparazioni::Riparazione riparazioneDaiCampi() const;
     bool controllacampi();
@@ -104,12 +108,12 @@ private:
     Pannelli m_pannelli;
     // The parts rows loaded, saved unchanged while no panel collects them.
     std::vector<riparazioni::ArticoloRiparazione> m_articoli;
-    // Customer fields typed since the customer was shown (the write-through writes these).
-    QStringList m_campiClienteCambiati;
 
-    bool m_modificato = false;
+    core::Scheda m_scheda;
+    core::Legame<riparazioni::Riparazione> m_campi{m_scheda, QStringLiteral("TabellaRiparazioni")};
+    // The browse shows the technician's percentage with its sign ("10 %").
+    bool m_percentualeConSegno = false;
     bool m_registrazioneRiuscita = false;
-    bool m_caricamentoInCorso = false;
     bool m_bloccaRicalcolo = false;
     bool m_doppioClickInCorso = false;
 };

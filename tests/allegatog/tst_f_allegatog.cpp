@@ -31,6 +31,8 @@ class TestAllegatoG : public QObject {
     Copione &copione() { return amb->copione(); }
     QLineEdit *casella(const QString &nome) { return Prova::controllo<QLineEdit>(f, nome); }
     QCheckBox *spunta(const QString &nome) { return Prova::controllo<QCheckBox>(f, nome); }
+    // The name of the box the window binds to a field.
+    QString controllo(const allegatog::Voce &v) { return f->casellaDelCampo(v.campo)->objectName(); }
     void apri()
     {
         if (f) Finestre::scarica(f);
@@ -169,10 +171,10 @@ private slots:
         for (const auto &v : allegatog::voci()) {
             ++n;
             switch (v.genere) {
-            case Genere::Spunta: spunta(v.controllo)->setChecked(n % 2 == 0); break;
-            case Genere::Data: casella(v.controllo)->setText(QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy"))); break;
-            case Genere::Testo: casella(v.controllo)->setText(QStringLiteral("%1 valore %2").arg(v.campo).arg(n)); break;
-            case Genere::Memo: Prova::controllo<QPlainTextEdit>(f, v.controllo)->setPlainText(QStringLiteral("%1\n%2").arg(v.campo).arg(n)); break;
+            case Genere::Spunta: spunta(controllo(v))->setChecked(n % 2 == 0); break;
+            case Genere::Data: casella(controllo(v))->setText(QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy"))); break;
+            case Genere::Testo: casella(controllo(v))->setText(QStringLiteral("%1 valore %2").arg(v.campo).arg(n)); break;
+            case Genere::Memo: Prova::controllo<QPlainTextEdit>(f, controllo(v))->setPlainText(QStringLiteral("%1\n%2").arg(v.campo).arg(n)); break;
             }
         }
         copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
@@ -185,18 +187,18 @@ private slots:
             switch (v.genere) {
             case Genere::Spunta:
                 QCOMPARE(r.testo(v.campo), n % 2 == 0 ? QStringLiteral("X") : QString());
-                QCOMPARE(spunta(v.controllo)->isChecked(), n % 2 == 0);
+                QCOMPARE(spunta(controllo(v))->isChecked(), n % 2 == 0);
                 break;
             case Genere::Data:
                 QCOMPARE(r.data(v.campo), QDate(2020, 1, 1).addDays(n));
-                QCOMPARE(casella(v.controllo)->text(), QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy")));
+                QCOMPARE(casella(controllo(v))->text(), QDate(2020, 1, 1).addDays(n).toString(QStringLiteral("dd/MM/yyyy")));
                 break;
             case Genere::Testo:
                 QCOMPARE(r.testo(v.campo), QStringLiteral("%1 valore %2").arg(v.campo).arg(n));
-                QCOMPARE(casella(v.controllo)->text(), r.testo(v.campo));
+                QCOMPARE(casella(controllo(v))->text(), r.testo(v.campo));
                 break;
             case Genere::Memo:
-                QCOMPARE(Prova::controllo<QPlainTextEdit>(f, v.controllo)->toPlainText(), QStringLiteral("%1\n%2").arg(v.campo).arg(n));
+                QCOMPARE(Prova::controllo<QPlainTextEdit>(f, controllo(v))->toPlainText(), QStringLiteral("%1\n%2").arg(v.campo).arg(n));
                 break;
             }
         }
