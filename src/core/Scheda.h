@@ -175,6 +175,7 @@ public:
         std::function<QString()> testoControllato;
         Scheda *scheda = nullptr;
         Scheda::Osservazione osservazione;
+        bool pulita = true;
 
         Voce &controllaPrima(const QString &t, const QString &c, Genere g = Genere::Testo)
         {
@@ -187,6 +188,8 @@ public:
         // A click in a list counts as an edit (the default for lists), or not.
         Voce &conClic(bool si = true) { *osservazione.clic = si; return *this; }
         Voce &controllaTesto(std::function<QString()> t) { testoControllato = std::move(t); return *this; }
+        // The clear leaves this box as it is (what a new sheet keeps: a document's number, date).
+        Voce &senzaPulizia() { pulita = false; return *this; }
         // The box shows a field of the customer: an edit by the user is written back.
         Voce &cliente(const QString &campoCliente) { scheda->osservaCliente(casella, campoCliente); return *this; }
     };
@@ -325,6 +328,8 @@ public:
     {
         auto scrive = m_scheda.scrittura();
         for (const auto &v : m_voci) {
+            if (!v.pulita)
+                continue;
             if (auto *b = qobject_cast<QAbstractButton *>(v.casella))
                 b->setChecked(false);
             else

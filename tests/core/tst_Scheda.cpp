@@ -175,6 +175,21 @@ private slots:
         c.verifica();
     }
 
+    // A box kept by the clear keeps its text; the others empty as before.
+    void unaCasellaTenutaDallaPulizia()
+    {
+        Foglio f(true);
+        core::Legame<Record> tenuta{f.scheda, QStringLiteral("TabellaProva")};
+        tenuta.testo(f.riferimento, &Record::riferimento).senzaPulizia();
+        tenuta.testo(f.cliente, &Record::cliente);
+        const Record r = pieno();
+        tenuta.mostra(r);
+        tenuta.pulisci();
+        QCOMPARE(f.riferimento->text(), QStringLiteral("ordine 12"));
+        QVERIFY(f.cliente->currentText().isEmpty());
+        QCOMPARE(tenuta.leggi().riferimento, QStringLiteral("ordine 12"));
+    }
+
     // The program's writes are not the user's edits; the user's are, box by box.
     void scrittureDelProgrammaNonModificano()
     {
