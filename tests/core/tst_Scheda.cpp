@@ -175,6 +175,21 @@ private slots:
         c.verifica();
     }
 
+    // A box kept by the clear keeps its text; the others empty as before.
+    void unaCasellaTenutaDallaPulizia()
+    {
+        Foglio f(true);
+        core::Legame<Record> tenuta{f.scheda, QStringLiteral("TabellaProva")};
+        tenuta.testo(f.riferimento, &Record::riferimento).senzaPulizia();
+        tenuta.testo(f.cliente, &Record::cliente);
+        const Record r = pieno();
+        tenuta.mostra(r);
+        tenuta.pulisci();
+        QCOMPARE(f.riferimento->text(), QStringLiteral("ordine 12"));
+        QVERIFY(f.cliente->currentText().isEmpty());
+        QCOMPARE(tenuta.leggi().riferimento, QStringLiteral("ordine 12"));
+    }
+
     // The program's writes are not the user's edits; the user's are, box by box.
     void scrittureDelProgrammaNonModificano()
     {
@@ -261,6 +276,21 @@ private slots:
         c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
         QVERIFY(s.lascia());
         QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        c.verifica();
+    }
+
+    // The confirmation of a change to a stored sheet: asked only when due, Yes goes on.
+    void laConfermaDellaModifica()
+    {
+        const QString domanda = QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA, CONTINUARE?");
+        Copione c;
+        QVERIFY(core::Scheda::confermaModifica(false, domanda));
+        QVERIFY(c.messaggi().isEmpty());
+        c.messaggio(domanda, Dialoghi::Risposta::No);
+        QVERIFY(!core::Scheda::confermaModifica(true, domanda));
+        c.messaggio(domanda, Dialoghi::Risposta::Si);
+        QVERIFY(core::Scheda::confermaModifica(true, domanda));
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Domanda);
         c.verifica();
     }
 
