@@ -132,6 +132,9 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The save of a sheet the save must confirm (a stored one changed): the sheet's own
+    // question, Yes goes on. Nothing is asked when there is nothing to confirm.
+    static bool confermaModifica(bool daConfermare, const QString &domanda);
     // Fine_Click: the question, then the window unloads and its archive (a list window
     // name, may be empty) shows the sheet as saved.
     void chiudi(Finestra *finestra, const QString &elenco);
@@ -172,7 +175,7 @@ public:
         std::function<QString()> testoControllato;
         Scheda *scheda = nullptr;
         Scheda::Osservazione osservazione;
-        bool resta = false;   // left as it is by pulisci()
+        bool pulita = true;
 
         Voce &controllaPrima(const QString &t, const QString &c, Genere g = Genere::Testo)
         {
@@ -185,8 +188,8 @@ public:
         // A click in a list counts as an edit (the default for lists), or not.
         Voce &conClic(bool si = true) { *osservazione.clic = si; return *this; }
         Voce &controllaTesto(std::function<QString()> t) { testoControllato = std::move(t); return *this; }
-        // A clear leaves this box as it is (the document's number, date and type).
-        Voce &restaAllaPulizia() { resta = true; return *this; }
+        // The clear leaves this box as it is (what a new sheet keeps: a document's number, date).
+        Voce &senzaPulizia() { pulita = false; return *this; }
         // The box shows a field of the customer: an edit by the user is written back.
         Voce &cliente(const QString &campoCliente) { scheda->osservaCliente(casella, campoCliente); return *this; }
     };
@@ -320,12 +323,12 @@ public:
             v.leggi(base);
         return base;
     }
-    // Every box empty (tick boxes cleared) but those that stay, with the guard set.
+    // Every box empty (tick boxes cleared), with the guard set.
     void pulisci()
     {
         auto scrive = m_scheda.scrittura();
         for (const auto &v : m_voci) {
-            if (v.resta)
+            if (!v.pulita)
                 continue;
             if (auto *b = qobject_cast<QAbstractButton *>(v.casella))
                 b->setChecked(false);

@@ -16,7 +16,6 @@
 #include "magazzino/RigaArticolo.h"
 #include "platform/Dialoghi.h"
 
-#include <QScopedValueRollback>
 #include <QStyle>
 
 using namespace magazzino;
@@ -34,11 +33,6 @@ const QString Movimenti = QStringLiteral("TabellaMovimentiArticoli");
 
 // Columns of RigheArt.
 enum Colonna { ColDocumento, ColRiga, ColArticolo, ColCodice, ColDescrizione, ColQta, ColPrezzo, ColSeriale, Colonne };
-
-QString testoONumero(qint64 n)
-{
-    return n == 0 ? QString() : QString::number(n);
-}
 
 void messaggioSuCasella(const char *testo, QWidget *casella)
 {
@@ -68,11 +62,17 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     ui->Avanti->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     ui->Command1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
-    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, &m_caricamento,
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(),
                                         {{ui->Indirizzo, "Indirizzo"}, {ui->Cap, "Cap"}, {ui->Citta, "Citta"},
                                          {ui->Provincia, "Provincia"}, {ui->Piva, "Piva"}},
                                         this);
-    m_cliente->modifica = [this] { m_modificato = true; };
+    m_cliente->modifica = [this] { m_scheda.segnaModificato(); };
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_registrazioneEffettuata;
+    };
+    m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
+    legaCampi();
     m_articolo = new RigaArticolo(ui->CodiceArticolo, ui->DescrizioneArticolo, ui->IndiceArticolo, ui->Qta,
                                   RigaArticolo::Uso::Documento, nullptr, this);
 
@@ -108,16 +108,9 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     };
     m_riga->dopoModifica = [this] {
         CalcolaPrezzi();
-        m_modificato = true;
+        m_scheda.segnaModificato();
     };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { ui->CodiceArticolo->setFocus(); });
-
-    // The edits that count as a change of the document.
-    const auto segna = [this] { m_modificato = true; };
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->TipoDoc, ui->NroDoc, ui->DataDoc, ui->Causale,
-                                                       ui->Riferimento, ui->DataRiferimento, ui->NumeroRiferimento})
-        Eventi::change(w, segna);
-    Eventi::click(ui->Riferimento, segna);
 
     CasellaData::collega(ui->DataDoc);
     CasellaData::collega(ui->DataRiferimento);
@@ -170,6 +163,32 @@ F_DocumentoCaricoScarico::~F_DocumentoCaricoScarico()
     delete ui;
 }
 
+// The document's boxes. The kind is the sheet's own choice (a pick starts a new
+// document), so it is shown and read by the sheet; the number and the date stay when the
+// boxes are cleared for a new document. The customer block watches the customer's boxes.
+void F_DocumentoCaricoScarico::legaCampi()
+{
+    using D = Documento;
+    auto &c = m_campi;
+    m_scheda.osserva(ui->TipoDoc);
+    c.intero(ui->Indice, &D::indice, {}, true).senzaModifica();
+    c.intero(ui->NroDoc, &D::nroDoc, {}, true).senzaPulizia();
+    c.data(ui->DataDoc, &D::dataDoc).senzaPulizia();
+    c.intero(ui->IndiceCliente, &D::indiceCliente).senzaModifica();
+    c.testo(ui->Cliente, &D::cliente).senzaModifica();
+    c.testo(ui->Indirizzo, &D::indirizzo).senzaModifica();
+    c.testo(ui->Cap, &D::cap).senzaModifica();
+    c.testo(ui->Citta, &D::citta).senzaModifica();
+    c.testo(ui->Provincia, &D::provincia).senzaModifica();
+    c.testo(ui->Piva, &D::piva).senzaModifica();
+    c.lista(ui->Riferimento, &D::riferimento, QStringLiteral("Riferimento"));
+    // Stored as the date it reads as, in the program's form.
+    c.voce<QString>(ui->DataRiferimento, core::Tipo::Data, &D::dataRiferimento,
+                    [](const QString &t) { return t; }, [](const QString &t) { return TestoData(LeggiData(t)); });
+    c.testo(ui->NumeroRiferimento, &D::numeroRiferimento, QStringLiteral("NumeroRiferimento"));
+    c.testo(ui->Causale, &D::causale, QStringLiteral("Causale"));
+}
+
 qint64 F_DocumentoCaricoScarico::indice() const
 {
     return core::intero(ui->Indice->currentText());
@@ -196,7 +215,7 @@ void F_DocumentoCaricoScarico::Form_Load()
     }
     m_cliente->azzeraCambiati();
     m_registrazioneEffettuata = true;
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_DocumentoCaricoScarico::Form_Activate()
@@ -210,26 +229,14 @@ void F_DocumentoCaricoScarico::chiusuraRichiesta()
     Fine_Click();
 }
 
-bool F_DocumentoCaricoScarico::consentiSostituzione()
-{
-    return !m_modificato || VerificaModificato();
-}
-
 bool F_DocumentoCaricoScarico::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Icona::Critico,
-                            Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return true;
-    Registra_Click();
-    return m_registrazioneEffettuata;
+    return m_scheda.VerificaModificato();
 }
 
 void F_DocumentoCaricoScarico::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
+    m_scheda.chiudi(this, {});
 }
 
 void F_DocumentoCaricoScarico::CalcolaNumeroDoc()
@@ -249,10 +256,10 @@ void F_DocumentoCaricoScarico::nuovoDocumento()
 
 void F_DocumentoCaricoScarico::Command2_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     nuovoDocumento();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_DocumentoCaricoScarico::TipoDoc_Click()
@@ -264,28 +271,26 @@ void F_DocumentoCaricoScarico::TipoDoc_Click()
 
 void F_DocumentoCaricoScarico::PulisciCampi()
 {
-    {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        ui->Indice->setEditText(QString());
-        ui->IndiceCliente->setEditText(QString());
-        ui->Cliente->setEditText(QString());
-        for (QLineEdit *e : {ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva})
-            e->clear();
-        ui->Riferimento->setEditText(QString());
-        ui->DataRiferimento->clear();
-        ui->NumeroRiferimento->clear();
-        ui->IndiceRiga->clear();
-        ui->IndiceArticolo->setEditText(QString());
-        ui->CodiceArticolo->clear();
-        ui->DescrizioneArticolo->setEditText(QString());
-        ui->Qta->clear();
-        ui->Prezzo->clear();
-        ui->Seriale->clear();
-        ui->Causale->clear();
-    }
-    ui->Seriale->setEnabled(true);
+    m_campi.pulisci();
+    pulisciRiga();
     m_cliente->azzeraCambiati();
     Aggiorna_Click();
+}
+
+// The row being entered, empty again.
+void F_DocumentoCaricoScarico::pulisciRiga()
+{
+    {
+        auto scrive = m_scheda.scrittura();
+        ui->IndiceArticolo->setEditText(QString());
+        ui->IndiceRiga->clear();
+        ui->Seriale->clear();
+        ui->Qta->clear();
+        ui->CodiceArticolo->clear();
+        ui->DescrizioneArticolo->setEditText(QString());
+        ui->Prezzo->clear();
+    }
+    ui->Seriale->setEnabled(true);
 }
 
 // ---- Load and browse -----------------------------------------------------------
@@ -306,37 +311,24 @@ bool F_DocumentoCaricoScarico::Aggiorna2_Click(qint64 daAprire)
     if (!d)
         return false;
     mostraDocumento(*d);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     return true;
 }
 
 void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
 {
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        ui->Indice->setEditText(QString::number(d.indice));
-        ui->NroDoc->setText(QString::number(d.nroDoc));
+        auto scrive = m_scheda.scrittura();
         ui->TipoDoc->setCurrentIndex(ui->TipoDoc->findText(d.tipoDoc));
-        ui->DataDoc->setText(TestoData(d.dataDoc));
-        ui->IndiceCliente->setEditText(testoONumero(d.indiceCliente));
-        ui->Cliente->setEditText(d.cliente);
-        ui->Indirizzo->setText(d.indirizzo);
-        ui->Cap->setText(d.cap);
-        ui->Citta->setText(d.citta);
-        ui->Provincia->setText(d.provincia);
-        ui->Piva->setText(d.piva);
-        ui->Riferimento->setEditText(d.riferimento);
-        ui->DataRiferimento->setText(d.dataRiferimento);
-        ui->NumeroRiferimento->setText(d.numeroRiferimento);
-        ui->Causale->setText(d.causale);
     }
+    m_campi.mostra(d);
     m_cliente->azzeraCambiati();
     mostraRighe(d.righe);
 }
 
 void F_DocumentoCaricoScarico::passo(bool avanti)
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     // Only a plain number and a real date take a step.
     const auto numero = core::leggiIntero(ui->NroDoc->text());
@@ -354,7 +346,7 @@ void F_DocumentoCaricoScarico::passo(bool avanti)
         ui->DataDoc->setText(TestoData(p->data));
         Aggiorna2_Click(0);
     }
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 void F_DocumentoCaricoScarico::Avanti_Click()
@@ -436,17 +428,7 @@ void F_DocumentoCaricoScarico::Ins_Click()
         return;
     }
     m_riga->inserisci();
-    {
-        QScopedValueRollback caricamento(m_caricamento, true);
-        ui->IndiceArticolo->setEditText(QString());
-        ui->IndiceRiga->clear();
-        ui->Seriale->clear();
-        ui->Qta->clear();
-        ui->CodiceArticolo->clear();
-        ui->DescrizioneArticolo->setEditText(QString());
-        ui->Prezzo->clear();
-    }
-    ui->Seriale->setEnabled(true);
+    pulisciRiga();
     ui->CodiceArticolo->setFocus();
 }
 
@@ -476,29 +458,15 @@ bool F_DocumentoCaricoScarico::controllacampi()
     }
     // Every text against the narrower of the fields it goes to: nothing is cut.
     std::vector<core::Casella> caselle = m_cliente->caselleDaControllare(Testate, true);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->Riferimento, ui->NumeroRiferimento, ui->Causale})
-        caselle.push_back({w, Testate, w->objectName()});
+    for (const core::Casella &c : m_campi.caselle())
+        caselle.push_back(c);
     return core::controllaCampi(caselle);
 }
 
 Documento F_DocumentoCaricoScarico::documentoDaiCampi() const
 {
-    Documento d;
-    d.indice = indice();
-    d.nroDoc = core::intero(ui->NroDoc->text());
-    d.dataDoc = LeggiData(ui->DataDoc->text());
+    Documento d = m_campi.leggi();
     d.tipoDoc = ui->TipoDoc->currentText();
-    d.indiceCliente = m_cliente->indiceCliente();
-    d.cliente = m_cliente->nome();
-    d.indirizzo = ui->Indirizzo->text();
-    d.cap = ui->Cap->text();
-    d.citta = ui->Citta->text();
-    d.provincia = ui->Provincia->text();
-    d.piva = ui->Piva->text();
-    d.riferimento = ui->Riferimento->currentText();
-    d.dataRiferimento = TestoData(LeggiData(ui->DataRiferimento->text()));
-    d.numeroRiferimento = ui->NumeroRiferimento->text();
-    d.causale = ui->Causale->text();
     d.righe = righeDallaGriglia();
     d.campiClienteCambiati = m_cliente->cambiati();
     return d;
@@ -530,7 +498,7 @@ void F_DocumentoCaricoScarico::Registra_Click()
     if (!Archivio::tenta([&] { salvato = salva(Archivio::apri(), d); }, premessa) || rifiuto(salvato.esito))
         return;
     {
-        QScopedValueRollback caricamento(m_caricamento, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
@@ -538,7 +506,7 @@ void F_DocumentoCaricoScarico::Registra_Click()
     Aggiorna_Click();
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     ui->Cliente->setFocus();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     m_registrazioneEffettuata = true;
 }
 
@@ -563,14 +531,14 @@ void F_DocumentoCaricoScarico::Command4_Click()
         return;
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     nuovoDocumento();
-    m_modificato = false;
+    m_scheda.azzeraModificato();
 }
 
 // ---- Print and the other windows -----------------------------------------------
 
 void F_DocumentoCaricoScarico::Command1_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     if (indice() == 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL DOCUMENTO DA STAMPARE"), Dialoghi::Icona::Critico);

@@ -5,6 +5,7 @@
 // and those functions.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 #include "magazzino/DocumentoMagazzino.h"
 
 namespace Ui { class F_DocumentoCaricoScarico; }
@@ -23,9 +24,9 @@ public:
     void Form_Activate() override;
     void chiusuraRichiesta() override;
     // Another window opening a document here asks the save question first.
-    bool consentiSostituzione() override;
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
-    bool modificato() const { return m_modificato; }
+    bool modificato() const { return m_scheda.modificato(); }
     bool registrazioneEffettuata() const { return m_registrazioneEffettuata; }
     qint64 indice() const;
 
@@ -47,7 +48,9 @@ public:
     void CalcolaPrezzi();
 
 private:
+    void legaCampi();
     void PulisciCampi();
+    void pulisciRiga();
     bool Aggiorna2_Click(qint64 daAprire);
     void mostraDocumento(const magazzino::Documento &d);
     void mostraRighe(const std::vector<magazzino::RigaDocumento> &righe);
@@ -63,8 +66,8 @@ private:
     core::BloccoCliente *m_cliente = nullptr;
     magazzino::RigaArticolo *m_articolo = nullptr;
     RigaDiInserimento *m_riga = nullptr;
-    bool m_modificato = false;
-    bool m_caricamento = false;
+    core::Scheda m_scheda;
+    core::Legame<magazzino::Documento> m_campi{m_scheda, QStringLiteral("TabellaMovimentiMagazzino")};
     bool m_registrazioneEffettuata = true;
     bool m_doppioClick = false;
 };

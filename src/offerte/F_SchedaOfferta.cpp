@@ -162,7 +162,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         ui->NroDoc, core::Tipo::Intero, &D::nroDoc,
         [this](const qint64 &n) { return n != 0 ? QString::number(n) : ui->NroDoc->text(); },
         [](const QString &t) { return core::intero(t); }, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento)
-        .restaAllaPulizia();
+        .senzaPulizia();
     // The name is checked against the quote's field, then the customer's.
     m_campi.testo(ui->Cliente, &D::cliente, QStringLiteral("RagSociale"))
         .senzaModifica()
@@ -173,11 +173,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         ui->DataDoc, core::Tipo::Data, &D::dataDoc,
         [this](const QDate &d) { return d.isValid() ? TestoData(d) : ui->DataDoc->text(); },
         [](const QString &t) { return LeggiData(t); })
-        .restaAllaPulizia();
+        .senzaPulizia();
     m_campi.voce<QString>(
         ui->TipoDoc, core::Tipo::Testo, &D::tipoDoc,
         [this](const QString &t) { return t.isEmpty() ? tipo() : t; }, [](const QString &t) { return t; })
-        .restaAllaPulizia();
+        .senzaPulizia();
     m_campi.intero(ui->IndiceCliente, &D::indiceCliente).senzaModifica();
     m_campi.testo(ui->Indirizzo, &D::indirizzo).cliente(QStringLiteral("Indirizzo"));
     m_campi.testo(ui->Cap, &D::cap).cliente(QStringLiteral("Cap"));
@@ -475,7 +475,7 @@ void F_SchedaOfferta::TipoDoc_Click()
     // Emptying a box that held text changes the quote, as an edit would.
     bool svuotata = false;
     for (const auto &v : m_campi.voci())
-        svuotata |= *v.osservazione.cambio && !v.resta && !core::testoDi(v.casella).isEmpty();
+        svuotata |= *v.osservazione.cambio && v.pulita && !core::testoDi(v.casella).isEmpty();
     PulisciCampi();
     if (svuotata)
         m_scheda.segnaModificato();

@@ -175,6 +175,21 @@ private slots:
         c.verifica();
     }
 
+    // A box kept by the clear keeps its text; the others empty as before.
+    void unaCasellaTenutaDallaPulizia()
+    {
+        Foglio f(true);
+        core::Legame<Record> tenuta{f.scheda, QStringLiteral("TabellaProva")};
+        tenuta.testo(f.riferimento, &Record::riferimento).senzaPulizia();
+        tenuta.testo(f.cliente, &Record::cliente);
+        const Record r = pieno();
+        tenuta.mostra(r);
+        tenuta.pulisci();
+        QCOMPARE(f.riferimento->text(), QStringLiteral("ordine 12"));
+        QVERIFY(f.cliente->currentText().isEmpty());
+        QCOMPARE(tenuta.leggi().riferimento, QStringLiteral("ordine 12"));
+    }
+
     // The program's writes are not the user's edits; the user's are, box by box.
     void scrittureDelProgrammaNonModificano()
     {
@@ -264,24 +279,19 @@ private slots:
         c.verifica();
     }
 
-    // A box that stays keeps its text through a clear; the others empty.
-    void unaCasellaRestaAllaPulizia()
+    // The confirmation of a change to a stored sheet: asked only when due, Yes goes on.
+    void laConfermaDellaModifica()
     {
-        QWidget w;
-        auto *numero = new QLineEdit(&w);
-        auto *cliente = new QLineEdit(&w);
-        core::Scheda s;
-        core::Legame<Record> campi{s, QStringLiteral("TabellaProva")};
-        campi.intero(numero, &Record::numero).restaAllaPulizia();
-        campi.testo(cliente, &Record::cliente);
-        Record r;
-        r.numero = 7;
-        r.cliente = QStringLiteral("Rossi");
-        campi.mostra(r);
-        campi.pulisci();
-        QCOMPARE(numero->text(), QStringLiteral("7"));
-        QCOMPARE(cliente->text(), QString());
-        QVERIFY(!s.modificato());
+        const QString domanda = QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA, CONTINUARE?");
+        Copione c;
+        QVERIFY(core::Scheda::confermaModifica(false, domanda));
+        QVERIFY(c.messaggi().isEmpty());
+        c.messaggio(domanda, Dialoghi::Risposta::No);
+        QVERIFY(!core::Scheda::confermaModifica(true, domanda));
+        c.messaggio(domanda, Dialoghi::Risposta::Si);
+        QVERIFY(core::Scheda::confermaModifica(true, domanda));
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Domanda);
+        c.verifica();
     }
 
     // Browsing: a number that is no number says so and loads nothing.
