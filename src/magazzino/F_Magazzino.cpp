@@ -448,11 +448,24 @@ void F_Magazzino::Ins_Click()
     riga.prezzo = core::importo(ui->Prezzo->text());
     riga.sconto1 = core::importo(ui->Sconto1->text());
     riga.sconto2 = core::importo(ui->Sconto2->text());
-    bool usato = false;
-    if (!Archivio::tenta([&] { usato = listinoUsato(Archivio::apri(), articolo, riga.numeroListino, riga.indiceListino); }))
+    // A list the article already has (list 1 of a new article is made by its first
+    // save): the price typed replaces that list's, once the user says so.
+    qint64 esistente = 0;
+    if (!Archivio::tenta([&] {
+            esistente = rigaDelListino(Archivio::apri(), articolo, riga.numeroListino, riga.indiceListino);
+        }))
         return;
-    ListinoSalvato salvata{usato ? ListinoSalvato::NumeroUsato : ListinoSalvato::Salvato};
-    if (!usato && !Archivio::tenta([&] { salvata = salvaListino(Archivio::apri(), articolo, riga); }))
+    if (esistente != 0) {
+        if (Dialoghi::messaggio(domandaSostituireListino(riga.numeroListino), Dialoghi::Icona::Domanda,
+                                Dialoghi::Pulsanti::SiNo)
+            != Dialoghi::Risposta::Si) {
+            ui->NumeroListino->setFocus();
+            return;
+        }
+        riga.indiceListino = esistente;
+    }
+    ListinoSalvato salvata;
+    if (!Archivio::tenta([&] { salvata = salvaListino(Archivio::apri(), articolo, riga); }))
         return;
     if (salvata.tipo == ListinoSalvato::ArticoloMancante) {
         Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrarePrima), Dialoghi::Icona::Critico);
@@ -465,6 +478,8 @@ void F_Magazzino::Ins_Click()
     }
     AggiornaGrigliaListino_Click();
     NuovoListino_Click();
+    // The list shows the card as saved.
+    Aggiorna_Click();
 }
 
 void F_Magazzino::NuovoListino_Click()

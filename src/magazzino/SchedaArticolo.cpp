@@ -74,6 +74,20 @@ bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino,
         .isValid();
 }
 
+qint64 rigaDelListino(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino)
+{
+    return db.scalare(QStringLiteral("SELECT Indice FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = ? "
+                                     "AND Indice <> ? ORDER BY Indice LIMIT 1"),
+                      {indiceArticolo, numeroListino, indiceListino})
+        .toLongLong();
+}
+
+QString domandaSostituireListino(qint64 numeroListino)
+{
+    return QStringLiteral("IL LISTINO N° %1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SOSTITUIRNE PREZZO E SCONTI?")
+        .arg(numeroListino);
+}
+
 QString messaggioListinoUsato(qint64 numeroListino)
 {
     return QStringLiteral("IL LISTINO N° %1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "

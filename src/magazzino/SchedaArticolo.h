@@ -66,6 +66,10 @@ struct RigaListino {
 // price look-up takes the first row of a number, so a second one would never be used.
 bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino);
 QString messaggioListinoUsato(qint64 numeroListino);
+// The key of the article's row for that list other than indiceListino; 0 when none.
+qint64 rigaDelListino(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino);
+// "IL LISTINO N° n E' GIA' PRESENTE PER QUESTO ARTICOLO: SOSTITUIRNE PREZZO E SCONTI?"
+QString domandaSostituireListino(qint64 numeroListino);
 
 struct ListinoSalvato {
     enum Tipo { Salvato, NumeroUsato, ArticoloMancante } tipo = Salvato;

@@ -502,7 +502,9 @@ private slots:
     }
 
     // Every price look-up takes an article's first row of a list number, so a second row
-    // of that number would hold a price no document ever uses.
+    // of that number would hold a price no document ever uses: a price typed for a list
+    // the article has replaces that list's, once the user says so. The article list
+    // shows the saved price at once.
     void listinoGiaPresente()
     {
         apri();
@@ -510,28 +512,37 @@ private slots:
         copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
         const qint64 nuovo = combo("Indice")->currentText().toLongLong();
+        Griglia *elenco = griglia("RigheArt");
+        QCOMPARE(elenco->textMatrix(rigaDi(elenco, 1, "NEW3"), 5), QStringLiteral("0,00"));
+        const QString domanda = "IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SOSTITUIRNE PREZZO E SCONTI?";
         box("NumeroListino")->setText("1");
-        box("Prezzo")->setText("12,50");
-        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
-                            "MODIFICARLO");
+        box("Prezzo")->setText("25,50");
+        copione().messaggio(domanda, Dialoghi::Risposta::No);
         Prova::clicca(f, "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
-        QCOMPARE(box("Prezzo")->text(), QStringLiteral("12,50"));   // kept, to be put on the row
-        // The stored row changed through the grid: one row, the new price.
+        QCOMPARE(db().scalare("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}).toDouble(), 0.0);
+        QCOMPARE(box("Prezzo")->text(), QStringLiteral("25,50"));   // kept, the user decides
+        copione().messaggio(domanda, Dialoghi::Risposta::Si);
+        Prova::clicca(f, "Ins");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
+        QCOMPARE(db().scalare("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}).toDouble(), 25.5);
         Griglia *g = griglia("RigheListino");
+        QCOMPARE(colonna(g, 3), QStringList{"25,50"});
+        QCOMPARE(elenco->textMatrix(rigaDi(elenco, 1, "NEW3"), 5), QStringLiteral("25,50"));
+        // The stored row changed through the grid: one row, the new price, nothing asked.
         clicRiga(g, 1, 2);
         box("Prezzo")->setText("12,50");
         Prova::clicca(f, "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}), 1);
         QCOMPARE(db().scalare("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?", {nuovo}).toDouble(), 12.5);
         QCOMPARE(colonna(g, 3), QStringList{"12,50"});
+        QCOMPARE(elenco->textMatrix(rigaDi(elenco, 1, "NEW3"), 5), QStringLiteral("12,50"));
 
-        // A row renumbered onto another list of the article is refused too.
+        // A row renumbered onto another list of the article asks too; refused, nothing changes.
         caricaDaElenco("CAL1");
         clicRiga(g, rigaDi(g, 2, "2"), 2);
         box("NumeroListino")->setText("1");
-        copione().messaggio("IL LISTINO N° 1 E' GIA' PRESENTE PER QUESTO ARTICOLO: SELEZIONARLO DALL'ELENCO PER "
-                            "MODIFICARLO");
+        copione().messaggio(domanda, Dialoghi::Risposta::No);
         Prova::clicca(f, "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ? AND NumeroListino = 2", {caldaia}), 1);
         // The write checks again, for a row another workstation added after the window's check.
