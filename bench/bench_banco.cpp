@@ -27,6 +27,8 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "export/F_EsportaDocumentiInZentaro.h"
+#include "export/F_GestioneEmail.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
@@ -619,7 +621,12 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     const double finestra = pavimento<F>();
     auto chiudi = [nome] { scarica(nome); };
     const Esito apri = esegui({chiudi, [pulsante]() -> QWidget * {
-                                   clicca(principale(), pulsante);
+                                   // No control: the window opened as its menu item opens it, past the
+                                   // checks of the item (another program installed).
+                                   if (pulsante)
+                                       clicca(principale(), pulsante);
+                                   else
+                                       Finestre::mostra<F>();
                                    return Finestre::istanza<F>();
                                }, {}}, 3, 3000);
     const int l = elenco(apri.istruzioni);
@@ -1061,6 +1068,8 @@ void misura(int n, const QString &impronta)
     archivio<F_StoricoCantieri>(nudo, "job-site", "CercaCantieri");
     archivio<F_Magazzino>(nudo, "warehouse", "Magazzino");
     archivio<F_ElencoContatti>(nudo, "customer", "Command4");
+    archivio<F_GestioneEmail>(nudo, "e-mail", "mGestioneEmail");
+    archivio<F_EsportaDocumentiInZentaro>(nudo, "Zentaro export", nullptr);
     if (!s_risposte.messaggi.isEmpty())
         std::printf("  (messages shown: %s)\n", qPrintable(s_risposte.messaggi.mid(0, 8).join(QStringLiteral(" | "))));
     s_risposte.messaggi.clear();

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -37,7 +36,6 @@ using namespace contratti;
 
 namespace {
 
-constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
 constexpr const char *DomandaSostituireTesti =
     "I TESTI DEL CONTRATTO SONO DIVERSI DA QUELLI DEL MODELLO \"%1\": SOSTITUIRLI CON QUELLI DEL MODELLO?";
 constexpr const char *MessaggioModelloInesistente =
@@ -46,14 +44,6 @@ constexpr const char *MessaggioModelloInesistente =
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
-
-void scriviTesto(QComboBox *box, const QString &testo)
-{
-    if (box->isEditable())
-        box->setEditText(testo);
-    else
-        box->setCurrentText(testo);
-}
 
 void messaggioStop(const QString &testo)
 {
@@ -142,10 +132,10 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     clienti.campoRicerca = QStringLiteral("RagSociale");
     clienti.nome = true;
     clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_caricamentoInCorso, clienti, this);
+    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { Cliente_Click(p); });
-    Eventi::keyPress(ui->Cliente, [this](int &) { m_modificato = true; });
+    Eventi::keyPress(ui->Cliente, [this](int &) { m_scheda.segnaModificato(); });
 
     // Model contract search and copy.
     RicercaIncrementale::Definizione modelli;
@@ -153,34 +143,20 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     modelli.campoRicerca = QStringLiteral("NomeContratto");
     modelli.vociMinime = 0;
     m_ricercaModelli =
-        new RicercaIncrementale(ui->NomeContratto, ui->IndiceContratto, &m_caricamentoInCorso, modelli, this);
+        new RicercaIncrementale(ui->NomeContratto, ui->IndiceContratto, m_scheda.guardia(), modelli, this);
     m_ricercaModelli->collega();
     m_ricercaModelli->impostaGestoreErrori(
         [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
     connect(m_ricercaModelli, &RicercaIncrementale::scelto, this,
             [this](const QString &, int p) { NomeContratto_Click(p); });
-    Eventi::keyPress(ui->NomeContratto, [this](int &) { m_modificato = true; });
+    Eventi::keyPress(ui->NomeContratto, [this](int &) { m_scheda.segnaModificato(); });
 
-    // The edits that count as a change of the sheet.
-    const auto segna = [this] { m_modificato = true; };
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui->NumeroContratto, ui->DataContratto, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva,
-             ui->Dal, ui->Al, ui->DurataContratto, ui->Prezzo, ui->Acconto, ui->Saldato, ui->DescrizioneContratto,
-             ui->PrestazioniIncluse, ui->PrestazioniEscluse, ui->ObblighiCliente, ui->Clausole, ui->Note})
-        Eventi::change(w, segna);
-    Eventi::click(ui->Saldato, segna);
-    const QList<QPair<QLineEdit *, QString>> campiCliente = {{ui->Indirizzo, "Indirizzo"},
-                                                             {ui->Cap, "Cap"},
-                                                             {ui->Citta, "Citta"},
-                                                             {ui->Provincia, "Provincia"},
-                                                             {ui->Piva, "Piva"}};
-    for (const auto &c : campiCliente) {
-        const QString campo = c.second;
-        Eventi::change(c.first, [this, campo] {
-            if (!m_caricamentoInCorso && !m_campiClienteCambiati.contains(campo))
-                m_campiClienteCambiati << campo;
-        });
-    }
+    legaCampi();
+    m_scheda.registra = [this] {
+        Registra_Click();
+        return m_salvataggioRiuscito;
+    };
+    m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
     Eventi::change(ui->Stato, this, &F_ContrattiAssistenza::Stato_Click);
     Eventi::click(ui->Stato, this, &F_ContrattiAssistenza::Stato_Click);
     Eventi::keyPress(ui->Stato, [this](int &tasto) {
@@ -262,7 +238,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = 2;
     m_riga->colonnaPosizione = -1;
-    m_riga->guardia = &m_caricamentoInCorso;
+    m_riga->guardia = m_scheda.guardia();
     m_riga->ripresa = {{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
                        {7, ui->IndiceArticolo}};
     m_riga->scrivi = [this](Griglia &g, int r) {
@@ -273,7 +249,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
         const QString articolo = ui->IndiceArticolo->currentText();
         g.setTextMatrix(r, 7, articolo.isEmpty() ? QStringLiteral("0") : articolo);
     };
-    m_riga->dopoModifica = [this] { m_modificato = true; };
+    m_riga->dopoModifica = [this] { m_scheda.segnaModificato(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this](int) { ui->Numero->setFocus(); });
     connect(ui->CodiceArticolo, &QComboBox::activated, this, &F_ContrattiAssistenza::CodiceArticolo_Click);
     connect(ui->descrizione, &QComboBox::activated, this, &F_ContrattiAssistenza::descrizione_Click);
@@ -310,6 +286,42 @@ F_ContrattiAssistenza::~F_ContrattiAssistenza()
     delete ui;
 }
 
+// In the order of the checks. The keys, the customer's name and the model's name count
+// as a change by their keys and picks, the state by its own handler (it colours the box
+// too), the closed tick not at all.
+void F_ContrattiAssistenza::legaCampi()
+{
+    using C = Contratto;
+    auto &c = m_campi;
+    c.intero(ui->Indice, &C::indice, {}, true).senzaModifica();
+    c.intero(ui->IndiceContratto, &C::indiceContratto, {}, true).senzaModifica();
+    c.intero(ui->NumeroContratto, &C::numeroContratto, QStringLiteral("NumeroContratto"), true).documento();
+    c.data(ui->DataContratto, &C::dataContratto);
+    c.testo(ui->NomeContratto, &C::nomeContratto, QStringLiteral("NomeContratto")).senzaModifica();
+    c.testo(ui->Stato, &C::stato, QStringLiteral("Stato")).senzaModifica();
+    c.intero(ui->IndiceCliente, &C::indiceCliente, {}, true).senzaModifica();
+    c.testo(ui->Cliente, &C::cliente, QStringLiteral("Cliente")).senzaModifica();
+    for (const auto &[casella, membro, campo] : {std::tuple{ui->Indirizzo, &C::indirizzo, "Indirizzo"},
+                                                 std::tuple{ui->Cap, &C::cap, "Cap"},
+                                                 std::tuple{ui->Citta, &C::citta, "Citta"},
+                                                 std::tuple{ui->Provincia, &C::provincia, "Provincia"},
+                                                 std::tuple{ui->Piva, &C::piva, "Piva"}})
+        c.testo(casella, membro, QString::fromLatin1(campo)).cliente(QString::fromLatin1(campo));
+    c.data(ui->Dal, &C::dal);
+    c.data(ui->Al, &C::al);
+    c.testo(ui->DurataContratto, &C::durataContratto, QStringLiteral("DurataContratto"));
+    c.importo(ui->Prezzo, &C::prezzo, QStringLiteral("Prezzo"));
+    c.importo(ui->Acconto, &C::acconto, QStringLiteral("Acconto"));
+    c.lista(ui->Saldato, &C::saldato, QStringLiteral("Saldato"));
+    c.testo(ui->DescrizioneContratto, &C::descrizioneContratto);
+    c.testo(ui->PrestazioniIncluse, &C::prestazioniIncluse);
+    c.testo(ui->PrestazioniEscluse, &C::prestazioniEscluse);
+    c.testo(ui->ObblighiCliente, &C::obblighiCliente);
+    c.testo(ui->Clausole, &C::clausole);
+    c.spunta(ui->Chiuso, &C::chiuso).senzaModifica();
+    c.testo(ui->Note, &C::note);
+}
+
 qint64 F_ContrattiAssistenza::indice() const { return core::intero(ui->Indice->currentText()); }
 qint64 F_ContrattiAssistenza::indiceCliente() const { return core::intero(ui->IndiceCliente->currentText()); }
 bool F_ContrattiAssistenza::bloccato() const { return ui->Lucchetto->isChecked(); }
@@ -318,7 +330,7 @@ bool F_ContrattiAssistenza::bloccato() const { return ui->Lucchetto->isChecked()
 
 void F_ContrattiAssistenza::Form_Load()
 {
-    scriviTesto(ui->Stato, QStringLiteral("In Elaborazione"));
+    core::scriviTestoIn(ui->Stato, QStringLiteral("In Elaborazione"));
     coloraStato();
     impostaLucchetto(false);
     Aggiorna_Click();
@@ -340,35 +352,24 @@ void F_ContrattiAssistenza::Form_Load()
         NumeroContratto_DblClick();
     }
     AggiornaInterventiAssociati_Click();
-    m_campiClienteCambiati.clear();
+    m_scheda.azzera();
     m_salvataggioRiuscito = true;
-    m_modificato = false;
 }
 
 void F_ContrattiAssistenza::Form_Activate()
 {
-    if (Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0) {
-        Cliente_Click(ui->Cliente->currentIndex());
-        Globali::ClienteDaCaricare = false;
-        Globali::IndiceClienteDaAprire = 0;
-    }
+    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
     core::suggerimentoStampa(ui->StampaContratto);
 }
 
 void F_ContrattiAssistenza::Fine_Click()
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    Finestre::scarica(this);
+    m_scheda.chiudi(this, {});
 }
 
 bool F_ContrattiAssistenza::VerificaModificato()
 {
-    if (Dialoghi::messaggio(QString::fromUtf8(DomandaSalvare), Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return true;
-    Registra_Click();
-    return m_salvataggioRiuscito;
+    return m_scheda.VerificaModificato();
 }
 
 void F_ContrattiAssistenza::Command1_Click()
@@ -401,7 +402,7 @@ bool F_ContrattiAssistenza::caricaContratto(Selezione selezione, qint64 valore)
     if (!c)
         return false;
     mostraContratto(*c);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     return true;
 }
 
@@ -411,61 +412,21 @@ void F_ContrattiAssistenza::CaricaContratto()
         Globali::IndiceContrattoDaAprire = 0;
 }
 
-void F_ContrattiAssistenza::Avanti_Click()
+void F_ContrattiAssistenza::scorri(Selezione verso)
 {
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroContratto, QStringLiteral("TabellaContrattiAssistenza"), QStringLiteral("NumeroContratto"));
-    if (!numero)
-        return;
-    caricaContratto(Selezione::Successiva, *numero);
-}
-
-void F_ContrattiAssistenza::Indietro_Click()
-{
-    if (m_modificato && !VerificaModificato())
-        return;
-    const auto numero = core::numeroDaScorrere(ui->NumeroContratto, QStringLiteral("TabellaContrattiAssistenza"), QStringLiteral("NumeroContratto"));
-    if (!numero)
-        return;
-    caricaContratto(Selezione::Precedente, *numero);
+    m_scheda.scorri(ui->NumeroContratto, Tabella, QStringLiteral("NumeroContratto"),
+                    [this, verso](qint64 numero) { caricaContratto(verso, numero); });
 }
 
 void F_ContrattiAssistenza::mostraContratto(const Contratto &c)
 {
+    m_campi.mostra(c);
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
-        ui->Indice->setEditText(QString::number(c.indice));
-        ui->IndiceContratto->setEditText(QString::number(c.indiceContratto));
-        ui->NumeroContratto->setText(QString::number(c.numeroContratto));
-        ui->IndiceCliente->setEditText(QString::number(c.indiceCliente));
-        ui->Cliente->setEditText(c.cliente);
-        ui->Indirizzo->setText(c.indirizzo);
-        ui->Citta->setText(c.citta);
-        ui->Cap->setText(c.cap);
-        ui->Provincia->setText(c.provincia);
-        ui->Piva->setText(c.piva);
-        ui->DataContratto->setText(TestoData(c.dataContratto));
-        ui->NomeContratto->setEditText(c.nomeContratto);
-        ui->Dal->setText(TestoData(c.dal));
-        ui->Al->setText(TestoData(c.al));
-        ui->DescrizioneContratto->setPlainText(c.descrizioneContratto);
-        ui->PrestazioniIncluse->setPlainText(c.prestazioniIncluse);
-        ui->PrestazioniEscluse->setPlainText(c.prestazioniEscluse);
-        ui->ObblighiCliente->setPlainText(c.obblighiCliente);
-        ui->Clausole->setPlainText(c.clausole);
-        scriviTesto(ui->Saldato, c.saldato);
-        ui->Acconto->setText(FormattaValuta(c.acconto));
-        ui->Prezzo->setText(FormattaValuta(c.prezzo));
-        ui->Chiuso->setChecked(c.chiuso);
-        scriviTesto(ui->Stato, c.stato);
-        scriviTesto(ui->DurataContratto, c.durataContratto);
-        ui->Note->setPlainText(c.note);
+        auto scrive = m_scheda.scrittura();
         impostaLucchetto(true);
         svuotaScadenza();
     }
     coloraStato();
-    m_campiClienteCambiati.clear();
     Aggiorna_Click();
     AggiornaScadenze_Click();
     AggiornaInterventiAssociati_Click();
@@ -482,13 +443,13 @@ void F_ContrattiAssistenza::NumeroContratto_DblClick()
 
 void F_ContrattiAssistenza::Cliente_Click(int posizione)
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     const QString chiaveLista = m_ricercaClienti->chiave(posizione);
     const bool dallaScheda = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0;
     if (!dallaScheda)
         ui->IndiceCliente->setEditText(chiaveLista);
     const qint64 chiave = dallaScheda ? Globali::IndiceClienteDaAprire : indiceCliente();
-    m_modificato = true;
+    m_scheda.segnaModificato();
     // No key (a filler entry, a card closed without a customer): nothing is loaded.
     if (chiave == 0)
         return;
@@ -502,18 +463,18 @@ void F_ContrattiAssistenza::Cliente_Click(int posizione)
     ui->Citta->setText(cliente->citta);
     ui->Provincia->setText(cliente->provincia);
     ui->Piva->setText(cliente->piva);
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
 }
 
 void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     const qint64 chiave = core::intero(m_ricercaModelli->scegli(posizione));
     std::optional<Modello> m;
     if (!Archivio::tentaInSilenzio([&] { m = modello(archivio(), chiave); }) || !m)
         return;
     ui->IndiceContratto->setEditText(QString::number(m->indice));
-    m_modificato = true;
+    m_scheda.segnaModificato();
     // What the user wrote in the texts is not lost without a word.
     const std::pair<QPlainTextEdit *, QString> testi[] = {
         {ui->DescrizioneContratto, m->descrizioneContratto}, {ui->PrestazioniIncluse, m->prestazioniIncluse},
@@ -533,7 +494,7 @@ void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
 
 void F_ContrattiAssistenza::DurataContratto_Click()
 {
-    m_modificato = true;
+    m_scheda.segnaModificato();
     const QDate dal = LeggiData(ui->Dal->text());
     if (!dal.isValid())
         return;
@@ -553,7 +514,7 @@ void F_ContrattiAssistenza::Dal_LostFocus()
 
 void F_ContrattiAssistenza::Stato_Click()
 {
-    m_modificato = true;
+    m_scheda.segnaModificato();
     coloraStato();
 }
 
@@ -692,59 +653,17 @@ bool F_ContrattiAssistenza::controllacampi()
     if (ui->DurataContratto->currentText().isEmpty())
         return ferma("SELEZIONARE LA DURATA DEL CONTRATTO", ui->DurataContratto, true);
 
-    using core::Genere;
-    const auto testo = [](QWidget *w, const char *campo) { return core::Casella{w, Tabella, campo}; };
-    return core::controllaCampi({
-        {ui->NumeroContratto, Tabella, "NumeroContratto", Genere::NumeroDocumento},
-        testo(ui->NomeContratto, "NomeContratto"),
-        testo(ui->Stato, "Stato"),
-        testo(ui->Cliente, "Cliente"),
-        testo(ui->Indirizzo, "Indirizzo"),
-        testo(ui->Cap, "Cap"),
-        testo(ui->Citta, "Citta"),
-        testo(ui->Provincia, "Provincia"),
-        testo(ui->Piva, "Piva"),
-        testo(ui->DurataContratto, "DurataContratto"),
-        {ui->Prezzo, Tabella, "Prezzo", Genere::Importo},
-        {ui->Acconto, Tabella, "Acconto", Genere::Importo},
-        testo(ui->Saldato, "Saldato"),
-    });
+    return m_campi.controlla();
 }
 
 Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
 {
-    Contratto c;
-    c.indice = indice();
-    c.numeroContratto = core::intero(ui->NumeroContratto->text());
-    c.dataContratto = LeggiData(ui->DataContratto->text());
-    c.indiceContratto = core::intero(ui->IndiceContratto->currentText());
-    c.nomeContratto = ui->NomeContratto->currentText();
-    c.indiceCliente = indiceCliente();
-    c.cliente = ui->Cliente->currentText();
-    c.indirizzo = ui->Indirizzo->text();
-    c.citta = ui->Citta->text();
-    c.cap = ui->Cap->text();
-    c.provincia = ui->Provincia->text();
-    c.piva = ui->Piva->text();
-    c.dal = LeggiData(ui->Dal->text());
-    c.al = LeggiData(ui->Al->text());
-    c.descrizioneContratto = ui->DescrizioneContratto->toPlainText();
-    c.prestazioniIncluse = ui->PrestazioniIncluse->toPlainText();
-    c.prestazioniEscluse = ui->PrestazioniEscluse->toPlainText();
-    c.obblighiCliente = ui->ObblighiCliente->toPlainText();
-    c.clausole = ui->Clausole->toPlainText();
-    c.chiuso = ui->Chiuso->isChecked();
-    c.saldato = ui->Saldato->currentText();
-    c.acconto = core::importo(ui->Acconto->text());
-    c.prezzo = core::importo(ui->Prezzo->text());
-    c.stato = ui->Stato->currentText();
-    c.durataContratto = ui->DurataContratto->currentText();
-    c.note = ui->Note->toPlainText();
+    Contratto c = m_campi.leggi();
     const Griglia *g = ui->RigheArt;
     for (int r = 1; r < g->rows(); ++r)
         c.righe.push_back({g->textMatrix(r, 3), g->textMatrix(r, 4), g->textMatrix(r, 5), g->textMatrix(r, 6),
                            core::intero(g->textMatrix(r, 7))});
-    c.campiClienteCambiati = m_campiClienteCambiati;
+    c.campiClienteCambiati = m_scheda.campiClienteCambiati();
     return c;
 }
 
@@ -769,9 +688,7 @@ void F_ContrattiAssistenza::Registra_Click()
         messaggioStop(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}));
         return;
     }
-    if (esito == Esito::DaConfermare
-        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si)
+    if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
         return;
     Salvataggio salvato;
     if (esito == Esito::DaConfermare || esito == Esito::Pronto) {
@@ -790,17 +707,17 @@ void F_ContrattiAssistenza::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
         impostaLucchetto(true);
     }
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
     Aggiorna_Click();
     AggiornaScadenze_Click();
     AggiornaInterventiAssociati_Click();
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     m_salvataggioRiuscito = true;
 }
 
@@ -830,29 +747,25 @@ void F_ContrattiAssistenza::Cancella_Click()
 
 void F_ContrattiAssistenza::PulisciCampi()
 {
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
-    for (QComboBox *c : {ui->Indice, ui->IndiceCliente, ui->IndiceContratto, ui->IndiceScadenza, ui->IndiceArticolo,
-                         ui->NomeContratto, ui->Cliente, ui->descrizione, ui->CodiceArticolo, ui->Saldato,
-                         ui->DurataContratto})
-        scriviTesto(c, QString());
-    for (QLineEdit *e : {ui->Scadenza, ui->NumeroContratto, ui->DataContratto, ui->Indirizzo, ui->Cap, ui->Citta,
-                         ui->Provincia, ui->Piva, ui->Dal, ui->Al, ui->Numero, ui->Matricola, ui->Acconto, ui->Prezzo})
+    m_campi.pulisci();
+    auto scrive = m_scheda.scrittura();
+    // The entry rows of the expiries and of the equipment.
+    for (QComboBox *c : {ui->IndiceScadenza, ui->IndiceArticolo, ui->descrizione, ui->CodiceArticolo})
+        core::scriviTestoIn(c, QString());
+    for (QLineEdit *e : {ui->Scadenza, ui->Numero, ui->Matricola})
         e->clear();
-    for (QPlainTextEdit *p : {ui->DescrizioneScadenza, ui->DescrizioneContratto, ui->PrestazioniEscluse,
-                              ui->PrestazioniIncluse, ui->ObblighiCliente, ui->Clausole, ui->Note})
-        p->clear();
-    ui->Chiuso->setChecked(false);
-    scriviTesto(ui->Stato, QStringLiteral("In Elaborazione"));
+    ui->DescrizioneScadenza->clear();
+    core::scriviTestoIn(ui->Stato, QStringLiteral("In Elaborazione"));
     coloraStato();
     ui->DataContratto->setText(TestoData(QDate::currentDate()));
     impostaLucchetto(false);
     PuliscicampiMovimentiAssociati();
-    m_campiClienteCambiati.clear();
+    m_scheda.azzeraCampiCliente();
 }
 
 void F_ContrattiAssistenza::Nuovo_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     PulisciCampi();
     NumeroContratto_DblClick();
@@ -860,7 +773,7 @@ void F_ContrattiAssistenza::Nuovo_Click()
     AggiornaInterventiAssociati_Click();
     AggiornaScadenze_Click();
     ui->SSTab->setCurrentIndex(0);
-    m_modificato = false;
+    m_scheda.azzeraModificato();
     ui->NomeContratto->setFocus();
 }
 
@@ -896,7 +809,7 @@ void F_ContrattiAssistenza::Ins_Click()
 {
     m_riga->inserisci();
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->CodiceArticolo->setEditText(QString());
         ui->IndiceArticolo->setEditText(QString());
         ui->descrizione->setEditText(QString());
@@ -910,9 +823,9 @@ void F_ContrattiAssistenza::Ins_Click()
 // The customer's current equipment, whatever is typed: the lists are not a search.
 void F_ContrattiAssistenza::CaricaCombo()
 {
-    if (m_caricamentoInCorso)
+    if (m_scheda.scrive())
         return;
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     std::vector<ApparecchiaturaOfferta> offerte;
     const qint64 cliente = indiceCliente();
     if (!Archivio::tenta([&] { offerte = apparecchiatureCliente(archivio(), cliente); }))
@@ -942,12 +855,12 @@ void F_ContrattiAssistenza::CaricaCombo()
 void F_ContrattiAssistenza::CodiceArticolo_Click(int posizione)
 {
     {
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->IndiceArticolo->setEditText(ui->IndiceArticolo->itemText(posizione));
         AggiornaArticolo_Click();
     }
     ui->Matricola->setText(ui->MatricolaAppoggio->itemText(posizione));
-    m_modificato = true;
+    m_scheda.segnaModificato();
 }
 
 void F_ContrattiAssistenza::descrizione_Click(int posizione)
@@ -962,7 +875,7 @@ void F_ContrattiAssistenza::AggiornaArticolo_Click()
     const qint64 articolo = core::intero(ui->IndiceArticolo->currentText());
     if (!Archivio::tentaInSilenzio([&] { a = apparecchiaturaCliente(archivio(), cliente, articolo); }) || !a)
         return;
-    QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+    auto scrive = m_scheda.scrittura();
     ui->IndiceArticolo->setEditText(QString::number(a->indiceArticolo));
     ui->CodiceArticolo->setEditText(a->codice);
     ui->descrizione->setEditText(a->descrizione);
@@ -977,7 +890,7 @@ void F_ContrattiAssistenza::cercaCodice()
         && a) {
         ui->IndiceArticolo->setEditText(QString::number(a->indice));
         ui->CodiceArticolo->setEditText(a->codice);
-        QScopedValueRollback caricamento(m_caricamentoInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->descrizione->setEditText(a->descrizione);
     }
     ui->descrizione->setFocus();
@@ -1184,7 +1097,7 @@ void F_ContrattiAssistenza::Command7_Click()
 
 void F_ContrattiAssistenza::StampaContratto_Click()
 {
-    if (m_modificato && !VerificaModificato())
+    if (!m_scheda.lascia())
         return;
     if (indice() == 0) {
         messaggioStop(QStringLiteral("SELEZIONARE UN CONTRATTO"));

@@ -6,6 +6,7 @@
 
 #include "contratti/Contratti.h"
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 
 namespace Ui { class F_ContrattiAssistenza; }
 class RicercaIncrementale;
@@ -22,7 +23,7 @@ public:
 
     qint64 indice() const;
     qint64 indiceCliente() const;
-    bool modificato() const { return m_modificato; }
+    bool modificato() const { return m_scheda.modificato(); }
     bool salvataggioRiuscito() const { return m_salvataggioRiuscito; }
     bool bloccato() const;
 
@@ -30,11 +31,11 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
-    bool consentiSostituzione() override { return !m_modificato || VerificaModificato(); }
+    bool consentiSostituzione() override { return m_scheda.lascia(); }
 
     void CaricaContratto();
-    void Avanti_Click();
-    void Indietro_Click();
+    void Avanti_Click() { scorri(contratti::Selezione::Successiva); }
+    void Indietro_Click() { scorri(contratti::Selezione::Precedente); }
     bool VerificaModificato();
     void Fine_Click();
     void Command1_Click();   // printer choice
@@ -87,8 +88,11 @@ private:
     void BloccaSbloccaCampi();
     void impostaLucchetto(bool chiuso);
     bool caricaContratto(contratti::Selezione selezione, qint64 valore);
+    void scorri(contratti::Selezione verso);
     void mostraContratto(const contratti::Contratto &c);
     contratti::Contratto contrattoDaiCampi() const;
+    // The boxes bound to the contract's fields, once.
+    void legaCampi();
     void svuotaScadenza();
     void coloraStato();
     void cercaCodice();
@@ -97,11 +101,10 @@ private:
     RicercaIncrementale *m_ricercaClienti = nullptr;
     RicercaIncrementale *m_ricercaModelli = nullptr;
     RigaDiInserimento *m_riga = nullptr;
-    QStringList m_campiClienteCambiati;
     QString m_totaleRiferimenti;
 
-    bool m_modificato = false;
-    bool m_caricamentoInCorso = false;
+    core::Scheda m_scheda;
+    core::Legame<contratti::Contratto> m_campi{m_scheda, QStringLiteral("TabellaContrattiAssistenza")};
     bool m_salvataggioRiuscito = true;
     bool m_doppioClick = false;
 };

@@ -92,6 +92,12 @@ bool Scheda::VerificaModificato()
     return registra ? registra() : true;
 }
 
+bool Scheda::confermaModifica(bool daConfermare, const QString &domanda)
+{
+    return !daConfermare
+           || Dialoghi::messaggio(domanda, Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) == Dialoghi::Risposta::Si;
+}
+
 void Scheda::chiudi(Finestra *finestra, const QString &elenco)
 {
     if (!lascia())

@@ -132,6 +132,9 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The save of a sheet the save must confirm (a stored one changed): the sheet's own
+    // question, Yes goes on. Nothing is asked when there is nothing to confirm.
+    static bool confermaModifica(bool daConfermare, const QString &domanda);
     // Fine_Click: the question, then the window unloads and its archive (a list window
     // name, may be empty) shows the sheet as saved.
     void chiudi(Finestra *finestra, const QString &elenco);

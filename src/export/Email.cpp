@@ -10,31 +10,55 @@
 
 namespace email {
 
-QString sqlElenco(const Filtri &f, QVariantList &valori)
+Griglia::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;
-    QString sql = interventi
-        ? QStringLiteral("SELECT TabellaInterventi.Indice, TabellaInterventi.NumeroIntervento, TabellaInterventi.Data, "
-                         "TabellaInterventi.Cliente, TabellaAssociataTecnici.Tecnico, TabellaAssociataTecnici.StatoEmail, "
-                         "TabellaInterventi.Vuoto, TabellaAssociataTecnici.Indice "
-                         "FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
-                         "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato "
-                         "WHERE TabellaInterventi.Indice > 0")
-        : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Tecnico, Email, Vuoto, 0 "
-                         "FROM TabellaRiparazioni WHERE Indice > 0");
+    Griglia::Elenco e;
+    QString condizioni;
+    if (interventi) {
+        e.campi = QStringLiteral("TabellaInterventi.Indice, TabellaInterventi.NumeroIntervento, TabellaInterventi.Data, "
+                                 "TabellaInterventi.Cliente, TabellaAssociataTecnici.Tecnico, TabellaAssociataTecnici.StatoEmail, "
+                                 "TabellaInterventi.Vuoto, TabellaAssociataTecnici.Indice");
+        // A service call is listed once per technician: the technician row names the list row.
+        e.chiave = QStringLiteral("TabellaAssociataTecnici.Indice");
+        e.tabelleRighe = QStringLiteral("FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
+                                        "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato");
+        // The calls lead, by their number or their days, and bring their technicians; a
+        // technician's filter leads by its own index instead.
+        e.tabelle = f.tecnico.isEmpty() ? QStringLiteral("FROM TabellaInterventi CROSS JOIN TabellaAssociataTecnici "
+                                                         "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato")
+                                        : e.tabelleRighe;
+        condizioni = QStringLiteral("WHERE +TabellaInterventi.Indice > 0");
+    } else {
+        e.campi = QStringLiteral("Indice, NumeroRiparazione, Data, Cliente, Tecnico, Email, Vuoto, 0");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaRiparazioni");
+        condizioni = QStringLiteral("WHERE +Indice > 0");
+    }
     const QString tabella = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
-    core::condizionePeriodo(sql, valori, tabella + QStringLiteral(".Data"), f.dal, f.al);
+    core::condizionePeriodo(condizioni, e.valori, tabella + QStringLiteral(".Data"), f.dal, f.al);
+    const bool periodo = !e.valori.isEmpty();
     if (!f.tecnico.isEmpty()) {
-        sql += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.Tecnico = ?") : QStringLiteral(" AND Tecnico = ?");
-        valori << f.tecnico;
+        condizioni += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.Tecnico = ?") : QStringLiteral(" AND Tecnico = ?");
+        e.valori << f.tecnico;
     }
     if (!f.stato.isEmpty()) {
-        sql += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.StatoEmail = ?") : QStringLiteral(" AND Email = ?");
-        valori << f.stato;
+        condizioni += interventi ? QStringLiteral(" AND TabellaAssociataTecnici.StatoEmail = ?") : QStringLiteral(" AND Email = ?");
+        e.valori << f.stato;
     }
-    sql += interventi ? QStringLiteral(" ORDER BY TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice")
-                      : QStringLiteral(" ORDER BY NumeroRiparazione DESC");
-    return sql;
+    e.condizioni = condizioni;
+    // The key's condition (above) leaves the choice of index to the filters and the order.
+    // A period (today's, as the window opens) reads its own days by the date's index and
+    // sorts those: walking the numbers for a few days' rows would read the whole archive
+    // when the period holds less than a screen. Equal repair numbers newest first, as the
+    // number's index gives them.
+    const QString piu = periodo ? QStringLiteral("+") : QString();
+    e.ordine = interventi ? QStringLiteral("ORDER BY ") + piu
+                                + QStringLiteral("TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice")
+                          : QStringLiteral("ORDER BY ") + piu + QStringLiteral("NumeroRiparazione DESC, Indice DESC");
+    e.formati.resize(8);
+    e.formati[6] = [](std::string &, const db::RigaCorrente &, int) {};   // the tick starts empty
+    return e;
 }
 
 QSet<QString> tecniciAbilitati(db::Database &d, const QString &tipo)

@@ -3,6 +3,7 @@
 // work order and the record of how its mailing went. No widgets here; database errors go
 // up to the window.
 
+#include "platform/Griglia.h"
 #include "platform/Posta.h"
 
 #include <QSet>
@@ -24,9 +25,10 @@ struct Filtri {
     QString stato;
 };
 
-// The list: hidden key, number, date, customer, technician, mailing state, tick, and a
-// hidden key of the technician row (service calls; 0 for repairs). Values bound.
-QString sqlElenco(const Filtri &f, QVariantList &valori);
+// The list, bound to its grid: hidden key, number, date, customer, technician, mailing
+// state, tick (empty), and a hidden key of the technician row (service calls; 0 for
+// repairs). No colours: the window adds its technicians' marks.
+Griglia::Elenco elenco(const Filtri &f);
 
 // Names of the technicians enabled for the kind, folded to lower case: the green marks.
 QSet<QString> tecniciAbilitati(db::Database &d, const QString &tipo);

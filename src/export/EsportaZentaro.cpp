@@ -12,21 +12,32 @@
 
 namespace zentaroexport {
 
-QString sqlElenco(const Filtri &f, QVariantList &valori)
+Griglia::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;
-    QString sql = interventi
-        ? QStringLiteral("SELECT Indice, NumeroIntervento, Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto "
-                         "FROM TabellaInterventi WHERE Indice > 0")
-        : QStringLiteral("SELECT Indice, NumeroRiparazione, Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto "
-                         "FROM TabellaRiparazioni WHERE Indice > 0");
+    const QString numero = interventi ? QStringLiteral("NumeroIntervento") : QStringLiteral("NumeroRiparazione");
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("Indice, ") + numero + QStringLiteral(", Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = interventi ? QStringLiteral("FROM TabellaInterventi") : QStringLiteral("FROM TabellaRiparazioni");
+    // The key's condition leaves the choice of index to the filters and the order.
+    QString condizioni = QStringLiteral("WHERE +Indice > 0");
     if (!f.cliente.isEmpty()) {
-        sql += QStringLiteral(" AND Cliente = ? COLLATE FOLD");
-        valori << f.cliente;
+        condizioni += QStringLiteral(" AND Cliente = ? COLLATE FOLD");
+        e.valori << f.cliente;
     }
-    core::condizionePeriodo(sql, valori, QStringLiteral("Data"), f.dal, f.al);
-    sql += interventi ? QStringLiteral(" ORDER BY NumeroIntervento DESC") : QStringLiteral(" ORDER BY NumeroRiparazione DESC");
-    return sql;
+    core::condizionePeriodo(condizioni, e.valori, QStringLiteral("Data"), f.dal, f.al);
+    e.condizioni = condizioni;
+    // Equal numbers newest first, as the number's index gives them. A period reads its own
+    // days by the date's index and sorts those: walking the numbers for a few days' rows
+    // would read the whole archive when the period holds less than a screen.
+    const bool periodo = e.valori.size() > (f.cliente.isEmpty() ? 0 : 1);
+    e.ordine = QStringLiteral("ORDER BY ") + (periodo ? QStringLiteral("+") : QString()) + numero
+               + QStringLiteral(" DESC, Indice DESC");
+    e.formati.resize(8);
+    e.formati[5] = Griglia::formatoValuta();
+    e.formati[7] = [](std::string &, const db::RigaCorrente &, int) {};   // the tick starts empty
+    return e;
 }
 
 Cliente datiCliente(db::Database &d, qint64 indice)

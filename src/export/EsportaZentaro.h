@@ -3,6 +3,8 @@
 // the window, and the export run (the import file in Zentaro's BrevantoImport folder,
 // then the marking as invoiced). No widgets here; database errors go up to the window.
 
+#include "platform/Griglia.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -20,8 +22,9 @@ struct Filtri {
     QString dal, al;            // dd/MM/yyyy; a text that is no date adds nothing
 };
 
-// Indice, number, date, customer, state, price, paid, spare (the tick), highest number first.
-QString sqlElenco(const Filtri &f, QVariantList &valori);
+// The list, bound to its grid: Indice, number, date, customer, state, price (as money),
+// paid, the tick (empty); highest number first.
+Griglia::Elenco elenco(const Filtri &f);
 
 // One row of the document list.
 struct Documento {

@@ -73,15 +73,8 @@ void F_EsportaDocumentiInZentaro::AggiornaGriglia_Click()
     Griglia &g = *ui->Griglia;
     g.setRows(1);
     const zentaroexport::Filtri f{ui->Tipo->currentText(), ui->Cliente->currentText(), ui->Dal->text(), ui->Al->text()};
-    Archivio::tentaInSilenzio([&] {
-        QVariantList valori;
-        const QString sql = zentaroexport::sqlElenco(f, valori);
-        g.riempi(Archivio::apri(), sql, valori);
-    });
-    for (int r = 1; r < g.rows(); ++r) {
-        g.setTextMatrix(r, CPrezzo, FormattaValuta(ConvertiNumero(g.textMatrix(r, CPrezzo))));
-        g.setTextMatrix(r, CSpunta, QString());
-    }
+    // The list reads its first screen, the rest as it is scrolled or walked.
+    Archivio::tentaInSilenzio([&] { g.collega(Archivio::apri(), zentaroexport::elenco(f)); });
     DimensionaGriglia_Click();
 }
 

@@ -8,11 +8,13 @@
 #include "core/Routines.h"
 #include "export/F_ConfigurazioneEmail.h"
 #include "platform/Dialoghi.h"
+#include "platform/Database.h"
 #include "platform/Griglia.h"
 
 #include <QDate>
 #include <QPointer>
 #include <QStyle>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -95,17 +97,18 @@ void F_GestioneEmail::AggiornaGriglia_Click()
     g.setRows(1);
     Globali::RigaPrecedente = Globali::RigaCorrente = 0;
     const email::Filtri f = filtri();
-    QSet<QString> abilitati;
+    // The list reads its first screen, the rest as it is scrolled or walked; each
+    // technician is marked as its row is read.
     Archivio::tentaInSilenzio([&] {
-        QVariantList valori;
-        const QString sql = email::sqlElenco(f, valori);
-        g.riempi(Archivio::apri(), sql, valori);
-        abilitati = email::tecniciAbilitati(Archivio::apri(), f.tipo);
+        auto abilitati = std::make_shared<const QSet<QString>>(email::tecniciAbilitati(Archivio::apri(), f.tipo));
+        Griglia::Elenco e = email::elenco(f);
+        e.sfondo = [abilitati](const db::RigaCorrente &riga, int colonna) {
+            if (colonna != CTecnico)
+                return QColor();
+            return abilitati->contains(riga.testo(CTecnico).toLower()) ? Verde : Rosso;
+        };
+        g.collega(Archivio::apri(), std::move(e));
     });
-    for (int r = 1; r < g.rows(); ++r) {
-        g.setTextMatrix(r, CSpunta, QString());
-        g.setCellBackColor(r, CTecnico, abilitati.contains(g.textMatrix(r, CTecnico).toLower()) ? Verde : Rosso);
-    }
     DimensionaGriglia_Click();
 }
 

@@ -268,16 +268,10 @@ void F_NoleggioApparecchiature::CaricaDocumento()
     m_scheda.azzeraModificato();
 }
 
-void F_NoleggioApparecchiature::Avanti_Click()
+void F_NoleggioApparecchiature::scorri(Selezione verso)
 {
     m_scheda.scorri(ui->NumeroNoleggio, Tabella, QStringLiteral("NumeroNoleggio"),
-                    [this](qint64 numero) { caricaNoleggio(Selezione::Successiva, numero); });
-}
-
-void F_NoleggioApparecchiature::Indietro_Click()
-{
-    m_scheda.scorri(ui->NumeroNoleggio, Tabella, QStringLiteral("NumeroNoleggio"),
-                    [this](qint64 numero) { caricaNoleggio(Selezione::Precedente, numero); });
+                    [this, verso](qint64 numero) { caricaNoleggio(verso, numero); });
 }
 
 void F_NoleggioApparecchiature::mostraNoleggio(const Noleggio &n)
@@ -370,9 +364,7 @@ void F_NoleggioApparecchiature::Registra_Click()
     Esito esito = Esito::Pronto;
     if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), n); }))
         return;
-    if (esito == Esito::DaConfermare
-        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si)
+    if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
         return;
     Salvataggio salvato;
     if (esito != Esito::NumeroUsato) {

@@ -34,8 +34,8 @@ public:
 
     void Registra_Click();
     bool VerificaModificato();
-    void Avanti_Click();
-    void Indietro_Click();
+    void Avanti_Click() { scorri(noleggi::Selezione::Successiva); }
+    void Indietro_Click() { scorri(noleggi::Selezione::Precedente); }
     void CaricaDocumento();
     void Command1_Click();   // print
     void Command2_Click();   // "Nuova Scheda"
@@ -53,6 +53,7 @@ public:
 
 private:
     bool caricaNoleggio(noleggi::Selezione selezione, qint64 valore);
+    void scorri(noleggi::Selezione verso);
     void mostraNoleggio(const noleggi::Noleggio &n);
     // The boxes bound to the rental's fields, once.
     void legaCampi();

@@ -725,6 +725,8 @@ std::vector<DescrizioneTabella> costruisci()
         // The contract archive: its order, customer filter and value lists, the rows a renewal copies.
         {"TabellaContrattiAssistenza", "NumeroContratto"}, {"TabellaContrattiAssistenza", "Cliente"},
         {"TabellaContrattiAssistenza", "NomeContratto"}, {"TabellaAssociataContratti", "IndiceAssociato"},
+        // The repairs of a period, for the mailing and export lists.
+        {"TabellaRiparazioni", "Data"},
     };
     for (const auto &r : ricerche)
         for (auto &t : elenco)

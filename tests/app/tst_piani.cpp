@@ -412,7 +412,9 @@ private slots:
         zentaroexport::Filtri z;
         z.tipo = QStringLiteral("Riparazioni");
         z.cliente = nome;
-        QTest::newRow("esportazione zentaro") << zentaroexport::sqlElenco(z, valori) << "TabellaRiparazioni__UnicodeCliente";
+        const Griglia::Elenco ze = zentaroexport::elenco(z);
+        QTest::newRow("esportazione zentaro") << "SELECT " + ze.campi + " " + ze.tabelle + " " + ze.condizioni + " " + ze.ordine
+                                              << "TabellaRiparazioni__UnicodeCliente";
     }
     void filtriPerNome()
     {

@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "contatti/F_Contatti.h"
+#include "contatti/ElencoClienti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
@@ -252,6 +253,65 @@ private slots:
             }
         QVERIFY(qAbs(xBarraVerdi - xDi(QStringLiteral("|Tel.")).first()) < 0.5);
         QVERIFY(!testo.contains(QStringLiteral("ROSSI")));
+    }
+
+    // Ten thousand customers, names repeated in several cases: the list read a screen at
+    // a time shows, clicks, opens and prints what the whole list read at once did.
+    void elencoGrande()
+    {
+        Ambiente amb;
+        amb.db().esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+            "INSERT INTO TabellaContatti (RagSociale, Provincia, Citta, InfoTel, Indirizzo, Cap) "
+            "SELECT CASE WHEN i % 500 = 0 THEN NULL WHEN i % 3 = 0 THEN 'cliente ' || (i % 997) "
+            "ELSE 'CLIENTE ' || (i % 997) END, CASE i % 3 WHEN 0 THEN 'MI' WHEN 1 THEN 'mi' ELSE 'RM' END, "
+            "'Comune ' || (i % 7), '02 ' || i, 'Via ' || i, '201' || (i % 10) FROM n"));
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        for (const QString provincia : {QString(), QStringLiteral("MI")}) {
+            Griglia prima;
+            prima.riempi(contatti::elencoClienti(amb.db(), {provincia, QString()}));
+            auto *f = Finestre::mostra<F_ElencoContatti>();
+            auto *g = c<Griglia>(f, "RigheArt");
+            c<QComboBox>(f, "Provincia")->setEditText(provincia);
+            Prova::clicca(f, "Cerca");
+            QVERIFY(g->collegata());
+            g->scrollToBottom();
+            QCoreApplication::processEvents();
+            QCOMPARE(g->rows(), prima.rows());
+            for (int r = 1; r < prima.rows(); ++r)
+                for (int col = 0; col < prima.cols(); ++col)
+                    QCOMPARE(g->textMatrix(r, col), prima.textMatrix(r, col));
+            QCOMPARE(c<QLabel>(f, "Totale")->text(), QString::number(prima.rows() - 1));
+
+            const int ultima = g->rows() - 1;
+            g->setTopRow(ultima);
+            clickCella(g, ultima, 1);
+            QCOMPARE(g->cellBackColor(ultima, 1), ColoreEvidenziazione);
+            QCOMPARE(c<QLineEdit>(f, "Indice")->text(), prima.textMatrix(ultima, 0));
+
+            Prova::clicca(f, "Command1");
+            std::vector<QStringList> righe;
+            for (int r = 0; r < prima.rows(); ++r) {
+                QStringList celle;
+                for (int col = 0; col < prima.cols(); ++col)
+                    celle << (r == 0 ? g->textMatrix(0, col) : prima.textMatrix(r, col));
+                righe.push_back(celle);
+            }
+            QList<int> larghezze;
+            for (int col = 0; col < g->cols(); ++col)
+                larghezze << g->colWidth(col);
+            QCOMPARE(Stampe::righe(amb.db()),
+                     contatti::righeStampaElenco(righe, larghezze, QString::number(prima.rows() - 1), QDate::currentDate()));
+
+            clickCella(g, ultima, 1, true);
+            auto *scheda = Finestre::istanza<F_Contatti>();
+            QVERIFY(scheda);
+            QCOMPARE(Prova::controllo<QComboBox>(scheda, QStringLiteral("RagSociale"))->currentText(),
+                     prima.textMatrix(ultima, 1));
+            Finestre::scarica(scheda);
+            Finestre::scarica(f);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     // The list as the user sees it; saved into BREVANTO_SCHERMATE when set.

@@ -279,6 +279,21 @@ private slots:
         c.verifica();
     }
 
+    // The confirmation of a change to a stored sheet: asked only when due, Yes goes on.
+    void laConfermaDellaModifica()
+    {
+        const QString domanda = QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA, CONTINUARE?");
+        Copione c;
+        QVERIFY(core::Scheda::confermaModifica(false, domanda));
+        QVERIFY(c.messaggi().isEmpty());
+        c.messaggio(domanda, Dialoghi::Risposta::No);
+        QVERIFY(!core::Scheda::confermaModifica(true, domanda));
+        c.messaggio(domanda, Dialoghi::Risposta::Si);
+        QVERIFY(core::Scheda::confermaModifica(true, domanda));
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Domanda);
+        c.verifica();
+    }
+
     // Browsing: a number that is no number says so and loads nothing.
     void scorrere()
     {

@@ -347,6 +347,118 @@ private slots:
         QCOMPARE(g->textMatrix(2, 4), QStringLiteral("Abilitato"));
     }
 
+    // Ten thousand technician rows of today's calls, numbers repeated: the list read a
+    // screen at a time shows, marks, ticks and mails what the whole list read at once did.
+    void elencoGrande()
+    {
+        Ambiente amb;
+        ServerPosta s;
+        QVERIFY(s.porta > 0);
+        account(amb, s);
+        tecnico(amb, QStringLiteral("Abilitato"), QStringLiteral("Interventi"), QStringLiteral("a@ditta.it"), 1, 0);
+        tecnico(amb, QStringLiteral("Spento"), QStringLiteral("Interventi"), QStringLiteral("s@ditta.it"), 0, 1);
+        amb.db().esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente) "
+            "SELECT i % 2000 + 1, ?, 'Cliente ' || i FROM n"), {QDate::currentDate().toString(Qt::ISODate)});
+        amb.db().esegui(QStringLiteral(
+            "INSERT INTO TabellaAssociataTecnici (IndiceAssociato, Tipo, Tecnico) "
+            "SELECT Indice, 'Intervento', CASE WHEN Indice % 3 THEN 'ABILITATO' ELSE 'Spento' END FROM TabellaInterventi "
+            "UNION ALL SELECT Indice, 'Intervento', 'Abilitato' FROM TabellaInterventi ORDER BY 1 DESC"));
+        // The list as it was filled whole.
+        Griglia prima;
+        prima.riempi(amb.db(), QStringLiteral(
+            "SELECT TabellaInterventi.Indice, TabellaInterventi.NumeroIntervento, TabellaInterventi.Data, "
+            "TabellaInterventi.Cliente, TabellaAssociataTecnici.Tecnico, TabellaAssociataTecnici.StatoEmail, "
+            "TabellaInterventi.Vuoto, TabellaAssociataTecnici.Indice FROM TabellaInterventi INNER JOIN TabellaAssociataTecnici "
+            "ON TabellaInterventi.Indice = TabellaAssociataTecnici.IndiceAssociato WHERE TabellaInterventi.Indice > 0 "
+            "AND TabellaInterventi.Data >= ? ORDER BY TabellaInterventi.NumeroIntervento DESC, TabellaAssociataTecnici.Indice"),
+                     {QDate::currentDate().toString(Qt::ISODate)});
+        QCOMPARE(prima.rows(), 10001);
+
+        auto *f = Finestre::mostra<F_GestioneEmail>();
+        auto *g = Prova::controllo<Griglia>(f, QStringLiteral("RigheArt"));
+        QVERIFY(g->collegata());
+        g->scrollToBottom();
+        QCoreApplication::processEvents();
+        QCOMPARE(g->rows(), prima.rows());
+        int verdi = 0;
+        for (int r = 1; r < prima.rows(); ++r) {
+            for (int c = 0; c < prima.cols(); ++c)
+                QCOMPARE(g->textMatrix(r, c), c == 6 ? QString() : prima.textMatrix(r, c));
+            const bool abilitato = prima.textMatrix(r, 4).compare(QStringLiteral("abilitato"), Qt::CaseInsensitive) == 0;
+            QCOMPARE(g->cellBackColor(r, 4), abilitato ? F_GestioneEmail::Verde : F_GestioneEmail::Rosso);
+            verdi += abilitato;
+        }
+
+        // Every enabled row ticked, none else; cleared; the last row clicked, ticked and mailed.
+        Prova::clicca(f, QStringLiteral("Command4"));
+        int spunte = 0;
+        for (int r = 1; r < g->rows(); ++r)
+            spunte += g->textMatrix(r, 6) == F_GestioneEmail::Spunta;
+        QCOMPARE(spunte, verdi);
+        Prova::clicca(f, QStringLiteral("Command5"));
+        const int ultima = g->rows() - 1;
+        QCOMPARE(g->cellBackColor(ultima, 4), F_GestioneEmail::Verde);
+        g->setRow(ultima);
+        f->RigheArt_Click();
+        QCOMPARE(g->cellBackColor(ultima, 3), ColoreEvidenziazione);
+        f->RigheArt_MouseUp();
+        QCOMPARE(g->textMatrix(ultima, 6), F_GestioneEmail::Spunta);
+        QVERIFY(invia(f));
+        const QList<QByteArray> m = s.messaggi();
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(oggetto(m[0]), QStringLiteral("Intervento N°%1 del: %2 Cliente: %3")
+                                    .arg(prima.textMatrix(ultima, 1), Oggi, prima.textMatrix(ultima, 3)));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT StatoEmail FROM TabellaAssociataTecnici WHERE Indice = ?"),
+                                  {prima.textMatrix(ultima, 7)}).toString(), QStringLiteral("Inviata"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE StatoEmail = 'Inviata'")).toInt(), 1);
+    }
+
+    // The first screen walks the number's index, or reads the period's or the technician's
+    // rows alone, on a file without statistics and after ANALYZE.
+    void pianoPrimaSchermata()
+    {
+        Ambiente amb;
+        amb.db().esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente) "
+            "SELECT i, date('2023-01-01', '+' || (i % 300) || ' days'), 'Cliente ' || i FROM n"));
+        amb.db().esegui(QStringLiteral(
+            "INSERT INTO TabellaAssociataTecnici (IndiceAssociato, Tecnico) SELECT Indice, 'T' || (Indice % 9) FROM TabellaInterventi"));
+        amb.db().esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO TabellaRiparazioni (NumeroRiparazione, Data, Cliente, Tecnico) "
+            "SELECT i, date('2023-01-01', '+' || (i % 300) || ' days'), 'Cliente ' || i, 'T' || (i % 9) FROM n"));
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                amb.db().esegui(QStringLiteral("ANALYZE"));
+            for (const QString &tipo : {email::Interventi, email::Riparazioni})
+                for (const email::Filtri &filtri : {email::Filtri{tipo, {}, {}, {}, {}}, email::Filtri{tipo, Oggi, {}, {}, {}},
+                                                    email::Filtri{tipo, {}, {}, QStringLiteral("T3"), {}}}) {
+                    const Griglia::Elenco e = email::elenco(filtri);
+                    const QString sql = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
+                                        + e.ordine + " LIMIT 64";
+                    QString piano;
+                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + sql, e.valori).righe)
+                        piano += riga.last().toString() + "\n";
+                    QVERIFY2(piano.contains("USING INDEX") || piano.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + piano));
+                    if (filtri.dal.isEmpty() && filtri.tecnico.isEmpty())
+                        QVERIFY2(!piano.contains("USE TEMP B-TREE FOR ORDER BY"), qPrintable(sql + "\n" + piano));
+                    else
+                        QVERIFY2(!piano.contains("SCAN"), qPrintable(sql + "\n" + piano));
+                    // A page of rows by their keys.
+                    const QString pagina = "SELECT " + e.campi + ", " + e.chiave + " "
+                                           + (e.tabelleRighe.isEmpty() ? e.tabelle : e.tabelleRighe) + " WHERE " + e.chiave
+                                           + " IN (?,?,?)";
+                    piano.clear();
+                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + pagina, {1, 2, 3}).righe)
+                        piano += riga.last().toString() + "\n";
+                    QVERIFY2(!piano.contains("SCAN"), qPrintable(pagina + "\n" + piano));
+                }
+        }
+    }
+
     // The account window: the password stored protected and read back; an old clear
     // value stored protected at the next close; empty values saved.
     void accountProtetto()

@@ -5,6 +5,7 @@
 
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
+#include "core/Routines.h"
 #include "export/EsportaZentaro.h"
 #include "export/F_EsportaDocumentiInZentaro.h"
 #include "platform/Griglia.h"
@@ -207,6 +208,103 @@ private slots:
         QCOMPARE(d->rows(), 4);
         Prova::clicca(f, QStringLiteral("Command6"));
         QCOMPARE(d->rows(), 1);
+    }
+
+    // Ten thousand service calls, numbers repeated: the list read a screen at a time
+    // shows, ticks, fills the document list and exports what the whole list read at
+    // once did.
+    void elencoGrande()
+    {
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Zentaro\\Archivio"), QStringLiteral("Ditta.mdb")}}));
+        QVERIFY(QDir().mkpath(amb.percorso(QStringLiteral("Zentaro/Archivio"))));
+        const qint64 k = amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")}});
+        amb.db().esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+            "INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente, Stato, PrezzoDocumento, Saldato) "
+            "SELECT i % 4000 + 1, date('2023-01-01', '+' || (i % 300) || ' days'), "
+            "CASE WHEN i % 2 THEN 'Rossi' ELSE 'Bianchi' END, 'Chiuso', "
+            "CASE WHEN i % 7 = 0 THEN NULL ELSE i * 12.35 END, CASE WHEN i % 5 = 0 THEN 'Saldato' ELSE '' END FROM n"));
+        // The list as it was filled whole: equal numbers newest first, as the number's index gave them.
+        Griglia prima;
+        prima.riempi(amb.db(), QStringLiteral("SELECT Indice, NumeroIntervento, Data, Cliente, Stato, PrezzoDocumento, Saldato, "
+                                              "Vuoto FROM TabellaInterventi WHERE Indice > 0 ORDER BY NumeroIntervento DESC"));
+        for (int r = 1; r < prima.rows(); ++r) {
+            prima.setTextMatrix(r, 5, FormattaValuta(ConvertiNumero(prima.textMatrix(r, 5))));
+            prima.setTextMatrix(r, 7, QString());
+        }
+
+        auto *f = Finestre::mostra<F_EsportaDocumentiInZentaro>();
+        auto *g = Prova::controllo<Griglia>(f, QStringLiteral("Griglia"));
+        auto *d = Prova::controllo<Griglia>(f, QStringLiteral("GrigliaDocumento"));
+        QVERIFY(g->collegata());
+        g->scrollToBottom();
+        QCoreApplication::processEvents();
+        QCOMPARE(g->rows(), 10001);
+        for (int r = 1; r < prima.rows(); ++r)
+            for (int c = 0; c < prima.cols(); ++c)
+                QCOMPARE(g->textMatrix(r, c), prima.textMatrix(r, c));
+
+        // A click on the last row ticks it; all, then the document list.
+        const int ultima = g->rows() - 1;
+        g->setRow(ultima);
+        f->Griglia_MouseUp();
+        QCOMPARE(g->textMatrix(ultima, 7), F_EsportaDocumentiInZentaro::Spunta);
+        QCOMPARE(g->cellBackColor(ultima, 3), F_EsportaDocumentiInZentaro::Azzurro);
+        QVERIFY(g->textMatrix(ultima - 1, 7).isEmpty());
+        Prova::clicca(f, QStringLiteral("Command4"));
+        Prova::controllo<QComboBox>(f, QStringLiteral("IndiceCliente"))->setEditText(QString::number(k));
+        Prova::clicca(f, QStringLiteral("Command2"));
+        QCOMPARE(d->rows(), 10001);
+        for (int r = 1; r < prima.rows(); ++r) {
+            QCOMPARE(d->textMatrix(r, 0), prima.textMatrix(r, 0));
+            QCOMPARE(d->textMatrix(r, 2), prima.textMatrix(r, 1));
+            QCOMPARE(d->textMatrix(r, 5), prima.textMatrix(r, 5));
+        }
+
+        amb.copione()
+            .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), Risposta::Si)
+            .messaggio(QStringLiteral("ESPORTAZIONE ESEGUITA"));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        const QByteArray ini = leggi(amb.percorso(QStringLiteral("Zentaro/Archivio/BrevantoImport/Rossi.ini")));
+        const QByteArray ultimo = QStringLiteral("[10000]\r\nTipo=Intervento\r\nNumero=%1\r\nData=%2\r\nPrezzo=%3\r\n")
+                                      .arg(prima.textMatrix(ultima, 1), prima.textMatrix(ultima, 2), prima.textMatrix(ultima, 5))
+                                      .toLatin1();
+        QVERIFY2(ini.endsWith(ultimo), ini.right(200).constData());
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), 10000);
+    }
+
+    // The first screen walks the number's index, or reads one customer's rows or one
+    // period's alone, on a file without statistics and after ANALYZE.
+    void pianoPrimaSchermata()
+    {
+        Ambiente amb;
+        for (const char *tabella : {"TabellaInterventi", "TabellaRiparazioni"})
+            amb.db().esegui(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                "INSERT INTO %1 (%2, Data, Cliente) SELECT i, date('2023-01-01', '+' || (i % 300) || ' days'), "
+                "'Cliente ' || (i % 50) FROM n").arg(QLatin1String(tabella),
+                                                     tabella == QLatin1String("TabellaInterventi") ? "NumeroIntervento" : "NumeroRiparazione"));
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                amb.db().esegui(QStringLiteral("ANALYZE"));
+            for (const QString &tipo : {Interventi, Riparazioni})
+                for (const Filtri &filtri : {Filtri{tipo, {}, {}, {}}, Filtri{tipo, QStringLiteral("Cliente 3"), {}, {}},
+                                             Filtri{tipo, {}, QStringLiteral("01/10/2023"), {}}}) {
+                    const Griglia::Elenco e = zentaroexport::elenco(filtri);
+                    const QString sql = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
+                                        + e.ordine + " LIMIT 64";
+                    QString piano;
+                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + sql, e.valori).righe)
+                        piano += riga.last().toString() + "\n";
+                    QVERIFY2(piano.contains("USING INDEX") || piano.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + piano));
+                    if (filtri.cliente.isEmpty() && filtri.dal.isEmpty())
+                        QVERIFY2(!piano.contains("TEMP B-TREE"), qPrintable(sql + "\n" + piano));
+                    else
+                        QVERIFY2(!piano.contains("SCAN"), qPrintable(sql + "\n" + piano));
+                }
+        }
     }
 
     // The export run from the window: the file in Zentaro's import folder, the
