@@ -1,5 +1,7 @@
 #include "archivi/FinestraArchivio.h"
 
+#include "core/ListaAllaRichiesta.h"
+
 #include "core/ControlliCampi.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -7,6 +9,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
+#include "core/ListaAllaRichiesta.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
@@ -39,6 +42,8 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
     for (QComboBox *box : {m_c.Cliente, m_c.Stato, m_c.Tecnico, m_c.TipoIntervento})
         if (box)
             box->setCompleter(nullptr);
+
+    m_listaClienti = new core::ListaAllaRichiesta(m_c.Cliente, [this] { CaricaClienti_Click(); });
 
     Eventi::click(m_c.Cerca, this, &FinestraArchivio::Cerca_Click);
     Eventi::click(m_c.Command3, this, &FinestraArchivio::Command3_Click);
@@ -98,7 +103,7 @@ void FinestraArchivio::leggiCioCheManca()
     if (m_totaliDaLeggere)
         Calcola();
     if (std::exchange(m_listeDaLeggere, false)) {
-        CaricaClienti_Click();
+        m_listaClienti->arma();
         CaricaTecnici_Click();
         if (m_c.TipoIntervento)
             CaricaTipoIntervento_Click();

@@ -56,6 +56,8 @@ template <class Form> ControlliArchivio controlliComuni(Form *ui)
     return c;
 }
 
+namespace core { class ListaAllaRichiesta; }
+
 class FinestraArchivio : public Finestra, public ElencoAggiornabile {
     Q_OBJECT
 
@@ -106,5 +108,7 @@ private:
     // What a window loaded unseen, or refreshed by a sheet's close, reads when it shows.
     bool m_totaliDaLeggere = false;
     bool m_listeDaLeggere = false;
+    // The customers' list is read when the user opens it (an archive holds as many names as calls).
+    core::ListaAllaRichiesta *m_listaClienti = nullptr;
     archivi::Filtri m_filtriElenco;   // those of the list shown, for its totals
 };

@@ -11,6 +11,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
+#include "core/ListaAllaRichiesta.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
@@ -107,7 +108,10 @@ void F_StatisticheContratti::Form_Load()
     for (QRadioButton *opzione : {ui->ContrattiStipulati, ui->ContrattiInScadenza})
         opzione->setAutoExclusive(true);
     Aggiorna_Click();
-    CaricaClienti_Click();
+    // The customers' list is read when the user opens it: a firm has as many names as contracts.
+    if (!m_listaClienti)
+        m_listaClienti = new core::ListaAllaRichiesta(ui->Cliente, [this] { CaricaClienti_Click(); });
+    m_listaClienti->arma();
     m_appenaCaricata = true;
 }
 

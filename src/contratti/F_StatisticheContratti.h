@@ -4,6 +4,7 @@
 
 #include "contratti/ArchivioContratti.h"
 #include "core/Finestre.h"
+#include "core/ListaAllaRichiesta.h"
 #include "core/StampaReport.h"
 
 namespace Ui { class F_StatisticheContratti; }
@@ -54,4 +55,5 @@ private:
     Ui::F_StatisticheContratti *ui;
     bool m_riempiNomi = false;
     bool m_appenaCaricata = false;
+    core::ListaAllaRichiesta *m_listaClienti = nullptr;
 };

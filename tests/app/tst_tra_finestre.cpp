@@ -7,6 +7,11 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
+#include "offerte/F_SchedaOfferta.h"
+#include "offerte/Offerte.h"
+
+#include <QCheckBox>
+#include <QDir>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -114,6 +119,54 @@ private slots:
         QWidget *fuoco = QApplication::focusWidget();
         QVERIFY2(fuoco == box || (fuoco && box->isAncestorOf(fuoco)),
                  qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("nessuno")));
+    }
+
+    // The pictures of docs/: run with BREVANTO_FOTO set to a folder (and an offscreen
+    // screen of 1366x768, QT_QPA_PLATFORM=offscreen:configfile=...), the windows are
+    // filled as a clerk would and saved there. Nothing is checked; skipped otherwise.
+    void fotoPerLaDocumentazione()
+    {
+        const QString cartella = qEnvironmentVariable("BREVANTO_FOTO");
+        if (cartella.isEmpty())
+            QSKIP("BREVANTO_FOTO non impostata");
+        Ambiente amb;
+        auto *f = qobject_cast<F_SchedaOfferta *>(Finestre::mostra(QStringLiteral("F_SchedaOfferta")));
+        QVERIFY(f);
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        cliente->setEditText(QStringLiteral("D'ARCO MARIO"));
+        Prova::scrivi(f, "Indirizzo", "Piazza Maggiore 1");
+        Prova::scrivi(f, "Cap", "40124");
+        Prova::scrivi(f, "Citta", "Bologna");
+        Prova::scrivi(f, "Provincia", "BO");
+        Prova::scrivi(f, "Note", "Sopralluogo fatto il 15/12 - urgente");
+        Prova::controllo<QComboBox>(f, "Stato")->setEditText(QStringLiteral("In attesa"));
+        Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto")->click();
+        using namespace offerte;
+        const struct {
+            const char *codice, *descrizione, *um, *qta, *prezzo, *sconto, *prezzoAcq, *scontoAcq;
+        } righe[] = {{"CALD24", "Caldaia a condensazione 24 kW", "nr", "1", "1850,30", "10", "1200", "5"},
+                     {"VASO8", "Vaso di espansione 8 l", "nr", "2", "45,50", "", "28", ""},
+                     {"MAN", "Manodopera installazione", "h", "4", "35,50", "", "", ""},
+                     {"VALV34", "Valvola a sfera 3/4", "nr", "6", "12,80", "5", "7,50", ""}};
+        auto *g = Prova::controllo<Griglia>(f, "RigheFatt");
+        int r = 1;
+        for (const auto &riga : righe) {
+            g->setTextMatrix(r, ColCodice, QString::fromUtf8(riga.codice));
+            g->setTextMatrix(r, ColDescrizione, QString::fromUtf8(riga.descrizione));
+            g->setTextMatrix(r, ColUm, QString::fromUtf8(riga.um));
+            g->setTextMatrix(r, ColQta, QString::fromUtf8(riga.qta));
+            g->setTextMatrix(r, ColPrezzo, QString::fromUtf8(riga.prezzo));
+            g->setTextMatrix(r, ColIva, QStringLiteral("22"));
+            g->setTextMatrix(r, ColSconto1, QString::fromUtf8(riga.sconto));
+            g->setTextMatrix(r, ColPrezzoAcq, QString::fromUtf8(riga.prezzoAcq));
+            g->setTextMatrix(r, ColSconto1Acq, QString::fromUtf8(riga.scontoAcq));
+            ++r;
+        }
+        f->CalcolaTotali_Click();
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCoreApplication::processEvents();
+        QVERIFY(f->grab().save(QDir(cartella).filePath(QStringLiteral("schedaofferta.png"))));
     }
 };
 

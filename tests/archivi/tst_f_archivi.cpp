@@ -331,7 +331,16 @@ private slots:
         QCOMPARE(griglia(f)->rows(), 303);
         QCOMPARE(griglia(f)->textMatrix(1, 2), QStringLiteral("Secondo"));
         QCOMPARE(testo(f, "TotaleMovimenti"), somma());
-        QVERIFY(c<QComboBox>(f, "Cliente")->count() > 0);
+        // The customers' list is read when the user opens it, and what was typed stays.
+        auto *cliente = c<QComboBox>(f, "Cliente");
+        QCOMPARE(cliente->count(), 0);
+        cliente->setEditText("Sec");
+        Prova::fuoco(cliente);
+        QTest::keyClick(cliente, Qt::Key_F4);
+        QVERIFY(cliente->count() > 0);
+        QCOMPARE(cliente->currentText(), QStringLiteral("Sec"));
+        cliente->hidePopup();
+        cliente->setEditText(QString());
 
         c<QLineEdit>(f, "DaData")->setText("01/01/2024");
         Prova::clicca(f, "Cerca");
