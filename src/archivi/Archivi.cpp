@@ -217,9 +217,9 @@ db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
     return r;
 }
 
-PartiElenco partiElenco(const Descrizione &d, const Filtri &f)
+Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f)
 {
-    PartiElenco p;
+    Griglia::Elenco p;
     p.campi = QStringLiteral("r.Indice, ") + d.campiElenco;
     if (d.tipo == Tipo::Interventi)
         p.campi = p.campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
@@ -240,6 +240,11 @@ PartiElenco partiElenco(const Descrizione &d, const Filtri &f)
     p.condizioni = c.sql.trimmed();
     p.valori = c.valori;
     p.ordine = d.ordine.trimmed();
+    p.formati.resize(d.colonne.size());
+    p.formati[size_t(d.colonnaAcconto)] = Griglia::formatoValuta();
+    p.formati[size_t(d.colonnaPrezzo)] = Griglia::formatoValuta();
+    p.formati[size_t(d.colonnaFatturato)] = scriviFatturato;
+    p.sfondo = [&d](const db::RigaCorrente &riga, int colonna) { return coloreCella(d, riga, colonna); };
     return p;
 }
 

@@ -4,6 +4,7 @@
 // lists of the filters and the lines of the list print. No widget here.
 
 #include "platform/Database.h"
+#include "platform/Griglia.h"
 
 #include <QColor>
 #include <QDate>
@@ -67,11 +68,9 @@ db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f);
 // The same list in parts, for a grid bound to its statement: the grid's columns, the key
 // naming each listed row (the technician row when a technician is chosen, since a call
 // may be listed once per row), the tables, the conditions with their values, the order.
-struct PartiElenco {
-    QString campi, chiave, tabelle, tabelleRighe, condizioni, ordine;
-    QVariantList valori;
-};
-PartiElenco partiElenco(const Descrizione &d, const Filtri &f);
+// The list as the bound grid reads it: its statement's parts, the money and invoiced
+// columns' writers and the state colours.
+Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f);
 // The invoiced cell: "Fatturato" for a stored 1, empty otherwise.
 void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna);
 // Background of a state cell: light green for "In Corso", light red for "Chiuso", exactly

@@ -155,20 +155,7 @@ void FinestraArchivio::aggiorna(Totali quando)
         const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
         g->setRows(1);
         const archivi::Filtri f = filtri();
-        const archivi::PartiElenco p = archivi::partiElenco(m_d, f);
-        Griglia::Elenco e;
-        e.campi = p.campi;
-        e.chiave = p.chiave;
-        e.tabelle = p.tabelle;
-        e.tabelleRighe = p.tabelleRighe;
-        e.condizioni = p.condizioni;
-        e.valori = p.valori;
-        e.ordine = p.ordine;
-        e.formati.resize(m_d.colonne.size());
-        e.formati[size_t(m_d.colonnaAcconto)] = Griglia::formatoValuta();
-        e.formati[size_t(m_d.colonnaPrezzo)] = Griglia::formatoValuta();
-        e.formati[size_t(m_d.colonnaFatturato)] = archivi::scriviFatturato;
-        e.sfondo = [d = &m_d](const db::RigaCorrente &riga, int colonna) { return archivi::coloreCella(*d, riga, colonna); };
+        Griglia::Elenco e = archivi::partiElenco(m_d, f);
         letto = Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), std::move(e)); });
         if (letto) {
             m_filtriElenco = f;

@@ -114,10 +114,10 @@ Query queryElenco(const Filtri &f)
     return q;
 }
 
-PartiElenco partiElenco(const Filtri &f)
+Griglia::Elenco partiElenco(const Filtri &f)
 {
     const Query q = queryElenco(f);
-    PartiElenco p;
+    Griglia::Elenco p;
     const qsizetype da = q.sql.indexOf(QLatin1String(" FROM "));
     const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
     const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
@@ -127,6 +127,10 @@ PartiElenco partiElenco(const Filtri &f)
     p.condizioni = q.sql.mid(dove + 1, ordine - dove - 1);
     p.ordine = q.sql.mid(ordine + 1);
     p.valori = q.valori;
+    p.formati.resize(NumeroColonne);
+    p.formati[ColAcconto] = Griglia::formatoValuta();
+    p.formati[ColPrezzo] = Griglia::formatoValuta();
+    p.sfondo = coloreCella;
     return p;
 }
 

@@ -155,18 +155,7 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     g->setRows(1);
     const ac::Filtri f = filtri();
     // The list reads its first screen; the rest as it is scrolled or walked.
-    const ac::PartiElenco p = ac::partiElenco(f);
-    Griglia::Elenco e;
-    e.campi = p.campi;
-    e.chiave = p.chiave;
-    e.tabelle = p.tabelle;
-    e.condizioni = p.condizioni;
-    e.valori = p.valori;
-    e.ordine = p.ordine;
-    e.formati.resize(ac::NumeroColonne);
-    e.formati[ac::ColAcconto] = Griglia::formatoValuta();
-    e.formati[ac::ColPrezzo] = Griglia::formatoValuta();
-    e.sfondo = ac::coloreCella;
+    Griglia::Elenco e = ac::partiElenco(f);
     if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
         DimensionaGriglia_Click();
         g->setUpdatesEnabled(true);
