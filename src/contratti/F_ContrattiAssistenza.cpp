@@ -24,6 +24,7 @@
 #include "platform/Griglia.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
@@ -50,9 +51,14 @@ void messaggioStop(const QString &testo)
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
 }
 
+// The padlock's two pictures are looked up in the program folder once, not at every load.
 QIcon immagine(const char *file)
 {
-    return QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file))));
+    static QHash<QString, QIcon> lette;
+    const QString chiave = Globali::PercorsoProgramma + QLatin1Char('/') + QLatin1String(file);
+    if (const auto it = lette.constFind(chiave); it != lette.cend())
+        return *it;
+    return *lette.insert(chiave, QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)))));
 }
 
 // The colour the state box takes for a state text; none for a text outside the list.
@@ -332,26 +338,29 @@ void F_ContrattiAssistenza::Form_Load()
 {
     core::scriviTestoIn(ui->Stato, QStringLiteral("In Elaborazione"));
     coloraStato();
-    impostaLucchetto(false);
-    Aggiorna_Click();
-    AggiornaScadenze_Click();
     ui->Frame11->hide();
     ui->CaricaSchedaInterventoAssociato->hide();
     ui->DataContratto->setText(TestoData(QDate::currentDate()));
+    bool caricato = false;
     if (Globali::IndiceContrattoDaAprire != 0) {
+        // A stored contract: its load fills the three lists, once.
         ui->Indice->setEditText(QString::number(Globali::IndiceContrattoDaAprire));
         CaricaContratto();
-        if (Globali::IndiceContrattoDaAprire != 0) {
+        caricato = Globali::IndiceContrattoDaAprire == 0;
+        if (!caricato) {
             // A key that names no contract (deleted meanwhile): a new sheet, the key
             // cleared so that later openings are not sent to it again.
             Globali::IndiceContrattoDaAprire = 0;
             ui->Indice->setEditText(QString());
-            NumeroContratto_DblClick();
         }
-    } else {
-        NumeroContratto_DblClick();
     }
-    AggiornaInterventiAssociati_Click();
+    if (!caricato) {
+        impostaLucchetto(false);
+        Aggiorna_Click();
+        AggiornaScadenze_Click();
+        NumeroContratto_DblClick();
+        AggiornaInterventiAssociati_Click();
+    }
     m_scheda.azzera();
     m_salvataggioRiuscito = true;
 }
