@@ -274,6 +274,13 @@ void mostraCasella(QWidget *casella)
     casella->setFocus(Qt::OtherFocusReason);
 }
 
+void avvisaTroppoLungo(QWidget *finestra, const QString &casella, const Eccedenza &e)
+{
+    if (QWidget *c = finestra->findChild<QWidget *>(casella))
+        mostraCasella(c);
+    Dialoghi::messaggio(messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
+}
+
 bool controllaCampi(const std::vector<Casella> &caselle)
 {
     for (const auto &c : caselle) {

@@ -112,5 +112,8 @@ std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella,
 
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
+// A text too long for its field, found by a data module's check: the box (named by its
+// objectName in `finestra`) brought forward, then the length message.
+void avvisaTroppoLungo(QWidget *finestra, const QString &casella, const Eccedenza &e);
 
 } // namespace core
