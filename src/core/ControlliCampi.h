@@ -31,6 +31,7 @@
 #include <vector>
 
 class QWidget;
+namespace db { class Database; }
 
 namespace core {
 
@@ -52,6 +53,23 @@ Eccedenza testoTroppoLungo(const QString &tabella, const QString &campo, const Q
 Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori);
 // "IL CAMPO <campo> ACCETTA AL MASSIMO <n> CARATTERI: ..."
 QString messaggioTestoTroppoLungo(const Eccedenza &e);
+
+// The texts a save writes, each with the objectName of the box that shows it, in the
+// order of the boxes; the first one longer than its field: box, field and width
+// (empty casella when all fit). Widths from the open file `db` when given.
+struct TestoDaScrivere {
+    const char *casella;
+    QString tabella;
+    QString campo;
+    QString valore;
+};
+struct EccedenzaCasella {
+    QString casella;
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return !casella.isEmpty(); }
+};
+EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db = nullptr);
 
 // ---- Numbers ----
 

@@ -108,12 +108,7 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_SchedaIntervento::Cliente_Change);
     connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaIntervento::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
@@ -582,27 +577,16 @@ void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
 
 void F_SchedaIntervento::Cliente_Click(int posizione)
 {
-    {
+    // On an error the boxes keep what they were given so far.
+    std::optional<core::ClienteScheda> cliente;
+    m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, m_ricercaClienti->chiave(posizione),
+                           {{ui->Telefono, QStringLiteral("InfoTel")}, {ui->Cellulare, QStringLiteral("InfoCell")},
+                            {ui->Indirizzo, QStringLiteral("Indirizzo")}},
+                           &cliente);
+    if (cliente && m_pannelli.impostaListino) {
         auto scrive = m_scheda.scrittura();
-        ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-        const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                                  ? Globali::IndiceClienteDaAprire
-                                  : indiceCliente();
-        // On an error the boxes keep what they were given so far.
-        Archivio::tenta([&] {
-            const auto cliente = core::caricaCliente(archivio(), chiave);
-            if (!cliente)
-                return;
-            ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-            ui->Cliente->setEditText(cliente->ragSociale);
-            ui->Telefono->setText(cliente->infoTel);
-            ui->Cellulare->setText(cliente->infoCell);
-            ui->Indirizzo->setText(cliente->indirizzo);
-            m_scheda.azzeraCampiCliente();
-            if (m_pannelli.impostaListino)
-                m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
-                                                                 : LeggiVariabileTesto(ChiaveListino));
-        });
+        m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
+                                                         : LeggiVariabileTesto(ChiaveListino));
     }
     m_scheda.segnaModificato();
 }

@@ -112,22 +112,11 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     }
     Aspetto::testo(ui->LabelSuggerimento, ColoreSuggerimento);
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_NuovaRiparazione::Cliente_Change);
     connect(ui->Cliente, &QComboBox::activated, this, &F_NuovaRiparazione::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
-    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_scheda.segnaModificato();
-        if (tasto == Eventi::Invio) {
-            ui->Indirizzo->setFocus();
-            tasto = 0;
-        }
-    });
+    m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
     legaCampi();
     m_scheda.registra = [this] {
