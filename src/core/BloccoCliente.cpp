@@ -19,21 +19,6 @@ namespace {
 
 const QString Clienti = QStringLiteral("TabellaContatti");
 
-QString valoreCliente(const ClienteScheda &c, const QString &campo)
-{
-    const struct {
-        const char *campo;
-        const QString ClienteScheda::*valore;
-    } campi[] = {{"Indirizzo", &ClienteScheda::indirizzo}, {"Cap", &ClienteScheda::cap},
-                 {"Citta", &ClienteScheda::citta},         {"Provincia", &ClienteScheda::provincia},
-                 {"Piva", &ClienteScheda::piva},           {"CodFis", &ClienteScheda::codFis},
-                 {"InfoTel", &ClienteScheda::infoTel},     {"InfoCell", &ClienteScheda::infoCell}};
-    for (const auto &f : campi)
-        if (campo.compare(QLatin1String(f.campo), Qt::CaseInsensitive) == 0)
-            return c.*(f.valore);
-    return {};
-}
-
 } // namespace
 
 BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool *guardia, QList<Contatto> contatti,
@@ -41,12 +26,7 @@ BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool 
     : QObject(parent), m_cliente(cliente), m_indiceCliente(indiceCliente), m_guardia(guardia),
       m_contatti(std::move(contatti))
 {
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = Clienti;
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricerca = new RicercaIncrementale(cliente, indiceCliente, guardia, clienti, this);
+    m_ricerca = new RicercaIncrementale(cliente, indiceCliente, guardia, RicercaIncrementale::clienti(), this);
     m_ricerca->impostaGestoreErrori(
         [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
     m_ricerca->collega();

@@ -732,7 +732,7 @@ void F_NuovaRiparazione::Registra_Click()
                                               &nonConfermata);
     if (!salvato) {
         if (troppoLungo)
-            core::avvisaTroppoLungo(this, troppoLungo.casella, {troppoLungo.campo, troppoLungo.larghezza});
+            core::avvisaTroppoLungo(this, troppoLungo);
         // A stored repair the user chose not to write again counts as dealt with.
         m_registrazioneRiuscita = nonConfermata;
         return;

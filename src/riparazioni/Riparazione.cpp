@@ -130,12 +130,6 @@ ErroreCampo controllaCampi(const CampiObbligatori &c)
 
 Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString rip = QStringLiteral("TabellaRiparazioni");
     const QString con = QStringLiteral("TabellaContatti");
     const core::CampiCliente cliente = core::campiClienteDaScrivere(db, daSalvare(s));
@@ -145,7 +139,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
                 return true;
         return false;
     };
-    std::vector<Testo> testi = {{"Cliente", con, "RagSociale", s.cliente}, {"Cliente", rip, "Cliente", s.cliente}};
+    std::vector<core::TestoDaScrivere> testi = {{"Cliente", con, "RagSociale", s.cliente}, {"Cliente", rip, "Cliente", s.cliente}};
     if (alCliente("InfoTel"))
         testi.push_back({"Telefono", con, "InfoTel", s.telefono});
     testi.push_back({"Telefono", rip, "Telefono", s.telefono});
@@ -155,7 +149,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
     if (alCliente("Indirizzo"))
         testi.push_back({"Indirizzo", con, "Indirizzo", s.indirizzo});
     testi.push_back({"Indirizzo", rip, "Indirizzo", s.indirizzo});
-    const std::vector<Testo> resto = {
+    const std::vector<core::TestoDaScrivere> resto = {
         {"Tipo", rip, "Tipo", s.tipo},
         {"Marca", rip, "Marca", s.marca},
         {"Modello", rip, "Modello", s.modello},
@@ -181,12 +175,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
                                             std::pair{"Seriale", a.seriale}})
             testi.push_back({"RigheArt", "TabellaMovimentiArticoli", campo, valore});
 
-    for (const Testo &t : testi) {
-        const int larghezza = db.larghezzaCampo(t.tabella, t.campo);
-        if (larghezza > 0 && t.valore.size() > larghezza)
-            return {QString::fromLatin1(t.casella), t.campo, larghezza};
-    }
-    return {};
+    return core::primoTestoTroppoLungo(testi, &db);
 }
 
 Esito verificaSalvataggio(db::Database &db, const Riparazione &s)

@@ -8,6 +8,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/ControlliCampi.h"
 #include "core/DatiScheda.h"
 #include "platform/Database.h"
 
@@ -104,12 +105,7 @@ ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // A text longer than the field it goes to: the objectName of its box, the
 // field's name and its width. Empty campo when every text fits.
-struct Eccedenza {
-    QString casella;
-    QString campo;
-    int larghezza = 0;
-    explicit operator bool() const { return !casella.isEmpty(); }
-};
+using Eccedenza = core::EccedenzaCasella;
 // Widths from the schema: the repair's own fields and the customer fields the
 // write-through fills (the name whole, up to RagSociale's width).
 Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &r);
