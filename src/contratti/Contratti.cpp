@@ -190,15 +190,9 @@ Esito verificaSalvataggio(db::Database &db, const Contratto &c)
 
 Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString con = QStringLiteral("TabellaContatti");
     const core::CampiCliente cliente = campiCliente(db, c);
-    std::vector<Testo> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
+    std::vector<core::TestoDaScrivere> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
                                 {"NomeContratto", Tabella, "NomeContratto", c.nomeContratto}};
     for (const QString &campo : CampiClienteContratto) {
         const QByteArray nome = campo.toLatin1();
@@ -220,12 +214,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
                                             std::pair{"Descrizione", r.descrizione},
                                             std::pair{"Matricola", r.matricola}})
             testi.push_back({"RigheArt", "TabellaAssociataContratti", campo, valore});
-    for (const Testo &t : testi) {
-        const int larghezza = db.larghezzaCampo(t.tabella, t.campo);
-        if (larghezza > 0 && t.valore.size() > larghezza)
-            return {QString::fromLatin1(t.casella), t.campo, larghezza};
-    }
-    return {};
+    return core::primoTestoTroppoLungo(testi, &db);
 }
 
 Salvataggio salva(db::Database &db, const Contratto &c)

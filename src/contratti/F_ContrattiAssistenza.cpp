@@ -127,12 +127,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     limita(ui->Scadenza, {{"TabellaScadenzeContratti", "Scadenza"}});
 
     // Customer search and pick.
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { Cliente_Click(p); });
     Eventi::keyPress(ui->Cliente, [this](int &) { m_scheda.segnaModificato(); });
