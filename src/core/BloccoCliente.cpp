@@ -74,7 +74,7 @@ void BloccoCliente::carica(qint64 chiave)
     {
         QScopedValueRollback blocco(*m_guardia, true);
         // A lock waits behind the busy notice; another error keeps what was filled so far.
-        Archivio::tentaInSilenzio([&] {
+        const auto passo = [&] {
             const auto cliente = caricaCliente(Archivio::apri(), chiave);
             if (!cliente)
                 return;
@@ -83,7 +83,13 @@ void BloccoCliente::carica(qint64 chiave)
             for (const Contatto &c : std::as_const(m_contatti))
                 c.casella->setText(valoreCliente(*cliente, c.campo));
             m_cambiati.clear();
-        });
+            if (caricato)
+                caricato(*cliente);
+        };
+        if (mostraErrori)
+            Archivio::tenta(passo);
+        else
+            Archivio::tentaInSilenzio(passo);
     }
     if (modifica)
         modifica();
@@ -153,6 +159,21 @@ std::vector<Casella> BloccoCliente::caselleDaControllare(const QString &tabellaS
     for (const Contatto &c : m_contatti)
         aggiungi(c.casella, c.casella->objectName(), c.campo);
     return caselle;
+}
+
+void collegaAllaScheda(BloccoCliente *blocco, Scheda &scheda, std::function<void(const ClienteScheda &)> caricato)
+{
+    blocco->modifica = [&scheda] {
+        if (!scheda.scrive())
+            scheda.segnaModificato();
+    };
+    blocco->mostraErrori = true;
+    blocco->ricerca()->impostaGestoreErrori({});
+    blocco->caricato = [&scheda, caricato = std::move(caricato)](const ClienteScheda &cliente) {
+        scheda.azzeraCampiCliente();
+        if (caricato)
+            caricato(cliente);
+    };
 }
 
 } // namespace core

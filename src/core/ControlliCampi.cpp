@@ -284,6 +284,13 @@ void mostraCasella(QWidget *casella)
     casella->setFocus(Qt::OtherFocusReason);
 }
 
+void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e)
+{
+    if (QWidget *c = finestra->findChild<QWidget *>(e.casella))
+        mostraCasella(c);
+    Dialoghi::messaggio(messaggioTestoTroppoLungo({e.campo, e.larghezza}), Dialoghi::Icona::Critico);
+}
+
 bool controllaCampi(const std::vector<Casella> &caselle)
 {
     for (const auto &c : caselle) {

@@ -70,6 +70,9 @@ struct EccedenzaCasella {
     explicit operator bool() const { return !casella.isEmpty(); }
 };
 EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db = nullptr);
+// That text's box (named by its objectName in `finestra`) brought forward, then the
+// length message.
+void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e);
 
 // ---- Numbers ----
 
@@ -130,5 +133,6 @@ std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella,
 
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
+
 
 } // namespace core

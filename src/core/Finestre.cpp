@@ -244,6 +244,13 @@ Finestra *Finestre::istanza(const QString &nome)
 
 bool Finestre::registrata(const QString &nome) { return Registro::io().tipi.contains(nome); }
 
+QStringList Finestre::registrate()
+{
+    QStringList nomi = Registro::io().tipi.keys();
+    nomi.sort();
+    return nomi;
+}
+
 Finestra *Finestre::carica(const QString &nome)
 {
     auto &r = Registro::io();

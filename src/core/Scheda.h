@@ -267,11 +267,13 @@ public:
         return this->template voce<QString>(casella, Tipo::Lista, membro, [](const QString &t) { return t; },
                                     [](const QString &t) { return t; }, campo);
     }
-    // An amount (double or optional<double>), read by core::importo.
-    template <class T>
-    Voce &importo(QWidget *casella, T R::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
+    // An amount (double or optional<double>), read by core::importo. The member may be
+    // one R inherits (a header shared by two records).
+    template <class T, class C>
+    Voce &importo(QWidget *casella, T C::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
     {
-        return this->template voce<T>(casella, Tipo::Importo, membro,
+        static_assert(std::is_base_of_v<C, R>, "a member of the record");
+        return this->template voce<T>(casella, Tipo::Importo, static_cast<T R::*>(membro),
                               [cifre](const T &v) { return testoImporto(valore(v), cifre); },
                               [](const QString &t) { return T(core::importo(t)); }, campo, Genere::Importo);
     }

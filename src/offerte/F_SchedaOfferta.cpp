@@ -582,6 +582,8 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
         g->setColAlignment(d.colonna, (d.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         g->setCellFontBold(0, d.colonna, true);
     }
+    for (int c : {ColPrezzo, ColPrezzoAcq, ColImponibile})
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
 }

@@ -109,6 +109,7 @@ void F_StoricoOfferte::DimensionaGriglia_Click()
         g->setTextMatrix(0, c, QString::fromUtf8(colonne[c - 1].titolo));
         g->setColWidth(c, colonne[c - 1].larghezza);
     }
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
 }
 
 void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)
