@@ -681,6 +681,8 @@ void F_Cantieri::caricaGriglia(Genere genere)
         const QWidget *casella = findChild<QWidget *>(QString::fromLatin1(visibili[i].casella));
         g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
     }
+    for (int c : colonneImporto(genere))
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaInterventiAssociati_Click()
@@ -698,6 +700,9 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
         g->setTextMatrix(0, c, QString::fromUtf8(colonneInterventi[c].titolo));
         g->setColWidth(c, colonneInterventi[c].larghezza);
     }
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaGriglie()

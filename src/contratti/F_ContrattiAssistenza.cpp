@@ -791,7 +791,8 @@ void F_ContrattiAssistenza::DimensionaGriglia_Click()
     for (int c = 0; c < 8; ++c) {
         g->setTextMatrix(0, c, titoli[c]);
         QWidget *w = caselle[c];
-        g->setColWidth(c, w ? Aspetto::twip(std::max(w->width(), w->sizeHint().width())) : 0);
+        // The width the row's layout gives the box, shown or not yet.
+        g->setColWidth(c, w ? Aspetto::twip(std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth())) : 0);
     }
 }
 
@@ -1031,6 +1032,10 @@ void F_ContrattiAssistenza::DimensionaGrigliaInterventiAssociati_Click()
         g->setColWidth(c, larghezze[c]);
     }
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(5, QStringLiteral("Non Saldato"));
 }
 
 void F_ContrattiAssistenza::GrigliaInterventiAssociati_Click()
