@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QChar>
 #include <QTime>
@@ -596,7 +596,7 @@ void Database::apriFile(const QString &percorso, bool creare)
     const bool principale = this == &istanza();
     if (principale) {
         auto &utenti = UtentiCollegati::istanza();
-        if (!utenti.entra(assoluto, QHostInfo::localHostName()) && utenti.inManutenzione())
+        if (!utenti.entra(assoluto, QSysInfo::machineHostName()) && utenti.inManutenzione())
             throw DbError(Bloccato, QStringLiteral("L'archivio è in manutenzione su un'altra postazione."));
     }
     struct Uscita {
