@@ -295,6 +295,10 @@ Finestra *Finestre::carica(const QString &nome)
         f->deleteLater();
         return nullptr;
     }
+    // The controls' own polish, queued as they were made, runs now while the window is
+    // hidden: run after the first paint, it asks for a second layout and, in a window
+    // that scrolls on a small screen, a second paint of the frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     if (!f->isVisible() && Aspetto::entroLoSchermo(f))
         Aspetto::centra(f);
     return f;

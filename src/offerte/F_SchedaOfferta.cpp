@@ -289,6 +289,9 @@ void F_SchedaOfferta::Form_Load()
     m_evidenziazioneRigheFatt = false;
     m_rigaEvidenziataRigheFatt = -1;
     m_rigaEvidenziataGBox = -1;
+    // A quote named by the archive opens loaded, before the window is first painted.
+    if (Globali::IndiceDocumentoDaAprire != 0)
+        Aggiorna_Click();
     m_scheda.azzeraModificato();
 }
 
