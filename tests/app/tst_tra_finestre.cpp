@@ -29,7 +29,7 @@ db::Database &database() { return db::Database::istanza(); }
 // job sites, quotes and a few articles with their movements. Keys of the first customer and
 // of the first contract.
 struct ArchivioPerLeFoto {
-    qint64 cliente = 0, contratto = 0;
+    qint64 cliente = 0, contratto = 0, intervento = 0, riparazione = 0;
 };
 ArchivioPerLeFoto archivioPerLeFoto()
 {
@@ -50,18 +50,32 @@ ArchivioPerLeFoto archivioPerLeFoto()
         const int k = i % clienti.size();
         const double prezzo = prezzi[i % 6];
         const QString ora = QStringLiteral("1899-12-30 %1:%2:00").arg(8 + i % 9, 2, 10, QLatin1Char('0')).arg(i % 2 ? "30" : "00");
-        d.inserisci("TabellaInterventi",
-                    {"NumeroIntervento", "Data", "OraInizioIntervento", "IndiceCliente", "Cliente", "AccontoDocumento",
-                     "PrezzoDocumento", "Saldato", "Stato", "Tecnico", "Fatturato", "TipoIntervento"},
-                    {10231 + i, giorno(i / 4), ora, chiavi[k], clienti[k], i % 3 ? 0.0 : 50.0, prezzo,
-                     i % 2 ? "Saldato" : "", i < 4 ? "In Corso" : "Chiuso", tecnici[i % 3], i % 4 == 1 ? 1 : 0,
-                     "Manutenzione"});
-        d.inserisci("TabellaRiparazioni",
-                    {"NumeroRiparazione", "Data", "IndiceCliente", "Cliente", "Codice", "AccontoDocumento",
-                     "PrezzoDocumento", "Saldato", "Stato", "Tecnico", "Fatturato"},
-                    {10480 + i, giorno(i), chiavi[k], clienti[k], QStringLiteral("CALD-%1").arg(1161 + 7 * i),
-                     i % 3 ? 0.0 : 30.0, prezzo, i % 2 ? "Saldato" : "", i % 3 ? "Chiuso" : "In Corso", tecnici[i % 3],
-                     0});
+        const qint64 intervento = d.inserisci(
+            "TabellaInterventi",
+            {"NumeroIntervento", "Data", "OraInizioIntervento", "IndiceCliente", "Cliente", "AccontoDocumento",
+             "PrezzoDocumento", "Saldato", "Stato", "Tecnico", "Fatturato", "TipoIntervento",
+             "Indirizzo", "Telefono", "Cellulare", "InterventoRichiesto", "InterventoEffettuato"},
+            {10231 + i, giorno(i / 4), ora, chiavi[k], clienti[k], i % 3 ? 0.0 : 50.0, prezzo, i % 2 ? "Saldato" : "", i < 4 ? "In Corso" : "Chiuso", tecnici[i % 3], i % 4 == 1 ? 1 : 0,
+             "Manutenzione", "Via Emilia 12", "051 234567", "333 1234567", "Caldaia in blocco, codice E10",
+             "Sostituita la valvola del gas, prova fumi eseguita"});
+        const qint64 riparazione = d.inserisci(
+            "TabellaRiparazioni",
+            {"NumeroRiparazione", "Data", "IndiceCliente", "Cliente", "Codice", "AccontoDocumento", "PrezzoDocumento",
+             "Saldato", "Stato", "Tecnico", "Fatturato", "Indirizzo", "Telefono", "Tipo", "Marca",
+             "Modello", "Difetto", "Riparazione"},
+            {10480 + i, giorno(i), chiavi[k], clienti[k], QStringLiteral("CALD-%1").arg(1161 + 7 * i),
+             i % 3 ? 0.0 : 30.0, prezzo, i % 2 ? "Saldato" : "",
+             i % 3 ? "Chiuso" : "In Corso", tecnici[i % 3], 0, "Via Emilia 12", "051 234567", "Caldaia murale",
+             "Termoflux", "TF 24 C", "Non parte, spia rossa accesa", "Sostituita la scheda di accensione"});
+        if (i == 0) {
+            a.intervento = intervento;
+            a.riparazione = riparazione;
+            d.inserisci("TabellaAssociataTecnici",
+                        {"IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico", "PrezzoAdOraTecnicoAlCliente",
+                         "OreTecnico", "PrezzoTotaleTecnicoAlCliente", "PrezzoAdOraTecnico", "PercentualeTecnico",
+                         "CompensoDelTecnico"},
+                        {intervento, 1, "Intervento", tecnici[0], 35.0, 2.0, 70.0, 20.0, 0.0, 40.0});
+        }
     }
     const QStringList modelli = {"Manutenzione caldaia annuale", "Assistenza impianto di climatizzazione",
                                  "Controllo fumi biennale"};
@@ -309,6 +323,20 @@ private slots:
         pagine->setCurrentIndex(0);
         foto(magazzino, "magazzino-articolo.png");
         Finestre::scarica(magazzino);
+
+        // A service call and a repair with their parts and technicians.
+        Globali::IndiceInterventoDaAprire = qint32(a.intervento);
+        Finestra *scheda = Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(scheda);
+        foto(scheda, "schedaintervento.png");
+        Prova::controllo<QTabWidget>(scheda, "SSTab1")->setCurrentIndex(1);
+        foto(scheda, "schedaintervento-pezzi.png");
+        Finestre::scarica(scheda);
+        Globali::IndiceRiparazioneDaAprire = qint32(a.riparazione);
+        Finestra *riparazione = Finestre::mostra(QStringLiteral("F_NuovaRiparazione"));
+        QVERIFY(riparazione);
+        foto(riparazione, "riparazione.png");
+        Finestre::scarica(riparazione);
 
         // A locked contract: its texts stay readable.
         for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"})
