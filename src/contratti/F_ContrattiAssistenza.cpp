@@ -678,9 +678,7 @@ void F_ContrattiAssistenza::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        messaggioStop(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}));
+        core::avvisaTroppoLungo(this, troppoLungo);
         return;
     }
     if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
