@@ -318,13 +318,12 @@ void F_Cantieri::PulisciCampi()
 
 void F_Cantieri::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    PulisciCampi();
-    AggiornaGriglie();
-    CaricaListBox();
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
+    m_scheda.nuova([this] {
+        PulisciCampi();
+        AggiornaGriglie();
+        CaricaListBox();
+        ui->Cliente->setFocus();
+    });
 }
 
 void F_Cantieri::Command4_Click()

@@ -135,6 +135,13 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The new-sheet command: the question, then prepara() empties and fills the sheet;
+    // what it writes is no change. False when the sheet was kept (the question's answer).
+    bool nuova(const std::function<void()> &prepara);
+    // The print of a stored sheet: the question; a sheet not stored (indice() 0 after the
+    // question's save) prints nothing, silently; then a kind of print must be chosen.
+    bool stampabile(const std::function<qint64()> &indice, const QAbstractButton *anteprima,
+                    const QAbstractButton *diretta);
     // The save of a sheet the save must confirm (a stored one changed): the sheet's own
     // question, Yes goes on. Nothing is asked when there is nothing to confirm.
     static bool confermaModifica(bool daConfermare, const QString &domanda);
