@@ -537,6 +537,9 @@ void F_Contatti::DimensionaGrigliaPagamenti_Click()
     ui->Griglia->setCols(5);
     impostaColonne(ui->Griglia, {{QString(), 0}, {QStringLiteral("Nro"), 600}, {QStringLiteral("Data"), 1000},
                                  {QStringLiteral("Stato"), 1300}, {QStringLiteral("Saldato"), 1036}});
+    ui->Griglia->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    ui->Griglia->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    ui->Griglia->setColValorePiuLargo(4, QStringLiteral("Non Saldato"));
 }
 
 void F_Contatti::Griglia_Click()
@@ -572,7 +575,8 @@ void F_Contatti::Aggiorna2_Click()
 void F_Contatti::DimensionaGriglia_Click()
 {
     ui->RigheArt->setCols(5);
-    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 1800},
+    // The model's name has the width the frame has to spare: names are long.
+    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 2800},
                                   {QStringLiteral("Dal"), 1050}, {QStringLiteral("Al"), 1050}});
 }
 
@@ -632,6 +636,7 @@ void F_Contatti::DimensionaGrigliaNoleggi_Click()
     ui->GrigliaNoleggi->setCols(5);
     impostaColonne(ui->GrigliaNoleggi, {{QString(), 0}, {QStringLiteral("N°"), 600}, {QStringLiteral("Data"), 1100},
                                         {QStringLiteral("Dal"), 1100}, {QStringLiteral("Al"), 1100}});
+    ui->GrigliaNoleggi->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
 }
 
 void F_Contatti::GrigliaNoleggi_Click()
