@@ -78,6 +78,13 @@ db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
     };
 }
 
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori)
+{
+    QStringList colonna;
+    db.scorri(sql, valori, [&](const db::RigaCorrente &r) { colonna << r.testo(0); }, db::Preparazione::Riusata);
+    return colonna;
+}
+
 bool esisteScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
 {
     return db.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(QLatin1String(a.tabella)), {indice})

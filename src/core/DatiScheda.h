@@ -38,6 +38,9 @@ QDate dataDi(const db::Riga &r, const QString &campo);
 QTime oraDi(const db::Riga &r, const QString &campo);
 // The first column of every row, as text.
 QStringList primaColonna(const db::Risultato &r);
+// The same read straight off a statement kept ready on the connection: a sheet's value
+// lists are read again at each opening.
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori = {});
 
 // ---- A sheet's archive --------------------------------------------------------
 struct ArchivioScheda {

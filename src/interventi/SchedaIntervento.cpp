@@ -336,8 +336,8 @@ QStringList listaStati(db::Database &db)
 
 QStringList listaTecnici(db::Database &db)
 {
-    return core::primaColonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
-                            "AND Tecnico IS NOT NULL ORDER BY Tecnico"));
+    return core::primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
+                                  "AND Tecnico IS NOT NULL ORDER BY Tecnico");
 }
 
 QStringList listaTipiIntervento(db::Database &db)

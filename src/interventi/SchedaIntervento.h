@@ -19,17 +19,15 @@
 
 namespace interventi {
 
-using core::MessaggioCampiObbligatori;
-using core::MessaggioInserireStato;
+// The texts both sheets show, and this sheet's own.
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO D'INTERVENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica =
     "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
-using core::MessaggioRegistrazione;
-using core::MessaggioErroreRegistrazione;
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA D'INTERVENTO DA CANCELLARE";
 inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ";
-using core::MessaggioCancellazione;
 inline constexpr const char *TipoIntervento = "Intervento";
 inline constexpr core::ArchivioScheda ArchivioInterventi{"TabellaInterventi", "NumeroIntervento", TipoIntervento};
 

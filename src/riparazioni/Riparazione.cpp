@@ -220,32 +220,32 @@ QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &m
 {
     switch (quale) {
     case Lista::Clienti:
-        return primaColonna(db.query(valoriDistinti("Cliente")));
+        return primaColonna(db, valoriDistinti("Cliente"));
     case Lista::Marche:
-        return primaColonna(db.query(valoriDistinti("Marca")));
+        return primaColonna(db, valoriDistinti("Marca"));
     case Lista::Garanzie:
-        return primaColonna(db.query(valoriDistinti("Garanzia")));
+        return primaColonna(db, valoriDistinti("Garanzia"));
     case Lista::Tipi:
-        return primaColonna(db.query(valoriDistinti("Tipo")));
+        return primaColonna(db, valoriDistinti("Tipo"));
     case Lista::Accessori:
-        return primaColonna(db.query(valoriDistinti("Accessori")));
+        return primaColonna(db, valoriDistinti("Accessori"));
     case Lista::Modelli:
         if (marca)
-            return primaColonna(db.query("SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
+            return primaColonna(db, "SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
                                     "GROUP BY Modello ORDER BY Modello DESC",
-                                    {*marca}));
-        return primaColonna(db.query(valoriDistinti("Modello")));
+                                {*marca});
+        return primaColonna(db, valoriDistinti("Modello"));
     case Lista::Stati: {
         QStringList stati{"In Corso", "Chiuso"};
-        for (const QString &s : primaColonna(db.query(valoriDistinti("Stato"))))
+        for (const QString &s : primaColonna(db, valoriDistinti("Stato")))
             if (s.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) != 0
                 && s.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) != 0)
                 stati << s;
         return stati;
     }
     case Lista::Tecnici:
-        return primaColonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
-                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice"));
+        return primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
+                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice");
     }
     return {};
 }

@@ -21,17 +21,15 @@
 
 namespace riparazioni {
 
-using core::MessaggioCampiObbligatori;
-using core::MessaggioInserireStato;
+// The texts both sheets show, and this sheet's own.
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO DI RIPARAZIONE E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica =
     "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA DI RIPARAZIONE. CONTINUARE?";
-using core::MessaggioRegistrazione;
-using core::MessaggioErroreRegistrazione;
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA DI RIPARAZIONE DA CANCELLARE";
 inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO ";
-using core::MessaggioCancellazione;
 inline constexpr const char *TipoRiparazione = "Riparazione";
 inline constexpr core::ArchivioScheda ArchivioRiparazioni{"TabellaRiparazioni", "NumeroRiparazione", TipoRiparazione};
 
