@@ -67,6 +67,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTime>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -244,7 +245,8 @@ public:
         return this->template voce<QString>(casella, Tipo::Lista, membro, [](const QString &t) { return t; },
                                     [](const QString &t) { return t; }, campo);
     }
-    // An amount (double or optional<double>), read by core::importo.
+    // An amount (double, optional<double>, or a QVariant whose Null shows an empty box),
+    // read by core::importo.
     template <class T>
     Voce &importo(QWidget *casella, T R::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
     {
@@ -371,6 +373,10 @@ public:
 private:
     static std::optional<double> valore(const double &v) { return v; }
     static std::optional<double> valore(const std::optional<double> &v) { return v; }
+    static std::optional<double> valore(const QVariant &v)
+    {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
 
     Voce &aggiungi(Voce v)
     {
