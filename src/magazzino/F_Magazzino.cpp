@@ -17,6 +17,7 @@
 #include "magazzino/SchedaArticolo.h"
 #include "platform/Dialoghi.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QScopedValueRollback>
 
@@ -36,6 +37,34 @@ qint64 numeroChiave(const QString &testo)
 {
     return core::intero(testo);
 }
+
+// A grid refilled out of sight, never seen half filled. Hiding it lays out and paints
+// the whole window twice over: only a grid that holds the focus is hidden (the focus
+// then moves on, as it always has); any other just stops painting meanwhile.
+class FuoriVista {
+public:
+    explicit FuoriVista(Griglia &g)
+        : m_g(g), m_nascosta(g.hasFocus() || g.isAncestorOf(QApplication::focusWidget()))
+    {
+        if (m_nascosta)
+            g.hide();
+        else
+            g.setUpdatesEnabled(false);
+    }
+    ~FuoriVista()
+    {
+        if (m_nascosta)
+            m_g.show();
+        else
+            m_g.setUpdatesEnabled(true);
+    }
+    FuoriVista(const FuoriVista &) = delete;
+    FuoriVista &operator=(const FuoriVista &) = delete;
+
+private:
+    Griglia &m_g;
+    bool m_nascosta;
+};
 
 struct Proprietario {
     const char *tipo;
@@ -327,8 +356,15 @@ void F_Magazzino::Nuovo_Click()
     AggiornaListino_Click();
     ui->Avviso->hide();
     ControllaCampoScattoContatore();
-    ui->SSTab->setTabText(0, TitoloScheda);
+    titoloScheda(TitoloScheda);
     ui->CodiceArticolo->setFocus();
+}
+
+// A tab's text set again lays the whole window out anew: only a new one is set.
+void F_Magazzino::titoloScheda(const QString &titolo)
+{
+    if (ui->SSTab->tabText(0) != titolo)
+        ui->SSTab->setTabText(0, titolo);
 }
 
 void F_Magazzino::Cancella_Click()
@@ -370,12 +406,13 @@ void F_Magazzino::AggiornaListino_Click()
 void F_Magazzino::AggiornaGrigliaListino_Click()
 {
     Griglia &g = *ui->RigheListino;
-    g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
-    g.setCols(6);
-    for (int r = 1; r < g.rows(); ++r)
-        g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
-    g.show();
+    {
+        FuoriVista fuori(g);
+        Archivio::tenta([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
+        g.setCols(6);
+        for (int r = 1; r < g.rows(); ++r)
+            g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
+    }
     DimensionaGrigliaListino_Click();
 }
 
@@ -556,7 +593,7 @@ void F_Magazzino::RigheArt_Click()
     AggiornaArticolo_Click();
     Aggiorna2_Click();
     AggiornaListino_Click();
-    ui->SSTab->setTabText(0, ui->DescrizioneArticolo->currentText());
+    titoloScheda(ui->DescrizioneArticolo->currentText());
 }
 
 void F_Magazzino::StampaArticoli_Click()
@@ -612,7 +649,7 @@ void F_Magazzino::Aggiorna2_Click()
     }
     const Interrogazione q = interrogazioneMovimenti(indice(), ui->SerialeRic->text());
     Griglia &g = *ui->Griglia;
-    g.hide();
+    std::optional<FuoriVista> fuori(std::in_place, g);
     db::Risultato r;
     if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
         QList<int> presso;
@@ -637,7 +674,7 @@ void F_Magazzino::Aggiorna2_Click()
         g.setRows(1);
         g.setCols(12);
     }
-    g.show();
+    fuori.reset();
     DimensionaGriglia2_Click();
 }
 

@@ -63,6 +63,7 @@ private:
     void tastoFiltro(QComboBox *box, int &tasto);
     void caricaValori(QComboBox *box, const QString &campo);
     void pulisciListino();
+    void titoloScheda(const QString &titolo);
 
     Ui::F_Magazzino *ui;
     // The guard of the program's writes is also the one of the four article searches.
