@@ -263,14 +263,8 @@ Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<Giorn
 
 Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString con = QStringLiteral("TabellaContatti");
-    std::vector<Testo> testi = {
+    std::vector<core::TestoDaScrivere> testi = {
         {"Cliente", con, "RagSociale", c.cliente},
         {"Cliente", Tabella, "Cliente", c.cliente},
         {"Indirizzo", Tabella, "Indirizzo", c.indirizzo},
@@ -293,10 +287,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optio
                 testi.push_back({griglie[size_t(genere)], TabellaGiorni, "UM", r.um});
             }
     }
-    for (const Testo &t : testi)
-        if (const auto e = core::testoTroppoLungo(t.tabella, t.campo, t.valore))
-            return {QString::fromLatin1(t.casella), e.campo, e.larghezza};
-    return {};
+    return core::primoTestoTroppoLungo(testi);
 }
 
 QStringList elencoTecnici(db::Database &db)

@@ -511,6 +511,9 @@ void F_Contatti::DimensionaGrigliaPagamenti_Click()
     ui->Griglia->setCols(5);
     impostaColonne(ui->Griglia, {{QString(), 0}, {QStringLiteral("Nro"), 600}, {QStringLiteral("Data"), 1000},
                                  {QStringLiteral("Stato"), 1300}, {QStringLiteral("Saldato"), 1036}});
+    ui->Griglia->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    ui->Griglia->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    ui->Griglia->setColValorePiuLargo(4, QStringLiteral("Non Saldato"));
 }
 
 void F_Contatti::Griglia_Click()
@@ -601,6 +604,7 @@ void F_Contatti::DimensionaGrigliaNoleggi_Click()
     ui->GrigliaNoleggi->setCols(5);
     impostaColonne(ui->GrigliaNoleggi, {{QString(), 0}, {QStringLiteral("N°"), 600}, {QStringLiteral("Data"), 1100},
                                         {QStringLiteral("Dal"), 1100}, {QStringLiteral("Al"), 1100}});
+    ui->GrigliaNoleggi->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
 }
 
 void F_Contatti::GrigliaNoleggi_Click()

@@ -202,8 +202,15 @@ void F_StatisticheContratti::DimensionaGriglia_Click()
         int larghezza = ac::colonna(c).larghezza;
         if (c == ac::ColData || c == ac::ColDal || c == ac::ColAl)
             larghezza = std::max(larghezza, data);
+        // The model's name takes the width the list has to spare: names are long.
+        if (c == ac::ColNome)
+            larghezza = std::max(larghezza, 3000);
         g->setColWidth(c, larghezza);
     }
+    g->setColValorePiuLargo(ac::ColNumero, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(ac::ColAcconto, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(ac::ColPrezzo, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(ac::ColSaldato, QStringLiteral("Non Saldato"));
 }
 
 void F_StatisticheContratti::CaricaClienti_Click()

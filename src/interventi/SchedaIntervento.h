@@ -7,7 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
-#include "core/Numerazione.h"
+#include "core/DatiScheda.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -19,29 +19,22 @@
 
 namespace interventi {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
-inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+using core::MessaggioCampiObbligatori;
+using core::MessaggioInserireStato;
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO D'INTERVENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica =
     "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+using core::MessaggioRegistrazione;
+using core::MessaggioErroreRegistrazione;
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA D'INTERVENTO DA CANCELLARE";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ";
+using core::MessaggioCancellazione;
 inline constexpr const char *TipoIntervento = "Intervento";
+inline constexpr core::ArchivioScheda ArchivioInterventi{"TabellaInterventi", "NumeroIntervento", TipoIntervento};
 
 // A replaced part: a TabellaMovimentiArticoli row of Tipo 'Intervento'.
-struct ArticoloIntervento {
-    qint64 indiceArticolo = 0;
-    QString tipoMovimento;
-    QString codiceArticolo;
-    QString descrizioneArticolo;
-    double qta = 0;
-    double prezzo = 0;
-    QString seriale;
-    qint64 indiceApparecchiaturaAssociata = 0; // the customer's piece it was fitted to, 0 none
-};
+using ArticoloIntervento = core::ArticoloScheda;
 
 // A piece of the customer's equipment listed on the sheet (TabellaApparecchiatureIntervento).
 struct ApparecchiaturaIntervento {
@@ -72,37 +65,18 @@ struct SpesaIntervento {
 
 // One service call. Optional amounts are empty when stored as Null (an empty box);
 // an invalid date or time is Null too. Linked rows are in sheet order.
-struct SchedaIntervento {
-    qint64 indice = 0; // 0: not stored yet
+struct SchedaIntervento : core::TestataScheda {
     qint64 numeroIntervento = 0;
     QTime oraInizioIntervento;
-    qint64 indiceCliente = 0;
-    QString cliente;
-    QDate data;
-    std::optional<double> prezzoDocumento;
-    std::optional<double> accontoDocumento;
-    QString saldato;
-    QString stato;
-    QString telefono;
-    QString indirizzo;
     QString interventoRichiesto;
     QString interventoEffettuato;
-    QString cellulare;
-    std::optional<double> durataIntervento;
-    std::optional<double> prezzoDurataIntervento;
-    bool fatturato = false;
-    QString riferimento;
     QDate dataChiamata;
     QTime oraChiamata;
     QString tipoIntervento;
-    bool inAbbonamento = false;
     QTime oraFineIntervento;
     qint64 numeroContrattoAssociato = 0; // 0: no contract
     qint64 numeroCantiereAssociato = 0;  // 0: no job site
     std::optional<double> prezzoDirittoDiChiamata;
-    // The customer fields (Indirizzo, infoTel, infoCell) changed on the sheet since the
-    // customer or the sheet was loaded: only these are written to a stored customer.
-    QStringList campiClienteCambiati;
 
     std::vector<ArticoloIntervento> articoli;
     std::vector<ApparecchiaturaIntervento> apparecchiature;
@@ -171,34 +145,19 @@ struct CampiObbligatori {
     QString stato;
 };
 
-// The first box that fails, in the order the sheet tests them, with its message;
-// empty campo when all pass. campo is the objectName to give the focus to.
-struct ErroreCampo {
-    QString campo;
-    QString messaggio;
-    explicit operator bool() const { return !campo.isEmpty(); }
-};
+// The first box that fails, in the order the sheet tests them.
+using ErroreCampo = core::ErroreCampo;
 ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronta,             // checks passed, new sheet: save at once
-    DaConfermare,       // checks passed, stored sheet: ask DomandaModifica first
-    NumeroUsato,        // MessaggioNumeroUsato
-    ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrata          // stored
-};
+using Esito = core::Esito;
 
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the sheet is stored (the window asks DomandaModifica before salva).
 Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &scheda);
 
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;        // the sheet's key after the save
-    qint64 indiceCliente = 0; // the customer's key after the write-through
-};
+using Salvataggio = core::Salvataggio;
 
 // Writes the customer through (all three contact fields to a new customer, only
 // those in campiClienteCambiati to a stored one), the header and all linked rows (deleted and

@@ -576,6 +576,7 @@ void F_Magazzino::DimensionaGriglia_Click()
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
     }
+    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
 void F_Magazzino::RigheArt_Click()
@@ -691,6 +692,10 @@ void F_Magazzino::DimensionaGriglia2_Click()
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
     }
+    g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
+    // The longest of the documents a movement comes from.
+    g.setColValorePiuLargo(4, QStringLiteral("Documento di Scarico"));
+    g.setColValorePiuLargo(8, Griglia::importoPiuLargo());
 }
 
 void F_Magazzino::Griglia_Click()

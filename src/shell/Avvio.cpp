@@ -806,11 +806,13 @@ void Avvio::DimensionaGriglia_Click()
         g->setCols(5);
     g->setColWidth(0, 0);
     const QStringList titoli = {QStringLiteral("N°"), QStringLiteral("Ora"), QStringLiteral("Cliente"), QStringLiteral("Tecnico")};
-    const int larghezze[] = {500, 600, 3250, 1800};
+    // The customer gives the number what a five-digit number needs, so the list keeps its width.
+    const int larghezze[] = {500, 600, 3070, 1800};
     for (int c = 1; c <= 4; ++c) {
         g->setTextMatrix(0, c, titoli.at(c - 1));
         g->setColWidth(c, larghezze[c - 1]);
     }
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
 }
 
 void Avvio::mostraData(const QDate &d)

@@ -347,6 +347,60 @@ private slots:
         QCOMPARE(caricato, qint64(-1));
         c.verifica();
     }
+
+    // A new sheet: the question first; a sheet kept is not emptied; what the emptying
+    // writes into the boxes is no change.
+    void unaSchedaNuova()
+    {
+        Foglio f;
+        f.campi.mostra(pieno());
+        f.scheda.registra = [] { return false; };
+        const auto svuota = [&] {
+            f.campi.pulisci();
+            f.note->setPlainText(QStringLiteral("nota di una scheda nuova"));   // as a user's edit would
+        };
+        QVERIFY(f.scheda.nuova(svuota));
+        QVERIFY(f.numero->text().isEmpty());
+        QVERIFY(!f.scheda.modificato());
+        f.numero->setText(QStringLiteral("5"));
+        QVERIFY(f.scheda.modificato());
+        Copione c;
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
+        QVERIFY(!f.scheda.nuova(svuota));   // the save failed: the sheet stays as it is
+        QCOMPARE(f.numero->text(), QStringLiteral("5"));
+        QVERIFY(f.scheda.modificato());
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
+        QVERIFY(f.scheda.nuova(svuota));
+        QVERIFY(f.numero->text().isEmpty());
+        QVERIFY(!f.scheda.modificato());
+        c.verifica();
+    }
+
+    // The print of a sheet: the question first (its save may store the sheet), then a
+    // stored sheet, then a kind of print.
+    void laStampa()
+    {
+        Foglio f;
+        QRadioButton anteprima, diretta;
+        qint64 indice = 0;
+        const auto chiave = [&] { return indice; };
+        Copione c;
+        QVERIFY(!f.scheda.stampabile(chiave, &anteprima, &diretta));   // not stored: nothing said
+        QVERIFY(c.messaggi().isEmpty());
+        f.scheda.segnaModificato();
+        f.scheda.registra = [&] {
+            indice = 7;
+            f.scheda.azzeraModificato();
+            return true;
+        };
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
+        c.messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"));
+        QVERIFY(!f.scheda.stampabile(chiave, &anteprima, &diretta));
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        diretta.setChecked(true);
+        QVERIFY(f.scheda.stampabile(chiave, &anteprima, &diretta));
+        c.verifica();
+    }
 };
 
 QTEST_MAIN(TestScheda)
