@@ -505,10 +505,7 @@ void F_Cantieri::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        Dialoghi::messaggio(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}),
-                            Dialoghi::Icona::Critico);
+        core::avvisaTroppoLungo(this, troppoLungo);
         return;
     }
     Salvataggio salvato;

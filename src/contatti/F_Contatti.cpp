@@ -549,7 +549,8 @@ void F_Contatti::Aggiorna2_Click()
 void F_Contatti::DimensionaGriglia_Click()
 {
     ui->RigheArt->setCols(5);
-    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 1800},
+    // The model's name has the width the frame has to spare: names are long.
+    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 2800},
                                   {QStringLiteral("Dal"), 1050}, {QStringLiteral("Al"), 1050}});
 }
 
