@@ -318,13 +318,12 @@ void F_Cantieri::PulisciCampi()
 
 void F_Cantieri::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    PulisciCampi();
-    AggiornaGriglie();
-    CaricaListBox();
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
+    m_scheda.nuova([this] {
+        PulisciCampi();
+        AggiornaGriglie();
+        CaricaListBox();
+        ui->Cliente->setFocus();
+    });
 }
 
 void F_Cantieri::Command4_Click()
@@ -506,10 +505,7 @@ void F_Cantieri::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        Dialoghi::messaggio(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}),
-                            Dialoghi::Icona::Critico);
+        core::avvisaTroppoLungo(this, troppoLungo);
         return;
     }
     Salvataggio salvato;
@@ -682,6 +678,8 @@ void F_Cantieri::caricaGriglia(Genere genere)
         const QWidget *casella = findChild<QWidget *>(QString::fromLatin1(visibili[i].casella));
         g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
     }
+    for (int c : colonneImporto(genere))
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaInterventiAssociati_Click()
@@ -699,6 +697,9 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
         g->setTextMatrix(0, c, QString::fromUtf8(colonneInterventi[c].titolo));
         g->setColWidth(c, colonneInterventi[c].larghezza);
     }
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaGriglie()

@@ -7,6 +7,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
 #include "core/ScritturaCliente.h"
 #include "platform/Dialoghi.h"
 
@@ -93,6 +94,21 @@ bool Scheda::VerificaModificato()
         != Dialoghi::Risposta::Si)
         return true;
     return registra ? registra() : true;
+}
+
+bool Scheda::nuova(const std::function<void()> &prepara)
+{
+    if (!lascia())
+        return false;
+    prepara();
+    m_modificato = false;
+    return true;
+}
+
+bool Scheda::stampabile(const std::function<qint64()> &indice, const QAbstractButton *anteprima,
+                        const QAbstractButton *diretta)
+{
+    return lascia() && indice() != 0 && tipoDiStampaScelto(anteprima, diretta);
 }
 
 bool Scheda::confermaModifica(bool daConfermare, const QString &domanda)

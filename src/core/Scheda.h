@@ -67,6 +67,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTime>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -135,6 +136,13 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The new-sheet command: the question, then prepara() empties and fills the sheet;
+    // what it writes is no change. False when the sheet was kept (the question's answer).
+    bool nuova(const std::function<void()> &prepara);
+    // The print of a stored sheet: the question; a sheet not stored (indice() 0 after the
+    // question's save) prints nothing, silently; then a kind of print must be chosen.
+    bool stampabile(const std::function<qint64()> &indice, const QAbstractButton *anteprima,
+                    const QAbstractButton *diretta);
     // The save of a sheet the save must confirm (a stored one changed): the sheet's own
     // question, Yes goes on. Nothing is asked when there is nothing to confirm.
     static bool confermaModifica(bool daConfermare, const QString &domanda);
@@ -267,8 +275,8 @@ public:
         return this->template voce<QString>(casella, Tipo::Lista, membro, [](const QString &t) { return t; },
                                     [](const QString &t) { return t; }, campo);
     }
-    // An amount (double or optional<double>), read by core::importo. The member may be
-    // one R inherits (a header shared by two records).
+    // An amount (double, optional<double>, or a QVariant whose Null shows an empty box),
+    // read by core::importo. The member may be one R inherits (a header shared by two records).
     template <class T, class C>
     Voce &importo(QWidget *casella, T C::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
     {
@@ -396,6 +404,10 @@ public:
 private:
     static std::optional<double> valore(const double &v) { return v; }
     static std::optional<double> valore(const std::optional<double> &v) { return v; }
+    static std::optional<double> valore(const QVariant &v)
+    {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
 
     Voce &aggiungi(Voce v)
     {

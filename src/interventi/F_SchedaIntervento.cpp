@@ -311,11 +311,7 @@ void F_SchedaIntervento::Command6_Click()
 
 void F_SchedaIntervento::Command1_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    if (indice() == 0)
-        return;
-    if (!core::tipoDiStampaScelto(ui->ConAnteprima, ui->Diretta))
+    if (!m_scheda.stampabile([this] { return indice(); }, ui->ConAnteprima, ui->Diretta))
         return;
     if (stampaScheda())
         stampaScheda()(this);
@@ -513,17 +509,16 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
 
 void F_SchedaIntervento::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    CaricaClienti_Click();
-    CaricaStati_Click();
-    CaricaTecnici_Click();
-    CaricaTipoIntervento_Click();
-    preparaNuovaScheda(false);
-    ui->SSTab1->setCurrentIndex(0);
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
-    if (m_pannelli.chiudiPannelli)
+    const bool nuova = m_scheda.nuova([this] {
+        CaricaClienti_Click();
+        CaricaStati_Click();
+        CaricaTecnici_Click();
+        CaricaTipoIntervento_Click();
+        preparaNuovaScheda(false);
+        ui->SSTab1->setCurrentIndex(0);
+        ui->Cliente->setFocus();
+    });
+    if (nuova && m_pannelli.chiudiPannelli)
         m_pannelli.chiudiPannelli();
 }
 

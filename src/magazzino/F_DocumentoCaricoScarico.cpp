@@ -89,6 +89,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     }
     ui->RigheArt->setColAlignment(ColQta, Qt::AlignRight | Qt::AlignVCenter);
     ui->RigheArt->setColAlignment(ColPrezzo, Qt::AlignRight | Qt::AlignVCenter);
+    ui->RigheArt->setColValorePiuLargo(ColPrezzo, Griglia::importoPiuLargo());
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = ColRiga;
     m_riga->colonnaPosizione = -1;

@@ -289,6 +289,9 @@ void F_SchedaOfferta::Form_Load()
     m_evidenziazioneRigheFatt = false;
     m_rigaEvidenziataRigheFatt = -1;
     m_rigaEvidenziataGBox = -1;
+    // A quote named by the archive opens loaded, before the window is first painted.
+    if (Globali::IndiceDocumentoDaAprire != 0)
+        Aggiorna_Click();
     m_scheda.azzeraModificato();
 }
 
@@ -579,6 +582,8 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
         g->setColAlignment(d.colonna, (d.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         g->setCellFontBold(0, d.colonna, true);
     }
+    for (int c : {ColPrezzo, ColPrezzoAcq, ColImponibile})
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
 }
