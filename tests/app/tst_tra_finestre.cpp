@@ -14,6 +14,8 @@
 #include "shell/Avviamento.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +26,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTime>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -218,6 +222,77 @@ private slots:
         QCOMPARE(Finestre::attiva(), carta);
         QCOMPARE(elenco->rows(), 2);
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM " + QString(scheda == "F_SchedaIntervento" ? "TabellaInterventi" : "TabellaRiparazioni")).toInt(), 1);
+    }
+
+    // Back on the main window after a sheet closed with nothing changed, the day grid is
+    // not read again; a call written meanwhile by another connection to the file (another
+    // workstation), or saved by the sheet itself, is there when the main window is back.
+    void grigliaDelGiornoRilettaSoloSeCambiata()
+    {
+        Ambiente amb;
+        const auto formati = Avviamento::LeggiFormatiDiSistema;
+        const auto ripristina = qScopeGuard([formati] { Avviamento::LeggiFormatiDiSistema = formati; });
+        Avviamento::LeggiFormatiDiSistema = [] {
+            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
+                                                QStringLiteral("1,1"), {}};
+        };
+        database().esegui("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')");
+        database().esegui("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')");
+        const QDate oggi = QDate::currentDate();
+        const QStringList campi = {"NumeroIntervento", "Data", "OraInizioIntervento", "Cliente", "Tecnico"};
+        database().inserisci("TabellaInterventi", campi, {1, oggi, QTime(9, 0), "Alfa", "Bianchi"});
+        auto *principale = Finestre::mostra<Avvio>();
+        QVERIFY(principale);
+        QCoreApplication::processEvents();
+        auto *giorno = Prova::controllo<Griglia>(principale, "Griglia");
+        QCOMPARE(giorno->rows(), 2);
+
+        QStringList lette;
+        db::Database::impostaGuasto([&](const QString &sql) { lette << sql; });
+        const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+        const auto apriEChiudi = [&](const std::function<void(Finestra *)> &nelFoglio = {}) {
+            Prova::clicca(principale, "Command3");
+            Finestra *foglio = Finestre::istanza(QStringLiteral("F_SchedaIntervento"));
+            QVERIFY(foglio && foglio->isVisible());
+            if (nelFoglio)
+                nelFoglio(foglio);
+            lette.clear();
+            Prova::clicca(foglio, "Fine");
+            QCoreApplication::processEvents();
+            QCOMPARE(Finestre::attiva(), principale);
+        };
+        // The day grid's statement: the only one that reads the calls' start times.
+        const auto grigliaLetta = [&] {
+            return std::any_of(lette.cbegin(), lette.cend(), [](const QString &sql) {
+                return sql.contains("TabellaInterventi") && sql.contains("OraInizioIntervento");
+            });
+        };
+
+        apriEChiudi();
+        QVERIFY2(!grigliaLetta(), qPrintable(lette.join('\n')));
+        QCOMPARE(giorno->rows(), 2);
+
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.inserisci("TabellaInterventi", campi, {2, oggi, QTime(10, 0), "Beta", "Verdi"});
+        }
+        apriEChiudi();
+        QVERIFY(grigliaLetta());
+        QCOMPARE(giorno->rows(), 3);
+        QCOMPARE(giorno->textMatrix(2, 3), QStringLiteral("Beta"));
+
+        apriEChiudi([&](Finestra *foglio) {
+            Prova::scrivi(foglio, "Cliente", "Gamma Impianti");
+            Prova::scrivi(foglio, "Indirizzo", "Via Po 3");
+            Prova::scrivi(foglio, "InterventoRichiesto", "Caldaia in blocco");
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+            Prova::clicca(foglio, "Registra");
+            QVERIFY(amb.copione().esaurito());
+        });
+        QVERIFY(grigliaLetta());
+        QCOMPARE(giorno->rows(), 4);
+        QCOMPARE(giorno->textMatrix(1, 3), QStringLiteral("Gamma Impianti"));
     }
 
     // A required box left wrong is named by the refusal: its page comes to the front and
