@@ -46,6 +46,14 @@ const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
 
+// A list of the sheet read again; an archive that cannot be read leaves it empty.
+void rileggi(Griglia *g, const QString &sql, const QVariantList &valori)
+{
+    g->setRows(1);
+    if (!Archivio::tenta([&] { g->riempi(archivio(), sql, valori); }))
+        g->setRows(1);
+}
+
 void messaggioStop(const QString &testo)
 {
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
@@ -771,11 +779,7 @@ void F_ContrattiAssistenza::Nuovo_Click()
 
 void F_ContrattiAssistenza::Aggiorna_Click()
 {
-    Griglia *g = ui->RigheArt;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), righeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->RigheArt, righeSql(), {indice()});
     DimensionaGriglia_Click();
 }
 
@@ -898,11 +902,7 @@ void F_ContrattiAssistenza::svuotaScadenza()
 
 void F_ContrattiAssistenza::AggiornaScadenze_Click()
 {
-    Griglia *g = ui->GrigliaScadenze;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), scadenzeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->GrigliaScadenze, scadenzeSql(), {indice()});
     DimensionaGrigliaScadenze_Click();
 }
 
@@ -1003,9 +1003,7 @@ void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
     c.da = LeggiData(ui->DaData->text());
     c.a = LeggiData(ui->AData->text());
     Griglia *g = ui->GrigliaInterventiAssociati;
-    g->setRows(1);
-    if (!Archivio::tenta([&] { g->riempi(archivio(), interventiSql(c), interventiValori(c)); }))
-        g->setRows(1);
+    rileggi(g, interventiSql(c), interventiValori(c));
     TotaliCollegati t;
     if (Archivio::tentaInSilenzio([&] { t = totaliCollegati(archivio(), c); })) {
         const auto valuta = [](const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); };
