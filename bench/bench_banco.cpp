@@ -1106,8 +1106,11 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messaggiQt);
     // The program's own formats, as its users have them: the locale check passes.
     qputenv("LC_ALL", "it_IT.UTF-8");
+    // The screen of a clerk's workstation, not the offscreen default of 800x600, on which
+    // every sheet would be wrapped in a scroll area that no user sees; the start-up's two
+    // processes inherit it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BREVANTO_SCHERMO_BANCO);
     QApplication app(argc, argv);
     // No blinking caret: its repaints are not the step's.
     QApplication::setCursorFlashTime(0);
