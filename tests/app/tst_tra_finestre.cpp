@@ -618,6 +618,49 @@ private slots:
         foto(foglio, "noleggio-interventi.png");
         Finestre::scarica(foglio);
 
+        // The customer's equipment: the copier with its readings, the boiler.
+        const qint64 caldaia = articolo("CALD24");
+        for (const auto &[art, descrizione, seriale] :
+             {std::tuple{copiatrice, "Multifunzione colore C300", "SN-784512"}, std::tuple{caldaia, "Caldaia a condensazione 24 kW", "TF24-4471"}})
+            d.inserisci("TabellaMovimentiArticoli",
+                        {"IndiceArticolo", "IndiceCliente", "IndiceAssociatoMovimento", "CodiceArticolo", "DescrizioneArticolo",
+                         "Seriale", "Tipo", "Proprietario", "TipoMovimento", "DataMovimento", "Installatore", "Note",
+                         "DataCollaudo", "Marca", "Modello", "Serie", "TipoArticolo", "ScontoContatore1"},
+                        {art, a.cliente, a.cliente, art == caldaia ? "CALD24" : "MFP-C300", descrizione, seriale,
+                         "Apparecchiature", QString::number(a.cliente), "Assegnazione a Cliente", giorno(400), "Luca Neri",
+                         art == caldaia ? "Installata in centrale termica" : "Secondo piano, ufficio amministrazione",
+                         giorno(395), art == caldaia ? "Termoflux" : "Kyocera", art == caldaia ? "TF 24 C" : "TASKalfa 2553",
+                         art == caldaia ? "Condens" : "ci", art == caldaia ? "Caldaia murale" : "Multifunzione",
+                         art == caldaia ? 0 : 10});
+        for (int m = 3; m >= 1; --m)
+            d.inserisci("TabellaContatori", {"IndiceAssociato", "DataContatore", "Contatore1", "Contatore2", "IndiceCliente", "Cliente"},
+                        {copiatrice, giorno(30 * m), 15300 + 1250 * (3 - m), 3900 + 410 * (3 - m), a.cliente,
+                         "Rossi Impianti Srl"});
+        Globali::IndiceClienteDaAprire = qint32(a.cliente);
+        foglio = Finestre::mostra(QStringLiteral("F_ApparecchiatureCliente"));
+        QVERIFY(foglio);
+        auto *pezzi = Prova::controllo<Griglia>(foglio, "Griglia");
+        for (int r = 1; r < pezzi->rows(); ++r)
+            for (int c = 0; c < pezzi->cols(); ++c)
+                if (pezzi->textMatrix(r, c) == QLatin1String("SN-784512")) {
+                    const QRect cella = pezzi->visualRect(pezzi->model()->index(r - 1, c));
+                    QTest::mouseClick(pezzi->viewport(), Qt::LeftButton, {}, cella.center());
+                }
+        foto(foglio, "apparecchiature.png");
+        Prova::controllo<QTabWidget>(foglio, "SSTab1")->setCurrentIndex(1);
+        foto(foglio, "apparecchiature-contatore.png");
+        Finestre::scarica(foglio);
+
+        // The export to a spreadsheet: a customer's calls of the month, into the firm's folder.
+        foglio = Finestre::mostra(QStringLiteral("F_EsportaXLS"));
+        QVERIFY(foglio);
+        Prova::controllo<QComboBox>(foglio, "Tipo")->setCurrentIndex(0);
+        Prova::scrivi(foglio, "Dal", QDate(oggi.year(), oggi.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+        Prova::controllo<QComboBox>(foglio, "Cliente")->setEditText(QStringLiteral("Rossi Impianti Srl"));
+        Prova::scrivi(foglio, "PercorsoDiSalvataggio", QStringLiteral("/home/ufficio/Brevanto/"));
+        foto(foglio, "esportaxls.png");
+        Finestre::scarica(foglio);
+
         // The calendar of this month, the calls of today on the right.
         d.esegui(QStringLiteral("UPDATE TabellaInterventi SET OraFineIntervento = "
                                 "strftime('1899-12-30 %H:%M:00', OraInizioIntervento, '+90 minutes')"));
