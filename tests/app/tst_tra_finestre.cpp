@@ -1,6 +1,7 @@
 // A clerk's steps that go from one window of the program to another, with every window
 // as the program registers it.
 #include "Ambiente.h"
+#include "ZentaroProva.h"
 
 #include "app/Registro.h"
 #include "core/Finestre.h"
@@ -11,8 +12,10 @@
 #include "core/Programma.h"
 #include "magazzino/F_Magazzino.h"
 #include "core/Variabili.h"
+#include "core/Percorsi.h"
 #include "shell/Avviamento.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "allegatog/F_AllegatoG.h"
 #include "offerte/Offerte.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
@@ -22,6 +25,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -141,14 +145,20 @@ ArchivioPerLeFoto archivioPerLeFoto()
     return a;
 }
 
-// The main window as after the first start of the firm named, on a system set for Italy.
-void dopoIlPrimoAvvio(const QString &ditta)
+// A system set for Italy: the dates and numbers the program checks for.
+void sistemaItaliano()
 {
     Avviamento::LeggiFormatiDiSistema = [] {
         return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                                             QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
                                             QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
     };
+}
+
+// The main window as after the first start of the firm named, on a system set for Italy.
+void dopoIlPrimoAvvio(const QString &ditta)
+{
+    sistemaItaliano();
     Programma::impostaFine([](int) {});
     database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
     database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES (?, '')"), {ditta});
@@ -494,6 +504,7 @@ private slots:
         if (cartella.isEmpty())
             QSKIP("BREVANTO_FOTO non impostata");
         Ambiente amb;
+        sistemaItaliano();
         Programma::impostaFine([](int) {});
         db::Database &d = database();
         d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password, NomeUtenteEmail, PasswordEmail) "
@@ -743,6 +754,67 @@ private slots:
             Prova::clicca(foglio, "Command2");
         }
         foto(foglio, "esportadocumentiinzentaro.png");
+        Finestre::scarica(foglio);
+
+        // The boiler check form of the first call, its first page filled.
+        d.inserisci("TabellaAllegatoG",
+                    {"IndiceInterventoAssociato", "NumeroInterventoAssociato", "Comune", "Provincia", "Cap", "Via", "NC",
+                     "Responsabile", "Telefono", "Costruttore", "Modello", "Matricola", "AnnoCostruzione", "Potenza",
+                     "DataInstallazione", "LocaleInstallazione"},
+                    {a.intervento, 10231, "Bologna", "BO", "40100", "Via Emilia", "12", "Rossi Mario", "051 234567",
+                     "Termoflux", "TF 24 C", "21345678", "2015", "24", "2015-03-15", "Cucina"});
+        Globali::IndiceInterventoDaAprire = qint32(a.intervento);
+        Globali::NumeroInterventoDaAprire = 10231;
+        auto *allegato = qobject_cast<F_AllegatoG *>(Finestre::mostra(QStringLiteral("F_AllegatoG")));
+        QVERIFY(allegato);
+        for (const char *campo : {"Proprietario", "Riscaldamento", "B", "Naturale", "GasDiRete", "Parametro0", "Parametro3",
+                                  "Parametro7", "Parametro9"})
+            if (auto *spunta = qobject_cast<QCheckBox *>(allegato->casellaDelCampo(QString::fromLatin1(campo))))
+                spunta->setChecked(true);
+        foto(allegato, "allegatog.png");
+        Finestre::scarica(allegato);
+
+        // The settings' maintenance page after the customers were imported from Zentaro:
+        // the real boxes, the questions answered yes and the last one taken on the screen.
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Dati\\Zentaro"), QStringLiteral("Ditta.mdb")}}));
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Dati/Zentaro/Ditta.mdb")),
+                                       {prova::cliente(1, QStringLiteral("EDIL COSTRUZIONI SRL")),
+                                        prova::cliente(2, QStringLiteral("FERRARI GIANNI")),
+                                        prova::cliente(3, QStringLiteral("PIZZERIA DA MARIO SNC")),
+                                        prova::cliente(4, QStringLiteral("STUDIO DENTISTICO MORETTI"))}));
+        foglio = Finestre::mostra(QStringLiteral("F_Configurazioni"));
+        QVERIFY(foglio);
+        Prova::controllo<QTabWidget>(foglio, "SSTab1")->setCurrentIndex(4);
+        bool presa = false;
+        {
+            Dialoghi::Risponditore *copione = Dialoghi::impostaRisponditore(nullptr);
+            QTimer attesa;
+            int giri = 0;
+            connect(&attesa, &QTimer::timeout, this, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box) {
+                    if (++giri > 500)
+                        attesa.stop();
+                    return;
+                }
+                if (box->text().startsWith(QLatin1String("PROCEDURA TERMINATA"))) {
+                    attesa.stop();
+                    presa = true;
+                    schermo({foglio, box}, "configurazioni-importazione-zentaro.png");
+                    box->close();
+                } else if (QAbstractButton *si = box->button(QMessageBox::Yes)) {
+                    si->click();
+                } else if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+                    ok->click();
+                }
+            });
+            attesa.start(10);
+            Prova::clicca(foglio, "Command14");
+            attesa.stop();
+            Dialoghi::impostaRisponditore(copione);
+        }
+        QVERIFY(presa);
         Finestre::scarica(foglio);
     }
 };
