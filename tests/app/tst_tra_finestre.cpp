@@ -485,6 +485,13 @@ private slots:
         };
         Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
         QVERIFY(avvio);
+        // On the smaller screen (schermo-1024x768.json) only the sheet, that scrolls there.
+        if (QGuiApplication::primaryScreen()->size() == QSize(1024, 768)) {
+            Finestra *scheda = Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+            QVERIFY(scheda);
+            schermo({avvio, scheda}, "primaora-scheda-1024x768.png");
+            return;
+        }
         schermo({avvio}, "primaora-avvio-1366x768.png");
         for (const auto &[finestra, file] : {std::pair{"F_Contatti", "primaora-cliente-1366x768.png"},
                                              std::pair{"F_Configurazioni", "primaora-configurazioni-1366x768.png"},
@@ -754,6 +761,19 @@ private slots:
             Prova::clicca(foglio, "Command2");
         }
         foto(foglio, "esportadocumentiinzentaro.png");
+        Finestre::scarica(foglio);
+
+        // The labels of the delivered boiler's serials, on a sheet of 3x8, as shown before printing.
+        foglio = Finestre::mostra(QStringLiteral("F_StampaEtichette"));
+        QVERIFY(foglio);
+        Prova::controllo<QComboBox>(foglio, "TipoStampa")->setEditText(QStringLiteral("A4 3x8 70x37"));
+        for (const auto &[casella, testo] :
+             {std::pair{"Nro_Righe", "3"}, std::pair{"Nro_Colonne", "8"}, std::pair{"D_Righe", "70"},
+              std::pair{"D_Colonne", "37"}, std::pair{"CodArt", "Caldaia 24 kW"}, std::pair{"descrizione", "Termoflux"},
+              std::pair{"Quantita", "6"}, std::pair{"DY", "10"}, std::pair{"DX", "5"}})
+            Prova::controllo<QLineEdit>(foglio, casella)->setText(QString::fromLatin1(testo));
+        Prova::clicca(foglio, "creaCodice");
+        foto(foglio, "etichette.png");
         Finestre::scarica(foglio);
 
         // The boiler check form of the first call, its first page filled.
