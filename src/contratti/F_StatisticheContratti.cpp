@@ -21,6 +21,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -90,6 +91,11 @@ F_StatisticheContratti::F_StatisticheContratti(QWidget *parent) : Finestra(paren
     connect(g, &Griglia::rowColChange, this, &F_StatisticheContratti::RigheArt_Click);
     connect(g, &Griglia::mouseUp, this, &F_StatisticheContratti::RigheArt_MouseUp);
     connect(g, &Griglia::dblClick, this, &F_StatisticheContratti::RigheArt_DblClick);
+    // A list bound while the window was not on view has its totals read once it shows.
+    connect(g, &Griglia::dipinta, this, [this] {
+        if (m_totaliDaLeggere && isVisible())
+            Calcola();
+    });
 }
 
 F_StatisticheContratti::~F_StatisticheContratti()
@@ -118,9 +124,17 @@ void F_StatisticheContratti::Form_Load()
 void F_StatisticheContratti::Form_Activate()
 {
     // Coming back from the contract sheet or another window shows the current data; the
-    // activation that follows the load has nothing new to show.
-    if (!std::exchange(m_appenaCaricata, false))
+    // activation that follows the load has the list painted, then its totals read.
+    if (!std::exchange(m_appenaCaricata, false)) {
         Aggiorna_Click();
+    } else if (m_totaliDaLeggere) {
+        const QPointer<F_StatisticheContratti> io(this);
+        ui->RigheArt->attendiPrimaPittura();
+        if (!io || scaricata())
+            return;
+        if (m_totaliDaLeggere)
+            Calcola();
+    }
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -159,8 +173,12 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
         DimensionaGriglia_Click();
         g->setUpdatesEnabled(true);
-        if (isVisible())
-            g->repaint();   // the list shows before its totals
+        // The list shows before its totals; a window not on view reads them once it shows.
+        m_filtriElenco = f;
+        m_totaliDaLeggere = true;
+        if (!isVisible())
+            return;
+        g->repaint();
         Calcola();
         return;
     }
@@ -169,7 +187,8 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
 
 void F_StatisticheContratti::Calcola()
 {
-    const ac::Filtri f = filtri();
+    m_totaliDaLeggere = false;
+    const ac::Filtri &f = m_filtriElenco;
     ac::Totali t;
     if (!Archivio::tentaInSilenzio([&] { t = ac::leggiTotali(Archivio::apri(), f); }))
         return;

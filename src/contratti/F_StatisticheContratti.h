@@ -55,5 +55,7 @@ private:
     Ui::F_StatisticheContratti *ui;
     bool m_riempiNomi = false;
     bool m_appenaCaricata = false;
+    bool m_totaliDaLeggere = false;
+    archiviocontratti::Filtri m_filtriElenco;   // those of the list shown, for its totals
     core::ListaAllaRichiesta *m_listaClienti = nullptr;
 };
