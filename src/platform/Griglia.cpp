@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -10,7 +11,10 @@
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -444,12 +448,59 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Cells drawn straight from the model: colour, text and the current cell's focus frame.
+// The style's general item (icon, check box, elision, wrapping, each laid out and
+// measured) costs a screenful of a list most of its paint.
+
+class DisegnoCelle : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &opzione, const QModelIndex &i) const override
+    {
+        const auto *m = static_cast<const ModelloGriglia *>(i.model());
+        const int r = i.row() + 1, c = i.column();
+        const StileCella *s = m->stile(r, c);
+        if (s && s->sfondo.isValid())
+            p->fillRect(opzione.rect, s->sfondo);
+        const QString testo = m->testo(r, c);
+        if (!testo.isEmpty()) {
+            const QWidget *w = opzione.widget;
+            const int margine = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const QPalette::ColorGroup gruppo = opzione.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            p->setPen(s && s->testo.isValid() ? s->testo : opzione.palette.color(gruppo, QPalette::Text));
+            if (s && s->grassetto) {
+                QFont f = opzione.font;
+                f.setBold(true);
+                p->setFont(f);
+            } else {
+                p->setFont(opzione.font);
+            }
+            p->save();
+            p->setClipRect(opzione.rect);
+            p->drawText(opzione.rect.adjusted(margine, 0, -margine, 0),
+                        int(m->allineamenti[size_t(c)]) | Qt::TextSingleLine, testo);
+            p->restore();
+        }
+        if (opzione.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opzione);
+            f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            f.backgroundColor = opzione.palette.color(QPalette::Window);
+            const QWidget *w = opzione.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
 
 Griglia::Griglia(QWidget *parent)
     : QTableView(parent), m_modello(new ModelloGriglia)
 {
     m_modello->setParent(this);
     setModel(m_modello);
+    setItemDelegate(new DisegnoCelle(this));
     m_larghezze.resize(size_t(m_modello->colonne), 960);
     verticalHeader()->hide();
     // Fixed row heights: the view never measures 100,000 rows one by one.
@@ -468,6 +519,18 @@ Griglia::Griglia(QWidget *parent)
     for (int c = 0; c < m_modello->colonne; ++c)
         applicaLarghezza(c);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // The list's scroll bars drawn plainly, as the grid's always were: the shaded ones of
+    // the program's style cost a list's first screen more than its rows.
+    static QStyle *const barre = [] {
+        QStyle *s = QStyleFactory::create(QStringLiteral("Windows"));
+        if (s)
+            s->setParent(qApp);
+        return s;
+    }();
+    if (barre) {
+        verticalScrollBar()->setStyle(barre);
+        horizontalScrollBar()->setStyle(barre);
+    }
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
 }
