@@ -24,7 +24,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QPointer>
 
 FinestraArchivio::FinestraArchivio(archivi::Tipo tipo, QWidget *parent)
     : Finestra(parent), m_d(archivi::descrizione(tipo))
@@ -112,9 +111,7 @@ void FinestraArchivio::Form_Activate()
     // Shown: the first screen is painted, then the totals and value lists are read, before
     // the window is handed over.
     if (m_totaliDaLeggere || m_listeDaLeggere) {
-        const QPointer<FinestraArchivio> io(this);
-        m_c.RigheArt->attendiPrimaPittura();
-        if (!io || scaricata())
+        if (!attendiElenco(m_c.RigheArt))
             return;
         leggiCioCheManca();
     }

@@ -12,7 +12,6 @@
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 
-#include <QPointer>
 #include <QStyle>
 
 namespace {
@@ -80,9 +79,7 @@ void F_ElencoContatti::Form_Activate()
 {
     // Shown: the list is painted, then its rows counted, before the window is handed over.
     if (m_totaleDaLeggere) {
-        const QPointer<F_ElencoContatti> io(this);
-        ui->RigheArt->attendiPrimaPittura();
-        if (!io || scaricata())
+        if (!attendiElenco(ui->RigheArt))
             return;
         if (m_totaleDaLeggere)
             CalcolaAnagraficheTotali();

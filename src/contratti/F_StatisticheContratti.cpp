@@ -21,7 +21,6 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -128,9 +127,7 @@ void F_StatisticheContratti::Form_Activate()
     if (!std::exchange(m_appenaCaricata, false)) {
         Aggiorna_Click();
     } else if (m_totaliDaLeggere) {
-        const QPointer<F_StatisticheContratti> io(this);
-        ui->RigheArt->attendiPrimaPittura();
-        if (!io || scaricata())
+        if (!attendiElenco(ui->RigheArt))
             return;
         if (m_totaliDaLeggere)
             Calcola();

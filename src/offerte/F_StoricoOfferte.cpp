@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <stdexcept>
 
 using namespace offerte;
@@ -63,9 +62,7 @@ void F_StoricoOfferte::Form_Activate()
 {
     // Shown: the list is painted, then its total read, before the window is handed over.
     if (m_totaleDaLeggere) {
-        const QPointer<F_StoricoOfferte> io(this);
-        ui->RigheArt->attendiPrimaPittura();
-        if (!io || scaricata())
+        if (!attendiElenco(ui->RigheArt))
             return;
         if (m_totaleDaLeggere)
             Calcola();
