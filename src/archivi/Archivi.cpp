@@ -3,6 +3,7 @@
 #include "core/CondizioniSql.h"
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
+#include "platform/Griglia.h"
 
 #include <cmath>
 #include <string_view>
@@ -91,13 +92,13 @@ Descrizione riparazioni()
                                    "r.PrezzoDocumento, r.Saldato, r.Stato, r.Tecnico, r.Fatturato");
     d.ordine = QStringLiteral(" ORDER BY r.NumeroRiparazione DESC, r.Indice DESC");
     d.colonne = {{QString(), 0},
-                 {QStringLiteral("N°Rip."), 650},
+                 {QStringLiteral("N°Rip."), 650, Griglia::numeroPiuLargo()},
                  {QStringLiteral("Cliente"), 2630},
-                 {QStringLiteral("Data"), 1050},
+                 {QStringLiteral("Data"), 1050, Griglia::dataPiuLarga()},
                  {QStringLiteral("Cod. Apparecchio"), 1600},
-                 {QStringLiteral("Acconto"), 800},
-                 {QStringLiteral("Prezzo"), 800},
-                 {QStringLiteral("Saldato"), 800},
+                 {QStringLiteral("Acconto"), 800, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Prezzo"), 800, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Saldato"), 800, QStringLiteral("Non Saldato")},
                  {QStringLiteral("Stato"), 900},
                  {QStringLiteral("Tecnico"), 1400},
                  {QStringLiteral("Fatturato"), 800}};
@@ -124,12 +125,12 @@ Descrizione interventi()
                                    "r.PrezzoDocumento, r.Saldato, r.Stato, %1, r.Fatturato");
     d.ordine = QStringLiteral(" ORDER BY r.Data DESC, r.Indice DESC");
     d.colonne = {{QString(), 0},
-                 {QStringLiteral("N°Int."), 600},
+                 {QStringLiteral("N°Int."), 600, Griglia::numeroPiuLargo()},
                  {QStringLiteral("Cliente"), 2790},
-                 {QStringLiteral("Data"), 1200},
-                 {QStringLiteral("Acconto"), 1000},
-                 {QStringLiteral("Prezzo"), 1000},
-                 {QStringLiteral("Saldato"), 1000},
+                 {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
+                 {QStringLiteral("Acconto"), 1000, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Prezzo"), 1000, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Saldato"), 1000, QStringLiteral("Non Saldato")},
                  {QStringLiteral("Stato"), 1000},
                  {QStringLiteral("Tecnico"), 2000},
                  {QStringLiteral("Fatturato"), 800}};

@@ -22,6 +22,7 @@ enum class Tipo { Riparazioni, Interventi };
 struct Colonna {
     QString titolo;
     int larghezza = 0;   // twips; 0 hides the key column
+    QString valorePiuLargo;   // on screen the column shows it whole (Griglia::setColValorePiuLargo)
 };
 
 // What sets one archive apart from the other.

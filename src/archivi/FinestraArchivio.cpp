@@ -208,6 +208,7 @@ void FinestraArchivio::DimensionaGriglia_Click()
         const int larghezza = m_d.colonne[size_t(c)].larghezza;
         const int titolo = Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), m_d.colonne[size_t(c)].titolo));
         g->setColWidth(c, larghezza > 0 ? std::max(larghezza, titolo) : 0);
+        g->setColValorePiuLargo(c, m_d.colonne[size_t(c)].valorePiuLargo);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cantieri/Cantiere.h"
 
 #include "core/ControlliCampi.h"
+#include "core/DatiScheda.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
@@ -11,13 +12,11 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaCantieri");
 const QString TabellaGiorni = QStringLiteral("TabellaAssociataCantieri");
+// The job sites count by their job number; their days are rows of their own table.
+const core::ArchivioScheda Cantieri{"TabellaCantieri", "NumeroCommessa", ""};
 
-std::optional<double> numeroONull(const db::Riga &r, const QString &campo)
-{
-    if (r.isNull(campo))
-        return std::nullopt;
-    return r.numero(campo);
-}
+using core::dataONull;
+using core::numeroONull;
 
 Cantiere testata(const db::Riga &r)
 {
@@ -25,7 +24,7 @@ Cantiere testata(const db::Riga &r)
     Cantiere c;
     c.indice = r.intero("Indice");
     c.numeroCommessa = r.intero("NumeroCommessa");
-    c.dataInizio = r.isNull("DataInizio") ? QDate() : r.data("DataInizio");
+    c.dataInizio = core::dataDi(r, "DataInizio");
     c.indiceCliente = r.intero("IndiceCliente");
     c.cliente = r.testo("Cliente");
     c.indirizzo = r.testo("Indirizzo");
@@ -42,14 +41,9 @@ Cantiere testata(const db::Riga &r)
     return c;
 }
 
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
-}
-
 bool esiste(db::Database &db, qint64 indice)
 {
-    return indice != 0 && db.scalare("SELECT 1 FROM TabellaCantieri WHERE Indice = ?", {indice}).isValid();
+    return indice != 0 && core::esisteScheda(db, Cantieri, indice);
 }
 
 qint64 scriviTestata(db::Database &db, const Cantiere &c, qint64 indiceCliente)
@@ -144,20 +138,20 @@ QString messaggioGiornoEsistente(const QDate &data, const QString &titolo)
 
 std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const db::Risultato r = db.query(core::sqlSelezione("TabellaCantieri", "NumeroCommessa", selezione), {valore});
-    if (r.vuoto())
+    const auto r = core::rigaScheda(db, Cantieri, selezione, valore);
+    if (!r)
         return std::nullopt;
-    return testata(r.prima());
+    return testata(*r);
 }
 
 qint64 numeroProposto(db::Database &db)
 {
-    return core::numeroSuccessivo(db, "TabellaCantieri", "NumeroCommessa");
+    return core::numeroProposto(db, Cantieri);
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    return core::numeroDisponibile(db, "TabellaCantieri", "NumeroCommessa", numero, indice);
+    return core::numeroLibero(db, Cantieri, numero, indice);
 }
 
 QString Giorno::testo() const
@@ -263,14 +257,8 @@ Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<Giorn
 
 Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString con = QStringLiteral("TabellaContatti");
-    std::vector<Testo> testi = {
+    std::vector<core::TestoDaScrivere> testi = {
         {"Cliente", con, "RagSociale", c.cliente},
         {"Cliente", Tabella, "Cliente", c.cliente},
         {"Indirizzo", Tabella, "Indirizzo", c.indirizzo},
@@ -293,10 +281,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optio
                 testi.push_back({griglie[size_t(genere)], TabellaGiorni, "UM", r.um});
             }
     }
-    for (const Testo &t : testi)
-        if (const auto e = core::testoTroppoLungo(t.tabella, t.campo, t.valore))
-            return {QString::fromLatin1(t.casella), e.campo, e.larghezza};
-    return {};
+    return core::primoTestoTroppoLungo(testi);
 }
 
 QStringList elencoTecnici(db::Database &db)

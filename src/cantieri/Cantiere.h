@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "platform/Database.h"
 
@@ -159,12 +160,7 @@ Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<Giorn
 
 // The fields whose text is longer than the field it goes to: objectName of the
 // box, the field and its width (the first one found, in the order of the boxes).
-struct Eccedenza {
-    QString casella;
-    QString campo;
-    int larghezza = 0;
-    explicit operator bool() const { return !casella.isEmpty(); }
-};
+using Eccedenza = core::EccedenzaCasella;
 Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
 
 // ---- Look-ups of the entry rows ---------------------------------------------

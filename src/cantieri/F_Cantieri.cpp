@@ -94,12 +94,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
         g->setFont(QFont(QStringLiteral("Arial"), 8));
 
     // Customer block.
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     connect(ui->Cliente, &QComboBox::editTextChanged, this, [this] {
         const int k = ui->Cliente->currentIndex();
         if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
@@ -108,13 +103,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     });
     connect(ui->Cliente, &QComboBox::activated, this, &F_Cantieri::Cliente_Click);
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
-    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_scheda.segnaModificato();
-        if (tasto == Eventi::Invio) {
-            ui->Indirizzo->setFocus();
-            tasto = 0;
-        }
-    });
+    m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
     // The header's boxes and the job site's fields, in the order of the checks. The
     // customer's name and key change the sheet through the keyboard and the pick only;
@@ -329,13 +318,12 @@ void F_Cantieri::PulisciCampi()
 
 void F_Cantieri::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    PulisciCampi();
-    AggiornaGriglie();
-    CaricaListBox();
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
+    m_scheda.nuova([this] {
+        PulisciCampi();
+        AggiornaGriglie();
+        CaricaListBox();
+        ui->Cliente->setFocus();
+    });
 }
 
 void F_Cantieri::Command4_Click()
@@ -402,20 +390,9 @@ void F_Cantieri::Lucchetto_MouseUp()
 
 void F_Cantieri::Cliente_Click(int posizione)
 {
-    auto scrive = m_scheda.scrittura();
-    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                              ? Globali::IndiceClienteDaAprire
-                              : core::intero(ui->IndiceCliente->currentText());
-    std::optional<core::ClienteScheda> cliente;
-    if (Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }) && cliente) {
-        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-        ui->Cliente->setEditText(cliente->ragSociale);
-        ui->Telefono->setText(cliente->infoTel);
-        ui->Cellulare->setText(cliente->infoCell);
-        ui->Indirizzo->setText(cliente->indirizzo);
-        m_scheda.azzeraCampiCliente();
-    }
+    m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, m_ricercaClienti->chiave(posizione),
+                           {{ui->Telefono, QStringLiteral("InfoTel")}, {ui->Cellulare, QStringLiteral("InfoCell")},
+                            {ui->Indirizzo, QStringLiteral("Indirizzo")}});
     m_scheda.segnaModificato();
 }
 
@@ -528,10 +505,7 @@ void F_Cantieri::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        Dialoghi::messaggio(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}),
-                            Dialoghi::Icona::Critico);
+        core::avvisaTroppoLungo(this, troppoLungo);
         return;
     }
     Salvataggio salvato;
@@ -704,6 +678,8 @@ void F_Cantieri::caricaGriglia(Genere genere)
         const QWidget *casella = findChild<QWidget *>(QString::fromLatin1(visibili[i].casella));
         g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
     }
+    for (int c : colonneImporto(genere))
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaInterventiAssociati_Click()
@@ -721,6 +697,9 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
         g->setTextMatrix(0, c, QString::fromUtf8(colonneInterventi[c].titolo));
         g->setColWidth(c, colonneInterventi[c].larghezza);
     }
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
 }
 
 void F_Cantieri::AggiornaGriglie()

@@ -99,6 +99,9 @@ void F_StoricoCantieri::DimensionaGriglia()
         g->setColWidth(c, colonne[c].larghezza);
     }
     g->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
 void F_StoricoCantieri::Command3_Click()

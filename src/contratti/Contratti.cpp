@@ -1,6 +1,7 @@
 #include "contratti/Contratti.h"
 
 #include "core/DateScadenze.h"
+#include "core/DatiScheda.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
@@ -15,16 +16,9 @@ namespace contratti {
 namespace {
 
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
-
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
-}
-
-QDate data(const db::Riga &r, const QString &campo)
-{
-    return r.isNull(campo) ? QDate() : r.data(campo);
-}
+// Its number, its key and its browsing as every numbered sheet's.
+const core::ArchivioScheda Archivio{"TabellaContrattiAssistenza", "NumeroContratto", ""};
+using core::dataONull;
 
 Contratto testata(const db::Riga &r)
 {
@@ -39,10 +33,10 @@ Contratto testata(const db::Riga &r)
     c.cap = r.testo("Cap");
     c.provincia = r.testo("Provincia");
     c.piva = r.testo("Piva");
-    c.dataContratto = data(r, "DataContratto");
+    c.dataContratto = core::dataDi(r, "DataContratto");
     c.nomeContratto = r.testo("NomeContratto");
-    c.dal = data(r, "Dal");
-    c.al = data(r, "Al");
+    c.dal = core::dataDi(r, "Dal");
+    c.al = core::dataDi(r, "Al");
     c.descrizioneContratto = r.testo("DescrizioneContratto");
     c.prestazioniIncluse = r.testo("PrestazioniIncluse");
     c.prestazioniEscluse = r.testo("PrestazioniEscluse");
@@ -119,15 +113,13 @@ core::CampiCliente campiCliente(db::Database &db, const Contratto &c)
 
 std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const db::Risultato r = db.query(core::sqlSelezione("TabellaContrattiAssistenza", "NumeroContratto", selezione), {valore});
-    if (r.vuoto())
-        return std::nullopt;
-    return testata(r.prima());
+    const auto r = core::rigaScheda(db, Archivio, selezione, valore);
+    return r ? std::optional(testata(*r)) : std::nullopt;
 }
 
 bool esiste(db::Database &db, qint64 indice)
 {
-    return db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice}).isValid();
+    return core::esisteScheda(db, Archivio, indice);
 }
 
 QString righeSql()
@@ -151,12 +143,12 @@ std::vector<RigaApparecchiatura> righe(db::Database &db, qint64 indice)
 
 qint64 numeroProposto(db::Database &db)
 {
-    return core::numeroSuccessivo(db, "TabellaContrattiAssistenza", "NumeroContratto");
+    return core::numeroProposto(db, Archivio);
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    return core::numeroDisponibile(db, "TabellaContrattiAssistenza", "NumeroContratto", numero, indice);
+    return core::numeroLibero(db, Archivio, numero, indice);
 }
 
 int mesiDurata(const QString &durata)
@@ -190,15 +182,9 @@ Esito verificaSalvataggio(db::Database &db, const Contratto &c)
 
 Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString con = QStringLiteral("TabellaContatti");
     const core::CampiCliente cliente = campiCliente(db, c);
-    std::vector<Testo> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
+    std::vector<core::TestoDaScrivere> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
                                 {"NomeContratto", Tabella, "NomeContratto", c.nomeContratto}};
     for (const QString &campo : CampiClienteContratto) {
         const QByteArray nome = campo.toLatin1();
@@ -220,12 +206,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
                                             std::pair{"Descrizione", r.descrizione},
                                             std::pair{"Matricola", r.matricola}})
             testi.push_back({"RigheArt", "TabellaAssociataContratti", campo, valore});
-    for (const Testo &t : testi) {
-        const int larghezza = db.larghezzaCampo(t.tabella, t.campo);
-        if (larghezza > 0 && t.valore.size() > larghezza)
-            return {QString::fromLatin1(t.casella), t.campo, larghezza};
-    }
-    return {};
+    return core::primoTestoTroppoLungo(testi, &db);
 }
 
 Salvataggio salva(db::Database &db, const Contratto &c)

@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "platform/Database.h"
 
@@ -102,12 +103,7 @@ Esito verificaSalvataggio(db::Database &db, const Contratto &c);
 
 // The first text too long for the field it goes to (the contract's own and the
 // customer fields written through): box, field and width. Empty casella when all fit.
-struct Eccedenza {
-    QString casella;
-    QString campo;
-    int larghezza = 0;
-    explicit operator bool() const { return !casella.isEmpty(); }
-};
+using Eccedenza = core::EccedenzaCasella;
 Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c);
 
 struct Salvataggio {

@@ -24,6 +24,7 @@
 #include "platform/Griglia.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
@@ -45,14 +46,27 @@ const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
 
+// A list of the sheet read again; an archive that cannot be read leaves it empty.
+void rileggi(Griglia *g, const QString &sql, const QVariantList &valori)
+{
+    g->setRows(1);
+    if (!Archivio::tenta([&] { g->riempi(archivio(), sql, valori); }))
+        g->setRows(1);
+}
+
 void messaggioStop(const QString &testo)
 {
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
 }
 
+// The padlock's two pictures are looked up in the program folder once, not at every load.
 QIcon immagine(const char *file)
 {
-    return QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file))));
+    static QHash<QString, QIcon> lette;
+    const QString chiave = Globali::PercorsoProgramma + QLatin1Char('/') + QLatin1String(file);
+    if (const auto it = lette.constFind(chiave); it != lette.cend())
+        return *it;
+    return *lette.insert(chiave, QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)))));
 }
 
 // The colour the state box takes for a state text; none for a text outside the list.
@@ -127,12 +141,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     limita(ui->Scadenza, {{"TabellaScadenzeContratti", "Scadenza"}});
 
     // Customer search and pick.
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { Cliente_Click(p); });
     Eventi::keyPress(ui->Cliente, [this](int &) { m_scheda.segnaModificato(); });
@@ -332,26 +341,29 @@ void F_ContrattiAssistenza::Form_Load()
 {
     core::scriviTestoIn(ui->Stato, QStringLiteral("In Elaborazione"));
     coloraStato();
-    impostaLucchetto(false);
-    Aggiorna_Click();
-    AggiornaScadenze_Click();
     ui->Frame11->hide();
     ui->CaricaSchedaInterventoAssociato->hide();
     ui->DataContratto->setText(TestoData(QDate::currentDate()));
+    bool caricato = false;
     if (Globali::IndiceContrattoDaAprire != 0) {
+        // A stored contract: its load fills the three lists, once.
         ui->Indice->setEditText(QString::number(Globali::IndiceContrattoDaAprire));
         CaricaContratto();
-        if (Globali::IndiceContrattoDaAprire != 0) {
+        caricato = Globali::IndiceContrattoDaAprire == 0;
+        if (!caricato) {
             // A key that names no contract (deleted meanwhile): a new sheet, the key
             // cleared so that later openings are not sent to it again.
             Globali::IndiceContrattoDaAprire = 0;
             ui->Indice->setEditText(QString());
-            NumeroContratto_DblClick();
         }
-    } else {
-        NumeroContratto_DblClick();
     }
-    AggiornaInterventiAssociati_Click();
+    if (!caricato) {
+        impostaLucchetto(false);
+        Aggiorna_Click();
+        AggiornaScadenze_Click();
+        NumeroContratto_DblClick();
+        AggiornaInterventiAssociati_Click();
+    }
     m_scheda.azzera();
     m_salvataggioRiuscito = true;
 }
@@ -443,27 +455,15 @@ void F_ContrattiAssistenza::NumeroContratto_DblClick()
 
 void F_ContrattiAssistenza::Cliente_Click(int posizione)
 {
-    auto scrive = m_scheda.scrittura();
-    const QString chiaveLista = m_ricercaClienti->chiave(posizione);
-    const bool dallaScheda = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0;
-    if (!dallaScheda)
-        ui->IndiceCliente->setEditText(chiaveLista);
-    const qint64 chiave = dallaScheda ? Globali::IndiceClienteDaAprire : indiceCliente();
+    // A customer handed back by the card is taken whatever the list shows.
+    std::optional<QString> scelta;
+    if (!Globali::ClienteDaCaricare || Globali::IndiceClienteDaAprire == 0)
+        scelta = m_ricercaClienti->chiave(posizione);
     m_scheda.segnaModificato();
-    // No key (a filler entry, a card closed without a customer): nothing is loaded.
-    if (chiave == 0)
-        return;
-    std::optional<core::ClienteScheda> cliente;
-    if (!Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }) || !cliente)
-        return;
-    ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-    ui->Cliente->setEditText(cliente->ragSociale);
-    ui->Indirizzo->setText(cliente->indirizzo);
-    ui->Cap->setText(cliente->cap);
-    ui->Citta->setText(cliente->citta);
-    ui->Provincia->setText(cliente->provincia);
-    ui->Piva->setText(cliente->piva);
-    m_scheda.azzeraCampiCliente();
+    m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, scelta,
+                           {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Cap, QStringLiteral("Cap")},
+                            {ui->Citta, QStringLiteral("Citta")}, {ui->Provincia, QStringLiteral("Provincia")},
+                            {ui->Piva, QStringLiteral("Piva")}});
 }
 
 void F_ContrattiAssistenza::NomeContratto_Click(int posizione)
@@ -683,9 +683,7 @@ void F_ContrattiAssistenza::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        messaggioStop(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}));
+        core::avvisaTroppoLungo(this, troppoLungo);
         return;
     }
     if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
@@ -765,27 +763,23 @@ void F_ContrattiAssistenza::PulisciCampi()
 
 void F_ContrattiAssistenza::Nuovo_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    PulisciCampi();
-    NumeroContratto_DblClick();
-    Aggiorna_Click();
-    AggiornaInterventiAssociati_Click();
-    AggiornaScadenze_Click();
-    ui->SSTab->setCurrentIndex(0);
-    m_scheda.azzeraModificato();
-    ui->NomeContratto->setFocus();
+    const bool nuova = m_scheda.nuova([this] {
+        PulisciCampi();
+        NumeroContratto_DblClick();
+        Aggiorna_Click();
+        AggiornaInterventiAssociati_Click();
+        AggiornaScadenze_Click();
+        ui->SSTab->setCurrentIndex(0);
+    });
+    if (nuova)
+        ui->NomeContratto->setFocus();
 }
 
 // ---- Covered equipment list ----------------------------------------------------
 
 void F_ContrattiAssistenza::Aggiorna_Click()
 {
-    Griglia *g = ui->RigheArt;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), righeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->RigheArt, righeSql(), {indice()});
     DimensionaGriglia_Click();
 }
 
@@ -801,7 +795,8 @@ void F_ContrattiAssistenza::DimensionaGriglia_Click()
     for (int c = 0; c < 8; ++c) {
         g->setTextMatrix(0, c, titoli[c]);
         QWidget *w = caselle[c];
-        g->setColWidth(c, w ? Aspetto::twip(std::max(w->width(), w->sizeHint().width())) : 0);
+        // The width the row's layout gives the box, shown or not yet.
+        g->setColWidth(c, w ? Aspetto::twip(std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth())) : 0);
     }
 }
 
@@ -907,11 +902,7 @@ void F_ContrattiAssistenza::svuotaScadenza()
 
 void F_ContrattiAssistenza::AggiornaScadenze_Click()
 {
-    Griglia *g = ui->GrigliaScadenze;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), scadenzeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->GrigliaScadenze, scadenzeSql(), {indice()});
     DimensionaGrigliaScadenze_Click();
 }
 
@@ -1012,9 +1003,7 @@ void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
     c.da = LeggiData(ui->DaData->text());
     c.a = LeggiData(ui->AData->text());
     Griglia *g = ui->GrigliaInterventiAssociati;
-    g->setRows(1);
-    if (!Archivio::tenta([&] { g->riempi(archivio(), interventiSql(c), interventiValori(c)); }))
-        g->setRows(1);
+    rileggi(g, interventiSql(c), interventiValori(c));
     TotaliCollegati t;
     if (Archivio::tentaInSilenzio([&] { t = totaliCollegati(archivio(), c); })) {
         const auto valuta = [](const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); };
@@ -1041,6 +1030,10 @@ void F_ContrattiAssistenza::DimensionaGrigliaInterventiAssociati_Click()
         g->setColWidth(c, larghezze[c]);
     }
     g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(5, QStringLiteral("Non Saldato"));
 }
 
 void F_ContrattiAssistenza::GrigliaInterventiAssociati_Click()

@@ -122,10 +122,20 @@ void F_StatisticheContratti::Form_Load()
 
 void F_StatisticheContratti::Form_Activate()
 {
-    // Coming back from the contract sheet or another window shows the current data; the
-    // activation that follows the load has the list painted, then its totals read.
+    // Coming back from the contract sheet or another window rebuilds the list (its marks
+    // cleared) from the current data. Its totals, a read of every listed contract, are
+    // read again only when the archive may have changed since (a save here, another
+    // workstation's commit) or the boxes now name other contracts. The activation that
+    // follows the load has the list painted, then its totals read.
+    const auto cambiato = [this] {
+        try {
+            return filtri() != m_filtriLetti || Archivio::apri().versioneDati() != m_letta;
+        } catch (...) {
+            return true;
+        }
+    };
     if (!std::exchange(m_appenaCaricata, false)) {
-        Aggiorna_Click();
+        AggiornaGriglia_Click(cambiato());
     } else if (m_totaliDaLeggere) {
         if (!attendiElenco(ui->RigheArt))
             return;
@@ -158,7 +168,7 @@ void F_StatisticheContratti::Aggiorna_Click()
     AggiornaGriglia_Click();
 }
 
-void F_StatisticheContratti::AggiornaGriglia_Click()
+void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
 {
     Griglia *g = ui->RigheArt;
     g->setUpdatesEnabled(false);
@@ -167,16 +177,25 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     const ac::Filtri f = filtri();
     // The list reads its first screen; the rest as it is scrolled or walked.
     Griglia::Elenco e = ac::partiElenco(f);
-    if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
+    m_letta = {};
+    db::VersioneDati versione;
+    if (Archivio::tenta([&] {
+            auto &d = Archivio::apri();
+            // Taken before the read: a commit in between is seen at the next activation.
+            versione = d.versioneDati();
+            g->collega(d, std::move(e));
+        })) {
         DimensionaGriglia_Click();
         g->setUpdatesEnabled(true);
+        m_letta = versione;
+        m_filtriLetti = f;
         // The list shows before its totals; a window not on view reads them once it shows.
-        m_filtriElenco = f;
-        m_totaliDaLeggere = true;
+        m_totaliDaLeggere = conTotali;
         if (!isVisible())
             return;
         g->repaint();
-        Calcola();
+        if (conTotali)
+            Calcola();
         return;
     }
     DimensionaGriglia_Click();
@@ -185,7 +204,7 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
 void F_StatisticheContratti::Calcola()
 {
     m_totaliDaLeggere = false;
-    const ac::Filtri &f = m_filtriElenco;
+    const ac::Filtri &f = m_filtriLetti;
     ac::Totali t;
     if (!Archivio::tentaInSilenzio([&] { t = ac::leggiTotali(Archivio::apri(), f); }))
         return;
@@ -218,8 +237,15 @@ void F_StatisticheContratti::DimensionaGriglia_Click()
         int larghezza = ac::colonna(c).larghezza;
         if (c == ac::ColData || c == ac::ColDal || c == ac::ColAl)
             larghezza = std::max(larghezza, data);
+        // The model's name takes the width the list has to spare: names are long.
+        if (c == ac::ColNome)
+            larghezza = std::max(larghezza, 3000);
         g->setColWidth(c, larghezza);
     }
+    g->setColValorePiuLargo(ac::ColNumero, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(ac::ColAcconto, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(ac::ColPrezzo, Griglia::importoPiuLargo());
+    g->setColValorePiuLargo(ac::ColSaldato, QStringLiteral("Non Saldato"));
 }
 
 void F_StatisticheContratti::CaricaClienti_Click()

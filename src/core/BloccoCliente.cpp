@@ -19,21 +19,6 @@ namespace {
 
 const QString Clienti = QStringLiteral("TabellaContatti");
 
-QString valoreCliente(const ClienteScheda &c, const QString &campo)
-{
-    const struct {
-        const char *campo;
-        const QString ClienteScheda::*valore;
-    } campi[] = {{"Indirizzo", &ClienteScheda::indirizzo}, {"Cap", &ClienteScheda::cap},
-                 {"Citta", &ClienteScheda::citta},         {"Provincia", &ClienteScheda::provincia},
-                 {"Piva", &ClienteScheda::piva},           {"CodFis", &ClienteScheda::codFis},
-                 {"InfoTel", &ClienteScheda::infoTel},     {"InfoCell", &ClienteScheda::infoCell}};
-    for (const auto &f : campi)
-        if (campo.compare(QLatin1String(f.campo), Qt::CaseInsensitive) == 0)
-            return c.*(f.valore);
-    return {};
-}
-
 } // namespace
 
 BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool *guardia, QList<Contatto> contatti,
@@ -41,12 +26,7 @@ BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool 
     : QObject(parent), m_cliente(cliente), m_indiceCliente(indiceCliente), m_guardia(guardia),
       m_contatti(std::move(contatti))
 {
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = Clienti;
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricerca = new RicercaIncrementale(cliente, indiceCliente, guardia, clienti, this);
+    m_ricerca = new RicercaIncrementale(cliente, indiceCliente, guardia, RicercaIncrementale::clienti(), this);
     m_ricerca->impostaGestoreErrori(
         [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
     m_ricerca->collega();
@@ -94,7 +74,7 @@ void BloccoCliente::carica(qint64 chiave)
     {
         QScopedValueRollback blocco(*m_guardia, true);
         // A lock waits behind the busy notice; another error keeps what was filled so far.
-        Archivio::tentaInSilenzio([&] {
+        const auto passo = [&] {
             const auto cliente = caricaCliente(Archivio::apri(), chiave);
             if (!cliente)
                 return;
@@ -103,7 +83,13 @@ void BloccoCliente::carica(qint64 chiave)
             for (const Contatto &c : std::as_const(m_contatti))
                 c.casella->setText(valoreCliente(*cliente, c.campo));
             m_cambiati.clear();
-        });
+            if (caricato)
+                caricato(*cliente);
+        };
+        if (mostraErrori)
+            Archivio::tenta(passo);
+        else
+            Archivio::tentaInSilenzio(passo);
     }
     if (modifica)
         modifica();
@@ -173,6 +159,21 @@ std::vector<Casella> BloccoCliente::caselleDaControllare(const QString &tabellaS
     for (const Contatto &c : m_contatti)
         aggiungi(c.casella, c.casella->objectName(), c.campo);
     return caselle;
+}
+
+void collegaAllaScheda(BloccoCliente *blocco, Scheda &scheda, std::function<void(const ClienteScheda &)> caricato)
+{
+    blocco->modifica = [&scheda] {
+        if (!scheda.scrive())
+            scheda.segnaModificato();
+    };
+    blocco->mostraErrori = true;
+    blocco->ricerca()->impostaGestoreErrori({});
+    blocco->caricato = [&scheda, caricato = std::move(caricato)](const ClienteScheda &cliente) {
+        scheda.azzeraCampiCliente();
+        if (caricato)
+            caricato(cliente);
+    };
 }
 
 } // namespace core

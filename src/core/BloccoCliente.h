@@ -21,6 +21,7 @@
 
 #include "core/AperturaSchede.h"
 #include "core/ControlliCampi.h"
+#include "core/Scheda.h"
 #include "core/ScritturaCliente.h"
 
 #include <QList>
@@ -59,6 +60,12 @@ public:
     std::function<void()> modifica;
     // Where Enter in the name box sends the focus (default: the "Indirizzo" box).
     QWidget *dopoInvio = nullptr;
+    // After a customer is loaded into the boxes, with the guard still set (a sheet
+    // takes the customer's price list).
+    std::function<void(const ClienteScheda &)> caricato;
+    // An engine error while a customer is loaded is shown (else only logged); the
+    // boxes keep what was filled so far either way.
+    bool mostraErrori = false;
 
     // The load of the entry picked at a position, or of the customer the card handed
     // back; the contact boxes keep their text when no customer is found.
@@ -95,5 +102,11 @@ private:
     RicercaIncrementale *m_ricerca;
     QStringList m_cambiati;
 };
+
+// The block on a sheet of core::Scheda that tracks the customer fields through its
+// binding: a key typed in the name, a pick or a hand-back marks the sheet changed (the
+// program's own writes do not); a customer loaded resets the fields the sheet changed,
+// then caricato runs; a failed load says why, a failed type-ahead keeps its list.
+void collegaAllaScheda(BloccoCliente *blocco, Scheda &scheda, std::function<void(const ClienteScheda &)> caricato);
 
 } // namespace core

@@ -101,6 +101,16 @@ Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, con
     return {};
 }
 
+EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db)
+{
+    for (const TestoDaScrivere &t : testi) {
+        const int larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
+        if (larghezza > 0 && t.valore.size() > larghezza)
+            return {QString::fromLatin1(t.casella), t.campo, larghezza};
+    }
+    return {};
+}
+
 QString messaggioTestoTroppoLungo(const Eccedenza &e)
 {
     return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO")
@@ -272,6 +282,13 @@ void mostraCasella(QWidget *casella)
         return;
     portaInPrimoPiano(casella);
     casella->setFocus(Qt::OtherFocusReason);
+}
+
+void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e)
+{
+    if (QWidget *c = finestra->findChild<QWidget *>(e.casella))
+        mostraCasella(c);
+    Dialoghi::messaggio(messaggioTestoTroppoLungo({e.campo, e.larghezza}), Dialoghi::Icona::Critico);
 }
 
 bool controllaCampi(const std::vector<Casella> &caselle)

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QWidget;
+namespace db { class Database; }
 
 namespace core {
 
@@ -52,6 +53,26 @@ Eccedenza testoTroppoLungo(const QString &tabella, const QString &campo, const Q
 Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori);
 // "IL CAMPO <campo> ACCETTA AL MASSIMO <n> CARATTERI: ..."
 QString messaggioTestoTroppoLungo(const Eccedenza &e);
+
+// The texts a save writes, each with the objectName of the box that shows it, in the
+// order of the boxes; the first one longer than its field: box, field and width
+// (empty casella when all fit). Widths from the open file `db` when given.
+struct TestoDaScrivere {
+    const char *casella;
+    QString tabella;
+    QString campo;
+    QString valore;
+};
+struct EccedenzaCasella {
+    QString casella;
+    QString campo;
+    int larghezza = 0;
+    explicit operator bool() const { return !casella.isEmpty(); }
+};
+EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db = nullptr);
+// That text's box (named by its objectName in `finestra`) brought forward, then the
+// length message.
+void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e);
 
 // ---- Numbers ----
 
@@ -112,5 +133,6 @@ std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella,
 
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
+
 
 } // namespace core

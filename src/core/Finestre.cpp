@@ -253,6 +253,13 @@ Finestra *Finestre::istanza(const QString &nome)
 
 bool Finestre::registrata(const QString &nome) { return Registro::io().tipi.contains(nome); }
 
+QStringList Finestre::registrate()
+{
+    QStringList nomi = Registro::io().tipi.keys();
+    nomi.sort();
+    return nomi;
+}
+
 Finestra *Finestre::carica(const QString &nome)
 {
     auto &r = Registro::io();
@@ -297,6 +304,10 @@ Finestra *Finestre::carica(const QString &nome)
         f->deleteLater();
         return nullptr;
     }
+    // The controls' own polish, queued as they were made, runs now while the window is
+    // hidden: run after the first paint, it asks for a second layout and, in a window
+    // that scrolls on a small screen, a second paint of the frame.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     if (!f->isVisible() && Aspetto::entroLoSchermo(f))
         Aspetto::centra(f);
     return f;

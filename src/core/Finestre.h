@@ -129,6 +129,8 @@ public:
     static bool caricata(const QString &nome) { return istanza(nome) != nullptr; }
     // Whether a window type of that name is known (its library is in the program).
     static bool registrata(const QString &nome);
+    // Every name known, sorted (tests that go over every window).
+    static QStringList registrate();
     static void scarica(const QString &nome);
 
     // Unloads this window: Form_Unload, hidden, forgotten, destroyed once control returns

@@ -75,6 +75,16 @@ QString RicercaIncrementale::sql() const
     return s;
 }
 
+RicercaIncrementale::Definizione RicercaIncrementale::clienti()
+{
+    Definizione d;
+    d.tabella = QStringLiteral("TabellaContatti");
+    d.campoRicerca = QStringLiteral("RagSociale");
+    d.nome = true;
+    d.vociMinime = 8;
+    return d;
+}
+
 void RicercaIncrementale::collega()
 {
     if (!m_casella)

@@ -35,6 +35,8 @@ public:
         // (COLLATE FOLD), through the field's name index.
         bool nome = false;
     };
+    // The customers by name ("TabellaContatti", "RagSociale"), as every sheet searches them.
+    static Definizione clienti();
 
     // casella: the search box; chiavi: the hidden key box (may be null, and may
     // be shared by several searches of a window); guardia: the window's flag

@@ -1,10 +1,14 @@
 #include "core/Scheda.h"
 
 #include "core/AperturaSchede.h"
+#include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/RicercaIncrementale.h"
 #include "core/Routines.h"
+#include "core/StampanteDocumenti.h"
+#include "core/ScritturaCliente.h"
 #include "platform/Dialoghi.h"
 
 namespace core {
@@ -92,6 +96,21 @@ bool Scheda::VerificaModificato()
     return registra ? registra() : true;
 }
 
+bool Scheda::nuova(const std::function<void()> &prepara)
+{
+    if (!lascia())
+        return false;
+    prepara();
+    m_modificato = false;
+    return true;
+}
+
+bool Scheda::stampabile(const std::function<qint64()> &indice, const QAbstractButton *anteprima,
+                        const QAbstractButton *diretta)
+{
+    return lascia() && indice() != 0 && tipoDiStampaScelto(anteprima, diretta);
+}
+
 bool Scheda::confermaModifica(bool daConfermare, const QString &domanda)
 {
     return !daConfermare
@@ -134,6 +153,46 @@ void Scheda::apriSchedaCliente(QWidget *cliente, qint64 indiceCliente)
         Globali::IndiceClienteDaAprire = indice;
         Globali::ClienteDaCaricare = true;
     });
+}
+
+RicercaIncrementale *Scheda::cercaClienti(QComboBox *nome, QComboBox *indice, QObject *parent)
+{
+    return new RicercaIncrementale(nome, indice, &m_scrittura, RicercaIncrementale::clienti(), parent);
+}
+
+void Scheda::tastiNomeCliente(QComboBox *nome, QWidget *dopoInvio)
+{
+    Eventi::keyPress(nome, [this, dopoInvio](int &tasto) {
+        segnaModificato();
+        if (tasto == Eventi::Invio) {
+            dopoInvio->setFocus();
+            tasto = 0;
+        }
+    });
+}
+
+bool Scheda::prendiCliente(QComboBox *nome, QComboBox *indice, const std::optional<QString> &chiaveScelta,
+                           const std::vector<CampoCliente> &contatti, std::optional<ClienteScheda> *letto)
+{
+    auto scrive = scrittura();
+    if (chiaveScelta)
+        indice->setEditText(*chiaveScelta);
+    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
+                              ? Globali::IndiceClienteDaAprire
+                              : intero(indice->currentText());
+    std::optional<ClienteScheda> cliente;
+    if (!Archivio::tenta([&] { cliente = caricaCliente(Archivio::apri(), chiave); }))
+        return false;
+    if (cliente) {
+        indice->setEditText(QString::number(cliente->indice));
+        nome->setEditText(cliente->ragSociale);
+        for (const CampoCliente &c : contatti)
+            c.casella->setText(valoreCliente(*cliente, c.campo));
+        azzeraCampiCliente();
+    }
+    if (letto)
+        *letto = std::move(cliente);
+    return true;
 }
 
 } // namespace core

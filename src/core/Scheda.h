@@ -67,6 +67,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTime>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,8 +75,11 @@
 #include <vector>
 
 class Finestra;
+class RicercaIncrementale;
 
 namespace core {
+
+struct ClienteScheda;
 
 // What a box holds.
 enum class Tipo { Testo, Importo, Intero, Data, Ora, Spunta, Opzione, Lista };
@@ -132,6 +136,13 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The new-sheet command: the question, then prepara() empties and fills the sheet;
+    // what it writes is no change. False when the sheet was kept (the question's answer).
+    bool nuova(const std::function<void()> &prepara);
+    // The print of a stored sheet: the question; a sheet not stored (indice() 0 after the
+    // question's save) prints nothing, silently; then a kind of print must be chosen.
+    bool stampabile(const std::function<qint64()> &indice, const QAbstractButton *anteprima,
+                    const QAbstractButton *diretta);
     // The save of a sheet the save must confirm (a stored one changed): the sheet's own
     // question, Yes goes on. Nothing is asked when there is nothing to confirm.
     static bool confermaModifica(bool daConfermare, const QString &domanda);
@@ -151,6 +162,26 @@ public:
     static bool clienteRestituito(const std::function<void()> &carica);
     // "APRI SCHEDA CLIENTE": the focus back to the name, the card opened on the customer.
     static void apriSchedaCliente(QWidget *cliente, qint64 indiceCliente);
+
+    // ---- The customer in the sheet's own boxes ------------------------------------
+    // A contact box and the customer's field it shows ("Indirizzo", "InfoTel" ...).
+    struct CampoCliente {
+        QLineEdit *casella;
+        QString campo;
+    };
+    // The search of the customers by name in the sheet's name box (keys into `indice`),
+    // quiet while the program writes into the boxes.
+    RicercaIncrementale *cercaClienti(QComboBox *nome, QComboBox *indice, QObject *parent);
+    // A key typed in the name box changes the sheet; Enter moves on to `dopoInvio`.
+    void tastiNomeCliente(QComboBox *nome, QWidget *dopoInvio);
+    // The pick of a customer: the pick's key (`chiaveScelta`; none: the key box keeps
+    // its text) into the key box, then the customer the card handed back, else the one
+    // the key box names, into the name, key and contact boxes, with the guard set; the
+    // customer fields the user changed start anew. No such customer: the boxes keep
+    // their text. False when the archive could not be read (said); `letto` gets the
+    // customer found.
+    bool prendiCliente(QComboBox *nome, QComboBox *indice, const std::optional<QString> &chiaveScelta,
+                       const std::vector<CampoCliente> &contatti, std::optional<ClienteScheda> *letto = nullptr);
 
 private:
     bool m_scrittura = false;
@@ -244,11 +275,13 @@ public:
         return this->template voce<QString>(casella, Tipo::Lista, membro, [](const QString &t) { return t; },
                                     [](const QString &t) { return t; }, campo);
     }
-    // An amount (double or optional<double>), read by core::importo.
-    template <class T>
-    Voce &importo(QWidget *casella, T R::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
+    // An amount (double, optional<double>, or a QVariant whose Null shows an empty box),
+    // read by core::importo. The member may be one R inherits (a header shared by two records).
+    template <class T, class C>
+    Voce &importo(QWidget *casella, T C::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
     {
-        return this->template voce<T>(casella, Tipo::Importo, membro,
+        static_assert(std::is_base_of_v<C, R>, "a member of the record");
+        return this->template voce<T>(casella, Tipo::Importo, static_cast<T R::*>(membro),
                               [cifre](const T &v) { return testoImporto(valore(v), cifre); },
                               [](const QString &t) { return T(core::importo(t)); }, campo, Genere::Importo);
     }
@@ -371,6 +404,10 @@ public:
 private:
     static std::optional<double> valore(const double &v) { return v; }
     static std::optional<double> valore(const std::optional<double> &v) { return v; }
+    static std::optional<double> valore(const QVariant &v)
+    {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
 
     Voce &aggiungi(Voce v)
     {

@@ -110,4 +110,19 @@ std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
     return c;
 }
 
+QString valoreCliente(const ClienteScheda &c, const QString &campo)
+{
+    const struct {
+        const char *campo;
+        const QString ClienteScheda::*valore;
+    } campi[] = {{"Indirizzo", &ClienteScheda::indirizzo}, {"Cap", &ClienteScheda::cap},
+                 {"Citta", &ClienteScheda::citta},         {"Provincia", &ClienteScheda::provincia},
+                 {"Piva", &ClienteScheda::piva},           {"CodFis", &ClienteScheda::codFis},
+                 {"InfoTel", &ClienteScheda::infoTel},     {"InfoCell", &ClienteScheda::infoCell}};
+    for (const auto &f : campi)
+        if (campo.compare(QLatin1String(f.campo), Qt::CaseInsensitive) == 0)
+            return c.*(f.valore);
+    return {};
+}
+
 } // namespace core

@@ -67,5 +67,7 @@ struct ClienteScheda {
 };
 
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice);
+// The value of a customer's field by its name ("Indirizzo", "InfoTel" ...); empty for another.
+QString valoreCliente(const ClienteScheda &c, const QString &campo);
 
 } // namespace core

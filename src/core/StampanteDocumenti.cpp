@@ -1,9 +1,14 @@
 #include "core/StampanteDocumenti.h"
 
+#include <QAbstractButton>
+#include "platform/Dialoghi.h"
+
 #include "core/Archivio.h"
 #include "core/Globali.h"
+#include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QWidget>
 
@@ -112,6 +117,14 @@ void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante)
         return;
     }
     pulsante->installEventFilter(new SuggerimentoAlBisogno(pulsante, ancheSenzaStampante));
+}
+
+bool tipoDiStampaScelto(const QAbstractButton *anteprima, const QAbstractButton *diretta)
+{
+    if (anteprima->isChecked() || diretta->isChecked())
+        return true;
+    Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
+    return false;
 }
 
 } // namespace core

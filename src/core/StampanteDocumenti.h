@@ -27,6 +27,8 @@ bool ImpostaStampanteDocumenti();
 // Reads the name now and leaves the look-up to the first use.
 void PreparaStampanteDocumenti();
 
+class QAbstractButton;
+
 namespace core {
 
 // The documents printer and whether it was found, looking it up first if start-up
@@ -39,5 +41,8 @@ bool stampanteDocumentiTrovata();
 // Without a documents printer the tooltip is left as it is, unless
 // ancheSenzaStampante (then it reads "Stampa con ").
 void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante = false);
+// The print options of a sheet: preview or straight to the printer. Neither chosen:
+// "ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA", false.
+bool tipoDiStampaScelto(const QAbstractButton *anteprima, const QAbstractButton *diretta);
 
 } // namespace core

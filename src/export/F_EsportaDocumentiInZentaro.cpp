@@ -90,6 +90,10 @@ void F_EsportaDocumentiInZentaro::DimensionaGriglia_Click()
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
     }
+    g.setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g.setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    g.setColValorePiuLargo(6, QStringLiteral("Non Saldato"));
 }
 
 void F_EsportaDocumentiInZentaro::DimensionaGrigliaDocumento_Click()
@@ -104,6 +108,9 @@ void F_EsportaDocumentiInZentaro::DimensionaGrigliaDocumento_Click()
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
     }
+    g.setColValorePiuLargo(2, Griglia::numeroPiuLargo());
+    g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
+    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
 void F_EsportaDocumentiInZentaro::Cliente_Click(int)

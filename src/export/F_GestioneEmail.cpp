@@ -124,6 +124,8 @@ void F_GestioneEmail::DimensionaGriglia_Click()
         g.setTextMatrix(0, c, titoli.at(c));
         g.setColWidth(c, larghezze[c]);
     }
+    g.setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g.setColValorePiuLargo(2, Griglia::dataPiuLarga());
 }
 
 void F_GestioneEmail::CaricaTecnici_Click()

@@ -10,7 +10,8 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/RicercaIncrementale.h"
+#include "core/BloccoCliente.h"
+#include "core/RegistraScheda.h"
 #include "core/Routines.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Tecnici.h"
@@ -66,24 +67,10 @@ QTime oraDi(const QString &testo)
 
 } // namespace
 
-std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::installaPannelli()
-{
-    static std::function<void(F_SchedaIntervento *)> gancio;
-    return gancio;
-}
-
-std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::stampaScheda()
-{
-    static std::function<void(F_SchedaIntervento *)> gancio;
-    return gancio;
-}
-
 F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_SchedaIntervento)
 {
     ui->setupUi(this);
-    ui->Indice->hide();
-    ui->IndiceCliente->hide();
     ui->FrameRicerca->hide();
     // The header keeps its places whatever the customers' names: the longest name in the
     // list never widens the customer box nor pushes the phone boxes aside.
@@ -108,16 +95,20 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     ui->ConAnteprima->setAutoExclusive(false);
     ui->Diretta->setAutoExclusive(false);
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
-    connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_SchedaIntervento::Cliente_Change);
-    connect(ui->Cliente, &QComboBox::activated, this, &F_SchedaIntervento::Cliente_Click);
-    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
-    Eventi::keyPress(ui->Cliente, this, &F_SchedaIntervento::Cliente_KeyPress);
+    // The keys of the sheet and of its customer are the program's, out of sight.
+    ui->Indice->hide();
+    ui->IndiceCliente->hide();
+    // The customer block: the name searched as typed, the contact boxes filled from the
+    // customer picked or handed back by the card, the price list taken from it.
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(),
+                                        {{ui->Telefono, "InfoTel"}, {ui->Cellulare, "InfoCell"},
+                                         {ui->Indirizzo, "Indirizzo"}},
+                                        this);
+    core::collegaAllaScheda(m_cliente, m_scheda, [this](const core::ClienteScheda &cliente) {
+        if (m_pannelli.impostaListino)
+            m_pannelli.impostaListino(cliente.numeroListino ? QString::number(*cliente.numeroListino)
+                                                            : LeggiVariabileTesto(ChiaveListino));
+    });
 
     legaCampi();
     m_scheda.registra = [this] {
@@ -219,6 +210,18 @@ F_SchedaIntervento::~F_SchedaIntervento()
     delete ui;
 }
 
+std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::installaPannelli()
+{
+    static std::function<void(F_SchedaIntervento *)> gancio;
+    return gancio;
+}
+
+std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::stampaScheda()
+{
+    static std::function<void(F_SchedaIntervento *)> gancio;
+    return gancio;
+}
+
 qint64 F_SchedaIntervento::indice() const
 {
     return core::intero(ui->Indice->currentText());
@@ -285,7 +288,7 @@ void F_SchedaIntervento::Form_Load()
 
 void F_SchedaIntervento::Form_Activate()
 {
-    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
+    m_cliente->Form_Activate();
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -297,7 +300,8 @@ void F_SchedaIntervento::Fine_Click()
 
 void F_SchedaIntervento::Command5_Click()
 {
-    core::Scheda::apriSchedaCliente(ui->Cliente, indiceCliente());
+    ui->Cliente->setFocus();
+    m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 
 void F_SchedaIntervento::Command6_Click()
@@ -307,14 +311,8 @@ void F_SchedaIntervento::Command6_Click()
 
 void F_SchedaIntervento::Command1_Click()
 {
-    if (!m_scheda.lascia())
+    if (!m_scheda.stampabile([this] { return indice(); }, ui->ConAnteprima, ui->Diretta))
         return;
-    if (indice() == 0)
-        return;
-    if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
-        Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
-        return;
-    }
     if (stampaScheda())
         stampaScheda()(this);
 }
@@ -511,17 +509,16 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
 
 void F_SchedaIntervento::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    CaricaClienti_Click();
-    CaricaStati_Click();
-    CaricaTecnici_Click();
-    CaricaTipoIntervento_Click();
-    preparaNuovaScheda(false);
-    ui->SSTab1->setCurrentIndex(0);
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
-    if (m_pannelli.chiudiPannelli)
+    const bool nuova = m_scheda.nuova([this] {
+        CaricaClienti_Click();
+        CaricaStati_Click();
+        CaricaTecnici_Click();
+        CaricaTipoIntervento_Click();
+        preparaNuovaScheda(false);
+        ui->SSTab1->setCurrentIndex(0);
+        ui->Cliente->setFocus();
+    });
+    if (nuova && m_pannelli.chiudiPannelli)
         m_pannelli.chiudiPannelli();
 }
 
@@ -558,53 +555,6 @@ void F_SchedaIntervento::CaricaTecnici_Click()
 void F_SchedaIntervento::CaricaTipoIntervento_Click()
 {
     Archivio::tentaInSilenzio([&] { caricaLista(ui->TipoIntervento, listaTipiIntervento(archivio())); });
-}
-
-// ---- Customer block ------------------------------------------------------------
-
-void F_SchedaIntervento::Cliente_Change()
-{
-    // Choosing an entry puts its text into the box: that is a pick, not a search.
-    const int k = ui->Cliente->currentIndex();
-    if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
-        return;
-    m_ricercaClienti->cerca();
-}
-
-void F_SchedaIntervento::Cliente_KeyPress(int &tasto)
-{
-    m_scheda.segnaModificato();
-    if (tasto == Eventi::Invio) {
-        ui->Indirizzo->setFocus();
-        tasto = 0;
-    }
-}
-
-void F_SchedaIntervento::Cliente_Click(int posizione)
-{
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-        const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                                  ? Globali::IndiceClienteDaAprire
-                                  : indiceCliente();
-        // On an error the boxes keep what they were given so far.
-        Archivio::tenta([&] {
-            const auto cliente = core::caricaCliente(archivio(), chiave);
-            if (!cliente)
-                return;
-            ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-            ui->Cliente->setEditText(cliente->ragSociale);
-            ui->Telefono->setText(cliente->infoTel);
-            ui->Cellulare->setText(cliente->infoCell);
-            ui->Indirizzo->setText(cliente->indirizzo);
-            m_scheda.azzeraCampiCliente();
-            if (m_pannelli.impostaListino)
-                m_pannelli.impostaListino(cliente->numeroListino ? QString::number(*cliente->numeroListino)
-                                                                 : LeggiVariabileTesto(ChiaveListino));
-        });
-    }
-    m_scheda.segnaModificato();
 }
 
 // ---- Small header handlers -----------------------------------------------------
@@ -689,32 +639,17 @@ void F_SchedaIntervento::Registra_Click()
     if (!controllacampi())
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
-    const QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
-    Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), scheda); }, premessa))
+    const auto salvato = core::registraScheda({[&] { return verificaSalvataggio(archivio(), scheda); },
+                                               [&] { return salva(archivio(), scheda); },
+                                               QString::fromUtf8(DomandaModifica),
+                                               QString::fromUtf8(MessaggioNumeroUsato),
+                                               QString::fromUtf8(MessaggioErroreRegistrazione), true});
+    if (!salvato)
         return;
-    if (esito == Esito::DaConfermare
-        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si)
-        return;
-    Salvataggio salvato;
-    if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
-        if (!Archivio::tenta([&] { salvato = salva(archivio(), scheda); }, premessa))
-            return;
-        esito = salvato.esito;
-    }
-    if (esito == Esito::NumeroUsato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
-        return;
-    }
-    if (esito == Esito::ClienteEsistente) {
-        Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
-        return;
-    }
     {
         auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+        ui->Indice->setEditText(QString::number(salvato->indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
     }
 
     m_scheda.azzeraCampiCliente();
@@ -726,9 +661,7 @@ void F_SchedaIntervento::Registra_Click()
     if (m_pannelli.dopoRegistrazione)
         m_pannelli.dopoRegistrazione();
 
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_scheda.azzeraModificato();
-    ui->NumeroIntervento->setFocus();
+    core::registrazioneEffettuata(m_scheda, ui->NumeroIntervento);
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);
 }
@@ -737,31 +670,8 @@ void F_SchedaIntervento::Registra_Click()
 
 void F_SchedaIntervento::Command4_Click()
 {
-    const qint64 chiave = indice();
-    const auto daCancellare = [] {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
-    };
-    bool trovata = false;
-    if (chiave != 0 && !Archivio::tenta([&] { trovata = esiste(archivio(), chiave); }))
-        return;
-    if (!trovata) {
-        daCancellare();
-        return;
-    }
-    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ")
-                                + ui->NumeroIntervento->text() + QStringLiteral(" ?"),
-                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return;
-    bool cancellata = false;
-    if (!Archivio::tenta([&] { cancellata = elimina(archivio(), chiave); }))
-        return;
-    if (!cancellata) {
-        daCancellare();
-        return;
-    }
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    Command2_Click();
+    core::cancellaScheda(indice(), ui->NumeroIntervento->text(), esiste, elimina, MessaggioSelezionareDaCancellare,
+                         DomandaCancellazione, [this] { Command2_Click(); });
 }
 
 // ---- Contract and job-site link search -----------------------------------------

@@ -24,7 +24,7 @@
 #include <functional>
 
 namespace Ui { class F_SchedaIntervento; }
-class RicercaIncrementale;
+namespace core { class BloccoCliente; }
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -107,7 +107,6 @@ public:
     void CaricaDocumento();
     void NumeroIntervento_DblClick();
     void AllegatoG_Click();
-    void Cliente_Click(int posizione);
 
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     QString tipoRicerca() const { return m_tipoRicerca; }
@@ -138,8 +137,6 @@ private:
     void CaricaTipoIntervento_Click();
     void caricaLista(class QComboBox *box, const QStringList &valori);
 
-    void Cliente_Change();
-    void Cliente_KeyPress(int &tasto);
     void Saldato_KeyPress(int &tasto);
     void Ora_LostFocus(QLineEdit *box);
     void DurataIntervento_KeyUp(int tasto);
@@ -153,7 +150,7 @@ private:
 
 
     Ui::F_SchedaIntervento *ui;
-    RicercaIncrementale *m_ricercaClienti = nullptr;
+    core::BloccoCliente *m_cliente = nullptr;
     Pannelli m_pannelli;
     // The linked rows loaded, saved unchanged while no panel collects them.
     interventi::SchedaIntervento m_righe;

@@ -93,21 +93,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     Eventi::importo(ui->PrezzoArticolo);
     Eventi::catena({ui->TipoMovimento, ui->CodiceArticolo});
     Eventi::catena({ui->DescrizioneArticolo, ui->Qta, ui->PrezzoArticolo});
-    Eventi::keyPress(ui->PrezzoArticolo, [this](int &tasto) {
-        if (tasto != Eventi::Invio)
-            return;
-        tasto = 0;
-        if (ui->Seriale->isEnabled())
-            ui->Seriale->setFocus();
-        else
-            Ins_Click();
-    });
-    Eventi::keyPress(ui->Seriale, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            Ins_Click();
-        }
-    });
+    magazzino::collegaInvioRiga(ui->PrezzoArticolo, ui->Seriale, [this] { Ins_Click(); });
 
     ui->Listino->setEditText(LeggiVariabileTesto(m_genere.chiaveListino));
     DimensionaGriglia_Click();

@@ -91,6 +91,7 @@ void PannelloRiferimenti::DimensionaGrigliaRiferimenti_Click()
     g.setColWidth(4, 3300 + 20);
     g.setTextMatrix(0, 5, QStringLiteral("Spesa"));
     g.setColWidth(5, 1000 + 20);
+    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
 void PannelloRiferimenti::PulisciCampiRiferimenti()

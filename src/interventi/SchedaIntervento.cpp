@@ -12,61 +12,23 @@ namespace interventi {
 
 namespace {
 
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
-}
-
-QVariant oraONull(const QTime &t)
-{
-    return t.isValid() ? QVariant(db::testoOra(t)) : QVariant();
-}
-
-std::optional<double> numeroONull(const db::Riga &r, const QString &campo)
-{
-    if (r.isNull(campo))
-        return std::nullopt;
-    return r.numero(campo);
-}
-
-QTime ora(const db::Riga &r, const QString &campo)
-{
-    return r.isNull(campo) ? QTime() : r.dataOra(campo).time();
-}
-
-QDate data(const db::Riga &r, const QString &campo)
-{
-    return r.isNull(campo) ? QDate() : r.data(campo);
-}
+using core::dataONull;
+using core::numeroONull;
+using core::oraONull;
+const core::ArchivioScheda &Dati = ArchivioInterventi;
 
 // The header of a TabellaInterventi row, as the sheet shows it.
 SchedaIntervento testata(const db::Riga &r)
 {
     SchedaIntervento s;
-    s.indice = r.intero("Indice");
-    s.numeroIntervento = r.intero("NumeroIntervento");
-    s.oraInizioIntervento = ora(r, "OraInizioIntervento");
-    s.indiceCliente = r.intero("IndiceCliente");
-    s.cliente = r.testo("Cliente");
-    s.data = data(r, "Data");
-    s.prezzoDocumento = numeroONull(r, "PrezzoDocumento");
-    s.accontoDocumento = numeroONull(r, "AccontoDocumento");
-    s.saldato = r.testo("Saldato");
-    s.stato = r.testo("Stato");
-    s.telefono = r.testo("Telefono");
-    s.indirizzo = r.testo("Indirizzo");
+    s.numeroIntervento = core::leggiTestata(r, Dati, s);
+    s.oraInizioIntervento = core::oraDi(r, "OraInizioIntervento");
     s.interventoRichiesto = r.testo("InterventoRichiesto");
     s.interventoEffettuato = r.testo("InterventoEffettuato");
-    s.cellulare = r.testo("Cellulare");
-    s.durataIntervento = numeroONull(r, "DurataIntervento");
-    s.prezzoDurataIntervento = numeroONull(r, "PrezzoDurataIntervento");
-    s.fatturato = r.intero("Fatturato") == 1;
-    s.riferimento = r.testo("Riferimento");
-    s.dataChiamata = data(r, "DataChiamata");
-    s.oraChiamata = ora(r, "OraChiamata");
+    s.dataChiamata = core::dataDi(r, "DataChiamata");
+    s.oraChiamata = core::oraDi(r, "OraChiamata");
     s.tipoIntervento = r.testo("TipoIntervento");
-    s.inAbbonamento = r.intero("InAbbonamento") == 1;
-    s.oraFineIntervento = ora(r, "OraFineIntervento");
+    s.oraFineIntervento = core::oraDi(r, "OraFineIntervento");
     s.numeroContrattoAssociato = r.intero("NumeroContrattoAssociato");
     s.numeroCantiereAssociato = r.intero("NumeroCantiereAssociato");
     s.prezzoDirittoDiChiamata = numeroONull(r, "PrezzoDirittoDiChiamata");
@@ -75,17 +37,7 @@ SchedaIntervento testata(const db::Riga &r)
 
 void caricaCollegate(db::Database &db, SchedaIntervento &s)
 {
-    const db::Risultato art = db.query(
-        "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, "
-        "IndiceApparecchiaturaAssociata FROM TabellaMovimentiArticoli "
-        "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
-        {s.indice, TipoIntervento});
-    for (int i = 0; i < art.conta(); ++i) {
-        const db::Riga r = art.riga(i);
-        s.articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
-                              r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"),
-                              r.testo("Seriale"), r.intero("IndiceApparecchiaturaAssociata")});
-    }
+    s.articoli = core::articoliScheda(db, Dati, s.indice);
 
     const db::Risultato app = db.query(
         "SELECT IndiceApparecchiatura, NoteInterventoApparecchiatura, InterventoEffettuatoApparecchiatura "
@@ -156,26 +108,12 @@ Riepilogo riepilogo(const SchedaIntervento &s)
 qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceCliente)
 {
     const Riepilogo r = riepilogo(s);
-    const db::Campi campi = {
+    db::Campi campi = core::campiTestata(s, indiceCliente);
+    campi.insert(campi.end(), {
         {"NumeroIntervento", s.numeroIntervento},
         {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
-        {"IndiceCliente", indiceCliente},
-        {"Cliente", s.cliente},
-        {"Data", dataONull(s.data)},
-        {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
-        {"Saldato", s.saldato},
-        {"Stato", s.stato},
-        {"AccontoDocumento", s.accontoDocumento.value_or(0)},
-        {"Telefono", s.telefono},
-        {"Cellulare", s.cellulare},
-        {"Indirizzo", s.indirizzo},
         {"InterventoRichiesto", s.interventoRichiesto},
         {"InterventoEffettuato", s.interventoEffettuato},
-        {"DurataIntervento", s.durataIntervento.value_or(0)},
-        {"PrezzoDurataIntervento", s.prezzoDurataIntervento.value_or(0)},
-        {"Fatturato", s.fatturato ? 1 : 0},
-        {"InAbbonamento", s.inAbbonamento ? 1 : 0},
-        {"Riferimento", s.riferimento},
         {"TipoIntervento", s.tipoIntervento},
         {"NumeroContrattoAssociato", s.numeroContrattoAssociato},
         {"NumeroCantiereAssociato", s.numeroCantiereAssociato},
@@ -191,28 +129,13 @@ qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceC
         {"ListaRiferimenti", r.listaRiferimenti},
         {"StampaListaRiferimenti", s.spese.empty() ? 0 : 1},
         {"OreDeiTecnici", r.oreDeiTecnici},
-    };
-
-    if (s.indice != 0 && esiste(db, s.indice)) {
-        db.aggiorna("TabellaInterventi", "Indice", s.indice, campi);
-        return s.indice;
-    }
-    return db.inserisci("TabellaInterventi", campi);
+    });
+    return core::scriviTestata(db, Dati, s.indice, campi);
 }
 
 void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
 {
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, TipoIntervento});
-    int riga = 0;
-    for (const auto &a : s.articoli) {
-        db.inserisci("TabellaMovimentiArticoli",
-                     {{"IndiceArticolo", a.indiceArticolo}, {"IndiceAssociatoMovimento", indice}, {"IndiceRiga", ++riga},
-                      {"DataMovimento", dataONull(s.data)}, {"TipoMovimento", a.tipoMovimento},
-                      {"CodiceArticolo", a.codiceArticolo}, {"DescrizioneArticolo", a.descrizioneArticolo},
-                      {"Qta", a.qta}, {"Prezzo", a.prezzo}, {"Seriale", a.seriale},
-                      {"IndiceApparecchiaturaAssociata", a.indiceApparecchiaturaAssociata}, {"Tipo", TipoIntervento}});
-    }
+    core::scriviArticoli(db, Dati, indice, s.data, s.articoli, true);
 
     db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
     for (const auto &a : s.apparecchiature) {
@@ -236,7 +159,7 @@ void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
             statiEmail.insert(nome, stati.riga(i).testo("StatoEmail"));
     }
     db.esegui("DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento});
-    riga = 0;
+    int riga = 0;
     for (const auto &t : s.tecnici) {
         const QString nome = t.tecnico.toCaseFolded();
         const QVariant statoEmail = statiEmail.contains(nome) ? QVariant(statiEmail.take(nome)) : QVariant();
@@ -261,14 +184,8 @@ void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
 // Technicians typed on the sheet join the technicians table, as the repair sheet's do.
 void aggiungiTecniciNuovi(db::Database &db, const SchedaIntervento &s)
 {
-    for (const auto &t : s.tecnici) {
-        if (t.tecnico.trimmed().isEmpty())
-            continue;
-        if (db.scalare("SELECT 1 FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1", {t.tecnico}).isValid())
-            continue;
-        db.inserisci("TabellaTecnici",
-                     {{"Tecnico", t.tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
-    }
+    for (const auto &t : s.tecnici)
+        core::aggiungiTecnicoMancante(db, t.tecnico);
 }
 
 // "Reads as a date or time" in the Italian forms.
@@ -290,17 +207,15 @@ bool numeroValido(const QString &testo)
 
 std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const db::Risultato r = db.query(core::sqlSelezione("TabellaInterventi", "NumeroIntervento", selezione), {valore});
-    if (r.vuoto())
-        return std::nullopt;
-    SchedaIntervento s = testata(r.prima());
-    caricaCollegate(db, s);
+    auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
+    if (s)
+        caricaCollegate(db, *s);
     return s;
 }
 
 bool esiste(db::Database &db, qint64 indice)
 {
-    return db.scalare("SELECT 1 FROM TabellaInterventi WHERE Indice = ?", {indice}).isValid();
+    return core::esisteScheda(db, Dati, indice);
 }
 
 Collegamenti collegamenti(db::Database &db, qint64 indice)
@@ -316,7 +231,7 @@ Collegamenti collegamenti(db::Database &db, qint64 indice)
 
 qint64 numeroProposto(db::Database &db)
 {
-    return core::numeroSuccessivo(db, "TabellaInterventi", "NumeroIntervento");
+    return core::numeroProposto(db, Dati);
 }
 
 SchedaIntervento nuovaScheda(db::Database &db, const QDateTime &adesso, double dirittoDiChiamata)
@@ -341,7 +256,7 @@ SchedaIntervento nuovaScheda(qint64 numero, const QDateTime &adesso, double diri
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    return core::numeroDisponibile(db, "TabellaInterventi", "NumeroIntervento", numero, indice);
+    return core::numeroLibero(db, Dati, numero, indice);
 }
 
 ErroreCampo controllaCampi(const CampiObbligatori &c)
@@ -355,72 +270,45 @@ ErroreCampo controllaCampi(const CampiObbligatori &c)
         return {"DataChiamata", obbligatori};
     if (!c.oraChiamata.isEmpty() && !leggeDataOra(c.oraChiamata))
         return {"OraChiamata", obbligatori};
-    if (c.cliente.isEmpty())
-        return {"Cliente", obbligatori};
-    if (c.numeroIntervento.isEmpty() || !numeroValido(c.numeroIntervento))
-        return {"NumeroIntervento", obbligatori};
-    if (c.stato.trimmed().isEmpty())
-        return {"Stato", QString::fromUtf8(MessaggioInserireStato)};
-    return {};
+    return core::controllaClienteNumeroStato(Dati, c.cliente, c.numeroIntervento, numeroValido(c.numeroIntervento),
+                                             c.stato);
 }
+
+namespace {
+// What the shared save steps need of the sheet: all three contact fields for a new
+// customer, only those the sheet changed for a stored one.
+core::SchedaDaSalvare daSalvare(const SchedaIntervento &s)
+{
+    return {s.indice, s.numeroIntervento, s.indiceCliente, s.cliente,
+            {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}},
+            s.campiClienteCambiati};
+}
+} // namespace
 
 Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &s)
 {
-    if (!numeroLibero(db, s.numeroIntervento, s.indice))
-        return Esito::NumeroUsato;
-    if (core::nomeDiAltroCliente(db, s.cliente, s.indiceCliente))
-        return Esito::ClienteEsistente;
-    return s.indice != 0 && esiste(db, s.indice) ? Esito::DaConfermare : Esito::Pronta;
+    return core::verificaSalvataggio(db, Dati, daSalvare(s));
 }
 
 Salvataggio salva(db::Database &db, const SchedaIntervento &s)
 {
-    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
-    // second workstation saving the same number waits and then finds it used.
-    db::Transazione t(db, true);
-    if (!numeroLibero(db, s.numeroIntervento, s.indice))
-        return {Esito::NumeroUsato, s.indice, s.indiceCliente};
-    // What the sheet did not change keeps what the card or another sheet wrote meanwhile.
-    const core::ScritturaCliente cliente = core::AggiungiCliente(
-        db, s.indiceCliente, s.cliente,
-        core::campiDaScrivere(db, s.indiceCliente,
-                              {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}},
-                              s.campiClienteCambiati));
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
-
-    const qint64 indice = scriviTestata(db, s, cliente.indiceCliente);
-    scriviCollegate(db, indice, s);
-    aggiungiTecniciNuovi(db, s);
-    t.conferma();
-    return {Esito::Registrata, indice, cliente.indiceCliente};
+    return core::salvaScheda(db, Dati, daSalvare(s), [&](qint64 indiceCliente) {
+        const qint64 indice = scriviTestata(db, s, indiceCliente);
+        scriviCollegate(db, indice, s);
+        aggiungiTecniciNuovi(db, s);
+        return indice;
+    });
 }
 
 bool elimina(db::Database &db, qint64 indice)
 {
-    db::Transazione t(db, true);
-    if (db.esegui("DELETE FROM TabellaInterventi WHERE Indice = ?", {indice}) == 0)
-        return false;
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, TipoIntervento});
-    db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
-    db.esegui("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?", {indice});
-    db.esegui("DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento});
-    db.esegui("DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?",
-              {indice, TipoIntervento});
-    t.conferma();
-    return true;
+    return core::eliminaScheda(
+        db, Dati, indice,
+        {{"DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice}},
+         {"DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?", {indice}},
+         {"DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento}},
+         {"DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento}}});
 }
-
-namespace {
-QStringList colonna(const db::Risultato &r)
-{
-    QStringList valori;
-    for (int i = 0; i < r.conta(); ++i)
-        valori << r.riga(i).testo(r.campi.value(0));
-    return valori;
-}
-} // namespace
 
 QStringList listaClienti(db::Database &db)
 {
@@ -440,8 +328,8 @@ QStringList listaStati(db::Database &db)
 
 QStringList listaTecnici(db::Database &db)
 {
-    return colonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
-                            "AND Tecnico IS NOT NULL ORDER BY Tecnico"));
+    return core::primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
+                                  "AND Tecnico IS NOT NULL ORDER BY Tecnico");
 }
 
 QStringList listaTipiIntervento(db::Database &db)

@@ -1,47 +1,28 @@
 #pragma once
-// The data of the intervention sheet, with no window: the sheet record with its
-// linked rows, its load (by key, next and previous number), the number proposal
-// and check, the save and the delete, and the value lists of its header.
-//
-// Every function throws db::DbError on an engine error (Bloccato included: the
-// window shows the busy notice and runs the call again). A save or a delete that
-// throws has written nothing: each runs in one transaction.
+// The service call with no window: its record and linked rows, load, number, checks,
+// save, delete, value lists and link search (the steps shared with the repair sheet in
+// core/DatiScheda.h). db::DbError on an engine error; a save or delete that throws
+// has written nothing.
 
-#include "core/Numerazione.h"
-#include "platform/Database.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <QTime>
-#include <optional>
-#include <vector>
+#include "core/DatiScheda.h"
 
 namespace interventi {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
-inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+// The texts both sheets show, and this sheet's own.
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
+// What every sheet's data module answers with.
+using core::ErroreCampo, core::Esito, core::Salvataggio, core::Selezione;
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO D'INTERVENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
-inline constexpr const char *DomandaModifica =
-    "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA D'INTERVENTO DA CANCELLARE";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ";
 inline constexpr const char *TipoIntervento = "Intervento";
+inline constexpr core::ArchivioScheda ArchivioInterventi{"TabellaInterventi", "NumeroIntervento", TipoIntervento};
 
 // A replaced part: a TabellaMovimentiArticoli row of Tipo 'Intervento'.
-struct ArticoloIntervento {
-    qint64 indiceArticolo = 0;
-    QString tipoMovimento;
-    QString codiceArticolo;
-    QString descrizioneArticolo;
-    double qta = 0;
-    double prezzo = 0;
-    QString seriale;
-    qint64 indiceApparecchiaturaAssociata = 0; // the customer's piece it was fitted to, 0 none
-};
+using ArticoloIntervento = core::ArticoloScheda;
 
 // A piece of the customer's equipment listed on the sheet (TabellaApparecchiatureIntervento).
 struct ApparecchiaturaIntervento {
@@ -72,37 +53,18 @@ struct SpesaIntervento {
 
 // One service call. Optional amounts are empty when stored as Null (an empty box);
 // an invalid date or time is Null too. Linked rows are in sheet order.
-struct SchedaIntervento {
-    qint64 indice = 0; // 0: not stored yet
+struct SchedaIntervento : core::TestataScheda {
     qint64 numeroIntervento = 0;
     QTime oraInizioIntervento;
-    qint64 indiceCliente = 0;
-    QString cliente;
-    QDate data;
-    std::optional<double> prezzoDocumento;
-    std::optional<double> accontoDocumento;
-    QString saldato;
-    QString stato;
-    QString telefono;
-    QString indirizzo;
     QString interventoRichiesto;
     QString interventoEffettuato;
-    QString cellulare;
-    std::optional<double> durataIntervento;
-    std::optional<double> prezzoDurataIntervento;
-    bool fatturato = false;
-    QString riferimento;
     QDate dataChiamata;
     QTime oraChiamata;
     QString tipoIntervento;
-    bool inAbbonamento = false;
     QTime oraFineIntervento;
     qint64 numeroContrattoAssociato = 0; // 0: no contract
     qint64 numeroCantiereAssociato = 0;  // 0: no job site
     std::optional<double> prezzoDirittoDiChiamata;
-    // The customer fields (Indirizzo, infoTel, infoCell) changed on the sheet since the
-    // customer or the sheet was loaded: only these are written to a stored customer.
-    QStringList campiClienteCambiati;
 
     std::vector<ArticoloIntervento> articoli;
     std::vector<ApparecchiaturaIntervento> apparecchiature;
@@ -112,8 +74,6 @@ struct SchedaIntervento {
 
 // ---- Load and browse ------------------------------------------------------
 
-// Which stored sheet to load: by key, or the neighbour of a number.
-using Selezione = core::Selezione;
 
 // The one loader: header and every linked row of the sheet chosen; empty when
 // no stored sheet answers (nothing to load, not an error).
@@ -171,34 +131,13 @@ struct CampiObbligatori {
     QString stato;
 };
 
-// The first box that fails, in the order the sheet tests them, with its message;
-// empty campo when all pass. campo is the objectName to give the focus to.
-struct ErroreCampo {
-    QString campo;
-    QString messaggio;
-    explicit operator bool() const { return !campo.isEmpty(); }
-};
 ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronta,             // checks passed, new sheet: save at once
-    DaConfermare,       // checks passed, stored sheet: ask DomandaModifica first
-    NumeroUsato,        // MessaggioNumeroUsato
-    ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrata          // stored
-};
-
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the sheet is stored (the window asks DomandaModifica before salva).
 Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &scheda);
-
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;        // the sheet's key after the save
-    qint64 indiceCliente = 0; // the customer's key after the write-through
-};
 
 // Writes the customer through (all three contact fields to a new customer, only
 // those in campiClienteCambiati to a stored one), the header and all linked rows (deleted and

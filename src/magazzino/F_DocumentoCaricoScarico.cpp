@@ -89,6 +89,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     }
     ui->RigheArt->setColAlignment(ColQta, Qt::AlignRight | Qt::AlignVCenter);
     ui->RigheArt->setColAlignment(ColPrezzo, Qt::AlignRight | Qt::AlignVCenter);
+    ui->RigheArt->setColValorePiuLargo(ColPrezzo, Griglia::importoPiuLargo());
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = ColRiga;
     m_riga->colonnaPosizione = -1;
@@ -124,21 +125,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     Eventi::catena({ui->Qta, ui->Prezzo});
     Eventi::importo(ui->Qta);
     Eventi::importo(ui->Prezzo);
-    Eventi::keyPress(ui->Prezzo, [this](int &tasto) {
-        if (tasto != Eventi::Invio)
-            return;
-        tasto = 0;
-        if (ui->Seriale->isEnabled())
-            ui->Seriale->setFocus();
-        else
-            Ins_Click();
-    });
-    Eventi::keyPress(ui->Seriale, [this](int &tasto) {
-        if (tasto != Eventi::Invio)
-            return;
-        tasto = 0;
-        Ins_Click();
-    });
+    magazzino::collegaInvioRiga(ui->Prezzo, ui->Seriale, [this] { Ins_Click(); });
     magazzino::collegaSeriale(ui->Qta, ui->Seriale);
     Eventi::gotFocus(ui->Seriale, [this] { ui->Label8->show(); });
     Eventi::lostFocus(ui->Seriale, [this] { ui->Label8->hide(); });

@@ -105,4 +105,23 @@ void collegaSeriale(QLineEdit *qta, QLineEdit *seriale)
     });
 }
 
+void collegaInvioRiga(QLineEdit *prezzo, QLineEdit *seriale, std::function<void()> inserisci)
+{
+    Eventi::keyPress(prezzo, [seriale, inserisci](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        if (seriale->isEnabled())
+            seriale->setFocus();
+        else
+            inserisci();
+    });
+    Eventi::keyPress(seriale, [inserisci](int &tasto) {
+        if (tasto != Eventi::Invio)
+            return;
+        tasto = 0;
+        inserisci();
+    });
+}
+
 } // namespace magazzino

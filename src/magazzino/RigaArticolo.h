@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -69,5 +70,9 @@ private:
 // The serial box follows the quantity: a row of more than one piece carries no serial
 // number ("2,5" reads as 2, "1,5" as 1), so the serial is emptied and disabled.
 void collegaSeriale(QLineEdit *qta, QLineEdit *seriale);
+
+// Enter in the price goes on to the serial, or inserts the row when the serial is
+// disabled; Enter in the serial inserts the row.
+void collegaInvioRiga(QLineEdit *prezzo, QLineEdit *seriale, std::function<void()> inserisci);
 
 } // namespace magazzino

@@ -320,18 +320,17 @@ void F_NoleggioApparecchiature::PulisciCampi()
 
 void F_NoleggioApparecchiature::Command2_Click()
 {
-    if (!m_scheda.lascia())
-        return;
-    PulisciCampi();
-    m_pannello->PulisciCampiInterventi();
-    PulisciCampiArticoli();
-    proponiNumero();
-    m_pannello->Aggiorna_Click();
-    AggiornaArticoli_Click();
-    CaricaTipoNoleggio_Click();
-    ui->SSTab1->setCurrentIndex(0);
-    ui->Cliente->setFocus();
-    m_scheda.azzeraModificato();
+    m_scheda.nuova([this] {
+        PulisciCampi();
+        m_pannello->PulisciCampiInterventi();
+        PulisciCampiArticoli();
+        proponiNumero();
+        m_pannello->Aggiorna_Click();
+        AggiornaArticoli_Click();
+        CaricaTipoNoleggio_Click();
+        ui->SSTab1->setCurrentIndex(0);
+        ui->Cliente->setFocus();
+    });
 }
 
 bool F_NoleggioApparecchiature::controllacampi()
@@ -435,14 +434,8 @@ void F_NoleggioApparecchiature::PreparaStampaDettagli()
 
 void F_NoleggioApparecchiature::Command1_Click()
 {
-    if (!m_scheda.lascia())
+    if (!m_scheda.stampabile([this] { return indice(); }, ui->ConAnteprima, ui->Diretta))
         return;
-    if (indice() == 0)
-        return;
-    if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
-        Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
-        return;
-    }
     if (!Archivio::tenta([&] { PreparaStampaDettagli(); }))
         return;
     Stampe::Richiesta r;

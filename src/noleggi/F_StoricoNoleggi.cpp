@@ -99,6 +99,7 @@ void F_StoricoNoleggi::DimensionaGriglia_Click()
         g->setColWidth(c, colonne[c].twips);
     }
     g->setColAlignment(ColonnaQuantita, Qt::AlignRight | Qt::AlignVCenter);
+    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
 }
 
 void F_StoricoNoleggi::Griglia_Click()

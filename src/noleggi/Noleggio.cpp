@@ -1,5 +1,6 @@
 #include "noleggi/Noleggio.h"
 
+#include "core/DatiScheda.h"
 #include "core/Numerazione.h"
 #include "core/StampaRighe.h"
 
@@ -9,25 +10,17 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaNoleggi");
 const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
-
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
-}
-
-QDate data(const db::Riga &r, const QString &campo)
-{
-    return r.isNull(campo) ? QDate() : r.data(campo);
-}
+const core::ArchivioScheda Archivio{"TabellaNoleggi", "NumeroNoleggio", "Noleggio"};
+using core::dataONull;
 
 Noleggio daRiga(const db::Riga &r)
 {
     Noleggio n;
     n.indice = r.intero("Indice");
     n.numeroNoleggio = r.intero("NumeroNoleggio");
-    n.data = data(r, "Data");
-    n.dal = data(r, "Dal");
-    n.al = data(r, "Al");
+    n.data = core::dataDi(r, "Data");
+    n.dal = core::dataDi(r, "Dal");
+    n.al = core::dataDi(r, "Al");
     n.indiceCliente = r.intero("IndiceCliente");
     n.cliente = r.testo("Cliente");
     n.telefono = r.testo("Telefono");
@@ -67,15 +60,13 @@ bool esiste(db::Database &db, qint64 indice)
 
 std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const db::Risultato r = db.query(core::sqlSelezione("TabellaNoleggi", "NumeroNoleggio", selezione), {valore});
-    if (r.vuoto())
-        return std::nullopt;
-    return daRiga(r.prima());
+    const auto r = core::rigaScheda(db, Archivio, selezione, valore);
+    return r ? std::optional(daRiga(*r)) : std::nullopt;
 }
 
 qint64 numeroProposto(db::Database &db)
 {
-    return core::numeroSuccessivo(db, "TabellaNoleggi", "NumeroNoleggio");
+    return core::numeroProposto(db, Archivio);
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)

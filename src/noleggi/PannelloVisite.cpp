@@ -149,6 +149,8 @@ void PannelloVisite::DimensionaGriglia_Click()
             g->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
         g->setColWidth(c.colonna, c.twips);
     }
+    for (int c : {9, 10})
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
 }
 
 void PannelloVisite::CalcolaPrezzoAScatto()

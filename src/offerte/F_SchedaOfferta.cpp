@@ -135,24 +135,13 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     GBox->setFont(QFont(QStringLiteral("Arial"), 9));
     FBox->hide();
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
+    m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     // A pick writes the entry's text into the box before it is announced: the shared
     // wiring skips the search then, so the list under the pick stays as it was.
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this,
             [this](const QString &, int posizione) { Cliente_Click(posizione); });
-    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_scheda.segnaModificato();
-        if (tasto == Eventi::Invio) {
-            ui->Indirizzo->setFocus();
-            tasto = 0;
-        }
-    });
+    m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
     // The quote's boxes, in the order of the checks. The document's number, date and
     // type stay through a clear and when the stored quote has none; the customer's name
@@ -300,6 +289,9 @@ void F_SchedaOfferta::Form_Load()
     m_evidenziazioneRigheFatt = false;
     m_rigaEvidenziataRigheFatt = -1;
     m_rigaEvidenziataGBox = -1;
+    // A quote named by the archive opens loaded, before the window is first painted.
+    if (Globali::IndiceDocumentoDaAprire != 0)
+        Aggiorna_Click();
     m_scheda.azzeraModificato();
 }
 
@@ -590,6 +582,8 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
         g->setColAlignment(d.colonna, (d.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         g->setCellFontBold(0, d.colonna, true);
     }
+    for (int c : {ColPrezzo, ColPrezzoAcq, ColImponibile})
+        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
 }
@@ -719,17 +713,14 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
         tasto = 0;
         return;
     case Qt::Key_Insert:
+    case Qt::Key_Delete: {
+        const bool inserisci = tasto == Qt::Key_Insert;
         m_scheda.segnaModificato();
         tasto = 0;
         nascondiBox();
-        InserisciRiga_Click();
+        inserisci ? InserisciRiga_Click() : RimuoviRiga_Click();
         return;
-    case Qt::Key_Delete:
-        m_scheda.segnaModificato();
-        tasto = 0;
-        nascondiBox();
-        RimuoviRiga_Click();
-        return;
+    }
     case Qt::Key_F4:
         tasto = 0;
         if (m_colonnaInModifica == ColCodice || m_colonnaInModifica == ColDescrizione) {
@@ -849,22 +840,22 @@ void F_SchedaOfferta::ColoraRiga(int riga, bool colora, const QColor &colore)
     m_rigaEvidenziataRigheFatt = riga;
 }
 
-void F_SchedaOfferta::InserisciRiga_Click()
+// The question on the grid's current row, coloured while it is asked; Ok runs `azione`
+// on the row. The editor comes back on the row, or where it was when refused.
+bool F_SchedaOfferta::sullaRiga(const QColor &colore, const QString &domanda, const std::function<void(int)> &azione)
 {
     Griglia *g = ui->RigheFatt;
     if (g->row() < 1) {
         Dialoghi::messaggio(QStringLiteral("Selezionare Riga sulla griglia"), Dialoghi::Icona::Informazione);
-        return;
+        return false;
     }
     const int riga = g->row(), colonna = g->col();
-    ColoraRiga(riga, true, ColoreInserimento);
-    const bool ok = Dialoghi::messaggio(QStringLiteral("Inserire una riga vuota nella posizione selezionata ? "),
-                                        Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::OkAnnulla)
+    ColoraRiga(riga, true, colore);
+    const bool ok = Dialoghi::messaggio(domanda, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::OkAnnulla)
                     == Dialoghi::Risposta::Ok;
     ColoraRiga(-1, false, QColor());
     if (ok) {
-        g->addItem(QString(), riga);
-        g->setRow(riga);
+        azione(riga);
         g->setCol(ColCodice);
     } else {
         g->setRow(riga);
@@ -873,22 +864,23 @@ void F_SchedaOfferta::InserisciRiga_Click()
     mostraBox();
     Box->setFocus();
     Box_GotFocus();
+    return ok;
+}
+
+void F_SchedaOfferta::InserisciRiga_Click()
+{
+    Griglia *g = ui->RigheFatt;
+    sullaRiga(ColoreInserimento, QStringLiteral("Inserire una riga vuota nella posizione selezionata ? "),
+              [g](int riga) {
+                  g->addItem(QString(), riga);
+                  g->setRow(riga);
+              });
 }
 
 void F_SchedaOfferta::RimuoviRiga_Click()
 {
     Griglia *g = ui->RigheFatt;
-    if (g->row() < 1) {
-        Dialoghi::messaggio(QStringLiteral("Selezionare Riga sulla griglia"), Dialoghi::Icona::Informazione);
-        return;
-    }
-    const int riga = g->row(), colonna = g->col();
-    ColoraRiga(riga, true, QColor());
-    const bool ok = Dialoghi::messaggio(QStringLiteral("Rimuovere la riga selezionata ? "), Dialoghi::Icona::Avviso,
-                                        Dialoghi::Pulsanti::OkAnnulla)
-                    == Dialoghi::Risposta::Ok;
-    ColoraRiga(-1, false, QColor());
-    if (ok) {
+    const bool rimossa = sullaRiga(QColor(), QStringLiteral("Rimuovere la riga selezionata ? "), [g](int riga) {
         if (g->rows() < 3) {
             g->setRows(1);
             g->setRows(2);
@@ -897,15 +889,8 @@ void F_SchedaOfferta::RimuoviRiga_Click()
             g->removeItem(riga);
             g->setRow(std::min(riga, g->rows() - 1));
         }
-        g->setCol(ColCodice);
-    } else {
-        g->setRow(riga);
-        g->setCol(colonna);
-    }
-    mostraBox();
-    Box->setFocus();
-    Box_GotFocus();
-    if (ok)
+    });
+    if (rimossa)
         CalcolaTotali_Click();
 }
 
@@ -1023,26 +1008,12 @@ void F_SchedaOfferta::GBox_LostFocus()
 
 void F_SchedaOfferta::Cliente_Click(int posizione)
 {
-    auto scrive = m_scheda.scrittura();
-    if (posizione >= 0)
-        ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                              ? Globali::IndiceClienteDaAprire
-                              : core::intero(ui->IndiceCliente->currentText());
-    std::optional<core::ClienteScheda> cliente;
-    if (!Archivio::tenta([&] { cliente = core::caricaCliente(archivio(), chiave); }))
+    const auto chiave = posizione >= 0 ? std::optional(m_ricercaClienti->chiave(posizione)) : std::nullopt;
+    if (!m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, chiave,
+                                {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Cap, QStringLiteral("Cap")},
+                                 {ui->Citta, QStringLiteral("Citta")}, {ui->Provincia, QStringLiteral("Provincia")},
+                                 {ui->Piva, QStringLiteral("Piva")}, {ui->CodFis, QStringLiteral("CodFis")}}))
         return;
-    if (cliente) {
-        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-        ui->Cliente->setEditText(cliente->ragSociale);
-        ui->Indirizzo->setText(cliente->indirizzo);
-        ui->Cap->setText(cliente->cap);
-        ui->Citta->setText(cliente->citta);
-        ui->Provincia->setText(cliente->provincia);
-        ui->Piva->setText(cliente->piva);
-        ui->CodFis->setText(cliente->codFis);
-        m_scheda.azzeraCampiCliente();
-    }
     m_scheda.segnaModificato();
 }
 

@@ -8,6 +8,7 @@
 #include "offerte/Offerte.h"
 
 #include <QColor>
+#include <functional>
 
 namespace Ui { class F_SchedaOfferta; }
 class Griglia;
@@ -74,6 +75,7 @@ private:
     void RigheFatt_RowColChange();
     void RigheFatt_Scroll();
     void ColoraRiga(int riga, bool colora, const QColor &colore);
+    bool sullaRiga(const QColor &colore, const QString &domanda, const std::function<void(int)> &azione);
     void aggiungiRigaVuota();
 
     // Look-up

@@ -126,6 +126,7 @@ void F_StoricoOfferte::DimensionaGriglia_Click()
         g->setTextMatrix(0, c, QString::fromUtf8(colonne[c - 1].titolo));
         g->setColWidth(c, colonne[c - 1].larghezza);
     }
+    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
 }
 
 void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)
@@ -176,11 +177,8 @@ void F_StoricoOfferte::RigheArt_DblClick()
     const qint32 chiave = qint32(core::intero(ui->IndiceOfferta->text()));
     if (chiave == 0)
         return;
-    // The open sheet asks its own save question first.
-    if (!core::apriScheda(Finestre::nome<F_SchedaOfferta>(), [chiave] { Globali::IndiceDocumentoDaAprire = chiave; }))
-        return;
-    if (auto *scheda = Finestre::istanza<F_SchedaOfferta>())
-        scheda->Aggiorna_Click();
+    // The open sheet asks its own save question first; the sheet opens on the quote.
+    core::apriScheda(Finestre::nome<F_SchedaOfferta>(), [chiave] { Globali::IndiceDocumentoDaAprire = chiave; });
 }
 
 void F_StoricoOfferte::Command1_Click()

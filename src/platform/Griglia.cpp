@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -502,6 +503,7 @@ Griglia::Griglia(QWidget *parent)
     setModel(m_modello);
     setItemDelegate(new DisegnoCelle(this));
     m_larghezze.resize(size_t(m_modello->colonne), 960);
+    m_valoriPiuLarghi.resize(size_t(m_modello->colonne));
     verticalHeader()->hide();
     // Fixed row heights: the view never measures 100,000 rows one by one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -567,6 +569,7 @@ void Griglia::setCols(int n)
     const int prima = m_modello->colonne;
     m_modello->impostaColonne(n);
     m_larghezze.resize(size_t(n), 960);
+    m_valoriPiuLarghi.resize(size_t(n));
     for (int c = prima; c < n; ++c)
         applicaLarghezza(c);
     if (m_colonna >= n)
@@ -586,6 +589,8 @@ void Griglia::setTextMatrix(int riga, int colonna, const QString &testo)
         return;
     m_modello->impostaTesto(riga, colonna, testo);
     m_modello->cellaCambiata(riga, colonna);
+    if (riga == 0)
+        applicaLarghezza(colonna);
 }
 
 bool Griglia::setRow(int riga)
@@ -660,8 +665,30 @@ void Griglia::applicaLarghezza(int colonna)
 {
     const int twips = m_larghezze[size_t(colonna)];
     setColumnHidden(colonna, twips == 0);
-    if (twips > 0)
-        setColumnWidth(colonna, std::max(pixelDaTwips(twips), 1));
+    if (twips <= 0)
+        return;
+    // A shown column is never narrower than its heading in the header's own font: widths
+    // in twips were drawn for a narrower font. colWidth keeps the twips the window gave.
+    const QString titolo = m_modello->testo(0, colonna);
+    QFont carattereTitolo = horizontalHeader()->font();
+    carattereTitolo.setBold(carattereTitolo.bold() || cellFontBold(0, colonna));
+    const int perTitolo = titolo.isEmpty() ? 0
+        : QFontMetrics(carattereTitolo).horizontalAdvance(titolo)
+              + 2 * horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    int perValore = 0;
+    if (const QString &valore = m_valoriPiuLarghi[size_t(colonna)]; !valore.isEmpty())
+        // The item's margins each side and the grid line.
+        perValore = fontMetrics().horizontalAdvance(valore)
+                    + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+    setColumnWidth(colonna, std::max({pixelDaTwips(twips), perTitolo, perValore, 1}));
+}
+
+void Griglia::setColValorePiuLargo(int colonna, const QString &valore)
+{
+    if (colonna < 0 || colonna >= cols())
+        return;
+    m_valoriPiuLarghi[size_t(colonna)] = valore;
+    applicaLarghezza(colonna);
 }
 
 Qt::Alignment Griglia::colAlignment(int colonna) const
@@ -735,6 +762,8 @@ void Griglia::setCellFontBold(int riga, int colonna, bool grassetto)
         return;
     m_modello->stileModificabile(riga, colonna).grassetto = grassetto;
     m_modello->cellaCambiata(riga, colonna);
+    if (riga == 0)
+        applicaLarghezza(colonna);
 }
 
 void Griglia::setRowBackColor(int riga, const QColor &colore)

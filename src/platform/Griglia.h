@@ -89,6 +89,14 @@ public:
     // the column. List prints derive their character counts from these numbers.
     int colWidth(int colonna) const;
     void setColWidth(int colonna, int twips);
+    // On screen a shown column is at least as wide as its heading and as the widest value
+    // of its kind (one of those below, or the longest fixed word the column shows) need in
+    // the grid's fonts, whatever its twips: those were drawn for a narrower font. colWidth
+    // and the prints keep the twips.
+    void setColValorePiuLargo(int colonna, const QString &valore);
+    static QString dataPiuLarga() { return QStringLiteral("00/00/0000"); }
+    static QString importoPiuLargo() { return QStringLiteral("9.999.999,99"); }
+    static QString numeroPiuLargo() { return QStringLiteral("99999"); }
     Qt::Alignment colAlignment(int colonna) const;
     void setColAlignment(int colonna, Qt::Alignment allineamento);
 
@@ -221,6 +229,7 @@ private:
 
     ModelloGriglia *m_modello;
     std::vector<int> m_larghezze;          // twips, per column
+    std::vector<QString> m_valoriPiuLarghi; // per column, see setColValorePiuLargo
     int m_riga = 0;
     int m_colonna = 0;
     int m_rigaSel = 0;

@@ -11,7 +11,8 @@
 #include "core/F_ImputBox.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/RicercaIncrementale.h"
+#include "core/BloccoCliente.h"
+#include "core/RegistraScheda.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 #include "core/Scheda.h"
@@ -112,21 +113,15 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     }
     Aspetto::testo(ui->LabelSuggerimento, ColoreSuggerimento);
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
-    clienti.vociMinime = 8;
-    m_ricercaClienti = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(), clienti, this);
-    connect(ui->Cliente, &QComboBox::editTextChanged, this, &F_NuovaRiparazione::Cliente_Change);
-    connect(ui->Cliente, &QComboBox::activated, this, &F_NuovaRiparazione::Cliente_Click);
-    Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
-    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
-        m_scheda.segnaModificato();
-        if (tasto == Eventi::Invio) {
-            ui->Indirizzo->setFocus();
-            tasto = 0;
-        }
+    // The customer block; the parts' price list follows the customer picked.
+    m_cliente = new core::BloccoCliente(ui->Cliente, ui->IndiceCliente, m_scheda.guardia(),
+                                        {{ui->Telefono, "InfoTel"}, {ui->Cellulare, "InfoCell"},
+                                         {ui->Indirizzo, "Indirizzo"}},
+                                        this);
+    core::collegaAllaScheda(m_cliente, m_scheda, [this](const core::ClienteScheda &cliente) {
+        if (QComboBox *l = listino())
+            scriviTesto(l, cliente.numeroListino ? QString::number(*cliente.numeroListino)
+                                                 : LeggiVariabileTesto(ChiaveListino));
     });
 
     legaCampi();
@@ -297,18 +292,8 @@ void F_NuovaRiparazione::Form_Load()
 
 void F_NuovaRiparazione::Form_Activate()
 {
-    core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
+    m_cliente->Form_Activate();
     core::suggerimentoStampa(ui->Command1);
-}
-
-void F_NuovaRiparazione::Fine_Click()
-{
-    m_scheda.chiudi(this, QStringLiteral("F_Riparazioni"));
-}
-
-void F_NuovaRiparazione::Command5_Click()
-{
-    core::Scheda::apriSchedaCliente(ui->Cliente, indiceCliente());
 }
 
 void F_NuovaRiparazione::Command6_Click()
@@ -316,15 +301,24 @@ void F_NuovaRiparazione::Command6_Click()
     Finestre::mostraModale<F_SelezioneStampante>();
 }
 
+void F_NuovaRiparazione::Fine_Click()
+{
+    m_scheda.chiudi(this, QStringLiteral("F_Riparazioni"));
+}
+
 void F_NuovaRiparazione::Command1_Click()
 {
     if (!m_scheda.lascia())
         return;
-    if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
-        Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
+    if (!core::tipoDiStampaScelto(ui->ConAnteprima, ui->Diretta))
         return;
-    }
     stampaRicevuta(indice(), ui->ConAnteprima->isChecked(), ui->ConPrezzi->isChecked());
+}
+
+void F_NuovaRiparazione::Command5_Click()
+{
+    ui->Cliente->setFocus();
+    m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 
 void F_NuovaRiparazione::salvaOpzioniStampa()
@@ -585,6 +579,14 @@ void F_NuovaRiparazione::Command2_Click()
     m_scheda.azzera();
 }
 
+// ---- Delete --------------------------------------------------------------------
+
+void F_NuovaRiparazione::Command4_Click()
+{
+    core::cancellaScheda(indice(), ui->NumeroRiparazione->text(), esiste, elimina, MessaggioSelezionareDaCancellare,
+                         DomandaCancellazione, [this] { Command2_Click(); });
+}
+
 // ---- Value lists ---------------------------------------------------------------
 
 void F_NuovaRiparazione::caricaLista(QComboBox *box, Lista quale, const std::optional<QString> &marca)
@@ -683,47 +685,6 @@ void F_NuovaRiparazione::Opzioni_Click()
     ui->FrameOpzioni->raise();
 }
 
-// ---- Customer block ------------------------------------------------------------
-
-void F_NuovaRiparazione::Cliente_Change()
-{
-    // Choosing an entry puts its text into the box: that is a pick, not a search.
-    const int k = ui->Cliente->currentIndex();
-    if (k >= 0 && ui->Cliente->itemText(k) == ui->Cliente->currentText())
-        return;
-    m_ricercaClienti->cerca();
-}
-
-void F_NuovaRiparazione::Cliente_Click(int posizione)
-{
-    auto scrive = m_scheda.scrittura();
-    ui->IndiceCliente->setEditText(m_ricercaClienti->chiave(posizione));
-    const qint64 chiave = Globali::ClienteDaCaricare && Globali::IndiceClienteDaAprire != 0
-                              ? Globali::IndiceClienteDaAprire
-                              : indiceCliente();
-    std::optional<core::ClienteScheda> cliente;
-    bool listinoZero = false;
-    QString listinoSalvato;
-    const bool letto = Archivio::tenta([&] {
-        cliente = core::caricaCliente(archivio(), chiave);
-        listinoZero = archivio().scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino = 0 LIMIT 1").isValid();
-        listinoSalvato = LeggiVariabileTesto(ChiaveListino);
-    });
-    if (letto && cliente) {
-        ui->IndiceCliente->setEditText(QString::number(cliente->indice));
-        ui->Cliente->setEditText(cliente->ragSociale);
-        ui->Telefono->setText(cliente->infoTel);
-        ui->Cellulare->setText(cliente->infoCell);
-        ui->Indirizzo->setText(cliente->indirizzo);
-        // A list 0 counts only when the price lists hold one.
-        const auto numero = cliente->numeroListino;
-        if (QComboBox *l = listino())
-            scriviTesto(l, numero && (*numero != 0 || listinoZero) ? QString::number(*numero) : listinoSalvato);
-        m_scheda.azzeraCampiCliente();
-    }
-    m_scheda.segnaModificato();
-}
-
 // ---- Checks and save -----------------------------------------------------------
 
 bool F_NuovaRiparazione::controllacampi()
@@ -758,84 +719,34 @@ void F_NuovaRiparazione::Registra_Click()
     const Riparazione r = riparazioneDaiCampi();
 
     Eccedenza troppoLungo;
-    Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] {
-            troppoLungo = testoTroppoLungo(archivio(), r);
-            if (!troppoLungo)
-                esito = verificaSalvataggio(archivio(), r);
-        }))
-        return;
-    if (troppoLungo) {
-        if (QWidget *casella = findChild<QWidget *>(troppoLungo.casella))
-            core::mostraCasella(casella);
-        Dialoghi::messaggio(core::messaggioTestoTroppoLungo({troppoLungo.campo, troppoLungo.larghezza}),
-                            Dialoghi::Icona::Critico);
-        return;
-    }
-    if (esito == Esito::DaConfermare
-        && Dialoghi::messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si) {
-        m_registrazioneRiuscita = true;
-        return;
-    }
-    Salvataggio salvato;
-    if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
-        if (!Archivio::tenta([&] { salvato = salva(archivio(), r); },
-                             QString::fromUtf8(MessaggioErroreRegistrazione)))
-            return;
-        esito = salvato.esito;
-    }
-    if (esito == Esito::NumeroUsato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
-        return;
-    }
-    if (esito == Esito::ClienteEsistente) {
-        Dialoghi::messaggio(QString::fromUtf8(core::MessaggioClienteEsistente), Dialoghi::Icona::Critico);
+    bool nonConfermata = false;
+    const auto salvato = core::registraScheda({[&] {
+                                                   troppoLungo = testoTroppoLungo(archivio(), r);
+                                                   return troppoLungo ? core::Esito::Fermata
+                                                                      : verificaSalvataggio(archivio(), r);
+                                               },
+                                               [&] { return salva(archivio(), r); },
+                                               QString::fromUtf8(DomandaModifica),
+                                               QString::fromUtf8(MessaggioNumeroUsato),
+                                               QString::fromUtf8(MessaggioErroreRegistrazione)},
+                                              &nonConfermata);
+    if (!salvato) {
+        if (troppoLungo)
+            core::avvisaTroppoLungo(this, troppoLungo);
+        // A stored repair the user chose not to write again counts as dealt with.
+        m_registrazioneRiuscita = nonConfermata;
         return;
     }
     {
         auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+        ui->Indice->setEditText(QString::number(salvato->indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
         m_articoli = r.articoli;
-        mostraRighe(salvato.indice);
+        mostraRighe(salvato->indice);
     }
     m_scheda.azzeraCampiCliente();
     ControllaEsistenzaDettagli();
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_scheda.azzeraModificato();
-    ui->NumeroRiparazione->setFocus();
+    core::registrazioneEffettuata(m_scheda, ui->NumeroRiparazione);
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);
-}
-
-// ---- Delete --------------------------------------------------------------------
-
-void F_NuovaRiparazione::Command4_Click()
-{
-    const qint64 chiave = indice();
-    const auto daCancellare = [] {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
-    };
-    bool presente = false;
-    if (!Archivio::tenta([&] { presente = chiave != 0 && esiste(archivio(), chiave); }))
-        return;
-    if (!presente) {
-        daCancellare();
-        return;
-    }
-    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO ")
-                                + ui->NumeroRiparazione->text() + QStringLiteral(" ?"),
-                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return;
-    bool eliminata = false;
-    if (!Archivio::tenta([&] { eliminata = elimina(archivio(), chiave); }))
-        return;
-    if (!eliminata) {
-        daCancellare();
-        return;
-    }
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    Command2_Click();
 }

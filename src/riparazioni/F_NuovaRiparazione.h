@@ -14,7 +14,7 @@
 #include <functional>
 
 namespace Ui { class F_NuovaRiparazione; }
-class RicercaIncrementale;
+namespace core { class BloccoCliente; }
 class QComboBox;
 class QLineEdit;
 
@@ -75,7 +75,6 @@ public:
     void Indietro_Click();
     void CaricaDocumento();
     void NumeroRiparazione_DblClick();
-    void Cliente_Click(int posizione);
     void Opzioni_Click();
     void Marca_Click();
     void Stato_Click();
@@ -100,11 +99,10 @@ private:
     void rinomina(QWidget *didascalia, const QString &campo);
     void mostraNomeCampo(int n, const QString &testo);
     QComboBox *listino() const;
-    void Cliente_Change();
     void salvaOpzioniStampa();
 
     Ui::F_NuovaRiparazione *ui;
-    RicercaIncrementale *m_ricercaClienti = nullptr;
+    core::BloccoCliente *m_cliente = nullptr;
     Pannelli m_pannelli;
     // The parts rows loaded, saved unchanged while no panel collects them.
     std::vector<riparazioni::ArticoloRiparazione> m_articoli;

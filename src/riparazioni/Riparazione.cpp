@@ -8,161 +8,64 @@ namespace riparazioni {
 
 namespace {
 
-QVariant dataONull(const QDate &d)
-{
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
-}
+const core::ArchivioScheda &Dati = ArchivioRiparazioni;
 
-std::optional<double> numeroONull(const db::Riga &r, const QString &campo)
-{
-    if (r.isNull(campo))
-        return std::nullopt;
-    return r.numero(campo);
-}
-
-QDate data(const db::Riga &r, const QString &campo)
-{
-    return r.isNull(campo) ? QDate() : r.data(campo);
-}
+// The repair's own texts and amounts, read and written by the same lists (an amount
+// read as Null from an empty box is written as 0).
+using R = Riparazione;
+const std::pair<const char *, QString R::*> Testi[] = {
+    {"Tipo", &R::tipo},           {"Marca", &R::marca},         {"Modello", &R::modello},
+    {"Codice", &R::codice},       {"Accessori", &R::accessori}, {"Difetto", &R::difetto},
+    {"Riparazione", &R::riparazione}, {"Garanzia", &R::garanzia}, {"InSostituzione", &R::inSostituzione},
+    {"Tecnico", &R::tecnico}};
+const std::pair<const char *, std::optional<double> R::*> Importi[] = {
+    {"PrezzoAdOraTecnico", &R::prezzoAdOraTecnico},
+    {"PercentualeTecnico", &R::percentualeTecnico},
+    {"CompensoDelTecnico", &R::compensoDelTecnico},
+    {"PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente},
+    {"OreTecnico", &R::oreTecnico},
+    {"PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente}};
 
 Riparazione testata(const db::Riga &r)
 {
     Riparazione s;
-    s.indice = r.intero("Indice");
-    s.numeroRiparazione = r.intero("NumeroRiparazione");
-    s.indiceCliente = r.intero("IndiceCliente");
-    s.cliente = r.testo("Cliente");
-    s.data = data(r, "Data");
-    s.prezzoDocumento = numeroONull(r, "PrezzoDocumento");
-    s.accontoDocumento = numeroONull(r, "AccontoDocumento");
-    s.saldato = r.testo("Saldato");
-    s.stato = r.testo("Stato");
-    s.telefono = r.testo("Telefono");
-    s.indirizzo = r.testo("Indirizzo");
-    s.tipo = r.testo("Tipo");
-    s.marca = r.testo("Marca");
-    s.modello = r.testo("Modello");
-    s.codice = r.testo("Codice");
-    s.accessori = r.testo("Accessori");
-    s.difetto = r.testo("Difetto");
-    s.riparazione = r.testo("Riparazione");
-    s.garanzia = r.testo("Garanzia");
-    s.inSostituzione = r.testo("InSostituzione");
-    s.cellulare = r.testo("Cellulare");
-    s.tecnico = r.testo("Tecnico");
-    s.durataIntervento = numeroONull(r, "DurataIntervento");
-    s.prezzoDurataIntervento = numeroONull(r, "PrezzoDurataIntervento");
-    s.fatturato = r.intero("Fatturato") == 1;
-    s.riferimento = r.testo("Riferimento");
+    s.numeroRiparazione = core::leggiTestata(r, Dati, s);
+    for (const auto &[campo, testo] : Testi)
+        s.*testo = r.testo(campo);
+    for (const auto &[campo, importo] : Importi)
+        s.*importo = core::numeroONull(r, campo);
     for (int i = 0; i < 5; ++i)
         s.campiOpzioni[size_t(i)] = r.testo(QStringLiteral("CampoOpzioni%1").arg(i + 1));
     s.checkOpzioni1 = r.intero("CheckOpzioni1") == 1;
     s.checkOpzioni2 = r.intero("CheckOpzioni2") == 1;
-    s.inAbbonamento = r.intero("InAbbonamento") == 1;
-    s.percentualeTecnico = numeroONull(r, "PercentualeTecnico");
-    s.prezzoAdOraTecnico = numeroONull(r, "PrezzoAdOraTecnico");
-    s.compensoDelTecnico = numeroONull(r, "CompensoDelTecnico");
-    s.dataFineRiparazione = data(r, "DataFineRiparazione");
-    s.prezzoAdOraTecnicoAlCliente = numeroONull(r, "PrezzoAdOraTecnicoAlCliente");
-    s.oreTecnico = numeroONull(r, "OreTecnico");
-    s.prezzoTotaleTecnicoAlCliente = numeroONull(r, "PrezzoTotaleTecnicoAlCliente");
+    s.dataFineRiparazione = core::dataDi(r, "DataFineRiparazione");
     return s;
 }
 
-void caricaArticoli(db::Database &db, Riparazione &s)
-{
-    const db::Risultato art = db.query(
-        "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale "
-        "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
-        {s.indice, TipoRiparazione});
-    for (int i = 0; i < art.conta(); ++i) {
-        const db::Riga r = art.riga(i);
-        s.articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
-                              r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"),
-                              r.testo("Seriale")});
-    }
-}
-
 // The header as the save writes it, field beside value.
-QList<QPair<QString, QVariant>> campiTestata(const Riparazione &s, qint64 indiceCliente)
-{
-    QList<QPair<QString, QVariant>> c = {
-        {"NumeroRiparazione", s.numeroRiparazione},
-        {"Cliente", s.cliente},
-        {"IndiceCliente", indiceCliente},
-        {"Data", dataONull(s.data)},
-        {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
-        {"Saldato", s.saldato},
-        {"Stato", s.stato},
-        {"AccontoDocumento", s.accontoDocumento.value_or(0)},
-        {"Telefono", s.telefono},
-        {"Indirizzo", s.indirizzo},
-        {"Tipo", s.tipo},
-        {"Marca", s.marca},
-        {"Modello", s.modello},
-        {"Codice", s.codice},
-        {"Accessori", s.accessori},
-        {"Difetto", s.difetto},
-        {"Riparazione", s.riparazione},
-        {"Garanzia", s.garanzia},
-        {"InSostituzione", s.inSostituzione},
-        {"Cellulare", s.cellulare},
-        {"Tecnico", s.tecnico},
-        {"DurataIntervento", s.durataIntervento.value_or(0)},
-        {"PrezzoDurataIntervento", s.prezzoDurataIntervento.value_or(0)},
-        {"Fatturato", s.fatturato ? 1 : 0},
-        {"InAbbonamento", s.inAbbonamento ? 1 : 0},
-        {"Riferimento", s.riferimento},
-    };
-    for (int i = 0; i < 5; ++i)
-        c.append({QStringLiteral("CampoOpzioni%1").arg(i + 1), s.campiOpzioni[size_t(i)]});
-    c.append({{"CheckOpzioni1", s.checkOpzioni1 ? 1 : 0},
-              {"CheckOpzioni2", s.checkOpzioni2 ? 1 : 0},
-              {"PrezzoAdOraTecnico", s.prezzoAdOraTecnico.value_or(0)},
-              {"PercentualeTecnico", s.percentualeTecnico.value_or(0)},
-              {"CompensoDelTecnico", s.compensoDelTecnico.value_or(0)},
-              {"DataFineRiparazione", dataONull(s.dataFineRiparazione)},
-              {"PrezzoAdOraTecnicoAlCliente", s.prezzoAdOraTecnicoAlCliente.value_or(0)},
-              {"OreTecnico", s.oreTecnico.value_or(0)},
-              {"PrezzoTotaleTecnicoAlCliente", s.prezzoTotaleTecnicoAlCliente.value_or(0)}});
-    return c;
-}
-
 qint64 scriviTestata(db::Database &db, const Riparazione &s, qint64 indiceCliente)
 {
-    QStringList campi;
-    QVariantList valori;
-    for (const auto &c : campiTestata(s, indiceCliente)) {
-        campi << c.first;
-        valori << c.second;
-    }
-    if (s.indice != 0 && esiste(db, s.indice)) {
-        db.aggiorna("TabellaRiparazioni", "Indice", s.indice, campi, valori);
-        return s.indice;
-    }
-    return db.inserisci("TabellaRiparazioni", campi, valori);
+    db::Campi c = core::campiTestata(s, indiceCliente);
+    c.push_back({"NumeroRiparazione", s.numeroRiparazione});
+    for (const auto &[campo, testo] : Testi)
+        c.push_back({campo, s.*testo});
+    for (int i = 0; i < 5; ++i)
+        c.push_back({QStringLiteral("CampoOpzioni%1").arg(i + 1), s.campiOpzioni[size_t(i)]});
+    c.push_back({"CheckOpzioni1", s.checkOpzioni1 ? 1 : 0});
+    c.push_back({"CheckOpzioni2", s.checkOpzioni2 ? 1 : 0});
+    for (const auto &[campo, importo] : Importi)
+        c.push_back({campo, (s.*importo).value_or(0)});
+    c.push_back({"DataFineRiparazione", core::dataONull(s.dataFineRiparazione)});
+    return core::scriviTestata(db, Dati, s.indice, c);
 }
 
-void scriviArticoli(db::Database &db, qint64 indice, const Riparazione &s)
+// What the shared save steps need of the repair: all three contact fields for a new
+// customer, only those the sheet changed for a stored one.
+core::SchedaDaSalvare daSalvare(const Riparazione &s)
 {
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, TipoRiparazione});
-    int riga = 0;
-    for (const auto &a : s.articoli)
-        db.inserisci("TabellaMovimentiArticoli",
-                     {"IndiceArticolo", "IndiceAssociatoMovimento", "IndiceRiga", "DataMovimento", "TipoMovimento",
-                      "CodiceArticolo", "DescrizioneArticolo", "Qta", "Prezzo", "Seriale", "Tipo"},
-                     {a.indiceArticolo, indice, ++riga, dataONull(s.data), a.tipoMovimento, a.codiceArticolo,
-                      a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, TipoRiparazione});
-}
-
-// The customer fields the save writes: the changed ones to a stored customer,
-// all three to a new one.
-core::CampiCliente campiCliente(db::Database &db, const Riparazione &s)
-{
-    return core::campiDaScrivere(db, s.indiceCliente,
-                                 {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
-                                 s.campiClienteCambiati);
+    return {s.indice, s.numeroRiparazione, s.indiceCliente, s.cliente,
+            {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
+            s.campiClienteCambiati};
 }
 
 bool numeroValido(const QString &testo)
@@ -178,27 +81,25 @@ bool numeroValido(const QString &testo)
 
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const db::Risultato r = db.query(core::sqlSelezione("TabellaRiparazioni", "NumeroRiparazione", selezione), {valore});
-    if (r.vuoto())
-        return std::nullopt;
-    Riparazione s = testata(r.prima());
-    caricaArticoli(db, s);
+    auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
+    if (s)
+        s->articoli = core::articoliScheda(db, Dati, s->indice);
     return s;
 }
 
 bool esiste(db::Database &db, qint64 indice)
 {
-    return db.scalare("SELECT 1 FROM TabellaRiparazioni WHERE Indice = ?", {indice}).isValid();
+    return core::esisteScheda(db, Dati, indice);
 }
 
 qint64 numeroProposto(db::Database &db)
 {
-    return core::numeroSuccessivo(db, "TabellaRiparazioni", "NumeroRiparazione");
+    return core::numeroProposto(db, Dati);
 }
 
 bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 {
-    return core::numeroDisponibile(db, "TabellaRiparazioni", "NumeroRiparazione", numero, indice);
+    return core::numeroLibero(db, Dati, numero, indice);
 }
 
 ErroreCampo controllaCampi(const CampiObbligatori &c)
@@ -206,33 +107,22 @@ ErroreCampo controllaCampi(const CampiObbligatori &c)
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
     if (!LeggiData(c.data).isValid())
         return {"Data", obbligatori};
-    if (c.cliente.isEmpty())
-        return {"Cliente", obbligatori};
-    if (c.numeroRiparazione.isEmpty() || !numeroValido(c.numeroRiparazione))
-        return {"NumeroRiparazione", obbligatori};
-    if (c.stato.trimmed().isEmpty())
-        return {"Stato", QString::fromUtf8(MessaggioInserireStato)};
-    return {};
+    return core::controllaClienteNumeroStato(Dati, c.cliente, c.numeroRiparazione, numeroValido(c.numeroRiparazione),
+                                             c.stato);
 }
 
 Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
 {
-    struct Testo {
-        const char *casella;
-        QString tabella;
-        QString campo;
-        QString valore;
-    };
     const QString rip = QStringLiteral("TabellaRiparazioni");
     const QString con = QStringLiteral("TabellaContatti");
-    const core::CampiCliente cliente = campiCliente(db, s);
+    const core::CampiCliente cliente = core::campiClienteDaScrivere(db, daSalvare(s));
     const auto alCliente = [&](const char *campo) {
         for (const auto &c : cliente)
             if (c.first.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     };
-    std::vector<Testo> testi = {{"Cliente", con, "RagSociale", s.cliente}, {"Cliente", rip, "Cliente", s.cliente}};
+    std::vector<core::TestoDaScrivere> testi = {{"Cliente", con, "RagSociale", s.cliente}, {"Cliente", rip, "Cliente", s.cliente}};
     if (alCliente("InfoTel"))
         testi.push_back({"Telefono", con, "InfoTel", s.telefono});
     testi.push_back({"Telefono", rip, "Telefono", s.telefono});
@@ -242,7 +132,7 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
     if (alCliente("Indirizzo"))
         testi.push_back({"Indirizzo", con, "Indirizzo", s.indirizzo});
     testi.push_back({"Indirizzo", rip, "Indirizzo", s.indirizzo});
-    const std::vector<Testo> resto = {
+    const std::vector<core::TestoDaScrivere> resto = {
         {"Tipo", rip, "Tipo", s.tipo},
         {"Marca", rip, "Marca", s.marca},
         {"Modello", rip, "Modello", s.modello},
@@ -268,65 +158,32 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
                                             std::pair{"Seriale", a.seriale}})
             testi.push_back({"RigheArt", "TabellaMovimentiArticoli", campo, valore});
 
-    for (const Testo &t : testi) {
-        const int larghezza = db.larghezzaCampo(t.tabella, t.campo);
-        if (larghezza > 0 && t.valore.size() > larghezza)
-            return {QString::fromLatin1(t.casella), t.campo, larghezza};
-    }
-    return {};
+    return core::primoTestoTroppoLungo(testi, &db);
 }
 
 Esito verificaSalvataggio(db::Database &db, const Riparazione &s)
 {
-    if (!numeroLibero(db, s.numeroRiparazione, s.indice))
-        return Esito::NumeroUsato;
-    if (core::nomeDiAltroCliente(db, s.cliente, s.indiceCliente))
-        return Esito::ClienteEsistente;
-    return s.indice != 0 && esiste(db, s.indice) ? Esito::DaConfermare : Esito::Pronta;
+    return core::verificaSalvataggio(db, Dati, daSalvare(s));
 }
 
 Salvataggio salva(db::Database &db, const Riparazione &s)
 {
-    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
-    // second workstation saving the same number waits and then finds it used.
-    db::Transazione t(db, true);
-    if (!numeroLibero(db, s.numeroRiparazione, s.indice))
-        return {Esito::NumeroUsato, s.indice, s.indiceCliente};
-    const core::ScritturaCliente cliente =
-        core::AggiungiCliente(db, s.indiceCliente, s.cliente, campiCliente(db, s));
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
-
-    const qint64 indice = scriviTestata(db, s, cliente.indiceCliente);
-    scriviArticoli(db, indice, s);
-    if (!s.tecnico.trimmed().isEmpty()
-        && !db.scalare("SELECT 1 FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1", {s.tecnico}).isValid())
-        db.inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PercentualeTecnico", "PrezzoAdOraTecnico"},
-                     {s.tecnico, QString(""), 0, 0});
-    t.conferma();
-    return {Esito::Registrata, indice, cliente.indiceCliente};
+    return core::salvaScheda(db, Dati, daSalvare(s), [&](qint64 indiceCliente) {
+        const qint64 indice = scriviTestata(db, s, indiceCliente);
+        core::scriviArticoli(db, Dati, indice, s.data, s.articoli, false);
+        core::aggiungiTecnicoMancante(db, s.tecnico);
+        return indice;
+    });
 }
 
 bool elimina(db::Database &db, qint64 indice)
 {
-    db::Transazione t(db, true);
-    if (db.esegui("DELETE FROM TabellaRiparazioni WHERE Indice = ?", {indice}) == 0)
-        return false;
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, TipoRiparazione});
-    t.conferma();
-    return true;
+    return core::eliminaScheda(db, Dati, indice);
 }
 
 namespace {
 
-QStringList colonna(const db::Risultato &r)
-{
-    QStringList valori;
-    for (int i = 0; i < r.conta(); ++i)
-        valori << r.riga(i).testo(r.campi.value(0));
-    return valori;
-}
+using core::primaColonna;
 
 // The distinct values of an indexed field, descending: one index seek per value
 // rather than a scan of the whole table.
@@ -346,32 +203,32 @@ QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &m
 {
     switch (quale) {
     case Lista::Clienti:
-        return colonna(db.query(valoriDistinti("Cliente")));
+        return primaColonna(db, valoriDistinti("Cliente"));
     case Lista::Marche:
-        return colonna(db.query(valoriDistinti("Marca")));
+        return primaColonna(db, valoriDistinti("Marca"));
     case Lista::Garanzie:
-        return colonna(db.query(valoriDistinti("Garanzia")));
+        return primaColonna(db, valoriDistinti("Garanzia"));
     case Lista::Tipi:
-        return colonna(db.query(valoriDistinti("Tipo")));
+        return primaColonna(db, valoriDistinti("Tipo"));
     case Lista::Accessori:
-        return colonna(db.query(valoriDistinti("Accessori")));
+        return primaColonna(db, valoriDistinti("Accessori"));
     case Lista::Modelli:
         if (marca)
-            return colonna(db.query("SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
+            return primaColonna(db, "SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
                                     "GROUP BY Modello ORDER BY Modello DESC",
-                                    {*marca}));
-        return colonna(db.query(valoriDistinti("Modello")));
+                                {*marca});
+        return primaColonna(db, valoriDistinti("Modello"));
     case Lista::Stati: {
         QStringList stati{"In Corso", "Chiuso"};
-        for (const QString &s : colonna(db.query(valoriDistinti("Stato"))))
+        for (const QString &s : primaColonna(db, valoriDistinti("Stato")))
             if (s.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) != 0
                 && s.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) != 0)
                 stati << s;
         return stati;
     }
     case Lista::Tecnici:
-        return colonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
-                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice"));
+        return primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
+                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice");
     }
     return {};
 }

@@ -1,62 +1,39 @@
 #pragma once
-// The data of the repair sheet, with no window: the repair with its parts rows,
-// its load (by key, next and previous number), the number proposal and check,
-// the save and the delete, the value lists of the sheet and the user-named
-// option fields.
-//
-// Every function throws db::DbError on an engine error (Bloccato included: the
-// window shows the busy notice and runs the call again). A save or a delete that
-// throws has written nothing: each runs in one transaction.
+// The repair with no window, besides what it shares with the service call
+// (core/DatiScheda.h): its own fields and parts, value lists, technician rates and
+// user-named option fields. Engine errors throw db::DbError; nothing half written.
 
-#include "core/Numerazione.h"
-#include "platform/Database.h"
+#include "core/ControlliCampi.h"
+#include "core/DatiScheda.h"
 
-#include <QDate>
-#include <QString>
-#include <QStringList>
 #include <array>
-#include <optional>
-#include <vector>
 
 namespace riparazioni {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
-inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+inline constexpr const char *TipoRiparazione = "Riparazione";
+inline constexpr core::ArchivioScheda ArchivioRiparazioni{"TabellaRiparazioni", "NumeroRiparazione", TipoRiparazione};
+
+// What every sheet's data module answers with.
+using core::ErroreCampo, core::Esito, core::Salvataggio, core::Selezione;
+
+// This sheet's texts, then those both sheets show.
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO DI RIPARAZIONE E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica =
     "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA DI RIPARAZIONE. CONTINUARE?";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA DI RIPARAZIONE DA CANCELLARE";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
-inline constexpr const char *TipoRiparazione = "Riparazione";
+inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO ";
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
 
-// A part fitted: a TabellaMovimentiArticoli row of Tipo 'Riparazione'.
-struct ArticoloRiparazione {
-    qint64 indiceArticolo = 0;
-    QString tipoMovimento;
-    QString codiceArticolo;
-    QString descrizioneArticolo;
-    double qta = 0;
-    double prezzo = 0;
-    QString seriale;
-};
+// A part fitted: a TabellaMovimentiArticoli row of Tipo 'Riparazione' (fitted to no
+// piece of the customer's equipment).
+using ArticoloRiparazione = core::ArticoloScheda;
 
 // One repair. Amounts are empty when stored as Null (an empty box); an invalid
 // date is Null.
-struct Riparazione {
-    qint64 indice = 0; // 0: not stored yet
+struct Riparazione : core::TestataScheda {
     qint64 numeroRiparazione = 0;
-    qint64 indiceCliente = 0;
-    QString cliente;
-    QDate data;
-    std::optional<double> prezzoDocumento;
-    std::optional<double> accontoDocumento;
-    QString saldato;
-    QString stato;
-    QString telefono;
-    QString indirizzo;
     QString tipo;
     QString marca;
     QString modello;
@@ -66,16 +43,10 @@ struct Riparazione {
     QString riparazione;
     QString garanzia;
     QString inSostituzione;
-    QString cellulare;
     QString tecnico;
-    std::optional<double> durataIntervento;
-    std::optional<double> prezzoDurataIntervento;
-    bool fatturato = false;
-    QString riferimento;
     std::array<QString, 5> campiOpzioni;
     bool checkOpzioni1 = false;
     bool checkOpzioni2 = false;
-    bool inAbbonamento = false;
     std::optional<double> percentualeTecnico;
     std::optional<double> prezzoAdOraTecnico;
     std::optional<double> compensoDelTecnico;
@@ -85,23 +56,14 @@ struct Riparazione {
     std::optional<double> prezzoTotaleTecnicoAlCliente;
 
     std::vector<ArticoloRiparazione> articoli;
-
-    // The customer fields the sheet changed since it showed them ("Indirizzo",
-    // "InfoTel", "InfoCell"): the write-through writes only these to a stored
-    // customer; a new customer gets all three.
-    QStringList campiClienteCambiati;
 };
 
 // ---- Load and browse ------------------------------------------------------
 
-using Selezione = core::Selezione;
-
 // The repair chosen with its parts rows; empty when no stored repair answers.
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore);
-inline std::optional<Riparazione> carica(db::Database &db, qint64 indice)
-{
-    return carica(db, Selezione::PerIndice, indice);
-}
+// By key.
+inline auto carica(db::Database &db, qint64 indice) { return carica(db, Selezione::PerIndice, indice); }
 
 bool esiste(db::Database &db, qint64 indice);
 
@@ -124,46 +86,20 @@ struct CampiObbligatori {
     QString stato;
 };
 
-// The first box that fails, with its message; empty campo when all pass.
-// campo is the objectName to give the focus to.
-struct ErroreCampo {
-    QString campo;
-    QString messaggio;
-    explicit operator bool() const { return !campo.isEmpty(); }
-};
 ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // A text longer than the field it goes to: the objectName of its box, the
 // field's name and its width. Empty campo when every text fits.
-struct Eccedenza {
-    QString casella;
-    QString campo;
-    int larghezza = 0;
-    explicit operator bool() const { return !casella.isEmpty(); }
-};
+using Eccedenza = core::EccedenzaCasella;
 // Widths from the schema: the repair's own fields and the customer fields the
 // write-through fills (the name whole, up to RagSociale's width).
 Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &r);
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronta,             // checks passed, new repair: save at once
-    DaConfermare,       // checks passed, stored repair: ask DomandaModifica first
-    NumeroUsato,        // MessaggioNumeroUsato
-    ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrata          // stored
-};
-
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the repair is stored (the window asks DomandaModifica before salva).
 Esito verificaSalvataggio(db::Database &db, const Riparazione &r);
-
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;        // the repair's key after the save
-    qint64 indiceCliente = 0; // the customer's key after the write-through
-};
 
 // In one write transaction: checks the number and the customer name again,
 // writes the customer through, the header and the parts rows (deleted and

@@ -1,6 +1,8 @@
 // Every window of the program, shown on a 1366x768 and on a 1024x768 screen, lies inside
 // the screen. At 1366x768 each shows all its controls as drawn; on the smaller screen a
-// window too large scrolls its controls instead of losing them off the edge.
+// window too large scrolls its controls instead of losing them off the edge. At 1366x768
+// no text is cut: every grid column shows its heading and the widest value of its kind
+// whole, every caption fits its control and shows inside the window, on every page.
 //
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
@@ -17,9 +19,21 @@
 #include "core/Percorsi.h"
 #include "core/Programma.h"
 #include "shell/Avviamento.h"
+#include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QTextDocument>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +41,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -105,6 +120,232 @@ QStringList testiIlleggibili(Finestra *f)
     return d;
 }
 
+// The widest value a column of this heading can show, by kind: a date, an amount, a
+// document number, or the longest of the fixed words the program writes there.
+QStringList valoriPiuLarghi(const QString &finestra, const QString &titolo)
+{
+    static const QString data = QStringLiteral("28/12/2026");
+    static const QString importo = QStringLiteral("9.999.999,99");
+    static const QString numero = QStringLiteral("99999");
+    static const QStringList date = {"Data", "Dal", "Al", "Scadenza", "Data Collaudo"};
+    static const QStringList importi = {"Prezzo", "Prezzo Un.", "Prezzo Tot.", "Prezzo U.", "Prezzo 1", "Prezzo 2",
+                                        "Totale", "Acconto", "Spesa", "€ Listino", "Prz.Tot."};
+    static const QStringList numeri = {"N°", "Nro", "N°Int.", "N°Rip."};
+    const QString t = titolo.trimmed();
+    if (date.contains(t))
+        return {data};
+    if (importi.contains(t))
+        return {importo};
+    if (numeri.contains(t))
+        return {numero};
+    if (t == QLatin1String("Saldato"))
+        return {"Saldato", "Non Saldato"};
+    if (t == QLatin1String("Stato")) {
+        if (finestra == QLatin1String("F_StoricoOfferte"))
+            return {};   // the states of quotes are the user's own words
+        return {"In Corso", "Chiuso"};
+    }
+    if (t == QLatin1String("Stato Email"))
+        return {"Inviata", "Err. 99999"};
+    if (finestra == QLatin1String("F_Magazzino") && t == QLatin1String("Tipo"))
+        return {"Noleggio", "Riparazione", "Intervento", "Apparecchiature", "Documento di Scarico",
+                "Documento di Carico"};
+    if (finestra == QLatin1String("F_Magazzino") && t == QLatin1String("Tipo Mov."))
+        return {"Carico", "Scarico"};
+    return {};
+}
+
+// A cell's text has the column less the item's margins and the grid line; a heading the
+// section less the header's margins.
+int spazioCella(const Griglia *g, int colonna)
+{
+    const int margine = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    return g->columnWidth(colonna) - 2 * margine - (g->showGrid() ? 1 : 0);
+}
+int spazioTitolo(const QHeaderView *h, int colonna)
+{
+    return h->sectionSize(colonna) - 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+
+// A value of one of the kinds above, whatever the column's heading.
+bool valoreDiGenere(const QString &testo)
+{
+    static const QRegularExpression genere(QStringLiteral(R"(^(\d\d/\d\d/\d{4}|-?\d{1,3}(\.\d{3})*,\d\d( €)?|\d{1,5})$)"));
+    return genere.match(testo.trimmed()).hasMatch();
+}
+
+struct Conta {
+    int finestre = 0, griglie = 0, colonne = 0, valori = 0;
+    QSet<const QObject *> etichette, pulsanti;   // once each, whatever the page
+};
+Conta conta;
+
+QStringList colonneTagliate(Finestra *f)
+{
+    QStringList d;
+    for (Griglia *g : f->findChildren<Griglia *>()) {
+        if (g->window() != f)
+            continue;
+        ++conta.griglie;
+        const QHeaderView *h = g->horizontalHeader();
+        const int righe = std::min(g->rows(), 200);
+        for (int c = 0; c < g->cols(); ++c) {
+            if (g->isColumnHidden(c) || g->columnWidth(c) <= 1)
+                continue;
+            ++conta.colonne;
+            const QString titolo = g->textMatrix(0, c);
+            const auto segnala = [&](const QString &testo, int serve, int spazio) {
+                d << QStringLiteral("%1: %2 colonna %3 \"%4\" taglia \"%5\" (%6 px su %7)")
+                         .arg(f->objectName(), g->objectName()).arg(c).arg(titolo, testo).arg(serve).arg(spazio);
+            };
+            const QVariant carattereTitolo = g->model()->headerData(c, Qt::Horizontal, Qt::FontRole);
+            const QFontMetrics mt(carattereTitolo.isValid() ? carattereTitolo.value<QFont>().resolve(h->font()) : h->font());
+            if (const int serve = mt.horizontalAdvance(titolo); serve > spazioTitolo(h, c))
+                segnala(titolo, serve, spazioTitolo(h, c));
+            const QFontMetrics mc(g->font());
+            for (const QString &v : valoriPiuLarghi(f->objectName(), titolo))
+                if (const int serve = mc.horizontalAdvance(v); serve > spazioCella(g, c))
+                    segnala(v, serve, spazioCella(g, c));
+            // What the grid holds now, as the window wrote or read it, in the cell's own font.
+            for (int r = 1; r < righe; ++r) {
+                const QString v = g->textMatrix(r, c);
+                if (!valoreDiGenere(v) && !valoriPiuLarghi(f->objectName(), titolo).contains(v))
+                    continue;
+                ++conta.valori;
+                const QVariant carattere = g->model()->index(r - 1, c).data(Qt::FontRole);
+                const QFontMetrics m(carattere.isValid() ? carattere.value<QFont>().resolve(g->font()) : g->font());
+                if (const int serve = m.horizontalAdvance(v); serve > spazioCella(g, c)) {
+                    segnala(v, serve, spazioCella(g, c));
+                    break;
+                }
+            }
+        }
+    }
+    return d;
+}
+
+// The part of a control the window shows: its rectangle cut by every parent's. Null
+// when a list or a scrolled panel of the window's own holds it (it scrolls into view).
+QRect parteVisibile(const QWidget *w, const QWidget *finestra)
+{
+    QRect vista(w->mapTo(finestra, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != finestra; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return {};
+        vista &= QRect(p->mapTo(finestra, QPoint(0, 0)), p->size());
+    }
+    return vista & finestra->rect();
+}
+
+QString senzaAcceleratori(QString t)
+{
+    t.replace(QLatin1String("&&"), QChar(0x1));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(0x1), QLatin1Char('&'));
+    return t;
+}
+
+// Labels, check boxes, option buttons and push buttons shown on the window's page in view.
+void didascalieTagliate(Finestra *f, QStringList &d)
+{
+    const auto dentro = [&](QWidget *w, const QRect &testo, const QString &t) {
+        const QRect vista = parteVisibile(w, f);
+        if (vista.isNull())
+            return;
+        const QRect nellaFinestra(w->mapTo(f, testo.topLeft()), testo.size());
+        if (!vista.contains(nellaFinestra))
+            d << QStringLiteral("%1: %2 \"%3\" esce dalla finestra o dal riquadro").arg(f->objectName(), w->objectName(), t);
+    };
+    for (QLabel *l : f->findChildren<QLabel *>()) {
+        if (l->window() != f || !l->isVisibleTo(f) || l->text().trimmed().isEmpty())
+            continue;
+        conta.etichette.insert(l);
+        const QFontMetrics m(l->font());
+        const int bordo = l->margin() + (l->frameWidth() > 0 && l->indent() < 0 ? m.horizontalAdvance(QLatin1Char('x')) / 2 : std::max(l->indent(), 0));
+        const QRect spazio = l->contentsRect().adjusted(bordo, l->margin(), -bordo, -l->margin());
+        QSize serve;
+        if (Qt::mightBeRichText(l->text()) && l->textFormat() != Qt::PlainText) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(l->text());
+            if (l->wordWrap())
+                doc.setTextWidth(spazio.width());
+            serve = QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
+        } else if (l->wordWrap()) {
+            const QRect r = m.boundingRect(QRect(0, 0, spazio.width(), 10000), Qt::TextWordWrap, senzaAcceleratori(l->text()));
+            serve = r.size();
+        } else {
+            serve = m.size(0, senzaAcceleratori(l->text()));
+        }
+        const QString t = senzaAcceleratori(l->text()).simplified();
+        if (serve.width() > spazio.width() || serve.height() > spazio.height() + 2) {
+            d << QStringLiteral("%1: etichetta %2 \"%3\" tagliata (%4x%5 px su %6x%7)")
+                     .arg(f->objectName(), l->objectName(), t)
+                     .arg(serve.width()).arg(serve.height()).arg(spazio.width()).arg(spazio.height());
+            continue;
+        }
+        const QRect testo = QStyle::alignedRect(l->layoutDirection(), QStyle::visualAlignment(l->layoutDirection(), l->alignment()),
+                                                serve.boundedTo(spazio.size()), spazio);
+        dentro(l, testo, t);
+    }
+    for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
+        if (b->window() != f || !b->isVisibleTo(f) || b->text().trimmed().isEmpty())
+            continue;
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        o.icon = b->icon();
+        o.iconSize = b->iconSize();
+        QStyle::SubElement parte;
+        if (qobject_cast<QCheckBox *>(b))
+            parte = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(b))
+            parte = QStyle::SE_RadioButtonContents;
+        else if (qobject_cast<QPushButton *>(b))
+            parte = QStyle::SE_PushButtonContents;
+        else
+            continue;
+        conta.pulsanti.insert(b);
+        const QRect spazio = b->style()->subElementRect(parte, &o, b);
+        const QString t = senzaAcceleratori(b->text());
+        int serve = b->fontMetrics().size(0, t).width();
+        if (!b->icon().isNull())
+            serve += b->iconSize().width() + 4;
+        if (serve > spazio.width()) {
+            d << QStringLiteral("%1: %2 \"%3\" tagliato (%4 px su %5)")
+                     .arg(f->objectName(), b->objectName(), t).arg(serve).arg(spazio.width());
+            continue;
+        }
+        const Qt::Alignment a = parte == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        dentro(b, QStyle::alignedRect(b->layoutDirection(), a, QSize(serve, std::min(b->fontMetrics().height(), spazio.height())), spazio), t);
+    }
+}
+
+// Every page of the window's tabs in turn, then back to the page it showed.
+QStringList testiTagliati(Finestra *f)
+{
+    ++conta.finestre;
+    QStringList d = colonneTagliate(f);
+    didascalieTagliate(f, d);
+    for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
+        if (schede->window() != f || !schede->isVisibleTo(f))
+            continue;
+        const int prima = schede->currentIndex();
+        for (int i = 0; i < schede->count(); ++i) {
+            if (i == prima || !schede->isTabEnabled(i))
+                continue;
+            schede->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            didascalieTagliate(f, d);
+        }
+        schede->setCurrentIndex(prima);
+        QCoreApplication::processEvents();
+    }
+    d.removeDuplicates();
+    return d;
+}
+
 // What is wrong with a window on this screen; empty when nothing.
 QStringList difetti(Finestra *f)
 {
@@ -120,6 +361,7 @@ QStringList difetti(Finestra *f)
     if (schermoVoluto().width() >= 1366) {
         if (area2)
             d << f->objectName() + QStringLiteral(": scorre anche a 1366x768");
+        d << testiTagliati(f);
     } else if (area2) {
         // Scrolled to its far corner, the last controls come into view.
         area2->horizontalScrollBar()->setValue(area2->horizontalScrollBar()->maximum());
@@ -152,6 +394,40 @@ QStringList difetti(Finestra *f)
 
 } // namespace
 
+// One row of each archive with the widest values of their kinds, as stored: the lists that
+// read them when they open (bound to their statement or filled) show them as they format them.
+void valoriPiuLarghi(db::Database &d)
+{
+    const QString oggi = QDate::currentDate().toString(Qt::ISODate);
+    const double importo = 9999999.99;
+    const qint64 cliente = d.inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "Cap", "Citta", "Provincia"},
+                                       {"Termoidraulica Rossi", "Via Roma 1", "40100", "Bologna", "BO"});
+    d.inserisci("TabellaInterventi",
+                {"NumeroIntervento", "Data", "OraInizioIntervento", "IndiceCliente", "Cliente", "AccontoDocumento",
+                 "PrezzoDocumento", "Saldato", "Stato", "Tecnico", "Fatturato"},
+                {99999, oggi, "1899-12-30 10:30:00", cliente, "Termoidraulica Rossi", importo, importo, "", "In Corso",
+                 "Mario Rossi", 0});
+    d.inserisci("TabellaRiparazioni",
+                {"NumeroRiparazione", "Data", "IndiceCliente", "Cliente", "Codice", "AccontoDocumento", "PrezzoDocumento",
+                 "Saldato", "Stato", "Tecnico", "Fatturato"},
+                {99999, oggi, cliente, "Termoidraulica Rossi", "CALD-1161", importo, importo, "", "In Corso", "Mario Rossi", 0});
+    d.inserisci("TabellaContrattiAssistenza",
+                {"NumeroContratto", "DataContratto", "NomeContratto", "IndiceCliente", "Cliente", "Dal", "Al", "Acconto",
+                 "Prezzo", "Saldato", "Stato", "Chiuso"},
+                {99999, oggi, "Manutenzione", cliente, "Termoidraulica Rossi", oggi, oggi, importo, importo, "",
+                 "In Elaborazione", 0});
+    d.inserisci("TabellaNoleggi", {"NumeroNoleggio", "Data", "Dal", "Al", "IndiceCliente", "Cliente", "Stato"},
+                {99999, oggi, oggi, oggi, cliente, "Termoidraulica Rossi", "In Corso"});
+    d.inserisci("TabellaCantieri", {"NumeroCommessa", "DataInizio", "IndiceCliente", "Cliente", "Stato", "Prezzo"},
+                {99999, oggi, cliente, "Termoidraulica Rossi", "In Corso", importo});
+    d.inserisci("TabellaDocumenti", {"NroDoc", "DataDoc", "TipoDoc", "Stato", "IndiceCliente", "Cliente", "Totale"},
+                {99999, oggi, "Offerta", "In attesa", cliente, "Termoidraulica Rossi", importo});
+    const qint64 articolo = d.inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um"},
+                                        {"CALD24", "Caldaia a condensazione 24 kW", 22, "nr"});
+    d.inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"},
+                {articolo, 1, importo, 0, 0});
+}
+
 // Runs in the child process, on the screen it was given.
 class NelloSchermo : public QObject {
     Q_OBJECT
@@ -178,6 +454,14 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), schermoVoluto());
     }
 
+    void cleanupTestCase()
+    {
+        if (conta.finestre)
+            qInfo("Testi controllati: %d finestre, %d griglie, %d colonne, %d valori in archivio, %d etichette, "
+                  "%d caselle e pulsanti",
+                  conta.finestre, conta.griglie, conta.colonne, conta.valori, int(conta.etichette.size()), int(conta.pulsanti.size()));
+    }
+
     void finestre_data()
     {
         QTest::addColumn<QString>("nome");
@@ -192,6 +476,10 @@ private slots:
             "F_Pass", "F_SelezioneStampante"};
         for (const QString &n : nomi)
             QTest::newRow(qPrintable(n)) << n;
+        // A window added to the program is added here too.
+        for (const QString &n : Finestre::registrate())
+            if (!nomi.contains(n))
+                QTest::newRow(qPrintable(n)) << n;
     }
     void finestre()
     {
@@ -201,6 +489,7 @@ private slots:
         // A database as the program leaves it after its first start.
         amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
         amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        valoriPiuLarghi(amb.db());
         Paziente paziente;
         Dialoghi::impostaRisponditore(&paziente);
         // Windows a load shows modally are checked where they stand, then closed.
@@ -220,6 +509,43 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(f, qPrintable(nome + QStringLiteral(" non si apre: ") + paziente.mostrati.join(" / ")));
         QVERIFY2(visti.isEmpty(), qPrintable(visti.join('\n')));
+    }
+
+    // The contract's equipment row keeps its boxes, and the list its columns, where they
+    // were when the padlock closes the contract and hides the row's button.
+    void rigaApparecchiatureColLucchetto()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_ContrattiAssistenza"));
+        QVERIFY(f);
+        auto *schede = f->findChild<QTabWidget *>();
+        QVERIFY(schede);
+        schede->setCurrentWidget(Prova::controllo(f, "TabApparecchiature"));
+        const auto misure = [&] {
+            QStringList m;
+            for (const char *nome : {"Numero", "CodiceArticolo", "descrizione", "Matricola"}) {
+                QWidget *w = Prova::controllo(f, nome);
+                m << QStringLiteral("%1 %2+%3").arg(nome).arg(w->mapTo(f, QPoint(0, 0)).x()).arg(w->width());
+            }
+            auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+            for (int c = 0; c < g->cols(); ++c)
+                m << QStringLiteral("colonna %1: %2").arg(c).arg(g->isColumnHidden(c) ? 0 : g->columnWidth(c));
+            return m;
+        };
+        QCoreApplication::processEvents();
+        const QStringList aperto = misure();
+        Prova::clicca(f, "Lucchetto");
+        QCoreApplication::processEvents();
+        QVERIFY(Prova::controllo<QAbstractButton>(f, "Lucchetto")->isChecked());
+        QCOMPARE(misure(), aperto);
+        Prova::clicca(f, "Lucchetto");
+        QCoreApplication::processEvents();
+        QCOMPARE(misure(), aperto);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
     }
 };
 

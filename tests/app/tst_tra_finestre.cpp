@@ -7,20 +7,125 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
+#include "core/Programma.h"
+#include "magazzino/F_Magazzino.h"
+#include "shell/Avviamento.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
+#include "shell/Avviamento.h"
+#include "shell/Avvio.h"
 
 #include <QCheckBox>
 #include <QDir>
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTime>
 #include <QTabWidget>
 #include <QtTest>
 
 namespace {
 
 db::Database &database() { return db::Database::istanza(); }
+
+// A small firm's archive, for the pictures: a week of calls and repairs, contracts, rentals,
+// job sites, quotes and a few articles with their movements. Keys of the first customer and
+// of the first contract.
+struct ArchivioPerLeFoto {
+    qint64 cliente = 0, contratto = 0, intervento = 0, riparazione = 0;
+};
+ArchivioPerLeFoto archivioPerLeFoto()
+{
+    db::Database &d = database();
+    ArchivioPerLeFoto a;
+    const QDate oggi = QDate::currentDate();
+    const auto giorno = [&](int indietro) { return oggi.addDays(-indietro).toString(Qt::ISODate); };
+    const QStringList clienti = {"Rossi Impianti Srl", "Bianchi Mario", "Hotel Miramare", "Condominio Le Querce",
+                                 "Verdi Termoidraulica", "D'Amico Laura"};
+    const QStringList tecnici = {"Luca Neri", "Anna Galli", "Marco D'Angelo"};
+    QList<qint64> chiavi;
+    for (const QString &c : clienti)
+        chiavi << d.inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "Cap", "Citta", "Provincia", "InfoTel"},
+                              {c, "Via Emilia 12", "40100", "Bologna", "BO", "051 234567"});
+    a.cliente = chiavi.first();
+    const double prezzi[] = {85, 1250, 2480.5, 145, 310, 12500};
+    for (int i = 0; i < 12; ++i) {
+        const int k = i % clienti.size();
+        const double prezzo = prezzi[i % 6];
+        const QString ora = QStringLiteral("1899-12-30 %1:%2:00").arg(8 + i % 9, 2, 10, QLatin1Char('0')).arg(i % 2 ? "30" : "00");
+        const qint64 intervento = d.inserisci(
+            "TabellaInterventi",
+            {"NumeroIntervento", "Data", "OraInizioIntervento", "IndiceCliente", "Cliente", "AccontoDocumento",
+             "PrezzoDocumento", "Saldato", "Stato", "Tecnico", "Fatturato", "TipoIntervento",
+             "Indirizzo", "Telefono", "Cellulare", "InterventoRichiesto", "InterventoEffettuato"},
+            {10231 + i, giorno(i / 4), ora, chiavi[k], clienti[k], i % 3 ? 0.0 : 50.0, prezzo, i % 2 ? "Saldato" : "", i < 4 ? "In Corso" : "Chiuso", tecnici[i % 3], i % 4 == 1 ? 1 : 0,
+             "Manutenzione", "Via Emilia 12", "051 234567", "333 1234567", "Caldaia in blocco, codice E10",
+             "Sostituita la valvola del gas, prova fumi eseguita"});
+        const qint64 riparazione = d.inserisci(
+            "TabellaRiparazioni",
+            {"NumeroRiparazione", "Data", "IndiceCliente", "Cliente", "Codice", "AccontoDocumento", "PrezzoDocumento",
+             "Saldato", "Stato", "Tecnico", "Fatturato", "Indirizzo", "Telefono", "Tipo", "Marca",
+             "Modello", "Difetto", "Riparazione"},
+            {10480 + i, giorno(i), chiavi[k], clienti[k], QStringLiteral("CALD-%1").arg(1161 + 7 * i),
+             i % 3 ? 0.0 : 30.0, prezzo, i % 2 ? "Saldato" : "",
+             i % 3 ? "Chiuso" : "In Corso", tecnici[i % 3], 0, "Via Emilia 12", "051 234567", "Caldaia murale",
+             "Termoflux", "TF 24 C", "Non parte, spia rossa accesa", "Sostituita la scheda di accensione"});
+        if (i == 0) {
+            a.intervento = intervento;
+            a.riparazione = riparazione;
+            d.inserisci("TabellaAssociataTecnici",
+                        {"IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico", "PrezzoAdOraTecnicoAlCliente",
+                         "OreTecnico", "PrezzoTotaleTecnicoAlCliente", "PrezzoAdOraTecnico", "PercentualeTecnico",
+                         "CompensoDelTecnico"},
+                        {intervento, 1, "Intervento", tecnici[0], 35.0, 2.0, 70.0, 20.0, 0.0, 40.0});
+        }
+    }
+    const QStringList modelli = {"Manutenzione caldaia annuale", "Assistenza impianto di climatizzazione",
+                                 "Controllo fumi biennale"};
+    for (int i = 0; i < 5; ++i) {
+        const qint64 c = d.inserisci(
+            "TabellaContrattiAssistenza",
+            {"NumeroContratto", "DataContratto", "NomeContratto", "IndiceCliente", "Cliente", "Indirizzo", "Cap", "Citta",
+             "Provincia", "Piva", "Dal", "Al", "Acconto", "Prezzo", "Saldato", "Stato", "Chiuso", "DurataContratto",
+             "DescrizioneContratto"},
+            {10070 + i, giorno(30 * i), modelli[i % 3], chiavi[i], clienti[i], "Via Emilia 12", "40100", "Bologna", "BO",
+             "01234567890", giorno(30 * i), oggi.addDays(365 - 30 * i).toString(Qt::ISODate), i % 2 ? 0.0 : 200.0,
+             1200.5 + 100 * i, i % 2 ? "Saldato" : "", i ? "In Corso" : "In Elaborazione", i == 0 ? 1 : 0, "12 Mesi",
+             "Manutenzione ordinaria annuale del generatore di calore e prova dei fumi."});
+        if (i == 0)
+            a.contratto = c;
+    }
+    for (int i = 0; i < 4; ++i) {
+        d.inserisci("TabellaNoleggi", {"NumeroNoleggio", "Data", "Dal", "Al", "IndiceCliente", "Cliente", "Stato"},
+                    {10012 + i, giorno(20 * i), giorno(20 * i), oggi.addDays(60 - 20 * i).toString(Qt::ISODate),
+                     chiavi[i], clienti[i], i ? "Chiuso" : "In Corso"});
+        d.inserisci("TabellaCantieri",
+                    {"NumeroCommessa", "DataInizio", "IndiceCliente", "Cliente", "Stato", "Prezzo", "Informazioni"},
+                    {10033 + i, giorno(15 * i), chiavi[i], clienti[i], i ? "Chiuso" : "In Corso", 18500.0 + 1000 * i,
+                     "Centrale termica"});
+        d.inserisci("TabellaDocumenti", {"NroDoc", "DataDoc", "TipoDoc", "Stato", "IndiceCliente", "Cliente", "Totale"},
+                    {10055 + i, giorno(7 * i), "Offerta", i ? "Accettata" : "In attesa", chiavi[i], clienti[i],
+                     2257.37 + 1000 * i});
+    }
+    const struct { const char *codice, *descrizione; double prezzo; } articoli[] = {
+        {"CALD24", "Caldaia a condensazione 24 kW", 2500}, {"VASO8", "Vaso di espansione 8 l", 45.5},
+        {"VALV34", "Valvola a sfera 3/4", 12.8}};
+    for (const auto &r : articoli) {
+        const qint64 art = d.inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato"},
+                                       {r.codice, r.descrizione, 22, "PZ", 1});
+        d.inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"},
+                    {art, 1, r.prezzo, 0, 0});
+        const char *tipi[] = {"Documento di Carico", "Intervento", "Documento di Scarico"};
+        for (int i = 0; i < 3; ++i)
+            d.inserisci("TabellaMovimentiArticoli",
+                        {"IndiceArticolo", "DataMovimento", "TipoMovimento", "Tipo", "CodiceArticolo", "DescrizioneArticolo",
+                         "Prezzo", "Seriale", "Qta", "IndiceCliente"},
+                        {art, giorno(10 - 3 * i), i ? "Scarico" : "Carico", tipi[i], r.codice, r.descrizione, r.prezzo,
+                         QStringLiteral("SN%1").arg(4471 + i), 1, i ? chiavi[i] : 0});
+    }
+    return a;
+}
 
 } // namespace
 
@@ -76,6 +181,77 @@ private slots:
         QCOMPARE(Finestre::attiva(), carta);
         QCOMPARE(elenco->rows(), 2);
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM " + QString(scheda == "F_SchedaIntervento" ? "TabellaInterventi" : "TabellaRiparazioni")).toInt(), 1);
+    }
+
+    // Back on the main window after a sheet closed with nothing changed, the day grid is
+    // not read again; a call written meanwhile by another connection to the file (another
+    // workstation), or saved by the sheet itself, is there when the main window is back.
+    void grigliaDelGiornoRilettaSoloSeCambiata()
+    {
+        Ambiente amb;
+        const auto formati = Avviamento::LeggiFormatiDiSistema;
+        const auto ripristina = qScopeGuard([formati] { Avviamento::LeggiFormatiDiSistema = formati; });
+        Avviamento::LeggiFormatiDiSistema = [] {
+            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
+                                                QStringLiteral("1,1"), {}};
+        };
+        database().esegui("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')");
+        database().esegui("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')");
+        const QDate oggi = QDate::currentDate();
+        const QStringList campi = {"NumeroIntervento", "Data", "OraInizioIntervento", "Cliente", "Tecnico"};
+        database().inserisci("TabellaInterventi", campi, {1, oggi, QTime(9, 0), "Alfa", "Bianchi"});
+        auto *principale = Finestre::mostra<Avvio>();
+        QVERIFY(principale);
+        QCoreApplication::processEvents();
+        auto *giorno = Prova::controllo<Griglia>(principale, "Griglia");
+        QCOMPARE(giorno->rows(), 2);
+
+        QStringList lette;
+        db::Database::impostaGuasto([&](const QString &sql) { lette << sql; });
+        const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+        const auto apriEChiudi = [&](const std::function<void(Finestra *)> &nelFoglio = {}) {
+            Prova::clicca(principale, "Command3");
+            Finestra *foglio = Finestre::istanza(QStringLiteral("F_SchedaIntervento"));
+            QVERIFY(foglio && foglio->isVisible());
+            if (nelFoglio)
+                nelFoglio(foglio);
+            lette.clear();
+            Prova::clicca(foglio, "Fine");
+            QCoreApplication::processEvents();
+            QCOMPARE(Finestre::attiva(), principale);
+        };
+        // The day grid's statement: the only one that reads the calls' start times.
+        const auto grigliaLetta = [&] {
+            return std::any_of(lette.cbegin(), lette.cend(), [](const QString &sql) {
+                return sql.contains("TabellaInterventi") && sql.contains("OraInizioIntervento");
+            });
+        };
+
+        apriEChiudi();
+        QVERIFY2(!grigliaLetta(), qPrintable(lette.join('\n')));
+        QCOMPARE(giorno->rows(), 2);
+
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.inserisci("TabellaInterventi", campi, {2, oggi, QTime(10, 0), "Beta", "Verdi"});
+        }
+        apriEChiudi();
+        QVERIFY(grigliaLetta());
+        QCOMPARE(giorno->rows(), 3);
+        QCOMPARE(giorno->textMatrix(2, 3), QStringLiteral("Beta"));
+
+        apriEChiudi([&](Finestra *foglio) {
+            Prova::scrivi(foglio, "Cliente", "Gamma Impianti");
+            Prova::scrivi(foglio, "Indirizzo", "Via Po 3");
+            Prova::scrivi(foglio, "InterventoRichiesto", "Caldaia in blocco");
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+            Prova::clicca(foglio, "Registra");
+            QVERIFY(amb.copione().esaurito());
+        });
+        QVERIFY(grigliaLetta());
+        QCOMPARE(giorno->rows(), 4);
+        QCOMPARE(giorno->textMatrix(1, 3), QStringLiteral("Gamma Impianti"));
     }
 
     // A required box left wrong is named by the refusal: its page comes to the front and
@@ -167,6 +343,89 @@ private slots:
         Prova::clicca(f, "Registra");
         QCoreApplication::processEvents();
         QVERIFY(f->grab().save(QDir(cartella).filePath(QStringLiteral("schedaofferta.png"))));
+    }
+
+    // The same for the lists and sheets that show a week of a small firm's work.
+    void fotoDegliElenchi()
+    {
+        const QString cartella = qEnvironmentVariable("BREVANTO_FOTO");
+        if (cartella.isEmpty())
+            QSKIP("BREVANTO_FOTO non impostata");
+        Ambiente amb;
+        // The main window as after the first start, on a system set for Italy.
+        Avviamento::LeggiFormatiDiSistema = [] {
+            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                                QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
+                                                QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
+        };
+        Programma::impostaFine([](int) {});
+        database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+        database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        const ArchivioPerLeFoto a = archivioPerLeFoto();
+        const auto foto = [&](QWidget *f, const char *nome) {
+            QCoreApplication::processEvents();
+            QVERIFY2(f->grab().save(QDir(cartella).filePath(QString::fromLatin1(nome))), nome);
+        };
+        const struct { const char *finestra, *file; } elenchi[] = {
+            {"Avvio", "avvio.png"},
+            {"F_Riparazioni", "storicoriparazioni.png"},
+            {"F_StoricoInterventi", "storicointerventi.png"},
+            {"F_StatisticheContratti", "statistichecontratti.png"},
+            {"F_StoricoOfferte", "storicoofferte.png"},
+            {"F_StoricoCantieri", "storicocantieri.png"},
+            {"F_StoricoNoleggi", "storiconoleggi.png"}};
+        for (const auto &e : elenchi) {
+            Finestra *f = Finestre::mostra(QString::fromLatin1(e.finestra));
+            QVERIFY2(f, e.finestra);
+            foto(f, e.file);
+            Finestre::scarica(f);
+        }
+
+        Globali::IndiceClienteDaAprire = qint32(a.cliente);
+        Finestra *carta = Finestre::mostra(QStringLiteral("F_Contatti"));
+        QVERIFY(carta);
+        foto(carta, "contatti.png");
+        Finestre::scarica(carta);
+
+        auto *magazzino = qobject_cast<F_Magazzino *>(Finestre::mostra(QStringLiteral("F_Magazzino")));
+        QVERIFY(magazzino);
+        auto *pagine = Prova::controllo<QTabWidget>(magazzino, "SSTab");
+        pagine->setCurrentIndex(1);
+        magazzino->Aggiorna_Click();
+        foto(magazzino, "magazzino.png");
+        Prova::controllo<Griglia>(magazzino, "RigheArt")->setRow(1);
+        magazzino->RigheArt_Click();
+        pagine->setCurrentIndex(0);
+        foto(magazzino, "magazzino-articolo.png");
+        Finestre::scarica(magazzino);
+
+        // A service call and a repair with their parts and technicians.
+        Globali::IndiceInterventoDaAprire = qint32(a.intervento);
+        Finestra *scheda = Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(scheda);
+        foto(scheda, "schedaintervento.png");
+        Prova::controllo<QTabWidget>(scheda, "SSTab1")->setCurrentIndex(1);
+        foto(scheda, "schedaintervento-pezzi.png");
+        Finestre::scarica(scheda);
+        Globali::IndiceRiparazioneDaAprire = qint32(a.riparazione);
+        Finestra *riparazione = Finestre::mostra(QStringLiteral("F_NuovaRiparazione"));
+        QVERIFY(riparazione);
+        foto(riparazione, "riparazione.png");
+        Finestre::scarica(riparazione);
+
+        // A locked contract: its texts stay readable.
+        for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"})
+            amb.copiaRisorsa(QString::fromLatin1(immagine));
+        Globali::IndiceContrattoDaAprire = qint32(a.contratto);
+        Finestra *contratto = Finestre::mostra(QStringLiteral("F_ContrattiAssistenza"));
+        QVERIFY(contratto);
+        auto *schede = Prova::controllo<QTabWidget>(contratto, "SSTab");
+        foto(contratto, "contrattiassistenza.png");
+        schede->setCurrentIndex(2);
+        foto(contratto, "contrattiassistenza-tabs.png");
+        schede->setCurrentIndex(1);
+        foto(contratto, "contrattiassistenza-apparecchiature.png");
+        Finestre::scarica(contratto);
     }
 };
 

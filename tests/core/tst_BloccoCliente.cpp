@@ -6,6 +6,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
+#include "core/Scheda.h"
 #include "core/ScritturaCliente.h"
 
 #include <QComboBox>
@@ -182,6 +183,57 @@ private slots:
         QVERIFY(s.modifiche > 0);
         QVERIFY(!Globali::ClienteDaCaricare);
         QCOMPARE(Globali::IndiceClienteDaAprire, 0);
+    }
+
+    // The sheets that keep their own customer boxes pick through the frame: the card's
+    // hand-back wins over the pick; no key leaves the key box; a key that names no
+    // customer leaves the boxes; the program's writes are no user's change.
+    void laSceltaNelleCaselleDellaScheda()
+    {
+        Ambiente amb;
+        const qint64 alfa = cliente(amb.db(), "Alfa", "10100");
+        const qint64 beta = cliente(amb.db(), "Beta");
+        QWidget w;
+        auto *nome = new QComboBox(&w);
+        auto *indice = new QComboBox(&w);
+        auto *indirizzo = new QLineEdit(&w);
+        auto *cap = new QLineEdit(&w);
+        nome->setEditable(true);
+        indice->setEditable(true);
+        core::Scheda scheda;
+        scheda.osservaCliente(indirizzo, "Indirizzo");
+        scheda.osserva(indirizzo);
+        const std::vector<core::Scheda::CampoCliente> contatti = {{indirizzo, "Indirizzo"}, {cap, "Cap"}};
+
+        indirizzo->setText("scritto a mano");
+        QCOMPARE(scheda.campiClienteCambiati(), QStringList{"Indirizzo"});
+        scheda.azzeraModificato();
+        std::optional<core::ClienteScheda> letto;
+        QVERIFY(scheda.prendiCliente(nome, indice, QString::number(alfa), contatti, &letto));
+        QCOMPARE(letto->indice, alfa);
+        QCOMPARE(nome->currentText(), QString("Alfa"));
+        QCOMPARE(indice->currentText(), QString::number(alfa));
+        QCOMPARE(indirizzo->text(), QString("Via Alfa"));
+        QCOMPARE(cap->text(), QString("10100"));
+        QVERIFY(scheda.campiClienteCambiati().isEmpty());
+        QVERIFY(!scheda.modificato());
+
+        Globali::ClienteDaCaricare = true;
+        Globali::IndiceClienteDaAprire = qint32(beta);
+        QVERIFY(scheda.prendiCliente(nome, indice, QString::number(alfa), contatti));
+        QCOMPARE(nome->currentText(), QString("Beta"));
+        QCOMPARE(cap->text(), QString());
+        Globali::ClienteDaCaricare = false;
+        Globali::IndiceClienteDaAprire = 0;
+
+        QVERIFY(scheda.prendiCliente(nome, indice, std::nullopt, contatti, &letto));
+        QCOMPARE(letto->indice, beta);
+        indirizzo->setText("via nuova");
+        QVERIFY(scheda.prendiCliente(nome, indice, QString("999"), contatti, &letto));
+        QVERIFY(!letto);
+        QCOMPARE(indice->currentText(), QString("999"));
+        QCOMPARE(nome->currentText(), QString("Beta"));
+        QCOMPARE(indirizzo->text(), QString("via nuova"));
     }
 
     void invioNelNomeVaAllIndirizzo()

@@ -190,6 +190,40 @@ private slots:
         QCOMPARE(tenuta.leggi().riferimento, QStringLiteral("ordine 12"));
     }
 
+    // An amount kept as a value that may be Null (a field read as it is stored): Null
+    // shows an empty box, 0 shows 0; the box reads back as a number, empty as 0.
+    void unImportoChePuoMancare_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<int>("cifre");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<double>("letto");
+        QTest::newRow("null") << QVariant() << int(core::Cifre::Valuta) << "" << 0.0;
+        QTest::newRow("zero") << QVariant(0.0) << int(core::Cifre::Valuta) << "0,00" << 0.0;
+        QTest::newRow("valuta") << QVariant(1234.5) << int(core::Cifre::Valuta) << "1.234,50" << 1234.5;
+        QTest::newRow("semplice") << QVariant(22.0) << int(core::Cifre::Semplice) << "22" << 22.0;
+        QTest::newRow("intero salvato") << QVariant(qint64(4)) << int(core::Cifre::Semplice) << "4" << 4.0;
+    }
+    void unImportoChePuoMancare()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(int, cifre);
+        QFETCH(QString, mostrato);
+        QFETCH(double, letto);
+        struct Articolo {
+            QVariant iva;
+        };
+        QLineEdit casella;
+        core::Scheda scheda;
+        core::Legame<Articolo> campi{scheda, QStringLiteral("TabellaProva")};
+        campi.importo(&casella, &Articolo::iva, QStringLiteral("Iva"), core::Cifre(cifre));
+        campi.mostra(Articolo{valore});
+        QCOMPARE(casella.text(), mostrato);
+        const Articolo a = campi.leggi();
+        QVERIFY(!a.iva.isNull());
+        QCOMPARE(a.iva.toDouble(), letto);
+    }
+
     // The program's writes are not the user's edits; the user's are, box by box.
     void scrittureDelProgrammaNonModificano()
     {
@@ -311,6 +345,60 @@ private slots:
         c.messaggio(QStringLiteral("IL CAMPO Numero DEVE CONTENERE UN NUMERO"));
         f.scheda.scorri(f.numero, QStringLiteral("TabellaProva"), QStringLiteral("Numero"), carica);
         QCOMPARE(caricato, qint64(-1));
+        c.verifica();
+    }
+
+    // A new sheet: the question first; a sheet kept is not emptied; what the emptying
+    // writes into the boxes is no change.
+    void unaSchedaNuova()
+    {
+        Foglio f;
+        f.campi.mostra(pieno());
+        f.scheda.registra = [] { return false; };
+        const auto svuota = [&] {
+            f.campi.pulisci();
+            f.note->setPlainText(QStringLiteral("nota di una scheda nuova"));   // as a user's edit would
+        };
+        QVERIFY(f.scheda.nuova(svuota));
+        QVERIFY(f.numero->text().isEmpty());
+        QVERIFY(!f.scheda.modificato());
+        f.numero->setText(QStringLiteral("5"));
+        QVERIFY(f.scheda.modificato());
+        Copione c;
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
+        QVERIFY(!f.scheda.nuova(svuota));   // the save failed: the sheet stays as it is
+        QCOMPARE(f.numero->text(), QStringLiteral("5"));
+        QVERIFY(f.scheda.modificato());
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
+        QVERIFY(f.scheda.nuova(svuota));
+        QVERIFY(f.numero->text().isEmpty());
+        QVERIFY(!f.scheda.modificato());
+        c.verifica();
+    }
+
+    // The print of a sheet: the question first (its save may store the sheet), then a
+    // stored sheet, then a kind of print.
+    void laStampa()
+    {
+        Foglio f;
+        QRadioButton anteprima, diretta;
+        qint64 indice = 0;
+        const auto chiave = [&] { return indice; };
+        Copione c;
+        QVERIFY(!f.scheda.stampabile(chiave, &anteprima, &diretta));   // not stored: nothing said
+        QVERIFY(c.messaggi().isEmpty());
+        f.scheda.segnaModificato();
+        f.scheda.registra = [&] {
+            indice = 7;
+            f.scheda.azzeraModificato();
+            return true;
+        };
+        c.messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::Si);
+        c.messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"));
+        QVERIFY(!f.scheda.stampabile(chiave, &anteprima, &diretta));
+        QCOMPARE(c.messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        diretta.setChecked(true);
+        QVERIFY(f.scheda.stampabile(chiave, &anteprima, &diretta));
         c.verifica();
     }
 };

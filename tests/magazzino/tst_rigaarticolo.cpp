@@ -50,6 +50,43 @@ class TestRigaArticolo : public QObject {
     }
 
 private slots:
+    // Enter in the price goes on to the serial, or inserts the row when a quantity of
+    // more than one piece left the serial off; Enter in the serial inserts the row.
+    void invioSulPrezzoESulSeriale_data()
+    {
+        QTest::addColumn<QString>("qta");
+        QTest::addColumn<bool>("suSeriale");
+        QTest::addColumn<int>("inserite");
+        QTest::newRow("un pezzo") << "1" << true << 0;
+        QTest::newRow("tre pezzi") << "3" << false << 1;
+    }
+    void invioSulPrezzoESulSeriale()
+    {
+        QFETCH(QString, qta);
+        QFETCH(bool, suSeriale);
+        QFETCH(int, inserite);
+        QWidget w;
+        auto *l = new QVBoxLayout(&w);
+        auto *q = new QLineEdit(&w);
+        auto *prezzo = new QLineEdit(&w);
+        auto *seriale = new QLineEdit(&w);
+        for (QWidget *c : std::initializer_list<QWidget *>{q, prezzo, seriale})
+            l->addWidget(c);
+        int righe = 0;
+        magazzino::collegaSeriale(q, seriale);
+        magazzino::collegaInvioRiga(prezzo, seriale, [&] { ++righe; });
+        w.show();
+        q->setText(qta);
+        Prova::fuoco(prezzo);
+        Prova::invio(prezzo);
+        QCOMPARE(righe, inserite);
+        QCOMPARE(QApplication::focusWidget() == seriale, suSeriale);
+        if (suSeriale) {
+            Prova::invio(seriale);
+            QCOMPARE(righe, 1);
+        }
+    }
+
     // uso, codice typed; whether it is found, where the focus goes, what Qta holds.
     void invioSulCodice_data()
     {

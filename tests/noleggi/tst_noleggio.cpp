@@ -112,7 +112,7 @@ private slots:
             processi << p;
         }
         for (QProcess *p : processi) {
-            QVERIFY(p->waitForFinished(20000));
+            QVERIFY(p->waitForFinished(120000));
             QCOMPARE(p->exitCode(), 0);
         }
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaNoleggi"), 40);

@@ -3,6 +3,7 @@
 
 #include "Ambiente.h"
 
+#include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
@@ -128,6 +129,28 @@ private slots:
         QCOMPARE(g->textMatrix(1, ColSconto1), QString());
         QCOMPARE(g->textMatrix(1, ColIva), QString("0"));    // VAT kept
         QCOMPARE(g->textMatrix(2, ColPrezzo), QString("2,00"));
+        QVERIFY(!f->modificato());
+    }
+
+    // The archive hands the key over and opens the sheet: it shows the quote as it
+    // first appears, unchanged, with its rows.
+    void apertaDallArchivioGiaCaricata()
+    {
+        Ambiente amb;
+        offerta(11, QDate(2024, 3, 1), "BIANCHI");
+        const qint64 k = offerta(12, QDate(2024, 3, 5));
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1},
+                                                       {"CodiceArticolo", "R1"}, {"Prezzo", 2.0}});
+        QVERIFY(core::apriScheda(Finestre::nome<F_SchedaOfferta>(),
+                                 [k] { Globali::IndiceDocumentoDaAprire = qint32(k); }));
+        auto *f = Finestre::istanza<F_SchedaOfferta>();
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(Globali::IndiceDocumentoDaAprire, 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(k));
+        QCOMPARE(testo(f, "NroDoc"), QString("12"));
+        QCOMPARE(testo(f, "Cliente"), QString("ROSSI"));
+        QCOMPARE(righe(f)->rows(), 2);
+        QCOMPARE(righe(f)->textMatrix(1, ColCodice), QString("R1"));
         QVERIFY(!f->modificato());
     }
 

@@ -1,0 +1,230 @@
+#include "core/DatiScheda.h"
+
+namespace core {
+
+QVariant dataONull(const QDate &d)
+{
+    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+}
+
+QVariant oraONull(const QTime &t)
+{
+    return t.isValid() ? QVariant(db::testoOra(t)) : QVariant();
+}
+
+std::optional<double> numeroONull(const db::Riga &r, const QString &campo)
+{
+    if (r.isNull(campo))
+        return std::nullopt;
+    return r.numero(campo);
+}
+
+QDate dataDi(const db::Riga &r, const QString &campo)
+{
+    return r.isNull(campo) ? QDate() : r.data(campo);
+}
+
+QTime oraDi(const db::Riga &r, const QString &campo)
+{
+    return r.isNull(campo) ? QTime() : r.dataOra(campo).time();
+}
+
+QStringList primaColonna(const db::Risultato &r)
+{
+    QStringList valori;
+    for (int i = 0; i < r.conta(); ++i)
+        valori << r.riga(i).testo(r.campi.value(0));
+    return valori;
+}
+
+qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s)
+{
+    s.indice = r.intero("Indice");
+    s.indiceCliente = r.intero("IndiceCliente");
+    s.cliente = r.testo("Cliente");
+    s.data = dataDi(r, "Data");
+    s.prezzoDocumento = numeroONull(r, "PrezzoDocumento");
+    s.accontoDocumento = numeroONull(r, "AccontoDocumento");
+    s.saldato = r.testo("Saldato");
+    s.stato = r.testo("Stato");
+    s.telefono = r.testo("Telefono");
+    s.indirizzo = r.testo("Indirizzo");
+    s.cellulare = r.testo("Cellulare");
+    s.durataIntervento = numeroONull(r, "DurataIntervento");
+    s.prezzoDurataIntervento = numeroONull(r, "PrezzoDurataIntervento");
+    s.fatturato = r.intero("Fatturato") == 1;
+    s.riferimento = r.testo("Riferimento");
+    s.inAbbonamento = r.intero("InAbbonamento") == 1;
+    return r.intero(QString::fromLatin1(a.campoNumero));
+}
+
+ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &cliente, const QString &numero,
+                                        bool numeroValido, const QString &stato)
+{
+    if (cliente.isEmpty())
+        return {QStringLiteral("Cliente"), QString::fromUtf8(MessaggioCampiObbligatori)};
+    if (numero.isEmpty() || !numeroValido)
+        return {QString::fromLatin1(a.campoNumero), QString::fromUtf8(MessaggioCampiObbligatori)};
+    if (stato.trimmed().isEmpty())
+        return {QStringLiteral("Stato"), QString::fromUtf8(MessaggioInserireStato)};
+    return {};
+}
+
+db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
+{
+    return {
+        {"IndiceCliente", indiceCliente},
+        {"Cliente", s.cliente},
+        {"Data", dataONull(s.data)},
+        {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
+        {"Saldato", s.saldato},
+        {"Stato", s.stato},
+        {"AccontoDocumento", s.accontoDocumento.value_or(0)},
+        {"Telefono", s.telefono},
+        {"Cellulare", s.cellulare},
+        {"Indirizzo", s.indirizzo},
+        {"DurataIntervento", s.durataIntervento.value_or(0)},
+        {"PrezzoDurataIntervento", s.prezzoDurataIntervento.value_or(0)},
+        {"Fatturato", s.fatturato ? 1 : 0},
+        {"InAbbonamento", s.inAbbonamento ? 1 : 0},
+        {"Riferimento", s.riferimento},
+    };
+}
+
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori)
+{
+    QStringList colonna;
+    db.scorri(sql, valori, [&](const db::RigaCorrente &r) { colonna << r.testo(0); }, db::Preparazione::Riusata);
+    return colonna;
+}
+
+bool esisteScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
+{
+    return db.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(QLatin1String(a.tabella)), {indice})
+        .isValid();
+}
+
+qint64 numeroProposto(db::Database &db, const ArchivioScheda &a)
+{
+    return numeroSuccessivo(db, a.tabella, a.campoNumero);
+}
+
+bool numeroLibero(db::Database &db, const ArchivioScheda &a, qint64 numero, qint64 indice)
+{
+    return numeroDisponibile(db, a.tabella, a.campoNumero, numero, indice);
+}
+
+std::optional<db::Riga> rigaScheda(db::Database &db, const ArchivioScheda &a, Selezione selezione, qint64 valore)
+{
+    const db::Risultato r = db.query(sqlSelezione(a.tabella, a.campoNumero, selezione), {valore});
+    if (r.vuoto())
+        return std::nullopt;
+    return r.prima();
+}
+
+std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
+{
+    const db::Risultato art = db.query(
+        "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, "
+        "IndiceApparecchiaturaAssociata FROM TabellaMovimentiArticoli "
+        "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
+        {indice, QString::fromLatin1(a.tipo)});
+    std::vector<ArticoloScheda> articoli;
+    for (int i = 0; i < art.conta(); ++i) {
+        const db::Riga r = art.riga(i);
+        articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
+                            r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"), r.testo("Seriale"),
+                            r.intero("IndiceApparecchiaturaAssociata")});
+    }
+    return articoli;
+}
+
+void scriviArticoli(db::Database &db, const ArchivioScheda &a, qint64 indice, const QDate &data,
+                    const std::vector<ArticoloScheda> &articoli, bool conApparecchiatura)
+{
+    const QString tipo = QString::fromLatin1(a.tipo);
+    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?", {indice, tipo});
+    int riga = 0;
+    for (const auto &r : articoli) {
+        db::Campi campi = {{"IndiceArticolo", r.indiceArticolo},
+                           {"IndiceAssociatoMovimento", indice},
+                           {"IndiceRiga", ++riga},
+                           {"DataMovimento", dataONull(data)},
+                           {"TipoMovimento", r.tipoMovimento},
+                           {"CodiceArticolo", r.codiceArticolo},
+                           {"DescrizioneArticolo", r.descrizioneArticolo},
+                           {"Qta", r.qta},
+                           {"Prezzo", r.prezzo},
+                           {"Seriale", r.seriale},
+                           {"Tipo", tipo}};
+        if (conApparecchiatura)
+            campi.push_back({"IndiceApparecchiaturaAssociata", r.indiceApparecchiaturaAssociata});
+        db.inserisci("TabellaMovimentiArticoli", campi);
+    }
+}
+
+Esito verificaSalvataggio(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s)
+{
+    if (!numeroLibero(db, a, s.numero, s.indice))
+        return Esito::NumeroUsato;
+    if (nomeDiAltroCliente(db, s.cliente, s.indiceCliente))
+        return Esito::ClienteEsistente;
+    return s.indice != 0 && esisteScheda(db, a, s.indice) ? Esito::DaConfermare : Esito::Pronta;
+}
+
+CampiCliente campiClienteDaScrivere(db::Database &db, const SchedaDaSalvare &s)
+{
+    return campiDaScrivere(db, s.indiceCliente, s.campiCliente, s.campiClienteCambiati);
+}
+
+Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s,
+                        const std::function<qint64(qint64 indiceCliente)> &scrivi)
+{
+    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
+    // second workstation saving the same number waits and then finds it used.
+    db::Transazione t(db, true);
+    if (!numeroLibero(db, a, s.numero, s.indice))
+        return {Esito::NumeroUsato, s.indice, s.indiceCliente};
+    // What the sheet did not change keeps what the card or another sheet wrote meanwhile.
+    const ScritturaCliente cliente = AggiungiCliente(db, s.indiceCliente, s.cliente, campiClienteDaScrivere(db, s));
+    if (cliente.esito == EsitoCliente::NomeDiAltroCliente)
+        return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
+    const qint64 indice = scrivi(cliente.indiceCliente);
+    t.conferma();
+    return {Esito::Registrata, indice, cliente.indiceCliente};
+}
+
+qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi)
+{
+    if (indice != 0 && esisteScheda(db, a, indice)) {
+        db.aggiorna(a.tabella, "Indice", indice, campi);
+        return indice;
+    }
+    return db.inserisci(a.tabella, campi);
+}
+
+void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
+{
+    if (tecnico.trimmed().isEmpty())
+        return;
+    if (db.scalare("SELECT 1 FROM TabellaTecnici WHERE Tecnico = ? LIMIT 1", {tecnico}).isValid())
+        return;
+    db.inserisci("TabellaTecnici",
+                 {{"Tecnico", tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
+}
+
+bool eliminaScheda(db::Database &db, const ArchivioScheda &a, qint64 indice,
+                   const std::vector<std::pair<QString, QVariantList>> &collegate)
+{
+    db::Transazione t(db, true);
+    if (db.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(QLatin1String(a.tabella)), {indice}) == 0)
+        return false;
+    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
+              {indice, QString::fromLatin1(a.tipo)});
+    for (const auto &[sql, valori] : collegate)
+        db.esegui(sql, valori);
+    t.conferma();
+    return true;
+}
+
+} // namespace core

@@ -1,0 +1,175 @@
+#pragma once
+// The data work the service-call and repair sheets share, with no window: the two
+// archives hold the same header fields, count by one number field, list their parts
+// in TabellaMovimentiArticoli under their own Tipo and save through the same steps
+// (number, customer write-through, header, linked rows, in one transaction). Each
+// data module keeps its own record and names its archive once:
+//
+//     const core::ArchivioScheda Archivio{"TabellaRiparazioni", "NumeroRiparazione", "Riparazione"};
+//
+// Every function throws db::DbError on an engine error.
+
+#include "core/Numerazione.h"
+#include "core/ScritturaCliente.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
+inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
+inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+
+// ---- Values that may be Null -------------------------------------------------
+// An invalid date or time, an empty amount: Null in the file, and back.
+QVariant dataONull(const QDate &d);
+QVariant oraONull(const QTime &t);
+std::optional<double> numeroONull(const db::Riga &r, const QString &campo);
+QDate dataDi(const db::Riga &r, const QString &campo);
+QTime oraDi(const db::Riga &r, const QString &campo);
+// The first column of every row, as text.
+QStringList primaColonna(const db::Risultato &r);
+// The same read straight off a statement kept ready on the connection: a sheet's value
+// lists are read again at each opening.
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori = {});
+
+// ---- A sheet's archive --------------------------------------------------------
+struct ArchivioScheda {
+    const char *tabella;      // "TabellaInterventi"
+    const char *campoNumero;  // "NumeroIntervento"
+    const char *tipo;         // its Tipo in the tables shared by both sheets
+};
+
+bool esisteScheda(db::Database &db, const ArchivioScheda &a, qint64 indice);
+// Highest stored number plus one; 1 when none is stored.
+qint64 numeroProposto(db::Database &db, const ArchivioScheda &a);
+// The sheet indice (0: new) may be stored with numero: it already carries it, or no
+// stored sheet has it.
+bool numeroLibero(db::Database &db, const ArchivioScheda &a, qint64 numero, qint64 indice);
+// The header row chosen (by key, next or previous number); empty when none answers.
+std::optional<db::Riga> rigaScheda(db::Database &db, const ArchivioScheda &a, Selezione selezione, qint64 valore);
+
+// The first box that fails, with its message; empty campo when all pass. campo is the
+// objectName to give the focus to.
+struct ErroreCampo {
+    QString campo;
+    QString messaggio;
+    explicit operator bool() const { return !campo.isEmpty(); }
+};
+// The checks every sheet ends with, in this order: a customer's name, a number the sheet
+// reads as valid (named by the archive's number field), a state.
+ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &cliente, const QString &numero,
+                                        bool numeroValido, const QString &stato);
+
+// ---- The header fields both archives hold --------------------------------------
+// The data module's record adds its own fields to these. Amounts are empty when stored
+// as Null (an empty box); an invalid date is Null.
+struct TestataScheda {
+    qint64 indice = 0; // 0: not stored yet
+    qint64 indiceCliente = 0;
+    QString cliente;
+    QDate data;
+    std::optional<double> prezzoDocumento;
+    std::optional<double> accontoDocumento;
+    QString saldato;
+    QString stato;
+    QString telefono;
+    QString indirizzo;
+    QString cellulare;
+    std::optional<double> durataIntervento;
+    std::optional<double> prezzoDurataIntervento;
+    bool fatturato = false;
+    QString riferimento;
+    bool inAbbonamento = false;
+    // The customer fields the sheet changed since it showed them: the write-through
+    // writes only these to a stored customer; a new customer gets them all.
+    QStringList campiClienteCambiati;
+};
+
+// The header fields into s; returns the sheet's number (the archive's number field).
+qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s);
+// The sheet chosen (by key, next or previous number), its header read by testata.
+template <class S>
+std::optional<S> caricaTestata(db::Database &db, const ArchivioScheda &a, Selezione selezione, qint64 valore,
+                               S (*testata)(const db::Riga &))
+{
+    const auto riga = rigaScheda(db, a, selezione, valore);
+    return riga ? std::optional<S>(testata(*riga)) : std::nullopt;
+}
+// An empty amount is stored as 0.
+db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente);
+
+// ---- Parts rows (TabellaMovimentiArticoli under the sheet's Tipo) -------------------
+struct ArticoloScheda {
+    qint64 indiceArticolo = 0;
+    QString tipoMovimento;
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    double qta = 0;
+    double prezzo = 0;
+    QString seriale;
+    qint64 indiceApparecchiaturaAssociata = 0; // the customer's piece it was fitted to, 0 none
+};
+std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice);
+// Deleted and written again, dated as the sheet. conApparecchiatura: the rows name the
+// piece they were fitted to (a repair's rows leave it Null).
+void scriviArticoli(db::Database &db, const ArchivioScheda &a, qint64 indice, const QDate &data,
+                    const std::vector<ArticoloScheda> &articoli, bool conApparecchiatura);
+
+// ---- Save and delete ----------------------------------------------------------
+enum class Esito {
+    Pronta,             // checks passed, new sheet: save at once
+    DaConfermare,       // checks passed, stored sheet: ask the sheet's question first
+    NumeroUsato,        // the sheet's "number used" message
+    ClienteEsistente,   // core::MessaggioClienteEsistente
+    Registrata,         // stored
+    Fermata             // stopped by a check of the sheet's own, which says why
+};
+
+struct Salvataggio {
+    Esito esito = Esito::Registrata;
+    qint64 indice = 0;        // the sheet's key after the save
+    qint64 indiceCliente = 0; // the customer's key after the write-through
+};
+
+// What the save needs to know of a sheet besides its own fields.
+struct SchedaDaSalvare {
+    qint64 indice = 0;
+    qint64 numero = 0;
+    qint64 indiceCliente = 0;
+    QString cliente;
+    // The contact fields as shown, and those the sheet changed since it loaded them.
+    CampiCliente campiCliente;
+    QStringList campiClienteCambiati;
+};
+
+// The checks of the save, reading only: the number, then the customer name, then
+// whether the sheet is stored.
+Esito verificaSalvataggio(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s);
+// The customer fields the save writes: the changed ones to a stored customer, all to a new one.
+CampiCliente campiClienteDaScrivere(db::Database &db, const SchedaDaSalvare &s);
+// In one write transaction: the number again, the customer written through (a name of
+// another customer stops it), then scrivi(indiceCliente) writes the header and the linked
+// rows and gives the sheet's key. Refusals write nothing.
+Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s,
+                        const std::function<qint64(qint64 indiceCliente)> &scrivi);
+// The header written: updated when stored, else added (a sheet whose row is gone too).
+qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi);
+// A technician named on the sheet and not stored yet joins the technicians, offered on
+// both kinds of sheet, with no rates (an empty name adds nobody).
+void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico);
+// Deletes the sheet, its parts rows and what `collegate` deletes (each statement with the
+// key as its parameters), in one transaction. False when no such sheet is stored.
+bool eliminaScheda(db::Database &db, const ArchivioScheda &a, qint64 indice,
+                   const std::vector<std::pair<QString, QVariantList>> &collegate = {});
+
+} // namespace core
