@@ -200,8 +200,7 @@ void F_Cantieri::Form_Load()
     m_giornoCaricato.reset();
     ui->ConAnteprima->setChecked(true);
     Archivio::tentaInSilenzio([&] {
-        ui->ConAnteprima->setChecked(LeggiVariabileSiNo("F_Cantieri_ConAnteprima"));
-        ui->Diretta->setChecked(LeggiVariabileSiNo("F_Cantieri_Diretta"));
+        core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri"));
         ui->StampaRiepilogativa->setChecked(Val(LeggiVariabileTesto("F_Cantieri_StampaRiepilogativa")) != 0);
         if (LeggiVariabileTesto("F_Cantieri_Collaboratori") == QLatin1String("1"))
             Command12_Click();
