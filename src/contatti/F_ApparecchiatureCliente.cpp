@@ -248,6 +248,18 @@ void F_ApparecchiatureCliente::mostraEsito(const QStringList &messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
 }
 
+bool F_ApparecchiatureCliente::eseguito(const std::function<Esito(db::Database &)> &scrittura)
+{
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = scrittura(d); }))
+        return false;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return false;
+    }
+    return true;
+}
+
 // --- List -----------------------------------------------------------------------
 
 void F_ApparecchiatureCliente::Aggiorna_Click()
@@ -398,13 +410,8 @@ void F_ApparecchiatureCliente::Command1_Click()
     a.indice = esiste ? movimento() : 0;
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = registraApparecchiatura(d, a); }))
+    if (!eseguito([&](db::Database &d) { return registraApparecchiatura(d, a); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgRegistrazione, Dialoghi::Icona::Informazione);
     ui->Command1->setText(QStringLiteral("Inserisci"));
     Aggiorna_Click();
@@ -528,13 +535,8 @@ void F_ApparecchiatureCliente::Command2_Click()
     }
     if (controllo.contrattoPresente && !Dialoghi::chiedi(MsgContrattoPerArticolo))
         return;
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = eseguiSpostamento(d, s); }))
+    if (!eseguito([&](db::Database &d) { return eseguiSpostamento(d, s); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgComandoEseguito, Dialoghi::Icona::Informazione);
     Command3_Click();
     Aggiorna_Click();
@@ -663,18 +665,12 @@ void F_ApparecchiatureCliente::Ins_Click()
     l.contatore1 = double(core::intero(ui->Contatore1->text()));
     l.contatore2 = double(core::intero(ui->Contatore2->text()));
     l.cliente = ui->Cliente->text();
-    dopoLettura([&](db::Database &d) { return registraLettura(d, l); });
+    if (eseguito([&](db::Database &d) { return registraLettura(d, l); }))
+        letturaScritta();
 }
 
-void F_ApparecchiatureCliente::dopoLettura(const std::function<Esito(db::Database &)> &scrittura)
+void F_ApparecchiatureCliente::letturaScritta()
 {
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = scrittura(d); }))
-        return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     ui->DataContatore->setFocus();
     PulisciCampiContatore();
     AggiornaContatore_Click();
@@ -683,7 +679,8 @@ void F_ApparecchiatureCliente::dopoLettura(const std::function<Esito(db::Databas
 void F_ApparecchiatureCliente::CancellaRiga_Click()
 {
     const qint64 indice = chiave(ui->IndiceRecordContatore->text());
-    dopoLettura([&](db::Database &d) { return eliminaLettura(d, indice); });
+    if (eseguito([&](db::Database &d) { return eliminaLettura(d, indice); }))
+        letturaScritta();
 }
 
 void F_ApparecchiatureCliente::GrigliaContatore_Click()
