@@ -16,6 +16,7 @@
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
 #include <QTimer>
 
@@ -270,17 +271,18 @@ void F_ApparecchiatureCliente::Aggiorna_Click()
 void F_ApparecchiatureCliente::AggiornaGriglia_Click()
 {
     Griglia *g = ui->Griglia;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 n = cliente();
-    m_righe.clear();
-    passo([&](db::Database &d) {
-        const db::Risultato r = apparecchiatureCliente(d, n);
-        riempiGriglia(g, r, ColonneApparecchiature);
-        for (int i = 0; i < r.conta(); ++i)
-            m_righe.push_back(apparecchiaturaDaRiga(r.riga(i)));
-    });
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 n = cliente();
+        m_righe.clear();
+        passo([&](db::Database &d) {
+            const db::Risultato r = apparecchiatureCliente(d, n);
+            riempiGriglia(g, r, ColonneApparecchiature);
+            for (int i = 0; i < r.conta(); ++i)
+                m_righe.push_back(apparecchiaturaDaRiga(r.riga(i)));
+        });
+    }
     DimensionaGriglia_Click();
 }
 
@@ -562,13 +564,14 @@ Periodo periodoDi(const QLineEdit *dal, const QLineEdit *al)
 void F_ApparecchiatureCliente::AggiornaGrigliaContatore_Click()
 {
     Griglia *g = ui->GrigliaContatore;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 art = articolo(), cli = cliente();
-    const Periodo periodo = periodoDi(ui->Dal, ui->Al);
-    passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
-    CalcolaTotali();
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 art = articolo(), cli = cliente();
+        const Periodo periodo = periodoDi(ui->Dal, ui->Al);
+        passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
+        CalcolaTotali();
+    }
     DimensionaGrigliaContatore_Click();
 }
 

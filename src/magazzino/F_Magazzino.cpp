@@ -16,8 +16,8 @@
 #include "magazzino/Articoli.h"
 #include "magazzino/SchedaArticolo.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QScopedValueRollback>
 
@@ -37,34 +37,6 @@ qint64 numeroChiave(const QString &testo)
 {
     return core::intero(testo);
 }
-
-// A grid refilled out of sight, never seen half filled. Hiding it lays out and paints
-// the whole window twice over: only a grid that holds the focus is hidden (the focus
-// then moves on, as it always has); any other just stops painting meanwhile.
-class FuoriVista {
-public:
-    explicit FuoriVista(Griglia &g)
-        : m_g(g), m_nascosta(g.hasFocus() || g.isAncestorOf(QApplication::focusWidget()))
-    {
-        if (m_nascosta)
-            g.hide();
-        else
-            g.setUpdatesEnabled(false);
-    }
-    ~FuoriVista()
-    {
-        if (m_nascosta)
-            m_g.show();
-        else
-            m_g.setUpdatesEnabled(true);
-    }
-    FuoriVista(const FuoriVista &) = delete;
-    FuoriVista &operator=(const FuoriVista &) = delete;
-
-private:
-    Griglia &m_g;
-    bool m_nascosta;
-};
 
 // The title row and the widths (twips) of a grid's columns.
 void colonne(Griglia &g, const QList<QPair<QString, int>> &titoli)
