@@ -879,8 +879,9 @@ QStringList Database::valoriDistinti(const QString &tabella, const QString &camp
                                        "SELECT (SELECT %2 FROM %1 WHERE %2 = v.x ORDER BY rowid LIMIT 1) FROM v "
                                        "WHERE x IS NOT NULL");
     QStringList valori;
+    // Kept ready: a window reads its lists again at each opening.
     scorri(sql.arg(q(tabella), q(campo), discendente ? QStringLiteral("max") : QStringLiteral("min")), {},
-           [&](const RigaCorrente &r) { valori << r.testo(0); });
+           [&](const RigaCorrente &r) { valori << r.testo(0); }, Preparazione::Riusata);
     return valori;
 }
 
