@@ -457,10 +457,13 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
         aggiungi({QStringLiteral("warehouse card, new"), e.ms, sql + ridipinta, e.rss, notaScheda(e, sql)});
         stampaIstruzioni(e.istruzioni);
     }
-    // From the warehouse window as it opens.
+    // From the warehouse window as it opens, once it has been painted: its opening is the
+    // warehouse archive's line.
     auto riapri = [nome, apri] {
         scarica(nome);
         apri();
+        Pittura p;
+        fine(p, Finestre::istanza<F_Magazzino>(), orologio());
     };
     if (scelta(QStringLiteral("warehouse card, stored"))) {
         const Esito e = esegui({riapri, [chiave]() -> QWidget * {

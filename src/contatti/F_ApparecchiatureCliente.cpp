@@ -16,6 +16,7 @@
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
 #include <QTimer>
 
@@ -71,6 +72,19 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
 {
     ui->setupUi(this);
 
+    // The piece's boxes, in the order of the save's checks.
+    using A = Apparecchiatura;
+    m_campi.testo(ui->CodiceArticolo, &A::codiceArticolo, QStringLiteral("CodiceArticolo"));
+    m_campi.testo(ui->DescrizioneArticolo, &A::descrizioneArticolo, QStringLiteral("DescrizioneArticolo"));
+    m_campi.testo(ui->Marca, &A::marca, QStringLiteral("Marca"));
+    m_campi.testo(ui->Modello, &A::modello, QStringLiteral("Modello"));
+    m_campi.testo(ui->Serie, &A::serie, QStringLiteral("Serie"));
+    m_campi.testo(ui->TipoArticolo, &A::tipoArticolo, QStringLiteral("TipoArticolo"));
+    m_campi.testo(ui->Seriale, &A::seriale, QStringLiteral("Seriale"));
+    m_campi.testo(ui->Installatore, &A::installatore, QStringLiteral("Installatore"));
+    m_campi.testo(ui->Note, &A::note);
+    m_campi.data(ui->DataCollaudo, &A::dataCollaudo);
+
     for (QWidget *w : {static_cast<QWidget *>(ui->CodiceArticolo), static_cast<QWidget *>(ui->DescrizioneArticolo),
                        static_cast<QWidget *>(ui->DataCollaudo), static_cast<QWidget *>(ui->Destinazione),
                        static_cast<QWidget *>(ui->RagSociale)})
@@ -114,10 +128,10 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     articoli.vociMinime = 7;
     articoli.riprovaSeBloccato = false;
     articoli.campoRicerca = QStringLiteral("CodiceArticolo");
-    m_ricercaCodice = new RicercaIncrementale(ui->CodiceArticolo, ui->IndiceArticolo, &m_bloccaRicerca, articoli, this);
+    m_ricercaCodice = new RicercaIncrementale(ui->CodiceArticolo, ui->IndiceArticolo, m_scheda.guardia(), articoli, this);
     articoli.campoRicerca = QStringLiteral("DescrizioneArticolo");
     m_ricercaDescrizione =
-        new RicercaIncrementale(ui->DescrizioneArticolo, ui->IndiceArticolo, &m_bloccaRicerca, articoli, this);
+        new RicercaIncrementale(ui->DescrizioneArticolo, ui->IndiceArticolo, m_scheda.guardia(), articoli, this);
     RicercaIncrementale::Definizione clienti;
     clienti.tabella = QStringLiteral("TabellaContatti");
     clienti.campoRicerca = QStringLiteral("RagSociale");
@@ -235,6 +249,18 @@ void F_ApparecchiatureCliente::mostraEsito(const QStringList &messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
 }
 
+bool F_ApparecchiatureCliente::eseguito(const std::function<Esito(db::Database &)> &scrittura)
+{
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = scrittura(d); }))
+        return false;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return false;
+    }
+    return true;
+}
+
 // --- List -----------------------------------------------------------------------
 
 void F_ApparecchiatureCliente::Aggiorna_Click()
@@ -245,11 +271,18 @@ void F_ApparecchiatureCliente::Aggiorna_Click()
 void F_ApparecchiatureCliente::AggiornaGriglia_Click()
 {
     Griglia *g = ui->Griglia;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 n = cliente();
-    passo([&](db::Database &d) { riempiGriglia(g, apparecchiatureCliente(d, n), ColonneApparecchiature); });
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 n = cliente();
+        m_righe.clear();
+        passo([&](db::Database &d) {
+            const db::Risultato r = apparecchiatureCliente(d, n);
+            riempiGriglia(g, r, ColonneApparecchiature);
+            for (int i = 0; i < r.conta(); ++i)
+                m_righe.push_back(apparecchiaturaDaRiga(r.riga(i)));
+        });
+    }
     DimensionaGriglia_Click();
 }
 
@@ -280,16 +313,8 @@ void F_ApparecchiatureCliente::Griglia_Click()
     ui->IndiceMovimento->setText(g->textMatrix(r, ColIndice));
     ui->IndiceCliente->setText(g->textMatrix(r, ColIndiceCliente));
     ui->IndiceArticolo->setEditText(g->textMatrix(r, ColIndiceArticolo));
-    ui->CodiceArticolo->setEditText(g->textMatrix(r, ColCodice));
-    ui->DescrizioneArticolo->setEditText(g->textMatrix(r, ColDescrizione));
-    ui->Marca->setText(g->textMatrix(r, ColMarca));
-    ui->Modello->setText(g->textMatrix(r, ColModello));
-    ui->Serie->setText(g->textMatrix(r, ColSerie));
-    ui->TipoArticolo->setText(g->textMatrix(r, ColTipoArticolo));
-    ui->Seriale->setText(g->textMatrix(r, ColSeriale));
-    ui->DataCollaudo->setText(g->textMatrix(r, ColDataCollaudo));
-    ui->Installatore->setEditText(g->textMatrix(r, ColInstallatore));
-    ui->Note->setPlainText(g->textMatrix(r, ColNote));
+    if (r <= int(m_righe.size()))
+        m_campi.mostra(m_righe[size_t(r - 1)]);
     ui->ScontoContatore1->setText(g->textMatrix(r, ColSconto1));
     ui->ScontoContatore2->setText(g->textMatrix(r, ColSconto2));
     ui->DescrizioneArticolo->setEnabled(false);
@@ -336,16 +361,13 @@ void F_ApparecchiatureCliente::CaricaInstallatori_Click()
 
 void F_ApparecchiatureCliente::CodiceArticolo_Click()
 {
-    m_bloccaRicerca = true;
+    auto scrive = m_scheda.scrittura();
     AggiornaArticolo_Click();
-    m_bloccaRicerca = false;
 }
 
 void F_ApparecchiatureCliente::DescrizioneArticolo_Click()
 {
-    m_bloccaRicerca = true;
-    AggiornaArticolo_Click();
-    m_bloccaRicerca = false;
+    CodiceArticolo_Click();
 }
 
 void F_ApparecchiatureCliente::AggiornaArticolo_Click()
@@ -378,15 +400,7 @@ void F_ApparecchiatureCliente::Command1_Click()
             fuoco->setFocus();
         return;
     }
-    const QString tabella = QStringLiteral("TabellaMovimentiArticoli");
-    if (!core::controllaCampi({{ui->CodiceArticolo, tabella, QStringLiteral("CodiceArticolo")},
-                               {ui->DescrizioneArticolo, tabella, QStringLiteral("DescrizioneArticolo")},
-                               {ui->Marca, tabella, QStringLiteral("Marca")},
-                               {ui->Modello, tabella, QStringLiteral("Modello")},
-                               {ui->Serie, tabella, QStringLiteral("Serie")},
-                               {ui->TipoArticolo, tabella, QStringLiteral("TipoArticolo")},
-                               {ui->Seriale, tabella, QStringLiteral("Seriale")},
-                               {ui->Installatore, tabella, QStringLiteral("Installatore")}}))
+    if (!m_campi.controlla())
         return;
     bool esiste = false;
     if (!passo([&](db::Database &d) { esiste = movimento() != 0 && esisteApparecchiatura(d, movimento()); }))
@@ -394,27 +408,12 @@ void F_ApparecchiatureCliente::Command1_Click()
     if (esiste && !Dialoghi::chiedi(MsgModifica))
         return;
 
-    Apparecchiatura a;
+    Apparecchiatura a = m_campi.leggi();
     a.indice = esiste ? movimento() : 0;
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
-    a.codiceArticolo = ui->CodiceArticolo->currentText();
-    a.descrizioneArticolo = ui->DescrizioneArticolo->currentText();
-    a.marca = ui->Marca->text();
-    a.modello = ui->Modello->text();
-    a.serie = ui->Serie->text();
-    a.tipoArticolo = ui->TipoArticolo->text();
-    a.seriale = ui->Seriale->text();
-    a.installatore = ui->Installatore->currentText();
-    a.note = ui->Note->toPlainText();
-    a.dataCollaudo = LeggiData(ui->DataCollaudo->text());
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = registraApparecchiatura(d, a); }))
+    if (!eseguito([&](db::Database &d) { return registraApparecchiatura(d, a); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgRegistrazione, Dialoghi::Icona::Informazione);
     ui->Command1->setText(QStringLiteral("Inserisci"));
     Aggiorna_Click();
@@ -460,16 +459,7 @@ void F_ApparecchiatureCliente::PulisciCampi()
     ui->IndiceClienteDestinazione->setEditText(QString());
     ui->Destinazione->setCurrentIndex(-1);
     ui->RagSociale->setEditText(QString());
-    ui->CodiceArticolo->setEditText(QString());
-    ui->DescrizioneArticolo->setEditText(QString());
-    ui->Seriale->clear();
-    ui->DataCollaudo->clear();
-    ui->Note->clear();
-    ui->Installatore->setEditText(QString());
-    ui->Marca->clear();
-    ui->Modello->clear();
-    ui->Serie->clear();
-    ui->TipoArticolo->clear();
+    m_campi.pulisci();
     Griglia *g = ui->Griglia;
     if (g->row() >= 1) {
         const auto colore = quint32(Globali::ColoreRigaPrecedente);
@@ -547,13 +537,8 @@ void F_ApparecchiatureCliente::Command2_Click()
     }
     if (controllo.contrattoPresente && !Dialoghi::chiedi(MsgContrattoPerArticolo))
         return;
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = eseguiSpostamento(d, s); }))
+    if (!eseguito([&](db::Database &d) { return eseguiSpostamento(d, s); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgComandoEseguito, Dialoghi::Icona::Informazione);
     Command3_Click();
     Aggiorna_Click();
@@ -579,13 +564,14 @@ Periodo periodoDi(const QLineEdit *dal, const QLineEdit *al)
 void F_ApparecchiatureCliente::AggiornaGrigliaContatore_Click()
 {
     Griglia *g = ui->GrigliaContatore;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 art = articolo(), cli = cliente();
-    const Periodo periodo = periodoDi(ui->Dal, ui->Al);
-    passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
-    CalcolaTotali();
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 art = articolo(), cli = cliente();
+        const Periodo periodo = periodoDi(ui->Dal, ui->Al);
+        passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
+        CalcolaTotali();
+    }
     DimensionaGrigliaContatore_Click();
 }
 
@@ -682,13 +668,12 @@ void F_ApparecchiatureCliente::Ins_Click()
     l.contatore1 = double(core::intero(ui->Contatore1->text()));
     l.contatore2 = double(core::intero(ui->Contatore2->text()));
     l.cliente = ui->Cliente->text();
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = registraLettura(d, l); }))
-        return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
+    if (eseguito([&](db::Database &d) { return registraLettura(d, l); }))
+        letturaScritta();
+}
+
+void F_ApparecchiatureCliente::letturaScritta()
+{
     ui->DataContatore->setFocus();
     PulisciCampiContatore();
     AggiornaContatore_Click();
@@ -697,16 +682,8 @@ void F_ApparecchiatureCliente::Ins_Click()
 void F_ApparecchiatureCliente::CancellaRiga_Click()
 {
     const qint64 indice = chiave(ui->IndiceRecordContatore->text());
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = eliminaLettura(d, indice); }))
-        return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
-    ui->DataContatore->setFocus();
-    PulisciCampiContatore();
-    AggiornaContatore_Click();
+    if (eseguito([&](db::Database &d) { return eliminaLettura(d, indice); }))
+        letturaScritta();
 }
 
 void F_ApparecchiatureCliente::GrigliaContatore_Click()

@@ -10,7 +10,9 @@
 //     Finestre::scarica("F_ApparecchiatureCliente");
 //     Finestre::mostra("F_ApparecchiatureCliente");
 
+#include "contatti/Apparecchiature.h"
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 
 #include <functional>
 
@@ -74,7 +76,7 @@ public:
     void Command7_Click();   // C
 
     // The search guard of the two article boxes.
-    bool bloccaRicerca() const { return m_bloccaRicerca; }
+    bool bloccaRicerca() const { return m_scheda.scrive(); }
 
 private:
     qint64 cliente() const;
@@ -84,11 +86,19 @@ private:
     bool passo(const std::function<void(db::Database &)> &f);
     void mostraEsito(const QStringList &messaggi);
     void dimenticaLetturaScelta();
+    // A write in one data step: its error or refusals shown; true when it was done.
+    bool eseguito(const std::function<contatti::Esito(db::Database &)> &scrittura);
+    // A reading written or deleted: the readings shown again, the reading's boxes empty.
+    void letturaScritta();
 
     Ui::F_ApparecchiatureCliente *ui;
     RicercaIncrementale *m_ricercaCodice = nullptr;
     RicercaIncrementale *m_ricercaDescrizione = nullptr;
     RicercaIncrementale *m_ricercaCliente = nullptr;
-    bool m_bloccaRicerca = false;
+    // Its guard is the one of the two article searches.
+    core::Scheda m_scheda;
+    core::Legame<contatti::Apparecchiatura> m_campi{m_scheda, QStringLiteral("TabellaMovimentiArticoli")};
+    // The list's rows as read, in its order.
+    std::vector<contatti::Apparecchiatura> m_righe;
     QString m_clienteScelto;   // RagSociale as picked from its list
 };

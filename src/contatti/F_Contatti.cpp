@@ -13,7 +13,6 @@
 #include "platform/Dialoghi.h"
 
 #include <QDesktopServices>
-#include <QScopedValueRollback>
 #include <QStyle>
 
 using contatti::CampoNome;
@@ -43,6 +42,30 @@ qint64 chiave(const QString &testo)
     return core::intero(testo);
 }
 
+void apriCollegamento(const contatti::Collegamento &c)
+{
+    if (!c.errore.isEmpty()) {
+        Dialoghi::messaggio(c.errore, Dialoghi::Icona::Critico);
+        return;
+    }
+    if (c.daAprire())
+        apriUrl()(c.url);
+}
+
+// At each key release a code its check finds wrong turns its box light red.
+void segnaSeErrato(QLineEdit *box, bool errato)
+{
+    if (errato)
+        Aspetto::sfondo(box, ColoreErrato);
+}
+
+// On leaving a code's box: its warning, if any.
+void avvisa(const QString &avviso)
+{
+    if (!avviso.isEmpty())
+        Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
+}
+
 void mostraRifiuti(const QStringList &messaggi)
 {
     for (const QString &m : messaggi)
@@ -63,6 +86,28 @@ F_Contatti::F_Contatti(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_Contatti)
 {
     ui->setupUi(this);
+    // The customer's boxes, in the order of the save's checks; the name is checked as it
+    // will be stored (built from surname and name when empty).
+    using C = contatti::Cliente;
+    m_campi.testo(ui->RagSociale, &C::ragSociale, QStringLiteral("RagSociale")).controllaTesto([this] {
+        return contatti::ragSocialeDaSalvare(m_campi.leggi());
+    });
+    m_campi.testo(ui->Cognome, &C::cognome, QStringLiteral("Cognome"));
+    m_campi.testo(ui->Nome, &C::nome, QStringLiteral("Nome"));
+    m_campi.testo(ui->Indirizzo, &C::indirizzo, QStringLiteral("Indirizzo"));
+    m_campi.testo(ui->Cap, &C::cap, QStringLiteral("Cap"));
+    m_campi.testo(ui->Citta, &C::citta, QStringLiteral("Citta"));
+    m_campi.testo(ui->Provincia, &C::provincia, QStringLiteral("Provincia"));
+    m_campi.testo(ui->Piva, &C::piva, QStringLiteral("Piva"));
+    m_campi.testo(ui->CodFis, &C::codFis, QStringLiteral("CodFis"));
+    m_campi.testo(ui->infoCell, &C::infoCell, QStringLiteral("InfoCell"));
+    m_campi.testo(ui->infoTel, &C::infoTel, QStringLiteral("InfoTel"));
+    m_campi.testo(ui->infoFax, &C::infoFax, QStringLiteral("InfoFax"));
+    m_campi.testo(ui->infoEmail, &C::infoEmail, QStringLiteral("InfoEmail"));
+    m_campi.testo(ui->infoWeb, &C::infoWeb, QStringLiteral("InfoWeb"));
+    m_campi.testo(ui->infoNote, &C::infoNote);
+    m_campi.testo(ui->NumeroListino, &C::numeroListino);
+
     for (QWidget *w : {static_cast<QWidget *>(ui->RagSociale), static_cast<QWidget *>(ui->Cognome),
                        static_cast<QWidget *>(ui->Nome), static_cast<QWidget *>(ui->NumeroListino)})
         Aspetto::sfondo(w, ColoreRicerca);
@@ -143,11 +188,10 @@ F_Contatti::ApriUrl F_Contatti::impostaApriUrl(ApriUrl apri)
 
 void F_Contatti::Form_Load()
 {
-    BloccaRicerca = false;
     ui->Interventi->setChecked(true);
     pulisci_campi();   // also rebuilds every list, empty
     if (Globali::IndiceClienteDaAprire != 0) {
-        QScopedValueRollback blocco(BloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(Globali::IndiceClienteDaAprire));
         Globali::IndiceClienteDaAprire = 0;
         Aggiorna_Click();   // with the contracts
@@ -174,76 +218,9 @@ QComboBox *F_Contatti::casellaNome(CampoNome campo) const
     return ui->RagSociale;
 }
 
-void F_Contatti::impostaTestoBloccato(QComboBox *box, const QString &testo)
-{
-    QScopedValueRollback blocco(BloccaRicerca, true);
-    box->setEditText(testo);
-}
-
-// Every text against its field's width, before anything is written; the name as
-// it will be stored (built from surname and name when empty).
-bool F_Contatti::controllaTesti(const contatti::Cliente &c)
-{
-    const QString t = QStringLiteral("TabellaContatti");
-    return core::controllaCampi({
-        {ui->RagSociale, t, QStringLiteral("RagSociale"), core::Genere::Testo, contatti::ragSocialeDaSalvare(c)},
-        {ui->Cognome, t, QStringLiteral("Cognome")},
-        {ui->Nome, t, QStringLiteral("Nome")},
-        {ui->Indirizzo, t, QStringLiteral("Indirizzo")},
-        {ui->Cap, t, QStringLiteral("Cap")},
-        {ui->Citta, t, QStringLiteral("Citta")},
-        {ui->Provincia, t, QStringLiteral("Provincia")},
-        {ui->Piva, t, QStringLiteral("Piva")},
-        {ui->CodFis, t, QStringLiteral("CodFis")},
-        {ui->infoCell, t, QStringLiteral("InfoCell")},
-        {ui->infoTel, t, QStringLiteral("InfoTel")},
-        {ui->infoFax, t, QStringLiteral("InfoFax")},
-        {ui->infoEmail, t, QStringLiteral("InfoEmail")},
-        {ui->infoWeb, t, QStringLiteral("InfoWeb")},
-    });
-}
-
-contatti::Cliente F_Contatti::clienteDaiCampi() const
-{
-    contatti::Cliente c;
-    c.indice = chiaveCliente();
-    c.ragSociale = ui->RagSociale->currentText();
-    c.nome = ui->Nome->currentText();
-    c.cognome = ui->Cognome->currentText();
-    c.indirizzo = ui->Indirizzo->text();
-    c.cap = ui->Cap->text();
-    c.citta = ui->Citta->text();
-    c.provincia = ui->Provincia->text();
-    c.piva = ui->Piva->text();
-    c.codFis = ui->CodFis->text();
-    c.infoCell = ui->infoCell->text();
-    c.infoTel = ui->infoTel->text();
-    c.infoFax = ui->infoFax->text();
-    c.infoEmail = ui->infoEmail->text();
-    c.infoWeb = ui->infoWeb->text();
-    c.infoNote = ui->infoNote->toPlainText();
-    c.numeroListino = ui->NumeroListino->currentText();
-    return c;
-}
-
 void F_Contatti::mostraCliente(const contatti::Cliente &c)
 {
-    ui->RagSociale->setEditText(c.ragSociale);
-    ui->Nome->setEditText(c.nome);
-    ui->Cognome->setEditText(c.cognome);
-    ui->Indirizzo->setText(c.indirizzo);
-    ui->Cap->setText(c.cap);
-    ui->Citta->setText(c.citta);
-    ui->Provincia->setText(c.provincia);
-    ui->Piva->setText(c.piva);
-    ui->CodFis->setText(c.codFis);
-    ui->infoCell->setText(c.infoCell);
-    ui->infoTel->setText(c.infoTel);
-    ui->infoFax->setText(c.infoFax);
-    ui->infoEmail->setText(c.infoEmail);
-    ui->infoWeb->setText(c.infoWeb);
-    ui->infoNote->setPlainText(c.infoNote);
-    ui->NumeroListino->setEditText(c.numeroListino);
+    m_campi.mostra(c);
     m_caricato = c;
 }
 
@@ -262,12 +239,11 @@ void F_Contatti::Aggiorna_Click()
 
 void F_Contatti::pulisci_campi()
 {
-    for (QComboBox *c : {ui->Indice, ui->RagSociale, ui->Nome, ui->Cognome, ui->NumeroListino})
-        c->setEditText(QString());
-    for (QLineEdit *e : {ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->CodFis, ui->infoCell,
-                         ui->infoTel, ui->infoFax, ui->infoEmail, ui->infoWeb})
-        e->clear();
-    ui->infoNote->clear();
+    {
+        auto scrive = m_scheda.scrittura();
+        ui->Indice->setEditText(QString());
+    }
+    m_campi.pulisci();
     m_caricato.reset();
     Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
     Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
@@ -292,7 +268,7 @@ void F_Contatti::CaricaComboNumeroListino()
 void F_Contatti::Nuovo_Click()
 {
     {
-        QScopedValueRollback blocco(BloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         pulisci_campi();
     }
     ui->RagSociale->setFocus(Qt::OtherFocusReason);
@@ -300,14 +276,17 @@ void F_Contatti::Nuovo_Click()
 
 void F_Contatti::Registra_Click()
 {
-    contatti::Cliente c = clienteDaiCampi();
-    if (!controllaTesti(c))
+    if (!m_campi.controlla())
         return;
+    contatti::Cliente c = m_campi.leggi();
+    c.indice = chiaveCliente();
     contatti::Esito controllo;
     if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))
         return;
-    if (c.ragSociale != ui->RagSociale->currentText())
-        impostaTestoBloccato(ui->RagSociale, c.ragSociale);
+    if (c.ragSociale != ui->RagSociale->currentText()) {
+        auto scrive = m_scheda.scrittura();
+        ui->RagSociale->setEditText(c.ragSociale);
+    }
     if (!controllo) {
         mostraRifiuti(controllo.messaggi);
         return;
@@ -327,7 +306,7 @@ void F_Contatti::Registra_Click()
     c.indice = salvato.indice;
     m_caricato = c;
     {
-        QScopedValueRollback blocco(BloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
     }
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
@@ -358,7 +337,7 @@ void F_Contatti::Cancella_Click()
         return;
     }
     {
-        QScopedValueRollback blocco(BloccaRicerca, true);
+        auto scrive = m_scheda.scrittura();
         pulisci_campi();
     }
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
@@ -380,7 +359,7 @@ void F_Contatti::Indice_Change()
 
 void F_Contatti::cerca(CampoNome campo)
 {
-    if (BloccaRicerca)
+    if (m_scheda.scrive())
         return;
     QComboBox *box = casellaNome(campo);
     const QString testo = box->currentText();
@@ -388,7 +367,7 @@ void F_Contatti::cerca(CampoNome campo)
     // back) before it is announced: searching again then would lose the pick.
     if (!testo.isEmpty() && box->findText(testo, Qt::MatchExactly) >= 0)
         return;
-    QScopedValueRollback blocco(BloccaRicerca, true);
+    auto scrive = m_scheda.scrittura();
     std::vector<contatti::VoceRicerca> voci;
     if (!Archivio::tenta([&] { voci = contatti::cercaClienti(Archivio::apri(), campo, testo); }))
         return;
@@ -420,7 +399,7 @@ void F_Contatti::scegli(CampoNome campo, int posizione)
 {
     Q_UNUSED(campo);
     const QString chiaveScelta = posizione < ui->Indice->count() ? ui->Indice->itemText(posizione) : QString();
-    QScopedValueRollback blocco(BloccaRicerca, true);
+    auto scrive = m_scheda.scrittura();
     ui->Indice->setEditText(chiaveScelta);
     m_indiceContrattoSelezionato = 0;
     Aggiorna_Click();
@@ -438,15 +417,12 @@ void F_Contatti::CodFis_Change()
 
 void F_Contatti::CodFis_KeyUp()
 {
-    if (contatti::segnaCodiceFiscale(ui->CodFis->text()))
-        Aspetto::sfondo(ui->CodFis, ColoreErrato);
+    segnaSeErrato(ui->CodFis, contatti::segnaCodiceFiscale(ui->CodFis->text()));
 }
 
 void F_Contatti::CodFis_LostFocus()
 {
-    const QString avviso = contatti::avvisoCodiceFiscale(ui->CodFis->text());
-    if (!avviso.isEmpty())
-        Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
+    avvisa(contatti::avvisoCodiceFiscale(ui->CodFis->text()));
 }
 
 void F_Contatti::Piva_Change()
@@ -456,37 +432,22 @@ void F_Contatti::Piva_Change()
 
 void F_Contatti::Piva_KeyUp()
 {
-    if (contatti::segnaPartitaIva(ui->Piva->text()))
-        Aspetto::sfondo(ui->Piva, ColoreErrato);
+    segnaSeErrato(ui->Piva, contatti::segnaPartitaIva(ui->Piva->text()));
 }
 
 void F_Contatti::Piva_LostFocus()
 {
-    const QString avviso = contatti::avvisoPartitaIva(ui->Piva->text());
-    if (!avviso.isEmpty())
-        Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
+    avvisa(contatti::avvisoPartitaIva(ui->Piva->text()));
 }
 
 void F_Contatti::Command1_Click()
 {
-    const contatti::Collegamento c = contatti::collegamentoEmail(ui->infoEmail->text());
-    if (!c.errore.isEmpty()) {
-        Dialoghi::messaggio(c.errore, Dialoghi::Icona::Critico);
-        return;
-    }
-    if (c.daAprire())
-        apriUrl()(c.url);
+    apriCollegamento(contatti::collegamentoEmail(ui->infoEmail->text()));
 }
 
 void F_Contatti::OpenUrl_Click()
 {
-    const contatti::Collegamento c = contatti::collegamentoWeb(ui->infoWeb->text());
-    if (!c.errore.isEmpty()) {
-        Dialoghi::messaggio(c.errore, Dialoghi::Icona::Critico);
-        return;
-    }
-    if (c.daAprire())
-        apriUrl()(c.url);
+    apriCollegamento(contatti::collegamentoWeb(ui->infoWeb->text()));
 }
 
 // A sheet opened from the card may have saved meanwhile: back on the card, its lists
@@ -583,13 +544,8 @@ void F_Contatti::DimensionaGriglia_Click()
 void F_Contatti::RigheArt_Click()
 {
     Griglia *g = ui->RigheArt;
-    if (g->row() == 0)
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
     m_indiceContrattoSelezionato = qint32(chiave(g->textMatrix(g->row(), 0)));
     // A start that is no date gives no expiry dates, the list still shows its rows.
     m_dalContrattoSelezionato = LeggiData(g->textMatrix(g->row(), 3));
@@ -642,13 +598,8 @@ void F_Contatti::DimensionaGrigliaNoleggi_Click()
 void F_Contatti::GrigliaNoleggi_Click()
 {
     Griglia *g = ui->GrigliaNoleggi;
-    if (g->row() == 0)
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
     ui->IndiceNoleggio->setText(QString::number(chiave(g->textMatrix(g->row(), 0))));
 }
 

@@ -6,6 +6,7 @@
 
 #include "contatti/Clienti.h"
 #include "core/Finestre.h"
+#include "core/Scheda.h"
 
 #include <QDate>
 #include <QUrl>
@@ -90,13 +91,12 @@ private:
     void nuovaSchedaPerCliente(const QString &finestra);
 
     qint64 chiaveCliente() const;
-    contatti::Cliente clienteDaiCampi() const;
-    bool controllaTesti(const contatti::Cliente &c);
     void mostraCliente(const contatti::Cliente &c);
-    void impostaTestoBloccato(QComboBox *box, const QString &testo);
 
     Ui::F_Contatti *ui;
-    bool BloccaRicerca = false;
+    // Its guard is the card's BloccaRicerca: set, the name searches do nothing.
+    core::Scheda m_scheda;
+    core::Legame<contatti::Cliente> m_campi{m_scheda, QStringLiteral("TabellaContatti")};
     qint32 m_indiceContrattoSelezionato = 0;
     // The customer as shown when loaded or saved: a save writes only what differs.
     std::optional<contatti::Cliente> m_caricato;

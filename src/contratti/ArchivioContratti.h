@@ -24,6 +24,7 @@ struct Filtri {
     QString daData, aData;
     QString stato;
     bool stipulati = false;   // the dates bound the contract date; otherwise the end date
+    friend bool operator==(const Filtri &, const Filtri &) = default;
 };
 
 // SQL text with its bound values.

@@ -24,10 +24,10 @@
 #include "platform/Griglia.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <algorithm>
@@ -46,19 +46,31 @@ const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
 
+// A list of the sheet read again; an archive that cannot be read leaves it empty.
+void rileggi(Griglia *g, const QString &sql, const QVariantList &valori)
+{
+    g->setRows(1);
+    if (!Archivio::tenta([&] { g->riempi(archivio(), sql, valori); }))
+        g->setRows(1);
+}
+
 void messaggioStop(const QString &testo)
 {
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
 }
 
-// The padlock's two pictures are looked up in the program folder once, not at every load.
+// The padlock's two pictures are read from the program folder once, not at every load
+// (Qt's own cache holds them, and lets them go with the application).
 QIcon immagine(const char *file)
 {
-    static QHash<QString, QIcon> lette;
-    const QString chiave = Globali::PercorsoProgramma + QLatin1Char('/') + QLatin1String(file);
-    if (const auto it = lette.constFind(chiave); it != lette.cend())
-        return *it;
-    return *lette.insert(chiave, QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)))));
+    const QString chiave = QStringLiteral("F_ContrattiAssistenza/") + Globali::PercorsoProgramma + QLatin1Char('/')
+                           + QLatin1String(file);
+    QPixmap figura;
+    if (!QPixmapCache::find(chiave, &figura)) {
+        figura = QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)));
+        QPixmapCache::insert(chiave, figura);
+    }
+    return QIcon(figura);
 }
 
 // The colour the state box takes for a state text; none for a text outside the list.
@@ -771,11 +783,7 @@ void F_ContrattiAssistenza::Nuovo_Click()
 
 void F_ContrattiAssistenza::Aggiorna_Click()
 {
-    Griglia *g = ui->RigheArt;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), righeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->RigheArt, righeSql(), {indice()});
     DimensionaGriglia_Click();
 }
 
@@ -898,11 +906,7 @@ void F_ContrattiAssistenza::svuotaScadenza()
 
 void F_ContrattiAssistenza::AggiornaScadenze_Click()
 {
-    Griglia *g = ui->GrigliaScadenze;
-    g->setRows(1);
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { g->riempi(archivio(), scadenzeSql(), {chiave}); }))
-        g->setRows(1);
+    rileggi(ui->GrigliaScadenze, scadenzeSql(), {indice()});
     DimensionaGrigliaScadenze_Click();
 }
 
@@ -1003,9 +1007,7 @@ void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
     c.da = LeggiData(ui->DaData->text());
     c.a = LeggiData(ui->AData->text());
     Griglia *g = ui->GrigliaInterventiAssociati;
-    g->setRows(1);
-    if (!Archivio::tenta([&] { g->riempi(archivio(), interventiSql(c), interventiValori(c)); }))
-        g->setRows(1);
+    rileggi(g, interventiSql(c), interventiValori(c));
     TotaliCollegati t;
     if (Archivio::tentaInSilenzio([&] { t = totaliCollegati(archivio(), c); })) {
         const auto valuta = [](const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); };

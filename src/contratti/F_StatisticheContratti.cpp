@@ -117,10 +117,20 @@ void F_StatisticheContratti::Form_Load()
 
 void F_StatisticheContratti::Form_Activate()
 {
-    // Coming back from the contract sheet or another window shows the current data; the
-    // activation that follows the load has nothing new to show.
+    // Coming back from the contract sheet or another window rebuilds the list (its marks
+    // cleared) from the current data. Its totals, a read of every listed contract, are
+    // read again only when the archive may have changed since (a save here, another
+    // workstation's commit) or the boxes now name other contracts. The activation that
+    // follows the load has nothing new to show.
+    const auto cambiato = [this] {
+        try {
+            return filtri() != m_filtriLetti || Archivio::apri().versioneDati() != m_letta;
+        } catch (...) {
+            return true;
+        }
+    };
     if (!std::exchange(m_appenaCaricata, false))
-        Aggiorna_Click();
+        AggiornaGriglia_Click(cambiato());
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -147,7 +157,7 @@ void F_StatisticheContratti::Aggiorna_Click()
     AggiornaGriglia_Click();
 }
 
-void F_StatisticheContratti::AggiornaGriglia_Click()
+void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
 {
     Griglia *g = ui->RigheArt;
     g->setUpdatesEnabled(false);
@@ -156,12 +166,22 @@ void F_StatisticheContratti::AggiornaGriglia_Click()
     const ac::Filtri f = filtri();
     // The list reads its first screen; the rest as it is scrolled or walked.
     Griglia::Elenco e = ac::partiElenco(f);
-    if (Archivio::tenta([&] { g->collega(Archivio::apri(), std::move(e)); })) {
+    m_letta = {};
+    db::VersioneDati versione;
+    if (Archivio::tenta([&] {
+            auto &d = Archivio::apri();
+            // Taken before the read: a commit in between is seen at the next activation.
+            versione = d.versioneDati();
+            g->collega(d, std::move(e));
+        })) {
         DimensionaGriglia_Click();
         g->setUpdatesEnabled(true);
         if (isVisible())
             g->repaint();   // the list shows before its totals
-        Calcola();
+        if (conTotali)
+            Calcola();
+        m_letta = versione;
+        m_filtriLetti = f;
         return;
     }
     DimensionaGriglia_Click();

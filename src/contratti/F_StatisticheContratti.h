@@ -6,6 +6,7 @@
 #include "core/Finestre.h"
 #include "core/ListaAllaRichiesta.h"
 #include "core/StampaReport.h"
+#include "platform/Database.h"
 
 namespace Ui { class F_StatisticheContratti; }
 
@@ -35,7 +36,9 @@ public:
 
 private:
     archiviocontratti::Filtri filtri() const;
-    void AggiornaGriglia_Click();
+    // Rebuilds the list from its first screen; its totals too unless conTotali is false
+    // (nothing read since can have changed them).
+    void AggiornaGriglia_Click(bool conTotali = true);
     void Calcola();
     void DimensionaGriglia_Click();
     void CaricaClienti_Click();
@@ -55,5 +58,8 @@ private:
     Ui::F_StatisticheContratti *ui;
     bool m_riempiNomi = false;
     bool m_appenaCaricata = false;
+    // What the list and its totals were last read for: the archive's mark and the boxes.
+    db::VersioneDati m_letta;
+    archiviocontratti::Filtri m_filtriLetti;
     core::ListaAllaRichiesta *m_listaClienti = nullptr;
 };

@@ -32,8 +32,9 @@ namespace core {
 enum class Modo { NonModale, Modale };
 bool apriScheda(const QString &finestra, const std::function<void()> &impostaChiavi, Modo modo = Modo::NonModale);
 
-// Refreshes the list window `finestra` (loaded unseen when closed) when it is in the
-// program and is an ElencoAggiornabile, through its schedaChiusa.
+// Refreshes the list window `finestra`, when it is loaded and is an ElencoAggiornabile,
+// through its schedaChiusa. A list not loaded is left alone: it reads the records anew
+// when it is loaded.
 void aggiornaElenco(const QString &finestra);
 
 } // namespace core

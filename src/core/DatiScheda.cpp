@@ -37,7 +37,7 @@ QStringList primaColonna(const db::Risultato &r)
     return valori;
 }
 
-void leggiTestata(const db::Riga &r, TestataScheda &s)
+qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s)
 {
     s.indice = r.intero("Indice");
     s.indiceCliente = r.intero("IndiceCliente");
@@ -55,6 +55,19 @@ void leggiTestata(const db::Riga &r, TestataScheda &s)
     s.fatturato = r.intero("Fatturato") == 1;
     s.riferimento = r.testo("Riferimento");
     s.inAbbonamento = r.intero("InAbbonamento") == 1;
+    return r.intero(QString::fromLatin1(a.campoNumero));
+}
+
+ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &cliente, const QString &numero,
+                                        bool numeroValido, const QString &stato)
+{
+    if (cliente.isEmpty())
+        return {QStringLiteral("Cliente"), QString::fromUtf8(MessaggioCampiObbligatori)};
+    if (numero.isEmpty() || !numeroValido)
+        return {QString::fromLatin1(a.campoNumero), QString::fromUtf8(MessaggioCampiObbligatori)};
+    if (stato.trimmed().isEmpty())
+        return {QStringLiteral("Stato"), QString::fromUtf8(MessaggioInserireStato)};
+    return {};
 }
 
 db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
@@ -76,6 +89,13 @@ db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
         {"InAbbonamento", s.inAbbonamento ? 1 : 0},
         {"Riferimento", s.riferimento},
     };
+}
+
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori)
+{
+    QStringList colonna;
+    db.scorri(sql, valori, [&](const db::RigaCorrente &r) { colonna << r.testo(0); }, db::Preparazione::Riusata);
+    return colonna;
 }
 
 bool esisteScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)

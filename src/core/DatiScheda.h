@@ -38,6 +38,9 @@ QDate dataDi(const db::Riga &r, const QString &campo);
 QTime oraDi(const db::Riga &r, const QString &campo);
 // The first column of every row, as text.
 QStringList primaColonna(const db::Risultato &r);
+// The same read straight off a statement kept ready on the connection: a sheet's value
+// lists are read again at each opening.
+QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori = {});
 
 // ---- A sheet's archive --------------------------------------------------------
 struct ArchivioScheda {
@@ -62,6 +65,10 @@ struct ErroreCampo {
     QString messaggio;
     explicit operator bool() const { return !campo.isEmpty(); }
 };
+// The checks every sheet ends with, in this order: a customer's name, a number the sheet
+// reads as valid (named by the archive's number field), a state.
+ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &cliente, const QString &numero,
+                                        bool numeroValido, const QString &stato);
 
 // ---- The header fields both archives hold --------------------------------------
 // The data module's record adds its own fields to these. Amounts are empty when stored
@@ -88,7 +95,16 @@ struct TestataScheda {
     QStringList campiClienteCambiati;
 };
 
-void leggiTestata(const db::Riga &r, TestataScheda &s);
+// The header fields into s; returns the sheet's number (the archive's number field).
+qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s);
+// The sheet chosen (by key, next or previous number), its header read by testata.
+template <class S>
+std::optional<S> caricaTestata(db::Database &db, const ArchivioScheda &a, Selezione selezione, qint64 valore,
+                               S (*testata)(const db::Riga &))
+{
+    const auto riga = rigaScheda(db, a, selezione, valore);
+    return riga ? std::optional<S>(testata(*riga)) : std::nullopt;
+}
 // An empty amount is stored as 0.
 db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente);
 

@@ -67,6 +67,7 @@
 #include <QStringList>
 #include <QTextEdit>
 #include <QTime>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -274,8 +275,8 @@ public:
         return this->template voce<QString>(casella, Tipo::Lista, membro, [](const QString &t) { return t; },
                                     [](const QString &t) { return t; }, campo);
     }
-    // An amount (double or optional<double>), read by core::importo. The member may be
-    // one R inherits (a header shared by two records).
+    // An amount (double, optional<double>, or a QVariant whose Null shows an empty box),
+    // read by core::importo. The member may be one R inherits (a header shared by two records).
     template <class T, class C>
     Voce &importo(QWidget *casella, T C::*membro, const QString &campo = {}, Cifre cifre = Cifre::Valuta)
     {
@@ -403,6 +404,10 @@ public:
 private:
     static std::optional<double> valore(const double &v) { return v; }
     static std::optional<double> valore(const std::optional<double> &v) { return v; }
+    static std::optional<double> valore(const QVariant &v)
+    {
+        return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
 
     Voce &aggiungi(Voce v)
     {

@@ -21,8 +21,7 @@ const core::ArchivioScheda &Dati = ArchivioInterventi;
 SchedaIntervento testata(const db::Riga &r)
 {
     SchedaIntervento s;
-    core::leggiTestata(r, s);
-    s.numeroIntervento = r.intero("NumeroIntervento");
+    s.numeroIntervento = core::leggiTestata(r, Dati, s);
     s.oraInizioIntervento = core::oraDi(r, "OraInizioIntervento");
     s.interventoRichiesto = r.testo("InterventoRichiesto");
     s.interventoEffettuato = r.testo("InterventoEffettuato");
@@ -208,11 +207,9 @@ bool numeroValido(const QString &testo)
 
 std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const auto riga = core::rigaScheda(db, Dati, selezione, valore);
-    if (!riga)
-        return std::nullopt;
-    SchedaIntervento s = testata(*riga);
-    caricaCollegate(db, s);
+    auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
+    if (s)
+        caricaCollegate(db, *s);
     return s;
 }
 
@@ -273,13 +270,8 @@ ErroreCampo controllaCampi(const CampiObbligatori &c)
         return {"DataChiamata", obbligatori};
     if (!c.oraChiamata.isEmpty() && !leggeDataOra(c.oraChiamata))
         return {"OraChiamata", obbligatori};
-    if (c.cliente.isEmpty())
-        return {"Cliente", obbligatori};
-    if (c.numeroIntervento.isEmpty() || !numeroValido(c.numeroIntervento))
-        return {"NumeroIntervento", obbligatori};
-    if (c.stato.trimmed().isEmpty())
-        return {"Stato", QString::fromUtf8(MessaggioInserireStato)};
-    return {};
+    return core::controllaClienteNumeroStato(Dati, c.cliente, c.numeroIntervento, numeroValido(c.numeroIntervento),
+                                             c.stato);
 }
 
 namespace {
@@ -336,8 +328,8 @@ QStringList listaStati(db::Database &db)
 
 QStringList listaTecnici(db::Database &db)
 {
-    return core::primaColonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
-                            "AND Tecnico IS NOT NULL ORDER BY Tecnico"));
+    return core::primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Riparazioni' "
+                                  "AND Tecnico IS NOT NULL ORDER BY Tecnico");
 }
 
 QStringList listaTipiIntervento(db::Database &db)

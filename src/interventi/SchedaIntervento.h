@@ -1,35 +1,23 @@
 #pragma once
-// The data of the intervention sheet, with no window: the sheet record with its
-// linked rows, its load (by key, next and previous number), the number proposal
-// and check, the save and the delete, and the value lists of its header.
-//
-// Every function throws db::DbError on an engine error (Bloccato included: the
-// window shows the busy notice and runs the call again). A save or a delete that
-// throws has written nothing: each runs in one transaction.
+// The service call with no window: its record and linked rows, load, number, checks,
+// save, delete, value lists and link search (the steps shared with the repair sheet in
+// core/DatiScheda.h). db::DbError on an engine error; a save or delete that throws
+// has written nothing.
 
 #include "core/DatiScheda.h"
-#include "platform/Database.h"
-
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <QTime>
-#include <optional>
-#include <vector>
 
 namespace interventi {
 
-using core::MessaggioCampiObbligatori;
-using core::MessaggioInserireStato;
+// The texts both sheets show, and this sheet's own.
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
+// What every sheet's data module answers with.
+using core::ErroreCampo, core::Esito, core::Salvataggio, core::Selezione;
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO D'INTERVENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
-inline constexpr const char *DomandaModifica =
-    "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
-using core::MessaggioRegistrazione;
-using core::MessaggioErroreRegistrazione;
+inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA D'INTERVENTO. CONTINUARE?";
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA D'INTERVENTO DA CANCELLARE";
 inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO ";
-using core::MessaggioCancellazione;
 inline constexpr const char *TipoIntervento = "Intervento";
 inline constexpr core::ArchivioScheda ArchivioInterventi{"TabellaInterventi", "NumeroIntervento", TipoIntervento};
 
@@ -86,8 +74,6 @@ struct SchedaIntervento : core::TestataScheda {
 
 // ---- Load and browse ------------------------------------------------------
 
-// Which stored sheet to load: by key, or the neighbour of a number.
-using Selezione = core::Selezione;
 
 // The one loader: header and every linked row of the sheet chosen; empty when
 // no stored sheet answers (nothing to load, not an error).
@@ -145,19 +131,13 @@ struct CampiObbligatori {
     QString stato;
 };
 
-// The first box that fails, in the order the sheet tests them.
-using ErroreCampo = core::ErroreCampo;
 ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // ---- Save -----------------------------------------------------------------
 
-using Esito = core::Esito;
-
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the sheet is stored (the window asks DomandaModifica before salva).
 Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &scheda);
-
-using Salvataggio = core::Salvataggio;
 
 // Writes the customer through (all three contact fields to a new customer, only
 // those in campiClienteCambiati to a stored one), the header and all linked rows (deleted and

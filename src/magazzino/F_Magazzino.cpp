@@ -16,6 +16,7 @@
 #include "magazzino/Articoli.h"
 #include "magazzino/SchedaArticolo.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
 #include <QDate>
 #include <QScopedValueRollback>
@@ -37,6 +38,15 @@ qint64 numeroChiave(const QString &testo)
     return core::intero(testo);
 }
 
+// The title row and the widths (twips) of a grid's columns.
+void colonne(Griglia &g, const QList<QPair<QString, int>> &titoli)
+{
+    for (int c = 0; c < titoli.size(); ++c) {
+        g.setTextMatrix(0, c, titoli.at(c).first);
+        g.setColWidth(c, titoli.at(c).second);
+    }
+}
+
 struct Proprietario {
     const char *tipo;
     const char *finestra;
@@ -54,8 +64,29 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
     ui->Indice->setEditable(true);
     ui->IndiceArticolo->setEditable(true);
 
+    // The card's boxes, in the order of the save's checks.
+    using A = Articolo;
+    m_campi.testo(ui->CodiceArticolo, &A::codice, QStringLiteral("CodiceArticolo"));
+    m_campi.testo(ui->DescrizioneArticolo, &A::descrizione, QStringLiteral("DescrizioneArticolo"));
+    m_campi.importo(ui->Iva, &A::iva, QStringLiteral("Iva"), core::Cifre::Semplice);
+    m_campi.testo(ui->Um, &A::um, QStringLiteral("Um"));
+    m_campi.testo(ui->Magazzino, &A::magazzino, QStringLiteral("Magazzino"));
+    m_campi.testo(ui->Gruppo, &A::gruppo, QStringLiteral("Gruppo"));
+    m_campi.testo(ui->Serie, &A::serie, QStringLiteral("Serie"));
+    m_campi.testo(ui->Tipo, &A::tipo, QStringLiteral("Tipo"));
+    m_campi.testo(ui->Marca, &A::marca, QStringLiteral("Marca"));
+    m_campi.testo(ui->Modello, &A::modello, QStringLiteral("Modello"));
+    m_campi.importo(ui->CostoScattoContatore, &A::costoScattoContatore, QStringLiteral("CostoScattoContatore"));
+    m_campi.importo(ui->CostoScattoContatore2, &A::costoScattoContatore2, QStringLiteral("CostoScattoContatore2"));
+    m_campi.intero(ui->Indice, &A::indice);
+    m_campi.spunta(
+        ui->Apparecchiatura, [](const A &a) { return a.apparecchiatura == 1; },
+        [](A &a, bool si) { a.apparecchiatura = si ? 1 : 0; });
+    m_campi.spunta(
+        ui->Stato, [](const A &a) { return a.stato == 1; }, [](A &a, bool si) { a.stato = si ? 1 : 0; });
+
     auto ricerca = [this](QComboBox *box, QComboBox *chiavi, Campo campo, Ambito ambito) {
-        return ricercaArticoli(box, chiavi, &m_ricercaInCorso, campo, ambito, this);
+        return ricercaArticoli(box, chiavi, m_scheda.guardia(), campo, ambito, this);
     };
     for (auto *r : {ricerca(ui->CodiceArticolo, ui->Indice, Campo::Codice, Ambito::Tutti),
                     ricerca(ui->DescrizioneArticolo, ui->Indice, Campo::Descrizione, Ambito::Tutti)})
@@ -63,7 +94,7 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
     for (auto *r : {ricerca(ui->CodArticolo, ui->IndiceArticolo, Campo::Codice, Ambito::Apparecchiature),
                     ricerca(ui->DesArticolo, ui->IndiceArticolo, Campo::Descrizione, Ambito::Apparecchiature)})
         connect(r, &RicercaIncrementale::scelto, this, [this] {
-            QScopedValueRollback blocco(m_ricercaInCorso, true);
+            auto scrive = m_scheda.scrittura();
             AggiornaArticolo2_Click();
         });
 
@@ -165,7 +196,7 @@ void F_Magazzino::Form_Load()
     ui->StatoRic->setCurrentIndex(ui->StatoRic->findText(QStringLiteral("Attivo")));
     ui->ListinoRic->setEditText(LeggiVariabileTesto(ChiaveListinoRic));
     {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        auto scrive = m_scheda.scrittura();
         const struct { QComboBox *box; const char *campo; } valori[] = {
             {ui->Tipo, "Tipo"},   {ui->Magazzino, "Magazzino"}, {ui->Gruppo, "Gruppo"}, {ui->Um, "Um"},
             {ui->Marca, "Marca"}, {ui->Modello, "Modello"},     {ui->Serie, "Serie"}};
@@ -228,13 +259,9 @@ void F_Magazzino::tastoFiltro(QComboBox *box, int &tasto)
 
 void F_Magazzino::sceltaScheda()
 {
-    {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
-        AggiornaArticolo_Click();
-    }
+    AggiornaArticolo_Click();
     Aggiorna2_Click();
-    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
-        e->clear();
+    pulisciListino();
     ui->Avviso->hide();
     AggiornaListino_Click();
 }
@@ -244,24 +271,8 @@ void F_Magazzino::AggiornaArticolo_Click()
     std::optional<Articolo> a;
     if (!Archivio::tenta([&] { a = articoloPerIndice(Archivio::apri(), indice()); }))
         return;
-    if (a) {
-        ui->Indice->setEditText(QString::number(a->indice));
-        ui->CodiceArticolo->setEditText(a->codice);
-        ui->DescrizioneArticolo->setEditText(a->descrizione);
-        ui->Iva->setEditText(a->iva.isNull() ? QString() : numeroSemplice(a->iva.toDouble()));
-        ui->Um->setEditText(a->um);
-        ui->Magazzino->setEditText(a->magazzino);
-        ui->Gruppo->setEditText(a->gruppo);
-        ui->Tipo->setEditText(a->tipo);
-        ui->Marca->setEditText(a->marca);
-        ui->Modello->setEditText(a->modello);
-        ui->Serie->setEditText(a->serie);
-        ui->Apparecchiatura->setChecked(a->apparecchiatura == 1);
-        ui->Stato->setChecked(a->stato == 1);
-        auto costo = [](const QVariant &v) { return v.isNull() ? QString() : FormattaValuta(v.toDouble()); };
-        ui->CostoScattoContatore->setText(costo(a->costoScattoContatore));
-        ui->CostoScattoContatore2->setText(costo(a->costoScattoContatore2));
-    }
+    if (a)
+        m_campi.mostra(*a);
     ControllaCampoScattoContatore();
 }
 
@@ -280,24 +291,13 @@ void F_Magazzino::Registra_Click()
         Dialoghi::messaggio(QStringLiteral("INSERIRE LA DESCRIZIONE DELL'ARTICOLO"), Dialoghi::Icona::Critico);
         return;
     }
-    const QString t = QStringLiteral("TabellaArticoli");
-    if (!core::controllaCampi({{ui->CodiceArticolo, t, "CodiceArticolo"},
-                               {ui->DescrizioneArticolo, t, "DescrizioneArticolo"},
-                               {ui->Iva, t, "Iva", core::Genere::Importo},
-                               {ui->Um, t, "Um"},
-                               {ui->Magazzino, t, "Magazzino"},
-                               {ui->Gruppo, t, "Gruppo"},
-                               {ui->Serie, t, "Serie"},
-                               {ui->Tipo, t, "Tipo"},
-                               {ui->Marca, t, "Marca"},
-                               {ui->Modello, t, "Modello"},
-                               {ui->CostoScattoContatore, t, "CostoScattoContatore", core::Genere::Importo},
-                               {ui->CostoScattoContatore2, t, "CostoScattoContatore2", core::Genere::Importo}}))
+    if (!m_campi.controlla())
         return;
-    const qint64 chiave = indice();
+    const Articolo a = m_campi.leggi();
+    const qint64 chiave = a.indice;
     bool usato = false, esiste = false;
     if (!Archivio::tenta([&] {
-            usato = codiceUsato(Archivio::apri(), ui->CodiceArticolo->currentText(), chiave);
+            usato = codiceUsato(Archivio::apri(), a.codice, chiave);
             esiste = articoloEsiste(Archivio::apri(), chiave);
         }))
         return;
@@ -311,21 +311,7 @@ void F_Magazzino::Registra_Click()
                != Dialoghi::Risposta::Si)
         return;
 
-    DatiArticolo d;
-    d.codice = ui->CodiceArticolo->currentText();
-    d.descrizione = ui->DescrizioneArticolo->currentText();
-    d.um = ui->Um->currentText();
-    d.iva = core::importo(ui->Iva->currentText());
-    d.magazzino = ui->Magazzino->currentText();
-    d.gruppo = ui->Gruppo->currentText();
-    d.tipo = ui->Tipo->currentText();
-    d.attivo = ui->Stato->isChecked();
-    d.marca = ui->Marca->currentText();
-    d.modello = ui->Modello->currentText();
-    d.serie = ui->Serie->currentText();
-    d.apparecchiatura = ui->Apparecchiatura->isChecked();
-    d.costoScattoContatore = core::importo(ui->CostoScattoContatore->text());
-    d.costoScattoContatore2 = core::importo(ui->CostoScattoContatore2->text());
+    const DatiArticolo d = datiArticolo(a);
     EsitoSalvataggio esito;
     if (!Archivio::tenta([&] { esito = salvaArticolo(Archivio::apri(), chiave, d); }))
         return;
@@ -334,7 +320,7 @@ void F_Magazzino::Registra_Click()
         return;
     }
     {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(esito.indice));
     }
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
@@ -344,21 +330,22 @@ void F_Magazzino::Registra_Click()
 
 void F_Magazzino::Nuovo_Click()
 {
-    for (QComboBox *b : {ui->Indice, ui->CodiceArticolo, ui->DescrizioneArticolo, ui->Um, ui->Iva, ui->Tipo,
-                         ui->Gruppo, ui->Marca, ui->Modello, ui->Serie, ui->Magazzino})
-        b->setEditText(QString());
-    ui->Apparecchiatura->setChecked(false);
-    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
-        e->clear();
-    ui->Stato->setChecked(true);
+    m_campi.pulisci();
+    ui->Stato->setChecked(true);   // a new article is active
+    pulisciListino();
     Aggiorna2_Click();
     AggiornaListino_Click();
     ui->Avviso->hide();
-    ui->CostoScattoContatore->clear();
-    ui->CostoScattoContatore2->clear();
     ControllaCampoScattoContatore();
-    ui->SSTab->setTabText(0, TitoloScheda);
+    titoloScheda(TitoloScheda);
     ui->CodiceArticolo->setFocus();
+}
+
+// A tab's text set again lays the whole window out anew: only a new one is set.
+void F_Magazzino::titoloScheda(const QString &titolo)
+{
+    if (ui->SSTab->tabText(0) != titolo)
+        ui->SSTab->setTabText(0, titolo);
 }
 
 void F_Magazzino::Cancella_Click()
@@ -391,7 +378,7 @@ void F_Magazzino::Fine_Click()
 void F_Magazzino::AggiornaListino_Click()
 {
     if (ui->Indice->currentText() == QLatin1String("-1")) {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString());
     }
     AggiornaGrigliaListino_Click();
@@ -400,12 +387,13 @@ void F_Magazzino::AggiornaListino_Click()
 void F_Magazzino::AggiornaGrigliaListino_Click()
 {
     Griglia &g = *ui->RigheListino;
-    g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
-    g.setCols(6);
-    for (int r = 1; r < g.rows(); ++r)
-        g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
-    g.show();
+    {
+        FuoriVista fuori(g);
+        Archivio::tenta([&] { g.riempi(Archivio::apri(), sqlListino(), {indice()}); });
+        g.setCols(6);
+        for (int r = 1; r < g.rows(); ++r)
+            g.setTextMatrix(r, 3, FormattaValuta(ConvertiNumero(g.textMatrix(r, 3))));
+    }
     DimensionaGrigliaListino_Click();
 }
 
@@ -482,10 +470,15 @@ void F_Magazzino::Ins_Click()
     Aggiorna_Click();
 }
 
-void F_Magazzino::NuovoListino_Click()
+void F_Magazzino::pulisciListino()
 {
     for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
         e->clear();
+}
+
+void F_Magazzino::NuovoListino_Click()
+{
+    pulisciListino();
     ui->Avviso->hide();
     ui->NumeroListino->setFocus();
 }
@@ -500,8 +493,7 @@ void F_Magazzino::IndiceListino_Change()
 
 void F_Magazzino::annullaListino()
 {
-    for (QLineEdit *e : {ui->IndiceListino, ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
-        e->clear();
+    pulisciListino();
     AggiornaListino_Click();
     ui->NumeroListino->setFocus();
 }
@@ -557,14 +549,9 @@ void F_Magazzino::Aggiorna_Click()
 void F_Magazzino::DimensionaGriglia_Click()
 {
     Griglia &g = *ui->RigheArt;
-    const QStringList titoli = {QString(), QStringLiteral("Cod."), QStringLiteral("Descrizione"), QStringLiteral("U.M."),
-                                QString(), QStringLiteral("Prezzo"), QStringLiteral("Iva"), QStringLiteral("N°Listino"),
-                                QStringLiteral("Q.tà")};
-    const int larghezze[] = {0, 1400, 5000, 600, 0, 800, 600, 900, 500};
-    for (int c = 0; c < 9; ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
+    colonne(g, {{QString(), 0}, {QStringLiteral("Cod."), 1400}, {QStringLiteral("Descrizione"), 5000},
+                {QStringLiteral("U.M."), 600}, {QString(), 0}, {QStringLiteral("Prezzo"), 800},
+                {QStringLiteral("Iva"), 600}, {QStringLiteral("N°Listino"), 900}, {QStringLiteral("Q.tà"), 500}});
     g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
@@ -575,7 +562,7 @@ void F_Magazzino::RigheArt_Click()
         return;
     m_rigaArtCaricata = g.row();
     {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(g.textMatrix(g.row(), 0));
     }
     if (indice() == 0)
@@ -583,7 +570,7 @@ void F_Magazzino::RigheArt_Click()
     AggiornaArticolo_Click();
     Aggiorna2_Click();
     AggiornaListino_Click();
-    ui->SSTab->setTabText(0, ui->DescrizioneArticolo->currentText());
+    titoloScheda(ui->DescrizioneArticolo->currentText());
 }
 
 void F_Magazzino::StampaArticoli_Click()
@@ -634,12 +621,12 @@ void F_Magazzino::StampaApparecchiatura_Click()
 void F_Magazzino::Aggiorna2_Click()
 {
     if (ui->Indice->currentText().isEmpty()) {
-        QScopedValueRollback blocco(m_ricercaInCorso, true);
+        auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QStringLiteral("-1"));
     }
     const Interrogazione q = interrogazioneMovimenti(indice(), ui->SerialeRic->text());
     Griglia &g = *ui->Griglia;
-    g.hide();
+    std::optional<FuoriVista> fuori(std::in_place, g);
     db::Risultato r;
     if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
         QList<int> presso;
@@ -664,23 +651,18 @@ void F_Magazzino::Aggiorna2_Click()
         g.setRows(1);
         g.setCols(12);
     }
-    g.show();
+    fuori.reset();
     DimensionaGriglia2_Click();
 }
 
 void F_Magazzino::DimensionaGriglia2_Click()
 {
     Griglia &g = *ui->Griglia;
-    const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Data"), QStringLiteral("Tipo"),
-                                QStringLiteral("Tipo Mov."), QStringLiteral("Cod.Articolo"),
-                                QStringLiteral("Descrizione Articolo"), QStringLiteral("Prezzo"),
-                                QStringLiteral("Seriale"), QString(), QStringLiteral("Proprietario")};
     // The date column is wide enough for a whole dd/mm/yyyy date.
-    const int larghezze[] = {0, 0, 0, 1200, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
-    for (int c = 0; c < 12; ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
+    colonne(g, {{QString(), 0}, {QString(), 0}, {QString(), 0}, {QStringLiteral("Data"), 1200},
+                {QStringLiteral("Tipo"), 1200}, {QStringLiteral("Tipo Mov."), 1200}, {QStringLiteral("Cod.Articolo"), 1200},
+                {QStringLiteral("Descrizione Articolo"), 3800}, {QStringLiteral("Prezzo"), 1000},
+                {QStringLiteral("Seriale"), 1800}, {QString(), 0}, {QStringLiteral("Proprietario"), 1800}});
     g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
     // The longest of the documents a movement comes from.
     g.setColValorePiuLargo(4, QStringLiteral("Documento di Scarico"));

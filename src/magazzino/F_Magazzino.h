@@ -4,6 +4,8 @@
 // print on the second.
 
 #include "core/Finestre.h"
+#include "core/Scheda.h"
+#include "magazzino/Articoli.h"
 
 #include <QString>
 #include <functional>
@@ -60,9 +62,13 @@ private:
     void riempiFiltro(QComboBox *box, const QString &tabella, const QString &campo);
     void tastoFiltro(QComboBox *box, int &tasto);
     void caricaValori(QComboBox *box, const QString &campo);
+    void pulisciListino();
+    void titoloScheda(const QString &titolo);
 
     Ui::F_Magazzino *ui;
-    bool m_ricercaInCorso = false;
+    // The guard of the program's writes is also the one of the four article searches.
+    core::Scheda m_scheda;
+    core::Legame<magazzino::Articolo> m_campi{m_scheda, QStringLiteral("TabellaArticoli")};
     qint64 m_indiceDocumentoMovimento = 0;
     QString m_tipoDocumentoMovimento;
     int m_rigaArtCaricata = -1;

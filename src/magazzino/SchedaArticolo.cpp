@@ -18,6 +18,26 @@ bool codiceUsato(db::Database &db, const QString &codice, qint64 indice)
         .isValid();
 }
 
+DatiArticolo datiArticolo(const Articolo &a)
+{
+    DatiArticolo d;
+    d.codice = a.codice;
+    d.descrizione = a.descrizione;
+    d.um = a.um;
+    d.iva = a.iva.toDouble();
+    d.magazzino = a.magazzino;
+    d.gruppo = a.gruppo;
+    d.tipo = a.tipo;
+    d.attivo = a.stato == 1;
+    d.marca = a.marca;
+    d.modello = a.modello;
+    d.serie = a.serie;
+    d.apparecchiatura = a.apparecchiatura == 1;
+    d.costoScattoContatore = a.costoScattoContatore.toDouble();
+    d.costoScattoContatore2 = a.costoScattoContatore2.toDouble();
+    return d;
+}
+
 bool articoloEsiste(db::Database &db, qint64 indice)
 {
     return indice != 0

@@ -3,6 +3,7 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
+#include "magazzino/Articoli.h"
 #include "platform/Griglia.h"
 #include <QList>
 #include <QString>
@@ -36,6 +37,10 @@ struct DatiArticolo {
     double costoScattoContatore = 0;
     double costoScattoContatore2 = 0;
 };
+
+// The card as read (its boxes bound to an Articolo) as it is written: an empty amount
+// is 0, a tick 1.
+DatiArticolo datiArticolo(const Articolo &a);
 
 // Whether another article (key other than `indice`) has this code; the empty code counts.
 bool codiceUsato(db::Database &db, const QString &codice, qint64 indice);

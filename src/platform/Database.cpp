@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QChar>
 #include <QTime>
@@ -596,7 +596,7 @@ void Database::apriFile(const QString &percorso, bool creare)
     const bool principale = this == &istanza();
     if (principale) {
         auto &utenti = UtentiCollegati::istanza();
-        if (!utenti.entra(assoluto, QHostInfo::localHostName()) && utenti.inManutenzione())
+        if (!utenti.entra(assoluto, QSysInfo::machineHostName()) && utenti.inManutenzione())
             throw DbError(Bloccato, QStringLiteral("L'archivio è in manutenzione su un'altra postazione."));
     }
     struct Uscita {
@@ -626,6 +626,9 @@ void Database::apriFile(const QString &percorso, bool creare)
         sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
     m_db = h;
     m_percorso = assoluto;
+    // Every opening gets a number of its own, for the marks of versioneDati.
+    static quint64 aperture = 0;
+    m_apertura = ++aperture;
     struct stat st {};
     if (::stat(QFile::encodeName(assoluto).constData(), &st) == 0) {
         m_dispositivo = quint64(st.st_dev);
@@ -653,6 +656,17 @@ void Database::apriFile(const QString &percorso, bool creare)
     // Only the program's own connection counts as a workstation; side connections
     // (a backup being checked, a copy) do not.
     uscita.riuscita = true;
+}
+
+VersioneDati Database::versioneDati()
+{
+    if (!m_db)
+        throw DbError(ErroreGenerico, QStringLiteral("Nessun archivio aperto."));
+    VersioneDati v;
+    v.apertura = m_apertura;
+    v.propri = sqlite3_total_changes64(m_db);
+    v.altri = scalare(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return v;
 }
 
 void Database::seguiFile()
@@ -865,8 +879,9 @@ QStringList Database::valoriDistinti(const QString &tabella, const QString &camp
                                        "SELECT (SELECT %2 FROM %1 WHERE %2 = v.x ORDER BY rowid LIMIT 1) FROM v "
                                        "WHERE x IS NOT NULL");
     QStringList valori;
+    // Kept ready: a window reads its lists again at each opening.
     scorri(sql.arg(q(tabella), q(campo), discendente ? QStringLiteral("max") : QStringLiteral("min")), {},
-           [&](const RigaCorrente &r) { valori << r.testo(0); });
+           [&](const RigaCorrente &r) { valori << r.testo(0); }, Preparazione::Riusata);
     return valori;
 }
 

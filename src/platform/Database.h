@@ -205,6 +205,15 @@ QString testoDataOra(const QDateTime &dt);
 QString testoOra(const QTime &t);
 QDateTime leggiDataOra(const QVariant &v);
 
+// A mark of the data a file holds, as one connection sees them (Database::versioneDati).
+// Two marks are equal only when nothing can have changed in between.
+struct VersioneDati {
+    quint64 apertura = 0;   // which opening of the file: a reopened file may be another one
+    qint64 altri = -1;      // commits of other connections and processes (PRAGMA data_version)
+    qint64 propri = -1;     // rows written by this connection, committed or not
+    friend bool operator==(const VersioneDati &, const VersioneDati &) = default;
+};
+
 class Database {
 public:
     // The connection of this process.
@@ -226,6 +235,13 @@ public:
 
     // How long a statement waits for another workstation's lock before Bloccato.
     void impostaAttesaBlocco(int millisecondi);
+
+    // The mark of the data as they are now: it changes with every write of this
+    // connection and every commit of another one (another workstation, another
+    // connection of this program), and when the file is opened anew. A window that
+    // shows data reads them again only when the mark it read them under has changed.
+    // Costs one statement that reads no table (the file's change counter).
+    VersioneDati versioneDati();
 
     // Runs a statement with bound values and returns every row.
     Risultato query(const QString &sql, const QVariantList &valori = {});
@@ -351,6 +367,7 @@ private:
     // compaction of another program put it there) is reopened before the next statement.
     quint64 m_dispositivo = 0;
     quint64 m_inode = 0;
+    quint64 m_apertura = 0;
     QString m_danno;
 };
 

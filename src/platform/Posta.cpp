@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 #include <QUuid>
-#include <curl/curl.h>
+#include "platform/Curl.h"
+
 #include <cstring>
 
 namespace Posta {
@@ -75,15 +76,13 @@ struct Sessione::Dati {
 
 Sessione::Sessione(Account account) : d(std::make_unique<Dati>())
 {
-    static const bool pronto = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)pronto;
     d->account = std::move(account);
 }
 
 Sessione::~Sessione()
 {
     if (d->curl)
-        curl_easy_cleanup(d->curl);
+        ::curl::libreria()->easy_cleanup(d->curl);
 }
 
 int Sessione::invia(const Messaggio &m)
@@ -94,35 +93,40 @@ int Sessione::invia(const Messaggio &m)
         return ErroreSenzaIndirizzo;
     if (a.server.trimmed().isEmpty() || !valido(mittente))
         return ErroreAccountIncompleto;
+    const ::curl::Libreria *lib = ::curl::libreria();
+    if (!lib)
+        return CURLE_FAILED_INIT;
     if (!d->curl)
-        d->curl = curl_easy_init();
+        d->curl = lib->easy_init();
     CURL *c = d->curl;
+    if (!c)
+        return CURLE_FAILED_INIT;
     const QByteArray url = (a.sicurezza == Sicurezza::Tls ? QByteArray("smtps://") : QByteArray("smtp://"))
         + a.server.trimmed().toUtf8() + ":" + QByteArray::number(a.porta);
     const QByteArray utente = a.utente.toUtf8(), password = a.password.toUtf8(), ca = a.fileCa.toUtf8();
     const QByteArray da = indirizzo(mittente), a_ = indirizzo(m.destinatario);
     Lettura l{testoMessaggio(mittente, m)};
-    curl_slist *destinatari = curl_slist_append(nullptr, a_.constData());
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_slist *destinatari = lib->slist_append(nullptr, a_.constData());
+    lib->easy_setopt(c, CURLOPT_URL, url.constData());
+    lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     // The password never travels in clear: without TLS nothing is sent.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-    curl_easy_setopt(c, CURLOPT_USERNAME, utente.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinatari);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, leggi);
-    curl_easy_setopt(c, CURLOPT_READDATA, &l);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(a.secondiAttesa));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(a.secondiAttesa));
-    const CURLcode esito = curl_easy_perform(c);
-    curl_slist_free_all(destinatari);
+        lib->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    lib->easy_setopt(c, CURLOPT_USERNAME, utente.constData());
+    lib->easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    lib->easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
+    lib->easy_setopt(c, CURLOPT_MAIL_RCPT, destinatari);
+    lib->easy_setopt(c, CURLOPT_READFUNCTION, leggi);
+    lib->easy_setopt(c, CURLOPT_READDATA, &l);
+    lib->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(c, CURLOPT_TIMEOUT, long(a.secondiAttesa));
+    lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(a.secondiAttesa));
+    const CURLcode esito = lib->easy_perform(c);
+    lib->slist_free_all(destinatari);
     return int(esito);
 }
 

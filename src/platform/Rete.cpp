@@ -1,11 +1,14 @@
 #include "platform/Rete.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QNetworkInterface>
+#include <QSysInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include "platform/Curl.h"
 
 namespace Rete {
 
@@ -19,20 +22,75 @@ size_t accoda(char *dati, size_t dimensione, size_t quanti, void *destinazione)
     buffer->append(dati, qsizetype(dimensione * quanti));
     return dimensione * quanti;
 }
+
+// One part of an IPv4 address: decimal, octal with a leading 0, or hex with 0x, as Qt's
+// address parser (which this replaces) reads them. -1 when it is none.
+qint64 parteIp4(QByteArray p)
+{
+    // Spaces, then a sign, before the digits, as strtoul takes them.
+    while (p.startsWith(' '))
+        p.remove(0, 1);
+    if (p.startsWith('+'))
+        p.remove(0, 1);
+    if (p.isEmpty() || p.size() > 12)
+        return -1;
+    bool ok = false;
+    const qint64 v = p.startsWith("0x") || p.startsWith("0X") ? (p.size() > 2 ? p.mid(2).toLongLong(&ok, 16) : -1)
+                     : p.size() > 1 && p.startsWith('0') ? p.mid(1).toLongLong(&ok, 8)
+                                                        : p.toLongLong(&ok, 10);
+    for (const char c : p)
+        if (c == '+' || c == '-' || c == ' ')
+            return -1;
+    return ok ? v : -1;
+}
+
+// An IPv4 address in dotted form (a.b.c.d, or the shorter a.b.c, a.b and a whose last
+// part fills the remaining bytes), or an IPv6 address with an optional scope.
+bool eIndirizzo(const QString &testo)
+{
+    const QString t = testo.simplified();
+    if (t.isEmpty())
+        return false;
+    if (t.contains(QLatin1Char(':'))) {
+        const QByteArray a = t.section(QLatin1Char('%'), 0, 0).toLatin1();
+        in6_addr ip6{};
+        return !t.contains(QLatin1Char(' ')) && inet_pton(AF_INET6, a.constData(), &ip6) == 1;
+    }
+    const QList<QByteArray> parti = t.toLatin1().split('.');
+    if (parti.size() > 4)
+        return false;
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        const qint64 v = parteIp4(parti.at(i));
+        const int byteRestanti = int(4 - i);
+        if (v < 0 || (i + 1 < parti.size() ? v > 0xff : v >= (qint64(1) << (8 * byteRestanti))))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
-QString NomeComputer() { return QHostInfo::localHostName(); }
+QString NomeComputer() { return QSysInfo::machineHostName(); }
 
+// Read from the system directly: Qt's network module, loaded for this alone, cost every
+// start its loading.
 QString IndirizzoIpPrivato()
 {
-    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
-        if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack))
+    ifaddrs *elenco = nullptr;
+    if (getifaddrs(&elenco) != 0)
+        return {};
+    QString trovato;
+    for (const ifaddrs *i = elenco; i && trovato.isEmpty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK))
             continue;
-        for (const QNetworkAddressEntry &e : i.addressEntries())
-            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback())
-                return e.ip().toString();
+        const in_addr a = reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr;
+        if ((ntohl(a.s_addr) >> 24) == 127)
+            continue;
+        char testo[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &a, testo, sizeof testo))
+            trovato = QString::fromLatin1(testo);
     }
-    return {};
+    freeifaddrs(elenco);
+    return trovato;
 }
 
 bool ScaricaPagina(const QString &indirizzo, QByteArray &contenuto, int timeoutSecondi)
@@ -40,25 +98,26 @@ bool ScaricaPagina(const QString &indirizzo, QByteArray &contenuto, int timeoutS
     const QUrl url(indirizzo);
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
-    CURL *c = curl_easy_init();
+    const curl::Libreria *l = curl::libreria();
+    CURL *c = l ? l->easy_init() : nullptr;
     if (!c)
         return false;
     contenuto.clear();
     const QByteArray u = url.toEncoded();
-    curl_easy_setopt(c, CURLOPT_URL, u.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(timeoutSecondi));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(timeoutSecondi));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    l->easy_setopt(c, CURLOPT_URL, u.constData());
+    l->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    l->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    l->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    l->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    l->easy_setopt(c, CURLOPT_TIMEOUT, long(timeoutSecondi));
+    l->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(timeoutSecondi));
+    l->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    l->easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     // Always fetched anew: no cache is involved.
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, accoda);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &contenuto);
-    const CURLcode rc = curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    l->easy_setopt(c, CURLOPT_WRITEFUNCTION, accoda);
+    l->easy_setopt(c, CURLOPT_WRITEDATA, &contenuto);
+    const CURLcode rc = l->easy_perform(c);
+    l->easy_cleanup(c);
     return rc == CURLE_OK;
 }
 
@@ -75,8 +134,7 @@ QString EstraiIndirizzo(const QString &testo)
         return QStringLiteral("(impossibile trovare IP)");
     const QString indirizzo = testo.mid(q + 1, r - q - 1);
     // Whatever the page says is shown only when it really is an address.
-    QHostAddress a;
-    if (!a.setAddress(indirizzo))
+    if (!eIndirizzo(indirizzo))
         return QStringLiteral("(impossibile trovare IP)");
     return indirizzo;
 }

@@ -8,35 +8,37 @@ namespace riparazioni {
 
 namespace {
 
-using core::numeroONull;
 const core::ArchivioScheda &Dati = ArchivioRiparazioni;
+
+// The repair's own texts and amounts, read and written by the same lists (an amount
+// read as Null from an empty box is written as 0).
+using R = Riparazione;
+const std::pair<const char *, QString R::*> Testi[] = {
+    {"Tipo", &R::tipo},           {"Marca", &R::marca},         {"Modello", &R::modello},
+    {"Codice", &R::codice},       {"Accessori", &R::accessori}, {"Difetto", &R::difetto},
+    {"Riparazione", &R::riparazione}, {"Garanzia", &R::garanzia}, {"InSostituzione", &R::inSostituzione},
+    {"Tecnico", &R::tecnico}};
+const std::pair<const char *, std::optional<double> R::*> Importi[] = {
+    {"PrezzoAdOraTecnico", &R::prezzoAdOraTecnico},
+    {"PercentualeTecnico", &R::percentualeTecnico},
+    {"CompensoDelTecnico", &R::compensoDelTecnico},
+    {"PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente},
+    {"OreTecnico", &R::oreTecnico},
+    {"PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente}};
 
 Riparazione testata(const db::Riga &r)
 {
     Riparazione s;
-    core::leggiTestata(r, s);
-    s.numeroRiparazione = r.intero("NumeroRiparazione");
-    s.tipo = r.testo("Tipo");
-    s.marca = r.testo("Marca");
-    s.modello = r.testo("Modello");
-    s.codice = r.testo("Codice");
-    s.accessori = r.testo("Accessori");
-    s.difetto = r.testo("Difetto");
-    s.riparazione = r.testo("Riparazione");
-    s.garanzia = r.testo("Garanzia");
-    s.inSostituzione = r.testo("InSostituzione");
-    s.tecnico = r.testo("Tecnico");
+    s.numeroRiparazione = core::leggiTestata(r, Dati, s);
+    for (const auto &[campo, testo] : Testi)
+        s.*testo = r.testo(campo);
+    for (const auto &[campo, importo] : Importi)
+        s.*importo = core::numeroONull(r, campo);
     for (int i = 0; i < 5; ++i)
         s.campiOpzioni[size_t(i)] = r.testo(QStringLiteral("CampoOpzioni%1").arg(i + 1));
     s.checkOpzioni1 = r.intero("CheckOpzioni1") == 1;
     s.checkOpzioni2 = r.intero("CheckOpzioni2") == 1;
-    s.percentualeTecnico = numeroONull(r, "PercentualeTecnico");
-    s.prezzoAdOraTecnico = numeroONull(r, "PrezzoAdOraTecnico");
-    s.compensoDelTecnico = numeroONull(r, "CompensoDelTecnico");
     s.dataFineRiparazione = core::dataDi(r, "DataFineRiparazione");
-    s.prezzoAdOraTecnicoAlCliente = numeroONull(r, "PrezzoAdOraTecnicoAlCliente");
-    s.oreTecnico = numeroONull(r, "OreTecnico");
-    s.prezzoTotaleTecnicoAlCliente = numeroONull(r, "PrezzoTotaleTecnicoAlCliente");
     return s;
 }
 
@@ -44,28 +46,16 @@ Riparazione testata(const db::Riga &r)
 qint64 scriviTestata(db::Database &db, const Riparazione &s, qint64 indiceCliente)
 {
     db::Campi c = core::campiTestata(s, indiceCliente);
-    c.insert(c.end(), {{"NumeroRiparazione", s.numeroRiparazione},
-                       {"Tipo", s.tipo},
-                       {"Marca", s.marca},
-                       {"Modello", s.modello},
-                       {"Codice", s.codice},
-                       {"Accessori", s.accessori},
-                       {"Difetto", s.difetto},
-                       {"Riparazione", s.riparazione},
-                       {"Garanzia", s.garanzia},
-                       {"InSostituzione", s.inSostituzione},
-                       {"Tecnico", s.tecnico}});
+    c.push_back({"NumeroRiparazione", s.numeroRiparazione});
+    for (const auto &[campo, testo] : Testi)
+        c.push_back({campo, s.*testo});
     for (int i = 0; i < 5; ++i)
         c.push_back({QStringLiteral("CampoOpzioni%1").arg(i + 1), s.campiOpzioni[size_t(i)]});
-    c.insert(c.end(), {{"CheckOpzioni1", s.checkOpzioni1 ? 1 : 0},
-                       {"CheckOpzioni2", s.checkOpzioni2 ? 1 : 0},
-                       {"PrezzoAdOraTecnico", s.prezzoAdOraTecnico.value_or(0)},
-                       {"PercentualeTecnico", s.percentualeTecnico.value_or(0)},
-                       {"CompensoDelTecnico", s.compensoDelTecnico.value_or(0)},
-                       {"DataFineRiparazione", core::dataONull(s.dataFineRiparazione)},
-                       {"PrezzoAdOraTecnicoAlCliente", s.prezzoAdOraTecnicoAlCliente.value_or(0)},
-                       {"OreTecnico", s.oreTecnico.value_or(0)},
-                       {"PrezzoTotaleTecnicoAlCliente", s.prezzoTotaleTecnicoAlCliente.value_or(0)}});
+    c.push_back({"CheckOpzioni1", s.checkOpzioni1 ? 1 : 0});
+    c.push_back({"CheckOpzioni2", s.checkOpzioni2 ? 1 : 0});
+    for (const auto &[campo, importo] : Importi)
+        c.push_back({campo, (s.*importo).value_or(0)});
+    c.push_back({"DataFineRiparazione", core::dataONull(s.dataFineRiparazione)});
     return core::scriviTestata(db, Dati, s.indice, c);
 }
 
@@ -91,11 +81,9 @@ bool numeroValido(const QString &testo)
 
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
-    const auto riga = core::rigaScheda(db, Dati, selezione, valore);
-    if (!riga)
-        return std::nullopt;
-    Riparazione s = testata(*riga);
-    s.articoli = core::articoliScheda(db, Dati, s.indice);
+    auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
+    if (s)
+        s->articoli = core::articoliScheda(db, Dati, s->indice);
     return s;
 }
 
@@ -119,13 +107,8 @@ ErroreCampo controllaCampi(const CampiObbligatori &c)
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
     if (!LeggiData(c.data).isValid())
         return {"Data", obbligatori};
-    if (c.cliente.isEmpty())
-        return {"Cliente", obbligatori};
-    if (c.numeroRiparazione.isEmpty() || !numeroValido(c.numeroRiparazione))
-        return {"NumeroRiparazione", obbligatori};
-    if (c.stato.trimmed().isEmpty())
-        return {"Stato", QString::fromUtf8(MessaggioInserireStato)};
-    return {};
+    return core::controllaClienteNumeroStato(Dati, c.cliente, c.numeroRiparazione, numeroValido(c.numeroRiparazione),
+                                             c.stato);
 }
 
 Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &s)
@@ -220,32 +203,32 @@ QStringList lista(db::Database &db, Lista quale, const std::optional<QString> &m
 {
     switch (quale) {
     case Lista::Clienti:
-        return primaColonna(db.query(valoriDistinti("Cliente")));
+        return primaColonna(db, valoriDistinti("Cliente"));
     case Lista::Marche:
-        return primaColonna(db.query(valoriDistinti("Marca")));
+        return primaColonna(db, valoriDistinti("Marca"));
     case Lista::Garanzie:
-        return primaColonna(db.query(valoriDistinti("Garanzia")));
+        return primaColonna(db, valoriDistinti("Garanzia"));
     case Lista::Tipi:
-        return primaColonna(db.query(valoriDistinti("Tipo")));
+        return primaColonna(db, valoriDistinti("Tipo"));
     case Lista::Accessori:
-        return primaColonna(db.query(valoriDistinti("Accessori")));
+        return primaColonna(db, valoriDistinti("Accessori"));
     case Lista::Modelli:
         if (marca)
-            return primaColonna(db.query("SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
+            return primaColonna(db, "SELECT Modello FROM TabellaRiparazioni WHERE Marca = ? AND Modello IS NOT NULL "
                                     "GROUP BY Modello ORDER BY Modello DESC",
-                                    {*marca}));
-        return primaColonna(db.query(valoriDistinti("Modello")));
+                                {*marca});
+        return primaColonna(db, valoriDistinti("Modello"));
     case Lista::Stati: {
         QStringList stati{"In Corso", "Chiuso"};
-        for (const QString &s : primaColonna(db.query(valoriDistinti("Stato"))))
+        for (const QString &s : primaColonna(db, valoriDistinti("Stato")))
             if (s.compare(QLatin1String("In Corso"), Qt::CaseInsensitive) != 0
                 && s.compare(QLatin1String("Chiuso"), Qt::CaseInsensitive) != 0)
                 stati << s;
         return stati;
     }
     case Lista::Tecnici:
-        return primaColonna(db.query("SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
-                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice"));
+        return primaColonna(db, "SELECT Tecnico FROM TabellaTecnici WHERE Tipo <> 'Interventi' "
+                                "AND Tecnico IS NOT NULL ORDER BY Tecnico DESC, Indice");
     }
     return {};
 }

@@ -1,39 +1,30 @@
 #pragma once
-// The data of the repair sheet, with no window: the repair with its parts rows,
-// its load (by key, next and previous number), the number proposal and check,
-// the save and the delete, the value lists of the sheet and the user-named
-// option fields.
-//
-// Every function throws db::DbError on an engine error (Bloccato included: the
-// window shows the busy notice and runs the call again). A save or a delete that
-// throws has written nothing: each runs in one transaction.
+// The repair with no window, besides what it shares with the service call
+// (core/DatiScheda.h): its own fields and parts, value lists, technician rates and
+// user-named option fields. Engine errors throw db::DbError; nothing half written.
 
 #include "core/ControlliCampi.h"
 #include "core/DatiScheda.h"
-#include "platform/Database.h"
 
-#include <QDate>
-#include <QString>
-#include <QStringList>
 #include <array>
-#include <optional>
-#include <vector>
 
 namespace riparazioni {
 
-using core::MessaggioCampiObbligatori;
-using core::MessaggioInserireStato;
+inline constexpr const char *TipoRiparazione = "Riparazione";
+inline constexpr core::ArchivioScheda ArchivioRiparazioni{"TabellaRiparazioni", "NumeroRiparazione", TipoRiparazione};
+
+// What every sheet's data module answers with.
+using core::ErroreCampo, core::Esito, core::Salvataggio, core::Selezione;
+
+// This sheet's texts, then those both sheets show.
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO DI RIPARAZIONE E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica =
     "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA DI RIPARAZIONE. CONTINUARE?";
-using core::MessaggioRegistrazione;
-using core::MessaggioErroreRegistrazione;
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE LA SCHEDA DI RIPARAZIONE DA CANCELLARE";
 inline constexpr const char *DomandaCancellazione = "ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO ";
-using core::MessaggioCancellazione;
-inline constexpr const char *TipoRiparazione = "Riparazione";
-inline constexpr core::ArchivioScheda ArchivioRiparazioni{"TabellaRiparazioni", "NumeroRiparazione", TipoRiparazione};
+using core::MessaggioCampiObbligatori, core::MessaggioInserireStato, core::MessaggioRegistrazione,
+    core::MessaggioErroreRegistrazione, core::MessaggioCancellazione;
 
 // A part fitted: a TabellaMovimentiArticoli row of Tipo 'Riparazione' (fitted to no
 // piece of the customer's equipment).
@@ -69,14 +60,10 @@ struct Riparazione : core::TestataScheda {
 
 // ---- Load and browse ------------------------------------------------------
 
-using Selezione = core::Selezione;
-
 // The repair chosen with its parts rows; empty when no stored repair answers.
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore);
-inline std::optional<Riparazione> carica(db::Database &db, qint64 indice)
-{
-    return carica(db, Selezione::PerIndice, indice);
-}
+// By key.
+inline auto carica(db::Database &db, qint64 indice) { return carica(db, Selezione::PerIndice, indice); }
 
 bool esiste(db::Database &db, qint64 indice);
 
@@ -99,8 +86,6 @@ struct CampiObbligatori {
     QString stato;
 };
 
-// The first box that fails.
-using ErroreCampo = core::ErroreCampo;
 ErroreCampo controllaCampi(const CampiObbligatori &campi);
 
 // A text longer than the field it goes to: the objectName of its box, the
@@ -112,13 +97,9 @@ Eccedenza testoTroppoLungo(db::Database &db, const Riparazione &r);
 
 // ---- Save -----------------------------------------------------------------
 
-using Esito = core::Esito;
-
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the repair is stored (the window asks DomandaModifica before salva).
 Esito verificaSalvataggio(db::Database &db, const Riparazione &r);
-
-using Salvataggio = core::Salvataggio;
 
 // In one write transaction: checks the number and the customer name again,
 // writes the customer through, the header and the parts rows (deleted and

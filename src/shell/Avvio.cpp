@@ -594,6 +594,16 @@ void Avvio::Form_Load()
 void Avvio::Form_Activate()
 {
     QDir::setCurrent(Globali::PercorsoProgramma);
+    // Back from another window: the day is read again only when the archive may have
+    // changed since it was read (a save in this program, another workstation's commit) or
+    // another day is chosen. Re-reading an unchanged day cost every closing of a sheet.
+    bool cambiato = true;
+    try {
+        cambiato = dataSelezionata() != m_data || Archivio::apri().versioneDati() != m_letta;
+    } catch (...) {
+    }
+    if (!cambiato)
+        return;
     try {
         Aggiorna_Click();
     } catch (...) {
@@ -782,11 +792,16 @@ void Avvio::AggiornaGriglia_Click()
         // One day, earliest start first; calls without a start time come first.
         // Another workstation's write blocks the read for its length: the day is read
         // again behind the busy notice, never shown empty.
+        m_letta = {};
         Archivio::riprovaSeBloccato([&] {
-            g->riempi(Archivio::apri(),
+            auto &d = Archivio::apri();
+            // Taken before the read: a commit in between is seen at the next activation.
+            const db::VersioneDati versione = d.versioneDati();
+            g->riempi(d,
                       QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
                                      "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento"),
                       {m_data, m_data.addDays(1)});
+            m_letta = versione;
         });
     } catch (...) {
     }

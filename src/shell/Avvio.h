@@ -5,6 +5,7 @@
 // window and the version upgrade, and every such load runs the sequence anew.
 
 #include "core/Finestre.h"
+#include "platform/Database.h"
 
 #include <QDate>
 #include <functional>
@@ -83,5 +84,8 @@ private:
     QAction *m_mora = nullptr;
     QString m_query;
     QDate m_data;
+    // The mark of the archive the day grid was last read under: coming back to the
+    // window reads the day again only when it has changed.
+    db::VersioneDati m_letta;
     bool m_sequenzaFinita = false;
 };

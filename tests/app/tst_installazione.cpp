@@ -134,6 +134,24 @@ private slots:
         QCOMPARE(d.scalare(QStringLiteral("SELECT RagSociale FROM Configurazioni")).toString(), QStringLiteral("F.lli Rossi & C."));
         d.chiudi();
     }
+
+    // The libraries of mail and downloads (libcurl and its TLS, Kerberos and LDAP
+    // libraries) and Qt's network module are not loaded at start: loading and relocating
+    // them took a third of the time to the main window. Asked of the dynamic loader
+    // itself, which lists what the program would load and runs nothing.
+    void soloLeLibrerieDellAvvio()
+    {
+        QProcess ld;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        ld.setProcessEnvironment(env);
+        ld.start(build() + QStringLiteral("/bin/Brevanto"), {});
+        QVERIFY(ld.waitForFinished(30000));
+        const QString caricate = QString::fromLocal8Bit(ld.readAllStandardOutput());
+        QVERIFY2(caricate.contains(QLatin1String("libQt6Widgets")), qPrintable(caricate));
+        for (const char *assente : {"libcurl", "libssl", "libgssapi", "libldap", "libQt6Network"})
+            QVERIFY2(!caricate.contains(QLatin1String(assente)), assente);
+    }
 };
 
 QTEST_MAIN(TestInstallazione)

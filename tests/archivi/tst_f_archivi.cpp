@@ -216,8 +216,8 @@ private slots:
         QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
     }
 
-    // The sheet's "Chiudi" refreshes the archive, loading it unseen when it is closed, and
-    // empties its number and customer boxes.
+    // After the sheet's "Chiudi" the archive shows the records as they are, whether it
+    // was open or not, and an open one has its number and customer boxes emptied.
     void chiusuraSchedaAggiornaArchivio()
     {
         Ambiente amb;
@@ -226,12 +226,10 @@ private slots:
         auto *scheda = Finestre::mostra<F_SchedaIntervento>();
         intervento(2, "Secondo", "2024-02-01");
         Prova::clicca(scheda, "Fine");
-        auto *f = Finestre::istanza<F_StoricoInterventi>();
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
         QVERIFY(f);
-        QVERIFY(!f->isVisible());
         QCOMPARE(griglia(f)->rows(), 3);
 
-        Finestre::mostra<F_StoricoInterventi>();
         c<QLineEdit>(f, "NumeroIntervento")->setText("1");
         c<QComboBox>(f, "Cliente")->setEditText("Pri");
         c<QLineEdit>(f, "DaData")->setText("01/01/2024");
@@ -301,9 +299,9 @@ private slots:
         QCOMPARE(righe, archivi::righeStampa(d, celle, Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
     }
 
-    // Closing a sheet while its archive is not open reads nothing of the archive but its
-    // first screen; shown later, the archive has the fresh list and its totals. An open
-    // archive keeps its filters and loses its number and customer.
+    // Closing a sheet while its archive is not open reads nothing of the archive; shown
+    // later, the archive has the fresh list and its totals. An open archive keeps its
+    // filters and loses its number and customer.
     void schedaChiusaSenzaArchivio()
     {
         Ambiente amb;
@@ -318,16 +316,11 @@ private slots:
             Prova::clicca(scheda, "Fine");
             lette = registro.sql;
         }
-        for (const QString &sql : lette) {
-            QVERIFY2(!sql.contains("SUM(") && !sql.contains("GROUP BY"), qPrintable(sql));
-            if (sql.contains("TabellaInterventi AS r"))
-                QVERIFY2(sql.contains("LIMIT"), qPrintable(sql));
-        }
-        auto *f = Finestre::istanza<F_StoricoInterventi>();
+        for (const QString &sql : lette)
+            QVERIFY2(!sql.contains("TabellaInterventi AS r") && !sql.contains("SUM(") && !sql.contains("GROUP BY"),
+                     qPrintable(sql));
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
         QVERIFY(f);
-        QVERIFY(!f->isVisible());
-        QCOMPARE(testo(f, "TotaleMovimenti"), QString());
-        Finestre::mostra<F_StoricoInterventi>();
         QCOMPARE(griglia(f)->rows(), 303);
         QCOMPARE(griglia(f)->textMatrix(1, 2), QStringLiteral("Secondo"));
         QCOMPARE(testo(f, "TotaleMovimenti"), somma());

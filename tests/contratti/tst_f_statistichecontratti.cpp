@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -136,7 +137,8 @@ private slots:
     }
 
     // A list of 3,000 contracts shows, colours, marks and walks every row as the list
-    // read whole did; coming back to the window reads its first screen and totals only.
+    // read whole did; coming back to the window reads its first screen, and its totals
+    // only when something changed.
     void archivioGrande()
     {
         Ambiente amb;
@@ -169,14 +171,40 @@ private slots:
         QCOMPARE(g->cellBackColor(2999, ac::ColCliente), ColoreEvidenziazione);
         QCOMPARE(g->cellBackColor(2999, ac::ColDal), ac::coloreStato(atteso.righe[2998].at(ac::ColStato).toString()));
 
+        // Nothing changed since the list was read: coming back rebuilds the list from its
+        // first screen, and leaves the totals, a read of every contract, as they are.
         QStringList lette;
-        db::Database::impostaGuasto([&](const QString &sql) { lette << sql; });
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (!sql.startsWith(QLatin1String("PRAGMA data_version")))
+                lette << sql;
+        });
+        const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
         f->Form_Activate();
-        db::Database::impostaGuasto({});
-        QCOMPARE(lette.size(), 2);
+        QCOMPARE(lette.size(), 1);
         QVERIFY2(lette[0].contains("LIMIT"), qPrintable(lette[0]));
-        QVERIFY2(lette[1].contains("SUM("), qPrintable(lette[1]));
         QCOMPARE(g->model()->rowCount(), 64);
+        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), totali.totale);
+        // Another workstation's commit, then a box changed without "Aggiorna": each time
+        // coming back reads the first screen and the totals, nothing more.
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Prezzo = 5 WHERE Indice = 7"));
+        }
+        for (const bool box : {false, true}) {
+            if (box)
+                c<QLineEdit>(f, "NumeroContratto")->setText(QStringLiteral("12"));
+            lette.clear();
+            f->Form_Activate();
+            QCOMPARE(lette.size(), 2);
+            QVERIFY2(lette[0].contains("LIMIT"), qPrintable(lette[0]));
+            QVERIFY2(lette[1].contains("SUM("), qPrintable(lette[1]));
+            QCOMPARE(g->model()->rowCount(), box ? 2 : 64);
+        }
+        lette.clear();
+        f->Form_Activate();
+        QCOMPARE(lette.size(), 1);
+        QVERIFY2(!lette[0].contains("SUM("), qPrintable(lette[0]));
     }
 
     void filtri_data()

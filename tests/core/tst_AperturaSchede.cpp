@@ -108,23 +108,29 @@ private slots:
         core::aggiornaElenco(QStringLiteral("F_NonEsiste"));
     }
 
-    // A list closed when the sheet refreshes it is loaded unseen, cleared, then refreshed.
-    void elencoAggiornatoAncheSeChiuso_data()
+    // A loaded list that the sheet refreshes is cleared, then refreshed, shown or not; a
+    // list not loaded is left alone (it reads its records when it is loaded).
+    void elencoAggiornatoSoloSeCaricato_data()
     {
-        QTest::addColumn<bool>("aperto");
-        QTest::newRow("chiuso") << false;
-        QTest::newRow("aperto") << true;
+        QTest::addColumn<int>("stato");   // 0 not loaded, 1 loaded unseen, 2 shown
+        QTest::newRow("non caricato") << 0;
+        QTest::newRow("caricato") << 1;
+        QTest::newRow("aperto") << 2;
     }
-    void elencoAggiornatoAncheSeChiuso()
+    void elencoAggiornatoSoloSeCaricato()
     {
-        QFETCH(bool, aperto);
+        QFETCH(int, stato);
         Ambiente amb;
-        if (aperto)
+        if (stato == 1)
+            Finestre::carica<F_ElencoProva>();
+        if (stato == 2)
             Finestre::mostra<F_ElencoProva>();
         core::aggiornaElenco(Finestre::nome<F_ElencoProva>());
         auto *elenco = Finestre::istanza<F_ElencoProva>();
-        QVERIFY(elenco);
-        QCOMPARE(elenco->isVisible(), aperto);
+        QCOMPARE(elenco != nullptr, stato > 0);
+        if (!elenco)
+            return;
+        QCOMPARE(elenco->isVisible(), stato == 2);
         QCOMPARE(elenco->chiamate, (QStringList{"CL", "Aggiorna"}));
     }
 };

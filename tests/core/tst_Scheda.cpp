@@ -190,6 +190,40 @@ private slots:
         QCOMPARE(tenuta.leggi().riferimento, QStringLiteral("ordine 12"));
     }
 
+    // An amount kept as a value that may be Null (a field read as it is stored): Null
+    // shows an empty box, 0 shows 0; the box reads back as a number, empty as 0.
+    void unImportoChePuoMancare_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<int>("cifre");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<double>("letto");
+        QTest::newRow("null") << QVariant() << int(core::Cifre::Valuta) << "" << 0.0;
+        QTest::newRow("zero") << QVariant(0.0) << int(core::Cifre::Valuta) << "0,00" << 0.0;
+        QTest::newRow("valuta") << QVariant(1234.5) << int(core::Cifre::Valuta) << "1.234,50" << 1234.5;
+        QTest::newRow("semplice") << QVariant(22.0) << int(core::Cifre::Semplice) << "22" << 22.0;
+        QTest::newRow("intero salvato") << QVariant(qint64(4)) << int(core::Cifre::Semplice) << "4" << 4.0;
+    }
+    void unImportoChePuoMancare()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(int, cifre);
+        QFETCH(QString, mostrato);
+        QFETCH(double, letto);
+        struct Articolo {
+            QVariant iva;
+        };
+        QLineEdit casella;
+        core::Scheda scheda;
+        core::Legame<Articolo> campi{scheda, QStringLiteral("TabellaProva")};
+        campi.importo(&casella, &Articolo::iva, QStringLiteral("Iva"), core::Cifre(cifre));
+        campi.mostra(Articolo{valore});
+        QCOMPARE(casella.text(), mostrato);
+        const Articolo a = campi.leggi();
+        QVERIFY(!a.iva.isNull());
+        QCOMPARE(a.iva.toDouble(), letto);
+    }
+
     // The program's writes are not the user's edits; the user's are, box by box.
     void scrittureDelProgrammaNonModificano()
     {

@@ -846,11 +846,19 @@ private slots:
         QVERIFY(Globali::ClienteDaCaricare);
     }
 
-    // "Chiudi" and the close box ask before dropping edits and refresh the archive.
+    // "Chiudi" and the close box ask before dropping edits and refresh the archive when
+    // it is loaded; an archive not loaded is not loaded by them (it reads its records when
+    // it is).
     void chiudi()
     {
         Ambiente amb;
         Finestre::registra<F_StoricoInterventi>();
+        auto *chiusa = apri(schedaSalvata());
+        Prova::clicca(chiusa, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_StoricoInterventi>());
+        QCOMPARE(F_StoricoInterventi::pulizie, 0);
+        Finestre::carica<F_StoricoInterventi>();
         auto *f = apri(schedaSalvata());
         Prova::clicca(f, "Fine");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

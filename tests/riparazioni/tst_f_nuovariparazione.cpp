@@ -199,10 +199,17 @@ private slots:
         QVERIFY(!f->modificato());
         QVERIFY(sfondo(f, "Opzioni") == QColor(192, 255, 192));
 
-        // Closing without changes asks nothing and refreshes the archive.
+        // Closing without changes asks nothing and refreshes the archive when it is
+        // loaded; one not loaded is not loaded by it (it reads its records when it is).
+        Finestre::carica<F_Riparazioni>();
         Prova::clicca(f, "Fine");
         QCOMPARE(F_Riparazioni::pulizie, 1);
         QCOMPARE(F_Riparazioni::aggiornamenti, 1);
+        Finestre::scarica<F_Riparazioni>();
+        f = apri(indice);
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata<F_Riparazioni>());
+        QCOMPARE(F_Riparazioni::pulizie, 1);
     }
 
     // A key naming no repair gives a new sheet and is not kept for later openings.
