@@ -186,13 +186,8 @@ void F_ElencoContatti::PulisciGriglia()
 void F_ElencoContatti::RigheArt_Click()
 {
     Griglia *g = ui->RigheArt;
-    if (g->row() == 0)
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
     g->setCol(0);
     ui->Indice->setText(QString::number(core::intero(g->textMatrix(g->row(), 0))));
 }

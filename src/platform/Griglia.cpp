@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +32,21 @@
 // allocation. Trailing empty cells are not stored.
 
 namespace {
+
+// The width of a text in a font, measured once: every load of a grid sets the same
+// headings and widest values again, and shaping them is most of what sizing costs.
+int larghezzaTesto(const QFont &carattere, int dpi, const QString &testo)
+{
+    static QHash<QString, int> misure;
+    const QString chiave = carattere.key() + QLatin1Char('\x1f') + QString::number(dpi) + QLatin1Char('\x1f') + testo;
+    if (const auto m = misure.constFind(chiave); m != misure.cend())
+        return *m;
+    if (misure.size() > 4096)
+        misure.clear();
+    const int larghezza = QFontMetrics(carattere).horizontalAdvance(testo);
+    misure.insert(chiave, larghezza);
+    return larghezza;
+}
 
 void scriviNumero(char *&p, quint32 v)
 {
@@ -673,12 +689,12 @@ void Griglia::applicaLarghezza(int colonna)
     QFont carattereTitolo = horizontalHeader()->font();
     carattereTitolo.setBold(carattereTitolo.bold() || cellFontBold(0, colonna));
     const int perTitolo = titolo.isEmpty() ? 0
-        : QFontMetrics(carattereTitolo).horizontalAdvance(titolo)
+        : larghezzaTesto(carattereTitolo, horizontalHeader()->logicalDpiX(), titolo)
               + 2 * horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     int perValore = 0;
     if (const QString &valore = m_valoriPiuLarghi[size_t(colonna)]; !valore.isEmpty())
         // The item's margins each side and the grid line.
-        perValore = fontMetrics().horizontalAdvance(valore)
+        perValore = larghezzaTesto(font(), logicalDpiX(), valore)
                     + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
     setColumnWidth(colonna, std::max({pixelDaTwips(twips), perTitolo, perValore, 1}));
 }

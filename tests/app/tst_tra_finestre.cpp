@@ -7,8 +7,10 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
+#include "platform/Dialoghi.h"
 #include "core/Programma.h"
 #include "magazzino/F_Magazzino.h"
+#include "core/Variabili.h"
 #include "shell/Avviamento.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
@@ -19,6 +21,10 @@
 #include <QDir>
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTime>
@@ -33,7 +39,8 @@ db::Database &database() { return db::Database::istanza(); }
 // job sites, quotes and a few articles with their movements. Keys of the first customer and
 // of the first contract.
 struct ArchivioPerLeFoto {
-    qint64 cliente = 0, contratto = 0, intervento = 0, riparazione = 0;
+    qint64 cliente = 0, contratto = 0, intervento = 0, riparazione = 0, cantiere = 0, noleggio = 0;
+    QList<qint64> interventiDiOggi;
 };
 ArchivioPerLeFoto archivioPerLeFoto()
 {
@@ -71,6 +78,8 @@ ArchivioPerLeFoto archivioPerLeFoto()
              i % 3 ? 0.0 : 30.0, prezzo, i % 2 ? "Saldato" : "",
              i % 3 ? "Chiuso" : "In Corso", tecnici[i % 3], 0, "Via Emilia 12", "051 234567", "Caldaia murale",
              "Termoflux", "TF 24 C", "Non parte, spia rossa accesa", "Sostituita la scheda di accensione"});
+        if (i < 4)
+            a.interventiDiOggi << intervento;
         if (i == 0) {
             a.intervento = intervento;
             a.riparazione = riparazione;
@@ -97,13 +106,18 @@ ArchivioPerLeFoto archivioPerLeFoto()
             a.contratto = c;
     }
     for (int i = 0; i < 4; ++i) {
-        d.inserisci("TabellaNoleggi", {"NumeroNoleggio", "Data", "Dal", "Al", "IndiceCliente", "Cliente", "Stato"},
-                    {10012 + i, giorno(20 * i), giorno(20 * i), oggi.addDays(60 - 20 * i).toString(Qt::ISODate),
-                     chiavi[i], clienti[i], i ? "Chiuso" : "In Corso"});
-        d.inserisci("TabellaCantieri",
-                    {"NumeroCommessa", "DataInizio", "IndiceCliente", "Cliente", "Stato", "Prezzo", "Informazioni"},
-                    {10033 + i, giorno(15 * i), chiavi[i], clienti[i], i ? "Chiuso" : "In Corso", 18500.0 + 1000 * i,
-                     "Centrale termica"});
+        const qint64 noleggio = d.inserisci(
+            "TabellaNoleggi", {"NumeroNoleggio", "Data", "Dal", "Al", "IndiceCliente", "Cliente", "Stato"},
+            {10012 + i, giorno(20 * i), giorno(20 * i), oggi.addDays(60 - 20 * i).toString(Qt::ISODate), chiavi[i],
+             clienti[i], i ? "Chiuso" : "In Corso"});
+        const qint64 cantiere = d.inserisci(
+            "TabellaCantieri", {"NumeroCommessa", "DataInizio", "IndiceCliente", "Cliente", "Stato", "Prezzo", "Informazioni"},
+            {10033 + i, giorno(15 * i), chiavi[i], clienti[i], i ? "Chiuso" : "In Corso", 18500.0 + 1000 * i,
+             "Centrale termica"});
+        if (i == 0) {
+            a.noleggio = noleggio;
+            a.cantiere = cantiere;
+        }
         d.inserisci("TabellaDocumenti", {"NroDoc", "DataDoc", "TipoDoc", "Stato", "IndiceCliente", "Cliente", "Totale"},
                     {10055 + i, giorno(7 * i), "Offerta", i ? "Accettata" : "In attesa", chiavi[i], clienti[i],
                      2257.37 + 1000 * i});
@@ -125,6 +139,33 @@ ArchivioPerLeFoto archivioPerLeFoto()
                          QStringLiteral("SN%1").arg(4471 + i), 1, i ? chiavi[i] : 0});
     }
     return a;
+}
+
+// The main window as after the first start of the firm named, on a system set for Italy.
+void dopoIlPrimoAvvio(const QString &ditta)
+{
+    Avviamento::LeggiFormatiDiSistema = [] {
+        return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                            QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
+                                            QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
+    };
+    Programma::impostaFine([](int) {});
+    database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+    database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES (?, '')"), {ditta});
+}
+
+// What the screen shows: the windows given, in order, each where it stands, on black; cut
+// to a rectangle if one is given.
+QPixmap fotoDelloSchermo(std::initializer_list<QWidget *> finestre, QRect taglio = {})
+{
+    QCoreApplication::processEvents();
+    QPixmap p(QGuiApplication::primaryScreen()->size());
+    p.fill(Qt::black);
+    QPainter pittore(&p);
+    for (QWidget *w : finestre)
+        pittore.drawPixmap(w->geometry().topLeft(), w->grab());
+    pittore.end();
+    return taglio.isValid() ? p.copy(taglio) : p;
 }
 
 } // namespace
@@ -352,15 +393,7 @@ private slots:
         if (cartella.isEmpty())
             QSKIP("BREVANTO_FOTO non impostata");
         Ambiente amb;
-        // The main window as after the first start, on a system set for Italy.
-        Avviamento::LeggiFormatiDiSistema = [] {
-            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                                QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
-                                                QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-        };
-        Programma::impostaFine([](int) {});
-        database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
-        database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        dopoIlPrimoAvvio(QStringLiteral("Termoidraulica Rossi"));
         const ArchivioPerLeFoto a = archivioPerLeFoto();
         const auto foto = [&](QWidget *f, const char *nome) {
             QCoreApplication::processEvents();
@@ -426,6 +459,248 @@ private slots:
         schede->setCurrentIndex(1);
         foto(contratto, "contrattiassistenza-apparecchiature.png");
         Finestre::scarica(contratto);
+    }
+
+    // The first hour of a new firm, on the whole screen: the main window of an empty
+    // archive, then over it a new customer card, the settings and a new service call.
+    void fotoDellaPrimaOra()
+    {
+        const QString cartella = qEnvironmentVariable("BREVANTO_FOTO");
+        if (cartella.isEmpty())
+            QSKIP("BREVANTO_FOTO non impostata");
+        Ambiente amb;
+        dopoIlPrimoAvvio(QStringLiteral("Termoidraulica Rossi s.r.l."));
+        const auto schermo = [&](std::initializer_list<QWidget *> finestre, const char *nome) {
+            QVERIFY2(fotoDelloSchermo(finestre).save(QDir(cartella).filePath(QString::fromLatin1(nome))), nome);
+        };
+        Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
+        QVERIFY(avvio);
+        schermo({avvio}, "primaora-avvio-1366x768.png");
+        for (const auto &[finestra, file] : {std::pair{"F_Contatti", "primaora-cliente-1366x768.png"},
+                                             std::pair{"F_Configurazioni", "primaora-configurazioni-1366x768.png"},
+                                             std::pair{"F_SchedaIntervento", "primaora-scheda-1366x768.png"}}) {
+            Finestra *f = Finestre::mostra(QString::fromLatin1(finestra));
+            QVERIFY2(f, finestra);
+            schermo({avvio, f}, file);
+            Finestre::scarica(f);
+        }
+    }
+
+    // The same for the sheets of the stock, the job sites, the rentals, the e-mail
+    // window, the calendar and the export to Zentaro, on the same small firm's week.
+    void fotoDelleSchede()
+    {
+        const QString cartella = qEnvironmentVariable("BREVANTO_FOTO");
+        if (cartella.isEmpty())
+            QSKIP("BREVANTO_FOTO non impostata");
+        Ambiente amb;
+        Programma::impostaFine([](int) {});
+        db::Database &d = database();
+        d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password, NomeUtenteEmail, PasswordEmail) "
+                                "VALUES ('Termoidraulica Rossi', '', 'ufficio@termoidraulicarossi.it', 'segreta')"));
+        const ArchivioPerLeFoto a = archivioPerLeFoto();
+        const QDate oggi = QDate::currentDate();
+        const auto giorno = [&](int indietro) { return oggi.addDays(-indietro).toString(Qt::ISODate); };
+        const auto foto = [&](QWidget *f, const char *nome) {
+            QCoreApplication::processEvents();
+            QVERIFY2(f->grab().save(QDir(cartella).filePath(QString::fromLatin1(nome))), nome);
+        };
+        const auto schermo = [&](std::initializer_list<QWidget *> finestre, const char *nome, QRect taglio = {}) {
+            QVERIFY2(fotoDelloSchermo(finestre, taglio).save(QDir(cartella).filePath(QString::fromLatin1(nome))), nome);
+        };
+        const auto articolo = [&](const char *codice) {
+            return d.scalare(QStringLiteral("SELECT Indice FROM TabellaArticoli WHERE CodiceArticolo = ?"),
+                             {QString::fromLatin1(codice)})
+                .toLongLong();
+        };
+
+        // A delivery to a customer, with a boiler of four figures.
+        const QString scarico = QStringLiteral("Documento di Scarico");
+        SalvaVariabileTesto("F_DocumentoCaricoScarico_TipoDoc", scarico);
+        const qint64 documento = d.inserisci(
+            "TabellaMovimentiMagazzino",
+            {"TipoDoc", "NroDoc", "DataDoc", "IndiceCliente", "Cliente", "Indirizzo", "Cap", "Citta", "Provincia", "Piva",
+             "Riferimento", "NumeroRiferimento", "DataRiferimento", "Causale"},
+            {scarico, 10087, giorno(1), a.cliente, "Rossi Impianti Srl", "Via Emilia 12", "40100", "Bologna", "BO",
+             "01234567890", "DDT", "10086", oggi.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")),
+             "Consegna materiale in cantiere"});
+        const struct { const char *codice, *descrizione, *seriale; double qta, prezzo; } righe[] = {
+            {"CALD24", "Caldaia a condensazione 24 kW", "TF24-2026-004471", 1, 2500},
+            {"VASO8", "Vaso di espansione 8 l", "", 2, 45.5},
+            {"VALV34", "Valvola a sfera 3/4", "", 6, 12.8}};
+        int n = 0;
+        for (const auto &r : righe)
+            d.inserisci("TabellaMovimentiArticoli",
+                        {"IndiceAssociatoMovimento", "IndiceRiga", "Tipo", "DataMovimento", "IndiceArticolo",
+                         "CodiceArticolo", "DescrizioneArticolo", "Qta", "Prezzo", "Seriale", "IndiceCliente"},
+                        {documento, ++n, scarico, giorno(1), articolo(r.codice), r.codice, r.descrizione, r.qta, r.prezzo,
+                         r.seriale, a.cliente});
+        Globali::IndiceDocumentoDaAprire = qint32(documento);
+        Finestra *foglio = Finestre::mostra(QStringLiteral("F_DocumentoCaricoScarico"));
+        QVERIFY(foglio);
+        foto(foglio, "documento.png");
+        Finestre::scarica(foglio);
+
+        // A job site on its first day: technicians, equipment and a supplier's invoice.
+        d.esegui(QStringLiteral("UPDATE TabellaCantieri SET Indirizzo = 'Via Emilia 12, Bologna', Telefono = '051 234567', "
+                                "Cellulare = '333 1234567', Informazioni = 'Rifacimento centrale termica', DataInizio = ?, "
+                                "Contratto = 'Impianto termico', PrezzoContratto = 18500, Prezzo = 20950.5, "
+                                "Variante = 'Zona uffici piano terra', PrezzoVariante = 2450.5 WHERE Indice = ?"),
+                 {giorno(5), a.cantiere});
+        const struct { const char *tipo, *descrizione, *um; double qta, unitario; } voci[] = {
+            {"Tecnici", "Luca Neri", "Ore", 8, 32},
+            {"Tecnici", "Anna Galli", "Ore", 7.5, 28},
+            {"Automezzi / Attrezzature", "Furgone Ducato", "gg", 1, 85},
+            {"Automezzi / Attrezzature", "Saldatrice", "gg", 1, 40},
+            {"Fatture Fornitori", "Fattura Idrotermica 112", "", 1, 1350}};
+        const QString primoGiorno = giorno(3);
+        d.inserisci("TabellaAssociataCantieri",
+                    {"IndiceAssociatoCantiere", "Giorno", "Titolo", "Tipo", "NoteGiorno"},
+                    {a.cantiere, primoGiorno, "Posa tubazioni", "Intestazione",
+                     "Posate le dorsali al piano terra, collaudo a pressione domani."});
+        d.inserisci("TabellaAssociataCantieri", {"IndiceAssociatoCantiere", "Giorno", "Titolo", "Tipo", "NoteGiorno"},
+                    {a.cantiere, giorno(2), "Collaudo impianto", "Intestazione", "Prova a 6 bar superata."});
+        n = 0;
+        for (const auto &v : voci)
+            d.inserisci("TabellaAssociataCantieri",
+                        {"IndiceAssociatoCantiere", "IndiceRiga", "Giorno", "Titolo", "Tipo", "Descrizione", "UM", "Qta",
+                         "PrezzoUnitario", "PrezzoTotale"},
+                        {a.cantiere, ++n, primoGiorno, "Posa tubazioni", v.tipo, v.descrizione, v.um, v.qta, v.unitario,
+                         v.qta * v.unitario});
+        Globali::IndiceCantiereDaAprire = qint32(a.cantiere);
+        foglio = Finestre::mostra(QStringLiteral("F_Cantieri"));
+        QVERIFY(foglio);
+        auto *giorni = Prova::controllo<QListWidget>(foglio, "Giorni");
+        QVERIFY(giorni->count() > 0);
+        giorni->setCurrentRow(0);
+        emit giorni->itemClicked(giorni->item(0));
+        foto(foglio, "cantieri.png");
+        Finestre::scarica(foglio);
+
+        // A rental of two copiers, one with its readings.
+        d.esegui(QStringLiteral("UPDATE TabellaNoleggi SET Indirizzo = 'Via Emilia 12, Bologna', Telefono = '051 234567', "
+                                "Cellulare = '333 1234567', TipoNoleggio = 'Annuale', "
+                                "Note = 'Consegna al secondo piano' WHERE Indice = ?"),
+                 {a.noleggio});
+        const qint64 copiatrice = d.inserisci(
+            "TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato", "CostoScattoContatore",
+                                "CostoScattoContatore2"},
+            {"MFP-C300", "Multifunzione colore C300", 22, "PZ", 1, 0.02, 0.1});
+        const qint64 stampante = d.inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato"},
+                                             {"STP-B40", "Stampante laser B40", 22, "PZ", 1});
+        const qint64 riga = d.inserisci(
+            "TabellaMovimentiArticoli",
+            {"Tipo", "DataMovimento", "IndiceAssociatoMovimento", "IndiceArticolo", "CodiceArticolo", "DescrizioneArticolo",
+             "Qta", "Seriale", "ContatoreIniziale1", "ContatoreIniziale2"},
+            {"Noleggio", giorno(0), a.noleggio, copiatrice, "MFP-C300", "Multifunzione colore C300", 1, "SN-784512",
+             12500, 3400});
+        d.inserisci("TabellaMovimentiArticoli",
+                    {"Tipo", "DataMovimento", "IndiceAssociatoMovimento", "IndiceArticolo", "CodiceArticolo",
+                     "DescrizioneArticolo", "Qta", "Seriale", "ContatoreIniziale1", "ContatoreIniziale2"},
+                    {"Noleggio", giorno(0), a.noleggio, stampante, "STP-B40", "Stampante laser B40", 1, "SN-99120", 800, 0});
+        const struct { int indietro; const char *tecnico; double c1, c2, p1, p2; int saldato; } visite[] = {
+            {40, "Luca Neri", 14100, 3900, 32, 50, 0}, {10, "Anna Galli", 15300, 0, 24, 0, 1}};
+        for (const auto &v : visite)
+            d.inserisci("TabellaAssociataNoleggi",
+                        {"IndiceAssociato", "Data", "Tecnico", "IndiceArticolo", "Articolo", "Contatore1", "Contatore2",
+                         "Prezzo1", "Prezzo2", "Saldato", "Note"},
+                        {riga, giorno(v.indietro), v.tecnico, copiatrice, "Multifunzione colore C300", v.c1, v.c2, v.p1,
+                         v.p2, v.saldato, "Lettura dei contatori"});
+        Globali::IndiceNoleggioDaAprire = qint32(a.noleggio);
+        foglio = Finestre::mostra(QStringLiteral("F_NoleggioApparecchiature"));
+        QVERIFY(foglio);
+        auto *apparecchi = Prova::controllo<Griglia>(foglio, "RigheArt");
+        QCOMPARE(apparecchi->textMatrix(1, 4), QStringLiteral("MFP-C300"));
+        apparecchi->setRow(1);
+        emit apparecchi->click(1, 4);
+        foto(foglio, "noleggio.png");
+        Prova::controllo<QTabWidget>(foglio, "SSTab1")->setCurrentIndex(1);
+        foto(foglio, "noleggio-interventi.png");
+        Finestre::scarica(foglio);
+
+        // The calendar of this month, the calls of today on the right.
+        d.esegui(QStringLiteral("UPDATE TabellaInterventi SET OraFineIntervento = "
+                                "strftime('1899-12-30 %H:%M:00', OraInizioIntervento, '+90 minutes')"));
+        foglio = Finestre::mostra(QStringLiteral("F_CalendarioInterventi"));
+        QVERIFY(foglio);
+        foto(foglio, "calendario.png");
+        Finestre::scarica(foglio);
+
+        // The e-mail window: today's calls with their technicians, one without an address.
+        const struct { const char *tecnico, *email; int abilitato; } tecnici[] = {
+            {"Luca Neri", "luca.neri@termoidraulicarossi.it", 1},
+            {"Anna Galli", "anna.galli@termoidraulicarossi.it", 1},
+            {"Marco D'Angelo", "", 0}};
+        for (const auto &t : tecnici)
+            d.inserisci("TabellaTecnici", {"Tecnico", "Tipo", "Email", "AbilitaEmailInterventi", "AbilitaEmailRiparazioni",
+                                           "PrezzoAdOraTecnico", "PrezzoAdOraTecnicoAlCliente"},
+                        {t.tecnico, "Tecnici", t.email, t.abilitato, t.abilitato, 20.0, 35.0});
+        for (int i = 1; i < a.interventiDiOggi.size(); ++i)
+            d.inserisci("TabellaAssociataTecnici",
+                        {"IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico", "PrezzoAdOraTecnicoAlCliente",
+                         "OreTecnico", "PrezzoTotaleTecnicoAlCliente"},
+                        {a.interventiDiOggi[i], 1, "Intervento", tecnici[i % 3].tecnico, 35.0, 2.0, 70.0});
+        // Without the account's password the window warns as it opens: the real box, taken
+        // over the window and closed.
+        d.esegui(QStringLiteral("UPDATE Configurazioni SET PasswordEmail = ''"));
+        {
+            Dialoghi::Risponditore *copione = Dialoghi::impostaRisponditore(nullptr);
+            QTimer attesa;
+            int giri = 0;
+            connect(&attesa, &QTimer::timeout, this, [&] {
+                QWidget *avviso = QApplication::activeModalWidget();
+                Finestra *posta = Finestre::istanza(QStringLiteral("F_GestioneEmail"));
+                if (avviso && posta) {
+                    attesa.stop();
+                    schermo({posta, avviso}, "gestioneemail-controllo.png", posta->geometry());
+                    avviso->close();
+                } else if (++giri > 500) {
+                    attesa.stop();
+                }
+            });
+            attesa.start(10);
+            foglio = Finestre::mostra(QStringLiteral("F_GestioneEmail"));
+            QVERIFY(foglio);
+            QCoreApplication::processEvents();
+            attesa.stop();
+            Dialoghi::impostaRisponditore(copione);
+            Finestre::scarica(foglio);
+        }
+        d.esegui(QStringLiteral("UPDATE Configurazioni SET PasswordEmail = 'segreta'"));
+        foglio = Finestre::mostra(QStringLiteral("F_GestioneEmail"));
+        QVERIFY(foglio);
+        Prova::clicca(foglio, "Command4");
+        foto(foglio, "gestioneemail-spunte.png");
+        d.esegui(QStringLiteral("UPDATE TabellaAssociataTecnici SET StatoEmail = 'Inviata' WHERE Tecnico <> ?"),
+                 {QStringLiteral("Marco D'Angelo")});
+        Prova::clicca(foglio, "Command5");
+        Prova::clicca(foglio, "AggiornaArticolo");
+        foto(foglio, "gestioneemail-inviate.png");
+        Finestre::scarica(foglio);
+        // Its account, over it as the button shows it.
+        for (const auto &[chiave, valore] : {std::pair{"Server", "smtp.termoidraulicarossi.it"}, std::pair{"Porta", "587"},
+                                             std::pair{"Mittente", "ufficio@termoidraulicarossi.it"}})
+            SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_") + QString::fromLatin1(chiave), QString::fromLatin1(valore));
+        Finestra *account = Finestre::mostra(QStringLiteral("F_ConfigurazioneEmail"));
+        QVERIFY(account);
+        schermo({foglio, account}, "configurazioneemail.png", foglio->geometry());
+        Finestre::scarica(account);
+        Finestre::scarica(foglio);
+
+        // The export to Zentaro: a customer's repairs picked and put in the document.
+        foglio = Finestre::mostra(QStringLiteral("F_EsportaDocumentiInZentaro"));
+        QVERIFY(foglio);
+        auto *tipo = Prova::controllo<QComboBox>(foglio, "Tipo");
+        Prova::controllo<QComboBox>(foglio, "Cliente")->setEditText(QStringLiteral("Rossi Impianti Srl"));
+        Prova::controllo<QComboBox>(foglio, "IndiceCliente")->setEditText(QString::number(a.cliente));
+        for (const char *genere : {"Interventi", "Riparazioni"}) {
+            tipo->setCurrentText(QString::fromLatin1(genere));
+            Prova::clicca(foglio, "Cerca");
+            Prova::clicca(foglio, "Command4");
+            Prova::clicca(foglio, "Command2");
+        }
+        foto(foglio, "esportadocumentiinzentaro.png");
+        Finestre::scarica(foglio);
     }
 };
 
