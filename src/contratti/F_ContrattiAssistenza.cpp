@@ -24,10 +24,10 @@
 #include "platform/Griglia.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <algorithm>
@@ -59,14 +59,18 @@ void messaggioStop(const QString &testo)
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
 }
 
-// The padlock's two pictures are looked up in the program folder once, not at every load.
+// The padlock's two pictures are read from the program folder once, not at every load
+// (Qt's own cache holds them, and lets them go with the application).
 QIcon immagine(const char *file)
 {
-    static QHash<QString, QIcon> lette;
-    const QString chiave = Globali::PercorsoProgramma + QLatin1Char('/') + QLatin1String(file);
-    if (const auto it = lette.constFind(chiave); it != lette.cend())
-        return *it;
-    return *lette.insert(chiave, QIcon(QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)))));
+    const QString chiave = QStringLiteral("F_ContrattiAssistenza/") + Globali::PercorsoProgramma + QLatin1Char('/')
+                           + QLatin1String(file);
+    QPixmap figura;
+    if (!QPixmapCache::find(chiave, &figura)) {
+        figura = QPixmap(Percorsi::nelProgramma(QString::fromLatin1(file)));
+        QPixmapCache::insert(chiave, figura);
+    }
+    return QIcon(figura);
 }
 
 // The colour the state box takes for a state text; none for a text outside the list.
