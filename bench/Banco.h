@@ -135,7 +135,7 @@ struct Istruzione {
     QByteArray sql;    // with its values written in
     qint64 righe = 0;  // rows it returned
     qint64 inizio = 0; // when it started (orologio())
-    qint64 fino = 0;   // until the next statement started, or the recording ended
+    qint64 fino = 0;   // until it finished (or the next statement started, or the recording ended)
 };
 
 // Records every statement run on a connection while it lives (trigger bodies excepted).
@@ -144,7 +144,7 @@ public:
     explicit Traccia(sqlite3 *h) : m_h(h)
     {
         if (m_h)
-            sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Traccia::evento, this);
+            sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &Traccia::evento, this);
     }
     ~Traccia() { ferma(); }
     // The step handed control back: the statement running now ends its span here, if
@@ -188,6 +188,11 @@ private:
         } else if (tipo == SQLITE_TRACE_ROW) {
             if (const auto it = t->m_corrente.constFind(st); it != t->m_corrente.cend())
                 ++t->istruzioni[*it].righe;
+        } else if (tipo == SQLITE_TRACE_PROFILE) {
+            // The statement finished: its span ends now, not when the next one starts (the
+            // program may go on painting, or wait, before its next statement).
+            if (const auto it = t->m_corrente.constFind(st); it != t->m_corrente.cend() && t->istruzioni[*it].fino == 0)
+                t->istruzioni[*it].fino = orologio();
         }
         return 0;
     }

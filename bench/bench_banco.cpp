@@ -38,6 +38,7 @@
 #include "offerte/F_StoricoOfferte.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "schema/Schema.h"
 #include "shell/Avviamento.h"
@@ -57,6 +58,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTextStream>
 #include <atomic>
 #include <cstdio>
@@ -174,7 +176,9 @@ void stampaIstruzioni(const QList<Istruzione> &l)
 
 // ---- Painting ------------------------------------------------------------------------------
 
-// Notes when each window was last painted.
+// Notes when each window was last painted, and when it first showed its list: the end of
+// the first frame that painted a list grid's rows (a frame: what one expose or update
+// request paints, or a list repainted on its own).
 class Pittura : public QObject {
 public:
     Pittura() { qApp->installEventFilter(this); }
@@ -183,21 +187,61 @@ public:
     {
         m_finestre.clear();
         m_ultima = 0;
+        m_primaSchermata.clear();
+        m_grigliaNelFotogramma.clear();
     }
     // The clock of the last paint of a widget of that window (of any window for nullptr); 0 for none.
     qint64 ultima(QWidget *finestra) const { return finestra ? m_finestre.value(finestra) : m_ultima; }
+    // The clock at the end of that window's first frame with its list painted; 0 for none.
+    qint64 primaSchermata(QWidget *finestra) const { return finestra ? m_primaSchermata.value(finestra->window()) : 0; }
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (m_inoltrati.contains(e))
+            return false;
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             m_ultima = orologio();
-            m_finestre.insert(static_cast<QWidget *>(o)->window(), m_ultima);
+            QWidget *f = static_cast<QWidget *>(o)->window();
+            m_finestre.insert(f, m_ultima);
+            if (qobject_cast<Griglia *>(o->parent()) && !m_primaSchermata.contains(f)) {
+                inoltra(o, e);
+                if (m_fotogramma == 0)
+                    m_primaSchermata.insert(f, orologio());
+                else
+                    m_grigliaNelFotogramma.insert(f);
+                return true;
+            }
+            return false;
+        }
+        if (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Expose) {
+            ++m_fotogramma;
+            inoltra(o, e);
+            --m_fotogramma;
+            if (m_fotogramma == 0) {
+                const qint64 ora = orologio();
+                for (QWidget *f : std::as_const(m_grigliaNelFotogramma))
+                    if (!m_primaSchermata.contains(f))
+                        m_primaSchermata.insert(f, ora);
+                m_grigliaNelFotogramma.clear();
+            }
+            return true;
         }
         return false;
     }
 
 private:
+    // Delivered here, so that its end is known.
+    void inoltra(QObject *o, QEvent *e)
+    {
+        m_inoltrati.insert(e);
+        QCoreApplication::sendEvent(o, e);
+        m_inoltrati.remove(e);
+    }
     QHash<QWidget *, qint64> m_finestre;
     qint64 m_ultima = 0;
+    QHash<QWidget *, qint64> m_primaSchermata;
+    QSet<QWidget *> m_grigliaNelFotogramma;
+    QSet<QEvent *> m_inoltrati;
+    int m_fotogramma = 0;
 };
 
 // Runs what a step left behind (layouts, shows, update requests, deferred work) until its
@@ -253,6 +297,7 @@ struct Passo {
 
 struct Esito {
     double ms = 0;
+    double schermata = 0;   // until the first frame with its list painted (0: none)
     double rss = -1;
     int sincronizzazioni = 0;
     QList<Istruzione> istruzioni;
@@ -277,6 +322,8 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
         traccia.segna();
         const qint64 termine = fine(pittura, w, ritorno);
         registrata = (termine - inizio) / 1e6;
+        if (const qint64 s = pittura.primaSchermata(w))
+            e.schermata = (s - inizio) / 1e6;
         traccia.ferma();
         e.sincronizzazioni = s_sincronizzazioni - sync;
         e.rss = picco.mb();
@@ -299,6 +346,8 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
         const qint64 inizio = orologio();
         QWidget *w = p.azione();
         const double ms = (fine(pittura, w, orologio()) - inizio) / 1e6;
+        if (const qint64 s = pittura.primaSchermata(w))
+            e.schermata = e.schermata > 0 ? std::min(e.schermata, (s - inizio) / 1e6) : (s - inizio) / 1e6;
         e.sincronizzazioni = s_sincronizzazioni - sync;
         if (p.dopo)
             p.dopo();
@@ -619,7 +668,10 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     const QString voceApri = QStringLiteral("%1 archive, open").arg(QLatin1String(voce));
     const QString voceAggiorna = QStringLiteral("%1 archive, refresh").arg(QLatin1String(voce));
     const QString voceTotali = QStringLiteral("%1 archive, totals").arg(QLatin1String(voce));
-    if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali))
+    const QString voceApriSchermata = QStringLiteral("%1 archive, open: list").arg(QLatin1String(voce));
+    const QString voceAggiornaSchermata = QStringLiteral("%1 archive, refresh: list").arg(QLatin1String(voce));
+    if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali) && !scelta(voceApriSchermata)
+        && !scelta(voceAggiornaSchermata))
         return;
     const double finestra = pavimento<F>();
     auto chiudi = [nome] { scarica(nome); };
@@ -643,6 +695,11 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                       .arg(apri.istruzioni.size())});
         stampaIstruzioni(apri.istruzioni);
     }
+    // The same step until the user sees the list (its first frame), whatever follows it.
+    if (scelta(voceApriSchermata))
+        aggiungi({voceApriSchermata, apri.schermata, apri.schermata > 0 ? schermata + finestra : 0, -1,
+                  apri.schermata > 0 ? QStringLiteral("until the first frame with the list; bare as above")
+                                     : QStringLiteral("no frame with a list painted")});
     // The refresh of the open archive: its handler, and the repaint it causes.
     auto *f = Finestre::istanza<F>();
     if (!f) {
@@ -666,13 +723,17 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                       .arg(agg.istruzioni.size()).arg(righe(agg.istruzioni))});
         stampaIstruzioni(agg.istruzioni);
     }
+    if (scelta(voceAggiornaSchermata))
+        aggiungi({voceAggiornaSchermata, agg.schermata, agg.schermata > 0 ? schermata + ridipinta : 0, -1,
+                  agg.schermata > 0 ? QStringLiteral("until the list is repainted; bare as above")
+                                    : QStringLiteral("no frame with a list painted")});
     if (scelta(voceTotali)) {
         const QList<Istruzione> a = aggregati(agg.istruzioni);
         if (a.isEmpty()) {
             aggiungi({voceTotali, 0, 0, -1, QStringLiteral("no aggregate statement (any totals summed from the list's rows)")});
         } else {
-            // From the statement's start until the program started its next one: the
-            // engine's own timer counts whole milliseconds.
+            // From the statement's start until it finished, on our clock: the engine's own
+            // timer counts whole milliseconds.
             qint64 ns = 0;
             for (const Istruzione &i : a)
                 ns += i.fino - i.inizio;

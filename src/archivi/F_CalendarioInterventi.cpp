@@ -287,13 +287,7 @@ void F_CalendarioInterventi::DimensionaGriglia_Click()
 void F_CalendarioInterventi::RigheArt_Click()
 {
     Griglia *g = ui->RigheArt;
-    if (g->row() < 1)
-        return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
+    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
 }
 
 void F_CalendarioInterventi::RigheArt_DblClick()

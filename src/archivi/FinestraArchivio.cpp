@@ -24,7 +24,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QTimer>
 
 FinestraArchivio::FinestraArchivio(archivi::Tipo tipo, QWidget *parent)
     : Finestra(parent), m_d(archivi::descrizione(tipo))
@@ -79,6 +78,11 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
         Cerca_Click();
     });
 
+    // What the list's first screen need not wait for is read once the user sees it.
+    connect(m_c.RigheArt, &Griglia::dipinta, this, [this] {
+        if (isVisible())
+            leggiCioCheManca();
+    });
     connect(m_c.RigheArt, &Griglia::click, this, &FinestraArchivio::RigheArt_Click);
     connect(m_c.RigheArt, &Griglia::dblClick, this, &FinestraArchivio::RigheArt_DblClick);
 }
@@ -86,16 +90,8 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
 void FinestraArchivio::Form_Load()
 {
     Aggiorna_Click();
-    // The value lists wait for the window to show: loaded unseen, it reads nothing more.
+    // The value lists wait for the list to show: loaded unseen, it reads nothing more.
     m_listeDaLeggere = true;
-    if (isVisible())
-        leggiCioCheManca();
-}
-
-void FinestraArchivio::showEvent(QShowEvent *evento)
-{
-    Finestra::showEvent(evento);
-    leggiCioCheManca();
 }
 
 void FinestraArchivio::leggiCioCheManca()
@@ -112,6 +108,13 @@ void FinestraArchivio::leggiCioCheManca()
 
 void FinestraArchivio::Form_Activate()
 {
+    // Shown: the first screen is painted, then the totals and value lists are read, before
+    // the window is handed over.
+    if (m_totaliDaLeggere || m_listeDaLeggere) {
+        if (!attendiElenco(m_c.RigheArt))
+            return;
+        leggiCioCheManca();
+    }
     core::suggerimentoStampa(m_c.Command1);
 }
 
@@ -168,10 +171,7 @@ void FinestraArchivio::aggiorna(Totali quando)
     if (!letto || !isVisible())
         return;
     if (quando == Totali::Dopo) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_totaliDaLeggere && isVisible())
-                Calcola();
-        });
+        g->avvisaDopoLaPittura();
         return;
     }
     g->repaint();

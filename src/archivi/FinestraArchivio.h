@@ -79,7 +79,6 @@ public:
 
 protected:
     FinestraArchivio(archivi::Tipo tipo, QWidget *parent);
-    void showEvent(QShowEvent *evento) override;
     // Called by the window once its form is set up.
     void collega(const ControlliArchivio &c, const QString &scheda, std::function<void(qint32)> chiaveScheda);
 

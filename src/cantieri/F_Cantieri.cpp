@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/RicercaIncrementale.h"
+#include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 #include "core/StampanteDocumenti.h"
@@ -34,26 +35,15 @@ const QString Tabella = QStringLiteral("TabellaCantieri");
 
 db::Database &archivio() { return Archivio::apri(); }
 
-// Captions of a day grid's visible columns, from column 4 on, with the entry box
-// each lines up under.
-struct Colonna {
-    const char *titolo;
-    const char *casella;
-};
-
-std::vector<Colonna> colonne(Genere g)
+// Captions of a day grid's visible columns, from column 4 on; each lines up under the
+// entry box its row takes back.
+QStringList colonne(Genere g)
 {
     switch (g) {
-    case Genere::Tecnici:
-        return {{"Tecnico", "Tecnico"}, {"Ore", "OreTecnico"}, {"Prezzo/H", "PrezzoAdOraTecnico"},
-                {"Totale", "PrezzoTecnico"}};
-    case Genere::Materiali:
-        return {{"Articolo", "Articolo"}, {"UM", "UnitaDiMisura"}, {"Q.tà", "Qta"},
-                {"Prezzo U.", "PrezzoUnitario"}, {"Totale", "PrezzoArticolo"}};
-    case Genere::Spese:
-        return {{"Descrizione", "Spese"}, {"Totale", "PrezzoSpese"}};
-    case Genere::Collaboratori:
-        return {{"Collaboratori", "Collaboratori"}, {"Totale", "PrezzoCollaboratori"}};
+    case Genere::Tecnici: return {"Tecnico", "Ore", "Prezzo/H", "Totale"};
+    case Genere::Materiali: return {"Articolo", "UM", QString::fromUtf8("Q.tà"), "Prezzo U.", "Totale"};
+    case Genere::Spese: return {"Descrizione", "Totale"};
+    case Genere::Collaboratori: return {"Collaboratori", "Totale"};
     }
     return {};
 }
@@ -200,8 +190,7 @@ void F_Cantieri::Form_Load()
     m_giornoCaricato.reset();
     ui->ConAnteprima->setChecked(true);
     Archivio::tentaInSilenzio([&] {
-        ui->ConAnteprima->setChecked(LeggiVariabileSiNo("F_Cantieri_ConAnteprima"));
-        ui->Diretta->setChecked(LeggiVariabileSiNo("F_Cantieri_Diretta"));
+        core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri"));
         ui->StampaRiepilogativa->setChecked(Val(LeggiVariabileTesto("F_Cantieri_StampaRiepilogativa")) != 0);
         if (LeggiVariabileTesto("F_Cantieri_Collaboratori") == QLatin1String("1"))
             Command12_Click();
@@ -666,16 +655,17 @@ void F_Cantieri::caricaGriglia(Genere genere)
                 g->setTextMatrix(r, c, FormattaValuta(core::importo(g->textMatrix(r, c))));
     }
     // Columns as the query has them, even when no row came back.
-    const std::vector<Colonna> visibili = colonne(genere);
+    const QStringList visibili = colonne(genere);
+    const auto &caselle = m_righe[size_t(genere)]->ripresa;
     g->setCols(4 + int(visibili.size()));
     for (int c = 0; c < 4; ++c) {
         g->setTextMatrix(0, c, QString());
         g->setColWidth(c, 0);
     }
-    for (size_t i = 0; i < visibili.size(); ++i) {
-        const int c = 4 + int(i);
-        g->setTextMatrix(0, c, QString::fromUtf8(visibili[i].titolo));
-        const QWidget *casella = findChild<QWidget *>(QString::fromLatin1(visibili[i].casella));
+    for (int i = 0; i < visibili.size(); ++i) {
+        const int c = 4 + i;
+        g->setTextMatrix(0, c, visibili[i]);
+        const QWidget *casella = i < caselle.size() ? caselle[i].casella : nullptr;
         g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
     }
     for (int c : colonneImporto(genere))

@@ -11,6 +11,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Percorsi.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
@@ -56,10 +57,8 @@ void F_Cantieri::configuraStampa()
 
 void F_Cantieri::salvaOpzioniStampa()
 {
-    Archivio::tentaInSilenzio([&] {
-        SalvaVariabileSiNo(QStringLiteral("F_Cantieri_ConAnteprima"), ui->ConAnteprima->isChecked());
-        SalvaVariabileSiNo(QStringLiteral("F_Cantieri_Diretta"), ui->Diretta->isChecked());
-    });
+    Archivio::tentaInSilenzio(
+        [&] { core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri")); });
 }
 
 void F_Cantieri::Command6_Click()

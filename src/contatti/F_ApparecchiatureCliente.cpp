@@ -16,6 +16,7 @@
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
 #include <QTimer>
 
@@ -248,6 +249,18 @@ void F_ApparecchiatureCliente::mostraEsito(const QStringList &messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
 }
 
+bool F_ApparecchiatureCliente::eseguito(const std::function<Esito(db::Database &)> &scrittura)
+{
+    Esito esito;
+    if (!passo([&](db::Database &d) { esito = scrittura(d); }))
+        return false;
+    if (!esito) {
+        mostraEsito(esito.messaggi);
+        return false;
+    }
+    return true;
+}
+
 // --- List -----------------------------------------------------------------------
 
 void F_ApparecchiatureCliente::Aggiorna_Click()
@@ -258,17 +271,18 @@ void F_ApparecchiatureCliente::Aggiorna_Click()
 void F_ApparecchiatureCliente::AggiornaGriglia_Click()
 {
     Griglia *g = ui->Griglia;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 n = cliente();
-    m_righe.clear();
-    passo([&](db::Database &d) {
-        const db::Risultato r = apparecchiatureCliente(d, n);
-        riempiGriglia(g, r, ColonneApparecchiature);
-        for (int i = 0; i < r.conta(); ++i)
-            m_righe.push_back(apparecchiaturaDaRiga(r.riga(i)));
-    });
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 n = cliente();
+        m_righe.clear();
+        passo([&](db::Database &d) {
+            const db::Risultato r = apparecchiatureCliente(d, n);
+            riempiGriglia(g, r, ColonneApparecchiature);
+            for (int i = 0; i < r.conta(); ++i)
+                m_righe.push_back(apparecchiaturaDaRiga(r.riga(i)));
+        });
+    }
     DimensionaGriglia_Click();
 }
 
@@ -398,13 +412,8 @@ void F_ApparecchiatureCliente::Command1_Click()
     a.indice = esiste ? movimento() : 0;
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = registraApparecchiatura(d, a); }))
+    if (!eseguito([&](db::Database &d) { return registraApparecchiatura(d, a); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgRegistrazione, Dialoghi::Icona::Informazione);
     ui->Command1->setText(QStringLiteral("Inserisci"));
     Aggiorna_Click();
@@ -528,13 +537,8 @@ void F_ApparecchiatureCliente::Command2_Click()
     }
     if (controllo.contrattoPresente && !Dialoghi::chiedi(MsgContrattoPerArticolo))
         return;
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = eseguiSpostamento(d, s); }))
+    if (!eseguito([&](db::Database &d) { return eseguiSpostamento(d, s); }))
         return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     Dialoghi::messaggio(MsgComandoEseguito, Dialoghi::Icona::Informazione);
     Command3_Click();
     Aggiorna_Click();
@@ -560,13 +564,14 @@ Periodo periodoDi(const QLineEdit *dal, const QLineEdit *al)
 void F_ApparecchiatureCliente::AggiornaGrigliaContatore_Click()
 {
     Griglia *g = ui->GrigliaContatore;
-    g->setVisible(false);
-    g->setRows(1);
-    const qint64 art = articolo(), cli = cliente();
-    const Periodo periodo = periodoDi(ui->Dal, ui->Al);
-    passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
-    CalcolaTotali();
-    g->setVisible(true);
+    {
+        FuoriVista fuori(*g);
+        g->setRows(1);
+        const qint64 art = articolo(), cli = cliente();
+        const Periodo periodo = periodoDi(ui->Dal, ui->Al);
+        passo([&](db::Database &d) { riempiGriglia(g, lettureApparecchiatura(d, art, cli, periodo), ColonneLetture); });
+        CalcolaTotali();
+    }
     DimensionaGrigliaContatore_Click();
 }
 
@@ -663,18 +668,12 @@ void F_ApparecchiatureCliente::Ins_Click()
     l.contatore1 = double(core::intero(ui->Contatore1->text()));
     l.contatore2 = double(core::intero(ui->Contatore2->text()));
     l.cliente = ui->Cliente->text();
-    dopoLettura([&](db::Database &d) { return registraLettura(d, l); });
+    if (eseguito([&](db::Database &d) { return registraLettura(d, l); }))
+        letturaScritta();
 }
 
-void F_ApparecchiatureCliente::dopoLettura(const std::function<Esito(db::Database &)> &scrittura)
+void F_ApparecchiatureCliente::letturaScritta()
 {
-    Esito esito;
-    if (!passo([&](db::Database &d) { esito = scrittura(d); }))
-        return;
-    if (!esito) {
-        mostraEsito(esito.messaggi);
-        return;
-    }
     ui->DataContatore->setFocus();
     PulisciCampiContatore();
     AggiornaContatore_Click();
@@ -683,7 +682,8 @@ void F_ApparecchiatureCliente::dopoLettura(const std::function<Esito(db::Databas
 void F_ApparecchiatureCliente::CancellaRiga_Click()
 {
     const qint64 indice = chiave(ui->IndiceRecordContatore->text());
-    dopoLettura([&](db::Database &d) { return eliminaLettura(d, indice); });
+    if (eseguito([&](db::Database &d) { return eliminaLettura(d, indice); }))
+        letturaScritta();
 }
 
 void F_ApparecchiatureCliente::GrigliaContatore_Click()

@@ -86,8 +86,10 @@ private:
     bool passo(const std::function<void(db::Database &)> &f);
     void mostraEsito(const QStringList &messaggi);
     void dimenticaLetturaScelta();
-    // A reading written or deleted: its refusal shown, or the readings shown again.
-    void dopoLettura(const std::function<contatti::Esito(db::Database &)> &scrittura);
+    // A write in one data step: its error or refusals shown; true when it was done.
+    bool eseguito(const std::function<contatti::Esito(db::Database &)> &scrittura);
+    // A reading written or deleted: the readings shown again, the reading's boxes empty.
+    void letturaScritta();
 
     Ui::F_ApparecchiatureCliente *ui;
     RicercaIncrementale *m_ricercaCodice = nullptr;

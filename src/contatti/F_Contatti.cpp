@@ -66,19 +66,6 @@ void avvisa(const QString &avviso)
         Dialoghi::messaggio(avviso, Dialoghi::Icona::Avviso);
 }
 
-// A click on a list's row highlights it; nothing on the title row.
-bool evidenziaRigaCliccata(Griglia *g)
-{
-    if (g->row() == 0)
-        return false;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
-    return true;
-}
-
 void mostraRifiuti(const QStringList &messaggi)
 {
     for (const QString &m : messaggi)
@@ -557,7 +544,7 @@ void F_Contatti::DimensionaGriglia_Click()
 void F_Contatti::RigheArt_Click()
 {
     Griglia *g = ui->RigheArt;
-    if (!evidenziaRigaCliccata(g))
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
     m_indiceContrattoSelezionato = qint32(chiave(g->textMatrix(g->row(), 0)));
     // A start that is no date gives no expiry dates, the list still shows its rows.
@@ -611,7 +598,7 @@ void F_Contatti::DimensionaGrigliaNoleggi_Click()
 void F_Contatti::GrigliaNoleggi_Click()
 {
     Griglia *g = ui->GrigliaNoleggi;
-    if (!evidenziaRigaCliccata(g))
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
     ui->IndiceNoleggio->setText(QString::number(chiave(g->textMatrix(g->row(), 0))));
 }

@@ -59,6 +59,10 @@ F_ElencoContatti::F_ElencoContatti(QWidget *parent)
     connect(ui->RigheArt, &Griglia::rowColChange, this, &F_ElencoContatti::RigheArt_Click);
     connect(ui->RigheArt, &Griglia::dblClick, this, &F_ElencoContatti::RigheArt_DblClick);
     connect(ui->RigheArt, &Griglia::keyPress, this, &F_ElencoContatti::RigheArt_KeyPress);
+    connect(ui->RigheArt, &Griglia::dipinta, this, [this] {
+        if (m_totaleDaLeggere && isVisible())
+            CalcolaAnagraficheTotali();
+    });
 }
 
 F_ElencoContatti::~F_ElencoContatti()
@@ -73,6 +77,13 @@ void F_ElencoContatti::Form_Load()
 
 void F_ElencoContatti::Form_Activate()
 {
+    // Shown: the list is painted, then its rows counted, before the window is handed over.
+    if (m_totaleDaLeggere) {
+        if (!attendiElenco(ui->RigheArt))
+            return;
+        if (m_totaleDaLeggere)
+            CalcolaAnagraficheTotali();
+    }
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -93,15 +104,21 @@ void F_ElencoContatti::AggiornaGriglia_Click()
     const contatti::FiltroElenco f = filtro();
     // The list reads its first screen, the rest as it is scrolled or walked.
     Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), contatti::elencoClienti(f)); });
-    CalcolaAnagraficheTotali();
     DimensionaGriglia_Click();
+    // The count follows the list's first screen; a window not on view counts once it shows.
+    m_totaleDaLeggere = true;
+    if (!isVisible())
+        return;
+    g->repaint();
+    CalcolaAnagraficheTotali();
 }
 
 void F_ElencoContatti::CalcolaAnagraficheTotali()
 {
-    const contatti::FiltroElenco f = filtro();
+    m_totaleDaLeggere = false;
+    // The list counts its own rows, with its own conditions: the customers listed.
     int totale = 0;
-    if (Archivio::tentaInSilenzio([&] { totale = contatti::contaClienti(Archivio::apri(), f); }))
+    if (Archivio::tentaInSilenzio([&] { totale = ui->RigheArt->rows() - 1; }))
         ui->Totale->setText(contatti::testoTotale(totale));
 }
 
@@ -169,13 +186,8 @@ void F_ElencoContatti::PulisciGriglia()
 void F_ElencoContatti::RigheArt_Click()
 {
     Griglia *g = ui->RigheArt;
-    if (g->row() == 0)
+    if (!g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente))
         return;
-    int precedente = Globali::RigaPrecedente;
-    int corrente = g->row();
-    g->evidenziaRiga(precedente, corrente);
-    Globali::RigaPrecedente = precedente;
-    Globali::RigaCorrente = corrente;
     g->setCol(0);
     ui->Indice->setText(QString::number(core::intero(g->textMatrix(g->row(), 0))));
 }

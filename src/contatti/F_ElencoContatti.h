@@ -38,4 +38,5 @@ private:
     void RigheArt_KeyPress(int tasto);
 
     Ui::F_ElencoContatti *ui;
+    bool m_totaleDaLeggere = false;   // the list shown is not counted yet
 };

@@ -90,6 +90,11 @@ F_StatisticheContratti::F_StatisticheContratti(QWidget *parent) : Finestra(paren
     connect(g, &Griglia::rowColChange, this, &F_StatisticheContratti::RigheArt_Click);
     connect(g, &Griglia::mouseUp, this, &F_StatisticheContratti::RigheArt_MouseUp);
     connect(g, &Griglia::dblClick, this, &F_StatisticheContratti::RigheArt_DblClick);
+    // A list bound while the window was not on view has its totals read once it shows.
+    connect(g, &Griglia::dipinta, this, [this] {
+        if (m_totaliDaLeggere && isVisible())
+            Calcola();
+    });
 }
 
 F_StatisticheContratti::~F_StatisticheContratti()
@@ -121,7 +126,7 @@ void F_StatisticheContratti::Form_Activate()
     // cleared) from the current data. Its totals, a read of every listed contract, are
     // read again only when the archive may have changed since (a save here, another
     // workstation's commit) or the boxes now name other contracts. The activation that
-    // follows the load has nothing new to show.
+    // follows the load has the list painted, then its totals read.
     const auto cambiato = [this] {
         try {
             return filtri() != m_filtriLetti || Archivio::apri().versioneDati() != m_letta;
@@ -129,8 +134,14 @@ void F_StatisticheContratti::Form_Activate()
             return true;
         }
     };
-    if (!std::exchange(m_appenaCaricata, false))
+    if (!std::exchange(m_appenaCaricata, false)) {
         AggiornaGriglia_Click(cambiato());
+    } else if (m_totaliDaLeggere) {
+        if (!attendiElenco(ui->RigheArt))
+            return;
+        if (m_totaliDaLeggere)
+            Calcola();
+    }
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -176,12 +187,15 @@ void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
         })) {
         DimensionaGriglia_Click();
         g->setUpdatesEnabled(true);
-        if (isVisible())
-            g->repaint();   // the list shows before its totals
-        if (conTotali)
-            Calcola();
         m_letta = versione;
         m_filtriLetti = f;
+        // The list shows before its totals; a window not on view reads them once it shows.
+        m_totaliDaLeggere = conTotali;
+        if (!isVisible())
+            return;
+        g->repaint();
+        if (conTotali)
+            Calcola();
         return;
     }
     DimensionaGriglia_Click();
@@ -189,7 +203,8 @@ void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
 
 void F_StatisticheContratti::Calcola()
 {
-    const ac::Filtri f = filtri();
+    m_totaliDaLeggere = false;
+    const ac::Filtri &f = m_filtriLetti;
     ac::Totali t;
     if (!Archivio::tentaInSilenzio([&] { t = ac::leggiTotali(Archivio::apri(), f); }))
         return;

@@ -61,5 +61,6 @@ private:
     // What the list and its totals were last read for: the archive's mark and the boxes.
     db::VersioneDati m_letta;
     archiviocontratti::Filtri m_filtriLetti;
+    bool m_totaliDaLeggere = false;   // the list shown waits for its totals
     core::ListaAllaRichiesta *m_listaClienti = nullptr;
 };

@@ -3,11 +3,13 @@
 #include "core/Aspetto.h"
 #include "core/Errori.h"
 #include "core/Eventi.h"
+#include "platform/Griglia.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -175,6 +177,13 @@ public:
 Finestra::Finestra(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+}
+
+bool Finestra::attendiElenco(Griglia *elenco)
+{
+    const QPointer<Finestra> io(this);
+    elenco->attendiPrimaPittura();
+    return io && !io->scaricata();
 }
 
 Finestra::~Finestra()

@@ -43,6 +43,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+class Griglia;
+
 class Finestra : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +67,13 @@ public:
 
     // True from the start of its unload on; the object is about to be destroyed.
     bool scaricata() const { return m_scaricata; }
+
+protected:
+    // Runs the event loop (no user input) until the list has shown its first screen (see
+    // Griglia::attendiPrimaPittura), so that what follows it is read after the user sees
+    // the list. False when the window was unloaded meanwhile: the caller returns at once.
+    bool attendiElenco(Griglia *elenco);
+public:
 
 signals:
     // The window was hidden (by code or by its unload). Ends a modal show.

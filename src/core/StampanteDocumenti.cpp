@@ -5,6 +5,7 @@
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
+#include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"
 
@@ -125,6 +126,18 @@ bool tipoDiStampaScelto(const QAbstractButton *anteprima, const QAbstractButton 
         return true;
     Dialoghi::messaggio(QStringLiteral("ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA"), Dialoghi::Icona::Critico);
     return false;
+}
+
+void leggiOpzioniStampa(QAbstractButton *anteprima, QAbstractButton *diretta, const QString &finestra)
+{
+    anteprima->setChecked(LeggiVariabileSiNo(finestra + QStringLiteral("_ConAnteprima")));
+    diretta->setChecked(LeggiVariabileSiNo(finestra + QStringLiteral("_Diretta")));
+}
+
+void salvaOpzioniStampa(const QAbstractButton *anteprima, const QAbstractButton *diretta, const QString &finestra)
+{
+    SalvaVariabileSiNo(finestra + QStringLiteral("_ConAnteprima"), anteprima->isChecked());
+    SalvaVariabileSiNo(finestra + QStringLiteral("_Diretta"), diretta->isChecked());
 }
 
 } // namespace core

@@ -44,5 +44,9 @@ void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante = false);
 // The print options of a sheet: preview or straight to the printer. Neither chosen:
 // "ATTENZIONE! SELEZIONARE IL TIPO DI STAMPA", false.
 bool tipoDiStampaScelto(const QAbstractButton *anteprima, const QAbstractButton *diretta);
+// Those options as the sheet `finestra` left them last, kept under "<finestra>_ConAnteprima"
+// and "<finestra>_Diretta".
+void leggiOpzioniStampa(QAbstractButton *anteprima, QAbstractButton *diretta, const QString &finestra);
+void salvaOpzioniStampa(const QAbstractButton *anteprima, const QAbstractButton *diretta, const QString &finestra);
 
 } // namespace core

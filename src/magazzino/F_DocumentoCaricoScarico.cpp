@@ -23,8 +23,6 @@ using namespace magazzino;
 namespace {
 
 constexpr const char *ChiaveTipoDoc = "F_DocumentoCaricoScarico_TipoDoc";
-constexpr const char *ChiaveConAnteprima = "F_DocumentoCaricoScarico_ConAnteprima";
-constexpr const char *ChiaveDiretta = "F_DocumentoCaricoScarico_Diretta";
 constexpr const char *MessaggioObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
 constexpr const char *MessaggioCampi = "VALORIZZARE IN MODO CORRETTO I CAMPI";
 constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
@@ -141,8 +139,11 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     Eventi::click(ui->Command6, this, &F_DocumentoCaricoScarico::Command6_Click);
     connect(ui->Avanti, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_DocumentoCaricoScarico::Indietro_Click);
-    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
-    Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
+    const auto salvaOpzioni = [this] {
+        core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_DocumentoCaricoScarico"));
+    };
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, salvaOpzioni);
+    Eventi::dopoClicDelMouse(ui->Diretta, salvaOpzioni);
 }
 
 F_DocumentoCaricoScarico::~F_DocumentoCaricoScarico()
@@ -186,8 +187,7 @@ qint64 F_DocumentoCaricoScarico::indice() const
 void F_DocumentoCaricoScarico::Form_Load()
 {
     ui->TipoDoc->setCurrentIndex(ui->TipoDoc->findText(LeggiVariabileTesto(ChiaveTipoDoc)));
-    ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
-    ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+    core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_DocumentoCaricoScarico"));
     m_doppioClick = false;
     ui->DataDoc->setText(TestoData(QDate::currentDate()));
     CalcolaNumeroDoc();
@@ -543,12 +543,6 @@ void F_DocumentoCaricoScarico::Command1_Click()
     r.destinazione = ui->ConAnteprima->isChecked() ? report::Destinazione::Anteprima
                                                    : report::Destinazione::Stampante;
     Stampe::stampa(r);
-}
-
-void F_DocumentoCaricoScarico::salvaOpzioniStampa()
-{
-    SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
-    SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
 }
 
 void F_DocumentoCaricoScarico::Command3_Click()

@@ -60,7 +60,6 @@ private:
     void CalcolaNumeroDoc();
     void nuovoDocumento();
     void passo(bool avanti);
-    void salvaOpzioniStampa();
 
     Ui::F_DocumentoCaricoScarico *ui;
     core::BloccoCliente *m_cliente = nullptr;

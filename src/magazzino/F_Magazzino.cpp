@@ -16,8 +16,8 @@
 #include "magazzino/Articoli.h"
 #include "magazzino/SchedaArticolo.h"
 #include "platform/Dialoghi.h"
+#include "platform/FuoriVista.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QScopedValueRollback>
 
@@ -38,33 +38,14 @@ qint64 numeroChiave(const QString &testo)
     return core::intero(testo);
 }
 
-// A grid refilled out of sight, never seen half filled. Hiding it lays out and paints
-// the whole window twice over: only a grid that holds the focus is hidden (the focus
-// then moves on, as it always has); any other just stops painting meanwhile.
-class FuoriVista {
-public:
-    explicit FuoriVista(Griglia &g)
-        : m_g(g), m_nascosta(g.hasFocus() || g.isAncestorOf(QApplication::focusWidget()))
-    {
-        if (m_nascosta)
-            g.hide();
-        else
-            g.setUpdatesEnabled(false);
+// The title row and the widths (twips) of a grid's columns.
+void colonne(Griglia &g, const QList<QPair<QString, int>> &titoli)
+{
+    for (int c = 0; c < titoli.size(); ++c) {
+        g.setTextMatrix(0, c, titoli.at(c).first);
+        g.setColWidth(c, titoli.at(c).second);
     }
-    ~FuoriVista()
-    {
-        if (m_nascosta)
-            m_g.show();
-        else
-            m_g.setUpdatesEnabled(true);
-    }
-    FuoriVista(const FuoriVista &) = delete;
-    FuoriVista &operator=(const FuoriVista &) = delete;
-
-private:
-    Griglia &m_g;
-    bool m_nascosta;
-};
+}
 
 struct Proprietario {
     const char *tipo;
@@ -568,14 +549,9 @@ void F_Magazzino::Aggiorna_Click()
 void F_Magazzino::DimensionaGriglia_Click()
 {
     Griglia &g = *ui->RigheArt;
-    const QStringList titoli = {QString(), QStringLiteral("Cod."), QStringLiteral("Descrizione"), QStringLiteral("U.M."),
-                                QString(), QStringLiteral("Prezzo"), QStringLiteral("Iva"), QStringLiteral("N°Listino"),
-                                QStringLiteral("Q.tà")};
-    const int larghezze[] = {0, 1400, 5000, 600, 0, 800, 600, 900, 500};
-    for (int c = 0; c < 9; ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
+    colonne(g, {{QString(), 0}, {QStringLiteral("Cod."), 1400}, {QStringLiteral("Descrizione"), 5000},
+                {QStringLiteral("U.M."), 600}, {QString(), 0}, {QStringLiteral("Prezzo"), 800},
+                {QStringLiteral("Iva"), 600}, {QStringLiteral("N°Listino"), 900}, {QStringLiteral("Q.tà"), 500}});
     g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
 }
 
@@ -682,16 +658,11 @@ void F_Magazzino::Aggiorna2_Click()
 void F_Magazzino::DimensionaGriglia2_Click()
 {
     Griglia &g = *ui->Griglia;
-    const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Data"), QStringLiteral("Tipo"),
-                                QStringLiteral("Tipo Mov."), QStringLiteral("Cod.Articolo"),
-                                QStringLiteral("Descrizione Articolo"), QStringLiteral("Prezzo"),
-                                QStringLiteral("Seriale"), QString(), QStringLiteral("Proprietario")};
     // The date column is wide enough for a whole dd/mm/yyyy date.
-    const int larghezze[] = {0, 0, 0, 1200, 1200, 1200, 1200, 3800, 1000, 1800, 0, 1800};
-    for (int c = 0; c < 12; ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
+    colonne(g, {{QString(), 0}, {QString(), 0}, {QString(), 0}, {QStringLiteral("Data"), 1200},
+                {QStringLiteral("Tipo"), 1200}, {QStringLiteral("Tipo Mov."), 1200}, {QStringLiteral("Cod.Articolo"), 1200},
+                {QStringLiteral("Descrizione Articolo"), 3800}, {QStringLiteral("Prezzo"), 1000},
+                {QStringLiteral("Seriale"), 1800}, {QString(), 0}, {QStringLiteral("Proprietario"), 1800}});
     g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
     // The longest of the documents a movement comes from.
     g.setColValorePiuLargo(4, QStringLiteral("Documento di Scarico"));

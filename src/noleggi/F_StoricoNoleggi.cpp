@@ -1,6 +1,8 @@
 #include "noleggi/F_StoricoNoleggi.h"
 #include "ui_F_StoricoNoleggi.h"
 
+#include <QScopeGuard>
+
 #include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
@@ -12,6 +14,7 @@
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 
+#include <QScopeGuard>
 #include <QStyle>
 
 using namespace noleggi;
@@ -69,15 +72,19 @@ void F_StoricoNoleggi::Aggiorna_Click()
 void F_StoricoNoleggi::AggiornaGriglia_Click()
 {
     Griglia *g = ui->Griglia;
-    g->hide();
+    // Drawn once, when filled and sized (hiding the grid meanwhile would repaint the window under it).
+    g->setUpdatesEnabled(false);
+    const auto mostra = qScopeGuard([g] { g->setUpdatesEnabled(true); });
     g->setRows(1);
     const FiltriStorico f = filtri();
     // The list reads its first screen, the quantities of the rentals on view alone.
-    if (!Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), elencoStorico(f)); }))
+    if (!Archivio::tentaInSilenzio([&] { g->collega(Archivio::apri(), elencoStorico(f)); })) {
+        g->hide();   // as a fill that stopped half way always left it
         return;
+    }
+    g->show();
     if (g->cols() < 8)
         g->setCols(8);
-    g->show();
     DimensionaGriglia_Click();
 }
 

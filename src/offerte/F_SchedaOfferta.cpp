@@ -33,8 +33,6 @@ using namespace offerte;
 
 namespace {
 
-constexpr const char *ChiaveConAnteprima = "F_SchedaOfferta_ConAnteprima";
-constexpr const char *ChiaveDiretta = "F_SchedaOfferta_Diretta";
 constexpr const char *ChiaveTipoDoc = "F_Documento_TipoDoc";
 constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
 constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
@@ -220,8 +218,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
         if (acceso) ui->ConAnteprima->setChecked(false);
     });
-    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] { salvaOpzioniStampa(); });
-    Eventi::dopoClicDelMouse(ui->Diretta, [this] { salvaOpzioniStampa(); });
+    const auto salvaOpzioni = [this] {
+        core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_SchedaOfferta"));
+    };
+    Eventi::dopoClicDelMouse(ui->ConAnteprima, salvaOpzioni);
+    Eventi::dopoClicDelMouse(ui->Diretta, salvaOpzioni);
 
     // Totals spinner
     Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });
@@ -275,8 +276,7 @@ QString F_SchedaOfferta::tipo() const { return ui->TipoDoc->currentText(); }
 void F_SchedaOfferta::Form_Load()
 {
     CaricaListini();
-    ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
-    ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
+    core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_SchedaOfferta"));
     QString tipoSalvato = LeggiVariabileTesto(ChiaveTipoDoc);
     scriviCombo(ui->TipoDoc, tipoSalvato.isEmpty() ? QStringLiteral("Offerta") : tipoSalvato);
     scriviCombo(ui->ListinoAcquisto, LeggiVariabileTesto(ChiaveListinoAcquisto));
@@ -1194,10 +1194,4 @@ void F_SchedaOfferta::Command10_Click()
 void F_SchedaOfferta::Command6_Click()
 {
     Finestre::mostra<F_SelezioneStampante>();
-}
-
-void F_SchedaOfferta::salvaOpzioniStampa()
-{
-    SalvaVariabileSiNo(ChiaveConAnteprima, ui->ConAnteprima->isChecked());
-    SalvaVariabileSiNo(ChiaveDiretta, ui->Diretta->isChecked());
 }

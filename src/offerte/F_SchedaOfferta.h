@@ -104,7 +104,6 @@ private:
     std::vector<QStringList> righeGriglia() const;
     QLineEdit *casellaTotale(const QString &nome) const;
     QString tipo() const;
-    void salvaOpzioniStampa();
 
     Ui::F_SchedaOfferta *ui;
     QLineEdit *Box = nullptr;

@@ -44,6 +44,10 @@ F_StoricoOfferte::F_StoricoOfferte(QWidget *parent)
     connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
     connect(ui->RigheArt, &Griglia::rowColChange, this, [this] { RigheArt_Click(); });
     connect(ui->RigheArt, &Griglia::dblClick, this, [this] { RigheArt_DblClick(); });
+    connect(ui->RigheArt, &Griglia::dipinta, this, [this] {
+        if (m_totaleDaLeggere && isVisible())
+            Calcola();
+    });
 }
 
 F_StoricoOfferte::~F_StoricoOfferte() { delete ui; }
@@ -56,6 +60,13 @@ void F_StoricoOfferte::Form_Load()
 
 void F_StoricoOfferte::Form_Activate()
 {
+    // Shown: the list is painted, then its total read, before the window is handed over.
+    if (m_totaleDaLeggere) {
+        if (!attendiElenco(ui->RigheArt))
+            return;
+        if (m_totaleDaLeggere)
+            Calcola();
+    }
     core::suggerimentoStampa(ui->Command1);
 }
 
@@ -82,19 +93,25 @@ void F_StoricoOfferte::Aggiorna_Click()
     e.ordine = QStringLiteral("ORDER BY NroDoc DESC, Indice");
     e.formati.resize(5);
     e.formati[4] = Griglia::formatoValuta();
-    double totale = 0;
-    const bool letto = Archivio::tenta([&] {
-        g->collega(Archivio::apri(), e);
-        g->setUpdatesEnabled(true);
-        DimensionaGriglia_Click();
-        if (isVisible())
-            g->repaint();
-        totale = totaleStorico(Archivio::apri(), c);
-    });
-    if (letto)
-        ui->TotaleMovimenti->setText(FormattaEuro(totale));
+    const bool letto = Archivio::tenta([&] { g->collega(Archivio::apri(), e); });
     g->setUpdatesEnabled(true);
     DimensionaGriglia_Click();
+    if (!letto)
+        return;
+    m_condizioniElenco = c;
+    m_totaleDaLeggere = true;
+    if (!isVisible())
+        return;
+    g->repaint();
+    Calcola();
+}
+
+void F_StoricoOfferte::Calcola()
+{
+    m_totaleDaLeggere = false;
+    double totale = 0;
+    if (Archivio::tenta([&] { totale = totaleStorico(Archivio::apri(), m_condizioniElenco); }))
+        ui->TotaleMovimenti->setText(FormattaEuro(totale));
 }
 
 void F_StoricoOfferte::DimensionaGriglia_Click()

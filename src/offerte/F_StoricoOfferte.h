@@ -32,6 +32,11 @@ private:
     offerte::FiltroStorico filtro() const;
     void DimensionaGriglia_Click();
     void valori(QComboBox *box, const QString &campo);
+    void Calcola();
+
+    // The conditions of the list shown, for its total, and whether it is still to read.
+    offerte::Condizioni m_condizioniElenco;
+    bool m_totaleDaLeggere = false;
 
     Ui::F_StoricoOfferte *ui;
 };

@@ -3,12 +3,21 @@
 #include "platform/Database.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -23,6 +32,21 @@
 // allocation. Trailing empty cells are not stored.
 
 namespace {
+
+// The width of a text in a font, measured once: every load of a grid sets the same
+// headings and widest values again, and shaping them is most of what sizing costs.
+int larghezzaTesto(const QFont &carattere, int dpi, const QString &testo)
+{
+    static QHash<QString, int> misure;
+    const QString chiave = carattere.key() + QLatin1Char('\x1f') + QString::number(dpi) + QLatin1Char('\x1f') + testo;
+    if (const auto m = misure.constFind(chiave); m != misure.cend())
+        return *m;
+    if (misure.size() > 4096)
+        misure.clear();
+    const int larghezza = QFontMetrics(carattere).horizontalAdvance(testo);
+    misure.insert(chiave, larghezza);
+    return larghezza;
+}
 
 void scriviNumero(char *&p, quint32 v)
 {
@@ -166,6 +190,8 @@ struct ElencoCollegato {
     int n = 0;                      // grid columns
     std::vector<qint64> chiavi;     // chiavi[i] is grid row i + 1
     bool completo = false;          // every key read
+    int totale = -1;                // the rows counted, before their keys are read; -1 not counted
+    std::function<bool()> leggiChiavi;   // reads every key without changing the list's shape now
     std::vector<Pagina> pagine;
     quint64 orologio = 0;
     std::unordered_map<int, std::unique_ptr<std::vector<StileCella>>> stili;
@@ -173,6 +199,8 @@ struct ElencoCollegato {
 
     void formatta(const db::RigaCorrente &riga, Riga &fuori, std::string &buffer, std::vector<int> &lunghezze) const;
     const Riga *riga(int r);   // nullptr when its page cannot be read now
+    // Rows the list has, as far as known: the keys read, or the count when larger.
+    int righe() const { return completo ? int(chiavi.size()) : std::max(int(chiavi.size()), totale); }
 };
 
 } // namespace
@@ -189,18 +217,34 @@ public:
 
     ModelloGriglia() { righe.resize(2); allineamenti.resize(2, Qt::AlignLeft | Qt::AlignVCenter); }
 
-    int numeroRighe() const { return elenco ? int(elenco->chiavi.size()) + 1 : int(righe.size()); }
+    int numeroRighe() const { return elenco ? elenco->righe() + 1 : int(righe.size()); }
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : numeroRighe() - 1; }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : colonne; }
-    bool canFetchMore(const QModelIndex &p) const override { return !p.isValid() && elenco && !elenco->completo; }
+    bool canFetchMore(const QModelIndex &p) const override
+    {
+        return !p.isValid() && elenco && !elenco->completo && elenco->totale < 0;
+    }
+    // The view scrolled to the end of the rows read: they are counted at the next turn of
+    // the event loop (the view also asks while it lays out or paints).
     void fetchMore(const QModelIndex &p) override
     {
-        if (!p.isValid())
-            completa();
+        if (p.isValid() || contaInCoda)
+            return;
+        contaInCoda = true;
+        QMetaObject::invokeMethod(this, [this] {
+            contaInCoda = false;
+            conta();
+        }, Qt::QueuedConnection);
     }
+    bool contaInCoda = false;
 
+    // Counts the rows: the list takes its whole length, its keys still unread.
+    // False when the engine refused (the list stays as it is).
+    bool conta();
     // Reads the keys not read yet. False when the engine refused (the list stays as it is).
-    bool completa();
+    // With avvisa false (inside a paint) the list's shape is not changed now: a list that
+    // turns out different is shown anew at the next turn of the event loop.
+    bool completa(bool avvisa = true);
     // Turns a bound list into ordinary rows (before rows are added or removed).
     void fissa();
     void scollega();
@@ -421,12 +465,59 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Cells drawn straight from the model: colour, text and the current cell's focus frame.
+// The style's general item (icon, check box, elision, wrapping, each laid out and
+// measured) costs a screenful of a list most of its paint.
+
+class DisegnoCelle : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &opzione, const QModelIndex &i) const override
+    {
+        const auto *m = static_cast<const ModelloGriglia *>(i.model());
+        const int r = i.row() + 1, c = i.column();
+        const StileCella *s = m->stile(r, c);
+        if (s && s->sfondo.isValid())
+            p->fillRect(opzione.rect, s->sfondo);
+        const QString testo = m->testo(r, c);
+        if (!testo.isEmpty()) {
+            const QWidget *w = opzione.widget;
+            const int margine = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+            const QPalette::ColorGroup gruppo = opzione.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            p->setPen(s && s->testo.isValid() ? s->testo : opzione.palette.color(gruppo, QPalette::Text));
+            if (s && s->grassetto) {
+                QFont f = opzione.font;
+                f.setBold(true);
+                p->setFont(f);
+            } else {
+                p->setFont(opzione.font);
+            }
+            p->save();
+            p->setClipRect(opzione.rect);
+            p->drawText(opzione.rect.adjusted(margine, 0, -margine, 0),
+                        int(m->allineamenti[size_t(c)]) | Qt::TextSingleLine, testo);
+            p->restore();
+        }
+        if (opzione.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opzione);
+            f.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            f.backgroundColor = opzione.palette.color(QPalette::Window);
+            const QWidget *w = opzione.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
 
 Griglia::Griglia(QWidget *parent)
     : QTableView(parent), m_modello(new ModelloGriglia)
 {
     m_modello->setParent(this);
     setModel(m_modello);
+    setItemDelegate(new DisegnoCelle(this));
     m_larghezze.resize(size_t(m_modello->colonne), 960);
     m_valoriPiuLarghi.resize(size_t(m_modello->colonne));
     verticalHeader()->hide();
@@ -446,6 +537,18 @@ Griglia::Griglia(QWidget *parent)
     for (int c = 0; c < m_modello->colonne; ++c)
         applicaLarghezza(c);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // The list's scroll bars drawn plainly, as the grid's always were: the shaded ones of
+    // the program's style cost a list's first screen more than its rows.
+    static QStyle *const barre = [] {
+        QStyle *s = QStyleFactory::create(QStringLiteral("Windows"));
+        if (s)
+            s->setParent(qApp);
+        return s;
+    }();
+    if (barre) {
+        verticalScrollBar()->setStyle(barre);
+        horizontalScrollBar()->setStyle(barre);
+    }
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
 }
@@ -460,8 +563,9 @@ bool Griglia::esiste(int riga) const
 
 int Griglia::rows() const
 {
-    // Code that walks the rows sees them all: the keys not read yet are read now.
-    if (m_modello->elenco && !m_modello->elenco->completo)
+    // Code that walks the rows sees them all: they are counted now (their keys are read
+    // when a row beyond those read is asked for).
+    if (m_modello->elenco && !m_modello->elenco->completo && !m_modello->conta())
         m_modello->completa();
     return m_modello->numeroRighe();
 }
@@ -585,12 +689,12 @@ void Griglia::applicaLarghezza(int colonna)
     QFont carattereTitolo = horizontalHeader()->font();
     carattereTitolo.setBold(carattereTitolo.bold() || cellFontBold(0, colonna));
     const int perTitolo = titolo.isEmpty() ? 0
-        : QFontMetrics(carattereTitolo).horizontalAdvance(titolo)
+        : larghezzaTesto(carattereTitolo, horizontalHeader()->logicalDpiX(), titolo)
               + 2 * horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     int perValore = 0;
     if (const QString &valore = m_valoriPiuLarghi[size_t(colonna)]; !valore.isEmpty())
         // The item's margins each side and the grid line.
-        perValore = fontMetrics().horizontalAdvance(valore)
+        perValore = larghezzaTesto(font(), logicalDpiX(), valore)
                     + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
     setColumnWidth(colonna, std::max({pixelDaTwips(twips), perTitolo, perValore, 1}));
 }
@@ -1120,7 +1224,10 @@ void ElencoCollegato::formatta(const db::RigaCorrente &riga, Riga &fuori, std::s
 const Riga *ElencoCollegato::riga(int r)
 {
     const int i = r - 1;
-    if (i < 0 || i >= int(chiavi.size()))
+    if (i < 0 || i >= righe())
+        return nullptr;
+    // A counted row whose key is not read yet: the keys are read now, once.
+    if (i >= int(chiavi.size()) && (completo || !leggiChiavi || !leggiChiavi() || i >= int(chiavi.size())))
         return nullptr;
     const int numero = i / RighePagina;
     for (auto &p : pagine)
@@ -1166,7 +1273,34 @@ const Riga *ElencoCollegato::riga(int r)
     return &pagine.back().righe[size_t(i % RighePagina)];
 }
 
-bool ModelloGriglia::completa()
+bool ModelloGriglia::conta()
+{
+    if (!elenco || elenco->completo || elenco->totale >= 0)
+        return true;
+    ElencoCollegato &e = *elenco;
+    qint64 n = 0;
+    try {
+        n = e.database->scalare(QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + e.def.chiave + QLatin1Char(' ')
+                                    + e.def.tabelle + QLatin1Char(' ') + e.def.condizioni + QLatin1Char(')'),
+                                e.def.valori).toLongLong();
+    } catch (const db::DbError &) {
+        return false;
+    }
+    const int lette = int(e.chiavi.size());
+    if (n < lette)
+        return completa();   // fewer than those shown: the list changed, read it anew
+    if (n == lette) {
+        e.completo = true;
+        e.totale = lette;
+        return true;
+    }
+    beginInsertRows({}, lette, int(n) - 1);
+    e.totale = int(n);
+    endInsertRows();
+    return true;
+}
+
+bool ModelloGriglia::completa(bool avvisa)
 {
     if (!elenco || elenco->completo)
         return true;
@@ -1182,26 +1316,44 @@ bool ModelloGriglia::completa()
     } catch (const db::DbError &) {
         return false;
     }
-    const size_t prima = e.chiavi.size();
-    if (tutte.size() >= prima && std::equal(e.chiavi.begin(), e.chiavi.end(), tutte.begin())) {
-        if (tutte.size() == prima) {
-            e.completo = true;
-            return true;
-        }
-        beginInsertRows({}, int(prima), int(tutte.size()) - 1);
+    const int mostrate = e.righe();
+    const int n = int(tutte.size());
+    // Another workstation may have changed the list in between: its head tells.
+    const bool stessa = tutte.size() >= e.chiavi.size() && std::equal(e.chiavi.begin(), e.chiavi.end(), tutte.begin());
+    const auto prendi = [&] {
         e.chiavi = std::move(tutte);
         e.completo = true;
-        endInsertRows();
+        e.totale = n;
+        if (!stessa) {
+            e.pagine.clear();
+            e.stili.clear();
+            e.testi.clear();
+        }
+    };
+    if (!avvisa) {
+        prendi();
+        if (!stessa || n != mostrate)
+            QMetaObject::invokeMethod(this, [this] {
+                beginResetModel();
+                endResetModel();
+            }, Qt::QueuedConnection);
         return true;
     }
-    // Another workstation changed the head of the list in between: read anew.
-    beginResetModel();
-    e.chiavi = std::move(tutte);
-    e.pagine.clear();
-    e.stili.clear();
-    e.testi.clear();
-    e.completo = true;
-    endResetModel();
+    if (!stessa) {
+        beginResetModel();
+        prendi();
+        endResetModel();
+    } else if (n > mostrate) {
+        beginInsertRows({}, mostrate, n - 1);
+        prendi();
+        endInsertRows();
+    } else if (n < mostrate) {
+        beginRemoveRows({}, n, mostrate - 1);
+        prendi();
+        endRemoveRows();
+    } else {
+        prendi();
+    }
     return true;
 }
 
@@ -1231,7 +1383,7 @@ void ModelloGriglia::fissa()
 
 void ModelloGriglia::scollega()
 {
-    const int k = int(elenco->chiavi.size());
+    const int k = elenco->righe();
     if (k > 0)
         beginRemoveRows({}, 0, k - 1);
     elenco.reset();
@@ -1243,6 +1395,7 @@ void ModelloGriglia::scollega()
 void Griglia::collega(db::Database &database, Elenco elenco)
 {
     setRows(1);
+    m_pitturaAttesa = true;
     auto nuovo = std::make_unique<ElencoCollegato>();
     nuovo->database = &database;
     nuovo->def = std::move(elenco);
@@ -1270,6 +1423,7 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     if (prime.empty())
         return;
     nuovo->completo = int(prime.size()) < ElencoCollegato::RighePagina;
+    nuovo->leggiChiavi = [m = m_modello] { return m->completa(false); };
     nuovo->pagine.reserve(ElencoCollegato::MassimoPagine + 1);
     ElencoCollegato::Pagina prima;
     prima.numero = 0;
@@ -1287,6 +1441,51 @@ void Griglia::collega(db::Database &database, Elenco elenco)
 }
 
 bool Griglia::collegata() const { return bool(m_modello->elenco); }
+
+namespace {
+const QEvent::Type DopoLaPittura = QEvent::Type(QEvent::registerEventType());
+}
+
+void Griglia::avvisaDopoLaPittura()
+{
+    // Low priority: behind the paint asked for already, and whatever else waits.
+    if (m_pitturaAttesa && !m_avvisoInCoda) {
+        m_avvisoInCoda = true;
+        QCoreApplication::postEvent(this, new QEvent(DopoLaPittura), Qt::LowEventPriority);
+    }
+}
+
+void Griglia::paintEvent(QPaintEvent *evento)
+{
+    QTableView::paintEvent(evento);
+    avvisaDopoLaPittura();
+}
+
+bool Griglia::event(QEvent *evento)
+{
+    if (evento->type() != DopoLaPittura)
+        return QTableView::event(evento);
+    m_avvisoInCoda = false;
+    if (std::exchange(m_pitturaAttesa, false)) {
+        m_modello->conta();
+        emit dipinta();
+    }
+    return true;
+}
+
+bool Griglia::attendiPrimaPittura(int ms)
+{
+    if (!m_pitturaAttesa)
+        return true;
+    if (!isVisible())
+        return false;
+    QPointer<Griglia> io(this);
+    QEventLoop attesa;
+    connect(this, &Griglia::dipinta, &attesa, &QEventLoop::quit);
+    QTimer::singleShot(ms, &attesa, &QEventLoop::quit);
+    attesa.exec(QEventLoop::ExcludeUserInputEvents);
+    return io && !io->m_pitturaAttesa;
+}
 
 // ---------------------------------------------------------------------------
 // Row highlight

@@ -163,6 +163,15 @@ public:
     // or a fill ends the binding; adding or removing rows first reads every row in.
     void collega(db::Database &database, Elenco elenco);
     bool collegata() const;
+    // Once a bound list has been painted (the user sees its first screen), at the next
+    // turn of the event loop its rows are counted, so that the scroll bar spans the whole
+    // list, and dipinta() is raised: the place for what may wait until the list shows.
+    // attendiPrimaPittura runs the event loop (no user input) until then, at most ms
+    // milliseconds; true once dipinta() has been raised since the list was bound.
+    bool attendiPrimaPittura(int ms = 1000);
+    // A list bound while the grid is on view: dipinta() follows the paint already asked for
+    // (call it once the grid's updates are on again), not the one after.
+    void avvisaDopoLaPittura();
     // Money as the windows show it ("###,###,##0.00", an empty value 0,00), from the
     // stored number in fixed point.
     static Formato formatoValuta();
@@ -196,8 +205,12 @@ signals:
     void gotFocus();
     void lostFocus();
     void scroll();
+    // The list bound by collega() has been painted once (see attendiPrimaPittura).
+    void dipinta();
 
 protected:
+    bool event(QEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
     void mousePressEvent(QMouseEvent *evento) override;
     void mouseReleaseEvent(QMouseEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
@@ -223,4 +236,6 @@ private:
     int m_colonnaSel = 0;
     bool m_sincronizza = false;
     bool m_doppio = false;
+    bool m_pitturaAttesa = false;   // bound, its first paint not yet followed by dipinta()
+    bool m_avvisoInCoda = false;
 };

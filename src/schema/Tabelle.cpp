@@ -758,6 +758,10 @@ std::vector<DescrizioneTabella> costruisci()
         // movements of other kinds (no customer on most of them) never count against it.
         {"TabellaMovimentiArticoli", "RicercaApparecchiatureCliente", {"IndiceCliente", "Proprietario"},
          "Tipo = 'Apparecchiature'"},
+        // The customer list of one province or town in name order: the first screen reads
+        // the customers it shows, never the names of every other place.
+        {"TabellaContatti", "RicercaProvinciaRagSociale", {"Provincia", "RagSociale"}},
+        {"TabellaContatti", "RicercaCittaRagSociale", {"Citta", "RagSociale"}},
     };
     for (const auto &c : composti)
         for (auto &t : elenco)

@@ -14,6 +14,7 @@
 #include "cantieri/Storico.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
+#include "contatti/ElencoClienti.h"
 #include "contatti/F_ElencoContatti.h"
 #include "contratti/ArchivioContratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
@@ -431,6 +432,46 @@ private slots:
         QVERIFY2(piano().contains(indice), qPrintable(piano()));
         archivioCresciuto(amb.db());
         QVERIFY2(piano().contains(indice), qPrintable(piano()));
+    }
+
+    // The customer list of one province or town reads that place's customers in name
+    // order: neither its first screen nor its count walks the names of every other place,
+    // with or without the engine's statistics (a firm's customers may all be in a few).
+    void elencoClientiPerLuogo_data()
+    {
+        QTest::addColumn<QString>("provincia");
+        QTest::addColumn<QString>("comune");
+        QTest::newRow("provincia") << "P3" << "";
+        QTest::newRow("comune") << "" << "Citta 7";
+        QTest::newRow("provincia e comune") << "P3" << "Citta 7";
+    }
+    void elencoClientiPerLuogo()
+    {
+        QFETCH(QString, provincia);
+        QFETCH(QString, comune);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        const Griglia::Elenco e = contatti::elencoClienti(contatti::FiltroElenco{provincia, comune});
+        const QString schermata = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
+                                  + e.ordine + " LIMIT 64";
+        const QString conto = "SELECT COUNT(*) FROM (SELECT " + e.chiave + " " + e.tabelle + " " + e.condizioni + ")";
+        const auto piano = [&](const QString &sql) {
+            QString p;
+            amb.db().scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, e.valori,
+                            [&](const db::RigaCorrente &r) { p += r.testo(3) + QLatin1Char('\n'); });
+            return p;
+        };
+        for (const bool statistiche : {false, true}) {
+            if (statistiche)
+                archivioCresciuto(amb.db());
+            for (const QString &sql : {schermata, conto}) {
+                const QString p = piano(sql);
+                QVERIFY2(p.contains(QStringLiteral("SEARCH TabellaContatti USING")), qPrintable(p + sql));
+                QVERIFY2(!p.contains(QStringLiteral("SCAN TabellaContatti")), qPrintable(p + sql));
+            }
+            const QString p = piano(schermata);
+            QVERIFY2(!p.contains(QStringLiteral("TEMP B-TREE")), qPrintable(p));
+        }
     }
 };
 

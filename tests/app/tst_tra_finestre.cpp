@@ -1,6 +1,7 @@
 // A clerk's steps that go from one window of the program to another, with every window
 // as the program registers it.
 #include "Ambiente.h"
+#include "ZentaroProva.h"
 
 #include "app/Registro.h"
 #include "core/Finestre.h"
@@ -11,8 +12,10 @@
 #include "core/Programma.h"
 #include "magazzino/F_Magazzino.h"
 #include "core/Variabili.h"
+#include "core/Percorsi.h"
 #include "shell/Avviamento.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "allegatog/F_AllegatoG.h"
 #include "offerte/Offerte.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
@@ -22,6 +25,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -141,14 +145,20 @@ ArchivioPerLeFoto archivioPerLeFoto()
     return a;
 }
 
-// The main window as after the first start of the firm named, on a system set for Italy.
-void dopoIlPrimoAvvio(const QString &ditta)
+// A system set for Italy: the dates and numbers the program checks for.
+void sistemaItaliano()
 {
     Avviamento::LeggiFormatiDiSistema = [] {
         return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                                             QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
                                             QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
     };
+}
+
+// The main window as after the first start of the firm named, on a system set for Italy.
+void dopoIlPrimoAvvio(const QString &ditta)
+{
+    sistemaItaliano();
     Programma::impostaFine([](int) {});
     database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
     database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES (?, '')"), {ditta});
@@ -475,6 +485,13 @@ private slots:
         };
         Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
         QVERIFY(avvio);
+        // On the smaller screen (schermo-1024x768.json) only the sheet, that scrolls there.
+        if (QGuiApplication::primaryScreen()->size() == QSize(1024, 768)) {
+            Finestra *scheda = Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+            QVERIFY(scheda);
+            schermo({avvio, scheda}, "primaora-scheda-1024x768.png");
+            return;
+        }
         schermo({avvio}, "primaora-avvio-1366x768.png");
         for (const auto &[finestra, file] : {std::pair{"F_Contatti", "primaora-cliente-1366x768.png"},
                                              std::pair{"F_Configurazioni", "primaora-configurazioni-1366x768.png"},
@@ -494,6 +511,7 @@ private slots:
         if (cartella.isEmpty())
             QSKIP("BREVANTO_FOTO non impostata");
         Ambiente amb;
+        sistemaItaliano();
         Programma::impostaFine([](int) {});
         db::Database &d = database();
         d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password, NomeUtenteEmail, PasswordEmail) "
@@ -618,6 +636,49 @@ private slots:
         foto(foglio, "noleggio-interventi.png");
         Finestre::scarica(foglio);
 
+        // The customer's equipment: the copier with its readings, the boiler.
+        const qint64 caldaia = articolo("CALD24");
+        for (const auto &[art, descrizione, seriale] :
+             {std::tuple{copiatrice, "Multifunzione colore C300", "SN-784512"}, std::tuple{caldaia, "Caldaia a condensazione 24 kW", "TF24-4471"}})
+            d.inserisci("TabellaMovimentiArticoli",
+                        {"IndiceArticolo", "IndiceCliente", "IndiceAssociatoMovimento", "CodiceArticolo", "DescrizioneArticolo",
+                         "Seriale", "Tipo", "Proprietario", "TipoMovimento", "DataMovimento", "Installatore", "Note",
+                         "DataCollaudo", "Marca", "Modello", "Serie", "TipoArticolo", "ScontoContatore1"},
+                        {art, a.cliente, a.cliente, art == caldaia ? "CALD24" : "MFP-C300", descrizione, seriale,
+                         "Apparecchiature", QString::number(a.cliente), "Assegnazione a Cliente", giorno(400), "Luca Neri",
+                         art == caldaia ? "Installata in centrale termica" : "Secondo piano, ufficio amministrazione",
+                         giorno(395), art == caldaia ? "Termoflux" : "Kyocera", art == caldaia ? "TF 24 C" : "TASKalfa 2553",
+                         art == caldaia ? "Condens" : "ci", art == caldaia ? "Caldaia murale" : "Multifunzione",
+                         art == caldaia ? 0 : 10});
+        for (int m = 3; m >= 1; --m)
+            d.inserisci("TabellaContatori", {"IndiceAssociato", "DataContatore", "Contatore1", "Contatore2", "IndiceCliente", "Cliente"},
+                        {copiatrice, giorno(30 * m), 15300 + 1250 * (3 - m), 3900 + 410 * (3 - m), a.cliente,
+                         "Rossi Impianti Srl"});
+        Globali::IndiceClienteDaAprire = qint32(a.cliente);
+        foglio = Finestre::mostra(QStringLiteral("F_ApparecchiatureCliente"));
+        QVERIFY(foglio);
+        auto *pezzi = Prova::controllo<Griglia>(foglio, "Griglia");
+        for (int r = 1; r < pezzi->rows(); ++r)
+            for (int c = 0; c < pezzi->cols(); ++c)
+                if (pezzi->textMatrix(r, c) == QLatin1String("SN-784512")) {
+                    const QRect cella = pezzi->visualRect(pezzi->model()->index(r - 1, c));
+                    QTest::mouseClick(pezzi->viewport(), Qt::LeftButton, {}, cella.center());
+                }
+        foto(foglio, "apparecchiature.png");
+        Prova::controllo<QTabWidget>(foglio, "SSTab1")->setCurrentIndex(1);
+        foto(foglio, "apparecchiature-contatore.png");
+        Finestre::scarica(foglio);
+
+        // The export to a spreadsheet: a customer's calls of the month, into the firm's folder.
+        foglio = Finestre::mostra(QStringLiteral("F_EsportaXLS"));
+        QVERIFY(foglio);
+        Prova::controllo<QComboBox>(foglio, "Tipo")->setCurrentIndex(0);
+        Prova::scrivi(foglio, "Dal", QDate(oggi.year(), oggi.month(), 1).toString(QStringLiteral("dd/MM/yyyy")));
+        Prova::controllo<QComboBox>(foglio, "Cliente")->setEditText(QStringLiteral("Rossi Impianti Srl"));
+        Prova::scrivi(foglio, "PercorsoDiSalvataggio", QStringLiteral("/home/ufficio/Brevanto/"));
+        foto(foglio, "esportaxls.png");
+        Finestre::scarica(foglio);
+
         // The calendar of this month, the calls of today on the right.
         d.esegui(QStringLiteral("UPDATE TabellaInterventi SET OraFineIntervento = "
                                 "strftime('1899-12-30 %H:%M:00', OraInizioIntervento, '+90 minutes')"));
@@ -700,6 +761,80 @@ private slots:
             Prova::clicca(foglio, "Command2");
         }
         foto(foglio, "esportadocumentiinzentaro.png");
+        Finestre::scarica(foglio);
+
+        // The labels of the delivered boiler's serials, on a sheet of 3x8, as shown before printing.
+        foglio = Finestre::mostra(QStringLiteral("F_StampaEtichette"));
+        QVERIFY(foglio);
+        Prova::controllo<QComboBox>(foglio, "TipoStampa")->setEditText(QStringLiteral("A4 3x8 70x37"));
+        for (const auto &[casella, testo] :
+             {std::pair{"Nro_Righe", "3"}, std::pair{"Nro_Colonne", "8"}, std::pair{"D_Righe", "70"},
+              std::pair{"D_Colonne", "37"}, std::pair{"CodArt", "Caldaia 24 kW"}, std::pair{"descrizione", "Termoflux"},
+              std::pair{"Quantita", "6"}, std::pair{"DY", "10"}, std::pair{"DX", "5"}})
+            Prova::controllo<QLineEdit>(foglio, casella)->setText(QString::fromLatin1(testo));
+        Prova::clicca(foglio, "creaCodice");
+        foto(foglio, "etichette.png");
+        Finestre::scarica(foglio);
+
+        // The boiler check form of the first call, its first page filled.
+        d.inserisci("TabellaAllegatoG",
+                    {"IndiceInterventoAssociato", "NumeroInterventoAssociato", "Comune", "Provincia", "Cap", "Via", "NC",
+                     "Responsabile", "Telefono", "Costruttore", "Modello", "Matricola", "AnnoCostruzione", "Potenza",
+                     "DataInstallazione", "LocaleInstallazione"},
+                    {a.intervento, 10231, "Bologna", "BO", "40100", "Via Emilia", "12", "Rossi Mario", "051 234567",
+                     "Termoflux", "TF 24 C", "21345678", "2015", "24", "2015-03-15", "Cucina"});
+        Globali::IndiceInterventoDaAprire = qint32(a.intervento);
+        Globali::NumeroInterventoDaAprire = 10231;
+        auto *allegato = qobject_cast<F_AllegatoG *>(Finestre::mostra(QStringLiteral("F_AllegatoG")));
+        QVERIFY(allegato);
+        for (const char *campo : {"Proprietario", "Riscaldamento", "B", "Naturale", "GasDiRete", "Parametro0", "Parametro3",
+                                  "Parametro7", "Parametro9"})
+            if (auto *spunta = qobject_cast<QCheckBox *>(allegato->casellaDelCampo(QString::fromLatin1(campo))))
+                spunta->setChecked(true);
+        foto(allegato, "allegatog.png");
+        Finestre::scarica(allegato);
+
+        // The settings' maintenance page after the customers were imported from Zentaro:
+        // the real boxes, the questions answered yes and the last one taken on the screen.
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QStringLiteral("c:\\Dati\\Zentaro"), QStringLiteral("Ditta.mdb")}}));
+        QVERIFY(prova::archivioZentaro(amb.percorso(QStringLiteral("Dati/Zentaro/Ditta.mdb")),
+                                       {prova::cliente(1, QStringLiteral("EDIL COSTRUZIONI SRL")),
+                                        prova::cliente(2, QStringLiteral("FERRARI GIANNI")),
+                                        prova::cliente(3, QStringLiteral("PIZZERIA DA MARIO SNC")),
+                                        prova::cliente(4, QStringLiteral("STUDIO DENTISTICO MORETTI"))}));
+        foglio = Finestre::mostra(QStringLiteral("F_Configurazioni"));
+        QVERIFY(foglio);
+        Prova::controllo<QTabWidget>(foglio, "SSTab1")->setCurrentIndex(4);
+        bool presa = false;
+        {
+            Dialoghi::Risponditore *copione = Dialoghi::impostaRisponditore(nullptr);
+            QTimer attesa;
+            int giri = 0;
+            connect(&attesa, &QTimer::timeout, this, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box) {
+                    if (++giri > 500)
+                        attesa.stop();
+                    return;
+                }
+                if (box->text().startsWith(QLatin1String("PROCEDURA TERMINATA"))) {
+                    attesa.stop();
+                    presa = true;
+                    schermo({foglio, box}, "configurazioni-importazione-zentaro.png");
+                    box->close();
+                } else if (QAbstractButton *si = box->button(QMessageBox::Yes)) {
+                    si->click();
+                } else if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+                    ok->click();
+                }
+            });
+            attesa.start(10);
+            Prova::clicca(foglio, "Command14");
+            attesa.stop();
+            Dialoghi::impostaRisponditore(copione);
+        }
+        QVERIFY(presa);
         Finestre::scarica(foglio);
     }
 };

@@ -418,6 +418,37 @@ private slots:
         Prova::clicca(f, "Command1");
         QVERIFY(amb.copione().esaurito());
     }
+
+    // Opening: the list's first screen is painted before the totals and the value lists
+    // are read, and they are there once the window is handed over; the scroll bar then
+    // spans the whole list, and a click or double click on a row read reads no keys.
+    void primaLElencoPoiITotali()
+    {
+        Ambiente amb;
+        molteInterventi(500);
+        F_StoricoInterventi *f = nullptr;
+        {
+            Prova::Cronaca c;
+            f = Finestre::mostra<F_StoricoInterventi>();
+            const int elenco = c.primo("LIMIT"), dipinta = c.primo("dipinta");
+            QVERIFY2(elenco >= 0 && dipinta > elenco, qPrintable(c.passi.join('\n')));
+            QVERIFY2(c.primo("SUM(") > dipinta && c.primo("TabellaAssociataTecnici") > dipinta, qPrintable(c.passi.join('\n')));
+        }
+        QCOMPARE(testo(f, "TotaleMovimenti"), somma());
+        Griglia *g = griglia(f);
+        QCOMPARE(g->model()->rowCount(), 500);
+
+        Prova::Cronaca clic;
+        clicca(g, 3, 2);
+        QCOMPARE(g->cellBackColor(3, 2), QColor(0xC0, 0xC0, 0xFF));
+        const QString indice = testo(f, "Indice");
+        QCOMPARE(indice, g->textMatrix(3, 0));
+        clicca(g, 5, 2, true);
+        QVERIFY(Finestre::istanza<F_SchedaIntervento>());
+        for (const QString &s : std::as_const(clic.passi))
+            if (s.contains("TabellaInterventi AS r"))
+                QVERIFY2(s.contains("LIMIT") || s.contains(" IN (") || s.contains("COUNT("), qPrintable(s));
+    }
 };
 
 QTEST_MAIN(TestFinestreArchivi)

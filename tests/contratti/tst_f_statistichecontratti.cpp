@@ -599,6 +599,21 @@ private slots:
         QCOMPARE(g->cellBackColor(2, ac::ColAl), QColor(0xFF, 0x80, 0x80));
         QCOMPARE(g->cellBackColor(2, ac::ColDal), QColor(0xFF, 0x80, 0x80));
     }
+
+    // Opening: the list's first screen is painted before its totals are read, and they
+    // are there once the window is handed over.
+    void primaLElencoPoiITotali()
+    {
+        Ambiente amb;
+        for (int i = 1; i <= 100; ++i)
+            contratto(i, QStringLiteral("Cliente %1").arg(i), "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+        Prova::Cronaca cronaca;
+        auto *f = Finestre::mostra<F_StatisticheContratti>();
+        const int elenco = cronaca.primo("LIMIT"), dipinta = cronaca.primo("dipinta");
+        QVERIFY2(elenco >= 0 && dipinta > elenco && cronaca.primo("SUM(") > dipinta, qPrintable(cronaca.passi.join('\n')));
+        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), QStringLiteral("10.000,00 €"));
+        QCOMPARE(griglia(f)->model()->rowCount(), 100);
+    }
 };
 
 QTEST_MAIN(TestFinestraArchivioContratti)

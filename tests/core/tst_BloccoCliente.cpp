@@ -1,4 +1,4 @@
-// The customer block of the stock-document and rental sheets, on a real database.
+// The customer block of the sheets, on a real database.
 
 #include "Ambiente.h"
 
@@ -234,6 +234,53 @@ private slots:
         QCOMPARE(indice->currentText(), QString("999"));
         QCOMPARE(nome->currentText(), QString("Beta"));
         QCOMPARE(indirizzo->text(), QString("via nuova"));
+    }
+
+    // A sheet on the frame: a pick marks the sheet changed and starts its customer fields
+    // anew, the sheet's own step (the price list) runs with the guard still set; the
+    // user's edit of a contact box counts, the program's does not.
+    void sullaSchedaDelQuadroLaSceltaSegnaLaScheda()
+    {
+        Ambiente amb;
+        cliente(amb.db(), "Alfa");
+        const qint64 beta = cliente(amb.db(), "Beta");
+        QWidget w;
+        auto *nome = new QComboBox(&w);
+        auto *indice = new QComboBox(&w);
+        auto *indirizzo = new QLineEdit(&w);
+        nome->setEditable(true);
+        indice->setEditable(true);
+        core::Scheda scheda;
+        scheda.osservaCliente(indirizzo, "Indirizzo");
+        core::BloccoCliente blocco(nome, indice, scheda.guardia(), {{indirizzo, "Indirizzo"}});
+        QString preso;
+        bool conGuardia = false;
+        core::collegaAllaScheda(&blocco, scheda, [&](const core::ClienteScheda &c) {
+            preso = c.ragSociale;
+            conGuardia = scheda.scrive();
+        });
+
+        indirizzo->setText("scritto a mano");
+        QVERIFY(scheda.modificato());
+        QCOMPARE(scheda.campiClienteCambiati(), QStringList{"Indirizzo"});
+        scheda.azzeraModificato();
+        nome->setEditText("Be");
+        nome->setCurrentIndex(0);
+        emit nome->activated(0);
+        QCOMPARE(blocco.indiceCliente(), beta);
+        QCOMPARE(indirizzo->text(), QString("Via Beta"));
+        QCOMPARE(preso, QString("Beta"));
+        QVERIFY(conGuardia);
+        QVERIFY(scheda.campiClienteCambiati().isEmpty());
+        QVERIFY(scheda.modificato());
+
+        scheda.azzera();
+        {
+            auto scrive = scheda.scrittura();
+            indirizzo->setText("dal programma");
+        }
+        QVERIFY(!scheda.modificato());
+        QVERIFY(scheda.campiClienteCambiati().isEmpty());
     }
 
     void invioNelNomeVaAllIndirizzo()

@@ -6,6 +6,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "platform/Griglia.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
 
@@ -224,6 +225,33 @@ QString testoPdf(const QString &pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+Cronaca::Cronaca()
+{
+    db::Database::impostaGuasto([this](const QString &sql) { passi << sql; });
+    qApp->installEventFilter(this);
+}
+
+Cronaca::~Cronaca()
+{
+    qApp->removeEventFilter(this);
+    db::Database::impostaGuasto({});
+}
+
+int Cronaca::primo(const QString &testo) const
+{
+    for (int i = 0; i < passi.size(); ++i)
+        if (passi.at(i).contains(testo))
+            return i;
+    return -1;
+}
+
+bool Cronaca::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    if (evento->type() == QEvent::Paint && qobject_cast<Griglia *>(oggetto->parent()))
+        passi << QStringLiteral("dipinta");
+    return false;
 }
 
 } // namespace Prova

@@ -20,7 +20,9 @@
 
 #include "platform/Database.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -82,5 +84,19 @@ void lascia(QWidget *controllo);
 QString testoPdf(const QString &pdf);
 // The user's documents folder, where a print proposes its PDF file (home when none).
 QString cartellaDocumenti();
+
+// What the program does while it lives, in order: each statement it runs, and "dipinta"
+// at each paint of a list grid (a Griglia's rows).
+class Cronaca : public QObject {
+public:
+    Cronaca();
+    ~Cronaca() override;
+    QStringList passi;
+    // Where the first step holding the text is; -1 for none.
+    int primo(const QString &testo) const;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+};
 
 } // namespace Prova
