@@ -510,8 +510,8 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
     // warehouse archive's line.
     auto riapri = [nome, apri] {
         scarica(nome);
+        Pittura p;          // before opening: the window may be painted while it opens
         apri();
-        Pittura p;
         fine(p, Finestre::istanza<F_Magazzino>(), orologio());
     };
     if (scelta(QStringLiteral("warehouse card, stored"))) {

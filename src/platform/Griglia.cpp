@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -537,18 +536,6 @@ Griglia::Griglia(QWidget *parent)
     for (int c = 0; c < m_modello->colonne; ++c)
         applicaLarghezza(c);
     horizontalHeader()->viewport()->installEventFilter(this);
-    // The list's scroll bars drawn plainly, as the grid's always were: the shaded ones of
-    // the program's style cost a list's first screen more than its rows.
-    static QStyle *const barre = [] {
-        QStyle *s = QStyleFactory::create(QStringLiteral("Windows"));
-        if (s)
-            s->setParent(qApp);
-        return s;
-    }();
-    if (barre) {
-        verticalScrollBar()->setStyle(barre);
-        horizontalScrollBar()->setStyle(barre);
-    }
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit scroll(); });
 }
