@@ -1422,6 +1422,9 @@ void Griglia::collega(db::Database &database, Elenco elenco)
         m_modello->impostaTesto(0, c, titoli.at(c));
     m_modello->elenco = std::move(nuovo);
     m_modello->fineRiempimento();
+    // A new list starts at its top: the offset of the list it replaces would otherwise
+    // survive, clamped to the first page, under a scroll bar that shows the top.
+    verticalScrollBar()->setValue(0);
     for (int c = 0; c < cols(); ++c)
         applicaLarghezza(c);
     portaCorrente(std::min(m_riga, m_modello->numeroRighe() - 1), m_colonna, false);

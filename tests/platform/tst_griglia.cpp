@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,6 +106,32 @@ private slots:
         e.tabelle = QStringLiteral("FROM TabellaCheNonCe");
         QVERIFY_THROWS_EXCEPTION(db::DbError, g.collega(db, e));
         QCOMPARE(g.rows(), 1);
+    }
+
+    // Bound again (a search, a refresh) after scrolling to the end, the list shows its
+    // first rows, and the scroll bar says so.
+    void elencoRicollegatoDallInizio()
+    {
+        Griglia g;
+        Griglia::Elenco e;
+        e.campi = QStringLiteral("Indice, Cliente");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaElenco");
+        e.ordine = QStringLiteral("ORDER BY Indice DESC");
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.collega(db, e);
+        QVERIFY(g.attendiPrimaPittura());
+        g.setTopRow(g.rows() - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(g.topRow() > 900);
+        g.collega(db, e);
+        QVERIFY(g.attendiPrimaPittura());
+        QCoreApplication::processEvents();
+        QCOMPARE(g.topRow(), 1);
+        QCOMPARE(g.verticalScrollBar()->value(), 0);
+        QCOMPARE(g.textMatrix(g.topRow(), 0), QStringLiteral("1000"));
     }
 
     void riempiCentomilaRighe()
