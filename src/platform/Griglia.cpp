@@ -1230,16 +1230,11 @@ const Riga *ElencoCollegato::riga(int r)
     nuova.righe.resize(size_t(fine - inizio));
     std::unordered_map<qint64, int> posizione;
     QVariantList valori;
-    QString segnaposti;
     for (int k = inizio; k < fine; ++k) {
         posizione.emplace(chiavi[size_t(k)], k - inizio);
         valori << chiavi[size_t(k)];
-        segnaposti += k == inizio ? QStringLiteral("?") : QStringLiteral(",?");
     }
-    const QString sql = QStringLiteral("SELECT ") + def.campi + QStringLiteral(", ") + def.chiave + QLatin1Char(' ')
-                        + (def.tabelleRighe.isEmpty() ? def.tabelle : def.tabelleRighe) + QStringLiteral(" WHERE ")
-                        + def.chiave + QStringLiteral(" IN (")
-                        + segnaposti + QLatin1Char(')');
+    const QString sql = def.pagina(fine - inizio);
     std::string buffer;
     std::vector<int> lunghezze(static_cast<size_t>(n));
     try {
@@ -1260,6 +1255,34 @@ const Riga *ElencoCollegato::riga(int r)
     return &pagine.back().righe[size_t(i % RighePagina)];
 }
 
+QString Griglia::Elenco::primaSchermata() const
+{
+    return QStringLiteral("SELECT ") + campi + QStringLiteral(", ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ')
+           + condizioni + QLatin1Char(' ') + ordine + QStringLiteral(" LIMIT %1").arg(ElencoCollegato::RighePagina);
+}
+
+QString Griglia::Elenco::conteggio() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ')
+           + condizioni + QLatin1Char(')');
+}
+
+QString Griglia::Elenco::chiaviInOrdine() const
+{
+    return QStringLiteral("SELECT ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ') + condizioni + QLatin1Char(' ')
+           + ordine;
+}
+
+QString Griglia::Elenco::pagina(int chiavi) const
+{
+    QString segnaposti = QStringLiteral("?");
+    for (int k = 1; k < chiavi; ++k)
+        segnaposti += QStringLiteral(",?");
+    return QStringLiteral("SELECT ") + campi + QStringLiteral(", ") + chiave + QLatin1Char(' ')
+           + (tabelleRighe.isEmpty() ? tabelle : tabelleRighe) + QStringLiteral(" WHERE ") + chiave + QStringLiteral(" IN (")
+           + segnaposti + QLatin1Char(')');
+}
+
 bool ModelloGriglia::conta()
 {
     if (!elenco || elenco->completo || elenco->totale >= 0)
@@ -1267,9 +1290,7 @@ bool ModelloGriglia::conta()
     ElencoCollegato &e = *elenco;
     qint64 n = 0;
     try {
-        n = e.database->scalare(QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + e.def.chiave + QLatin1Char(' ')
-                                    + e.def.tabelle + QLatin1Char(' ') + e.def.condizioni + QLatin1Char(')'),
-                                e.def.valori).toLongLong();
+        n = e.database->scalare(e.def.conteggio(), e.def.valori).toLongLong();
     } catch (const db::DbError &) {
         return false;
     }
@@ -1294,9 +1315,7 @@ bool ModelloGriglia::completa(bool avvisa)
     ElencoCollegato &e = *elenco;
     std::vector<qint64> tutte;
     try {
-        e.database->scorriRighe(QStringLiteral("SELECT ") + e.def.chiave + QLatin1Char(' ') + e.def.tabelle
-                                    + QLatin1Char(' ') + e.def.condizioni + QLatin1Char(' ') + e.def.ordine,
-                                e.def.valori, [&](const db::RigaCorrente &rc) {
+        e.database->scorriRighe(e.def.chiaviInOrdine(), e.def.valori, [&](const db::RigaCorrente &rc) {
                                     tutte.push_back(rc.intero(0));
                                     return true;
                                 });
@@ -1391,10 +1410,7 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     QStringList titoli;
     std::string buffer;
     std::vector<int> lunghezze;
-    database.scorriRighe(QStringLiteral("SELECT ") + d.campi + QStringLiteral(", ") + d.chiave + QLatin1Char(' ')
-                             + d.tabelle + QLatin1Char(' ') + d.condizioni + QLatin1Char(' ') + d.ordine
-                             + QStringLiteral(" LIMIT %1").arg(ElencoCollegato::RighePagina),
-                         d.valori, [&](const db::RigaCorrente &riga) {
+    database.scorriRighe(d.primaSchermata(), d.valori, [&](const db::RigaCorrente &riga) {
                              nuovo->formatta(riga, prime.emplace_back(), buffer, lunghezze);
                              nuovo->chiavi.push_back(riga.intero(nuovo->n));
                              return true;

@@ -157,6 +157,11 @@ public:
         QString ordine;       // "ORDER BY ...", ending with a unique field so the order is total
         std::vector<Formato> formati;   // per column; an empty one writes the value as riempi does
         std::function<QColor(const db::RigaCorrente &riga, int colonna)> sfondo;   // a cell's background
+        // The statements the bound grid runs, each with valori (the page with its keys).
+        QString primaSchermata() const;   // the first page, in list order
+        QString conteggio() const;        // how many rows the list holds
+        QString chiaviInOrdine() const;   // every row's key, in list order
+        QString pagina(int chiavi) const; // rows by their keys, chiavi placeholders
     };
     // Binds the grid: titles = field names, the first screen read now, the rest when
     // needed. Throws db::DbError (the grid then holds the title row alone). setRows(1)

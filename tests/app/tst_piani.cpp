@@ -452,15 +452,9 @@ private slots:
         Ambiente amb;
         clienteEIntervento(amb);
         const Griglia::Elenco e = contatti::elencoClienti(contatti::FiltroElenco{provincia, comune});
-        const QString schermata = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
-                                  + e.ordine + " LIMIT 64";
-        const QString conto = "SELECT COUNT(*) FROM (SELECT " + e.chiave + " " + e.tabelle + " " + e.condizioni + ")";
-        const auto piano = [&](const QString &sql) {
-            QString p;
-            amb.db().scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, e.valori,
-                            [&](const db::RigaCorrente &r) { p += r.testo(3) + QLatin1Char('\n'); });
-            return p;
-        };
+        const QString schermata = e.primaSchermata();
+        const QString conto = e.conteggio();
+        const auto piano = [&](const QString &sql) { return Prova::piano(amb.db(), sql, e.valori); };
         for (const bool statistiche : {false, true}) {
             if (statistiche)
                 archivioCresciuto(amb.db());

@@ -42,24 +42,16 @@ QString primaSchermata(Tipo tipo, const Filtri &f, QVariantList &valori)
 {
     const auto p = archivi::partiElenco(archivi::descrizione(tipo), f);
     valori = p.valori;
-    return "SELECT " + p.campi + ", " + p.chiave + " " + p.tabelle + " " + p.condizioni + " " + p.ordine + " LIMIT 64";
+    return p.primaSchermata();
 }
 
 // A page of rows by their keys.
 QString pagina(Tipo tipo, const Filtri &f)
 {
-    const auto p = archivi::partiElenco(archivi::descrizione(tipo), f);
-    return "SELECT " + p.campi + ", " + p.chiave + " " + (p.tabelleRighe.isEmpty() ? p.tabelle : p.tabelleRighe)
-           + " WHERE " + p.chiave + " IN (?,?,?)";
+    return archivi::partiElenco(archivi::descrizione(tipo), f).pagina(3);
 }
 
-QString piano(const QString &sql, const QVariantList &valori)
-{
-    QString testo;
-    for (const auto &riga : base().query("EXPLAIN QUERY PLAN " + sql, valori).righe)
-        testo += riga.last().toString() + "\n";
-    return testo;
-}
+QString piano(const QString &sql, const QVariantList &valori) { return Prova::piano(base(), sql, valori); }
 
 // The numbers the list shows, in its order.
 QList<int> numeri(Tipo tipo, const Filtri &f)

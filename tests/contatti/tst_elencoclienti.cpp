@@ -1,3 +1,4 @@
+#include "Ambiente.h"
 #include "ArchivioProva.h"
 #include "contatti/ElencoClienti.h"
 #include "core/StampaRighe.h"
@@ -57,10 +58,7 @@ private slots:
             if (statistiche)
                 db().esegui(QStringLiteral("ANALYZE"));
             const Griglia::Elenco e = elencoClienti(FiltroElenco{});
-            QString piano;
-            for (const auto &riga : db().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle
-                                                   + " " + e.condizioni + " " + e.ordine + " LIMIT 64").righe)
-                piano += riga.last().toString() + "\n";
+            const QString piano = Prova::piano(db(), e.primaSchermata(), e.valori);
             QVERIFY2(piano.contains("USING INDEX") && !piano.contains("TEMP B-TREE"), qPrintable(piano));
         }
     }

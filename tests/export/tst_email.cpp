@@ -437,23 +437,16 @@ private slots:
                 for (const email::Filtri &filtri : {email::Filtri{tipo, {}, {}, {}, {}}, email::Filtri{tipo, Oggi, {}, {}, {}},
                                                     email::Filtri{tipo, {}, {}, QStringLiteral("T3"), {}}}) {
                     const Griglia::Elenco e = email::elenco(filtri);
-                    const QString sql = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
-                                        + e.ordine + " LIMIT 64";
-                    QString piano;
-                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + sql, e.valori).righe)
-                        piano += riga.last().toString() + "\n";
+                    const QString sql = e.primaSchermata();
+                    QString piano = Prova::piano(amb.db(), sql, e.valori);
                     QVERIFY2(piano.contains("USING INDEX") || piano.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + piano));
                     if (filtri.dal.isEmpty() && filtri.tecnico.isEmpty())
                         QVERIFY2(!piano.contains("USE TEMP B-TREE FOR ORDER BY"), qPrintable(sql + "\n" + piano));
                     else
                         QVERIFY2(!piano.contains("SCAN"), qPrintable(sql + "\n" + piano));
                     // A page of rows by their keys.
-                    const QString pagina = "SELECT " + e.campi + ", " + e.chiave + " "
-                                           + (e.tabelleRighe.isEmpty() ? e.tabelle : e.tabelleRighe) + " WHERE " + e.chiave
-                                           + " IN (?,?,?)";
-                    piano.clear();
-                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + pagina, {1, 2, 3}).righe)
-                        piano += riga.last().toString() + "\n";
+                    const QString pagina = e.pagina(3);
+                    piano = Prova::piano(amb.db(), pagina, {1, 2, 3});
                     QVERIFY2(!piano.contains("SCAN"), qPrintable(pagina + "\n" + piano));
                 }
         }

@@ -293,11 +293,8 @@ private slots:
                 for (const Filtri &filtri : {Filtri{tipo, {}, {}, {}}, Filtri{tipo, QStringLiteral("Cliente 3"), {}, {}},
                                              Filtri{tipo, {}, QStringLiteral("01/10/2023"), {}}}) {
                     const Griglia::Elenco e = zentaroexport::elenco(filtri);
-                    const QString sql = "SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle + " " + e.condizioni + " "
-                                        + e.ordine + " LIMIT 64";
-                    QString piano;
-                    for (const auto &riga : amb.db().query("EXPLAIN QUERY PLAN " + sql, e.valori).righe)
-                        piano += riga.last().toString() + "\n";
+                    const QString sql = e.primaSchermata();
+                    const QString piano = Prova::piano(amb.db(), sql, e.valori);
                     QVERIFY2(piano.contains("USING INDEX") || piano.contains("USING COVERING INDEX"), qPrintable(sql + "\n" + piano));
                     if (filtri.cliente.isEmpty() && filtri.dal.isEmpty())
                         QVERIFY2(!piano.contains("TEMP B-TREE"), qPrintable(sql + "\n" + piano));

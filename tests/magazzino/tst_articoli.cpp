@@ -63,10 +63,7 @@ private slots:
             if (statistiche)
                 db().esegui(QStringLiteral("ANALYZE"));
             const Griglia::Elenco e = magazzino::elencoArticoli(f);
-            QString piano;
-            for (const auto &riga : db().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " " + e.tabelle
-                                                   + " " + e.condizioni + " " + e.ordine + " LIMIT 64").righe)
-                piano += riga.last().toString() + "\n";
+            const QString piano = Prova::piano(db(), e.primaSchermata(), e.valori);
             QVERIFY2(piano.contains("SCAN a USING INDEX"), qPrintable(piano));
             QVERIFY2(!piano.contains("TEMP B-TREE FOR ORDER BY"), qPrintable(piano));
         }

@@ -98,11 +98,7 @@ private slots:
             if (statistiche)
                 database().esegui(QStringLiteral("ANALYZE"));
             const Griglia::Elenco e = elencoStorico({"", "", "Attivo"});
-            QString piano;
-            for (const auto &riga : database().query("EXPLAIN QUERY PLAN SELECT " + e.campi + ", " + e.chiave + " "
-                                                         + e.tabelle + " " + e.condizioni + " " + e.ordine + " LIMIT 64",
-                                                     e.valori).righe)
-                piano += riga.last().toString() + "\n";
+            const QString piano = Prova::piano(database(), e.primaSchermata(), e.valori);
             QVERIFY2(piano.contains("USING INDEX") && !piano.contains("TEMP B-TREE"), qPrintable(piano));
         }
     }

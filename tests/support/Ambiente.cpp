@@ -219,6 +219,14 @@ QString cartellaDocumenti()
     return !documenti.isEmpty() && QFileInfo(documenti).isDir() ? documenti : QDir::homePath();
 }
 
+QString piano(db::Database &database, const QString &sql, const QVariantList &valori)
+{
+    QString testo;
+    database.scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, valori,
+                    [&](const db::RigaCorrente &r) { testo += r.testo(3) + QLatin1Char('\n'); });
+    return testo;
+}
+
 QString testoPdf(const QString &pdf)
 {
     QProcess p;

@@ -84,6 +84,8 @@ void lascia(QWidget *controllo);
 QString testoPdf(const QString &pdf);
 // The user's documents folder, where a print proposes its PDF file (home when none).
 QString cartellaDocumenti();
+// The plan SQLite takes for sql with its values bound: each step's text on a line.
+QString piano(db::Database &database, const QString &sql, const QVariantList &valori = {});
 
 // What the program does while it lives, in order: each statement it runs, and "dipinta"
 // at each paint of a list grid (a Griglia's rows).
