@@ -46,30 +46,6 @@ QByteArray leggi(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// ZIP or tar made with libarchive.
-QByteArray archivio(const char *formato, const QList<prova::VoceRar> &voci)
-{
-    archive *a = archive_write_new();
-    archive_write_set_format_by_name(a, formato);
-    QByteArray uscita(4 << 20, '\0');
-    size_t usati = 0;
-    archive_write_open_memory(a, uscita.data(), size_t(uscita.size()), &usati);
-    for (const auto &v : voci) {
-        archive_entry *e = archive_entry_new();
-        archive_entry_set_pathname(e, v.nome.toUtf8().constData());
-        archive_entry_set_size(e, v.dati.size());
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, v.modo & 07777);
-        archive_write_header(a, e);
-        archive_write_data(a, v.dati.constData(), size_t(v.dati.size()));
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    uscita.truncate(qsizetype(usati));
-    return uscita;
-}
-
 // A tar entry of any kind: a plain file, a symbolic or hard link, a device.
 struct VoceTar {
     QString nome;
@@ -80,10 +56,9 @@ struct VoceTar {
     quint32 modo = 0644;
 };
 
-QByteArray tar(const QList<VoceTar> &voci)
+// The archive a, of the format set on it, holding voci, written in memory.
+QByteArray inMemoria(archive *a, const QList<VoceTar> &voci)
 {
-    archive *a = archive_write_new();
-    archive_write_set_format_pax_restricted(a);
     QByteArray uscita(4 << 20, '\0');
     size_t usati = 0;
     archive_write_open_memory(a, uscita.data(), size_t(uscita.size()), &usati);
@@ -108,6 +83,24 @@ QByteArray tar(const QList<VoceTar> &voci)
     archive_write_free(a);
     uscita.truncate(qsizetype(usati));
     return uscita;
+}
+
+// ZIP or tar made with libarchive.
+QByteArray archivio(const char *formato, const QList<prova::VoceRar> &voci)
+{
+    archive *a = archive_write_new();
+    archive_write_set_format_by_name(a, formato);
+    QList<VoceTar> file;
+    for (const auto &v : voci)
+        file.append({v.nome, v.dati, AE_IFREG, {}, false, quint32(v.modo & 07777)});
+    return inMemoria(a, file);
+}
+
+QByteArray tar(const QList<VoceTar> &voci)
+{
+    archive *a = archive_write_new();
+    archive_write_set_format_pax_restricted(a);
+    return inMemoria(a, voci);
 }
 
 quint32 modo(const QString &file)
@@ -147,66 +140,39 @@ const Certificato &certificato()
 class ServerSenzaFine {
 public:
     explicit ServerSenzaFine(qint64 lunghezza, qint64 tetto = qint64(64) << 20)
+        : m_server([this, lunghezza, tetto](int c) {
+              timeval attesa{20, 0};
+              ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &attesa, sizeof attesa);
+              char buf[2048];
+              (void)::recv(c, buf, sizeof buf, 0);
+              QByteArray testa = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n";
+              if (lunghezza >= 0)
+                  testa += "Content-Length: " + QByteArray::number(lunghezza) + "\r\n";
+              testa += "\r\n";
+              (void)::send(c, testa.constData(), size_t(testa.size()), MSG_NOSIGNAL);
+              const QByteArray blocco(64 * 1024, 'x');
+              while (m_inviati < tetto) {
+                  const ssize_t n = ::send(c, blocco.constData(), size_t(blocco.size()), MSG_NOSIGNAL);
+                  if (n <= 0) {
+                      m_chiusoDalCliente = true;
+                      break;
+                  }
+                  m_inviati += n;
+              }
+          })
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t l = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &l);
-        m_porta = ntohs(a.sin_port);
-        ::listen(m_fd, 4);
-        m_thread = std::thread([this, lunghezza, tetto] {
-            const int c = ::accept(m_fd, nullptr, nullptr);
-            if (c < 0)
-                return;
-            timeval attesa{20, 0};
-            ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &attesa, sizeof attesa);
-            char buf[2048];
-            (void)::recv(c, buf, sizeof buf, 0);
-            QByteArray testa = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n";
-            if (lunghezza >= 0)
-                testa += "Content-Length: " + QByteArray::number(lunghezza) + "\r\n";
-            testa += "\r\n";
-            (void)::send(c, testa.constData(), size_t(testa.size()), MSG_NOSIGNAL);
-            const QByteArray blocco(64 * 1024, 'x');
-            while (m_inviati < tetto) {
-                const ssize_t n = ::send(c, blocco.constData(), size_t(blocco.size()), MSG_NOSIGNAL);
-                if (n <= 0) {
-                    m_chiusoDalCliente = true;
-                    break;
-                }
-                m_inviati += n;
-            }
-            ::close(c);
-        });
     }
-    ~ServerSenzaFine()
-    {
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    ServerSenzaFine(const ServerSenzaFine &) = delete;
-    ServerSenzaFine &operator=(const ServerSenzaFine &) = delete;
-    int porta() const { return m_porta; }
+    int porta() const { return m_server.porta(); }
     // Waits for the stream to end.
-    void attendi()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void attendi() { m_server.attendi(); }
     qint64 inviati() const { return m_inviati; }
     bool chiusoDalCliente() const { return m_chiusoDalCliente; }
 
 private:
-    int m_fd = -1;
-    int m_porta = 0;
+    // Before the server: its thread uses them until the server is gone.
     std::atomic<qint64> m_inviati{0};
     std::atomic<bool> m_chiusoDalCliente{false};
-    std::thread m_thread;
+    ServerProva m_server;
 };
 
 // The files of a folder and their content, the stand-in's start log left out.

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,9 +17,25 @@ class ServerProva {
 public:
     // lunghezza: the length the answer announces (-1: the body's), to send a body that
     // ends early.
-    explicit ServerProva(QByteArray corpo, qint64 lunghezza = -1) : m_corpo(std::move(corpo))
+    explicit ServerProva(QByteArray corpo, qint64 lunghezza = -1)
+        : ServerProva([corpo = std::move(corpo), lunghezza](int c) {
+              char buf[2048];
+              (void)::recv(c, buf, sizeof buf, 0);
+              const QByteArray r = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                  + QByteArray::number(lunghezza < 0 ? corpo.size() : lunghezza) + "\r\n\r\n" + corpo;
+              for (qsizetype inviati = 0; inviati < r.size();) {
+                  const ssize_t n = ::send(c, r.constData() + inviati, size_t(r.size() - inviati), MSG_NOSIGNAL);
+                  if (n <= 0)
+                      break;
+                  inviati += n;
+              }
+          })
     {
-        m_lunghezza = lunghezza < 0 ? m_corpo.size() : lunghezza;
+    }
+    // Any answer: risposta serves the one connection, on the server's own thread, and
+    // the connection is closed after it.
+    explicit ServerProva(std::function<void(int connessione)> risposta)
+    {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -27,20 +45,11 @@ public:
         ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &l);
         m_porta = ntohs(a.sin_port);
         ::listen(m_fd, 4);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, risposta = std::move(risposta)] {
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)
                 return;
-            char buf[2048];
-            (void)::recv(c, buf, sizeof buf, 0);
-            const QByteArray r = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                + QByteArray::number(m_lunghezza) + "\r\n\r\n" + m_corpo;
-            for (qsizetype inviati = 0; inviati < r.size();) {
-                const ssize_t n = ::send(c, r.constData() + inviati, size_t(r.size() - inviati), MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                inviati += n;
-            }
+            risposta(c);
             ::close(c);
         });
     }
@@ -49,16 +58,20 @@ public:
         // Unblocks accept() when nobody came.
         ::shutdown(m_fd, SHUT_RDWR);
         ::close(m_fd);
-        m_thread.join();
+        attendi();
     }
     ServerProva(const ServerProva &) = delete;
     ServerProva &operator=(const ServerProva &) = delete;
     QString indirizzo() const { return QStringLiteral("http://127.0.0.1:%1/ip.html").arg(m_porta); }
     int porta() const { return m_porta; }
+    // Waits for the answer to end.
+    void attendi()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
 private:
-    QByteArray m_corpo;
-    qint64 m_lunghezza = 0;
     int m_fd = -1;
     int m_porta = 0;
     std::thread m_thread;
