@@ -234,15 +234,9 @@ public:
     Voce &voce(QWidget *casella, Tipo tipo, T R::*membro, std::function<QString(const T &)> mostra,
                 std::function<T(const QString &)> leggi, const QString &campo = {}, Genere genere = Genere::Testo)
     {
-        Voce v;
-        v.casella = casella;
-        v.tipo = tipo;
-        v.tabella = m_tabella;
-        v.campo = campo;
-        v.genere = genere;
-        v.mostra = [casella, membro, mostra](const R &r) { scriviTestoIn(casella, mostra(r.*membro)); };
-        v.leggi = [casella, membro, leggi](R &r) { r.*membro = leggi(testoDi(casella)); };
-        return aggiungi(std::move(v));
+        return voce(
+            casella, tipo, [membro, mostra](const R &r) { return mostra(r.*membro); },
+            [membro, leggi](R &r, const QString &testo) { r.*membro = leggi(testo); }, campo, genere);
     }
 
     // The same, for a box shown from the whole record (a number shown only for a
