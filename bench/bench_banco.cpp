@@ -303,8 +303,10 @@ struct Esito {
     QList<Istruzione> istruzioni;
 };
 
-// One recorded run (which also warms the file and the caches), then the timed runs.
-Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
+// One recorded run (which also warms the file and the caches), then the timed runs; before
+// each timed run, accanto (the line's other side, timing itself), so that both sides meet
+// the same load of a shared machine.
+Esito esegui(const Passo &p, int volte = 7, double budget = 3000, const std::function<void()> &accanto = {})
 {
     Esito e;
     Pittura pittura;
@@ -339,6 +341,8 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
     }
     double migliore = 1e18, totale = 0;
     for (int i = 0; i < volte && (i == 0 || totale < budget); ++i) {
+        if (accanto)
+            accanto();
         if (p.prima)
             p.prima();
         const int sync = s_sincronizzazioni;
@@ -372,21 +376,26 @@ qint64 righe(const QList<Istruzione> &l)
     return r;
 }
 
-// What any window of a class costs with nothing loaded: built, shown, painted.
-template <class F> double pavimento()
+// What any window of a class costs with nothing loaded: built, shown, painted; one run.
+template <class F> double finestraVuota()
 {
     Pittura p;
+    const qint64 inizio = orologio();
+    auto *w = new F;
+    w->show();
+    const double ms = (fine(p, w, orologio()) - inizio) / 1e6;
+    w->hide();
+    delete w;
+    eventiPendenti();
+    return ms;
+}
+
+// The same, best of seven.
+template <class F> double pavimento()
+{
     double migliore = 1e18;
-    for (int i = 0; i < 7; ++i) {
-        p.azzera();
-        const qint64 inizio = orologio();
-        auto *w = new F;
-        w->show();
-        migliore = std::min(migliore, (fine(p, w, orologio()) - inizio) / 1e6);
-        w->hide();
-        delete w;
-        eventiPendenti();
-    }
+    for (int i = 0; i < 7; ++i)
+        migliore = std::min(migliore, finestraVuota<F>());
     return migliore;
 }
 
@@ -452,26 +461,32 @@ qint32 chiaveMedia(const char *tabella, const char *condizione = "")
 
 // ---- Sheets --------------------------------------------------------------------------------
 
+// A sheet's line and its empty window are timed in turn, best of 15 each: the floor of a
+// loaded machine moves more between runs than a sheet's own work.
+constexpr int VolteScheda = 15;
+
 template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
 {
     const QString nome = Finestre::nome<F>();
-    const double finestra = pavimento<F>();
+    double finestra = 1e18;
+    const auto vuota = [&finestra] { finestra = std::min(finestra, finestraVuota<F>()); };
     auto chiudi = [nome] { scarica(nome); };
     if (scelta(QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)))) {
         const Esito e = esegui({chiudi, [pulsante]() -> QWidget * {
                                     clicca(principale(), pulsante);
                                     return Finestre::istanza<F>();
-                                }, chiudi});
-        const double sql = replica(nudo, e.istruzioni);
+                                }, chiudi}, VolteScheda, 6000, vuota);
+        const double sql = replica(nudo, e.istruzioni, 9);
         aggiungi({QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
         stampaIstruzioni(e.istruzioni);
     }
     if (scelta(QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)))) {
+        finestra = 1e18;
         const Esito e = esegui({chiudi, [nome, daAprire, chiave]() -> QWidget * {
                                     core::apriScheda(nome, [=] { *daAprire = chiave; });
                                     return Finestre::istanza<F>();
-                                }, chiudi});
-        const double sql = replica(nudo, e.istruzioni);
+                                }, chiudi}, VolteScheda, 6000, vuota);
+        const double sql = replica(nudo, e.istruzioni, 9);
         aggiungi({QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
         stampaIstruzioni(e.istruzioni);
     }
