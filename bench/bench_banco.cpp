@@ -677,6 +677,61 @@ QList<Istruzione> aggregati(const QList<Istruzione> &l)
     return a;
 }
 
+struct Coppia {
+    double programma = 0, nudo = 0;
+    int giri = 0;
+};
+
+// The totals of an open archive as its refresh reads them: in each round one refresh of
+// the window (its handler, then its pending work and paints, traced) and one bare replay
+// of the same aggregate statements, best of each, so that both sides are timed as often
+// and under the same load. The program's side of a statement runs from the moment its
+// database layer was handed it (before preparing and binding, as the bare replay
+// prepares) until it finished; a round that did not run the same statements is not counted.
+template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggregatiRegistrati)
+{
+    auto eguali = [](const QList<Istruzione> &x, const QList<Istruzione> &y) {
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (x.at(i).sql != y.at(i).sql)
+                return false;
+        return true;
+    };
+    Coppia c;
+    double programma = 1e18, replica = 1e18, speso = 0;
+    for (int giro = 0; giro < 15 && (giro < 5 || speso < 6000); ++giro) {
+        Pittura pittura;
+        QList<Istruzione> a;
+        {
+            Traccia traccia(connessione());
+            const qint64 inizio = orologio();
+            f->Aggiorna_Click();
+            f->update();
+            fine(pittura, f, orologio());
+            traccia.ferma();
+            speso += (orologio() - inizio) / 1e6;
+            a = aggregati(traccia.istruzioni);
+        }
+        if (eguali(a, aggregatiRegistrati)) {
+            qint64 ns = 0;
+            for (const Istruzione &i : a)
+                ns += i.fino - i.chiesta;
+            programma = std::min(programma, ns / 1e6);
+            ++c.giri;
+        }
+        QElapsedTimer t;
+        t.start();
+        nudo.ripeti(aggregatiRegistrati);
+        const double ms = t.nsecsElapsed() / 1e6;
+        speso += ms;
+        replica = std::min(replica, ms);
+    }
+    c.programma = c.giri ? programma : 0;
+    c.nudo = replica;
+    return c;
+}
+
 template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsante)
 {
     const QString nome = Finestre::nome<F>();
@@ -747,13 +802,10 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
         if (a.isEmpty()) {
             aggiungi({voceTotali, 0, 0, -1, QStringLiteral("no aggregate statement (any totals summed from the list's rows)")});
         } else {
-            // From the statement's start until it finished, on our clock: the engine's own
-            // timer counts whole milliseconds.
-            qint64 ns = 0;
-            for (const Istruzione &i : a)
-                ns += i.fino - i.inizio;
-            const double sql = replica(nudo, a);
-            aggiungi({voceTotali, ns / 1e6, sql, -1, QStringLiteral("%1 aggregate stmts, as the program ran them").arg(a.size())});
+            const Coppia c = totali(nudo, f, a);
+            aggiungi({voceTotali, c.programma, c.nudo, -1,
+                      QStringLiteral("%1 aggregate stmts, as the program ran them; best of %2 refreshes, each followed by "
+                                     "a bare replay").arg(a.size()).arg(c.giri)});
         }
     }
     scarica(nome);
