@@ -266,7 +266,10 @@ qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
         const qint64 dipinta = p.ultima(f);
         if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
             return std::max({ritorno, lavoro, dipinta});
-        usleep(200);
+        // Waited busy: a processor left idle between steps wakes slowly for the next one,
+        // by more than the steps differ.
+        for (const qint64 t = orologio(); orologio() - t < 200000;) {
+        }
     }
 }
 
@@ -461,9 +464,9 @@ qint32 chiaveMedia(const char *tabella, const char *condizione = "")
 
 // ---- Sheets --------------------------------------------------------------------------------
 
-// A sheet's line and its empty window are timed in turn, best of 15 each: the floor of a
-// loaded machine moves more between runs than a sheet's own work.
-constexpr int VolteScheda = 15;
+// A sheet's line and its empty window are timed in turn, best of 30 each: on a loaded
+// machine the same opening takes from once to twice its least time, more than sheets differ.
+constexpr int VolteScheda = 30;
 
 template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
 {
