@@ -584,17 +584,22 @@ private slots:
         schema::creaDatabase(archivio());
         d().chiudi();
         QProcess altro;
-        altro.start(QCoreApplication::applicationDirPath() + "/helper_db", {"blocca", archivio(), "800"});
-        QVERIFY(altro.waitForStarted(5000));
+        altro.start(QCoreApplication::applicationDirPath() + "/helper_db", {"blocca", archivio(), "0"});
+        QVERIFY(altro.waitForStarted(60000));
         QElapsedTimer t;
         t.start();
-        while (!altro.peek(100).contains("BLOCCATO") && t.elapsed() < 5000)
+        while (!altro.peek(100).contains("BLOCCATO") && t.elapsed() < 60000)
             altro.waitForReadyRead(100);
         QVERIFY(altro.peek(100).contains("BLOCCATO"));
+        // The other workstation lets go once the notice is up, however slow this machine.
+        Archivio::MostraAvvisoOccupato = [this, &altro] {
+            if (++attese == 1)
+                altro.closeWriteChannel();
+        };
         esegui();
         QVERIFY(attese > 0);
         QCOMPARE(log.size(), 32);
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
         QCOMPARE(altro.exitStatus(), QProcess::NormalExit);
     }
 
