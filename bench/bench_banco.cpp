@@ -36,6 +36,7 @@
 #include "noleggi/F_StoricoNoleggi.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
+#include "platform/Stile.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -1243,6 +1244,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BREVANTO_SCHERMO_BANCO);
     QApplication app(argc, argv);
+    // The program's own style, as its main sets it.
+    stile::installa();
     // No blinking caret: its repaints are not the step's.
     QApplication::setCursorFlashTime(0);
     QTemporaryDir casa;

@@ -327,6 +327,30 @@ private slots:
         QCOMPARE(eseguite.size(), 1);
     }
 
+    // The check stamps a file that has every index with the index set; a stamped file
+    // costs the start one read of its header, while a file stamped by another index set
+    // (an older program) is checked again and gains what it lacks.
+    void indiciGiaControllati()
+    {
+        esegui();
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
+        const qint64 timbro = d().scalare("PRAGMA user_version").toLongLong();
+        QVERIFY(timbro != 0);
+
+        const QString tolto = QStringLiteral("TabellaContrattiAssistenza__RicercaStatoAl");
+        const QString definizione = d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString();
+        d().eseguiScript(QStringLiteral("DROP INDEX \"%1\"; PRAGMA user_version = 12345;").arg(tolto));
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 1);
+        QCOMPARE(d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString(), definizione);
+        QCOMPARE(d().scalare("PRAGMA user_version").toLongLong(), timbro);
+
+        QStringList eseguite;
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
+        db::Database::impostaGuasto({});
+        QCOMPARE(eseguite, QStringList{QStringLiteral("PRAGMA main.user_version")});
+    }
+
     // The start-up adds the default configuration after the first run; later runs
     // must leave the technicians entered with this version alone.
     void tecniciDiUnArchivioNuovo()
