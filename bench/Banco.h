@@ -24,6 +24,7 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <utility>
 #include <sqlite3.h>
 
 namespace banco {
@@ -136,6 +137,8 @@ struct Istruzione {
     qint64 righe = 0;  // rows it returned
     qint64 inizio = 0; // when it started (orologio())
     qint64 fino = 0;   // until it finished (or the next statement started, or the recording ended)
+    qint64 chiesta = 0; // when the program's database layer was asked for it, before it prepared
+                        // and bound it (its first step when it did not pass through the layer)
 };
 
 // Records every statement run on a connection while it lives (trigger bodies excepted).
@@ -143,8 +146,12 @@ class Traccia {
 public:
     explicit Traccia(sqlite3 *h) : m_h(h)
     {
-        if (m_h)
-            sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &Traccia::evento, this);
+        if (!m_h)
+            return;
+        sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &Traccia::evento, this);
+        // The layer's hook runs as it is handed a statement, before its preparation: the
+        // statement that starts next began there.
+        db::Database::impostaGuasto([this](const QString &) { m_chiesta = orologio(); });
     }
     ~Traccia() { ferma(); }
     // The step handed control back: the statement running now ends its span here, if
@@ -157,8 +164,10 @@ public:
     // Ends the recording; the last statement's span ends here.
     void ferma()
     {
-        if (m_h)
+        if (m_h) {
             sqlite3_trace_v2(m_h, 0, nullptr, nullptr);
+            db::Database::impostaGuasto({});
+        }
         m_h = nullptr;
         if (!istruzioni.isEmpty() && istruzioni.last().fino == 0)
             istruzioni.last().fino = orologio();
@@ -176,15 +185,19 @@ private:
         if (tipo == SQLITE_TRACE_STMT) {
             if (static_cast<const char *>(x)[0] == '-' && static_cast<const char *>(x)[1] == '-')
                 return 0; // a trigger's body: part of the statement that fired it
+            const qint64 entrata = orologio();
             char *testo = sqlite3_expanded_sql(st);
             Istruzione i;
             i.sql = testo ? QByteArray(testo) : QByteArray(sqlite3_sql(st));
             sqlite3_free(testo);
             i.inizio = orologio();
+            const qint64 chiesta = std::exchange(t->m_chiesta, 0);
             if (!t->istruzioni.isEmpty() && t->istruzioni.last().fino == 0)
                 t->istruzioni.last().fino = i.inizio;
             t->istruzioni.append(i);
             t->m_corrente.insert(st, int(t->istruzioni.size()) - 1);
+            // The recording's own work here is no part of the program's statement.
+            t->istruzioni.last().chiesta = chiesta ? chiesta + (orologio() - entrata) : i.inizio;
         } else if (tipo == SQLITE_TRACE_ROW) {
             if (const auto it = t->m_corrente.constFind(st); it != t->m_corrente.cend())
                 ++t->istruzioni[*it].righe;
@@ -198,6 +211,7 @@ private:
     }
     sqlite3 *m_h;
     QHash<sqlite3_stmt *, int> m_corrente;
+    qint64 m_chiesta = 0;
 };
 
 inline bool eTransazione(const QByteArray &sql)

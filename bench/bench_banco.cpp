@@ -36,6 +36,7 @@
 #include "noleggi/F_StoricoNoleggi.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
+#include "platform/Stile.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -266,7 +267,10 @@ qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
         const qint64 dipinta = p.ultima(f);
         if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
             return std::max({ritorno, lavoro, dipinta});
-        usleep(200);
+        // Waited busy: a processor left idle between steps wakes slowly for the next one,
+        // by more than the steps differ.
+        for (const qint64 t = orologio(); orologio() - t < 200000;) {
+        }
     }
 }
 
@@ -303,8 +307,10 @@ struct Esito {
     QList<Istruzione> istruzioni;
 };
 
-// One recorded run (which also warms the file and the caches), then the timed runs.
-Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
+// One recorded run (which also warms the file and the caches), then the timed runs; before
+// each timed run, accanto (the line's other side, timing itself), so that both sides meet
+// the same load of a shared machine.
+Esito esegui(const Passo &p, int volte = 7, double budget = 3000, const std::function<void()> &accanto = {})
 {
     Esito e;
     Pittura pittura;
@@ -339,6 +345,8 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000)
     }
     double migliore = 1e18, totale = 0;
     for (int i = 0; i < volte && (i == 0 || totale < budget); ++i) {
+        if (accanto)
+            accanto();
         if (p.prima)
             p.prima();
         const int sync = s_sincronizzazioni;
@@ -372,21 +380,26 @@ qint64 righe(const QList<Istruzione> &l)
     return r;
 }
 
-// What any window of a class costs with nothing loaded: built, shown, painted.
-template <class F> double pavimento()
+// What any window of a class costs with nothing loaded: built, shown, painted; one run.
+template <class F> double finestraVuota()
 {
     Pittura p;
+    const qint64 inizio = orologio();
+    auto *w = new F;
+    w->show();
+    const double ms = (fine(p, w, orologio()) - inizio) / 1e6;
+    w->hide();
+    delete w;
+    eventiPendenti();
+    return ms;
+}
+
+// The same, best of seven.
+template <class F> double pavimento()
+{
     double migliore = 1e18;
-    for (int i = 0; i < 7; ++i) {
-        p.azzera();
-        const qint64 inizio = orologio();
-        auto *w = new F;
-        w->show();
-        migliore = std::min(migliore, (fine(p, w, orologio()) - inizio) / 1e6);
-        w->hide();
-        delete w;
-        eventiPendenti();
-    }
+    for (int i = 0; i < 7; ++i)
+        migliore = std::min(migliore, finestraVuota<F>());
     return migliore;
 }
 
@@ -452,26 +465,32 @@ qint32 chiaveMedia(const char *tabella, const char *condizione = "")
 
 // ---- Sheets --------------------------------------------------------------------------------
 
+// A sheet's line and its empty window are timed in turn, best of 30 each: on a loaded
+// machine the same opening takes from once to twice its least time, more than sheets differ.
+constexpr int VolteScheda = 30;
+
 template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
 {
     const QString nome = Finestre::nome<F>();
-    const double finestra = pavimento<F>();
+    double finestra = 1e18;
+    const auto vuota = [&finestra] { finestra = std::min(finestra, finestraVuota<F>()); };
     auto chiudi = [nome] { scarica(nome); };
     if (scelta(QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)))) {
         const Esito e = esegui({chiudi, [pulsante]() -> QWidget * {
                                     clicca(principale(), pulsante);
                                     return Finestre::istanza<F>();
-                                }, chiudi});
-        const double sql = replica(nudo, e.istruzioni);
+                                }, chiudi}, VolteScheda, 6000, vuota);
+        const double sql = replica(nudo, e.istruzioni, 9);
         aggiungi({QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
         stampaIstruzioni(e.istruzioni);
     }
     if (scelta(QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)))) {
+        finestra = 1e18;
         const Esito e = esegui({chiudi, [nome, daAprire, chiave]() -> QWidget * {
                                     core::apriScheda(nome, [=] { *daAprire = chiave; });
                                     return Finestre::istanza<F>();
-                                }, chiudi});
-        const double sql = replica(nudo, e.istruzioni);
+                                }, chiudi}, VolteScheda, 6000, vuota);
+        const double sql = replica(nudo, e.istruzioni, 9);
         aggiungi({QStringLiteral("%1 sheet, stored").arg(QLatin1String(voce)), e.ms, sql + finestra, e.rss, nota(e, sql, finestra)});
         stampaIstruzioni(e.istruzioni);
     }
@@ -662,6 +681,61 @@ QList<Istruzione> aggregati(const QList<Istruzione> &l)
     return a;
 }
 
+struct Coppia {
+    double programma = 0, nudo = 0;
+    int giri = 0;
+};
+
+// The totals of an open archive as its refresh reads them: in each round one refresh of
+// the window (its handler, then its pending work and paints, traced) and one bare replay
+// of the same aggregate statements, best of each, so that both sides are timed as often
+// and under the same load. The program's side of a statement runs from the moment its
+// database layer was handed it (before preparing and binding, as the bare replay
+// prepares) until it finished; a round that did not run the same statements is not counted.
+template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggregatiRegistrati)
+{
+    auto eguali = [](const QList<Istruzione> &x, const QList<Istruzione> &y) {
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (x.at(i).sql != y.at(i).sql)
+                return false;
+        return true;
+    };
+    Coppia c;
+    double programma = 1e18, replica = 1e18, speso = 0;
+    for (int giro = 0; giro < 15 && (giro < 5 || speso < 6000); ++giro) {
+        Pittura pittura;
+        QList<Istruzione> a;
+        {
+            Traccia traccia(connessione());
+            const qint64 inizio = orologio();
+            f->Aggiorna_Click();
+            f->update();
+            fine(pittura, f, orologio());
+            traccia.ferma();
+            speso += (orologio() - inizio) / 1e6;
+            a = aggregati(traccia.istruzioni);
+        }
+        if (eguali(a, aggregatiRegistrati)) {
+            qint64 ns = 0;
+            for (const Istruzione &i : a)
+                ns += i.fino - i.chiesta;
+            programma = std::min(programma, ns / 1e6);
+            ++c.giri;
+        }
+        QElapsedTimer t;
+        t.start();
+        nudo.ripeti(aggregatiRegistrati);
+        const double ms = t.nsecsElapsed() / 1e6;
+        speso += ms;
+        replica = std::min(replica, ms);
+    }
+    c.programma = c.giri ? programma : 0;
+    c.nudo = replica;
+    return c;
+}
+
 template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsante)
 {
     const QString nome = Finestre::nome<F>();
@@ -741,13 +815,10 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
         if (a.isEmpty()) {
             aggiungi({voceTotali, 0, 0, -1, QStringLiteral("no aggregate statement (any totals summed from the list's rows)")});
         } else {
-            // From the statement's start until it finished, on our clock: the engine's own
-            // timer counts whole milliseconds.
-            qint64 ns = 0;
-            for (const Istruzione &i : a)
-                ns += i.fino - i.inizio;
-            const double sql = replica(nudo, a);
-            aggiungi({voceTotali, ns / 1e6, sql, -1, QStringLiteral("%1 aggregate stmts, as the program ran them").arg(a.size())});
+            const Coppia c = totali(nudo, f, a);
+            aggiungi({voceTotali, c.programma, c.nudo, -1,
+                      QStringLiteral("%1 aggregate stmts, as the program ran them; best of %2 refreshes, each followed by "
+                                     "a bare replay").arg(a.size()).arg(c.giri)});
         }
     }
     scarica(nome);
@@ -1182,6 +1253,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BREVANTO_SCHERMO_BANCO);
     QApplication app(argc, argv);
+    // The program's own style, as its main sets it.
+    stile::installa();
     // No blinking caret: its repaints are not the step's.
     QApplication::setCursorFlashTime(0);
     QTemporaryDir casa;

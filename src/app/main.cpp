@@ -3,6 +3,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Programma.h"
+#include "platform/Stile.h"
 #include "platform/Traduzioni.h"
 #include "shell/Avvio.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     Applicazione app(argc, argv);   // an error escaping a handler is shown, not fatal
     app.setApplicationName(QStringLiteral("Brevanto"));
     traduzioni::caricaItaliano(app);
+    stile::installa();
     // The program ends when its last window is unloaded, not when a message box closes.
     app.setQuitOnLastWindowClosed(false);
     Finestre::impostaFineConUltima(true);

@@ -189,12 +189,21 @@ F_Contatti::ApriUrl F_Contatti::impostaApriUrl(ApriUrl apri)
 void F_Contatti::Form_Load()
 {
     ui->Interventi->setChecked(true);
-    pulisci_campi();   // also rebuilds every list, empty
-    if (Globali::IndiceClienteDaAprire != 0) {
+    if (Globali::IndiceClienteDaAprire == 0) {
+        pulisci_campi();   // also rebuilds every list, empty
+    } else {
+        // The customer's own lists are read once, for the customer, not first empty.
+        svuotaCampi();
+        AggiornaScadenze_Click();
         auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(Globali::IndiceClienteDaAprire));
         Globali::IndiceClienteDaAprire = 0;
         Aggiorna_Click();   // with the contracts
+        if (!m_caricato) {
+            // The customer could not be read: the contracts' list stands empty.
+            ui->RigheArt->setRows(1);
+            DimensionaGriglia_Click();
+        }
         Aggiorna3_Click();
         AggiornaNoleggi_Click();
     }
@@ -237,7 +246,7 @@ void F_Contatti::Aggiorna_Click()
     }
 }
 
-void F_Contatti::pulisci_campi()
+void F_Contatti::svuotaCampi()
 {
     {
         auto scrive = m_scheda.scrittura();
@@ -247,6 +256,11 @@ void F_Contatti::pulisci_campi()
     m_caricato.reset();
     Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
     Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
+}
+
+void F_Contatti::pulisci_campi()
+{
+    svuotaCampi();
     Aggiorna2_Click();
     Aggiorna3_Click();
     AggiornaScadenze_Click();

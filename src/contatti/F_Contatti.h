@@ -51,6 +51,9 @@ public:
     QDate dalContrattoSelezionato() const { return m_dalContrattoSelezionato; }
 
 private:
+    // The record's boxes emptied, the lists left as they are.
+    void svuotaCampi();
+
     // Name search.
     void cerca(contatti::CampoNome campo);
     void scegli(contatti::CampoNome campo, int posizione);

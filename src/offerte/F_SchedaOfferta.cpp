@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace offerte;
 
@@ -290,15 +291,19 @@ void F_SchedaOfferta::Form_Load()
     m_rigaEvidenziataRigheFatt = -1;
     m_rigaEvidenziataGBox = -1;
     // A quote named by the archive opens loaded, before the window is first painted.
+    const int dimensionamenti = m_dimensionamenti;
     if (Globali::IndiceDocumentoDaAprire != 0)
         Aggiorna_Click();
+    m_grigliaAppenaDimensionata = m_dimensionamenti != dimensionamenti;
     m_scheda.azzeraModificato();
 }
 
 void F_SchedaOfferta::Form_Activate()
 {
     core::Scheda::clienteRestituito([this] { Cliente_Click(ui->Cliente->currentIndex()); });
-    DimensionaGriglia_Click();
+    // The activation that ends the opening finds the rows' grid just laid out by the load.
+    if (!std::exchange(m_grigliaAppenaDimensionata, false))
+        DimensionaGriglia_Click();
     core::suggerimentoStampa(ui->Command10);
 }
 
@@ -566,6 +571,7 @@ void F_SchedaOfferta::CalcolaTotali_Click()
 
 void F_SchedaOfferta::DimensionaGriglia_Click()
 {
+    ++m_dimensionamenti;
     Griglia *g = ui->RigheFatt;
     g->setUpdatesEnabled(false);
     g->setRow(0);

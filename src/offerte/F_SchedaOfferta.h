@@ -118,6 +118,8 @@ private:
     int m_rigaInModifica = 0;
     bool m_frecciaNelTesto = false;
     bool m_evidenziazioneRigheFatt = false;
+    int m_dimensionamenti = 0;                  // layouts of the rows' grid so far
+    bool m_grigliaAppenaDimensionata = false;   // laid out by the load, not since activated
     int m_rigaEvidenziataRigheFatt = -1;
     int m_rigaEvidenziataGBox = -1;
     QString m_campoRicercaArticolo;

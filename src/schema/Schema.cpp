@@ -86,6 +86,10 @@ void creaArchivio(db::Database &d, Percorsi &p)
     conPercorso(p, [&](const QString &percorso) { d.crea(percorso); });
 }
 
+// The index set of this build (a fingerprint of the tables' description), kept in the
+// archive's user_version once the archive has every index of it.
+constexpr qint64 ImprontaIndici = BREVANTO_IMPRONTA_INDICI;
+
 template <typename Passo>
 void ignoraErrori(Passo &&passo)
 {
@@ -250,6 +254,11 @@ void eseguiSchema(const Log &log)
 
 int aggiungiIndiciMancanti(db::Database &d)
 {
+    // A file stamped with this index set has every index of it: the start reads its
+    // header instead of the whole schema.
+    if (d.scalare(QStringLiteral("PRAGMA main.user_version")).toLongLong() == ImprontaIndici)
+        return 0;
+    const QString timbro = QStringLiteral("PRAGMA main.user_version = %1").arg(ImprontaIndici);
     // The engine names an index after its table and ours: "Tabella__Nome".
     QSet<QString> presenti;
     d.scorri(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"), {},
@@ -259,8 +268,11 @@ int aggiungiIndiciMancanti(db::Database &d)
         for (const auto &i : t.indici)
             if (!presenti.contains((t.nome + QLatin1String("__") + i.nome).toLower()))
                 mancanti.emplace_back(&t, &i);
-    if (mancanti.empty())
+    if (mancanti.empty()) {
+        // A read-only file cannot be stamped: it is read again at the next start.
+        ignoraErrori([&] { d.eseguiScript(timbro); });
         return 0;
+    }
     int aggiunti = 0;
     ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
     if (!d.inTransazione())
@@ -270,6 +282,9 @@ int aggiungiIndiciMancanti(db::Database &d)
             d.aggiungiIndice(t->nome, *i);
             ++aggiunti;
         });
+    // Stamped only when all of them are there: one that failed is tried again.
+    if (aggiunti == int(mancanti.size()))
+        ignoraErrori([&] { d.eseguiScript(timbro); });
     try {
         Archivio::riprovaSeBloccato([&] { d.conferma(); });
     } catch (const db::DbError &) {

@@ -48,8 +48,8 @@ QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgr
 // The indexes of the schema that the open archive lacks, added in one write (a file
 // of the same version, written before they were part of the schema, gains them at
 // start). Returns how many were added; what fails is skipped (a read-only file, a
-// table or field still missing: the next schema run adds them). One read of the
-// schema when none is missing.
+// table or field still missing: the next schema run adds them). A file that has them
+// all is stamped with the index set (its user_version): then only that is read.
 int aggiungiIndiciMancanti(db::Database &database);
 
 // One table check: table, fields and indexes that are missing are added; whatever

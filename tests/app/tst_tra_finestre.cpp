@@ -294,6 +294,9 @@ private slots:
 
         apriEChiudi([&](Finestra *foglio) {
             Prova::scrivi(foglio, "Cliente", "Gamma Impianti");
+            // A new sheet starts at the time it is opened: the call is set before the
+            // day's first, whatever the time the test runs.
+            Prova::scrivi(foglio, "OraInizioIntervento", "08.00");
             Prova::scrivi(foglio, "Indirizzo", "Via Po 3");
             Prova::scrivi(foglio, "InterventoRichiesto", "Caldaia in blocco");
             amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");

@@ -616,6 +616,62 @@ private slots:
         QCOMPARE(Globali::IndiceRiparazioneDaAprire, 0);
     }
 
+    // Opened on a customer, each of the customer's lists is read once, for that customer
+    // (not first empty); a customer missing or unreadable leaves its boxes and the
+    // contracts' list empty, every list with its headings.
+    void apertaSuUnCliente_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("in archivio") << "in archivio";
+        QTest::newRow("non in archivio") << "non in archivio";
+        QTest::newRow("lettura non riuscita") << "lettura non riuscita";
+    }
+    void apertaSuUnCliente()
+    {
+        QFETCH(QString, caso);
+        Ambiente amb;
+        const qint64 cli = cliente(amb.db(), QStringLiteral("ROSSI"));
+        lavoro(amb.db(), QStringLiteral("TabellaInterventi"), 7, cli, QStringLiteral("Saldato"));
+        contratto(amb.db(), cli, QStringLiteral("Assistenza"), QDate(2024, 1, 31), QDate(2024, 1, 20));
+        amb.db().inserisci(QStringLiteral("TabellaNoleggi"),
+                           {QStringLiteral("NumeroNoleggio"), QStringLiteral("Data"), QStringLiteral("Dal"),
+                            QStringLiteral("Al"), QStringLiteral("IndiceCliente")},
+                           {3, QDate(2024, 2, 1), QDate(2024, 2, 1), QDate(2025, 1, 31), cli});
+        const bool presente = caso == QLatin1String("in archivio");
+        if (caso == QLatin1String("lettura non riuscita"))
+            amb.copione().messaggio(QStringLiteral("Disco pieno."));
+        F_Contatti *f = nullptr;
+        {
+            Prova::Cronaca cronaca;
+            db::Database::impostaGuasto([&](const QString &sql) {
+                cronaca.passi << sql;
+                if (caso == QLatin1String("lettura non riuscita") && sql.contains(QLatin1String("FROM TabellaContatti WHERE Indice")))
+                    throw db::DbError(db::ErroreGenerico, QStringLiteral("Disco pieno."));
+            });
+            f = apriCliente(caso == QLatin1String("non in archivio") ? cli + 100 : cli);
+            db::Database::impostaGuasto({});
+            if (presente)
+                for (const char *elenco : {"FROM TabellaContrattiAssistenza WHERE IndiceCliente", "FROM TabellaInterventi WHERE IndiceCliente",
+                                           "FROM TabellaNoleggi WHERE IndiceCliente", "FROM TabellaScadenzeContratti"})
+                    QCOMPARE(cronaca.passi.filter(QLatin1String(elenco)).size(), 1);
+        }
+        QVERIFY(f);
+        QVERIFY(amb.copione().esaurito());
+        auto *contratti = c<Griglia>(f, "RigheArt");
+        auto *lavori = c<Griglia>(f, "Griglia");
+        auto *noleggi = c<Griglia>(f, "GrigliaNoleggi");
+        // An unreadable customer still shows the jobs and rentals of the key asked for.
+        const bool chiave = caso != QLatin1String("non in archivio");
+        QCOMPARE(colonna(contratti, 2), presente ? QStringList{"Assistenza"} : QStringList{});
+        QCOMPARE(colonna(lavori, 1), chiave ? QStringList{"7"} : QStringList{});
+        QCOMPARE(colonna(noleggi, 1), chiave ? QStringList{"3"} : QStringList{});
+        QCOMPARE(contratti->textMatrix(0, 2), QStringLiteral("Contratto"));
+        QCOMPARE(lavori->textMatrix(0, 1), QStringLiteral("Nro"));
+        QCOMPARE(noleggi->textMatrix(0, 1), QString::fromUtf8("N°"));
+        QCOMPARE(c<Griglia>(f, "GrigliaScadenze")->textMatrix(0, 2), QStringLiteral("Scadenza"));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), presente ? QStringLiteral("Via ROSSI") : QString());
+    }
+
     void nuoviFogliPerIlCliente()
     {
         Ambiente amb;

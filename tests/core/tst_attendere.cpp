@@ -97,15 +97,15 @@ private slots:
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_blocco"),
                     {percorso(), QStringLiteral("1500")});
-        QVERIFY(altra.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(altra.peek(100).contains("BLOCCO PRESO"), 5000);
+        QVERIFY(altra.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(altra.peek(100).contains("BLOCCO PRESO"), 60000);
 
         int tentativi = 0;
         const qint64 cpuPrima = tempoCpuMs();
         QElapsedTimer orologio;
         orologio.start();
         altra.write("VIA\n");                      // its 1.5 s start now, after the clock
-        altra.waitForBytesWritten(5000);
+        altra.waitForBytesWritten(60000);
         const int scritte = riprovaSeBloccato([&] {
             ++tentativi;
             return db.esegui(QStringLiteral("INSERT INTO TabellaContatti (RagSociale) VALUES (?)"),
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!Attendere::visibile());           // up for more than 500 ms: gone with the work
         QVERIFY2(cpu * 4 < durata, "l'attesa consuma il processore");
         QCOMPARE(db.scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
-        altra.waitForFinished(5000);
+        altra.waitForFinished(60000);
         QCOMPARE(altra.state(), QProcess::NotRunning);
         QVERIFY(altra.readAll().contains("BLOCCO RILASCIATO"));
     }

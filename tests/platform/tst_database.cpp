@@ -27,15 +27,26 @@ int numeroErrore(const std::function<void()> &f)
     return -1;
 }
 
+// The other program holds its lock until a line comes on its input: waiting for
+// "LIBERO" says at once that the lock may go.
 void avviaEAttendi(QProcess &p, const QStringList &args, const QByteArray &segnale)
 {
     p.start(helper(), args);
-    QVERIFY2(p.waitForStarted(5000), qPrintable(helper()));
+    QVERIFY2(p.waitForStarted(60000), qPrintable(helper()));
+    if (segnale == "LIBERO")
+        p.closeWriteChannel();
     QElapsedTimer t;
     t.start();
-    while (!p.peek(1000).contains(segnale) && t.elapsed() < 5000)
+    while (!p.peek(1000).contains(segnale) && t.elapsed() < 60000)
         p.waitForReadyRead(100);
     QVERIFY(p.peek(1000).contains(segnale));
+}
+
+// Lets the other program's lock go and waits for it to end.
+void libera(QProcess &p)
+{
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
 }
 } // namespace
 
@@ -268,11 +279,11 @@ private slots:
     {
         db.impostaAttesaBlocco(100);
         QProcess altro;
-        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("1000")}, "BLOCCATO");
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("0")}, "BLOCCATO");
         QCOMPARE(numeroErrore([&] { db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")}); }),
                  int(Bloccato));
         QCOMPARE(numeroErrore([&] { db.query(QStringLiteral("SELECT * FROM Prova")); }), int(Bloccato));
-        altro.waitForFinished(5000);
+        libera(altro);
         db.inserisci(QStringLiteral("Prova"), {QStringLiteral("Codice")}, {QStringLiteral("A")});
         QCOMPARE(db.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 1);
     }
@@ -284,14 +295,14 @@ private slots:
         db.impostaAttesaBlocco(100);
         const QString copia = dir.filePath(QStringLiteral("copia-bloccata.mdb"));
         QProcess altro;
-        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("3000")}, "BLOCCATO");
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("0")}, "BLOCCATO");
         QElapsedTimer t;
         t.start();
         QCOMPARE(numeroErrore([&] { db.copiaIn(copia); }), int(Bloccato));
         QVERIFY(t.elapsed() < 2000);
         QVERIFY(!QFile::exists(copia));
         QVERIFY(!QFile::exists(copia + QStringLiteral(".tmp")));
-        altro.waitForFinished(5000);
+        libera(altro);
         db.copiaIn(copia);
         QVERIFY(QFile::exists(copia));
     }
@@ -300,12 +311,12 @@ private slots:
     {
         db.chiudi();
         QProcess altro;
-        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("600")}, "BLOCCATO");
+        avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("0")}, "BLOCCATO");
         Database seconda;
         seconda.impostaAttesaBlocco(50);
         seconda.apri(percorso());   // the file is there and is a database: it opens
         QVERIFY(seconda.aperto());
-        altro.waitForFinished(5000);
+        libera(altro);
         QCOMPARE(seconda.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(), 0);
         seconda.chiudi();
         db.apri(percorso());
@@ -320,7 +331,7 @@ private slots:
         // Another program can take the write lock at once: nothing of ours is left open.
         QProcess altro;
         avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("10")}, "LIBERO");
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
         QCOMPARE(altro.exitStatus(), QProcess::NormalExit);
         QCOMPARE(altro.exitCode(), 0);
     }
@@ -357,7 +368,7 @@ private slots:
                                  db.scorri(sql, {0}, [](const RigaCorrente &) { throw std::runtime_error("x"); }));
         QProcess altro;
         avviaEAttendi(altro, {QStringLiteral("blocca"), percorso(), QStringLiteral("10")}, "LIBERO");
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
         QCOMPARE(altro.exitCode(), 0);
 
         // A statement kept ready is taken again for the same text with new values,
@@ -542,12 +553,12 @@ private slots:
         QCOMPARE(UtentiCollegati::istanza().altri(), 2);
         QCOMPARE(numeroErrore([&] { db.compattaIn(dir.filePath(QStringLiteral("compatto2.mdb"))); }), int(FileInUso));
         primo.kill();
-        primo.waitForFinished(5000);
+        primo.waitForFinished(60000);
         elenco = UtentiCollegati::istanza().elenco();
         QCOMPARE(elenco.size(), 2);
         QVERIFY(!elenco.contains(QStringLiteral("UFFICIO")));
         secondo.kill();
-        secondo.waitForFinished(5000);
+        secondo.waitForFinished(60000);
         QCOMPARE(UtentiCollegati::istanza().altri(), 0);
     }
 
@@ -561,7 +572,7 @@ private slots:
         avviaEAttendi(altro, {QStringLiteral("utente"), percorso(), QStringLiteral("UFFICIO")}, "DENTRO");
         QVERIFY(!utenti.prendiEsclusiva());
         altro.kill();
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
         QVERIFY(utenti.prendiEsclusiva());
         // Our own connection closes and reopens under it.
         db.chiudi();
@@ -575,7 +586,7 @@ private slots:
         QVERIFY(!utenti.esclusiva());
         avviaEAttendi(altro, {QStringLiteral("utente"), percorso(), QStringLiteral("UFFICIO")}, "DENTRO");
         altro.kill();
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
     }
 
     // A connection whose file was replaced at its path (a restore or compaction of

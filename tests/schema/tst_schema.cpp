@@ -327,6 +327,30 @@ private slots:
         QCOMPARE(eseguite.size(), 1);
     }
 
+    // The check stamps a file that has every index with the index set; a stamped file
+    // costs the start one read of its header, while a file stamped by another index set
+    // (an older program) is checked again and gains what it lacks.
+    void indiciGiaControllati()
+    {
+        esegui();
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
+        const qint64 timbro = d().scalare("PRAGMA user_version").toLongLong();
+        QVERIFY(timbro != 0);
+
+        const QString tolto = QStringLiteral("TabellaContrattiAssistenza__RicercaStatoAl");
+        const QString definizione = d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString();
+        d().eseguiScript(QStringLiteral("DROP INDEX \"%1\"; PRAGMA user_version = 12345;").arg(tolto));
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 1);
+        QCOMPARE(d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString(), definizione);
+        QCOMPARE(d().scalare("PRAGMA user_version").toLongLong(), timbro);
+
+        QStringList eseguite;
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
+        db::Database::impostaGuasto({});
+        QCOMPARE(eseguite, QStringList{QStringLiteral("PRAGMA main.user_version")});
+    }
+
     // The start-up adds the default configuration after the first run; later runs
     // must leave the technicians entered with this version alone.
     void tecniciDiUnArchivioNuovo()
@@ -560,17 +584,22 @@ private slots:
         schema::creaDatabase(archivio());
         d().chiudi();
         QProcess altro;
-        altro.start(QCoreApplication::applicationDirPath() + "/helper_db", {"blocca", archivio(), "800"});
-        QVERIFY(altro.waitForStarted(5000));
+        altro.start(QCoreApplication::applicationDirPath() + "/helper_db", {"blocca", archivio(), "0"});
+        QVERIFY(altro.waitForStarted(60000));
         QElapsedTimer t;
         t.start();
-        while (!altro.peek(100).contains("BLOCCATO") && t.elapsed() < 5000)
+        while (!altro.peek(100).contains("BLOCCATO") && t.elapsed() < 60000)
             altro.waitForReadyRead(100);
         QVERIFY(altro.peek(100).contains("BLOCCATO"));
+        // The other workstation lets go once the notice is up, however slow this machine.
+        Archivio::MostraAvvisoOccupato = [this, &altro] {
+            if (++attese == 1)
+                altro.closeWriteChannel();
+        };
         esegui();
         QVERIFY(attese > 0);
         QCOMPARE(log.size(), 32);
-        altro.waitForFinished(5000);
+        altro.waitForFinished(60000);
         QCOMPARE(altro.exitStatus(), QProcess::NormalExit);
     }
 

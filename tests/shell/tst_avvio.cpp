@@ -406,22 +406,25 @@ private slots:
         auto *g = Prova::controllo<Griglia>(a, QStringLiteral("Griglia"));
         QCOMPARE(g->rows(), 3);
         int avvisi = 0;
-        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
         const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
-
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("1000")});
-        QVERIFY(altra.waitForStarted(5000));
+                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")});
+        QVERIFY(altra.waitForStarted(60000));
         QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
             uscita += altra.readAllStandardOutput();
         QVERIFY(uscita.contains("BLOCCATO"));
+        // The other workstation lets go once the notice is up, however slow this machine.
+        Archivio::MostraAvvisoOccupato = [&] {
+            if (++avvisi == 1)
+                altra.closeWriteChannel();
+        };
         a->Aggiorna_Click();
         QVERIFY(avvisi > 0);
         QCOMPARE(g->rows(), 3);
         QCOMPARE(g->textMatrix(2, 3), QStringLiteral("Beta"));
-        altra.waitForFinished(5000);
+        altra.waitForFinished(60000);
     }
 
     void cambiDiData()
@@ -593,15 +596,16 @@ private slots:
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
                     {QStringLiteral("blocca"), remoto, QStringLiteral("1000")});
-        QVERIFY(altra.waitForStarted(5000));
+        QVERIFY(altra.waitForStarted(60000));
         QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
             uscita += altra.readAllStandardOutput();
         QVERIFY(uscita.contains("BLOCCATO"));
+        altra.closeWriteChannel();   // it holds the file a second more from now
         const Avviamento::EsitoPercorso esito = Avviamento::LetturaPath();
         QCOMPARE(esito.errore, 0);
         QCOMPARE(esito.percorso, remoto);
-        altra.waitForFinished(5000);
+        altra.waitForFinished(60000);
     }
 
     void contrattiScaduti()

@@ -117,16 +117,20 @@ private slots:
         Ambiente amb;
         aggiungiTecnici(amb.db(), 3, QStringLiteral("T"));
         int avvisi = 0;
-        Archivio::MostraAvvisoOccupato = [&] { ++avvisi; };
         const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("1500")});
-        QVERIFY(altra.waitForStarted(5000));
+                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")});
+        QVERIFY(altra.waitForStarted(60000));
         QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
             uscita += altra.readAllStandardOutput();
         QVERIFY(uscita.contains("BLOCCATO"));
+        // The other workstation lets go once the notice is up, however slow this machine.
+        Archivio::MostraAvvisoOccupato = [&] {
+            if (++avvisi == 1)
+                altra.closeWriteChannel();
+        };
 
         const QString cartella = amb.percorso(QStringLiteral("copie"));
         const auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16));
@@ -134,7 +138,7 @@ private slots:
         QVERIFY(avvisi > 0);
         QCOMPARE(contaNelFile(cartella + QStringLiteral("/161226.mdb"), QStringLiteral("TabellaTecnici")),
                  conta(amb.db(), QStringLiteral("TabellaTecnici")));
-        altra.waitForFinished(5000);
+        altra.waitForFinished(60000);
     }
 
     void backupNonRiuscitoLoDice()
@@ -252,9 +256,9 @@ private slots:
         QProcess altra;
         altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
                     {QStringLiteral("scrive"), amb.percorsoArchivio(), QStringLiteral("Scritto altrove")});
-        QVERIFY(altra.waitForStarted(5000));
+        QVERIFY(altra.waitForStarted(60000));
         QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(5000))
+        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
             uscita += altra.readAllStandardOutput();
         QVERIFY(uscita.contains("BLOCCATO"));
         QCOMPARE(UtentiCollegati::istanza().altri(), 0);
@@ -273,7 +277,7 @@ private slots:
         Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
         QVERIFY(avvisi > 0);
         // Its end may have been seen already while the compaction waited.
-        QVERIFY(altra.state() == QProcess::NotRunning || altra.waitForFinished(5000));
+        QVERIFY(altra.state() == QProcess::NotRunning || altra.waitForFinished(60000));
         QCOMPARE(altra.exitStatus(), QProcess::NormalExit);
         QCOMPARE(altra.exitCode(), 0);
         QCOMPARE(contaNelFile(amb.percorsoArchivio(), QStringLiteral("TabellaTecnici")), 6);

@@ -1,5 +1,7 @@
 // A second workstation for the database tests.
-//   helper_db blocca <database> <ms>   holds a write lock for ms milliseconds
+//   helper_db blocca <database> <ms>   takes a write lock, prints BLOCCATO, waits for a line
+//                                      (or the end) on its input, holds the lock ms more,
+//                                      lets it go and prints LIBERO: the caller says when
 //   helper_db utente <database> <nome> joins the connected users and waits to be killed
 //   helper_db scrive <database> <tecnico> a program outside the connected users: adds a
 //                                      technician in a transaction it holds open until a
@@ -26,6 +28,8 @@ int main(int argc, char *argv[])
             return 4;
         std::printf("BLOCCATO\n");
         std::fflush(stdout);
+        char riga[16];
+        (void)std::fgets(riga, sizeof riga, stdin);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[3])));
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);

@@ -1,0 +1,95 @@
+#include "platform/Stile.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace stile {
+
+namespace {
+
+// An icon read on first use. Reading a picture file asks every image plugin whether it
+// reads that format, loading each plugin library: a window that never shows the picture
+// (the menu bar's overflow button) pays for it at every start.
+class IconaDifferita : public QIconEngine {
+public:
+    explicit IconaDifferita(std::function<QIcon()> leggi)
+        : m_stato(std::make_shared<Stato>(Stato{std::move(leggi), {}, false}))
+    {
+    }
+
+    void paint(QPainter *p, const QRect &r, QIcon::Mode m, QIcon::State s) override { vera().paint(p, r, Qt::AlignCenter, m, s); }
+    QPixmap pixmap(const QSize &lato, QIcon::Mode m, QIcon::State s) override { return vera().pixmap(lato, m, s); }
+    QPixmap scaledPixmap(const QSize &lato, QIcon::Mode m, QIcon::State s, qreal scala) override
+    {
+        return vera().pixmap(lato, scala, m, s);
+    }
+    QSize actualSize(const QSize &lato, QIcon::Mode m, QIcon::State s) override { return vera().actualSize(lato, m, s); }
+    QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override { return vera().availableSizes(m, s); }
+    QString key() const override { return QStringLiteral("IconaDifferita"); }
+    QIconEngine *clone() const override { return new IconaDifferita(*this); }
+    // Asked as the button is made: answered without reading (the style has the picture).
+    bool isNull() override { return m_stato->letta && m_stato->icona.isNull(); }
+
+private:
+    struct Stato {
+        std::function<QIcon()> leggi;
+        QIcon icona;
+        bool letta;
+    };
+
+    QIcon vera()
+    {
+        if (!m_stato->letta) {
+            m_stato->letta = true;
+            m_stato->icona = m_stato->leggi();
+            m_stato->leggi = nullptr;
+        }
+        return m_stato->icona;
+    }
+
+    std::shared_ptr<Stato> m_stato;
+};
+
+class StileProgramma : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap quale, const QStyleOption *opzione, const QWidget *widget) const override
+    {
+        if (quale != SP_ToolBarHorizontalExtensionButton && quale != SP_ToolBarVerticalExtensionButton)
+            return QProxyStyle::standardIcon(quale, opzione, widget);
+        // Read later with the same request; the option is gone by then, the direction is not.
+        const Qt::LayoutDirection direzione = opzione ? opzione->direction
+                                                      : (widget ? widget->layoutDirection() : QGuiApplication::layoutDirection());
+        QPointer<const QWidget> w(widget);
+        QPointer<QStyle> base(baseStyle());
+        return QIcon(new IconaDifferita([quale, direzione, w, base] {
+            if (!base)
+                return QIcon();
+            QStyleOption o;
+            o.direction = direzione;
+            return base->standardIcon(quale, &o, w.data());
+        }));
+    }
+};
+
+} // namespace
+
+void installa()
+{
+    static bool fatto = false;
+    if (fatto)
+        return;
+    fatto = true;
+    QApplication::setStyle(new StileProgramma(QApplication::style()));
+}
+
+} // namespace stile
