@@ -33,18 +33,31 @@
 
 namespace {
 
+// A text in a font at a resolution (the font compared and hashed as it is: spelling it
+// out as its key costs more than the lookup saves).
+struct TestoInCarattere {
+    QFont carattere;
+    int dpi = 0;
+    QString testo;
+    bool operator==(const TestoInCarattere &altro) const
+    {
+        return dpi == altro.dpi && testo == altro.testo && carattere == altro.carattere;
+    }
+};
+size_t qHash(const TestoInCarattere &t, size_t seme = 0) { return qHashMulti(seme, t.carattere, t.dpi, t.testo); }
+
 // The width of a text in a font, measured once: every load of a grid sets the same
 // headings and widest values again, and shaping them is most of what sizing costs.
 int larghezzaTesto(const QFont &carattere, int dpi, const QString &testo)
 {
-    static QHash<QString, int> misure;
-    const QString chiave = carattere.key() + QLatin1Char('\x1f') + QString::number(dpi) + QLatin1Char('\x1f') + testo;
+    static QHash<TestoInCarattere, int> misure;
+    TestoInCarattere chiave{carattere, dpi, testo};
     if (const auto m = misure.constFind(chiave); m != misure.cend())
         return *m;
     if (misure.size() > 4096)
         misure.clear();
     const int larghezza = QFontMetrics(carattere).horizontalAdvance(testo);
-    misure.insert(chiave, larghezza);
+    misure.insert(std::move(chiave), larghezza);
     return larghezza;
 }
 
