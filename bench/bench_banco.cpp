@@ -59,6 +59,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 #include <atomic>
@@ -888,18 +889,21 @@ void avvio(const QString &cartella)
     const QString vero = QDir(bin).absoluteFilePath(QStringLiteral("../bin/Brevanto"));
     const QString nudo = QDir(bin).absoluteFilePath(QStringLiteral("banco_nudo"));
     // The program runs from the data folder, where it finds Archivio.mdb as its own: a link
-    // to the built program, made anew so that it is the newest build.
-    const QString copia = cartella + QStringLiteral("/Brevanto");
+    // to this build, named for this run, since other runs of the benchmark share the folder
+    // and would put their own build in its place.
+    const QString copia = cartella + QStringLiteral("/Brevanto.%1").arg(QCoreApplication::applicationPid());
     QFile::remove(copia);
     if (::link(vero.toLocal8Bit().constData(), copia.toLocal8Bit().constData()) != 0)
         QFile::copy(vero, copia);
+    const auto togli = qScopeGuard([copia] { QFile::remove(copia); });
     QDir().mkpath(cartella + QStringLiteral("/casa"));
     const QString file = cartella + QStringLiteral("/Archivio.mdb");
-    // First starts write what a first start writes; then the timed ones, alternating.
+    // First starts write what a first start writes; then the timed ones, alternating, best
+    // of 25 each: a start is short and the machine is shared.
     avviaProcesso(copia, {}, cartella);
     avviaProcesso(nudo, {file}, cartella);
     double programma = 1e18, base = 1e18;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 25; ++i) {
         const double a = avviaProcesso(copia, {}, cartella);
         const double b = avviaProcesso(nudo, {file}, cartella);
         if (a > 0)
