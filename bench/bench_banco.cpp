@@ -268,7 +268,10 @@ qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
         const qint64 dipinta = p.ultima(f);
         if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
             return std::max({ritorno, lavoro, dipinta});
-        usleep(200);
+        // Waited busy: a processor left idle between steps wakes slowly for the next one,
+        // by more than the steps differ.
+        for (const qint64 t = orologio(); orologio() - t < 200000;) {
+        }
     }
 }
 
@@ -463,9 +466,9 @@ qint32 chiaveMedia(const char *tabella, const char *condizione = "")
 
 // ---- Sheets --------------------------------------------------------------------------------
 
-// A sheet's line and its empty window are timed in turn, best of 15 each: the floor of a
-// loaded machine moves more between runs than a sheet's own work.
-constexpr int VolteScheda = 15;
+// A sheet's line and its empty window are timed in turn, best of 30 each: on a loaded
+// machine the same opening takes from once to twice its least time, more than sheets differ.
+constexpr int VolteScheda = 30;
 
 template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
 {
@@ -755,7 +758,7 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                    else
                                        Finestre::mostra<F>();
                                    return Finestre::istanza<F>();
-                               }, {}}, 3, 3000);
+                               }, {}}, 5, 3000);
     const int l = elenco(apri.istruzioni);
     const double schermata = l < 0 ? 0
                                    : misuraEntro([&] { nudo.passa(primaSchermata(apri.istruzioni.at(l).sql, RigheSchermata)); }, 5, 2000);
@@ -778,16 +781,24 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
         std::fprintf(stderr, "%s did not open\n", qPrintable(nome));
         return;
     }
-    double ridipinta = 0;
+    double ridipinta = 0, ridipintaConElenco = 0;
     {
         Pittura p;
         ridipinta = misura([&] { f->repaint(); }, 5);
+        // The window's repaint leaves its lists alone (Qt keeps an opaque child's pixels);
+        // for the note, the same repaint with the lists' rows drawn again.
+        ridipintaConElenco = misura([&] {
+            for (Griglia *g : f->template findChildren<Griglia *>())
+                if (g->isVisible())
+                    g->viewport()->update();
+            f->repaint();
+        }, 5);
     }
     const Esito agg = esegui({{}, [f]() -> QWidget * {
                                   f->Aggiorna_Click();
                                   f->update();
                                   return f;
-                              }, {}}, 3, 3000);
+                              }, {}}, 9, 3000);
     if (scelta(voceAggiorna)) {
         aggiungi({voceAggiorna, agg.ms, schermata + ridipinta, agg.rss,
                   QStringLiteral("first %1 rows bare %2 ms + repaint %3 ms; %4 stmts %5 rows")
@@ -797,7 +808,8 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     }
     if (scelta(voceAggiornaSchermata))
         aggiungi({voceAggiornaSchermata, agg.schermata, agg.schermata > 0 ? schermata + ridipinta : 0, -1,
-                  agg.schermata > 0 ? QStringLiteral("until the list is repainted; bare as above")
+                  agg.schermata > 0 ? QStringLiteral("until the list is repainted; bare as above (the repaint with the"
+                                                     " list's rows drawn again: %1 ms)").arg(ridipintaConElenco, 0, 'f', 2)
                                     : QStringLiteral("no frame with a list painted")});
     if (scelta(voceTotali)) {
         const QList<Istruzione> a = aggregati(agg.istruzioni);

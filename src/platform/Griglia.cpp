@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -468,6 +469,96 @@ public:
 // The style's general item (icon, check box, elision, wrapping, each laid out and
 // measured) costs a screenful of a list most of its paint.
 
+namespace {
+
+// A cell's text laid out once and drawn where QPainter::drawText(rect, flags, text) draws
+// it, clipped as it clips. Laying a text out (breaking it into scripts, shaping it) is
+// half of what drawing it costs, and a list shows the same dates, states, amounts and
+// names again: across its rows, on every refresh, each time the window opens.
+class TestiDisposti {
+public:
+    void disegna(QPainter *p, const QRect &r, int allineamento, const QString &testo)
+    {
+        if (p->pen().style() == Qt::NoPen)
+            return;
+        if (p->layoutDirection() != Qt::LeftToRight || !semplice(testo)) {
+            p->drawText(r, allineamento | Qt::TextSingleLine, testo);
+            return;
+        }
+        const Disposto &d = disposto(p, testo);
+        const int a = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(allineamento)));
+        const QRectF rr(r);
+        const qreal y = a & Qt::AlignBottom ? rr.height() - d.altezza
+                        : a & Qt::AlignVCenter ? (rr.height() - d.altezza) / 2 : 0;
+        qreal x = a & Qt::AlignRight ? rr.width() - d.larghezza : a & Qt::AlignHCenter ? (rr.width() - d.larghezza) / 2 : 0;
+        const bool taglia = !rr.contains(QRectF(rr.x() + x, rr.y() + y, d.larghezza, d.altezza));
+        if (taglia) {
+            p->save();
+            p->setClipRect(rr, Qt::IntersectClip);
+        }
+        x = a & Qt::AlignRight ? rr.width() - d.avanzamento : a & Qt::AlignHCenter ? (rr.width() - d.avanzamento) / 2 : 0;
+        d.disposizione->lineAt(0).draw(p, QPointF(rr.x() + x, rr.y() + y));
+        if (taglia)
+            p->restore();
+    }
+
+private:
+    struct Disposto {
+        std::shared_ptr<QTextLayout> disposizione;
+        qreal larghezza = 0, altezza = 0, avanzamento = 0;
+    };
+
+    // One line of text that drawText shows as it stands: no line or tab character to
+    // turn into a space, no length variants.
+    static bool semplice(const QString &testo)
+    {
+        for (const QChar c : testo) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x9c || u == 0x2028 || u == 0x2029)
+                return false;
+        }
+        return true;
+    }
+
+    const Disposto &disposto(QPainter *p, const QString &testo)
+    {
+        const QFont &carattere = p->font();
+        const int dpi = p->device() ? p->device()->logicalDpiY() : 0;
+        if (!(carattere == m_carattere) || dpi != m_dpi) {
+            m_testi.clear();
+            m_carattere = carattere;
+            m_dpi = dpi;
+        }
+        if (const auto t = m_testi.constFind(testo); t != m_testi.cend())
+            return *t;
+        // A few screens of cells; then it starts again.
+        if (m_testi.size() >= 600)
+            m_testi.clear();
+        Disposto d;
+        d.disposizione = std::make_shared<QTextLayout>(testo, carattere);
+        QTextOption opzione;
+        opzione.setTextDirection(Qt::LeftToRight);
+        opzione.setAlignment(Qt::AlignLeft);
+        d.disposizione->setTextOption(opzione);
+        d.disposizione->setCacheEnabled(true);
+        d.disposizione->beginLayout();
+        QTextLine riga = d.disposizione->createLine();
+        riga.setLineWidth(0x01000000);
+        riga.setPosition(QPointF(0, 0));
+        d.disposizione->endLayout();
+        d.larghezza = riga.naturalTextWidth();
+        d.altezza = riga.ascent() + riga.descent();
+        d.avanzamento = riga.horizontalAdvance();
+        return *m_testi.insert(testo, std::move(d));
+    }
+
+    QHash<QString, Disposto> m_testi;
+    QFont m_carattere;
+    int m_dpi = 0;
+};
+
+} // namespace
+
 class DisegnoCelle : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -485,18 +576,18 @@ public:
             const int margine = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
             const QPalette::ColorGroup gruppo = opzione.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
             p->setPen(s && s->testo.isValid() ? s->testo : opzione.palette.color(gruppo, QPalette::Text));
+            const QRect dentro = opzione.rect.adjusted(margine, 0, -margine, 0);
+            const int allineamento = int(m->allineamenti[size_t(c)]);
+            // A text wider than its cell is cut at the cell's margin: drawText clips it there.
             if (s && s->grassetto) {
                 QFont f = opzione.font;
                 f.setBold(true);
                 p->setFont(f);
+                p->drawText(dentro, allineamento | Qt::TextSingleLine, testo);
             } else {
                 p->setFont(opzione.font);
+                m_testi.disegna(p, dentro, allineamento, testo);
             }
-            p->save();
-            p->setClipRect(opzione.rect);
-            p->drawText(opzione.rect.adjusted(margine, 0, -margine, 0),
-                        int(m->allineamenti[size_t(c)]) | Qt::TextSingleLine, testo);
-            p->restore();
         }
         if (opzione.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect f;
@@ -507,6 +598,9 @@ public:
             (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
         }
     }
+
+private:
+    mutable TestiDisposti m_testi;
 };
 
 // ---------------------------------------------------------------------------
@@ -532,6 +626,7 @@ Griglia::Griglia(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);     // a narrow column cuts its text, as lists always did
+    setGridStyle(Qt::NoPen);             // the lines are drawn by disegnaLinee
     setTabKeyNavigation(false);
     for (int c = 0; c < m_modello->colonne; ++c)
         applicaLarghezza(c);
@@ -1464,7 +1559,87 @@ void Griglia::avvisaDopoLaPittura()
 void Griglia::paintEvent(QPaintEvent *evento)
 {
     QTableView::paintEvent(evento);
+    disegnaLinee(evento->region());
     avvisaDopoLaPittura();
+}
+
+// The lines QTableView draws between cells (its own pen is off), each a rectangle one
+// pixel wide: its line stroker sets them pixel by pixel, a screenful of a list's lines
+// costs as much as all its text.
+void Griglia::disegnaLinee(const QRegion &regione)
+{
+    if (!showGrid())
+        return;
+    const QHeaderView *orizzontale = horizontalHeader();
+    const QHeaderView *verticale = verticalHeader();
+    if (orizzontale->count() == 0 || verticale->count() == 0)
+        return;
+    QStyleOptionViewItem opzione;
+    initViewItemOption(&opzione);
+    const QColor colore = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &opzione, this)));
+    const bool aSinistra = isRightToLeft();
+    const bool ancheNascoste = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &opzione, this);
+    const int xFine = orizzontale->length() - orizzontale->offset() - (aSinistra ? 0 : 1);
+    const int yFine = verticale->length() - verticale->offset() - 1;
+    QPainter p(viewport());
+    const auto orizzontaleDa = [&](int x1, int x2, int y) { p.fillRect(QRect(QPoint(x1, y), QPoint(x2, y)), colore); };
+    const auto verticaleDa = [&](int x, int y1, int y2) { p.fillRect(QRect(QPoint(x, y1), QPoint(x, y2)), colore); };
+    for (QRect area : regione) {
+        area.setBottom(std::min(area.bottom(), yFine));
+        if (aSinistra)
+            area.setLeft(std::max(area.left(), viewport()->width() - xFine));
+        else
+            area.setRight(std::min(area.right(), xFine));
+        if (!area.isValid())
+            continue;
+        int sinistra = orizzontale->visualIndexAt(area.left());
+        int destra = orizzontale->visualIndexAt(area.right());
+        if (aSinistra)
+            std::swap(sinistra, destra);
+        if (sinistra == -1)
+            sinistra = 0;
+        if (destra == -1)
+            destra = orizzontale->count() - 1;
+        int fondo = verticale->visualIndexAt(area.bottom());
+        if (fondo == -1)
+            fondo = verticale->count() - 1;
+        const int cima = verticale->visualIndexAt(area.top());
+        if (cima == -1 || cima > fondo)
+            continue;
+        while (fondo > 0 && verticale->isSectionHidden(verticale->logicalIndex(fondo)))
+            --fondo;
+        for (int v = cima; v <= fondo; ++v) {
+            const int riga = verticale->logicalIndex(v);
+            if (verticale->isSectionHidden(riga))
+                continue;
+            const int y = rowViewportPosition(riga) + rowHeight(riga) - 1;
+            orizzontaleDa(area.left(), area.right(), y);
+        }
+        for (int h = sinistra; h <= destra; ++h) {
+            const int colonna = orizzontale->logicalIndex(h);
+            if (orizzontale->isSectionHidden(colonna))
+                continue;
+            int x = columnViewportPosition(colonna);
+            if (!aSinistra)
+                x += columnWidth(colonna) - 1;
+            verticaleDa(x, area.top(), area.bottom());
+        }
+        if (ancheNascoste && orizzontale->isHidden()) {
+            const int riga = verticale->logicalIndex(cima);
+            if (!verticale->isSectionHidden(riga) && rowViewportPosition(riga) == area.top())
+                orizzontaleDa(area.left(), area.right(), area.top());
+        }
+        if (ancheNascoste && verticale->isHidden()) {
+            const int colonna = orizzontale->logicalIndex(sinistra);
+            if (!orizzontale->isSectionHidden(colonna)) {
+                int x = columnViewportPosition(colonna);
+                if (aSinistra)
+                    x += columnWidth(sinistra) - 1;
+                if ((!aSinistra && x == area.left()) || (aSinistra && x == area.right()))
+                    verticaleDa(x, area.top(), area.bottom());
+            }
+        }
+    }
 }
 
 bool Griglia::event(QEvent *evento)

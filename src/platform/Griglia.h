@@ -227,6 +227,7 @@ protected:
 
 private:
     void applicaLarghezza(int colonna);
+    void disegnaLinee(const QRegion &regione);
     void portaCorrente(int riga, int colonna, bool avvisa);
     int pixelDaTwips(int twips) const;
     void rilascio(Qt::MouseButton pulsante);

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -384,6 +386,70 @@ private slots:
         QCOMPARE(g.model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
         QVERIFY(g.model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
         QVERIFY(!g.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+    }
+
+    // The grid draws its cells and lines itself: they look as Qt's own text and line
+    // drawing shows them (an aligned text where the style puts it, a text wider than its
+    // column cut at the cell's margin, a bold or coloured cell, the lines between cells).
+    void disegnataComeDaQt()
+    {
+        Griglia g;
+        g.setCols(5);
+        g.setRows(7);
+        g.setColWidth(0, 0);
+        g.setColWidth(1, 500);
+        g.setColAlignment(2, Qt::AlignRight);
+        g.setColAlignment(3, Qt::AlignHCenter);
+        const QStringList testi = {QStringLiteral("17/01/2027"), QStringLiteral("Cliente 0007919 s.r.l. con un nome lungo"),
+                                   QStringLiteral("1.234.567,89"), QStringLiteral("In Corso"), QString()};
+        for (int r = 1; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c)
+                g.setTextMatrix(r, c, r == 4 && c == 2 ? QStringLiteral("0,00") : testi.at((r + c) % testi.size()));
+        g.setCellFontBold(2, 2, true);
+        g.setCellBackColor(3, 3, QColor(0xff, 0xc0, 0xc0));
+        g.setCellForeColor(5, 1, Qt::red);
+        g.setFocusPolicy(Qt::NoFocus);   // no current cell's frame
+        g.resize(520, 170);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage vista = g.viewport()->grab().toImage();
+
+        QImage attesa = vista;
+        attesa.fill(g.viewport()->palette().color(QPalette::Base));
+        QPainter p(&attesa);
+        const int margine = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+        for (int r = 1; r < g.rows(); ++r)
+            for (int c = 0; c < g.cols(); ++c) {
+                const QRect cella = g.visualRect(g.model()->index(r - 1, c));   // the line below and right excluded
+                if (g.isColumnHidden(c) || cella.isEmpty())
+                    continue;
+                if (g.cellBackColor(r, c).isValid())
+                    p.fillRect(cella, g.cellBackColor(r, c));
+                QFont f = g.font();
+                f.setBold(g.cellFontBold(r, c));
+                p.setFont(f);
+                p.setPen(g.cellForeColor(r, c).isValid() ? g.cellForeColor(r, c) : g.palette().color(QPalette::Text));
+                p.save();
+                p.setClipRect(cella);
+                p.drawText(cella.adjusted(margine, 0, -margine, 0), int(g.colAlignment(c)) | Qt::TextSingleLine, g.textMatrix(r, c));
+                p.restore();
+            }
+        QStyleOptionViewItem opzione;
+        opzione.initFrom(&g);
+        p.setPen(QPen(QColor::fromRgba(QRgb(g.style()->styleHint(QStyle::SH_Table_GridLineColor, &opzione, &g))), 1));
+        const int destra = std::min(attesa.width() - 1, g.horizontalHeader()->length() - 1);
+        const int fondo = std::min(attesa.height() - 1, g.verticalHeader()->length() - 1);
+        for (int r = 1; r < g.rows(); ++r) {
+            const int y = g.rowViewportPosition(r - 1) + g.rowHeight(r - 1) - 1;
+            p.drawLine(QLineF(0, y, destra, y).translated(0.5, 0.5));
+        }
+        for (int c = 0; c < g.cols(); ++c)
+            if (!g.isColumnHidden(c)) {
+                const int x = g.columnViewportPosition(c) + g.columnWidth(c) - 1;
+                p.drawLine(QLineF(x, 0, x, fondo).translated(0.5, 0.5));
+            }
+        p.end();
+        QCOMPARE(vista, attesa);
     }
 
     void evidenziazione()
