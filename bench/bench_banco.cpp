@@ -59,6 +59,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 #include <atomic>
@@ -900,25 +901,36 @@ void avvio(const QString &cartella)
     const QString vero = QDir(bin).absoluteFilePath(QStringLiteral("../bin/Brevanto"));
     const QString nudo = QDir(bin).absoluteFilePath(QStringLiteral("banco_nudo"));
     // The program runs from the data folder, where it finds Archivio.mdb as its own: a link
-    // to the built program, made anew so that it is the newest build.
-    const QString copia = cartella + QStringLiteral("/Brevanto");
+    // to this build, named for this run, since other runs of the benchmark share the folder
+    // and would put their own build in its place.
+    const QString copia = cartella + QStringLiteral("/Brevanto.%1").arg(QCoreApplication::applicationPid());
     QFile::remove(copia);
     if (::link(vero.toLocal8Bit().constData(), copia.toLocal8Bit().constData()) != 0)
         QFile::copy(vero, copia);
+    const auto togli = qScopeGuard([copia] { QFile::remove(copia); });
     QDir().mkpath(cartella + QStringLiteral("/casa"));
     const QString file = cartella + QStringLiteral("/Archivio.mdb");
-    // First starts write what a first start writes; then the timed ones, alternating.
+    // First starts write what a first start writes; then the timed ones, alternating, 25
+    // each. The lower quartile of each side: a start is short, the machine is shared, and
+    // the single best start of either side wanders by a fifth from run to run.
     avviaProcesso(copia, {}, cartella);
     avviaProcesso(nudo, {file}, cartella);
-    double programma = 1e18, base = 1e18;
-    for (int i = 0; i < 10; ++i) {
+    std::vector<double> programmi, basi;
+    for (int i = 0; i < 25; ++i) {
         const double a = avviaProcesso(copia, {}, cartella);
         const double b = avviaProcesso(nudo, {file}, cartella);
         if (a > 0)
-            programma = std::min(programma, a);
+            programmi.push_back(a);
         if (b > 0)
-            base = std::min(base, b);
+            basi.push_back(b);
     }
+    const auto quartile = [](std::vector<double> v) {
+        if (v.empty())
+            return -1.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 4];
+    };
+    const double programma = quartile(programmi), base = quartile(basi);
     const qint64 oggi = Nudo(file, nullptr).passa(QStringLiteral("SELECT Indice FROM TabellaInterventi WHERE Data >= '%1' AND Data < '%2'")
                                                       .arg(QDate::currentDate().toString(Qt::ISODate),
                                                            QDate::currentDate().addDays(1).toString(Qt::ISODate)).toUtf8());
