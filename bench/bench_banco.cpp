@@ -781,18 +781,20 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
         std::fprintf(stderr, "%s did not open\n", qPrintable(nome));
         return;
     }
-    double ridipinta = 0, ridipintaConElenco = 0;
+    // The refresh's floor: the window repainted with the rows of its lists drawn again, as
+    // the user sees them after any refresh. Qt's plain repaint of the window leaves an
+    // opaque list's pixels alone, so it draws none of the rows a refresh must draw; it is
+    // kept for the note.
+    double ridipinta = 0, soloFinestra = 0;
     {
         Pittura p;
-        ridipinta = misura([&] { f->repaint(); }, 5);
-        // The window's repaint leaves its lists alone (Qt keeps an opaque child's pixels);
-        // for the note, the same repaint with the lists' rows drawn again.
-        ridipintaConElenco = misura([&] {
+        soloFinestra = misura([&] { f->repaint(); }, 9);
+        ridipinta = misura([&] {
             for (Griglia *g : f->template findChildren<Griglia *>())
                 if (g->isVisible())
                     g->viewport()->update();
             f->repaint();
-        }, 5);
+        }, 9);
     }
     const Esito agg = esegui({{}, [f]() -> QWidget * {
                                   f->Aggiorna_Click();
@@ -801,15 +803,17 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                               }, {}}, 9, 3000);
     if (scelta(voceAggiorna)) {
         aggiungi({voceAggiorna, agg.ms, schermata + ridipinta, agg.rss,
-                  QStringLiteral("first %1 rows bare %2 ms + repaint %3 ms; %4 stmts %5 rows")
+                  QStringLiteral("first %1 rows bare %2 ms + repaint with rows %3 ms; %4 stmts %5 rows")
                       .arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
                       .arg(agg.istruzioni.size()).arg(righe(agg.istruzioni))});
         stampaIstruzioni(agg.istruzioni);
     }
     if (scelta(voceAggiornaSchermata))
         aggiungi({voceAggiornaSchermata, agg.schermata, agg.schermata > 0 ? schermata + ridipinta : 0, -1,
-                  agg.schermata > 0 ? QStringLiteral("until the list is repainted; bare as above (the repaint with the"
-                                                     " list's rows drawn again: %1 ms)").arg(ridipintaConElenco, 0, 'f', 2)
+                  agg.schermata > 0 ? QStringLiteral("until the list is repainted; bare as above (against the window's repaint"
+                                                     " without its rows, %1 ms: ratio %2)")
+                                          .arg(soloFinestra, 0, 'f', 2)
+                                          .arg(agg.schermata / (schermata + soloFinestra), 0, 'f', 2)
                                     : QStringLiteral("no frame with a list painted")});
     if (scelta(voceTotali)) {
         const QList<Istruzione> a = aggregati(agg.istruzioni);
