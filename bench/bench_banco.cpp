@@ -1057,7 +1057,7 @@ void genera(const QString &cartella, int n)
         "NumeroContrattoAssociato, NumeroCantiereAssociato, CompensiDeiTecnici, OreDeiTecnici, PrezzoDeiTecnici) "
         "SELECT i, i, {giorno}, printf('1899-12-30 %02d:%02d:00', 8 + i % 10, (i * 7) % 60), '1899-12-30 18:00:00', {cliente}, "
         "{nome}, '02 ' || i, 'Via Roma ' || i, 'Caldaia in blocco, verificare', 'Sostituita valvola gas e pulito bruciatore', 0, "
-        "120, CASE WHEN i % 5 = 0 THEN 'No' ELSE 'Si' END, "
+        "120, CASE WHEN i % 5 = 0 THEN '' ELSE 'Saldato' END, "
         "CASE WHEN i % 10 = 0 THEN 'In Corso' WHEN i % 97 = 0 THEN 'Sospeso' ELSE 'Chiuso' END, 'Tecnico ' || (1 + i % 7), "
         "CASE WHEN i % 5 = 0 THEN 20 ELSE 0 END, 120.5, 1.5, 60, 'Tipo ' || (i % 12), i % 5 = 0, 'x' || i || '@esempio.it', "
         "CASE WHEN i % 4 = 0 THEN 1 + i % {m} ELSE 0 END, CASE WHEN i % 10 = 0 THEN 1 + i % {m} ELSE 0 END, 18, 1.5, 60 FROM s"), n));
@@ -1081,7 +1081,7 @@ void genera(const QString &cartella, int n)
         "PrezzoAdOraTecnicoAlCliente, OreTecnico, PrezzoTotaleTecnicoAlCliente) "
         "SELECT i, i, {giorno}, {cliente}, {nome}, '02 ' || i, 'Via Roma ' || i, 'Tipo ' || (i % 20), 'Marca ' || (i % 50), "
         "CASE WHEN i % 3 = 0 THEN 'Si' ELSE 'No' END, 'Modello ' || (i % 400), printf('SN%08d', i), 'Accessori ' || (i % 10), "
-        "'Non si accende', 'No', 'Sostituito alimentatore', 0, 80, CASE WHEN i % 5 = 0 THEN 'No' ELSE 'Si' END, "
+        "'Non si accende', 'No', 'Sostituito alimentatore', 0, 80, CASE WHEN i % 5 = 0 THEN '' ELSE 'Saldato' END, "
         "CASE WHEN i % 10 = 0 THEN 'In Riparazione' WHEN i % 7 = 0 THEN 'Da Ritirare' ELSE 'Consegnato' END, '333 ' || i, "
         "'Tecnico ' || (1 + i % 7), 0, 80.5, 1, 35, 'r' || i || '@esempio.it', {giorno}, 35, 1, 35 FROM s"), n));
     esegui(h, sql(QStringLiteral("{serie}"
@@ -1090,7 +1090,7 @@ void genera(const QString &cartella, int n)
         "PrestazioniIncluse, Chiuso, Stato, DurataContratto) "
         "SELECT i, i, {giorno}, 1 + i % 5, 'Contratto ' || (1 + i % 5), {cliente}, {nome}, 'Via Roma ' || i, 'Citta ' || (i % 300), "
         "'20100', 'MI', printf('%011d', i), {giorno}, date({giorno}, '+1 year', '-1 day'), 0, 150, "
-        "CASE WHEN i % 6 = 0 THEN '' ELSE 'Si' END, 'Manutenzione programmata', 'Una visita annuale', 0, "
+        "CASE WHEN i % 6 = 0 THEN '' ELSE 'Saldato' END, 'Manutenzione programmata', 'Una visita annuale', 0, "
         "CASE WHEN date({giorno}, '+1 year', '-1 day') >= date('now', 'localtime') THEN 'In Corso' ELSE 'Scaduto' END, "
         "'1 anno' FROM s"), n));
     esegui(h, sql(QStringLiteral(
@@ -1174,7 +1174,7 @@ void genera(const QString &cartella, int n)
 // ---- One size ----------------------------------------------------------------------------------
 
 // Raised whenever the generated data change: files of an older generator are made anew.
-constexpr int VersioneDati = 2;
+constexpr int VersioneDati = 3;
 
 void misura(int n, const QString &impronta)
 {
