@@ -1497,13 +1497,15 @@ void ModelloGriglia::fissa()
 
 void ModelloGriglia::scollega()
 {
-    const int k = elenco->righe();
-    if (k > 0)
-        beginRemoveRows({}, 0, k - 1);
+    // A reset, not a removal: the views drop a long list's rows at once instead of
+    // walking them (a counted list of a million rows took over a millisecond to remove).
+    const bool vuoto = elenco->righe() == 0;
+    if (!vuoto)
+        beginResetModel();
     elenco.reset();
     righe.resize(1);
-    if (k > 0)
-        endRemoveRows();
+    if (!vuoto)
+        endResetModel();
 }
 
 void Griglia::collega(db::Database &database, Elenco elenco)

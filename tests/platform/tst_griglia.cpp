@@ -128,6 +128,23 @@ private slots:
         g.setTopRow(g.rows() - 1);
         QCoreApplication::processEvents();
         QVERIFY(g.topRow() > 900);
+        // Emptied once counted (a refresh does so first): the columns keep their widths
+        // on screen, a hidden one stays hidden, and the current cell moves to the titles.
+        g.setColWidth(0, 0);
+        g.setColWidth(1, 3000);
+        QVERIFY(g.setRow(g.rows() - 2));
+        const int larga = g.columnWidth(1);
+        g.setRows(1);
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.model()->rowCount(), 0);
+        QCOMPARE(g.row(), 0);
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.columnWidth(1), larga);
+        QCOMPARE(g.colWidth(1), 3000);
+        g.collega(db, e);
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.columnWidth(1), larga);
+        g.setColWidth(0, 960);
         g.collega(db, e);
         QVERIFY(g.attendiPrimaPittura());
         QCoreApplication::processEvents();
