@@ -408,18 +408,14 @@ template <class F> double pavimento()
 template <class F> double chiusuraSemplice()
 {
     Pittura p;
-    double migliore = 1e18;
-    for (int i = 0; i < 5; ++i) {
-        auto *w = new F;
-        w->show();
-        fine(p, w, orologio());
-        p.azzera();
-        const qint64 inizio = orologio();
-        w->hide();
-        delete w;
-        migliore = std::min(migliore, (fine(p, nullptr, orologio()) - inizio) / 1e6);
-    }
-    return migliore;
+    auto *w = new F;
+    w->show();
+    fine(p, w, orologio());
+    p.azzera();
+    const qint64 inizio = orologio();
+    w->hide();
+    delete w;
+    return (fine(p, nullptr, orologio()) - inizio) / 1e6;
 }
 
 Avvio *principale() { return Finestre::istanza<Avvio>(); }
@@ -635,12 +631,13 @@ template <class F> void chiudi(Nudo &nudo, const char *voce, const char *pulsant
         eventiPendenti();
     };
     auto dopo = [=] { scarica(archivio); };
+    // The sheet's close and the plain close taken in turn, best of each, as for the sheets.
+    double semplice = 1e18;
     const Esito e = esegui({prima, []() -> QWidget * {
                                 clicca(Finestre::istanza<F>(), "Fine");
                                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                                 return nullptr;
-                            }, dopo}, 3, 5000);
-    const double semplice = chiusuraSemplice<F>();
+                            }, dopo}, VolteScheda, 6000, [&semplice] { semplice = std::min(semplice, chiusuraSemplice<F>()); });
     const double sql = replica(nudo, e.istruzioni, 3);
     aggiungi({nomeVoce, e.ms, semplice, e.rss,
               QStringLiteral("vs closing a window that refreshes nothing; %1 stmts %2 rows (bare SQL %3 ms)")
