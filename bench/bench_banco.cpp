@@ -745,7 +745,8 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali) && !scelta(voceApriSchermata)
         && !scelta(voceAggiornaSchermata))
         return;
-    const double finestra = pavimento<F>();
+    // The empty window's runs taken in turn with the openings, best of each, as for the sheets.
+    double finestra = 1e18;
     auto chiudi = [nome] { scarica(nome); };
     const Esito apri = esegui({chiudi, [pulsante]() -> QWidget * {
                                    // No control: the window opened as its menu item opens it, past the
@@ -755,7 +756,12 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                    else
                                        Finestre::mostra<F>();
                                    return Finestre::istanza<F>();
-                               }, {}}, 5, 3000);
+                               }, {}}, 5, 3000, [&finestra, nome] {
+                                   scarica(nome);
+                                   finestra = std::min(finestra, finestraVuota<F>());
+                               });
+    if (finestra > 1e17)   // a step of seconds is not timed again: its floor is taken on its own
+        finestra = pavimento<F>();
     const int l = elenco(apri.istruzioni);
     const double schermata = l < 0 ? 0
                                    : misuraEntro([&] { nudo.passa(primaSchermata(apri.istruzioni.at(l).sql, RigheSchermata)); }, 5, 2000);
