@@ -1,11 +1,13 @@
 // The bare side of start-up for bench_banco: a Qt program with an empty window that opens
 // the archive and reads the day's calls, as the main window does, and nothing else.
 // Started with BREVANTO_MISURA_AVVIO (the monotonic clock at its start, in ns), it prints
-// the microseconds to the end of its window's first paint and ends.
-//   banco_nudo <Archivio.mdb>
+// the microseconds to the end of its window's first paint and ends. With --parola the
+// window shows one word, as any window with words must: the font configuration and a font.
+//   banco_nudo <Archivio.mdb> [--parola]
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -61,6 +63,8 @@ int main(int argc, char *argv[])
             sqlite3_column_text(st, c);
     sqlite3_finalize(st);
     Finestra w;
+    if (argc > 2 && qstrcmp(argv[2], "--parola") == 0)
+        (new QLabel(QStringLiteral("Brevanto"), &w))->move(20, 20);
     w.resize(800, 600);
     w.show();
     return app.exec();

@@ -922,14 +922,19 @@ void avvio(const QString &cartella)
     // the single best start of either side wanders by a fifth from run to run.
     avviaProcesso(copia, {}, cartella);
     avviaProcesso(nudo, {file}, cartella);
-    std::vector<double> programmi, basi;
+    avviaProcesso(nudo, {file, QStringLiteral("--parola")}, cartella);
+    // Beside them, for the note, the bare window with one word in it.
+    std::vector<double> programmi, basi, parola;
     for (int i = 0; i < 25; ++i) {
         const double a = avviaProcesso(copia, {}, cartella);
         const double b = avviaProcesso(nudo, {file}, cartella);
+        const double c = avviaProcesso(nudo, {file, QStringLiteral("--parola")}, cartella);
         if (a > 0)
             programmi.push_back(a);
         if (b > 0)
             basi.push_back(b);
+        if (c > 0)
+            parola.push_back(c);
     }
     const auto quartile = [](std::vector<double> v) {
         if (v.empty())
@@ -937,12 +942,14 @@ void avvio(const QString &cartella)
         std::sort(v.begin(), v.end());
         return v[v.size() / 4];
     };
-    const double programma = quartile(programmi), base = quartile(basi);
+    const double programma = quartile(programmi), base = quartile(basi), conParola = quartile(parola);
     const qint64 oggi = Nudo(file, nullptr).passa(QStringLiteral("SELECT Indice FROM TabellaInterventi WHERE Data >= '%1' AND Data < '%2'")
                                                       .arg(QDate::currentDate().toString(Qt::ISODate),
                                                            QDate::currentDate().addDays(1).toString(Qt::ISODate)).toUtf8());
     aggiungi({QStringLiteral("start-up, whole process"), programma, base, -1,
-              QStringLiteral("to the first paint of the main window; bare: empty Qt window reading the %1 calls of today").arg(oggi)});
+              QStringLiteral("to the first paint of the main window; bare: empty Qt window reading the %1 calls of today"
+                             " (with one word in it %2 ms: ratio %3)")
+                  .arg(oggi).arg(conParola, 0, 'f', 2).arg(conParola > 0 ? programma / conParola : 0, 0, 'f', 2)});
 }
 
 // ---- The databases ---------------------------------------------------------------------------
@@ -1303,7 +1310,10 @@ int main(int argc, char *argv[])
         std::printf("\nratio (program / bare) by size\n%-38s", "");
         for (const auto &[n, v] : s_tutte)
             std::printf(" %10d", n);
-        std::printf("   growth\n");
+        // Beside the program's growth, the bare side's over the same sizes: on a shared
+        // machine whose speed drifts during a run, both grow alike where the data adds nothing.
+        std::printf("   growth  bare growth\n");
+        const auto &prime = s_tutte.begin()->second;
         for (const Voce &v : s_tutte.rbegin()->second) {
             std::printf("%-38s", qPrintable(v.nome));
             for (const auto &[n, l] : s_tutte) {
@@ -1314,8 +1324,15 @@ int main(int argc, char *argv[])
                 std::printf(" %s", qPrintable((r > 0 ? cifra(r) + QLatin1Char('x') : QStringLiteral("-")).rightJustified(10)));
             }
             const double b = base(v.nome);
-            std::printf("   %s\n", qPrintable((b > 0 && v.programma > 0 ? cifra(v.programma / b) + QLatin1Char('x') : QStringLiteral("-"))
-                                                 .rightJustified(7)));
+            double nudoPrima = 0;
+            if (s_tutte.begin()->first == 10000)
+                for (const Voce &w : prime)
+                    if (w.nome == v.nome)
+                        nudoPrima = w.nudo;
+            std::printf("   %s  %s\n", qPrintable((b > 0 && v.programma > 0 ? cifra(v.programma / b) + QLatin1Char('x') : QStringLiteral("-"))
+                                                     .rightJustified(7)),
+                        qPrintable((nudoPrima > 0 && v.nudo > 0 ? cifra(v.nudo / nudoPrima) + QLatin1Char('x') : QStringLiteral("-"))
+                                       .rightJustified(11)));
         }
     }
     return 0;
