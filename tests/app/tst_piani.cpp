@@ -423,12 +423,7 @@ private slots:
         QFETCH(QString, indice);
         Ambiente amb;
         clienteEIntervento(amb);
-        const auto piano = [&] {
-            QString p;
-            amb.db().scorri(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(QLatin1Char('?')), QString()),
-                            [&](const db::RigaCorrente &r) { p += r.testo(3) + QLatin1Char('\n'); });
-            return p;
-        };
+        const auto piano = [&] { return Prova::piano(amb.db(), sql, QVariantList(sql.count(QLatin1Char('?')), QString())); };
         QVERIFY2(piano().contains(indice), qPrintable(piano()));
         archivioCresciuto(amb.db());
         QVERIFY2(piano().contains(indice), qPrintable(piano()));
