@@ -73,6 +73,10 @@ private:
     bool archivioDanneggiato();
     // A read-only archive that this version must upgrade: told once, and the program ends.
     void aggiornamentoImpossibile(const QString &motivo);
+    // An archive that a later version of the program brought up to date: told in one
+    // message (which offers the update), and the program ends, the archive untouched.
+    // True when the sequence must stop.
+    bool archivioPiuRecente();
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();
