@@ -240,7 +240,9 @@ private slots:
         scrivi(f, "CodiceArticolo", "RIC");
         Prova::invio(Prova::controllo(f, "CodiceArticolo"));
         QCOMPARE(testo(f, "IndiceArticolo"), QString());
-        amb.copione().messaggio("SELEZIONARE UN' APPARECCHIATURA");
+        amb.copione().messaggio("SELEZIONARE UN' APPARECCHIATURA.\n\nUN ARTICOLO E' UN'APPARECCHIATURA QUANDO "
+                                "NELLA SUA SCHEDA (FINESTRA MAGAZZINO, SCHEDA ARTICOLO) E' SPUNTATO "
+                                "\"Apparecchiatura\".");
         Prova::clicca(f, "Ins2");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "DescrizioneArticolo"));
 
