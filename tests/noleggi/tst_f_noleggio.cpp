@@ -245,6 +245,8 @@ private slots:
                                 "\"Apparecchiatura\".");
         Prova::clicca(f, "Ins2");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "DescrizioneArticolo"));
+        // The grey square beside the row is an indicator: its tip says what its colours mean.
+        QVERIFY(Prova::controllo(f, "ShapeContatore")->toolTip().startsWith("GRIGIO:"));
 
         // Code of equipment: filled, quantity 1, then the Enter chain stores it.
         scrivi(f, "CodiceArticolo", "FOT");
@@ -284,6 +286,7 @@ private slots:
         QCOMPARE(schede(f)->tabText(1), QString("Interventi Apparecchiatura"));
         QVERIFY(schede(f)->isTabEnabled(1));
         QCOMPARE(sfondo(f, "ShapeContatore"), QColor(0x80, 0xFF, 0x80));
+        QVERIFY(Prova::controllo(f, "ShapeContatore")->toolTip().startsWith("VERDE:"));
         QCOMPARE(f->pannelloVisite()->rigaSelezionata().indiceMovimento, primo);
         clickRiga(righe(f), 2);
         QCOMPARE(sfondo(f, "ShapeContatore"), QColor(0x80, 0x80, 0x80));
