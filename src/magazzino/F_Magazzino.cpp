@@ -132,6 +132,9 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
     for (QWidget *w : {ui->Prezzo, ui->Sconto1, ui->Sconto2})
         Eventi::importo(w);
     Eventi::catena({ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2});
+    // A click on a price-list row puts it into these boxes: a key typed replaces what they hold.
+    for (QWidget *w : {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        Eventi::sostituzione(w);
     for (QWidget *w : {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
         Eventi::keyPress(w, [this, w](int &tasto) {
             if (tasto == Eventi::Esc) {

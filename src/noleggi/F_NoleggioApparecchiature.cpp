@@ -487,9 +487,10 @@ void F_NoleggioApparecchiature::PulisciCampiArticoli()
 void F_NoleggioApparecchiature::impostaIndicatore(bool conInterventi)
 {
     Aspetto::sfondo(ui->ShapeContatore, conInterventi ? ColoreConInterventi : ColoreSenzaInterventi);
-    // An indicator, not a button: its tip says what each colour means.
-    ui->ShapeContatore->setToolTip(
-        QString::fromUtf8(conInterventi ? IndicatoreConInterventi : IndicatoreSenzaInterventi));
+    // An indicator, not a button: its caption and tip say what each colour means.
+    const QString suggerimento = QString::fromUtf8(conInterventi ? IndicatoreConInterventi : IndicatoreSenzaInterventi);
+    ui->ShapeContatore->setToolTip(suggerimento);
+    ui->LabelShapeContatore->setToolTip(suggerimento);
 }
 
 void F_NoleggioApparecchiature::IndiceMovimento_Change()

@@ -247,6 +247,7 @@ private slots:
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "DescrizioneArticolo"));
         // The grey square beside the row is an indicator: its tip says what its colours mean.
         QVERIFY(Prova::controllo(f, "ShapeContatore")->toolTip().startsWith("GRIGIO:"));
+        QCOMPARE(testo(f, "LabelShapeContatore"), QString("Interventi"));
 
         // Code of equipment: filled, quantity 1, then the Enter chain stores it.
         scrivi(f, "CodiceArticolo", "FOT");
