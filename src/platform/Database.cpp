@@ -1032,14 +1032,24 @@ int Database::larghezzaCampo(const QString &tabella, const QString &campo)
 
 void Database::creaTabella(const QString &tabella, const DefinizioneCampo &chiave)
 {
+    creaTabella(tabella, std::vector<DefinizioneCampo>{chiave});
+}
+
+void Database::creaTabella(const QString &tabella, const std::vector<DefinizioneCampo> &campi)
+{
+    if (campi.empty())
+        throw DbError(ErroreGenerico, QStringLiteral("La tabella '%1' non ha campi.").arg(tabella));
     if (esisteTabella(tabella))
         throw DbError(OggettoEsistente, QStringLiteral("La tabella '%1' esiste già.").arg(tabella));
-    QString col;
+    const DefinizioneCampo &chiave = campi.front();
+    QStringList colonne;
     if (chiave.tipo == TipoCampo::AutoNumber)
-        col = q(chiave.nome) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        colonne << q(chiave.nome) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     else
-        col = definizioneColonna(chiave) + QStringLiteral(" NOT NULL");
-    eseguiScript(QStringLiteral("CREATE TABLE main.%1 (%2) STRICT").arg(q(tabella), col));
+        colonne << definizioneColonna(chiave) + QStringLiteral(" NOT NULL");
+    for (size_t i = 1; i < campi.size(); ++i)
+        colonne << definizioneColonna(campi[i]);
+    eseguiScript(QStringLiteral("CREATE TABLE main.%1 (%2) STRICT").arg(q(tabella), colonne.join(QStringLiteral(", "))));
 }
 
 void Database::aggiungiCampo(const QString &tabella, const DefinizioneCampo &campo)

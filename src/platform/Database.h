@@ -307,6 +307,9 @@ public:
     int larghezzaCampo(const QString &tabella, const QString &campo);
     // Each throws OggettoEsistente when the object is already there.
     void creaTabella(const QString &tabella, const DefinizioneCampo &chiave);
+    // A table with all its fields in one statement, the key first: adding fields one by
+    // one rewrites the schema each time, seconds over the fields of a whole archive.
+    void creaTabella(const QString &tabella, const std::vector<DefinizioneCampo> &campi);
     void aggiungiCampo(const QString &tabella, const DefinizioneCampo &campo);
     void aggiungiIndice(const QString &tabella, const DefinizioneIndice &indice);
     QStringList indici(const QString &tabella);

@@ -295,10 +295,16 @@ QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgr
 
 void controllaTabella(db::Database &d, const DescrizioneTabella &t)
 {
-    // Whatever exists stays as it is: an existing field keeps its type and width.
-    ignoraErrori([&] { d.creaTabella(t.nome, t.chiave()); });
-    for (size_t i = 1; i < t.campi.size(); ++i)
-        ignoraErrori([&] { d.aggiungiCampo(t.nome, t.campi[i]); });
+    // Whatever exists stays as it is: an existing field keeps its type and width. A
+    // missing table is made whole, at once.
+    bool creata = false;
+    ignoraErrori([&] {
+        d.creaTabella(t.nome, t.campi);
+        creata = true;
+    });
+    if (!creata)
+        for (size_t i = 1; i < t.campi.size(); ++i)
+            ignoraErrori([&] { d.aggiungiCampo(t.nome, t.campi[i]); });
     for (const auto &indice : t.indici)
         ignoraErrori([&] { d.aggiungiIndice(t.nome, indice); });
 }
