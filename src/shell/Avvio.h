@@ -73,6 +73,8 @@ private:
     bool archivioDanneggiato();
     // A read-only archive that this version must upgrade: told once, and the program ends.
     void aggiornamentoImpossibile(const QString &motivo);
+    // The journals beside the archive, judged before it is opened; false when the start ends.
+    bool controllaGiornali();
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();

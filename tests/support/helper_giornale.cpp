@@ -2,7 +2,8 @@
 //   helper_giornale <database> <n> <sql>   runs sql (a whole transaction) and stops at
 //                                          the n-th write to the file or its journal: it
 //                                          prints FERMO and waits to be killed. A run that
-//                                          ends before prints FINITO.
+//                                          ends before prints FINITO. A negative n counts
+//                                          the writes to the database file only.
 #include "platform/Database.h"
 
 #include <sqlite3.h>
@@ -21,6 +22,7 @@ long scritture = 0;
 struct File {
     sqlite3_file base;
     sqlite3_file *vero;
+    bool principale;
 };
 
 sqlite3_file *vero(sqlite3_file *f) { return reinterpret_cast<File *>(f)->vero; }
@@ -34,7 +36,8 @@ int chiudi(sqlite3_file *f)
 int leggi(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return vero(f)->pMethods->xRead(vero(f), b, n, o); }
 int scrivi(sqlite3_file *f, const void *b, int n, sqlite3_int64 o)
 {
-    if (++scritture == fermata) {
+    const bool conta = fermata > 0 || reinterpret_cast<File *>(f)->principale;
+    if (conta && ++scritture == (fermata > 0 ? fermata : -fermata)) {
         std::printf("FERMO\n");
         std::fflush(stdout);
         for (;;)
@@ -69,6 +72,7 @@ int apri(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *uscit
         return rc;
     }
     p->base.pMethods = &metodi;
+    p->principale = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     return rc;
 }
 
