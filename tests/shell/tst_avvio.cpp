@@ -1043,6 +1043,32 @@ private slots:
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 500);
     }
 
+    // A restore killed while it wrote leaves its files being written (the archive's
+    // and the safety copy's, each with its journal): the next start removes them, and
+    // nothing else that merely looks like them.
+    void avanziDelRipristinoRimossiAllAvvio()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().chiudi();
+        const QString sicurezza = Manutenzione::NomeCopiaSicurezza(QDateTime(QDate(2026, 12, 18), QTime(10, 15, 30)));
+        const QStringList avanzi{QStringLiteral("Archivio.mdb.tmp"), QStringLiteral("Archivio.mdb.tmp-journal"),
+                                 sicurezza + QStringLiteral(".tmp"), sicurezza + QStringLiteral(".tmp-journal")};
+        const QStringList altri{sicurezza, QStringLiteral("prima-del-ripristino-appunti.mdb.tmp"),
+                                QStringLiteral("prima-del-ripristino-20261218-101530.mdb.tmp.bak"),
+                                QStringLiteral("Archivio.mdb-journal-estraneo-20261218-101530"), QStringLiteral("Clienti.mdb.tmp")};
+        for (const QString &nome : avanzi + altri) {
+            QFile f(amb.percorso(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("resto di un ripristino");
+        }
+        QVERIFY(avvia());
+        for (const QString &nome : avanzi)
+            QVERIFY2(!QFile::exists(amb.percorso(nome)), qPrintable(nome));
+        for (const QString &nome : altri)
+            QVERIFY2(QFile::exists(amb.percorso(nome)), qPrintable(nome));
+    }
+
     void aggiornamentoAvviaSoloUnaCopiaIdentica()
     {
         Ambiente amb;
