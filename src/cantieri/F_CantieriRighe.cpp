@@ -33,7 +33,6 @@ const QColor ColoreInterventi(0xC0, 0xC0, 0xFF);    // light blue
 constexpr quint32 PannelloScelto = 0xC0FFC0;        // light green (&HBBGGRR)
 constexpr quint32 PannelloAltro = 0xC0C0FF;         // light red
 constexpr quint32 CasellaNome = 0xFFC0C0;           // light blue
-constexpr quint32 CasellaFattore = 0xC0C0C0;        // light grey
 
 QString testoCasella(QWidget *w)
 {
@@ -69,7 +68,7 @@ void F_Cantieri::configuraRighe()
         Griglia *g = griglia(gr.genere);
         auto *riga = new RigaDiInserimento(g, gr.posizione, nullptr, this);
         m_righe[size_t(gr.genere)] = riga;
-        riga->ripresa = gr.ripresa;
+        riga->impostaRipresa(gr.ripresa);
         riga->colonnaNumero = 2;
         riga->colonnaPosizione = -1;
         riga->coloreEvidenziazione = ColoreGiorno;
@@ -107,10 +106,6 @@ void F_Cantieri::configuraRighe()
         connect(g, &Griglia::dblClick, this, [nome](int, int) { nome->setFocus(); });
         Aspetto::sfondo(nome, CasellaNome);
     }
-    for (QWidget *w : {static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnico),
-                       static_cast<QWidget *>(ui->UnitaDiMisura), static_cast<QWidget *>(ui->Qta),
-                       static_cast<QWidget *>(ui->PrezzoUnitario)})
-        Aspetto::sfondo(w, CasellaFattore);
     for (QLineEdit *w : {ui->OreTecnico, ui->UnitaDiMisura, ui->Qta})
         w->setAlignment(Qt::AlignCenter);
     for (QLineEdit *w : {ui->PrezzoAdOraTecnico, ui->PrezzoTecnico, ui->PrezzoUnitario, ui->PrezzoArticolo,
@@ -159,16 +154,21 @@ void F_Cantieri::configuraRighe()
     connect(ui->InserisciSpese, &QToolButton::clicked, this, &F_Cantieri::InserisciSpese_Click);
     connect(ui->InserisciCollaboratori, &QToolButton::clicked, this, &F_Cantieri::InserisciCollaboratori_Click);
 
-    // Amounts follow the factors.
+    // The amount follows its factors whenever either changes, typed or filled by a pick
+    // (the technician's hourly price, the article's price); a take-back writes the
+    // stored amount after them. Both factors empty leave it empty.
     const auto prodotto = [](QLineEdit *a, QLineEdit *b, QLineEdit *risultato) {
-        return [a, b, risultato](int, Qt::KeyboardModifiers) {
-            risultato->setText(FormattaValuta(core::importo(a->text()) * core::importo(b->text())));
+        return [a, b, risultato] {
+            if (a->text().trimmed().isEmpty() && b->text().trimmed().isEmpty())
+                risultato->clear();
+            else
+                risultato->setText(FormattaValuta(core::importo(a->text()) * core::importo(b->text())));
         };
     };
     for (QLineEdit *w : {ui->OreTecnico, ui->PrezzoAdOraTecnico})
-        Eventi::keyUp(w, prodotto(ui->PrezzoAdOraTecnico, ui->OreTecnico, ui->PrezzoTecnico));
+        Eventi::change(w, prodotto(ui->PrezzoAdOraTecnico, ui->OreTecnico, ui->PrezzoTecnico));
     for (QLineEdit *w : {ui->Qta, ui->PrezzoUnitario})
-        Eventi::keyUp(w, prodotto(ui->PrezzoUnitario, ui->Qta, ui->PrezzoArticolo));
+        Eventi::change(w, prodotto(ui->PrezzoUnitario, ui->Qta, ui->PrezzoArticolo));
 
     // Look-ups.
     Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });

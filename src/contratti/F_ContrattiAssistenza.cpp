@@ -252,8 +252,8 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     m_riga->colonnaNumero = 2;
     m_riga->colonnaPosizione = -1;
     m_riga->guardia = m_scheda.guardia();
-    m_riga->ripresa = {{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
-                       {7, ui->IndiceArticolo}};
+    m_riga->impostaRipresa({{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
+                            {7, ui->IndiceArticolo}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 3, ui->Numero->text());
         g.setTextMatrix(r, 4, ui->CodiceArticolo->currentText());

@@ -72,6 +72,15 @@ bool cambioDiFinestra(Qt::FocusReason r)
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
+// The whole text of a line box or of an editable list's edit part.
+void selezionaTutto(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->selectAll();
+    else if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+}
+
 class Ascoltatore : public QObject {
 public:
     explicit Ascoltatore(QWidget *w) : QObject(w), m_w(w)
@@ -99,6 +108,7 @@ public:
     std::vector<GestoreTastoRilasciato> keyUp;
     std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
+    bool sostituisce = false;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -119,11 +129,16 @@ protected:
                 for (auto &g : copia(lostFocus))
                     g();
             return false;
-        case QEvent::FocusIn:
-            if (o == m_w && !cambioDiFinestra(static_cast<QFocusEvent *>(e)->reason()))
-                for (auto &g : copia(gotFocus))
-                    g();
+        case QEvent::FocusIn: {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (o != m_w || cambioDiFinestra(r))
+                return false;
+            if (sostituisce && r != Qt::MouseFocusReason)
+                selezionaTutto(m_w);
+            for (auto &g : copia(gotFocus))
+                g();
             return false;
+        }
         case QEvent::MouseButtonDblClick:
             if (daMouse)
                 for (auto &g : copia(dblClick))
@@ -313,6 +328,17 @@ void limitiSoloDigitazione(QWidget *finestra)
 {
     for (auto *box : finestra->findChildren<QLineEdit *>())
         limiteDigitazione(box);
+}
+
+void sostituzione(QWidget *box)
+{
+    di(box)->sostituisce = true;
+}
+
+void apri(QWidget *box)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    selezionaTutto(box);
 }
 
 void catena(std::initializer_list<QWidget *> caselle)

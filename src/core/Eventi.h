@@ -75,6 +75,14 @@ void importo(QWidget *box);
 // into the box is kept whole. Finestre applies it to every box of a window it loads.
 void limiteDigitazione(QLineEdit *box);
 void limitiSoloDigitazione(QWidget *finestra);
+// A box that gets the focus from the keyboard or from the program (not from a mouse
+// click, nor back from a message box or a list) selects what it holds, so that a key
+// typed replaces it, as in a spreadsheet's cell. The cell editors and entry rows of
+// the grids are such boxes.
+void sostituzione(QWidget *box);
+// Gives the box the focus with what it holds selected (a value the program just put
+// there, for the user to keep with Enter or replace by typing).
+void apri(QWidget *box);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

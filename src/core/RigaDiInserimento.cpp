@@ -1,6 +1,7 @@
 #include "core/ControlliCampi.h"
 #include "core/RigaDiInserimento.h"
 
+#include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Routines.h"
 #include "platform/Griglia.h"
@@ -17,6 +18,14 @@ RigaDiInserimento::RigaDiInserimento(Griglia *griglia, QLineEdit *posizione, boo
     connect(griglia, &Griglia::click, this, [this](int, int) { clic(); });
     connect(griglia, &Griglia::dblClick, this, [this](int, int) { doppioClic(); });
     connect(griglia, &Griglia::gotFocus, this, [this] { *m_doppio = false; });
+}
+
+void RigaDiInserimento::impostaRipresa(QList<Campo> campi)
+{
+    ripresa = std::move(campi);
+    for (const Campo &c : ripresa)
+        if (qobject_cast<QLineEdit *>(c.casella) || qobject_cast<QComboBox *>(c.casella))
+            Eventi::sostituzione(c.casella);
 }
 
 int RigaDiInserimento::inserisci()

@@ -11,7 +11,7 @@
 //   of them until one of them gets the focus again.
 //
 //     m_riga = new RigaDiInserimento(ui->GrigliaRiferimenti, ui->IndiceRigaRiferimenti, &doppioClick, this);
-//     m_riga->ripresa = {{4, ui->descrizione}, {5, ui->Spesa}};
+//     m_riga->impostaRipresa({{4, ui->descrizione}, {5, ui->Spesa}});
 //     m_riga->scrivi = [this](Griglia &g, int r) { g.setTextMatrix(r, 4, ui->descrizione->text()); ... };
 //     m_riga->dopoModifica = [this] { FormattaGrigliaRiferimenti(); ... };
 //     connect(ui->InserisciRiferimento, &QPushButton::clicked, this, [this] { if (controlla()) m_riga->inserisci(); });
@@ -46,7 +46,10 @@ public:
     RigaDiInserimento(Griglia *griglia, QLineEdit *posizione, bool *doppioClick, QObject *parent = nullptr);
 
     // Columns copied into the entry boxes by the double click, as the grid shows them.
+    // Each box given selects what it holds when the focus arrives from the keyboard or
+    // the program, so a key typed replaces it.
     QList<Campo> ripresa;
+    void impostaRipresa(QList<Campo> campi);
     // Column renumbered 1..n after every insert and take-out (-1: none).
     int colonnaNumero = 2;
     // Column that receives the position the row was inserted at, 0 when it was

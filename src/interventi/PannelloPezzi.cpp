@@ -61,9 +61,9 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     m_riga->evidenziazione = RigaDiInserimento::Evidenziazione::ConColore;
     m_riga->numeraInCoda = true;
     m_riga->guardia = m_contesto.guardia();
-    m_riga->ripresa = {{0, ui->IndiceMovimento}, {1, ui->IndiceArticolo}, {5, ui->TipoMovimento},
-                       {6, ui->CodiceArticolo},  {7, ui->DescrizioneArticolo}, {8, ui->Qta},
-                       {9, ui->PrezzoArticolo},  {10, ui->Seriale}};
+    m_riga->impostaRipresa({{0, ui->IndiceMovimento}, {1, ui->IndiceArticolo}, {5, ui->TipoMovimento},
+                            {6, ui->CodiceArticolo},  {7, ui->DescrizioneArticolo}, {8, ui->Qta},
+                            {9, ui->PrezzoArticolo},  {10, ui->Seriale}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 1, ui->IndiceArticolo->currentText());
         g.setTextMatrix(r, 5, ui->TipoMovimento->currentText());

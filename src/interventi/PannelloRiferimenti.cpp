@@ -31,7 +31,7 @@ PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *pa
 
     m_riga = new RigaDiInserimento(ui->GrigliaRiferimenti, ui->IndiceRigaRiferimenti,
                                    m_contesto.doppioClick(), this);
-    m_riga->ripresa = {{4, ui->descrizione}, {5, ui->Spesa}};
+    m_riga->impostaRipresa({{4, ui->descrizione}, {5, ui->Spesa}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 4, ui->descrizione->text());
         g.setTextMatrix(r, 5, numeroSemplice(core::importo(ui->Spesa->text())));

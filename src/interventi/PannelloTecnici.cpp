@@ -53,13 +53,13 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
     Aspetto::etichetteSopra(ui->rigaTecnici, caselleRiga(), TitoliGriglia);
 
     m_riga = new RigaDiInserimento(ui->GrigliaTecnici, ui->IndiceRigaTecnici, m_contesto.doppioClick(), this);
-    m_riga->ripresa = {{4, ui->Tecnico},
-                       {5, ui->PrezzoAdOraTecnicoAlCliente},
-                       {6, ui->OreTecnico},
-                       {7, ui->PrezzoTotaleTecnicoAlCliente},
-                       {8, ui->PrezzoAdOraTecnico},
-                       {9, ui->PercentualeTecnico},
-                       {10, ui->CompensoDelTecnico}};
+    m_riga->impostaRipresa({{4, ui->Tecnico},
+                            {5, ui->PrezzoAdOraTecnicoAlCliente},
+                            {6, ui->OreTecnico},
+                            {7, ui->PrezzoTotaleTecnicoAlCliente},
+                            {8, ui->PrezzoAdOraTecnico},
+                            {9, ui->PercentualeTecnico},
+                            {10, ui->CompensoDelTecnico}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 4, ui->Tecnico->currentText());
         const QList<QLineEdit *> importi = {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico,

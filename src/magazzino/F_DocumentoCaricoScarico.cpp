@@ -93,9 +93,9 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     m_riga->colonnaPosizione = -1;
     m_riga->numeraInCoda = true;
     m_riga->clicSoloEvidenzia = true;
-    m_riga->ripresa = {{ColArticolo, ui->IndiceArticolo}, {ColCodice, ui->CodiceArticolo},
-                       {ColDescrizione, ui->DescrizioneArticolo}, {ColQta, ui->Qta},
-                       {ColPrezzo, ui->Prezzo}, {ColSeriale, ui->Seriale}};
+    m_riga->impostaRipresa({{ColArticolo, ui->IndiceArticolo}, {ColCodice, ui->CodiceArticolo},
+                            {ColDescrizione, ui->DescrizioneArticolo}, {ColQta, ui->Qta},
+                            {ColPrezzo, ui->Prezzo}, {ColSeriale, ui->Seriale}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, ColDocumento, QString::number(indice()));
         g.setTextMatrix(r, ColArticolo, QString::number(m_articolo->indiceArticolo()));

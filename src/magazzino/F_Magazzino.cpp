@@ -63,6 +63,7 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
         w->hide();
     ui->Indice->setEditable(true);
     ui->IndiceArticolo->setEditable(true);
+    m_ivaPredefinita = ui->Iva->currentText();
 
     // The card's boxes, in the order of the save's checks.
     using A = Articolo;
@@ -110,10 +111,16 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
 
     Eventi::click(ui->Ins, this, &F_Magazzino::Ins_Click);
     Eventi::click(ui->NuovoListino, this, &F_Magazzino::NuovoListino_Click);
-    // Its place is kept while hidden, so showing it never widens the window.
-    QSizePolicy politica = ui->NuovoListino->sizePolicy();
-    politica.setRetainSizeWhenHidden(true);
-    ui->NuovoListino->setSizePolicy(politica);
+    // Their places are kept while hidden: showing the new-list button never widens the
+    // window, ticking "Apparecchiatura" never moves the card.
+    for (QWidget *w : {static_cast<QWidget *>(ui->NuovoListino), static_cast<QWidget *>(ui->Label13),
+                       static_cast<QWidget *>(ui->CostoScattoContatore), static_cast<QWidget *>(ui->E),
+                       static_cast<QWidget *>(ui->Label14), static_cast<QWidget *>(ui->CostoScattoContatore2),
+                       static_cast<QWidget *>(ui->Label18)}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+    }
     Eventi::change(ui->IndiceListino, this, &F_Magazzino::IndiceListino_Change);
     connect(ui->RigheListino, &Griglia::click, this, [this] { RigheListino_Click(); });
     connect(ui->RigheListino, &Griglia::dblClick, this, [this] { RigheListino_DblClick(); });
@@ -125,6 +132,9 @@ F_Magazzino::F_Magazzino(QWidget *parent) : Finestra(parent), ui(new Ui::F_Magaz
     for (QWidget *w : {ui->Prezzo, ui->Sconto1, ui->Sconto2})
         Eventi::importo(w);
     Eventi::catena({ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2});
+    // A click on a price-list row puts it into these boxes: a key typed replaces what they hold.
+    for (QWidget *w : {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
+        Eventi::sostituzione(w);
     for (QWidget *w : {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2})
         Eventi::keyPress(w, [this, w](int &tasto) {
             if (tasto == Eventi::Esc) {
@@ -305,6 +315,13 @@ void F_Magazzino::Registra_Click()
         Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);
         return;
     }
+    // An empty rate would be stored as 0 and every document would leave the VAT out.
+    if (ui->Iva->currentText().trimmed().isEmpty()) {
+        Dialoghi::messaggio(MessaggioIvaVuota, Dialoghi::Icona::Critico);
+        ui->SSTab->setCurrentIndex(0);
+        ui->Iva->setFocus();
+        return;
+    }
     if (esiste
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' SOVRASCRIVENDO UN ARTICOLO GIA' ESISTENTE. CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
@@ -331,6 +348,10 @@ void F_Magazzino::Registra_Click()
 void F_Magazzino::Nuovo_Click()
 {
     m_campi.pulisci();
+    {
+        auto scrive = m_scheda.scrittura();
+        ui->Iva->setEditText(m_ivaPredefinita);
+    }
     ui->Stato->setChecked(true);   // a new article is active
     pulisciListino();
     Aggiorna2_Click();

@@ -72,4 +72,5 @@ private:
     qint64 m_indiceDocumentoMovimento = 0;
     QString m_tipoDocumentoMovimento;
     int m_rigaArtCaricata = -1;
+    QString m_ivaPredefinita;   // the rate the form opens with, given again to a new article
 };

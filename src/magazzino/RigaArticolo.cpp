@@ -27,6 +27,11 @@ RigaArticolo::RigaArticolo(QLineEdit *codice, QComboBox *descrizione, QComboBox 
       m_guardia(guardia)
 {
     m_ricerca = ricercaArticoli(descrizione, indice, guardia, Campo::Descrizione, ambitoDi(uso), this);
+    // The line is a grid row being written: a key typed into a box that holds a value
+    // replaces it.
+    for (QWidget *w : {static_cast<QWidget *>(codice), static_cast<QWidget *>(descrizione),
+                       static_cast<QWidget *>(qta)})
+        Eventi::sostituzione(w);
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { DescrizioneArticolo_Click(p); });
     Eventi::keyPress(codice, [this](int &tasto) {
         if (tasto != Eventi::Invio)
@@ -38,7 +43,7 @@ RigaArticolo::RigaArticolo(QLineEdit *codice, QComboBox *descrizione, QComboBox 
         if (tasto != Eventi::Invio)
             return;
         tasto = 0;
-        m_qta->setFocus();
+        Eventi::apri(m_qta);
     });
 }
 
@@ -71,8 +76,7 @@ bool RigaArticolo::CodiceArticolo_Invio()
     const bool trovato = riempi(articolo);
     if (trovato && m_uso == Uso::Noleggio) {
         m_qta->setText(QStringLiteral("1"));
-        m_qta->setFocus();
-        m_qta->selectAll();
+        Eventi::apri(m_qta);
     } else {
         m_descrizione->setFocus();
     }
@@ -92,7 +96,7 @@ void RigaArticolo::DescrizioneArticolo_Click(int posizione)
         riempi(articolo);
     }
     if (m_uso == Uso::Documento)
-        m_qta->setFocus();
+        Eventi::apri(m_qta);
 }
 
 void collegaSeriale(QLineEdit *qta, QLineEdit *seriale)

@@ -19,6 +19,8 @@ namespace magazzino {
 
 inline const QString MessaggioCodiceUsato =
     QStringLiteral("ATTENZIONE IL CODICE ARTICOLO INSERITO E' GIA' PRESENTE IN MAGAZZINO");
+inline const QString MessaggioIvaVuota =
+    QStringLiteral("INSERIRE L'ALIQUOTA NEL CAMPO Iva DELL'ARTICOLO (0 PER UN ARTICOLO ESENTE)");
 
 // The card's values as they are written.
 struct DatiArticolo {

@@ -487,6 +487,10 @@ void F_NoleggioApparecchiature::PulisciCampiArticoli()
 void F_NoleggioApparecchiature::impostaIndicatore(bool conInterventi)
 {
     Aspetto::sfondo(ui->ShapeContatore, conInterventi ? ColoreConInterventi : ColoreSenzaInterventi);
+    // An indicator, not a button: its caption and tip say what each colour means.
+    const QString suggerimento = QString::fromUtf8(conInterventi ? IndicatoreConInterventi : IndicatoreSenzaInterventi);
+    ui->ShapeContatore->setToolTip(suggerimento);
+    ui->LabelShapeContatore->setToolTip(suggerimento);
 }
 
 void F_NoleggioApparecchiature::IndiceMovimento_Change()
@@ -546,7 +550,7 @@ void F_NoleggioApparecchiature::Ins2_Click()
         return;
     }
     if (m_articolo->indiceArticolo() == 0) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareApparecchiatura), Dialoghi::Icona::Critico);
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioArticoloNonApparecchiatura), Dialoghi::Icona::Critico);
         ui->DescrizioneArticolo->setFocus();
         return;
     }

@@ -31,6 +31,14 @@ inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE IL 
 inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
 inline constexpr const char *MessaggioSelezionareNoleggio = "SELEZIONARE UN NOLEGGIO";
 inline constexpr const char *MessaggioSelezionareApparecchiatura = "SELEZIONARE UN' APPARECCHIATURA";
+// The entry row takes equipment only: the message says how an article becomes one.
+inline constexpr const char *MessaggioArticoloNonApparecchiatura =
+    "SELEZIONARE UN' APPARECCHIATURA.\n\nUN ARTICOLO E' UN'APPARECCHIATURA QUANDO NELLA SUA SCHEDA "
+    "(FINESTRA MAGAZZINO, SCHEDA ARTICOLO) E' SPUNTATO \"Apparecchiatura\".";
+inline constexpr const char *IndicatoreConInterventi =
+    "VERDE: L'APPARECCHIATURA SELEZIONATA HA INTERVENTI (SCHEDA \"Interventi Apparecchiatura\")";
+inline constexpr const char *IndicatoreSenzaInterventi =
+    "GRIGIO: NESSUNA APPARECCHIATURA SELEZIONATA, O SENZA INTERVENTI (DIVENTA VERDE QUANDO NE HA)";
 inline constexpr const char *MessaggioRigaConInterventi =
     "L'APPARECCHIATURA SELEZIONATA HA UNO O PIU' INTERVENTI ASSOCIATI, IMPOSSIBILE CANCELLARE";
 inline constexpr const char *MessaggioRegistrarePrima = "REGISTRARE IL NOLEGGIO PRIMA DI INSERIRE LE APPARECCHIATURE";

@@ -36,6 +36,11 @@ PannelloVisite::PannelloVisite(ContestoVisite contesto, QWidget *parent)
     CasellaData::collega(ui->DataIntervento);
     Eventi::catena({ui->DataIntervento, ui->TecnicoIntervento});
     Eventi::catena({ui->Contatore1, ui->Contatore2, ui->Prezzo1, ui->Prezzo2});
+    // A click on a visit puts it into these boxes: a key typed replaces what they hold.
+    for (QWidget *w : {static_cast<QWidget *>(ui->DataIntervento), static_cast<QWidget *>(ui->Contatore1),
+                       static_cast<QWidget *>(ui->Contatore2), static_cast<QWidget *>(ui->Prezzo1),
+                       static_cast<QWidget *>(ui->Prezzo2)})
+        Eventi::sostituzione(w);
     // A name is picked from the list; Backspace may only shorten it.
     Eventi::keyPress(ui->TecnicoIntervento, [this](int &tasto) {
         if (tasto == Eventi::Invio)

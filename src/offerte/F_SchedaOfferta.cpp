@@ -627,8 +627,8 @@ void F_SchedaOfferta::Box_GotFocus()
     m_rigaInModifica = g->row();
     m_testoAllaPosa = g->textMatrix(m_rigaInModifica, m_colonnaInModifica);
     Box->setText(m_testoAllaPosa);
-    Box->setCursorPosition(int(Box->text().size()));
-    Box->deselect();
+    // The cell opens selected: a key typed replaces what it holds.
+    Box->selectAll();
     const bool testo = m_colonnaInModifica >= ColCodice && m_colonnaInModifica <= ColUm;
     Box->setAlignment((testo ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     if (m_rigaInModifica >= 1 && m_colonnaInModifica < g->cols())
@@ -680,28 +680,28 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
         tasto = 0;
         return;
     }
+    // A cell just opened (all selected) is left by the arrows; once typed into, they
+    // move inside its text first.
     case Qt::Key_Left:
         if (m_colonnaInModifica <= ColCodice || m_frecciaNelTesto)
             break;
-        if (Box->cursorPosition() > 0) {
+        if (Box->cursorPosition() > 0 && !cellaIntera()) {
             m_frecciaNelTesto = true;
             return;
         }
         g->setCol(m_colonnaInModifica - 1);
         Box_GotFocus();
-        Box->setCursorPosition(int(Box->text().size()));
         tasto = 0;
         return;
     case Qt::Key_Right:
         if (m_colonnaInModifica >= limite || m_frecciaNelTesto)
             break;
-        if (Box->cursorPosition() < Box->text().size()) {
+        if (Box->cursorPosition() < Box->text().size() && !cellaIntera()) {
             m_frecciaNelTesto = true;
             return;
         }
         g->setCol(m_colonnaInModifica + 1);
         Box_GotFocus();
-        Box->setCursorPosition(0);
         tasto = 0;
         return;
     case Qt::Key_Up:
@@ -746,6 +746,11 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
     m_scheda.segnaModificato();
 }
 
+bool F_SchedaOfferta::cellaIntera() const
+{
+    return Box->hasSelectedText() && Box->selectedText() == Box->text();
+}
+
 void F_SchedaOfferta::Box_KeyPress(int &tasto)
 {
     if (tasto == Eventi::Invio) {
@@ -755,6 +760,22 @@ void F_SchedaOfferta::Box_KeyPress(int &tasto)
     if (tasto == '.' && ((m_colonnaInModifica >= ColQta && m_colonnaInModifica <= ColSconto2Acq
                           && m_colonnaInModifica != ColIva)))
         tasto = ',';
+    // The totals keep two decimals of these cells: a third one is refused as it is typed,
+    // not dropped unseen.
+    const bool dueDecimali = m_colonnaInModifica == ColQta || m_colonnaInModifica == ColPrezzo
+                             || m_colonnaInModifica == ColSconto1 || m_colonnaInModifica == ColSconto2;
+    if (!dueDecimali || tasto < '0' || tasto > '9')
+        return;
+    QString dopo = Box->text();
+    const int inizio = Box->hasSelectedText() ? Box->selectionStart() : Box->cursorPosition();
+    dopo.replace(inizio, Box->selectedText().size(), QChar(tasto));
+    const int virgola = int(dopo.indexOf(u','));
+    if (virgola >= 0 && dopo.size() - virgola - 1 > 2) {
+        tasto = 0;
+        const QString titolo = ui->RigheFatt->textMatrix(0, m_colonnaInModifica);
+        Dialoghi::messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 2 DECIMALI").arg(titolo),
+                            Dialoghi::Icona::Critico);
+    }
 }
 
 void F_SchedaOfferta::Box_KeyUp(int tasto)

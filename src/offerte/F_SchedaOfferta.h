@@ -66,6 +66,7 @@ private:
     void Box_GotFocus();
     void Box_KeyDown(int &tasto);
     void Box_KeyPress(int &tasto);
+    bool cellaIntera() const;   // the editor's whole text selected, as a cell just opened
     void Box_KeyUp(int tasto);
     void Box_LostFocus();
     void nascondiBox();

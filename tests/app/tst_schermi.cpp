@@ -547,6 +547,41 @@ private slots:
         Finestre::scaricaTutte();
         QCoreApplication::processEvents();
     }
+
+    // Ticking "Apparecchiatura" on the article card shows the meter-click costs in the
+    // room kept for them: the window and the card's boxes stay where they were.
+    void schedaArticoloFerma()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_Magazzino"));
+        QVERIFY(f);
+        const auto misure = [&] {
+            QStringList m{QStringLiteral("finestra %1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height())};
+            for (const char *nome : {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Apparecchiatura", "Stato",
+                                     "Registra", "RigheListino"}) {
+                QWidget *w = Prova::controllo(f, nome);
+                const QPoint p = w->mapTo(f, QPoint(0, 0));
+                m << QStringLiteral("%1 %2,%3 %4x%5").arg(nome).arg(p.x()).arg(p.y()).arg(w->width()).arg(w->height());
+            }
+            return m;
+        };
+        QCoreApplication::processEvents();
+        const QStringList prima = misure();
+        auto *spunta = Prova::controllo<QAbstractButton>(f, "Apparecchiatura");
+        QTest::mouseClick(spunta, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(spunta->isChecked());
+        QVERIFY(Prova::controllo(f, "CostoScattoContatore")->isVisible());
+        QCOMPARE(misure(), prima);
+        QTest::mouseClick(spunta, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(misure(), prima);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
 };
 
 // Runs in the test's own process: one child per screen size.

@@ -7,6 +7,7 @@
 #include "cantieri/EsportaCantiere.h"
 #include "cantieri/F_Cantieri.h"
 #include "cantieri/F_StoricoCantieri.h"
+#include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "interventi/F_SchedaIntervento.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -197,6 +199,69 @@ private slots:
         casella(f, "PrezzoAdOraTecnico")->setText(prezzo);
         digita(f, "OreTecnico", ore.isEmpty() ? QString(" ") : ore);
         QCOMPARE(casella(f, "PrezzoTecnico")->text(), importo);
+    }
+
+    // The technician's amount follows hours and hourly price whichever changes last, the
+    // technician's pick included, and is stored as shown.
+    void totaleDelTecnico_data()
+    {
+        QTest::addColumn<QString>("ore");
+        QTest::addColumn<QString>("prezzoDopo");   // typed over the technician's price, after the hours
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("ore prima del tecnico") << "8" << "" << "260,00";
+        QTest::newRow("prezzo cambiato dopo le ore") << "8" << "35" << "280,00";
+        QTest::newRow("ore con decimali") << "1,5" << "" << "48,75";
+    }
+    void totaleDelTecnico()
+    {
+        QFETCH(QString, ore);
+        QFETCH(QString, prezzoDopo);
+        QFETCH(QString, totale);
+        Ambiente amb;
+        database().inserisci("TabellaContatti", {"RagSociale"}, {"ROSSI"});
+        database().inserisci("TabellaTecnici", {"Tecnico", "PrezzoAdOraTecnicoAlCliente"}, {"Zeta", 32.5});
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", {});
+        auto *f = apri(indice);
+        f->Giorni_Click(0);
+        digita(f, "OreTecnico", ore);
+        QComboBox *t = combo(f, "Tecnico");
+        Prova::fuoco(t);
+        t->setCurrentIndex(t->findText("Zeta"));
+        emit t->activated(t->currentIndex());
+        if (!prezzoDopo.isEmpty()) {
+            QLineEdit *prezzo = casella(f, "PrezzoAdOraTecnico");
+            Prova::fuoco(prezzo);
+            prezzo->selectAll();
+            Prova::digita(prezzo, prezzoDopo);
+        }
+        QCOMPARE(casella(f, "PrezzoTecnico")->text(), totale);
+        Prova::clicca(f, "InserisciTecnico");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT PrezzoTotale FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'").toDouble(),
+                 core::importo(totale));
+    }
+
+    // Every entry box of the day's rows carries a label, and the boxes typed into look
+    // like boxes to type into: the window's own base colour, not the grey of a locked box.
+    void caselleConEtichetta()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        const char *const caselle[] = {"Tecnico", "OreTecnico", "PrezzoAdOraTecnico", "PrezzoTecnico", "Articolo",
+                                       "UnitaDiMisura", "Qta", "PrezzoUnitario", "PrezzoArticolo", "Spese",
+                                       "PrezzoSpese", "Collaboratori", "PrezzoCollaboratori"};
+        const QColor base = casella(f, "PrezzoTecnico")->palette().color(QPalette::Base);
+        for (const char *nome : caselle) {
+            QWidget *w = Prova::controllo(f, nome);
+            auto *etichetta = f->findChild<QLabel *>(QStringLiteral("Label") + QLatin1String(nome));
+            QVERIFY2(etichetta && !etichetta->text().isEmpty(), nome);
+            QCOMPARE(etichetta->buddy(), w);
+            QVERIFY2(etichetta->geometry().bottom() <= w->geometry().top(), nome);
+            if (qobject_cast<QLineEdit *>(w))
+                QCOMPARE(w->palette().color(QPalette::Base), base);
+        }
     }
 
     void prezzoDelTecnico_data()

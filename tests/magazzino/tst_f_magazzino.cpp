@@ -319,6 +319,48 @@ private slots:
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaArticoli"), 4);
     }
 
+    // "Nuovo" gives the rate the window opened with back, also after an article of another
+    // rate; a rate emptied by the user is refused by its box's name, nothing stored.
+    void ivaDelNuovoArticolo_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<QVariant>("registrata");
+        QTest::newRow("come proposta") << QString("-") << QVariant(22.0);
+        QTest::newRow("scelta") << QString("10") << QVariant(10.0);
+        QTest::newRow("zero voluto") << QString("0") << QVariant(0.0);
+        QTest::newRow("svuotata") << QString("") << QVariant();
+    }
+    void ivaDelNuovoArticolo()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(QVariant, registrata);
+        db().esegui("UPDATE TabellaArticoli SET Iva=4 WHERE Indice=?", {filtro});
+        apri();
+        caricaDaElenco("FIL1");
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("4"));
+        nuovoArticolo("NEW1", "Valvola");
+        QCOMPARE(combo("Iva")->currentText(), QStringLiteral("22"));
+        if (digitata != QLatin1String("-")) {
+            Prova::fuoco(combo("Iva"));
+            combo("Iva")->lineEdit()->selectAll();
+            QTest::keyClick(combo("Iva"), Qt::Key_Backspace);
+            Prova::digita(combo("Iva"), digitata);
+        }
+        if (registrata.isValid()) {
+            copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        } else {
+            copione().messaggio("INSERIRE L'ALIQUOTA NEL CAMPO Iva DELL'ARTICOLO (0 PER UN ARTICOLO ESENTE)");
+        }
+        Prova::clicca(f, "Registra");
+        const QVariant iva = db().scalare("SELECT Iva FROM TabellaArticoli WHERE CodiceArticolo = 'NEW1'");
+        if (registrata.isValid()) {
+            QCOMPARE(iva.toDouble(), registrata.toDouble());
+        } else {
+            QVERIFY(!iva.isValid());
+            QVERIFY(combo("Iva")->hasFocus());
+        }
+    }
+
     void rifiuti_data()
     {
         QTest::addColumn<QString>("codice");

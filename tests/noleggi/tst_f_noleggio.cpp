@@ -240,9 +240,14 @@ private slots:
         scrivi(f, "CodiceArticolo", "RIC");
         Prova::invio(Prova::controllo(f, "CodiceArticolo"));
         QCOMPARE(testo(f, "IndiceArticolo"), QString());
-        amb.copione().messaggio("SELEZIONARE UN' APPARECCHIATURA");
+        amb.copione().messaggio("SELEZIONARE UN' APPARECCHIATURA.\n\nUN ARTICOLO E' UN'APPARECCHIATURA QUANDO "
+                                "NELLA SUA SCHEDA (FINESTRA MAGAZZINO, SCHEDA ARTICOLO) E' SPUNTATO "
+                                "\"Apparecchiatura\".");
         Prova::clicca(f, "Ins2");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "DescrizioneArticolo"));
+        // The grey square beside the row is an indicator: its tip says what its colours mean.
+        QVERIFY(Prova::controllo(f, "ShapeContatore")->toolTip().startsWith("GRIGIO:"));
+        QCOMPARE(testo(f, "LabelShapeContatore"), QString("Interventi"));
 
         // Code of equipment: filled, quantity 1, then the Enter chain stores it.
         scrivi(f, "CodiceArticolo", "FOT");
@@ -282,6 +287,7 @@ private slots:
         QCOMPARE(schede(f)->tabText(1), QString("Interventi Apparecchiatura"));
         QVERIFY(schede(f)->isTabEnabled(1));
         QCOMPARE(sfondo(f, "ShapeContatore"), QColor(0x80, 0xFF, 0x80));
+        QVERIFY(Prova::controllo(f, "ShapeContatore")->toolTip().startsWith("VERDE:"));
         QCOMPARE(f->pannelloVisite()->rigaSelezionata().indiceMovimento, primo);
         clickRiga(righe(f), 2);
         QCOMPARE(sfondo(f, "ShapeContatore"), QColor(0x80, 0x80, 0x80));

@@ -303,6 +303,29 @@ private slots:
         QVERIFY(f->modificato());
     }
 
+    // A cell opens with its value selected: a key replaces it, the arrows leave the cell.
+    // A third decimal, which the totals would drop, is refused as it is typed.
+    void cellaApertaSelezionata()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        rigaDaVenti(f);
+        modifica(f, 1, ColQta);
+        QCOMPARE(box(f)->selectedText(), QString("2,00"));
+        tasto(f, Qt::Key_Right);
+        QCOMPARE(f->colonnaInModifica(), int(ColPrezzo));
+        QCOMPARE(box(f)->selectedText(), QString("10,00"));
+        tasto(f, Qt::Key_Left);
+        QCOMPARE(f->colonnaInModifica(), int(ColQta));
+        QTest::keyClicks(box(f), "1,25");
+        QCOMPARE(box(f)->text(), QString("1,25"));
+        amb.copione().messaggio("IL CAMPO Q.ta ACCETTA AL MASSIMO 2 DECIMALI");
+        QTest::keyClicks(box(f), "5");
+        QCOMPARE(box(f)->text(), QString("1,25"));
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,25"));
+        QCOMPARE(testo(f, "TotImponibile"), QString("12,50"));
+    }
+
     void importoTroppoGrandeRifiutato()
     {
         Ambiente amb;

@@ -1,0 +1,307 @@
+// A key typed into a grid's cell, or into the entry box of a grid's row, that holds a
+// value replaces the value, in every window whose grid is written that way; what is
+// stored is what the clerk typed.
+#include "Ambiente.h"
+
+#include "app/Registro.h"
+#include "cantieri/Cantiere.h"
+#include "cantieri/F_Cantieri.h"
+#include "contratti/F_ContrattiAssistenza.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
+#include "magazzino/F_DocumentoCaricoScarico.h"
+#include "noleggi/F_NoleggioApparecchiature.h"
+#include "offerte/F_SchedaOfferta.h"
+#include "offerte/Offerte.h"
+#include "platform/Database.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+QString scalare(const QString &sql) { return database().scalare(sql).toString(); }
+
+qint64 articolo(const QString &codice, bool apparecchiatura = false)
+{
+    const qint64 a = database().inserisci("TabellaArticoli",
+                                          {{"CodiceArticolo", codice}, {"DescrizioneArticolo", "Articolo " + codice},
+                                           {"Um", "nr"}, {"Iva", 22.0}, {"Apparecchiatura", apparecchiatura ? 1 : 0}});
+    database().inserisci("TabellaListino", {{"IndiceArticolo", a}, {"NumeroListino", 1}, {"Prezzo", 10.0}});
+    return a;
+}
+
+// The focus put into a box by the program, as the windows do after a pick or a take-back.
+void fuocoDalProgramma(QWidget *w)
+{
+    Prova::fuoco(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+// The key typed where the focus is.
+void digitaTre()
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    QTest::keyClicks(w, QStringLiteral("3"));
+}
+
+QWidget *w(QWidget *f, const char *nome) { return Prova::controllo(f, QString::fromLatin1(nome)); }
+
+// ---- One clerk's step per grid: the value stands in the cell, "3" is typed, the sheet
+// is saved; what the archive holds comes back.
+
+QString preventivo(Copione &copione)
+{
+    articolo("A1");
+    auto *f = Finestre::mostra<F_SchedaOfferta>();
+    Prova::controllo<QComboBox>(f, "Cliente")->setEditText("ROSSI");
+    auto *g = Prova::controllo<Griglia>(f, "RigheFatt");
+    auto *box = f->findChild<QLineEdit *>("Box");
+    g->setRow(1);
+    g->setCol(offerte::ColCodice);
+    emit g->click(1, offerte::ColCodice);
+    Prova::fuoco(box);
+    QTest::keyClicks(box, "A1");
+    // A code and Enter: the row takes the article; Enter goes on to the quantity.
+    while (f->colonnaInModifica() != offerte::ColQta)
+        QTest::keyClick(box, Qt::Key_Return);
+    if (box->text() != QLatin1String("1,00"))
+        return QStringLiteral("cella aperta con ") + box->text();
+    digitaTre();
+    QTest::keyClick(box, Qt::Key_Return);
+    copione.messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    return scalare("SELECT Qta FROM TabellaRigheDocumenti WHERE CodiceArticolo = 'A1'");
+}
+
+QString documento(Copione &copione)
+{
+    articolo("A1");
+    auto *f = Finestre::mostra<F_DocumentoCaricoScarico>();
+    auto *tipo = Prova::controllo<QComboBox>(f, "TipoDoc");
+    tipo->setCurrentIndex(tipo->findText("Documento di Carico"));
+    emit tipo->activated(tipo->currentIndex());
+    Prova::scrivi(f, "Cliente", "Verdi Snc");
+    Prova::scrivi(f, "CodiceArticolo", "A1");
+    Prova::invio(w(f, "CodiceArticolo"));
+    Prova::scrivi(f, "Qta", "2");
+    Prova::scrivi(f, "Prezzo", "10");
+    Prova::clicca(f, "Ins");
+    // The row taken back: code, Enter, description, Enter, the quantity it held.
+    auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+    Prova::fuoco(g);
+    g->setRow(1);
+    emit g->dblClick(1, 3);
+    Prova::invio(w(f, "CodiceArticolo"));
+    Prova::invio(w(f, "DescrizioneArticolo"));
+    if (QApplication::focusWidget() != w(f, "Qta"))
+        return QStringLiteral("fuoco altrove");
+    digitaTre();
+    Prova::clicca(f, "Ins");
+    copione.messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    return scalare("SELECT Qta FROM TabellaMovimentiArticoli");
+}
+
+QString noleggio(Copione &)
+{
+    articolo("FOT", true);
+    Globali::IndiceNoleggioDaAprire = qint32(database().inserisci(
+        "TabellaNoleggi", {{"NumeroNoleggio", 1}, {"Data", "2024-05-06"}, {"Dal", "2024-05-01"}, {"Al", "2024-05-31"},
+                           {"Cliente", "ROSSI"}, {"Stato", "In Corso"}}));
+    auto *f = Finestre::mostra<F_NoleggioApparecchiature>();
+    Prova::fuoco(w(f, "CodiceArticolo"));
+    Prova::scrivi(f, "CodiceArticolo", "FOT");
+    // A code found puts 1 into the quantity.
+    Prova::invio(w(f, "CodiceArticolo"));
+    digitaTre();
+    Prova::clicca(f, "Ins2");
+    return scalare("SELECT Qta FROM TabellaMovimentiArticoli WHERE Tipo = 'Noleggio'");
+}
+
+QString contratto(Copione &copione)
+{
+    const qint64 indice = database().inserisci(
+        "TabellaContrattiAssistenza",
+        {{"NumeroContratto", 1}, {"DataContratto", "2025-01-10"}, {"IndiceContratto", 1}, {"NomeContratto", "Standard"},
+         {"Cliente", "ROSSI"}, {"Dal", "2025-01-01"}, {"Al", "2025-12-31"}, {"DurataContratto", "12 Mesi"},
+         {"Stato", "In Corso"}, {"Prezzo", 100.0}, {"Acconto", 0}, {"Chiuso", 0}});
+    database().inserisci("TabellaAssociataContratti", {{"IndiceAssociato", indice}, {"IndiceRiga", 1}, {"Numero", "1"},
+                                                       {"Descrizione", "Caldaia"}, {"IndiceArticolo", 0}});
+    Globali::IndiceContrattoDaAprire = qint32(indice);
+    auto *f = Finestre::mostra<F_ContrattiAssistenza>();
+    Prova::clicca(f, "Lucchetto");
+    // Taken back, the row's number comes first, with the focus.
+    auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+    Prova::fuoco(g);
+    g->setRow(1);
+    emit g->dblClick(1, 3);
+    if (QApplication::focusWidget() != w(f, "Numero"))
+        return QStringLiteral("fuoco altrove");
+    digitaTre();
+    Prova::clicca(f, "Ins");
+    copione.messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+        .messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    return scalare("SELECT Numero FROM TabellaAssociataContratti");
+}
+
+// A stored job site with one day: a technician of 2 hours at 30, an article of 2.
+F_Cantieri *cantiere()
+{
+    cantieri::Cantiere c;
+    c.indiceCliente = database().inserisci("TabellaContatti", {"RagSociale"}, {"ROSSI"});
+    c.numeroCommessa = 1;
+    c.cliente = "ROSSI";
+    c.dataInizio = QDate(2024, 3, 1);
+    c.stato = "In Corso";
+    const qint64 indice = cantieri::salva(database(), c, std::nullopt).indice;
+    cantieri::GiornoDaSalvare g;
+    g.giorno = {QDate(2024, 3, 1), "Getto"};
+    g.righe[size_t(cantieri::Genere::Tecnici)].push_back({"Mario", {}, 2, 30, 60});
+    g.righe[size_t(cantieri::Genere::Materiali)].push_back({"Articolo A1", "nr", 2, 10, 20});
+    cantieri::salva(database(), *cantieri::carica(database(), indice), g);
+    Globali::IndiceCantiereDaAprire = qint32(indice);
+    auto *f = Finestre::mostra<F_Cantieri>();
+    f->Giorni_Click(0);
+    return f;
+}
+
+QString cantiereRiga(Copione &copione, const char *griglia, const char *nome, const char *quantita,
+                     const char *inserisci, const char *tipo)
+{
+    auto *f = cantiere();
+    auto *g = Prova::controllo<Griglia>(f, griglia);
+    Prova::fuoco(g);
+    g->setRow(1);
+    emit g->dblClick(1, 4);
+    // The name box takes the focus; Enter goes on through the row to the quantity.
+    if (QApplication::focusWidget() != w(f, nome))
+        return QStringLiteral("fuoco altrove");
+    while (QApplication::focusWidget() != w(f, quantita)) {
+        QWidget *prima = QApplication::focusWidget();
+        Prova::invio(prima);
+        if (QApplication::focusWidget() == prima)
+            return QStringLiteral("catena interrotta");
+    }
+    digitaTre();
+    Prova::clicca(f, inserisci);
+    copione.messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    return scalare(QStringLiteral("SELECT Qta FROM TabellaAssociataCantieri WHERE Tipo = '%1'").arg(QString::fromUtf8(tipo)));
+}
+
+QString cantiereTecnici(Copione &c)
+{
+    return cantiereRiga(c, "GrigliaTecnici", "Tecnico", "OreTecnico", "InserisciTecnico", cantieri::TipoTecnici);
+}
+
+QString cantiereMateriali(Copione &c)
+{
+    return cantiereRiga(c, "GrigliaMateriali", "Articolo", "Qta", "InserisciMateriale", cantieri::TipoMateriali);
+}
+
+// A stored service call with a technician of 1,5 hours and a part of 2.
+F_SchedaIntervento *intervento()
+{
+    interventi::SchedaIntervento s;
+    s.numeroIntervento = 77;
+    s.cliente = "ROSSI";
+    s.data = QDate(2024, 3, 15);
+    s.oraInizioIntervento = QTime(9, 0);
+    s.dataChiamata = QDate(2024, 3, 14);
+    s.oraChiamata = QTime(8, 0);
+    s.stato = "In Corso";
+    s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 2, 30, "", 0});
+    s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
+    Globali::IndiceInterventoDaAprire = qint32(interventi::salva(database(), s).indice);
+    auto *f = Finestre::mostra<F_SchedaIntervento>();
+    (void)QTest::qWaitForWindowExposed(f);
+    return f;
+}
+
+QString interventoRiga(Copione &copione, const char *pulsante, const char *griglia, const char *quantita,
+                       const char *inserisci, const QString &sql)
+{
+    auto *f = intervento();
+    if (pulsante)
+        Prova::clicca(f, pulsante);
+    else
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+    auto *g = Prova::controllo<Griglia>(f, griglia);
+    Prova::fuoco(g);
+    g->setRow(1);
+    emit g->dblClick(1, 4);
+    fuocoDalProgramma(w(f, quantita));
+    digitaTre();
+    Prova::clicca(f, inserisci);
+    copione.messaggio(QString::fromUtf8(interventi::DomandaModifica), Dialoghi::Risposta::Si)
+        .messaggio(QString::fromUtf8(interventi::MessaggioRegistrazione));
+    Prova::clicca(f, "Registra");
+    return scalare(sql);
+}
+
+QString interventoPezzi(Copione &c)
+{
+    return interventoRiga(c, nullptr, "RigheArt", "Qta", "Ins",
+                          "SELECT Qta FROM TabellaMovimentiArticoli WHERE CodiceArticolo = 'VLV'");
+}
+
+QString interventoTecnici(Copione &c)
+{
+    return interventoRiga(c, "PulsanteTecnici", "GrigliaTecnici", "OreTecnico", "InserisciTecnico",
+                          "SELECT OreTecnico FROM TabellaAssociataTecnici");
+}
+
+using Passo = QString (*)(Copione &);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Passo)
+
+class TestCelle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registraFinestre();
+        collegaSottosistemi();
+    }
+    void cleanup()
+    {
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void tastoSostituisceIlValore_data()
+    {
+        QTest::addColumn<Passo>("passo");
+        QTest::newRow("preventivo, quantità della riga") << Passo(preventivo);
+        QTest::newRow("documento di magazzino, quantità ripresa") << Passo(documento);
+        QTest::newRow("noleggio, quantità proposta") << Passo(noleggio);
+        QTest::newRow("contratto, numero dell'apparecchiatura") << Passo(contratto);
+        QTest::newRow("cantiere, ore del tecnico") << Passo(cantiereTecnici);
+        QTest::newRow("cantiere, quantità del materiale") << Passo(cantiereMateriali);
+        QTest::newRow("intervento, quantità del pezzo") << Passo(interventoPezzi);
+        QTest::newRow("intervento, ore del tecnico") << Passo(interventoTecnici);
+    }
+    void tastoSostituisceIlValore()
+    {
+        QFETCH(Passo, passo);
+        Ambiente amb;
+        const QString memorizzato = passo(amb.copione());
+        QCOMPARE(memorizzato.toDouble(), 3.0);
+    }
+};
+
+QTEST_MAIN(TestCelle)
+#include "tst_celle.moc"
