@@ -30,6 +30,12 @@ QString motivoNonCreato();
 // The message for a database that could not be created.
 QString testoNonCreato(const QString &motivo);
 
+// The first start in a folder without an archive: the notice while it is created, and
+// what is said once it is (the program then ends).
+inline constexpr const char *TestoCreazioneInCorso = "Attendere...  creazione dell'archivio in corso";
+inline constexpr const char *TestoCreato =
+    "ESEGUITA CREAZIONE DATABASE. Il programma ora si chiude: avviarlo di nuovo per iniziare a lavorare.";
+
 // Called at every lock met, besides the notice (tests count the retries).
 extern std::function<void()> MostraAvvisoOccupato;
 

@@ -101,6 +101,24 @@ void Attendere::fineAttesa()
         chiudi();
 }
 
+AttesaLavoro::AttesaLavoro(const QString &testo)
+{
+    Attendere::inizioAttesa();
+    Attendere::mostra();
+    if (Attendere *a = Attendere::istanza()) {
+        a->ui->Label1->setText(testo);
+        a->repaint();
+        // Mapped and painted before the work holds the program.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+AttesaLavoro::~AttesaLavoro()
+{
+    if (--Attendere::s_attese == 0)
+        Attendere::chiudi();
+}
+
 void pausaConEventi(int millisecondi)
 {
     if (!QCoreApplication::instance()) {

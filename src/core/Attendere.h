@@ -40,6 +40,7 @@ private:
     explicit Attendere(QWidget *parent = nullptr);
     void Timer1_Timer();
     friend class AttesaBlocco;
+    friend class AttesaLavoro;
     friend bool AttendiSeBloccato(int numero, const QString &descrizione);
 
     static void inizioAttesa();
@@ -68,6 +69,16 @@ public:
 private:
     bool m_attiva = false;
     int m_tentativi = 0;
+};
+
+// The notice kept up, with a text of its own, over a long step of the program's own
+// (the creation of an archive): shown at once, closed as soon as the step ends.
+class AttesaLavoro {
+public:
+    explicit AttesaLavoro(const QString &testo);
+    ~AttesaLavoro();
+    AttesaLavoro(const AttesaLavoro &) = delete;
+    AttesaLavoro &operator=(const AttesaLavoro &) = delete;
 };
 
 // Waits PausaMs while timers and painting go on (user input waits).

@@ -40,7 +40,7 @@ void ChiediPassword()
             Dialoghi::messaggio(Archivio::testoNonCreato(motivo), Dialoghi::Icona::Critico);
             return;
         }
-        Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
+        Dialoghi::messaggio(QString::fromLatin1(Archivio::TestoCreato), Dialoghi::Icona::Informazione);
         return;
     } catch (const std::exception &) {
         return;

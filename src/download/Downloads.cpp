@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStyle>
 #include <QTime>
@@ -139,9 +140,13 @@ void Downloads::LeggiAggiornamento_Click()
 
     const auto impostazioni = download::leggiImpostazioni(m_cartella);
     if (!impostazioni) {
-        // No settings: nowhere to connect to.
+        // No settings: nowhere to connect to; the file is named, so the user knows what to add.
         m_fase = Fase::Nessuna;
-        Dialoghi::messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI"));
+        const QString ini = QDir::toNativeSeparators(file(QString::fromLatin1(download::NomeFileImpostazioni)));
+        const QString causa = QFileInfo::exists(ini)
+            ? QStringLiteral("il file delle impostazioni %1 non è leggibile").arg(ini)
+            : QStringLiteral("manca il file delle impostazioni %1 (server degli aggiornamenti e chiave che li firma)").arg(ini);
+        Dialoghi::messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI: ") + causa, Dialoghi::Icona::Critico);
         Programma::termina(0);
         return;
     }

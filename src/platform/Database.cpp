@@ -697,7 +697,13 @@ void Database::crea(const QString &percorso)
 {
     apriFile(percorso, true);
     // Make the file a database at once, so that another program sees one.
-    eseguiScript(QStringLiteral("CREATE TABLE IF NOT EXISTS main.__brevanto(x INTEGER); DROP TABLE main.__brevanto;"));
+    // One write, one sync.
+    try {
+        eseguiScript(QStringLiteral("BEGIN; CREATE TABLE IF NOT EXISTS main.__brevanto(x INTEGER); DROP TABLE main.__brevanto; COMMIT;"));
+    } catch (const DbError &) {
+        annulla();
+        throw;
+    }
 }
 
 void Database::chiudi()

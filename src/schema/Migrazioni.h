@@ -36,7 +36,8 @@ bool tecnicoTrovato(db::Database &database, const QString &nome);
 // service calls and repairs whose PrezzoDocumento is Null.
 void allineaPrezziDocumento(db::Database &database);
 
-// Widens TabellaContatti.RagSociale to Text(200) when it is narrower.
+// Widens the text fields of allargamenti() that are narrower in the file (the customer
+// name on the card and on the contracts).
 void ridimensionaCampiDB(db::Database &database);
 
 } // namespace schema

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -86,9 +87,27 @@ void creaArchivio(db::Database &d, Percorsi &p)
     conPercorso(p, [&](const QString &percorso) { d.crea(percorso); });
 }
 
-// The index set of this build (a fingerprint of the tables' description), kept in the
-// archive's user_version once the archive has every index of it.
-constexpr qint64 ImprontaIndici = BREVANTO_IMPRONTA_INDICI;
+// The index set of this build: a fingerprint of the tables' description, so that an
+// index added there changes it with no other step.
+constexpr quint64 ImprontaIndici = BREVANTO_IMPRONTA_INDICI;
+
+// The stamp kept in the archive's user_version once it has every index of the set: the
+// set's fingerprint mixed with the schema's own change counter, which every CREATE or
+// DROP moves, whatever program runs it. An index dropped by another tool breaks the
+// stamp, and the next start looks at the index names again.
+qint64 timbroIndici(qint64 contatoreSchema)
+{
+    quint64 x = ImprontaIndici ^ (quint64(contatoreSchema) * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return qint64(x & 0x7FFFFFFF);
+}
+
+qint64 contatoreSchema(db::Database &d)
+{
+    return d.scalare(QStringLiteral("PRAGMA main.schema_version")).toLongLong();
+}
 
 template <typename Passo>
 void ignoraErrori(Passo &&passo)
@@ -99,20 +118,33 @@ void ignoraErrori(Passo &&passo)
     }
 }
 
-// One check holds the write lock from start to end: one write to the file instead
-// of one per field, which counts on a network share. Steps that fail are still
-// skipped one by one, since SQLite undoes only the failing statement.
-void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella)
+// Ends the open write transaction; false when it could not be committed (undone).
+bool confermaOAnnulla(db::Database &d)
 {
-    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
-    controllaTabella(d, tabella);
     if (!d.inTransazione())
-        return;
+        return false;
     try {
         Archivio::riprovaSeBloccato([&] { d.conferma(); });
+        return true;
     } catch (const db::DbError &) {
         d.annulla();
+        return false;
     }
+}
+
+// One check holds the write lock from start to end: one write to the file instead
+// of one per field, which counts on a network share. Steps that fail are still
+// skipped one by one, since SQLite undoes only the failing statement. Inside a
+// running transaction (a new archive is built in one) the check is part of it.
+void controllaTabellaInBlocco(db::Database &d, const DescrizioneTabella &tabella)
+{
+    if (d.inTransazione()) {
+        controllaTabella(d, tabella);
+        return;
+    }
+    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    controllaTabella(d, tabella);
+    confermaOAnnulla(d);
 }
 
 void migrazioni(db::Database &d)
@@ -123,6 +155,22 @@ void migrazioni(db::Database &d)
     controlloImportazioneTecniciInterventi(d);
     allineaPrezziDocumento(d);
     ridimensionaCampiDB(d);
+}
+
+using IndiciMancanti = std::vector<std::pair<const DescrizioneTabella *, const db::DefinizioneIndice *>>;
+
+IndiciMancanti indiciMancanti(db::Database &d)
+{
+    // The engine names an index after its table and ours: "Tabella__Nome".
+    QSet<QString> presenti;
+    d.scorri(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"), {},
+             [&](const db::RigaCorrente &r) { presenti.insert(r.testo(0).toLower()); });
+    IndiciMancanti mancanti;
+    for (const auto &t : tabelle())
+        for (const auto &i : t.indici)
+            if (!presenti.contains((t.nome + QLatin1String("__") + i.nome).toLower()))
+                mancanti.emplace_back(&t, &i);
+    return mancanti;
 }
 
 bool senzaTabelle(db::Database &d)
@@ -156,18 +204,41 @@ void eseguiControlli(db::Database &d, Percorsi &p, const Log &log)
 {
     creaArchivio(d, p);
     const bool nuovo = apriArchivio(d, p) && senzaTabelle(d);
+    // A later program's archive may hold what this one does not know: nothing is
+    // written to it (the start-up says so and ends).
+    if (!nuovo && d.aperto() && archivioPiuRecente(d))
+        return;
+    // A new archive is built in one write: one sync of the file instead of one per
+    // table (which counts on a network share), and a creation cut short leaves no
+    // half-built archive behind. Its log lines are told once it is written: the log
+    // loads the settings window, and no window is shown while a write is open.
+    if (nuovo)
+        ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    const auto annullaSeInterrotta = qScopeGuard([&] {
+        if (nuovo)
+            d.annulla();
+    });
+    QStringList righeDaDire;
     for (const auto &tabella : tabelle()) {
         if (!apriArchivio(d, p))
             continue; // no line for a table whose archive cannot be opened
         controllaTabellaInBlocco(d, tabella);
-        if (log)
+        if (log && d.inTransazione())
+            righeDaDire << tabella.testoLog;
+        else if (log)
             log(tabella.testoLog);
     }
     if (apriArchivio(d, p)) {
         migrazioni(d);
         if (nuovo)
             timbraVersione(d);
+        // The run changed the schema: stamped now, the next start reads no index names.
+        ignoraErrori([&] { aggiungiIndiciMancanti(d); });
     }
+    if (nuovo)
+        confermaOAnnulla(d);
+    for (const QString &riga : std::as_const(righeDaDire))
+        log(riga);
 }
 
 } // namespace
@@ -254,44 +325,60 @@ void eseguiSchema(const Log &log)
 
 int aggiungiIndiciMancanti(db::Database &d)
 {
-    // A file stamped with this index set has every index of it: the start reads its
-    // header instead of the whole schema.
-    if (d.scalare(QStringLiteral("PRAGMA main.user_version")).toLongLong() == ImprontaIndici)
+    // A file whose stamp matches has every index of this set and has not changed its
+    // schema since: the start reads two numbers of its header instead of the schema.
+    if (d.scalare(QStringLiteral("PRAGMA main.user_version")).toLongLong() == timbroIndici(contatoreSchema(d)))
         return 0;
-    const QString timbro = QStringLiteral("PRAGMA main.user_version = %1").arg(ImprontaIndici);
-    // The engine names an index after its table and ours: "Tabella__Nome".
-    QSet<QString> presenti;
-    d.scorri(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index'"), {},
-             [&](const db::RigaCorrente &r) { presenti.insert(r.testo(0).toLower()); });
-    std::vector<std::pair<const DescrizioneTabella *, const db::DefinizioneIndice *>> mancanti;
-    for (const auto &t : tabelle())
-        for (const auto &i : t.indici)
-            if (!presenti.contains((t.nome + QLatin1String("__") + i.nome).toLower()))
-                mancanti.emplace_back(&t, &i);
+    const auto timbra = [&] {
+        d.eseguiScript(QStringLiteral("PRAGMA main.user_version = %1").arg(timbroIndici(contatoreSchema(d))));
+    };
+    const auto mancanti = indiciMancanti(d);
     if (mancanti.empty()) {
         // A read-only file cannot be stamped: it is read again at the next start.
-        ignoraErrori([&] { d.eseguiScript(timbro); });
+        ignoraErrori(timbra);
         return 0;
     }
-    int aggiunti = 0;
-    ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
+    // Inside a running transaction (the schema run's) they become part of it.
+    const bool propria = !d.inTransazione();
+    if (propria)
+        ignoraErrori([&] { Archivio::riprovaSeBloccato([&] { d.inizia(true); }); });
     if (!d.inTransazione())
         return 0;
+    int aggiunti = 0;
     for (const auto &[t, i] : mancanti)
         ignoraErrori([&] {
             d.aggiungiIndice(t->nome, *i);
             ++aggiunti;
         });
-    // Stamped only when all of them are there: one that failed is tried again.
+    // Stamped only when all of them are there: one that failed is tried again. The
+    // counter read here already counts the indexes just made.
     if (aggiunti == int(mancanti.size()))
-        ignoraErrori([&] { d.eseguiScript(timbro); });
-    try {
-        Archivio::riprovaSeBloccato([&] { d.conferma(); });
-    } catch (const db::DbError &) {
-        d.annulla();
+        ignoraErrori(timbra);
+    if (propria && !confermaOAnnulla(d))
         return 0;
-    }
     return aggiunti;
+}
+
+QString versioneArchivio(db::Database &d)
+{
+    return Archivio::riprovaSeBloccato([&] {
+        try {
+            return d.scalare(QStringLiteral("SELECT Versione FROM main.TabellaVersione ORDER BY Indice LIMIT 1")).toString();
+        } catch (const db::DbError &e) {
+            if (e.numero() == db::TabellaMancante)
+                return QString();
+            throw;
+        }
+    });
+}
+
+bool archivioPiuRecente(db::Database &d)
+{
+    try {
+        return confrontaVersioni(versioneArchivio(d), QString::fromLatin1(VersioneProgramma)) > 0;
+    } catch (const db::DbError &) {
+        return false;
+    }
 }
 
 void costruisciSchema(db::Database &d)

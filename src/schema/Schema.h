@@ -46,11 +46,21 @@ QString primoElementoPercorso(const QString &cartellaProgramma);
 QString percorsoArchivioDa(const QString &elemento, const QString &cartellaProgramma);
 
 // The indexes of the schema that the open archive lacks, added in one write (a file
-// of the same version, written before they were part of the schema, gains them at
-// start). Returns how many were added; what fails is skipped (a read-only file, a
-// table or field still missing: the next schema run adds them). A file that has them
-// all is stamped with the index set (its user_version): then only that is read.
+// of the same version, written before they were part of the schema, or one whose
+// index another tool dropped, gains them at start). Returns how many were added; what
+// fails is skipped (a read-only file, a table or field still missing: the next schema
+// run adds them). A file that has them all is stamped (its user_version) with the
+// index set together with the schema's change counter: while neither changes, only
+// two numbers of the file's header are read. An index declared in Tabelle.cpp
+// changes the set by itself. Inside a running transaction the indexes join it.
 int aggiungiIndiciMancanti(db::Database &database);
+
+// The version the archive was last brought up to date by (its version row, the first
+// by Indice); "" when it has none. A lock waits behind the busy notice.
+QString versioneArchivio(db::Database &database);
+// True when that version is later than this program's: the archive may hold what this
+// program does not know, and nothing may be written to it. False when it cannot be read.
+bool archivioPiuRecente(db::Database &database);
 
 // One table check: table, fields and indexes that are missing are added; whatever
 // fails is skipped. The database must be open.

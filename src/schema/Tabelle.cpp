@@ -256,7 +256,7 @@ std::vector<DescrizioneTabella> costruisci()
                 Lungo("IndiceContratto"),
                 Testo("NomeContratto", 200),
                 Lungo("IndiceCliente"),
-                Testo("Cliente", 50),
+                Testo("Cliente", 200),
                 Testo("Indirizzo", 100),
                 Testo("Citta", 100),
                 Testo("Cap", 50),
@@ -809,7 +809,10 @@ const DescrizioneTabella *tabella(const QString &nome)
 
 const std::vector<Allargamento> &allargamenti()
 {
-    static const std::vector<Allargamento> elenco = {{"TabellaContatti", "RagSociale", 200}};
+    // A sheet copies the customer's name and contact fields whole: each copy is at least
+    // as wide as the card's field (an archive of an older version is widened in place).
+    static const std::vector<Allargamento> elenco = {{"TabellaContatti", "RagSociale", 200},
+                                                     {"TabellaContrattiAssistenza", "Cliente", 200}};
     return elenco;
 }
 

@@ -255,8 +255,17 @@ bool DaAggiornare(const QString &versione)
         if (r.vuoto())
             return true;
         const QVariant memorizzata = r.prima().valore(0);
-        return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && memorizzata.toString() != versione;
+        return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && confrontaVersioni(memorizzata.toString(), versione) < 0;
     });
+}
+
+QString testoArchivioPiuRecente(const QString &percorso, const QString &versioneArchivio, const QString &versione)
+{
+    return QStringLiteral("ARCHIVIO DI UNA VERSIONE PIU' RECENTE DEL PROGRAMMA: %1\r"
+                          "L'archivio è stato aggiornato dalla versione %2 del programma; questa postazione ha la versione %3 "
+                          "e non può usarlo. Il programma termina senza modificare l'archivio.\r"
+                          "Aggiornare questa postazione con \"Scarica Aggiornamenti\": avviarlo ora?")
+        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), versioneArchivio, versione);
 }
 
 QString testoSolaLetturaDaAggiornare(const QString &percorso, const QString &motivo, const QString &versione)
@@ -440,6 +449,11 @@ void AvviaAggiornamento(const std::function<QString()> &backup)
         }
         Dialoghi::messaggio(QStringLiteral("Backup Effettuato"), Dialoghi::Icona::Informazione);
     }
+    AvviaDownload();
+}
+
+void AvviaDownload()
+{
     const QString origine = Percorsi::nelProgramma(QStringLiteral("Download"));
     if (!QFileInfo(origine).isFile()) {
         Dialoghi::messaggio(QStringLiteral("FUNZIONE NON DISPONIBILE"), Dialoghi::Icona::Avviso);

@@ -3,13 +3,15 @@
 // path, the version check, expired contracts, the reseller, the hand-over file for
 // the updater, the first configuration record and the updater's start.
 
+#include "core/Versione.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace Avviamento {
 
-inline constexpr const char *Versione = "2.1.0";
+inline constexpr const char *Versione = VersioneProgramma;
 inline constexpr const char *Titolo = "Brevanto";
 
 // ---- regional formats --------------------------------------------------------
@@ -51,9 +53,12 @@ StatoArchivio ControlloArchivio(const QString &percorso);
 // The message for a damaged file, with the engine's words: the program ends. It says the
 // file was not modified only when it is as ControlloGiornali found it.
 QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto);
-// True when the archive must be brought up to this version: no version row, another
+// True when the archive must be brought up to this version: no version row, an older
 // version, or no version table. A locked file waits; other errors go to the caller.
 bool DaAggiornare(const QString &versione);
+// The one message for an archive that a later version of the program brought up to
+// date: both versions, and the update of this workstation it offers (a question).
+QString testoArchivioPiuRecente(const QString &percorso, const QString &versioneArchivio, const QString &versione);
 // The one message for a read-only archive that must be upgraded first.
 QString testoSolaLetturaDaAggiornare(const QString &percorso, const QString &motivo, const QString &versione);
 // The message for a workstation that could not join the connected users ("" when it did).
@@ -97,6 +102,9 @@ bool SalvataggioAutomaticoAttivo();
 // and starts that copy. backup is the automatic backup; it returns "" when it worked,
 // otherwise why not (the update then stops there).
 void AvviaAggiornamento(const std::function<QString()> &backup);
+// Its second half: copies Download beside the hand-over file and starts that copy,
+// with a message when it cannot.
+void AvviaDownload();
 // Tests: how a program is started (default QProcess::startDetached).
 extern std::function<bool(const QString &programma, const QString &cartella)> AvviaProgramma;
 

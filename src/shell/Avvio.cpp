@@ -17,6 +17,7 @@
 #include "core/Percorsi.h"
 #include "core/Programma.h"
 #include "core/Routines.h"
+#include "core/Versione.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "schema/Schema.h"
@@ -35,6 +36,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -73,6 +75,14 @@ int s_ripartenze = 0;
 bool s_dannoDetto = false;
 // The main window is being brought back after a new database's version check.
 bool s_riportata = false;
+
+// The schema run that creates a missing archive: seconds on a slow disk or a network
+// share, under the notice that says what is going on.
+void creaArchivio()
+{
+    AttesaLavoro attesa(QString::fromLatin1(Archivio::TestoCreazioneInCorso));
+    F_Configurazioni::eseguiCreazioneArchivi();
+}
 } // namespace
 
 
@@ -81,7 +91,7 @@ void Avvio::collega()
     Finestre::registra<Avvio>();
     Finestre::registra<F_Configurazioni>();
     Finestre::registra<F_PercorsoBakup>();
-    Programma::EseguiSchema = [] { F_Configurazioni::eseguiCreazioneArchivi(); };
+    Programma::EseguiSchema = [] { creaArchivio(); };
     Programma::MostraFinestraPrincipale = [] { Finestre::mostra<Avvio>(); };
     // The archive-maintenance page of the settings window.
     F_Configurazioni::fabbricaManutenzione() = [](QWidget *genitore) -> QWidget * {
@@ -440,18 +450,44 @@ void Avvio::aggiornamentoImpossibile(const QString &motivo)
     Programma::termina();
 }
 
+bool Avvio::archivioPiuRecente()
+{
+    if (!QFileInfo::exists(Globali::PercorsoArchivio))
+        return false;
+    QString versione;
+    try {
+        versione = schema::versioneArchivio(Archivio::apri());
+    } catch (const db::DbError &e) {
+        // Not readable: the steps that follow say why.
+        Errori::annota(e);
+        return false;
+    }
+    if (confrontaVersioni(versione, QString::fromLatin1(Avviamento::Versione)) <= 0)
+        return false;
+    const QString testo = Avviamento::testoArchivioPiuRecente(Globali::PercorsoArchivio, versione,
+                                                             QString::fromLatin1(Avviamento::Versione));
+    Errori::annota(db::ErroreGenerico, testo);
+    if (Dialoghi::messaggio(testo, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo) == Dialoghi::Risposta::Si) {
+        // The updater reads this workstation's program and version from the hand-over file.
+        Avviamento::ScriviProgrammaInf(QString::fromLatin1(Avviamento::Versione));
+        Avviamento::AvviaDownload();
+    }
+    Programma::termina();
+    return true;
+}
+
 void Avvio::archivioMancante()
 {
     if (s_ripartenze > 0)
         return;
     ++s_ripartenze;
-    F_Configurazioni::eseguiCreazioneArchivi();
+    creaArchivio();
     if (const QString motivo = Archivio::motivoNonCreato(); !motivo.isEmpty()) {
         Dialoghi::messaggio(Archivio::testoNonCreato(motivo), Dialoghi::Icona::Critico);
         --s_ripartenze;
         return;
     }
-    Dialoghi::messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"), Dialoghi::Icona::Informazione);
+    Dialoghi::messaggio(QString::fromLatin1(Archivio::TestoCreato), Dialoghi::Icona::Informazione);
     passo([this] { ControllaVersione(QString::fromLatin1(Avviamento::Versione)); });
     Finestre::scarica(this);
     Finestre::mostra<Avvio>();
@@ -506,6 +542,9 @@ void Avvio::Form_Load()
         Programma::termina();
         return;
     }
+    // Before anything is written to the archive: a later version's format is not ours.
+    if (archivioPiuRecente())
+        return;
     if (stato.solaLettura) {
         // An upgrade it cannot write would be tried, and refused, at every start of
         // the window: one message, and the program ends.
@@ -660,7 +699,9 @@ void Avvio::ControllaVersione(const QString &versione)
         return;
     }
     const QVariant memorizzata = r.prima().valore(QStringLiteral("Versione"));
-    if (memorizzata.isNull() || memorizzata.toString().isEmpty() || memorizzata.toString() == versione)
+    // Only an older archive is brought up to this version; a later one never gets here
+    // (the start-up ends before), and is never written down to this one.
+    if (memorizzata.isNull() || memorizzata.toString().isEmpty() || confrontaVersioni(memorizzata.toString(), versione) >= 0)
         return;
     // The main window shown again below loads and checks the version once more:
     // while an upgrade is under way, that check leaves it to this one.

@@ -83,7 +83,7 @@ QStringList letturePiene(db::Database &d, const QString &sql, const QStringList 
 void clienteEIntervento(Ambiente &amb)
 {
     auto &d = amb.db();
-    d.esegui("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')");
+    d.esegui("INSERT INTO TabellaVersione (Versione) VALUES (?)", {QString::fromLatin1(Avviamento::Versione)});
     d.esegui("INSERT INTO Configurazioni (RagSociale, Password, AbilitaMagazzino) VALUES ('Termoidraulica Rossi', '', 1)");
     d.esegui("INSERT INTO TabellaContatti (Indice, RagSociale, Cognome, Nome) VALUES (5, 'Rossi Mario', 'Rossi', 'Mario')");
     d.esegui("INSERT INTO TabellaInterventi (Indice, NumeroIntervento, Data, Cliente, IndiceCliente, Stato, "

@@ -487,7 +487,7 @@ private slots:
         QVERIFY2(Finestre::registrata(nome), qPrintable(nome));
         Ambiente amb;
         // A database as the program leaves it after its first start.
-        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
         amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
         valoriPiuLarghi(amb.db());
         Paziente paziente;

@@ -160,7 +160,7 @@ void dopoIlPrimoAvvio(const QString &ditta)
 {
     sistemaItaliano();
     Programma::impostaFine([](int) {});
-    database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+    database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
     database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES (?, '')"), {ditta});
 }
 
@@ -246,7 +246,7 @@ private slots:
             return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
                                                 QStringLiteral("1,1"), {}};
         };
-        database().esegui("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')");
+        database().esegui("INSERT INTO TabellaVersione (Versione) VALUES (?)", {QString::fromLatin1(Avviamento::Versione)});
         database().esegui("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')");
         const QDate oggi = QDate::currentDate();
         const QStringList campi = {"NumeroIntervento", "Data", "OraInizioIntervento", "Cliente", "Tecnico"};

@@ -259,8 +259,8 @@ private slots:
                                              << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99" << "Prezzo";
         QTest::newRow("numero negativo") << "NumeroContratto" << "-7"
                                          << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
-        QTest::newRow("cliente lungo") << "Cliente" << QString(51, 'x')
-                                       << "IL CAMPO Cliente ACCETTA AL MASSIMO 50 CARATTERI: ..." << "Cliente";
+        QTest::newRow("cliente lungo") << "Cliente" << QString(201, 'x')
+                                       << "IL CAMPO Cliente ACCETTA AL MASSIMO 200 CARATTERI: ..." << "Cliente";
         QTest::newRow("indirizzo per il cliente") << "Indirizzo" << QString(60, 'x')
                                                   << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ..."
                                                   << "Indirizzo";
@@ -384,8 +384,8 @@ private slots:
         auto *f = apri();
         auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
         Prova::fuoco(cliente);
-        Prova::digita(cliente, QString(55, 'a'));
-        QCOMPARE(cliente->currentText().size(), 50);
+        Prova::digita(cliente, QString(205, 'a'));
+        QCOMPARE(cliente->currentText().size(), 200);
         auto *indirizzo = Prova::controllo<QLineEdit>(f, "Indirizzo");
         indirizzo->setText(QString(80, 'v'));
         QCOMPARE(indirizzo->text().size(), 80);
@@ -393,6 +393,29 @@ private slots:
         Prova::fuoco(indirizzo);
         Prova::digita(indirizzo, QString(60, 'v'));
         QCOMPARE(indirizzo->text().size(), 50);
+    }
+
+    // A customer whose long name the card stores whole gets a contract: the name picked
+    // from the list is stored whole, the contract bound to that customer.
+    void clienteDalNomeLungo()
+    {
+        Ambiente amb;
+        modello();
+        const QString nome = QStringLiteral("Condominio Residenziale Parco dei Tigli - Amministrazione Società Gestioni "
+                                            "Immobiliari dell'Emilia Romagna, sede di Bologna")
+                                 .leftJustified(150, QLatin1Char('.'));
+        QCOMPARE(nome.size(), 150);
+        const qint64 indice = cliente(nome);
+        auto *f = apri();
+        compila(f);
+        scegliCliente(f, nome);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(indice));
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->salvataggioRiuscito());
+        QCOMPARE(database().scalare("SELECT Cliente FROM TabellaContrattiAssistenza").toString(), nome);
+        QCOMPARE(conta("SELECT IndiceCliente FROM TabellaContrattiAssistenza"), indice);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), 1);
     }
 
     void salvaNuovoPoiStorico()

@@ -226,7 +226,7 @@ private slots:
             creaConfigurazioni(d);
             ChiediPassword();
         };
-        amb.copione().messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"));
+        amb.copione().messaggio(QString::fromLatin1(Archivio::TestoCreato));
         ChiediPassword();
         QCOMPARE(esecuzioni, 1);
         QCOMPARE(amb.copione().messaggi().at(0).icona, Dialoghi::Icona::Informazione);

@@ -514,13 +514,28 @@ private slots:
         QVERIFY(!m_finito);
     }
 
-    // No settings file: nowhere to connect to, the connection error, then the end.
+    // No settings file: nowhere to connect to, the connection error naming the file
+    // and what is wrong with it, then the end.
+    void senzaConnessione_data()
+    {
+        QTest::addColumn<bool>("illeggibile");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("file mancante") << false
+                                       << "manca il file delle impostazioni %1 (server degli aggiornamenti e chiave che li firma)";
+        QTest::newRow("file illeggibile") << true << "il file delle impostazioni %1 non è leggibile";
+    }
     void senzaConnessione()
     {
+        QFETCH(bool, illeggibile);
+        QFETCH(QString, causa);
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
+        const QString ini = QDir(imp.condivisa).filePath(QStringLiteral("Download.ini"));
+        // A folder in its place cannot be read as a file, even by root.
+        if (illeggibile)
+            QVERIFY(QDir().mkpath(ini));
         Copione c;
-        c.messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI"));
+        c.messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI: ") + causa.arg(ini));
         Downloads w(imp.condivisa);
         w.Form_Activate();
         QTRY_VERIFY_WITH_TIMEOUT(m_finito, 20000);

@@ -304,7 +304,7 @@ private slots:
 
     // A file of the current version that lacks indexes of the schema (written before
     // they were part of it) gains them, each as the schema describes it; on a file that
-    // has them all, one read of the schema and nothing written.
+    // has them all, two numbers of its header read and nothing written.
     void indiciMancanti()
     {
         esegui();
@@ -324,31 +324,104 @@ private slots:
         const int aggiunti = schema::aggiungiIndiciMancanti(d());
         db::Database::impostaGuasto({});
         QCOMPARE(aggiunti, 0);
-        QCOMPARE(eseguite.size(), 1);
+        QCOMPARE(eseguite.size(), 2);
     }
 
-    // The check stamps a file that has every index with the index set; a stamped file
-    // costs the start one read of its header, while a file stamped by another index set
-    // (an older program) is checked again and gains what it lacks.
+    // The check stamps a file that has every index; a stamped file costs the start two
+    // numbers of its header. A file stamped by another index set (an older program), or
+    // one whose index another program dropped with the stamp left as it was, is checked
+    // again and gains what it lacks.
+    void indiciGiaControllati_data()
+    {
+        QTest::addColumn<bool>("timbroAltrui");
+        QTest::newRow("timbro di un altro insieme di indici") << true;
+        QTest::newRow("indice tolto da un altro programma") << false;
+    }
     void indiciGiaControllati()
     {
+        QFETCH(bool, timbroAltrui);
         esegui();
-        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
-        const qint64 timbro = d().scalare("PRAGMA user_version").toLongLong();
-        QVERIFY(timbro != 0);
-
-        const QString tolto = QStringLiteral("TabellaContrattiAssistenza__RicercaStatoAl");
-        const QString definizione = d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString();
-        d().eseguiScript(QStringLiteral("DROP INDEX \"%1\"; PRAGMA user_version = 12345;").arg(tolto));
-        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 1);
-        QCOMPARE(d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString(), definizione);
-        QCOMPARE(d().scalare("PRAGMA user_version").toLongLong(), timbro);
-
         QStringList eseguite;
         db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
         QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
         db::Database::impostaGuasto({});
-        QCOMPARE(eseguite, QStringList{QStringLiteral("PRAGMA main.user_version")});
+        // The schema run left the file stamped.
+        QCOMPARE(eseguite, (QStringList{QStringLiteral("PRAGMA main.user_version"), QStringLiteral("PRAGMA main.schema_version")}));
+        QVERIFY(d().scalare("PRAGMA user_version").toLongLong() != 0);
+
+        const QString tolto = QStringLiteral("TabellaContrattiAssistenza__RicercaStatoAl");
+        const QString definizione = d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString();
+        d().eseguiScript(QStringLiteral("DROP INDEX \"%1\"").arg(tolto));
+        if (timbroAltrui)
+            d().eseguiScript(QStringLiteral("PRAGMA user_version = 12345"));
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 1);
+        QCOMPARE(d().scalare("SELECT sql FROM sqlite_master WHERE name = ?", {tolto}).toString(), definizione);
+
+        eseguite.clear();
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        QCOMPARE(schema::aggiungiIndiciMancanti(d()), 0);
+        db::Database::impostaGuasto({});
+        QCOMPARE(eseguite.size(), 2);
+    }
+
+    // Every table that copies a customer's name or contact fields (each names its customer
+    // by IndiceCliente) holds each of them at least as wide as the card does, in a new
+    // archive and in an older one brought up to date in place, rows kept: the field checks
+    // of the windows read the same widths.
+    void copieDelClienteLargheComeLaScheda_data()
+    {
+        QTest::addColumn<bool>("vecchio");
+        QTest::newRow("archivio nuovo") << false;
+        QTest::newRow("archivio aggiornato") << true;
+    }
+    void copieDelClienteLargheComeLaScheda()
+    {
+        QFETCH(bool, vecchio);
+        const QString nome(50, QLatin1Char('C'));
+        if (vecchio) {
+            creaArchivioVecchio();
+            // The contracts as older versions made them: the customer 50 characters wide.
+            d().apri(archivio());
+            const auto *t = schema::tabella(QStringLiteral("TabellaContrattiAssistenza"));
+            d().creaTabella(t->nome, t->chiave());
+            for (size_t i = 1; i < t->campi.size(); ++i) {
+                auto campo = t->campi[i];
+                if (campo.nome == QLatin1String("Cliente"))
+                    campo.larghezza = 50;
+                d().aggiungiCampo(t->nome, campo);
+            }
+            QCOMPARE(d().larghezzaCampo(t->nome, QStringLiteral("Cliente")), 50);
+            d().esegui("INSERT INTO TabellaContrattiAssistenza (NumeroContratto, Cliente) VALUES (7, ?)", {nome});
+            d().chiudi();
+        }
+        esegui();
+        if (vecchio)
+            QCOMPARE(colonna("SELECT Cliente FROM TabellaContrattiAssistenza WHERE NumeroContratto = 7"), QVariantList{QVariant(nome)});
+
+        const QHash<QString, QString> sullaScheda = {
+            {"Cliente", "RagSociale"}, {"Indirizzo", "Indirizzo"}, {"Cap", "Cap"},       {"Citta", "Citta"},
+            {"Provincia", "Provincia"}, {"Piva", "Piva"},           {"CodFis", "CodFis"}, {"Telefono", "InfoTel"},
+            {"Cellulare", "InfoCell"},  {"Fax", "InfoFax"},         {"Email", "InfoEmail"}};
+        const QString scheda = QStringLiteral("TabellaContatti");
+        QStringList copie;
+        for (const QString &tabella : d().tabelle()) {
+            const QStringList campi = d().campi(tabella);
+            if (tabella == scheda || !campi.contains(QStringLiteral("IndiceCliente")))
+                continue;
+            for (const QString &campo : campi) {
+                const QString originale = sullaScheda.value(campo);
+                if (originale.isEmpty())
+                    continue;
+                copie << tabella + QLatin1Char('.') + campo;
+                const int larghezza = d().larghezzaCampo(tabella, campo);
+                QVERIFY2(larghezza >= d().larghezzaCampo(scheda, originale),
+                         qPrintable(QStringLiteral("%1.%2: %3").arg(tabella, campo).arg(larghezza)));
+                QVERIFY2(schema::larghezzaCampo(tabella, campo) >= schema::larghezzaCampo(scheda, originale),
+                         qPrintable(copie.last()));
+            }
+        }
+        QVERIFY2(copie.contains(QStringLiteral("TabellaContrattiAssistenza.Cliente")), qPrintable(copie.join(' ')));
+        QVERIFY2(copie.size() >= 30, qPrintable(copie.join(' ')));
     }
 
     // The start-up adds the default configuration after the first run; later runs

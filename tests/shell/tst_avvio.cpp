@@ -4,6 +4,7 @@
 #include "ZentaroProva.h"
 
 #include "core/Archivio.h"
+#include "core/Attendere.h"
 #include "core/F_Pass.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -15,11 +16,14 @@
 #include "platform/UtentiCollegati.h"
 #include "platform/Griglia.h"
 #include "platform/Stampanti.h"
+#include "schema/Schema.h"
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
 #include "shell/Manutenzione.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QtEndian>
 #include <QDateTime>
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,6 +79,30 @@ private:
     Dialoghi::Risponditore *m_sotto;
 };
 
+// Reads, when a message is shown, how many writes the archive's file has taken since it
+// was made (the change counter of its header: one per committed write).
+class ScrittureAlMessaggio : public Dialoghi::Risponditore {
+public:
+    explicit ScrittureAlMessaggio(const QString &archivio) : m_archivio(archivio), m_sotto(Dialoghi::impostaRisponditore(this)) {}
+    ~ScrittureAlMessaggio() override { Dialoghi::impostaRisponditore(m_sotto); }
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        QFile f(m_archivio);
+        if (f.open(QIODevice::ReadOnly) && f.seek(24))
+            scritture = qFromBigEndian<quint32>(f.read(4).constData());
+        return m_sotto->messaggio(m);
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
+    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
+    int scritture = -1;
+
+private:
+    QString m_archivio;
+    Dialoghi::Risponditore *m_sotto;
+};
+
 class TestAvvio : public QObject {
     Q_OBJECT
 
@@ -97,7 +125,7 @@ class TestAvvio : public QObject {
     // A database as the program leaves it after its first two starts.
     void archivioPronto(Ambiente &amb, const QString &password = {})
     {
-        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.1.0')"));
+        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
         amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', ?)"),
                         {password.isEmpty() ? QString(QLatin1String("")) : Password::formaMemorizzata(password)});
     }
@@ -217,27 +245,44 @@ private slots:
         QCOMPARE(Finestre::caricata<Avvio>(), ripristino);
     }
 
+    // The first start in an empty folder creates the archive under the busy notice, in
+    // one write to the file (not one per table, each a sync on a network share), says
+    // that the program must be started again, and ends.
     void primoAvvioCreaArchivioEFinisce()
     {
         Ambiente amb(Ambiente::SenzaArchivio);
-        amb.copione().messaggio(QStringLiteral("ESEGUITA CREAZIONE DATABASE"));
+        QStringList avvisi;
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (sql.contains(QLatin1String("CREATE TABLE main.\"")))
+                avvisi << (Attendere::visibile() ? Attendere::istanza()->findChild<QLabel *>(QStringLiteral("Label1"))->text()
+                                                 : QStringLiteral("nessun avviso"));
+        });
+        const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+        ScrittureAlMessaggio scritture(amb.percorsoArchivio());
+        amb.copione().messaggio(QString::fromLatin1(Archivio::TestoCreato));
+        QVERIFY(QString::fromLatin1(Archivio::TestoCreato).startsWith(QLatin1String("ESEGUITA CREAZIONE DATABASE")));
         avvia();
         QCOMPARE(fini, 1);
+        avvisi.removeDuplicates();
+        QCOMPARE(avvisi, QStringList{QString::fromLatin1(Archivio::TestoCreazioneInCorso)});
+        QVERIFY(!Attendere::visibile());
+        // The empty file made first (one write), then every table in one.
+        QVERIFY2(scritture.scritture >= 1 && scritture.scritture <= 2, qPrintable(QString::number(scritture.scritture)));
         QVERIFY(QFile::exists(amb.percorsoArchivio()));
         QVERIFY(!Finestre::caricata<Avvio>());
 
         // Created by this version, the archive is current from the start.
-        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
 
         // The next start: no password, no upgrade said, first configuration record.
         fini = 0;
         Avvio *a = avvia();
         QVERIFY(a);
         QCOMPARE(fini, 0);
-        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt(), 1);
         QCOMPARE(Prova::controllo<Griglia>(a, QStringLiteral("Griglia"))->rows(), 1);
-        QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.2.1.0"));
+        QCOMPARE(a->windowTitle(), QStringLiteral("Brevanto Ver.") + QLatin1String(Avviamento::Versione));
         QVERIFY(amb.copione().messaggi().size() == 1);
         // A clean install leaves no error behind.
         QCOMPARE(registro(amb), QString());
@@ -245,6 +290,21 @@ private slots:
         // The settings opened on the new install read what the schema built, and log nothing.
         Finestre::mostra(QStringLiteral("F_Configurazioni"));
         QCOMPARE(registro(amb), QString());
+    }
+
+    // A creation cut short leaves the empty file made first and no table (the tables
+    // come in one write): the next start creates them as on a first start.
+    void creazioneInterrottaRipresa()
+    {
+        Ambiente amb(Ambiente::ArchivioVuoto);
+        amb.db().chiudi();
+        amb.copione().messaggio(QString::fromLatin1(Archivio::TestoCreato));
+        avvia();
+        QCOMPARE(fini, 1);
+        QVERIFY(!Finestre::caricata<Avvio>());
+        QVERIFY(schema::archivioCompleto(amb.db()));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT group_concat(Versione) FROM TabellaVersione")).toString(),
+                 QString::fromLatin1(Avviamento::Versione));
     }
 
     // Nothing could be created: the reason, never "ESEGUITA CREAZIONE DATABASE".
@@ -302,11 +362,20 @@ private slots:
         QVERIFY(!Globali::AggiornamentoEseguito);
     }
 
+    // An older archive, the release before this one's included, is brought up to this
+    // version and stamped with it.
+    void versionePrecedenteAggiorna_data()
+    {
+        QTest::addColumn<QString>("versione");
+        QTest::newRow("2.0.9") << "2.0.9";
+        QTest::newRow("2.1.0, la versione precedente") << "2.1.0";
+    }
     void versionePrecedenteAggiorna()
     {
+        QFETCH(QString, versione);
         Ambiente amb;
         archivioPronto(amb, QStringLiteral("Segreta"));
-        amb.db().esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = '2.0.9'"));
+        amb.db().esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = ?"), {versione});
         amb.db().esegui(QStringLiteral("UPDATE Configurazioni SET Banca = NULL, PrezzoAdOra = NULL"));
         // Asked once at the start; the upgrade's nested start asks nothing.
         amb.copione().finestra<F_Pass>([](F_Pass &f) {
@@ -317,7 +386,7 @@ private slots:
         avvia();
         QCOMPARE(fini, 0);
         QVERIFY(Finestre::caricata<Avvio>());
-        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT Banca FROM Configurazioni")).toString(), QString(QLatin1String("")));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT PrezzoAdOra FROM Configurazioni")).toInt(), 0);
     }
@@ -512,7 +581,7 @@ private slots:
         FileIni::scrivi(file, QStringLiteral("Programma"), QStringLiteral("Vecchia"), QStringLiteral("x"));
         avvia();
         QCOMPARE(FileIni::leggi(file, QStringLiteral("programma"), QStringLiteral("PROGRAMMA")), QStringLiteral("Brevanto"));
-        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Versione")), QStringLiteral("2.1.0"));
+        QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Versione")), QString::fromLatin1(Avviamento::Versione));
         QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("RagioneSociale")), QStringLiteral("Termoidraulica Rossi"));
         QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Percorso"), {}, -1), amb.cartella());
         QCOMPARE(FileIni::leggi(file, QStringLiteral("Programma"), QStringLiteral("Vecchia")), QString());
@@ -988,7 +1057,7 @@ private slots:
         QVERIFY2(testo.contains(cartella ? QStringLiteral("la cartella ") + amb.cartella() + QStringLiteral(" non è scrivibile")
                                          : QStringLiteral("il file non è scrivibile")),
                  qPrintable(testo));
-        QVERIFY(testo.contains(QLatin1String("deve essere aggiornato alla versione 2.1.0")));
+        QVERIFY(testo.contains(QLatin1String("deve essere aggiornato alla versione ") + QLatin1String(Avviamento::Versione)));
         QCOMPARE(amb.copione().messaggi().first().icona, Dialoghi::Icona::Critico);
         QVERIFY(!Finestre::caricata<Avvio>());
         db::Database::istanza().chiudi();
