@@ -1190,7 +1190,15 @@ void Database::compattaIn(const QString &destinazione)
         throw DbError(DatabaseEsistente, QStringLiteral("Il database esiste già: %1").arg(destinazione));
     if (this == &istanza() && UtentiCollegati::istanza().altri() > 0)
         throw DbError(FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
-    query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
+    try {
+        query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
+    } catch (...) {
+        // The engine creates the target before it copies: a failed copy would leave an
+        // empty or half file that stops the next compaction under that name.
+        QFile::remove(fi.absoluteFilePath());
+        QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
+        throw;
+    }
 }
 
 // ---- integrity ------------------------------------------------------------------

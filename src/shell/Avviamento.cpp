@@ -5,6 +5,7 @@
 #include "core/Percorsi.h"
 #include "platform/Dialoghi.h"
 #include "platform/FileIni.h"
+#include "platform/Giornale.h"
 #include "platform/UtentiCollegati.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
@@ -15,7 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <QHash>
+
 #include <clocale>
+#include <sys/stat.h>
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
@@ -164,13 +168,81 @@ StatoArchivio ControlloArchivio(const QString &percorso)
     return {};
 }
 
+namespace {
+
+// The archive file as the start found it before any connection opened it.
+struct Impronta {
+    qint64 dimensione = -1;
+    qint64 modifica = -1;   // nanoseconds
+    quint64 inode = 0;
+    friend bool operator==(const Impronta &, const Impronta &) = default;
+};
+
+Impronta improntaDi(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
+QHash<QString, Impronta> &improntePrimaDellApertura()
+{
+    static QHash<QString, Impronta> impronte;
+    return impronte;
+}
+
+} // namespace
+
 QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto)
 {
-    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
-                          "Il file non è stato modificato. Ripristinare un backup: chiudere il programma e copiare al suo posto "
-                          "l'ultimo backup integro (ad esempio dalla cartella %3).")
-        .arg(QDir::toNativeSeparators(QFileInfo(percorso).absoluteFilePath()), difetto,
-             QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
+    const QString assoluto = QFileInfo(percorso).absoluteFilePath();
+    const auto trovata = improntePrimaDellApertura().constFind(assoluto);
+    const bool intatto = trovata != improntePrimaDellApertura().cend() && trovata->dimensione >= 0
+        && *trovata == improntaDi(assoluto);
+    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r").arg(QDir::toNativeSeparators(assoluto), difetto)
+        + (intatto ? QStringLiteral("Il file non è stato modificato. ") : QString())
+        + QStringLiteral("Ripristinare l'ultimo backup integro con il ripristino del programma (Configurazioni, "
+                         "manutenzione dell'archivio), che controlla il backup prima di usarlo e conserva una copia "
+                         "di questo file. I backup automatici sono nella cartella %1.")
+              .arg(QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
+}
+
+QString testoGiornaleEstraneo(const QString &archivio, const QString &motivo, const QString &spostatoIn, const QString &errore)
+{
+    const QString nativo = QDir::toNativeSeparators(QFileInfo(archivio).absoluteFilePath());
+    const QString testo = QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO %1 C'ERA IL FILE %2, UN GIORNALE DI MODIFICHE "
+                                         "CHE NON APPARTIENE A QUESTO ARCHIVIO (%3).\r")
+                              .arg(nativo, nativo + QStringLiteral("-journal"), motivo);
+    if (!spostatoIn.isEmpty())
+        return testo + QStringLiteral("Non è stato applicato e l'archivio non è stato modificato. Il giornale è conservato come %1.")
+                           .arg(QDir::toNativeSeparators(spostatoIn));
+    return testo + QStringLiteral("Non è stato applicato, ma non è stato possibile spostarlo (%1): il programma termina senza "
+                                  "aprire l'archivio. Spostare il file %2 in un'altra cartella e riavviare il programma.")
+                       .arg(errore, nativo + QStringLiteral("-journal"));
+}
+
+EsitoGiornali ControlloGiornali()
+{
+    EsitoGiornali esito;
+    const QString cartella = cartellaProgramma();
+    QStringList archivi{QDir(cartella).filePath(QString::fromLatin1(schema::NomeArchivioPredefinito))};
+    if (const QString letto = schema::primoElementoPercorso(cartella); !letto.trimmed().isEmpty())
+        archivi.prepend(schema::percorsoArchivioDa(letto, cartella));
+    const auto &connessione = db::Database::istanza();
+    for (const QString &archivio : archivi) {
+        const QString assoluto = QFileInfo(archivio).absoluteFilePath();
+        if (improntePrimaDellApertura().contains(assoluto) && connessione.aperto() && connessione.percorso() == assoluto)
+            continue;   // opened already in this run: the engine has dealt with its journal
+        const db::EsitoGiornale g = db::controllaGiornale(assoluto);
+        improntePrimaDellApertura().insert(assoluto, improntaDi(assoluto));
+        if (g.stato != db::StatoGiornale::Estraneo)
+            continue;
+        esito.messaggi << testoGiornaleEstraneo(assoluto, g.motivo, g.spostatoIn, g.errore);
+        if (g.spostatoIn.isEmpty())
+            esito.fermaAvvio = true;
+    }
+    return esito;
 }
 
 bool DaAggiornare(const QString &versione)

@@ -50,8 +50,8 @@ struct StatoArchivio {
     QString motivo;           // why it cannot be written ("il file non è scrivibile", ...)
 };
 StatoArchivio ControlloArchivio(const QString &percorso);
-// The message for a damaged file, with the engine's words: the program ends, the file
-// untouched.
+// The message for a damaged file, with the engine's words: the program ends. It says the
+// file was not modified only when it is as ControlloGiornali found it.
 QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto);
 // True when the archive must be brought up to this version: no version row, an older
 // version, or no version table. A locked file waits; other errors go to the caller.
@@ -67,6 +67,20 @@ QString ControlloRegistrazione();
 QString testoErroreAccesso(int numero);
 // Local database: "Archivio.mdb" of the program folder, or C:\Programmi\Brevanto\Archivio.mdb.
 bool eLocale(const QString &percorsoArchivio);
+
+// ---- journal beside the archive -----------------------------------------------
+
+// Before any connection opens them, judges the journals beside the archives this start
+// may open (the one Percorso.txt names and the local one): one written for another file
+// is moved aside, kept and never applied. Returns what the user is told, one message
+// per journal moved aside (or that could not be moved, with the program then ending).
+struct EsitoGiornali {
+    QStringList messaggi;
+    bool fermaAvvio = false;   // a foreign journal stayed beside the archive
+};
+EsitoGiornali ControlloGiornali();
+// The message for a foreign journal.
+QString testoGiornaleEstraneo(const QString &archivio, const QString &motivo, const QString &spostatoIn, const QString &errore);
 
 // ---- steps -------------------------------------------------------------------
 

@@ -429,6 +429,18 @@ bool Avvio::archivioDanneggiato()
     return true;
 }
 
+bool Avvio::controllaGiornali()
+{
+    const auto giornali = Avviamento::ControlloGiornali();
+    for (const QString &m : giornali.messaggi) {
+        Errori::annota(db::ErroreGenerico, m);
+        Dialoghi::messaggio(m, giornali.fermaAvvio ? Dialoghi::Icona::Critico : Dialoghi::Icona::Avviso);
+    }
+    if (giornali.fermaAvvio)
+        Programma::termina();
+    return !giornali.fermaAvvio;
+}
+
 void Avvio::aggiornamentoImpossibile(const QString &motivo)
 {
     const QString testo = Avviamento::testoSolaLetturaDaAggiornare(Globali::PercorsoArchivio, motivo,
@@ -503,6 +515,9 @@ void Avvio::Form_Load()
     Globali::TitoloProgramma = QString::fromLatin1(Avviamento::Titolo);
     ui->Ver->setText(ui->Ver->text() + QLatin1Char(' ') + QString::fromLatin1(Avviamento::Versione));
     setWindowTitle(Globali::TitoloProgramma + QStringLiteral(" Ver.") + QString::fromLatin1(Avviamento::Versione));
+    // Before the first connection: the engine would roll any journal it finds into the file.
+    if (!controllaGiornali())
+        return;
     // 10-11: database path.
     const Avviamento::EsitoPercorso percorso = Avviamento::LetturaPath();
     Globali::PercorsoArchivio = percorso.percorso;

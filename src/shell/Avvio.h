@@ -73,6 +73,8 @@ private:
     bool archivioDanneggiato();
     // A read-only archive that this version must upgrade: told once, and the program ends.
     void aggiornamentoImpossibile(const QString &motivo);
+    // The journals beside the archive, judged before it is opened; false when the start ends.
+    bool controllaGiornali();
     // An archive that a later version of the program brought up to date: told in one
     // message (which offers the update), and the program ends, the archive untouched.
     // True when the sequence must stop.

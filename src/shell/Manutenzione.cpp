@@ -14,6 +14,7 @@
 #include "schema/Tabelle.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -97,9 +98,17 @@ void sostituisci(const QString &nuovo, const QString &bersaglio)
 // operation would stop the next one, and none of them is ever the only copy.
 QStringList temporaneiDi(const QString &archivio)
 {
-    return {nelProgramma(QStringLiteral("compatto.mdb")), archivio + QStringLiteral(".tmp"),
-            archivio + QStringLiteral(".nuovo"), archivio + QStringLiteral(".allineamento"),
-            archivio + QStringLiteral(".allineamento-journal")};
+    QStringList file{nelProgramma(QStringLiteral("compatto.mdb")), archivio + QStringLiteral(".tmp"),
+                     archivio + QStringLiteral(".tmp-journal"), archivio + QStringLiteral(".nuovo"),
+                     archivio + QStringLiteral(".allineamento"), archivio + QStringLiteral(".allineamento-journal")};
+    // The restore's safety copy while it is being written (its finished copy keeps its
+    // own name, without ".tmp", and is never removed).
+    static const QRegularExpression sicurezza(QStringLiteral("^prima-del-ripristino-\\d{8}-\\d{6}\\.mdb\\.tmp(-journal)?$"));
+    const QDir programma = QFileInfo(nelProgramma(QStringLiteral("compatto.mdb"))).absoluteDir();
+    for (const QString &nome : programma.entryList({QStringLiteral("prima-del-ripristino-*.mdb.tmp*")}, QDir::Files | QDir::Hidden))
+        if (sicurezza.match(nome).hasMatch())
+            file << programma.filePath(nome);
+    return file;
 }
 
 void rimuoviAvanzi(const QString &archivio)

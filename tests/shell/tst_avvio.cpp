@@ -58,6 +58,27 @@ private:
     Dialoghi::Risponditore *m_sotto;
 };
 
+// Answers as the script does, after letting the test look at the moment a message shows.
+class AlMessaggio : public Dialoghi::Risponditore {
+public:
+    explicit AlMessaggio(std::function<void(const Dialoghi::Messaggio &)> guarda)
+        : m_guarda(std::move(guarda)), m_sotto(Dialoghi::impostaRisponditore(this)) {}
+    ~AlMessaggio() override { Dialoghi::impostaRisponditore(m_sotto); }
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        m_guarda(m);
+        return m_sotto->messaggio(m);
+    }
+    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
+    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
+    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
+    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
+
+private:
+    std::function<void(const Dialoghi::Messaggio &)> m_guarda;
+    Dialoghi::Risponditore *m_sotto;
+};
+
 // Reads, when a message is shown, how many writes the archive's file has taken since it
 // was made (the change counter of its header: one per committed write).
 class ScrittureAlMessaggio : public Dialoghi::Risponditore {
@@ -116,6 +137,35 @@ class TestAvvio : public QObject {
     }
 
     static QString registro(const Ambiente &amb) { return QString::fromUtf8(contenuto(amb.percorso(QStringLiteral("Brevanto.log")))); }
+
+    // A workstation killed in the middle of a write to file: stopped at its n-th write to
+    // the file itself, it leaves the journal a crash leaves.
+    static void interrompiScrittura(const QString &file, int n, const QString &sql)
+    {
+        QProcess scrittore;
+        scrittore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_giornale"), {file, QString::number(-n), sql});
+        QVERIFY(scrittore.waitForStarted());
+        QByteArray detto;
+        while (!detto.contains('\n') && scrittore.waitForReadyRead(30000))
+            detto += scrittore.readAllStandardOutput();
+        QVERIFY2(detto.startsWith("FERMO"), detto.constData());
+        scrittore.kill();
+        QVERIFY(scrittore.waitForFinished());
+        QVERIFY(QFile::exists(file + QStringLiteral("-journal")));
+    }
+
+    static QStringList estranei(const QString &archivio)
+    {
+        const QFileInfo fi(archivio);
+        return fi.dir().entryList({fi.fileName() + QStringLiteral("-journal-estraneo-*")});
+    }
+
+    static QString integrita(Ambiente &amb)
+    {
+        db::Database d;
+        d.apri(amb.percorsoArchivio());
+        return d.controlloIntegrita();
+    }
 
     void intervento(Ambiente &amb, int numero, const QDate &data, const QVariant &ora, const QString &cliente)
     {
@@ -855,6 +905,123 @@ private slots:
         QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
     }
 
+    // The journal beside the archive is judged before anything opens it: another
+    // archive's, or the one of the file a backup copied by hand replaced, is moved aside,
+    // kept and told, the archive untouched; a crash of this archive is rolled back.
+    void giornaleAccantoAllArchivio_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::newRow("di un altro archivio") << "altro";
+        QTest::newRow("del file sostituito a mano da un backup") << "backup";
+        QTest::newRow("di una scrittura interrotta di questo archivio") << "proprio";
+    }
+    void giornaleAccantoAllArchivio()
+    {
+        QFETCH(QString, origine);
+        Ambiente amb;
+        archivioPronto(amb);
+        for (int i = 0; i < 200; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        const QString archivio = amb.percorsoArchivio();
+        const QString salvataggio = QStringLiteral("BEGIN; DELETE FROM TabellaTecnici; "
+                                                   "INSERT INTO TabellaTecnici (Tecnico) VALUES ('Solo'); COMMIT;");
+        if (origine == QLatin1String("altro")) {
+            const QString altro = amb.percorso(QStringLiteral("altro.mdb"));
+            amb.db().copiaIn(altro);
+            {
+                db::Database d;
+                d.apri(altro);
+                for (int i = 0; i < 300; ++i)
+                    d.inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Altro %1").arg(i)}});
+            }
+            interrompiScrittura(altro, 2, salvataggio);
+            amb.db().chiudi();
+            QVERIFY(QFile::rename(altro + QStringLiteral("-journal"), archivio + QStringLiteral("-journal")));
+        } else if (origine == QLatin1String("backup")) {
+            QVERIFY(Manutenzione::Backup(amb.percorso(QStringLiteral("copie/")), QDate(2026, 12, 16)).riuscito);
+            for (int i = 0; i < 50; ++i)
+                amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Nuovo %1").arg(i)}});
+            amb.db().chiudi();
+            interrompiScrittura(archivio, 2, salvataggio);
+            // As the user does by hand: the backup copied over the archive.
+            QVERIFY(QFile::remove(archivio));
+            QVERIFY(QFile::copy(amb.percorso(QStringLiteral("copie/161226.mdb")), archivio));
+        } else {
+            amb.db().chiudi();
+            interrompiScrittura(archivio, 2, salvataggio);
+        }
+        const QByteArray prima = contenuto(archivio);
+        const QByteArray giornale = contenuto(archivio + QStringLiteral("-journal"));
+        const bool proprio = origine == QLatin1String("proprio");
+        if (!proprio)
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
+                                                + archivio + QStringLiteral("-journal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
+        // The archive as it is when the user is told, before the start's own writes.
+        QByteArray allAvviso;
+        {
+            AlMessaggio guarda([&](const Dialoghi::Messaggio &) {
+                if (allAvviso.isEmpty())
+                    allAvviso = contenuto(archivio);
+            });
+            QVERIFY(avvia());
+        }
+        QCOMPARE(fini, 0);
+        QVERIFY(!QFile::exists(archivio + QStringLiteral("-journal")));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 200);
+        db::Database::istanza().chiudi();
+        QCOMPARE(integrita(amb), QString());
+        if (proprio) {
+            QVERIFY(estranei(archivio).isEmpty());
+            QVERIFY(contenuto(archivio) != prima);   // rolled back
+            return;
+        }
+        const auto detto = amb.copione().messaggi().first();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Avviso);
+        const QStringList messi = estranei(archivio);
+        QCOMPARE(messi.size(), 1);
+        const QString kept = QFileInfo(archivio).dir().filePath(messi.first());
+        QVERIFY2(detto.testo.contains(QStringLiteral("Non è stato applicato e l'archivio non è stato modificato. Il giornale è conservato come ") + kept),
+                 qPrintable(detto.testo));
+        QCOMPARE(contenuto(kept), giornale);
+        QVERIFY(allAvviso == prima);
+    }
+
+    // The damaged archive's message says the file was not modified only when it is as
+    // the start found it, and points to the program's own restore.
+    void archivioDanneggiatoModificatoONo_data()
+    {
+        QTest::addColumn<bool>("giornale");
+        QTest::newRow("nessun giornale: non modificato") << false;
+        QTest::newRow("giornale di una scrittura interrotta applicato") << true;
+    }
+    void archivioDanneggiatoModificatoONo()
+    {
+        QFETCH(bool, giornale);
+        Ambiente amb;
+        archivioPronto(amb);
+        for (int i = 0; i < 200; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
+        const qint64 radice = amb.db().scalare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Configurazioni'")).toLongLong();
+        const QString archivio = amb.percorsoArchivio();
+        amb.db().chiudi();
+        if (giornale)
+            interrompiScrittura(archivio, 2, QStringLiteral("BEGIN; DELETE FROM TabellaTecnici; COMMIT;"));
+        {
+            QFile f(archivio);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((radice - 1) * pagina));
+            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
+        }
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        avvia();
+        QCOMPARE(fini, 1);
+        const QString testo = amb.copione().messaggi().last().testo;
+        QCOMPARE(testo.contains(QStringLiteral("Il file non è stato modificato.")), !giornale);
+        QVERIFY2(testo.contains(QLatin1String("Ripristinare l'ultimo backup integro con il ripristino del programma")), qPrintable(testo));
+        db::Database::istanza().chiudi();
+    }
+
     // A read-only archive that this version must upgrade: one message naming the file
     // and the reason, and the program ends with the file as it was.
     void solaLetturaDaAggiornare_data()
@@ -943,6 +1110,32 @@ private slots:
         QVERIFY(avvia());
         QCOMPARE(QFile::exists(avanzo), altraPostazione);
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 500);
+    }
+
+    // A restore killed while it wrote leaves its files being written (the archive's
+    // and the safety copy's, each with its journal): the next start removes them, and
+    // nothing else that merely looks like them.
+    void avanziDelRipristinoRimossiAllAvvio()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().chiudi();
+        const QString sicurezza = Manutenzione::NomeCopiaSicurezza(QDateTime(QDate(2026, 12, 18), QTime(10, 15, 30)));
+        const QStringList avanzi{QStringLiteral("Archivio.mdb.tmp"), QStringLiteral("Archivio.mdb.tmp-journal"),
+                                 sicurezza + QStringLiteral(".tmp"), sicurezza + QStringLiteral(".tmp-journal")};
+        const QStringList altri{sicurezza, QStringLiteral("prima-del-ripristino-appunti.mdb.tmp"),
+                                QStringLiteral("prima-del-ripristino-20261218-101530.mdb.tmp.bak"),
+                                QStringLiteral("Archivio.mdb-journal-estraneo-20261218-101530"), QStringLiteral("Clienti.mdb.tmp")};
+        for (const QString &nome : avanzi + altri) {
+            QFile f(amb.percorso(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("resto di un ripristino");
+        }
+        QVERIFY(avvia());
+        for (const QString &nome : avanzi)
+            QVERIFY2(!QFile::exists(amb.percorso(nome)), qPrintable(nome));
+        for (const QString &nome : altri)
+            QVERIFY2(QFile::exists(amb.percorso(nome)), qPrintable(nome));
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

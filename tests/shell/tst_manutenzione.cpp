@@ -227,6 +227,32 @@ private slots:
         QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
     }
 
+    // A compaction the engine stops half way (a page it cannot read) leaves no copy behind.
+    void compattazioneNonRiuscitaNonLasciaNulla()
+    {
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 2000, QString(100, QLatin1Char('x')));
+        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
+        const qint64 foglia = amb.db().scalare(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'TabellaTecnici' AND pagetype = 'leaf'")).toLongLong();
+        amb.db().chiudi();
+        {
+            QFile f(amb.percorsoArchivio());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((foglia - 1) * pagina));
+            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
+        }
+        const QStringList prima = QDir(amb.cartella()).entryList(QDir::Files);
+        amb.db().apri(amb.percorsoArchivio());
+        amb.copione()
+            .input(QStringLiteral("confermo"))
+            .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+            .messaggioCheIniziaCon(QString());
+        Manutenzione::Ottimizzazione(Manutenzione::Origine::Configurazioni);
+        QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
+        QCOMPARE(QDir(amb.cartella()).entryList(QDir::Files), prima);
+    }
+
     // What a killed or failed run left beside the database does not stop the next one.
     void compattazioneRimuoveAvanziPropri()
     {
