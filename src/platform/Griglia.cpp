@@ -1,6 +1,7 @@
 #include "platform/Griglia.h"
 
 #include "platform/Database.h"
+#include "platform/LetturaInDisparte.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -200,6 +201,7 @@ struct ElencoCollegato {
 
     db::Database *database = nullptr;
     Griglia::Elenco def;
+    quint64 numero = 0;             // which binding: a count read beside it reaches only its own
     int n = 0;                      // grid columns
     std::vector<qint64> chiavi;     // chiavi[i] is grid row i + 1
     bool completo = false;          // every key read
@@ -254,6 +256,8 @@ public:
     // Counts the rows: the list takes its whole length, its keys still unread.
     // False when the engine refused (the list stays as it is).
     bool conta();
+    // The same with the rows counted already.
+    bool contate(qint64 n);
     // Reads the keys not read yet. False when the engine refused (the list stays as it is).
     // With avvisa false (inside a paint) the list's shape is not changed now: a list that
     // turns out different is shown anew at the next turn of the event loop.
@@ -948,6 +952,8 @@ void Griglia::setTopRow(int riga)
 {
     if (riga < 1 || !esiste(riga))
         return;
+    // Rows just counted are not yet in the scroll bar's range, laid out later.
+    updateGeometries();
     scrollTo(m_modello->index(riga - 1, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
 
@@ -1402,6 +1408,14 @@ bool ModelloGriglia::conta()
     } catch (const db::DbError &) {
         return false;
     }
+    return contate(n);
+}
+
+bool ModelloGriglia::contate(qint64 n)
+{
+    if (!elenco || elenco->completo || elenco->totale >= 0)
+        return true;
+    ElencoCollegato &e = *elenco;
     const int lette = int(e.chiavi.size());
     if (n < lette)
         return completa();   // fewer than those shown: the list changed, read it anew
@@ -1513,6 +1527,8 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     setRows(1);
     m_pitturaAttesa = true;
     auto nuovo = std::make_unique<ElencoCollegato>();
+    static quint64 numeri = 0;
+    nuovo->numero = ++numeri;
     nuovo->database = &database;
     nuovo->def = std::move(elenco);
     const Elenco &d = nuovo->def;
@@ -1663,10 +1679,30 @@ bool Griglia::event(QEvent *evento)
         return QTableView::event(evento);
     m_avvisoInCoda = false;
     if (std::exchange(m_pitturaAttesa, false)) {
-        m_modello->conta();
+        contaInDisparte();
         emit dipinta();
     }
     return true;
+}
+
+// The count of a long list walks all its rows: read beside the window, which meanwhile
+// takes input (a row asked for beyond those read counts at once, as before).
+void Griglia::contaInDisparte()
+{
+    const ElencoCollegato *e = m_modello->elenco.get();
+    if (!e || e->completo || e->totale >= 0)
+        return;
+    if (!m_conteggio)
+        m_conteggio = new db::LetturaInDisparte(this);
+    const QString sql = e->def.conteggio();
+    const QVariantList valori = e->def.valori;
+    const quint64 numero = e->numero;
+    m_conteggio->avvia<qint64>(
+        e->database->percorso(), [sql, valori](db::Database &d) { return d.scalare(sql, valori).toLongLong(); },
+        [this, numero](qint64 n) {
+            if (m_modello->elenco && m_modello->elenco->numero == numero)
+                m_modello->contate(n);
+        });
 }
 
 bool Griglia::attendiPrimaPittura(int ms)
