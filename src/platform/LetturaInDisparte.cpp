@@ -147,7 +147,15 @@ private:
                 l.ceduto = false;
                 {
                     osserva(connessione, true);
-                    const auto fine = qScopeGuard([&] { osserva(connessione, false); });
+                    const auto fine = qScopeGuard([&] {
+                        // A reading never keeps the file's lock past its end.
+                        if (connessione.inTransazione())
+                            try {
+                                connessione.annulla();
+                            } catch (const DbError &) {
+                            }
+                        osserva(connessione, false);
+                    });
                     l.leggi(connessione);
                 }
                 {
