@@ -162,6 +162,11 @@ public:
         QString conteggio() const;        // how many rows the list holds
         QString chiaviInOrdine() const;   // every row's key, in list order
         QString pagina(int chiavi) const; // rows by their keys, chiavi placeholders
+        // Rows or keys by their place, from the top or from the end: valori, then how
+        // many and how many to skip.
+        QString righeDa(bool dallaFine) const;
+        QString chiaviDa(bool dallaFine) const;
+        QString ordineInverso() const;    // the same order, from the list's end
     };
     // Binds the grid: titles = field names, the first screen read now, the rest when
     // needed. Throws db::DbError (the grid then holds the title row alone). setRows(1)
