@@ -736,9 +736,8 @@ template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggr
 
 // Ctrl+End in an open archive's list, counted as the user finds it after a refresh: until
 // its last screen is painted. The bare side is that last screen read from the other end of
-// the same order, stepped in C, and the window repainted with its list's rows drawn.
-template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &primaSchermataSql, double ridipinta,
-                                        const QString &nomeVoce)
+// the same order, stepped in C, and the list's rows painted again.
+template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &primaSchermataSql, const QString &nomeVoce)
 {
     Griglia *g = nullptr;
     for (Griglia *c : f->template findChildren<Griglia *>())
@@ -754,6 +753,11 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
     e.ordine = QString::fromUtf8(primaSchermataSql.mid(ordine + 1, limite - ordine - 1));
     const QByteArray dallaFine = primaSchermataSql.left(ordine + 1) + e.ordineInverso().toUtf8();
     const double lettura = misuraEntro([&] { nudo.passa(primaSchermata(dallaFine, RigheSchermata)); }, 5, 2000);
+    double ridipinta = 0;
+    {
+        Pittura p;
+        ridipinta = misura([g] { g->viewport()->repaint(); }, 9);
+    }
     const Esito fine_ = esegui({[f, g] {
                                     // The list bound anew and counted, at its top, and whatever the
                                     // refresh left to do done.
@@ -773,7 +777,7 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
                                     return f;
                                 }, {}}, 9, 3000);
     aggiungi({nomeVoce, fine_.ms, lettura + ridipinta, fine_.rss,
-              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + repaint with rows %5 ms; %6 stmts %7 rows")
+              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + the list's rows repainted %5 ms; %6 stmts %7 rows")
                   .arg(g->row()).arg(g->rows() - 1).arg(RigheSchermata).arg(lettura, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
                   .arg(fine_.istruzioni.size()).arg(righe(fine_.istruzioni))});
     stampaIstruzioni(fine_.istruzioni);
@@ -867,7 +871,7 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                           .arg(agg.schermata / (schermata + soloFinestra), 0, 'f', 2)
                                     : QStringLiteral("no frame with a list painted")});
     if (conFine && scelta(voceFine) && l >= 0)
-        ultimaSchermata(nudo, f, apri.istruzioni.at(l).sql, ridipinta, voceFine);
+        ultimaSchermata(nudo, f, apri.istruzioni.at(l).sql, voceFine);
     if (scelta(voceTotali)) {
         const QList<Istruzione> a = aggregati(agg.istruzioni);
         if (a.isEmpty()) {
