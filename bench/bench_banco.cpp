@@ -54,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -753,11 +754,6 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
     e.ordine = QString::fromUtf8(primaSchermataSql.mid(ordine + 1, limite - ordine - 1));
     const QByteArray dallaFine = primaSchermataSql.left(ordine + 1) + e.ordineInverso().toUtf8();
     const double lettura = misuraEntro([&] { nudo.passa(primaSchermata(dallaFine, RigheSchermata)); }, 5, 2000);
-    double ridipinta = 0;
-    {
-        Pittura p;
-        ridipinta = misura([g] { g->viewport()->repaint(); }, 9);
-    }
     const Esito fine_ = esegui({[f, g] {
                                     // The list bound anew and counted, at its top, and whatever the
                                     // refresh left to do done.
@@ -776,8 +772,29 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
                                     QCoreApplication::sendEvent(g, &su);
                                     return f;
                                 }, {}}, 9, 3000);
+    // Its paint: the list's last screen, where the step left it, painted with none of its
+    // texts laid out yet (a list lays each text out once, then draws it from memory; a
+    // paint in another size of the font empties that memory).
+    double ridipinta = 1e18;
+    {
+        Pittura p;
+        const QFont carattere = g->font();
+        QFont altro = carattere;
+        altro.setPixelSize(QFontInfo(carattere).pixelSize() + 1);
+        for (int volta = 0; volta < 9; ++volta) {
+            g->setFont(altro);
+            eventiPendenti();
+            g->viewport()->repaint();
+            g->setFont(carattere);
+            eventiPendenti();
+            QElapsedTimer t;
+            t.start();
+            g->viewport()->repaint();
+            ridipinta = std::min(ridipinta, t.nsecsElapsed() / 1e6);
+        }
+    }
     aggiungi({nomeVoce, fine_.ms, lettura + ridipinta, fine_.rss,
-              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + the list's rows repainted %5 ms; %6 stmts %7 rows")
+              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + their first paint %5 ms; %6 stmts %7 rows")
                   .arg(g->row()).arg(g->rows() - 1).arg(RigheSchermata).arg(lettura, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
                   .arg(fine_.istruzioni.size()).arg(righe(fine_.istruzioni))});
     stampaIstruzioni(fine_.istruzioni);
