@@ -36,6 +36,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -432,8 +434,21 @@ void Avvio::dannoDaRipristinare(const QString &testo)
     if (Dialoghi::messaggio(testo, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo) == Dialoghi::Risposta::Si) {
         const QString scelto = Dialoghi::scegliFile(Dialoghi::ModoFile::Apri, QStringLiteral("Backup da ripristinare"),
                                                     Percorsi::cartellaBackupAutomatico(), QStringLiteral("Archivi (*.mdb)"));
-        // The restore shows the main window again, on the backup, once it is in place.
-        if (const QFileInfo fi(scelto); !scelto.isEmpty() && Manutenzione::RipristinaBackup(fi.absolutePath(), fi.fileName()))
+        bool ripristinato = false;
+        if (!scelto.isEmpty()) {
+            // The restore unloads this window and shows the main window again, on the
+            // backup, once it is in place. Run in a loop of its own, as from the program's
+            // loop even before that one starts: the messages it shows in between must not
+            // find a program without windows and end it.
+            QEventLoop ciclo;
+            QTimer::singleShot(0, &ciclo, [&] {
+                const QFileInfo fi(scelto);
+                ripristinato = Manutenzione::RipristinaBackup(fi.absolutePath(), fi.fileName());
+                ciclo.quit();
+            });
+            ciclo.exec();
+        }
+        if (ripristinato)
             return;
     }
     Programma::termina();

@@ -1066,7 +1066,13 @@ private slots:
                 .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
                 .input(QStringLiteral("SI"))
                 .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        // As the program runs: it ends when its last window is unloaded, and every
+        // message runs a loop of its own.
+        amb.copione().impostaCicloNeiDialoghi(true);
+        int uscite = 0;
+        Finestre::impostaFineConUltima(true, [&] { ++uscite; });
         Avvio *a = avvia();
+        Finestre::impostaFineConUltima(false);
         QVERIFY(amb.copione().esaurito());
         const auto domanda = amb.copione().messaggi().first();
         QCOMPARE(domanda.icona, Dialoghi::Icona::Critico);
@@ -1078,6 +1084,7 @@ private slots:
             return;
         }
         QCOMPARE(fini, 0);
+        QCOMPARE(uscite, 0);
         QVERIFY(a);
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 200);
         const QString sicurezza = amb.copione().messaggi().last().testo.section(QStringLiteral(": "), 1);
