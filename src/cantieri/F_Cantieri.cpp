@@ -91,7 +91,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
             return;
         m_ricercaClienti->cerca();
     });
-    connect(ui->Cliente, &QComboBox::activated, this, &F_Cantieri::Cliente_Click);
+    Eventi::sceltaDallElenco(ui->Cliente, [this](int posizione) { Cliente_Click(posizione); });
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
     m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 

@@ -125,7 +125,7 @@ F_Contatti::F_Contatti(QWidget *parent)
         QComboBox *box = casellaNome(campo);
         Eventi::change(box, [this, campo] { cerca(campo); });
         Eventi::gotFocus(box, [this, campo] { cerca(campo); });
-        connect(box, &QComboBox::activated, this, [this, campo](int i) { scegli(campo, i); });
+        Eventi::sceltaDallElenco(box, [this, campo](int i) { scegli(campo, i); });
     }
     // Enter walks the boxes; Enter in the notes starts a new line.
     Eventi::catena({ui->RagSociale, ui->Cognome, ui->Nome, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia,

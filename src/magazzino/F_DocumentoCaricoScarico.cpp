@@ -114,7 +114,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     CasellaData::collega(ui->DataRiferimento);
     Eventi::keyPress(ui->TipoDoc, [](int &tasto) { tasto = 0; });
     Eventi::keyPress(ui->Totale, [](int &tasto) { tasto = 0; });
-    connect(ui->TipoDoc, &QComboBox::activated, this, [this](int) { TipoDoc_Click(); });
+    Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
 
     // Enter moves on; a quantity or a price takes a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->Riferimento,

@@ -65,7 +65,7 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     ui->Stato->lineEdit()->setReadOnly(true);
     Eventi::keyPress(ui->Stato, [](int &tasto) { tasto = 0; });
     // A pick counts, even of the state already shown.
-    connect(ui->Stato, &QComboBox::activated, this, [this](int) { m_scheda.segnaModificato(); });
+    Eventi::sceltaDallElenco(ui->Stato, [this](int) { m_scheda.segnaModificato(); });
 
     legaCampi();
     for (QLineEdit *d : {ui->Data, ui->Dal, ui->Al})

@@ -189,7 +189,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Note->setTabChangesFocus(true);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
-    connect(ui->TipoDoc, &QComboBox::activated, this, [this] { TipoDoc_Click(); });
+    Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
     soloScelta(ui->TipoDoc);
     CasellaData::collega(ui->DataDoc);
     Eventi::keyPress(ui->Text2, [](int &tasto) { tasto = 0; });
@@ -231,10 +231,12 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     // Price lists
     soloScelta(ui->ListinoVendita);
     soloScelta(ui->ListinoAcquisto);
-    connect(ui->ListinoVendita, &QComboBox::activated, this,
-            [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
-    connect(ui->ListinoAcquisto, &QComboBox::activated, this,
-            [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
+    Eventi::sceltaDallElenco(ui->ListinoVendita, [this](int) {
+        SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText());
+    });
+    Eventi::sceltaDallElenco(ui->ListinoAcquisto, [this](int) {
+        SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText());
+    });
     Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
     // Rows grid and its editor

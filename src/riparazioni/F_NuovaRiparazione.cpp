@@ -131,7 +131,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     };
     Eventi::change(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
     Eventi::click(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
-    connect(ui->Marca, &QComboBox::activated, this, [this](int) { Marca_Click(); });
+    Eventi::sceltaDallElenco(ui->Marca, [this](int) { Marca_Click(); });
 
     // Enter moves on; amounts take a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->Tipo, ui->Marca, ui->Modello, ui->Codice,
@@ -164,7 +164,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    connect(ui->Tecnico, &QComboBox::activated, this, [this](int) { CalcolaPrezzoTecnico(); });
+    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
