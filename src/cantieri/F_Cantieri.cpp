@@ -409,10 +409,11 @@ bool F_Cantieri::controllacampi()
              || *core::leggiIntero(ui->NumeroCommessa->text()) == 0)
         errato = ui->NumeroCommessa;
     if (errato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
-        core::mostraCasella(errato);
+        core::avvisaCampoObbligatorio(errato);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!m_campi.controlla())
         return false;
     // A day is written only under a real date: a typed date that is none would drop the

@@ -293,6 +293,8 @@ void F_Contatti::Registra_Click()
     if (!m_campi.controlla())
         return;
     contatti::Cliente c = m_campi.leggi();
+    if (!core::controllaNomeCliente(ui->RagSociale, contatti::ragSocialeDaSalvare(c)))
+        return;
     c.indice = chiaveCliente();
     contatti::Esito controllo;
     if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))

@@ -648,6 +648,8 @@ bool F_ContrattiAssistenza::controllacampi()
     }
     if (ui->Cliente->currentText().isEmpty())
         return ferma("SELEZIONARE IL CLIENTE", ui->Cliente);
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!LeggiData(ui->DataContratto->text()).isValid())
         return ferma("INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO", ui->DataContratto);
     // The end is checked with the start: a save must never stop half way on it.

@@ -347,8 +347,12 @@ bool F_NoleggioApparecchiature::controllacampi()
     else if (ui->NumeroNoleggio->text().isEmpty() || ConvertiNumero(ui->NumeroNoleggio->text()) == 0)
         errato = ui->NumeroNoleggio;
     if (errato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
-        core::mostraCasella(errato);
+        core::avvisaCampoObbligatorio(errato);
+        return false;
+    }
+    if (LeggiData(ui->Al->text()) < LeggiData(ui->Dal->text())) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioPeriodoRovesciato), Dialoghi::Icona::Critico);
+        core::mostraCasella(ui->Al);
         return false;
     }
     return m_campi.controlla();

@@ -1064,6 +1064,8 @@ bool F_SchedaOfferta::controllacampi()
         return rifiuta(ui->NroDoc, "INSERIRE IL NUMERO DEL DOCUMENTO");
     if (ui->Cliente->currentText().isEmpty())
         return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!LeggiData(ui->DataDoc->text()).isValid())
         return rifiuta(ui->DataDoc, "INSERIRE CORRETTAMENTE LA DATA");
     // After the binding's: the heading, then each customer field against the quote's

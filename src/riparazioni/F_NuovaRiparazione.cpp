@@ -434,7 +434,7 @@ void F_NuovaRiparazione::legaCampi()
     c.intero(ui->Indice, &R::indice, {}, true).senzaModifica();
     c.intero(ui->IndiceCliente, &R::indiceCliente, {}, true).senzaModifica();
     c.data(ui->Data, &R::data);
-    c.data(ui->DataFineRiparazione, &R::dataFineRiparazione);
+    c.data(ui->DataFineRiparazione, &R::dataFineRiparazione).controllaData();
     c.testo(ui->Difetto, &R::difetto);
     c.testo(ui->Riparazione, &R::riparazione);
     c.spunta(ui->Fatturato, &R::fatturato);
@@ -692,11 +692,18 @@ bool F_NuovaRiparazione::controllacampi()
     const ErroreCampo errore = controllaCampi({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
     if (errore) {
+        QWidget *campo = findChild<QWidget *>(errore.campo);
+        if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
+            core::avvisaCampoObbligatorio(campo);
+            return false;
+        }
         Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-        if (QWidget *campo = findChild<QWidget *>(errore.campo))
+        if (campo)
             core::mostraCasella(campo);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     return m_campi.controlla();
 }
 
