@@ -331,8 +331,9 @@ void ControllaContrattiScaduti()
         if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
             return;
         Archivio::riprovaSeBloccato([&] {
-            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto' WHERE Indice IN (SELECT Indice")
-                         + condizione + QLatin1Char(')'),
+            // The range of the (Stato, Al) index alone, with or without statistics.
+            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto'")
+                         + condizione.mid(condizione.indexOf(QLatin1String(" WHERE "))),
                      {oggi, oggi});
         });
     } catch (...) {
