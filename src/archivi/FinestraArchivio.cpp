@@ -17,6 +17,7 @@
 #include "platform/Griglia.h"
 #include "platform/LetturaInDisparte.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -311,7 +312,8 @@ void FinestraArchivio::RigheArt_Click()
         return;
     const int stato = m_d.colonnaStato;
     const int precedente = Globali::RigaPrecedente;
-    if (precedente >= 1 && precedente < g->rows()) {
+    // Among the rows known, so that a click never waits for a long list's count.
+    if (precedente >= 1 && precedente <= g->model()->rowCount()) {
         g->setRowBackColor(precedente, QColor());
         g->setCellBackColor(precedente, stato, archivi::coloreStato(g->textMatrix(precedente, stato)));
     }

@@ -20,6 +20,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/LetturaInDisparte.h"
 
+#include <QAbstractItemModel>
 #include <QScopeGuard>
 #include <algorithm>
 #include <QScopedValueRollback>
@@ -308,7 +309,8 @@ void F_StatisticheContratti::RigheArt_Click()
     if (corrente < 1)
         return;
     const int precedente = Globali::RigaPrecedente;
-    if (precedente >= 1 && precedente < g->rows()) {
+    // Among the rows known, so that a click never waits for a long list's count.
+    if (precedente >= 1 && precedente <= g->model()->rowCount()) {
         g->setRowBackColor(precedente, QColor());
         coloraStato(precedente);
     }

@@ -2069,6 +2069,17 @@ void Griglia::keyPressEvent(QKeyEvent *evento)
         emit keyPress(evento->text().at(0).unicode());
         return;
     }
+    // A key that moves down the list reaches its whole length, whose count may still be
+    // on its way from beside the window: it is counted now.
+    switch (evento->key()) {
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+    case Qt::Key_Down:
+        m_modello->conta();
+        break;
+    default:
+        break;
+    }
     QTableView::keyPressEvent(evento);
 }
 
