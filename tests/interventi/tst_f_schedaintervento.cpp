@@ -462,6 +462,7 @@ private slots:
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
         // A time in the date box is no day: it would be stored as the engine's day zero.
         QTest::newRow("ora nella data") << "Data" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        QTest::newRow("ora nella data della chiamata") << "DataChiamata" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO CHIAMATA E' VUOTO O NON E' CORRETTO" << "DataChiamata";
         QTest::newRow("nome di soli spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
         QTest::newRow("nome su due righe") << "Cliente" << "Gialli\nSrl" << core::MessaggioNomeClienteNonValido
                                            << "Cliente";
