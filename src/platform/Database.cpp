@@ -588,9 +588,9 @@ QString testoDiscoPieno(const QString &cartella, const QString &cosaFare)
 QString testoArchivioDanneggiatoInScrittura(const QString &file, const QString &difetto)
 {
     return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
-                          "La scrittura è stata fermata e, per non estendere il danno, nessun'altra modifica sarà scritta in "
-                          "questo file fino alla chiusura del programma. Ripristinare l'ultimo backup integro con il "
-                          "ripristino del programma (Configurazioni, manutenzione dell'archivio).")
+                          "Per non estendere il danno, nessuna modifica sarà più scritta in questo file fino alla chiusura "
+                          "del programma. Ripristinare l'ultimo backup integro con il ripristino del programma "
+                          "(Configurazioni, manutenzione dell'archivio).")
         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), difetto);
 }
 
