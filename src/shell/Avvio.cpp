@@ -36,6 +36,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QDir>
+#include <QTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -429,10 +431,7 @@ bool Avvio::archivioDanneggiato()
     const QString file = d.percorso().isEmpty() ? Globali::PercorsoArchivio : d.percorso();
     // Nothing more is read from the file, nor written to it.
     d.chiudi();
-    const QString testo = Avviamento::testoArchivioDanneggiato(file, danno);
-    Errori::annota(db::FormatoNonRiconosciuto, testo);
-    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
-    Programma::termina();
+    dannoDaRipristinare(Avviamento::testoArchivioDanneggiato(file, danno));
     return true;
 }
 
@@ -455,6 +454,32 @@ bool Avvio::discoPieno()
     Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
     Programma::termina();
     return true;
+}
+
+void Avvio::dannoDaRipristinare(const QString &testo)
+{
+    Errori::annota(db::FormatoNonRiconosciuto, testo);
+    if (Dialoghi::messaggio(testo, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::SiNo) == Dialoghi::Risposta::Si) {
+        const QString scelto = Dialoghi::scegliFile(Dialoghi::ModoFile::Apri, QStringLiteral("Backup da ripristinare"),
+                                                    Percorsi::cartellaBackupAutomatico(), QStringLiteral("Archivi (*.mdb)"));
+        bool ripristinato = false;
+        if (!scelto.isEmpty()) {
+            // The restore unloads this window and shows the main window again, on the
+            // backup, once it is in place. Run in a loop of its own, as from the program's
+            // loop even before that one starts: the messages it shows in between must not
+            // find a program without windows and end it.
+            QEventLoop ciclo;
+            QTimer::singleShot(0, &ciclo, [&] {
+                const QFileInfo fi(scelto);
+                ripristinato = Manutenzione::RipristinaBackup(fi.absolutePath(), fi.fileName());
+                ciclo.quit();
+            });
+            ciclo.exec();
+        }
+        if (ripristinato)
+            return;
+    }
+    Programma::termina();
 }
 
 bool Avvio::controllaGiornali()
@@ -567,9 +592,7 @@ void Avvio::Form_Load()
     }
     const auto stato = Avviamento::ControlloArchivio(Globali::PercorsoArchivio);
     if (stato.danneggiato) {
-        Errori::annota(db::FormatoNonRiconosciuto, stato.messaggio);
-        Dialoghi::messaggio(stato.messaggio, Dialoghi::Icona::Critico);
-        Programma::termina();
+        dannoDaRipristinare(stato.messaggio);
         return;
     }
     // Before anything is written to the archive: a later version's format is not ours.

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -128,6 +129,10 @@ struct Esclusiva {
         try {
             Archivio::apri();
         } catch (const db::DbError &) {
+            // A file the engine cannot open (a damaged archive being restored) keeps its
+            // list of workstations all the same: joined here, no other one is let in.
+            if (!db::Database::istanza().aperto())
+                UtentiCollegati::istanza().entra(percorsoArchivio(), QSysInfo::machineHostName());
         }
         presa = UtentiCollegati::istanza().prendiEsclusiva();
     }
@@ -458,28 +463,28 @@ QString RifiutoBackup(const QString &backup)
     return QStringLiteral("IL FILE DI BACKUP %1 E' DANNEGGIATO: %2\rRIPRISTINO NON EFFETTUATO").arg(QDir::toNativeSeparators(backup), difetto);
 }
 
-void RipristinaBackup(const QString &cartella, const QString &file)
+bool RipristinaBackup(const QString &cartella, const QString &file)
 {
     if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"),
                             Icona::Domanda, Pulsanti::SiNo) != Risposta::Si)
-        return;
+        return false;
     const auto si = Dialoghi::input(QStringLiteral("CONFERMARE L'OPERAZIONE DIGITANDO: SI"));
     if (!si.confermato || si.testo.toUpper() != QLatin1String("SI"))
-        return;
+        return false;
 
     // The backup is checked whole before anything is written.
     if (!cartellaValida(cartella)) {
         Dialoghi::messaggio(QStringLiteral("CARTELLA DI DESTINAZIONE NON VALIDA"), Icona::Critico);
-        return;
+        return false;
     }
     const QString backup = Percorsi::reale(cartella + QLatin1Char('\\') + file);
     if (file.isEmpty() || !QFileInfo(backup).isFile()) {
         Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
-        return;
+        return false;
     }
     if (const QString rifiuto = RifiutoBackup(backup); !rifiuto.isEmpty()) {
         Dialoghi::messaggio(rifiuto, Icona::Critico);
-        return;
+        return false;
     }
     // Refused before anything is written while another workstation is in.
     Esclusiva esclusiva;
@@ -488,7 +493,7 @@ void RipristinaBackup(const QString &cartella, const QString &file)
             Dialoghi::messaggio(QStringLiteral("RIPRISTINO NON EFFETTUATO: ") + motivo, Icona::Critico);
         else
             mostraErroreRipristino(db::FileInUso, {});
-        return;
+        return false;
     }
     // The safety copy takes a name of its own: the start-up's backup rewrites
     // "copia.mdb" and would lose the replaced database.
@@ -500,10 +505,14 @@ void RipristinaBackup(const QString &cartella, const QString &file)
         try {
             Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
         } catch (const db::DbError &e) {
-            // A file the engine cannot read is kept as it is, byte for byte.
-            if (db::Database::istanza().aperto() || !QFile::copy(archivio, sicurezza)) {
+            // A file the engine cannot read, or cannot read whole, is kept as it is,
+            // byte for byte.
+            const bool illeggibile = e.numero() == db::FormatoNonRiconosciuto || !db::Database::istanza().aperto();
+            if (illeggibile)
+                db::Database::istanza().chiudi();
+            if (!illeggibile || !QFile::copy(archivio, sicurezza)) {
                 mostraErroreRipristino(e.numero(), e.descrizione());
-                return;
+                return false;
             }
         }
     }
@@ -516,7 +525,7 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     } catch (const db::DbError &e) {
         riapri();
         mostraErroreRipristino(e.numero(), e.descrizione());
-        return;
+        return false;
     }
     riapri();
     if (!sicurezza.isEmpty())
@@ -526,6 +535,7 @@ void RipristinaBackup(const QString &cartella, const QString &file)
     mostraAvvio();
     F_Configurazioni::eseguiCreazioneArchivi();
     mostraAvvio();
+    return true;
 }
 
 void Ripristina(const QString &backup)

@@ -457,11 +457,18 @@ private slots:
         QTest::addColumn<QString>("fuoco");
         QTest::newRow("numero usato") << "NumeroIntervento" << "12" << interventi::MessaggioNumeroUsato << "";
         QTest::newRow("cliente di altri") << "Cliente" << "Rossi Impianti" << core::MessaggioClienteEsistente << "";
-        QTest::newRow("data") << "DataChiamata" << "31/02/2024" << interventi::MessaggioCampiObbligatori
+        QTest::newRow("data") << "DataChiamata" << "31/02/2024" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO CHIAMATA E' VUOTO O NON E' CORRETTO"
                               << "DataChiamata";
-        QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << interventi::MessaggioCampiObbligatori
+        QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO N° Interv. E' VUOTO O NON E' CORRETTO"
                                      << "NumeroIntervento";
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
+        // A time in the date box is no day: it would be stored as the engine's day zero.
+        QTest::newRow("ora nella data") << "Data" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        QTest::newRow("nome di soli spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
+        QTest::newRow("nome su due righe") << "Cliente" << "Gialli\nSrl" << core::MessaggioNomeClienteNonValido
+                                           << "Cliente";
+        QTest::newRow("nome con tabulazione") << "Cliente" << "Gialli\tSrl" << core::MessaggioNomeClienteNonValido
+                                              << "Cliente";
         QTest::newRow("indirizzo oltre il cliente") << "Indirizzo" << QString(63, 'x')
             << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
             << "Indirizzo";
@@ -1148,7 +1155,7 @@ private slots:
         scrivi(f, "Data", "");
         auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
         schede->setCurrentIndex(1);
-        amb.copione().messaggio(interventi::MessaggioCampiObbligatori);
+        amb.copione().messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Registra");
         QCOMPARE(schede->currentIndex(), 0);
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));

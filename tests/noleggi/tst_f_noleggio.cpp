@@ -130,7 +130,7 @@ private slots:
         scrivi(f, "Indirizzo", "Via Vecchia");
         amb.copione()
             .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
-            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Avanti");
         QCOMPARE(testo(f, "Indice"), QString::number(due));
         QVERIFY(f->modificato());
@@ -179,19 +179,26 @@ private slots:
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("messaggio");
-        const QString obbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
-        QTest::newRow("data vuota") << "Data" << "" << obbligatori;
-        QTest::newRow("dal non data") << "Dal" << "4444" << obbligatori;
-        QTest::newRow("al vuoto") << "Al" << "" << obbligatori;
-        QTest::newRow("cliente vuoto") << "Cliente" << "" << obbligatori;
-        QTest::newRow("numero 0") << "NumeroNoleggio" << "0" << obbligatori;
-        QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatori;
+        const auto obbligatorio = [](const char *etichetta) {
+            return QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO %1 E' VUOTO O NON E' "
+                                  "CORRETTO").arg(QString::fromUtf8(etichetta));
+        };
+        QTest::newRow("data vuota") << "Data" << "" << obbligatorio("Data");
+        QTest::newRow("dal non data") << "Dal" << "4444" << obbligatorio("Dal");
+        QTest::newRow("al vuoto") << "Al" << "" << obbligatorio("Al");
+        QTest::newRow("cliente vuoto") << "Cliente" << "" << obbligatorio("Cliente");
+        QTest::newRow("numero 0") << "NumeroNoleggio" << "0" << obbligatorio("N° Noleggio");
+        QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatorio("N° Noleggio");
         QTest::newRow("numero sporco") << "NumeroNoleggio" << "12a" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(251, 'x') << "";
         QTest::newRow("numero negativo") << "NumeroNoleggio" << "-7" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero oltre il massimo") << "NumeroNoleggio" << "2147483648"
                                                  << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero massimo") << "NumeroNoleggio" << "2.147.483.647" << "REGISTRAZIONE EFFETTUATA";
+        // The period runs from Dal (02/06/2024) to Al: one day is a period, the day before is none.
+        QTest::newRow("al prima del dal") << "Al" << "01/06/2024" << QString::fromUtf8(noleggi::MessaggioPeriodoRovesciato);
+        QTest::newRow("al un anno prima") << "Al" << "30/06/2023" << QString::fromUtf8(noleggi::MessaggioPeriodoRovesciato);
+        QTest::newRow("al uguale al dal") << "Al" << "02/06/2024" << "REGISTRAZIONE EFFETTUATA";
     }
     void controlliDeiCampi()
     {
@@ -479,7 +486,7 @@ private slots:
         scrivi(f, "Al", "03/06/2024");
         amb.copione()
             .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
-            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         f->close();   // the close box runs "Chiudi"
         QVERIFY(Finestre::caricata<F_NoleggioApparecchiature>());
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Cliente"));

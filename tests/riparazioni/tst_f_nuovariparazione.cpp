@@ -418,12 +418,22 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<QString>("fuoco");
-        QTest::newRow("numero zero") << "NumeroRiparazione" << "0" << riparazioni::MessaggioCampiObbligatori
+        QTest::newRow("numero zero") << "NumeroRiparazione" << "0" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO N° Riparaz. E' VUOTO O NON E' CORRETTO"
                                      << "NumeroRiparazione";
         QTest::newRow("numero usato") << "NumeroRiparazione" << "4" << riparazioni::MessaggioNumeroUsato << "";
         QTest::newRow("cliente di un altro") << "Cliente" << "VERDI" << core::MessaggioClienteEsistente << "";
         QTest::newRow("stato vuoto") << "Stato" << " " << riparazioni::MessaggioInserireStato << "Stato";
-        QTest::newRow("data errata") << "Data" << "31/02/2024" << riparazioni::MessaggioCampiObbligatori << "Data";
+        QTest::newRow("data errata") << "Data" << "31/02/2024" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        // The end date may stay empty, but a text that is no date is no end date.
+        QTest::newRow("fine il 31 febbraio") << "DataFineRiparazione" << "31/02/2025" << "La data non è corretta"
+                                             << "DataFineRiparazione";
+        QTest::newRow("fine del mese 13") << "DataFineRiparazione" << "2025-13-45" << "La data non è corretta"
+                                          << "DataFineRiparazione";
+        QTest::newRow("nome di soli spazi") << "Cliente" << "  " << core::MessaggioNomeClienteNonValido << "Cliente";
+        QTest::newRow("nome su due righe") << "Cliente" << "Nuovo\nCliente" << core::MessaggioNomeClienteNonValido
+                                           << "Cliente";
+        QTest::newRow("nome con tabulazione") << "Cliente" << "Nuovo\tCliente" << core::MessaggioNomeClienteNonValido
+                                              << "Cliente";
         QTest::newRow("indirizzo di 60") << "Indirizzo" << QString(60, 'x')
                                          << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. "
                                             "NULLA E' STATO REGISTRATO"
@@ -570,7 +580,7 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE NumeroRiparazione = 7"), 1);
 
         scrivi(f, "Cliente", "");
-        amb.copione().messaggio(riparazioni::MessaggioCampiObbligatori);
+        amb.copione().messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Registra");
         scrivi(f, "PrezzoDurataIntervento", "40,00");
         QCOMPARE(testo(f, "PrezzoDocumento"), QString("60,00"));
