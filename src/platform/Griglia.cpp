@@ -1363,51 +1363,71 @@ bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
 {
     const int testa = int(chiavi.size());
     const int finoACoda = totale - int(coda.size());   // rows before the end already read
-    const auto leggi = [&](bool dallaFine, int quante, int salto, std::vector<qint64> &in) {
+    const int quante = fine - inizio;
+    // Keys in list order (from the end: backwards) appended to in.
+    const auto leggiChiavi = [&](bool dallaFine, int numeroChiavi, int salto, std::vector<qint64> &in) {
         QVariantList valori = def.valori;
-        valori << quante << salto;
-        in.reserve(in.size() + size_t(quante));
+        valori << numeroChiavi << salto;
+        in.reserve(in.size() + size_t(numeroChiavi));
         database->scorriRighe(def.chiaviDa(dallaFine), valori, [&](const db::RigaCorrente &rc) {
                                   in.push_back(rc.intero(0));
                                   return true;
                               }, db::Preparazione::Riusata);
     };
+    // The page's rows by their place, with their keys in the order read; false when the
+    // list no longer has them all (changed under it: read again when next painted).
+    const auto leggiPagina = [&](bool dallaFine, int salto, std::vector<qint64> &lette) {
+        QVariantList valori = def.valori;
+        valori << quante << salto;
+        Pagina nuova;
+        nuova.numero = numero;
+        nuova.righe.resize(size_t(quante));
+        std::string buffer;
+        std::vector<int> lunghezze(static_cast<size_t>(n));
+        database->scorriRighe(def.righeDa(dallaFine), valori, [&](const db::RigaCorrente &rc) {
+                                  if (int(lette.size()) >= quante)
+                                      return false;
+                                  const size_t k = dallaFine ? size_t(quante) - 1 - lette.size() : lette.size();
+                                  formatta(rc, nuova.righe[k], buffer, lunghezze);
+                                  lette.push_back(rc.intero(n));
+                                  return true;
+                              }, db::Preparazione::Riusata);
+        if (int(lette.size()) < quante)
+            return false;
+        aggiungiPagina(std::move(nuova));
+        return true;
+    };
+    // A page next to an end read only a few pages deep is read whole and becomes part of
+    // that end: one statement, its skip short.
+    constexpr int Breve = 8 * RighePagina;
+    // A list in no stated order has no end to read from: its head grows.
+    const bool ordinata = def.ordineInverso() != def.ordine;
     try {
-        // Near an end already read, that end grows, at least doubling: a list scrolled
-        // through from either end reads each key about once.
-        // A list in no stated order has no end to read from: its head grows.
-        const bool ordinata = def.ordineInverso() != def.ordine;
-        if (!ordinata || (inizio - testa <= std::max(testa, 4 * RighePagina) && inizio - testa <= finoACoda - fine)) {
-            const int quante = std::min(std::max(fine - testa, testa), finoACoda - testa);
-            leggi(false, quante, testa, chiavi);
+        std::vector<qint64> lette;
+        if (inizio == testa && testa <= Breve && fine <= finoACoda) {
+            if (!leggiPagina(false, testa, lette))
+                return false;
+            chiavi.insert(chiavi.end(), lette.begin(), lette.end());
+        } else if (ordinata && fine == finoACoda && int(coda.size()) <= Breve && inizio >= testa) {
+            if (!leggiPagina(true, int(coda.size()), lette))
+                return false;
+            coda.insert(coda.end(), lette.begin(), lette.end());
+        } else if (!ordinata
+                   || (inizio - testa <= std::max(testa, 4 * RighePagina) && inizio - testa <= finoACoda - fine)) {
+            // Near an end already read, that end grows, at least doubling: a list scrolled
+            // through from either end reads each key about once.
+            leggiChiavi(false, std::min(std::max(fine - testa, testa), finoACoda - testa), testa, chiavi);
         } else if (finoACoda - fine <= std::max(int(coda.size()), 4 * RighePagina)) {
-            const int quante = std::min(std::max(finoACoda - inizio, int(coda.size())), finoACoda - testa);
-            leggi(true, quante, int(coda.size()), coda);
+            leggiChiavi(true, std::min(std::max(finoACoda - inizio, int(coda.size())), finoACoda - testa),
+                        int(coda.size()), coda);
         } else {
             // Far from both: this page alone, from the nearer end.
             const bool dallaFine = totale - fine < inizio;
-            QVariantList valori = def.valori;
-            valori << fine - inizio << (dallaFine ? totale - fine : inizio);
-            Pagina nuova;
-            nuova.numero = numero;
-            nuova.righe.resize(size_t(fine - inizio));
-            std::vector<qint64> lette;
-            std::string buffer;
-            std::vector<int> lunghezze(static_cast<size_t>(n));
-            database->scorriRighe(def.righeDa(dallaFine), valori, [&](const db::RigaCorrente &rc) {
-                                      if (int(lette.size()) >= fine - inizio)
-                                          return false;
-                                      const size_t k = dallaFine ? size_t(fine - inizio) - 1 - lette.size() : lette.size();
-                                      formatta(rc, nuova.righe[k], buffer, lunghezze);
-                                      lette.push_back(rc.intero(n));
-                                      return true;
-                                  }, db::Preparazione::Riusata);
-            if (int(lette.size()) < fine - inizio)
-                return false;   // the list changed under it: not kept, read again when next painted
+            if (!leggiPagina(dallaFine, dallaFine ? totale - fine : inizio, lette))
+                return false;
             if (dallaFine)
                 std::reverse(lette.begin(), lette.end());
             sparse[numero] = std::move(lette);
-            aggiungiPagina(std::move(nuova));
             return true;
         }
     } catch (const db::DbError &) {

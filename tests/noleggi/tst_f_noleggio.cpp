@@ -328,6 +328,31 @@ private slots:
         QCOMPARE(righe(f)->rows(), 2);
     }
 
+    // A click on a visit puts it into the boxes below the grid; reached from the keyboard
+    // (Enter in the box before), a key typed replaces what the click put there.
+    void visitaRipresaSostituitaDalTasto()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        const qint64 r = riga(k, "Fotocopiatrice");
+        visita(r, "2024-05-10", 100, 40);
+        auto *f = apri(k);
+        clickRiga(righe(f), 1);
+        QWidget *visite = f->pannelloVisite();
+        for (QWidget *w = visite; w && w != f; w = w->parentWidget())
+            if (schede(f)->indexOf(w) >= 0)
+                schede(f)->setCurrentWidget(w);
+        auto *g = Prova::controllo<Griglia>(visite, "Griglia");
+        QCOMPARE(g->rows(), 2);
+        Prova::fuoco(g);
+        clickRiga(g, 1);
+        QCOMPARE(testo(visite, "Contatore2"), QString("40"));
+        Prova::invio(Prova::controllo(visite, "Contatore1"));
+        QCOMPARE(QApplication::focusWidget(), Prova::controllo(visite, "Contatore2"));
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QCOMPARE(testo(visite, "Contatore2"), QString("3"));
+    }
+
     // Another workstation deletes the rented row, then the rental, while the sheet shows
     // them: the visit and the rented row are refused, nothing is written under them.
     void righeSottoGenitoriCancellatiAltrove()

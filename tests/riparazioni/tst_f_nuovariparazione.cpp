@@ -478,6 +478,30 @@ private slots:
             QCOMPARE(f->focusWidget(), Prova::controllo(f, fuoco));
     }
 
+    // A stored repair keeps its end date when the one typed over it is no date: typed and
+    // left, the box says so; the save says it again and writes nothing.
+    void fineNonDataSuUnaRiparazioneMemorizzata()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = salvata(4, "ROSSI");
+        database().esegui("UPDATE TabellaRiparazioni SET DataFineRiparazione = '2024-05-20' WHERE Indice = ?", {indice});
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "DataFineRiparazione"), QString("20/05/2024"));
+        auto *fine = Prova::controllo(f, "DataFineRiparazione");
+        Prova::fuoco(fine);
+        Prova::digita(fine, "31/02/2025");
+        amb.copione().messaggio("La data non è corretta");
+        Prova::lascia(fine);
+        amb.copione().messaggio("La data non è corretta");
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        QCOMPARE(f->focusWidget(), fine);
+        QCOMPARE(database().scalare("SELECT DataFineRiparazione FROM TabellaRiparazioni WHERE Indice = ?", {indice})
+                     .toString(),
+                 QString("2024-05-20"));
+    }
+
     // A refusal raised from the parts tab shows the tab that holds the box at fault.
     void rifiutoDallaSchedaPezzi()
     {
