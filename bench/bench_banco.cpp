@@ -54,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -734,6 +735,74 @@ template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggr
     return c;
 }
 
+// Ctrl+End in an open archive's list, counted as the user finds it after a refresh: until
+// its last screen is painted. The bare side is that last screen read from the other end of
+// the same order, stepped in C, and the list's rows painted again.
+template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &primaSchermataSql, const QString &nomeVoce)
+{
+    Griglia *g = nullptr;
+    for (Griglia *c : f->template findChildren<Griglia *>())
+        if (c->isVisible() && c->collegata())
+            g = c;
+    const qsizetype limite = primaSchermataSql.lastIndexOf(" LIMIT ");
+    const qsizetype ordine = primaSchermataSql.lastIndexOf(" ORDER BY ");
+    if (!g || limite < 0 || ordine < 0 || ordine > limite) {
+        aggiungi({nomeVoce, 0, 0, -1, QStringLiteral("no bound list")});
+        return;
+    }
+    Griglia::Elenco e;
+    e.ordine = QString::fromUtf8(primaSchermataSql.mid(ordine + 1, limite - ordine - 1));
+    const QByteArray dallaFine = primaSchermataSql.left(ordine + 1) + e.ordineInverso().toUtf8();
+    const double lettura = misuraEntro([&] { nudo.passa(primaSchermata(dallaFine, RigheSchermata)); }, 5, 2000);
+    const Esito fine_ = esegui({[f, g] {
+                                    // The list bound anew and counted, at its top, and whatever the
+                                    // refresh left to do done.
+                                    f->Aggiorna_Click();
+                                    g->attendiPrimaPittura(10000);
+                                    g->setRow(1);   // the user's click on its first row
+                                    for (QElapsedTimer t; !t.isValid() || t.elapsed() < 200;) {
+                                        if (!t.isValid())
+                                            t.start();
+                                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                                    }
+                                }, [g, f]() -> QWidget * {
+                                    QKeyEvent giu(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                                    QCoreApplication::sendEvent(g, &giu);
+                                    QKeyEvent su(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+                                    QCoreApplication::sendEvent(g, &su);
+                                    return f;
+                                }, {}}, 9, 3000);
+    // Its paint: the list scrolled from its top to its end, its rows in memory (as the step
+    // left them), the last screen painted with none of its texts laid out yet (a list lays
+    // each text out once, then draws it from memory; a paint in another size of the font
+    // empties that memory).
+    double ridipinta = 1e18;
+    {
+        Pittura p;
+        const QFont carattere = g->font();
+        QFont altro = carattere;
+        altro.setPixelSize(QFontInfo(carattere).pixelSize() + 1);
+        for (int volta = 0; volta < 9; ++volta) {
+            g->scrollToTop();
+            g->setFont(altro);
+            eventiPendenti();
+            g->viewport()->repaint();
+            g->setFont(carattere);
+            eventiPendenti();
+            QElapsedTimer t;
+            t.start();
+            g->scrollToBottom();
+            g->viewport()->repaint();
+            ridipinta = std::min(ridipinta, t.nsecsElapsed() / 1e6);
+        }
+    }
+    aggiungi({nomeVoce, fine_.ms, lettura + ridipinta, fine_.rss,
+              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + the jump's first paint %5 ms; %6 stmts %7 rows")
+                  .arg(g->row()).arg(g->rows() - 1).arg(RigheSchermata).arg(lettura, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
+                  .arg(fine_.istruzioni.size()).arg(righe(fine_.istruzioni))});
+    stampaIstruzioni(fine_.istruzioni);
+}
+
 template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsante)
 {
     const QString nome = Finestre::nome<F>();
@@ -742,8 +811,11 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     const QString voceTotali = QStringLiteral("%1 archive, totals").arg(QLatin1String(voce));
     const QString voceApriSchermata = QStringLiteral("%1 archive, open: list").arg(QLatin1String(voce));
     const QString voceAggiornaSchermata = QStringLiteral("%1 archive, refresh: list").arg(QLatin1String(voce));
+    // The end of the list read directly: the archives of a million calls or repairs.
+    const bool conFine = std::is_same_v<F, F_StoricoInterventi> || std::is_same_v<F, F_Riparazioni>;
+    const QString voceFine = QStringLiteral("%1 archive, Ctrl+End").arg(QLatin1String(voce));
     if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali) && !scelta(voceApriSchermata)
-        && !scelta(voceAggiornaSchermata))
+        && !scelta(voceAggiornaSchermata) && !(conFine && scelta(voceFine)))
         return;
     // The empty window's runs taken in turn with the openings, best of each, as for the sheets.
     double finestra = 1e18;
@@ -818,6 +890,8 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                           .arg(soloFinestra, 0, 'f', 2)
                                           .arg(agg.schermata / (schermata + soloFinestra), 0, 'f', 2)
                                     : QStringLiteral("no frame with a list painted")});
+    if (conFine && scelta(voceFine) && l >= 0)
+        ultimaSchermata(nudo, f, apri.istruzioni.at(l).sql, voceFine);
     if (scelta(voceTotali)) {
         const QList<Istruzione> a = aggregati(agg.istruzioni);
         if (a.isEmpty()) {

@@ -88,10 +88,10 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
         Eventi::click(b, [this, n] { Nota_Click(n); });
     }
 
-    connect(ui->Mese, &QComboBox::activated, this, [this] { CompilaCalendario_Click(); });
-    connect(ui->anno, &QComboBox::activated, this, [this] { CompilaCalendario_Click(); });
+    Eventi::sceltaDallElenco(ui->Mese, [this](int) { CompilaCalendario_Click(); });
+    Eventi::sceltaDallElenco(ui->anno, [this](int) { CompilaCalendario_Click(); });
     connect(ui->anno, &QComboBox::editTextChanged, this, [this] { CompilaCalendario_Click(); });
-    connect(ui->Tecnico, &QComboBox::activated, this, [this](int i) {
+    Eventi::sceltaDallElenco(ui->Tecnico, [this](int i) {
         ui->Tecnico->setEditText(ui->Tecnico->itemText(i));
         Tecnico_Click();
     });

@@ -71,7 +71,7 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
     // The state is picked from its list: entering the box or typing in it empties it.
     Eventi::gotFocus(m_c.Stato, this, &FinestraArchivio::Stato_Change);
     connect(m_c.Stato->lineEdit(), &QLineEdit::textEdited, this, &FinestraArchivio::Stato_Change);
-    connect(m_c.Stato, &QComboBox::activated, this, [this](int i) {
+    Eventi::sceltaDallElenco(m_c.Stato, [this](int i) {
         if (m_riempiStato)
             return;
         m_c.Stato->setEditText(m_c.Stato->itemText(i));

@@ -91,7 +91,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
             return;
         m_ricercaClienti->cerca();
     });
-    connect(ui->Cliente, &QComboBox::activated, this, &F_Cantieri::Cliente_Click);
+    Eventi::sceltaDallElenco(ui->Cliente, [this](int posizione) { Cliente_Click(posizione); });
     Eventi::gotFocus(ui->Cliente, [this] { m_ricercaClienti->cerca(); });
     m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
@@ -409,10 +409,11 @@ bool F_Cantieri::controllacampi()
              || *core::leggiIntero(ui->NumeroCommessa->text()) == 0)
         errato = ui->NumeroCommessa;
     if (errato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
-        core::mostraCasella(errato);
+        core::avvisaCampoObbligatorio(errato);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!m_campi.controlla())
         return false;
     // A day is written only under a real date: a typed date that is none would drop the

@@ -172,7 +172,7 @@ void F_Cantieri::configuraRighe()
 
     // Look-ups.
     Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });
-    connect(ui->Tecnico, &QComboBox::activated, this, [this](int) {
+    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) {
         m_scheda.segnaModificato();
         CalcolaPrezzoTecnico();
     });

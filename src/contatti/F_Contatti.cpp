@@ -125,7 +125,7 @@ F_Contatti::F_Contatti(QWidget *parent)
         QComboBox *box = casellaNome(campo);
         Eventi::change(box, [this, campo] { cerca(campo); });
         Eventi::gotFocus(box, [this, campo] { cerca(campo); });
-        connect(box, &QComboBox::activated, this, [this, campo](int i) { scegli(campo, i); });
+        Eventi::sceltaDallElenco(box, [this, campo](int i) { scegli(campo, i); });
     }
     // Enter walks the boxes; Enter in the notes starts a new line.
     Eventi::catena({ui->RagSociale, ui->Cognome, ui->Nome, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia,
@@ -293,6 +293,8 @@ void F_Contatti::Registra_Click()
     if (!m_campi.controlla())
         return;
     contatti::Cliente c = m_campi.leggi();
+    if (!core::controllaNomeCliente(ui->RagSociale, contatti::ragSocialeDaSalvare(c)))
+        return;
     c.indice = chiaveCliente();
     contatti::Esito controllo;
     if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))

@@ -381,9 +381,11 @@ std::optional<ApparecchiaturaOfferta> apparecchiaturaCliente(db::Database &db, q
 namespace {
 
 // One condition for the list and the totals: contract number and period as dates.
+// A contract links few calls, whatever the statistics of a file say (in a firm that links
+// none they say the link matches every call, and the totals read every call instead).
 QString condizioneCollegati(const Collegati &c)
 {
-    QString s = QStringLiteral("TabellaInterventi.NumeroContrattoAssociato = ?");
+    QString s = QStringLiteral("likelihood(TabellaInterventi.NumeroContrattoAssociato = ?, 0.001)");
     if (c.da.isValid())
         s += QStringLiteral(" AND date(TabellaInterventi.Data) >= ?");
     if (c.a.isValid())

@@ -187,7 +187,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
         if (tasto != Eventi::Backspace)
             tasto = 0;
     });
-    connect(ui->DurataContratto, &QComboBox::activated, this, [this](int) { DurataContratto_Click(); });
+    Eventi::sceltaDallElenco(ui->DurataContratto, [this](int) { DurataContratto_Click(); });
     for (QWidget *w : {ui->Prezzo, ui->Acconto})
         Eventi::importo(w);
 
@@ -264,8 +264,8 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     };
     m_riga->dopoModifica = [this] { m_scheda.segnaModificato(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this](int) { ui->Numero->setFocus(); });
-    connect(ui->CodiceArticolo, &QComboBox::activated, this, &F_ContrattiAssistenza::CodiceArticolo_Click);
-    connect(ui->descrizione, &QComboBox::activated, this, &F_ContrattiAssistenza::descrizione_Click);
+    Eventi::sceltaDallElenco(ui->CodiceArticolo, [this](int posizione) { CodiceArticolo_Click(posizione); });
+    Eventi::sceltaDallElenco(ui->descrizione, [this](int posizione) { descrizione_Click(posizione); });
     Eventi::gotFocus(ui->CodiceArticolo, this, &F_ContrattiAssistenza::CaricaCombo);
     Eventi::gotFocus(ui->descrizione, this, &F_ContrattiAssistenza::CaricaCombo);
     Eventi::keyPress(ui->CodiceArticolo, [this](int &tasto) {
@@ -648,6 +648,8 @@ bool F_ContrattiAssistenza::controllacampi()
     }
     if (ui->Cliente->currentText().isEmpty())
         return ferma("SELEZIONARE IL CLIENTE", ui->Cliente);
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!LeggiData(ui->DataContratto->text()).isValid())
         return ferma("INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO", ui->DataContratto);
     // The end is checked with the start: a save must never stop half way on it.

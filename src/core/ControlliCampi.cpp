@@ -1,9 +1,14 @@
 #include "core/ControlliCampi.h"
 
+#include "core/Routines.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -241,6 +246,8 @@ void portaInPrimoPiano(QWidget *casella)
     }
 }
 
+const QString MessaggioDataErrata = QStringLiteral("La data non è corretta");
+
 QString difetto(const Casella &c)
 {
     const QString testo = c.testo ? *c.testo : testoCasella(c.casella);
@@ -263,6 +270,10 @@ QString difetto(const Casella &c)
         if (testo.trimmed().isEmpty())
             return {};
         return leggiIntero(testo, 1, MassimoNumeroDocumento) ? QString() : messaggioNonNumero(c.campo);
+    case Genere::Data:
+        if (testo.trimmed().isEmpty() || LeggiData(testo).isValid())
+            return {};
+        return MessaggioDataErrata;
     }
     return {};
 }
@@ -298,11 +309,172 @@ bool controllaCampi(const std::vector<Casella> &caselle)
         if (messaggio.isEmpty())
             continue;
         portaInPrimoPiano(c.casella);
-        Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico);
+        // The date boxes say it as they do when the box is left.
+        if (c.genere == Genere::Data)
+            Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::Ok, QStringLiteral("DATA"));
+        else
+            Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico);
         mostraCasella(c.casella);
         return false;
     }
     return true;
+}
+
+namespace {
+
+QString testoEtichetta(const QLabel *l)
+{
+    QString t = l->text();
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    t = t.simplified();
+    while (t.endsWith(QLatin1Char(':')))
+        t = t.chopped(1).trimmed();
+    return t;
+}
+
+// The layout that holds `cosa` (a box or a layout) as one of its own items, and where.
+QLayout *contenitore(QLayout *l, const QObject *cosa, int &posizione)
+{
+    for (int i = 0; l && i < l->count(); ++i) {
+        QLayoutItem *it = l->itemAt(i);
+        if (it->widget() == cosa || it->layout() == cosa) {
+            posizione = i;
+            return l;
+        }
+        if (QLayout *dentro = contenitore(it->layout(), cosa, posizione))
+            return dentro;
+    }
+    return nullptr;
+}
+
+const QLabel *etichettaPrima(QLayout *l, int posizione)
+{
+    if (auto *griglia = qobject_cast<QGridLayout *>(l)) {
+        int riga = 0, colonna = 0, righe = 0, colonne = 0;
+        griglia->getItemPosition(posizione, &riga, &colonna, &righe, &colonne);
+        const auto etichettaIn = [griglia](int r, int c) -> const QLabel * {
+            QLayoutItem *it = r >= 0 && c >= 0 ? griglia->itemAtPosition(r, c) : nullptr;
+            return it ? qobject_cast<const QLabel *>(it->widget()) : nullptr;
+        };
+        // Beside it, then over it, then further along its row (one label for several boxes).
+        if (const QLabel *e = etichettaIn(riga, colonna - 1))
+            return e;
+        if (const QLabel *e = etichettaIn(riga - 1, colonna))
+            return e;
+        for (int c = colonna - 2; c >= 0; --c)
+            if (const QLabel *e = etichettaIn(riga, c))
+                return e;
+        return nullptr;
+    }
+    if (qobject_cast<QHBoxLayout *>(l)) {
+        for (int i = posizione - 1; i >= 0; --i)
+            if (auto *e = qobject_cast<const QLabel *>(l->itemAt(i)->widget()))
+                return e;
+    } else if (posizione > 0) {
+        if (auto *e = qobject_cast<const QLabel *>(l->itemAt(posizione - 1)->widget()))
+            return e;
+    }
+    return nullptr;
+}
+
+// The box's own row first; a row of its own with no label (a box with its buttons)
+// stands in the row of the layout that holds it.
+const QLabel *etichettaNelLayout(const QWidget *casella)
+{
+    const QWidget *p = casella->parentWidget();
+    QLayout *radice = p ? p->layout() : nullptr;
+    int posizione = -1;
+    for (QLayout *l = contenitore(radice, casella, posizione); l; l = contenitore(radice, l, posizione))
+        if (const QLabel *e = etichettaPrima(l, posizione))
+            return e;
+    return nullptr;
+}
+
+// Boxes placed by position: the nearest of the labels left of the box on its line and
+// those just above it; a label far off belongs to something else.
+const QLabel *etichettaAccanto(const QWidget *casella)
+{
+    const QWidget *p = casella->parentWidget();
+    if (!p)
+        return nullptr;
+    const QRect b = casella->geometry();
+    const QLabel *sinistra = nullptr, *sopra = nullptr;
+    int distanzaSinistra = 0, distanzaSopra = 0;
+    for (const QLabel *l : p->findChildren<const QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (l->isHidden() && casella->isVisible())
+            continue;
+        const QRect g = l->geometry();
+        const bool stessaRiga = g.center().y() >= b.top() && g.center().y() <= b.bottom();
+        if (stessaRiga && g.right() <= b.left() + 2 && b.left() - g.right() <= 200) {
+            const int d = b.left() - g.right();
+            if (!sinistra || d < distanzaSinistra) {
+                sinistra = l;
+                distanzaSinistra = d;
+            }
+        } else if (g.bottom() <= b.top() + 2 && b.top() - g.bottom() <= b.height() && g.left() < b.right()
+                   && g.right() > b.left()) {
+            const int d = b.top() - g.bottom();
+            if (!sopra || d < distanzaSopra) {
+                sopra = l;
+                distanzaSopra = d;
+            }
+        }
+    }
+    if (sinistra && sopra)
+        return distanzaSopra <= distanzaSinistra ? sopra : sinistra;
+    return sinistra ? sinistra : sopra;
+}
+
+} // namespace
+
+QString etichettaCasella(const QWidget *casella)
+{
+    if (!casella)
+        return {};
+    for (const QLabel *l : casella->window()->findChildren<const QLabel *>())
+        if (l->buddy() == casella)
+            return testoEtichetta(l);
+    const QLabel *l = etichettaNelLayout(casella);
+    if (!l)
+        l = etichettaAccanto(casella);
+    const QString t = l ? testoEtichetta(l) : QString();
+    return t.isEmpty() ? casella->objectName() : t;
+}
+
+QString messaggioCampoObbligatorio(const QWidget *casella)
+{
+    return QStringLiteral("%1: IL CAMPO %2 E' VUOTO O NON E' CORRETTO")
+        .arg(QString::fromUtf8(MessaggioCampiObbligatori), etichettaCasella(casella));
+}
+
+void avvisaCampoObbligatorio(QWidget *casella)
+{
+    portaInPrimoPiano(casella);
+    Dialoghi::messaggio(messaggioCampoObbligatorio(casella), Dialoghi::Icona::Critico);
+    mostraCasella(casella);
+}
+
+bool nomeClienteValido(const QString &nome)
+{
+    if (nome.trimmed().isEmpty())
+        return nome.isEmpty();
+    for (QChar c : nome)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+bool controllaNomeCliente(QWidget *casella, const QString &nome)
+{
+    if (nomeClienteValido(nome))
+        return true;
+    portaInPrimoPiano(casella);
+    Dialoghi::messaggio(QString::fromUtf8(MessaggioNomeClienteNonValido), Dialoghi::Icona::Critico);
+    mostraCasella(casella);
+    return false;
 }
 
 } // namespace core

@@ -88,7 +88,8 @@ void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e);
 // Blanks around the number and one leading "-" are allowed; an empty text is 0 (the
 // caller decides what an empty box stores). Anything else is no number: letters,
 // exponents, signs inside ("5-3"), stray separators.
-enum class Genere { Testo, Importo, Intero, NumeroDocumento };
+// Data: a text that is no date is refused with "La data non è corretta"; empty passes.
+enum class Genere { Testo, Importo, Intero, NumeroDocumento, Data };
 
 inline constexpr qint64 MassimoNumeroDocumento = 2147483647;
 // The largest amount read: a double still tells every cent apart below it.
@@ -133,6 +134,31 @@ std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella,
 
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
+
+// ---- Required boxes ----
+
+inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+
+// What the user reads beside the box: its buddy label, else the label before it on its
+// row (its layout, or the window's geometry), else the label above it; the mnemonic and a
+// closing ":" taken off. The objectName when no label is found.
+QString etichettaCasella(const QWidget *casella);
+// "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO <etichetta> E' VUOTO O NON
+// E' CORRETTO"
+QString messaggioCampoObbligatorio(const QWidget *casella);
+// A required box left empty or wrong: its tab to the front, the message, the focus on it.
+void avvisaCampoObbligatorio(QWidget *casella);
+
+// ---- The customer's name ----
+
+// A name the customers' archive can hold and find again: not blanks only, on one line.
+inline constexpr const char *MessaggioNomeClienteNonValido =
+    "IL NOME DEL CLIENTE NON E' VALIDO: NON PUO' ESSERE FATTO DI SOLI SPAZI NE' CONTENERE "
+    "UN A CAPO O UNA TABULAZIONE. NULLA E' STATO REGISTRATO";
+bool nomeClienteValido(const QString &nome);
+// The name a save is about to write (empty: the caller's own required check speaks)
+// checked before anything is written: on a refusal the message, the focus on the box, false.
+bool controllaNomeCliente(QWidget *casella, const QString &nome);
 
 
 } // namespace core

@@ -9,6 +9,7 @@
 //
 // Every function throws db::DbError on an engine error.
 
+#include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "core/ScritturaCliente.h"
 #include "platform/Database.h"
@@ -23,7 +24,6 @@
 
 namespace core {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
 inline constexpr const char *MessaggioInserireStato = "INSERIRE LO STATO";
 inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
 inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";

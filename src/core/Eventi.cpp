@@ -109,6 +109,11 @@ public:
     std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
     bool sostituisce = false;
+    // An editable list's edit whose end is watched, whether it is ending now and
+    // whether a key was typed into it since it last ended.
+    QPointer<QLineEdit> modificaVigilata;
+    bool fineModifica = false;
+    bool digitato = false;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -275,10 +280,45 @@ void click(QWidget *w, Gestore g)
         else
             QObject::connect(b, &QAbstractButton::clicked, w, [g] { g(); });
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-        QObject::connect(c, &QComboBox::activated, w, [g] { g(); });
+        sceltaDallElenco(c, [g](int) { g(); });
     } else {
         di(w)->clickMouse.push_back(std::move(g));
     }
+}
+
+// Qt raises an editable list's activated when editing its text ends (the focus leaving,
+// Enter) on a text equal to one of its entries. With nothing typed, nobody chose that
+// entry: the focus only passed through. The edit's editingFinished is heard on both
+// sides of the list's own handler of it, so an activation raised in between is known.
+Ascoltatore *vigilaFineModifica(QComboBox *c)
+{
+    Ascoltatore *a = di(c);
+    QLineEdit *e = c->lineEdit();
+    if (!e || a->modificaVigilata == e)
+        return a;
+    a->modificaVigilata = e;
+    const bool staccato = QObject::disconnect(e, SIGNAL(editingFinished()), c, SLOT(_q_editingFinished()));
+    QObject::connect(e, &QLineEdit::editingFinished, a, [a] { a->fineModifica = true; });
+    if (staccato)
+        QObject::connect(e, SIGNAL(editingFinished()), c, SLOT(_q_editingFinished()));
+    else
+        qWarning("Eventi: %s: the list's own end of editing was not found", qPrintable(c->objectName()));
+    QObject::connect(e, &QLineEdit::editingFinished, a, [a] {
+        a->fineModifica = false;
+        a->digitato = false;
+    });
+    QObject::connect(e, &QLineEdit::textEdited, a, [a] { a->digitato = true; });
+    return a;
+}
+
+void sceltaDallElenco(QComboBox *c, std::function<void(int)> g)
+{
+    Ascoltatore *a = vigilaFineModifica(c);
+    g = protetto(c, std::move(g));
+    QObject::connect(c, &QComboBox::activated, a, [a, g](int posizione) {
+        if (!a->fineModifica || a->digitato)
+            g(posizione);
+    });
 }
 
 void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(protetto(w, std::move(g))); }

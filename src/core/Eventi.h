@@ -14,8 +14,8 @@
 // - change: the text changed, typed or set by code (setText, setEditText, clear); not
 //   raised when the new text equals the old one.
 // - click: a push button pressed; a check box or option button whose state changed, by
-//   the user or by code; an item picked from a combo box list; any other widget clicked
-//   with the left button.
+//   the user or by code; an item picked from a combo box list (sceltaDallElenco); any
+//   other widget clicked with the left button.
 // - keyPress: a character typed, Enter (13), Escape (27) or Backspace (8). The handler
 //   may change the key (the control then receives the new one) or set it to 0 to drop it.
 //   Handlers on the same control run in the order they were connected.
@@ -28,6 +28,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QComboBox;
 class QLineEdit;
 #include <functional>
 #include <initializer_list>
@@ -56,6 +57,13 @@ void keyPress(QWidget *w, GestoreTasto g);
 void keyUp(QWidget *w, GestoreTastoRilasciato g);
 void keyDown(QWidget *w, GestoreTastoPremuto g);
 void mouseUp(QWidget *w, GestoreMouse g);
+
+// An entry of a combo box's list chosen by the user: clicked or taken with Enter in the
+// open list, reached with the arrows or the wheel in the closed box, or typed whole into
+// an editable box that is then left. Not the focus passing through an editable box that
+// holds an entry's text with nothing typed: the toolkit raises activated then too. An
+// editable box must be editable before it is connected. The handler gets the position.
+void sceltaDallElenco(QComboBox *c, std::function<void(int)> g);
 
 // A check box or option button clicked with the mouse, handled once the button has its
 // new state (a mouseUp handler still sees the old one). Code that checks it does not count.

@@ -1,6 +1,7 @@
 #include "core/RicercaIncrementale.h"
 
 #include "core/Attendere.h"
+#include "core/Eventi.h"
 #include "platform/Database.h"
 
 #include <QEvent>
@@ -97,7 +98,12 @@ void RicercaIncrementale::collega()
             return;
         cerca();
     });
-    connect(m_casella, &QComboBox::activated, this, &RicercaIncrementale::scegliDaUtente);
+    // Only the user's choice loads: the focus passing through a box that holds an entry's
+    // text chooses nothing.
+    Eventi::sceltaDallElenco(m_casella, [this, g = QPointer<RicercaIncrementale>(this)](int posizione) {
+        if (g)
+            scegliDaUtente(posizione);
+    });
     m_casella->installEventFilter(this);
 }
 

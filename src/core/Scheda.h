@@ -215,6 +215,15 @@ public:
             return *this;
         }
         Voce &documento() { genere = Genere::NumeroDocumento; return *this; }
+        // A date box that may stay empty but must otherwise hold a date: the save refuses
+        // anything else instead of storing no date.
+        Voce &controllaData()
+        {
+            genere = Genere::Data;
+            if (campo.isEmpty())
+                campo = casella->objectName();
+            return *this;
+        }
         // An edit of this box is no change of the sheet (a key, a total the program keeps).
         Voce &senzaModifica() { *osservazione.cambio = false; *osservazione.clic = false; return *this; }
         // A click in a list counts as an edit (the default for lists), or not.

@@ -42,7 +42,7 @@ F_EsportaDocumentiInZentaro::F_EsportaDocumentiInZentaro(QWidget *parent)
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this](const QString &, int posizione) { Cliente_Click(posizione); });
     connect(ui->IndiceCliente, &QComboBox::editTextChanged, this, [this] { IndiceCliente_Change(); });
 
-    connect(ui->Tipo, &QComboBox::activated, this, [this] { Aggiorna_Click(); });
+    Eventi::sceltaDallElenco(ui->Tipo, [this](int) { Aggiorna_Click(); });
     Eventi::keyPress(ui->Tipo, [this](int &tasto) { Tipo_KeyPress(tasto); });
     connect(ui->Griglia, &Griglia::mouseUp, this, [this] { Griglia_MouseUp(); });
     Eventi::click(ui->Cerca, this, &F_EsportaDocumentiInZentaro::Aggiorna_Click);

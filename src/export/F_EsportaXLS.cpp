@@ -18,7 +18,7 @@ F_EsportaXLS::F_EsportaXLS(QWidget *parent) : Finestra(parent), ui(std::make_uni
     ui->Fine->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
-    connect(ui->Tipo, &QComboBox::activated, this, [this] { Tipo_Click(); });
+    Eventi::sceltaDallElenco(ui->Tipo, [this](int) { Tipo_Click(); });
     Eventi::keyPress(ui->Tipo, [this](int &tasto) { Tipo_KeyPress(tasto); });
     Eventi::click(ui->Command1, this, &F_EsportaXLS::Command1_Click);
     Eventi::click(ui->Command2, this, &F_EsportaXLS::Command2_Click);

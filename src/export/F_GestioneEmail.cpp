@@ -39,7 +39,7 @@ F_GestioneEmail::F_GestioneEmail(QWidget *parent) : Finestra(parent), ui(std::ma
     ui->Command1->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
-    connect(ui->Tipo, &QComboBox::activated, this, [this] { Tipo_Click(); });
+    Eventi::sceltaDallElenco(ui->Tipo, [this](int) { Tipo_Click(); });
     Eventi::keyPress(ui->Tipo, [](int &tasto) { tasto = 0; });
     Eventi::keyPress(ui->Stato, [this](int &tasto) {
         if (tasto == Eventi::Backspace)

@@ -609,11 +609,17 @@ bool F_SchedaIntervento::controllacampi()
     if (errore) {
         // The page that holds the box first: the user must see what to mend.
         QWidget *campo = findChild<QWidget *>(errore.campo);
+        if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
+            core::avvisaCampoObbligatorio(campo);
+            return false;
+        }
         core::mostraCasella(campo);
         Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
         core::mostraCasella(campo);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     // Every text against the fields it goes to, every number read once (the binding's
     // order): nothing is written on a refusal.
     return m_campi.controlla();

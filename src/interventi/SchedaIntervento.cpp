@@ -262,7 +262,8 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 ErroreCampo controllaCampi(const CampiObbligatori &c)
 {
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
-    if (!leggeDataOra(c.data))
+    // A time alone is no day of the call: it would be stored on the engine's day zero.
+    if (!LeggiData(c.data).isValid())
         return {"Data", obbligatori};
     if (!leggeDataOra(c.oraInizioIntervento))
         return {"OraInizioIntervento", obbligatori};

@@ -23,7 +23,6 @@ using namespace magazzino;
 namespace {
 
 constexpr const char *ChiaveTipoDoc = "F_DocumentoCaricoScarico_TipoDoc";
-constexpr const char *MessaggioObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
 constexpr const char *MessaggioCampi = "VALORIZZARE IN MODO CORRETTO I CAMPI";
 constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
@@ -115,7 +114,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     CasellaData::collega(ui->DataRiferimento);
     Eventi::keyPress(ui->TipoDoc, [](int &tasto) { tasto = 0; });
     Eventi::keyPress(ui->Totale, [](int &tasto) { tasto = 0; });
-    connect(ui->TipoDoc, &QComboBox::activated, this, [this](int) { TipoDoc_Click(); });
+    Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
 
     // Enter moves on; a quantity or a price takes a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia, ui->Piva, ui->Riferimento,
@@ -424,21 +423,23 @@ void F_DocumentoCaricoScarico::Ins_Click()
 bool F_DocumentoCaricoScarico::controllacampi()
 {
     if (ui->TipoDoc->currentText().isEmpty()) {
-        messaggioSuCasella(MessaggioObbligatori, ui->TipoDoc);
+        core::avvisaCampoObbligatorio(ui->TipoDoc);
         return false;
     }
     if (!LeggiData(ui->DataDoc->text()).isValid()) {
-        messaggioSuCasella(MessaggioObbligatori, ui->DataDoc);
+        core::avvisaCampoObbligatorio(ui->DataDoc);
         return false;
     }
     if (ui->Cliente->currentText().trimmed().isEmpty()) {
-        messaggioSuCasella(MessaggioObbligatori, ui->Cliente);
+        core::avvisaCampoObbligatorio(ui->Cliente);
         return false;
     }
     if (!core::leggiIntero(ui->NroDoc->text(), 1, core::MassimoNumeroDocumento)) {
-        messaggioSuCasella(MessaggioObbligatori, ui->NroDoc);
+        core::avvisaCampoObbligatorio(ui->NroDoc);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!ui->DataRiferimento->text().isEmpty() && !LeggiData(ui->DataRiferimento->text()).isValid()) {
         messaggioSuCasella(MessaggioCampi, ui->DataRiferimento);
         return false;

@@ -65,7 +65,7 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     ui->Stato->lineEdit()->setReadOnly(true);
     Eventi::keyPress(ui->Stato, [](int &tasto) { tasto = 0; });
     // A pick counts, even of the state already shown.
-    connect(ui->Stato, &QComboBox::activated, this, [this](int) { m_scheda.segnaModificato(); });
+    Eventi::sceltaDallElenco(ui->Stato, [this](int) { m_scheda.segnaModificato(); });
 
     legaCampi();
     for (QLineEdit *d : {ui->Data, ui->Dal, ui->Al})
@@ -347,8 +347,12 @@ bool F_NoleggioApparecchiature::controllacampi()
     else if (ui->NumeroNoleggio->text().isEmpty() || ConvertiNumero(ui->NumeroNoleggio->text()) == 0)
         errato = ui->NumeroNoleggio;
     if (errato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioCampiObbligatori), Dialoghi::Icona::Critico);
-        core::mostraCasella(errato);
+        core::avvisaCampoObbligatorio(errato);
+        return false;
+    }
+    if (LeggiData(ui->Al->text()) < LeggiData(ui->Dal->text())) {
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioPeriodoRovesciato), Dialoghi::Icona::Critico);
+        core::mostraCasella(ui->Al);
         return false;
     }
     return m_campi.controlla();

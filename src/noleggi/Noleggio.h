@@ -19,6 +19,9 @@
 namespace noleggi {
 
 inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+inline constexpr const char *MessaggioPeriodoRovesciato =
+    "LA DATA DI FINE NOLEGGIO (Al) E' PRECEDENTE ALLA DATA DI INIZIO (Dal): CORREGGERE IL PERIODO. "
+    "NULLA E' STATO REGISTRATO";
 inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO DI NOLEGGIO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?";

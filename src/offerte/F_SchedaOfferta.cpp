@@ -189,7 +189,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Note->setTabChangesFocus(true);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
-    connect(ui->TipoDoc, &QComboBox::activated, this, [this] { TipoDoc_Click(); });
+    Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
     soloScelta(ui->TipoDoc);
     CasellaData::collega(ui->DataDoc);
     Eventi::keyPress(ui->Text2, [](int &tasto) { tasto = 0; });
@@ -231,10 +231,12 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     // Price lists
     soloScelta(ui->ListinoVendita);
     soloScelta(ui->ListinoAcquisto);
-    connect(ui->ListinoVendita, &QComboBox::activated, this,
-            [this] { SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText()); });
-    connect(ui->ListinoAcquisto, &QComboBox::activated, this,
-            [this] { SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText()); });
+    Eventi::sceltaDallElenco(ui->ListinoVendita, [this](int) {
+        SalvaVariabileTesto(ChiaveListinoVendita, ui->ListinoVendita->currentText());
+    });
+    Eventi::sceltaDallElenco(ui->ListinoAcquisto, [this](int) {
+        SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText());
+    });
     Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
     // Rows grid and its editor
@@ -1062,6 +1064,8 @@ bool F_SchedaOfferta::controllacampi()
         return rifiuta(ui->NroDoc, "INSERIRE IL NUMERO DEL DOCUMENTO");
     if (ui->Cliente->currentText().isEmpty())
         return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     if (!LeggiData(ui->DataDoc->text()).isValid())
         return rifiuta(ui->DataDoc, "INSERIRE CORRETTAMENTE LA DATA");
     // After the binding's: the heading, then each customer field against the quote's

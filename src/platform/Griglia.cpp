@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -207,7 +208,11 @@ struct ElencoCollegato {
     std::vector<qint64> chiavi;     // chiavi[i] is grid row i + 1
     bool completo = false;          // every key read
     int totale = -1;                // the rows counted, before their keys are read; -1 not counted
-    std::function<bool()> leggiChiavi;   // reads every key without changing the list's shape now
+    // Once counted, the list is read from either end, as the user moves: the keys of its
+    // last rows backwards (coda[j] is the row totale - j), and the pages far from both
+    // ends by their position alone, so that a jump reads only the rows it shows.
+    std::vector<qint64> coda;
+    std::unordered_map<int, std::vector<qint64>> sparse;   // page number -> its keys
     std::vector<Pagina> pagine;
     quint64 orologio = 0;
     std::unordered_map<int, std::unique_ptr<std::vector<StileCella>>> stili;
@@ -215,6 +220,13 @@ struct ElencoCollegato {
 
     void formatta(const db::RigaCorrente &riga, Riga &fuori, std::string &buffer, std::vector<int> &lunghezze) const;
     const Riga *riga(int r);   // nullptr when its page cannot be read now
+    bool chiaveDi(int i, qint64 &chiave) const;
+    // Reads keys so that rows inizio..fine-1 have theirs, or the page numero whole by its
+    // position (then it is among pagine). False when the engine refused.
+    bool leggiVerso(int numero, int inizio, int fine);
+    void aggiungiPagina(Pagina nuova);
+    // The keys read at the ends and far from them agree with the whole list.
+    bool concorda(const std::vector<qint64> &tutte) const;
     // Rows the list has, as far as known: the keys read, or the count when larger.
     int righe() const { return completo ? int(chiavi.size()) : std::max(int(chiavi.size()), totale); }
 };
@@ -991,6 +1003,8 @@ QRect Griglia::cellRect(int riga, int colonna) const
 
 bool Griglia::addItem(const QString &testo, int riga)
 {
+    // A bound list is read whole first: it may have changed since it was counted.
+    m_modello->fissa();
     if (riga == -1)
         riga = rows();
     if (riga < 1 || riga > rows())
@@ -1005,6 +1019,7 @@ bool Griglia::addItem(const QString &testo, int riga)
 
 bool Griglia::removeItem(int riga)
 {
+    m_modello->fissa();
     if (riga < 1 || riga >= rows())
         return false;
     m_modello->rimuovi(riga);
@@ -1393,13 +1408,140 @@ void ElencoCollegato::formatta(const db::RigaCorrente &riga, Riga &fuori, std::s
     }
 }
 
+bool ElencoCollegato::chiaveDi(int i, qint64 &chiave) const
+{
+    if (i >= 0 && i < int(chiavi.size())) {
+        chiave = chiavi[size_t(i)];
+        return true;
+    }
+    if (completo || i < 0 || i >= totale)
+        return false;
+    if (const int j = totale - 1 - i; j < int(coda.size())) {
+        chiave = coda[size_t(j)];
+        return true;
+    }
+    const auto p = sparse.find(i / RighePagina);
+    if (p == sparse.end() || i % RighePagina >= int(p->second.size()))
+        return false;
+    chiave = p->second[size_t(i % RighePagina)];
+    return true;
+}
+
+void ElencoCollegato::aggiungiPagina(Pagina nuova)
+{
+    if (pagine.size() >= MassimoPagine)
+        pagine.erase(std::min_element(pagine.begin(), pagine.end(),
+                                      [](const Pagina &a, const Pagina &b) { return a.uso < b.uso; }));
+    nuova.uso = ++orologio;
+    pagine.push_back(std::move(nuova));
+}
+
+bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
+{
+    const int testa = int(chiavi.size());
+    const int finoACoda = totale - int(coda.size());   // rows before the end already read
+    const int quante = fine - inizio;
+    // Keys in list order (from the end: backwards) appended to in.
+    const auto leggiChiavi = [&](bool dallaFine, int numeroChiavi, int salto, std::vector<qint64> &in) {
+        QVariantList valori = def.valori;
+        valori << numeroChiavi << salto;
+        in.reserve(in.size() + size_t(numeroChiavi));
+        database->scorriRighe(def.chiaviDa(dallaFine), valori, [&](const db::RigaCorrente &rc) {
+                                  in.push_back(rc.intero(0));
+                                  return true;
+                              }, db::Preparazione::Riusata);
+    };
+    // The page's rows by their place, with their keys in the order read; false when the
+    // list no longer has them all (changed under it: read again when next painted).
+    const auto leggiPagina = [&](bool dallaFine, int salto, std::vector<qint64> &lette) {
+        QVariantList valori = def.valori;
+        valori << quante << salto;
+        Pagina nuova;
+        nuova.numero = numero;
+        nuova.righe.resize(size_t(quante));
+        std::string buffer;
+        std::vector<int> lunghezze(static_cast<size_t>(n));
+        database->scorriRighe(def.righeDa(dallaFine), valori, [&](const db::RigaCorrente &rc) {
+                                  if (int(lette.size()) >= quante)
+                                      return false;
+                                  const size_t k = dallaFine ? size_t(quante) - 1 - lette.size() : lette.size();
+                                  formatta(rc, nuova.righe[k], buffer, lunghezze);
+                                  lette.push_back(rc.intero(n));
+                                  return true;
+                              }, db::Preparazione::Riusata);
+        if (int(lette.size()) < quante)
+            return false;
+        aggiungiPagina(std::move(nuova));
+        return true;
+    };
+    // A page next to an end read only a few pages deep is read whole and becomes part of
+    // that end: one statement, its skip short.
+    constexpr int Breve = 8 * RighePagina;
+    // A list in no stated order has no end to read from: its head grows.
+    const bool ordinata = def.ordineInverso() != def.ordine;
+    try {
+        std::vector<qint64> lette;
+        if (inizio == testa && testa <= Breve && fine <= finoACoda) {
+            if (!leggiPagina(false, testa, lette))
+                return false;
+            chiavi.insert(chiavi.end(), lette.begin(), lette.end());
+        } else if (ordinata && fine == finoACoda && int(coda.size()) <= Breve && inizio >= testa) {
+            if (!leggiPagina(true, int(coda.size()), lette))
+                return false;
+            coda.insert(coda.end(), lette.begin(), lette.end());
+        } else if (!ordinata
+                   || (inizio - testa <= std::max(testa, 4 * RighePagina) && inizio - testa <= finoACoda - fine)) {
+            // Near an end already read, that end grows, at least doubling: a list scrolled
+            // through from either end reads each key about once.
+            leggiChiavi(false, std::min(std::max(fine - testa, testa), finoACoda - testa), testa, chiavi);
+        } else if (finoACoda - fine <= std::max(int(coda.size()), 4 * RighePagina)) {
+            leggiChiavi(true, std::min(std::max(finoACoda - inizio, int(coda.size())), finoACoda - testa),
+                        int(coda.size()), coda);
+        } else {
+            // Far from both: this page alone, from the nearer end.
+            const bool dallaFine = totale - fine < inizio;
+            if (!leggiPagina(dallaFine, dallaFine ? totale - fine : inizio, lette))
+                return false;
+            if (dallaFine)
+                std::reverse(lette.begin(), lette.end());
+            sparse[numero] = std::move(lette);
+            return true;
+        }
+    } catch (const db::DbError &) {
+        return false;
+    }
+    // The two ends met: the list is whole.
+    if (int(chiavi.size()) + int(coda.size()) >= totale) {
+        chiavi.insert(chiavi.end(), coda.rbegin(), coda.rend());
+        coda.clear();
+        sparse.clear();
+        completo = true;
+        totale = int(chiavi.size());
+    }
+    return true;
+}
+
+bool ElencoCollegato::concorda(const std::vector<qint64> &tutte) const
+{
+    const size_t n = tutte.size();
+    if (n < chiavi.size() || !std::equal(chiavi.begin(), chiavi.end(), tutte.begin()))
+        return false;
+    if (coda.empty() && sparse.empty())
+        return true;
+    if (int(n) != totale || coda.size() > n || !std::equal(coda.begin(), coda.end(), tutte.rbegin()))
+        return false;
+    for (const auto &[numero, k] : sparse) {
+        const size_t inizio = size_t(numero) * RighePagina;
+        if (inizio + k.size() > n || !std::equal(k.begin(), k.end(), tutte.begin() + qsizetype(inizio)))
+            return false;
+    }
+    return true;
+}
+
 const Riga *ElencoCollegato::riga(int r)
 {
     const int i = r - 1;
     if (i < 0 || i >= righe())
-        return nullptr;
-    // A counted row whose key is not read yet: the keys are read now, once.
-    if (i >= int(chiavi.size()) && (completo || !leggiChiavi || !leggiChiavi() || i >= int(chiavi.size())))
         return nullptr;
     const int numero = i / RighePagina;
     for (auto &p : pagine)
@@ -1407,19 +1549,36 @@ const Riga *ElencoCollegato::riga(int r)
             p.uso = ++orologio;
             return &p.righe[size_t(i % RighePagina)];
         }
-    // The page's rows by their keys, in one statement run to its end.
     const int inizio = numero * RighePagina;
-    const int fine = std::min(inizio + RighePagina, int(chiavi.size()));
+    const int fine = std::min(inizio + RighePagina, righe());
+    qint64 chiave = 0;
+    bool mancano = false;
+    for (int k = inizio; k < fine && !mancano; ++k)
+        mancano = !chiaveDi(k, chiave);
+    if (mancano) {
+        // A counted row whose key is not read yet.
+        if (completo || !leggiVerso(numero, inizio, fine))
+            return nullptr;
+        for (auto &p : pagine)
+            if (p.numero == numero) {
+                p.uso = ++orologio;
+                return &p.righe[size_t(i % RighePagina)];
+            }
+    }
+    // The page's rows by their keys, in one statement run to its end.
     Pagina nuova;
     nuova.numero = numero;
     nuova.righe.resize(size_t(fine - inizio));
     std::unordered_map<qint64, int> posizione;
     QVariantList valori;
-    for (int k = inizio; k < fine; ++k) {
-        posizione.emplace(chiavi[size_t(k)], k - inizio);
-        valori << chiavi[size_t(k)];
-    }
-    const QString sql = def.pagina(fine - inizio);
+    for (int k = inizio; k < fine; ++k)
+        if (chiaveDi(k, chiave)) {
+            posizione.emplace(chiave, k - inizio);
+            valori << chiave;
+        }
+    if (valori.isEmpty())
+        return nullptr;
+    const QString sql = def.pagina(int(valori.size()));
     std::string buffer;
     std::vector<int> lunghezze(static_cast<size_t>(n));
     try {
@@ -1432,11 +1591,7 @@ const Riga *ElencoCollegato::riga(int r)
     } catch (const db::DbError &) {
         return nullptr;   // shown empty now, read again when next painted
     }
-    if (pagine.size() >= MassimoPagine)
-        pagine.erase(std::min_element(pagine.begin(), pagine.end(),
-                                      [](const Pagina &a, const Pagina &b) { return a.uso < b.uso; }));
-    nuova.uso = ++orologio;
-    pagine.push_back(std::move(nuova));
+    aggiungiPagina(std::move(nuova));
     return &pagine.back().righe[size_t(i % RighePagina)];
 }
 
@@ -1456,6 +1611,68 @@ QString Griglia::Elenco::chiaviInOrdine() const
 {
     return QStringLiteral("SELECT ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ') + condizioni + QLatin1Char(' ')
            + ordine;
+}
+
+QString Griglia::Elenco::ordineInverso() const
+{
+    // Each term turned: the order is total (it ends with a unique field), so read this way
+    // it is the list from its end, and the index that gives it is walked backwards.
+    static const QRegularExpression inizio(QStringLiteral("^\\s*ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression verso(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulli(QStringLiteral("\\s+NULLS\\s+(FIRST|LAST)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = inizio.match(ordine);
+    if (!m.hasMatch())
+        return ordine;
+    QStringList termini;
+    const QString corpo = ordine.mid(m.capturedLength());
+    int profondita = 0;
+    bool citato = false;
+    QChar virgolette;
+    qsizetype da = 0;
+    for (qsizetype i = 0; i <= corpo.size(); ++i) {
+        const QChar c = i < corpo.size() ? corpo.at(i) : QChar(u',');
+        if (citato) {
+            citato = c != virgolette;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            citato = true;
+            virgolette = c == u'[' ? QChar(u']') : c;
+        } else if (c == u'(') {
+            ++profondita;
+        } else if (c == u')') {
+            --profondita;
+        } else if (c == u',' && profondita == 0) {
+            termini << corpo.mid(da, i - da).trimmed();
+            da = i + 1;
+        }
+    }
+    for (QString &t : termini) {
+        QString nullita;
+        if (const QRegularExpressionMatch n = nulli.match(t); n.hasMatch()) {
+            nullita = n.captured(1).compare(QLatin1String("FIRST"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" NULLS LAST")
+                                                                                              : QStringLiteral(" NULLS FIRST");
+            t.chop(n.capturedLength());
+        }
+        const QRegularExpressionMatch v = verso.match(t);
+        const bool discendente = v.hasMatch() && v.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        if (v.hasMatch())
+            t.chop(v.capturedLength());
+        t += (discendente ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + nullita;
+    }
+    return QStringLiteral("ORDER BY ") + termini.join(QStringLiteral(", "));
+}
+
+QString Griglia::Elenco::righeDa(bool dallaFine) const
+{
+    return QStringLiteral("SELECT ") + campi + QStringLiteral(", ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ')
+           + condizioni + QLatin1Char(' ') + (dallaFine ? ordineInverso() : ordine) + QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
+QString Griglia::Elenco::chiaviDa(bool dallaFine) const
+{
+    return QStringLiteral("SELECT ") + chiave + QLatin1Char(' ') + tabelle + QLatin1Char(' ') + condizioni + QLatin1Char(' ')
+           + (dallaFine ? ordineInverso() : ordine) + QStringLiteral(" LIMIT ? OFFSET ?");
 }
 
 QString Griglia::Elenco::pagina(int chiavi) const
@@ -1509,10 +1726,12 @@ bool ModelloGriglia::completa(bool avvisa)
     }
     const int mostrate = e.righe();
     const int n = int(tutte.size());
-    // Another workstation may have changed the list in between: its head tells.
-    const bool stessa = tutte.size() >= e.chiavi.size() && std::equal(e.chiavi.begin(), e.chiavi.end(), tutte.begin());
+    // Another workstation may have changed the list in between: the keys read before tell.
+    const bool stessa = e.concorda(tutte);
     const auto prendi = [&] {
         e.chiavi = std::move(tutte);
+        e.coda.clear();
+        e.sparse.clear();
         e.completo = true;
         e.totale = n;
         if (!stessa) {
@@ -1613,7 +1832,6 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     if (prime.empty())
         return;
     nuovo->completo = int(prime.size()) < ElencoCollegato::RighePagina;
-    nuovo->leggiChiavi = [m = m_modello] { return m->completa(false); };
     nuovo->pagine.reserve(ElencoCollegato::MassimoPagine + 1);
     ElencoCollegato::Pagina prima;
     prima.numero = 0;

@@ -15,10 +15,11 @@
 // Select the columns shown, not *: every column read is formatted and stored.
 //
 // A list that may hold any number of rows binds the grid to its statement instead:
-// the first screen is read at once, the keys of the rest when they are needed (the
-// view scrolls to the end of those read, code asks for rows() or a row beyond), and
-// the rows a page at a time when they are painted or read; each cell is formatted
-// then, its colour comes from a rule.
+// the first screen is read at once, then the rows are counted; the rows are read a page
+// at a time when they are painted or read, with their keys from the nearer end of the
+// list (a jump to its end or far into it reads the rows it shows, not every key before
+// them); each cell is formatted then, its colour comes from a rule. The order must be
+// total (end with a unique field): read from the end it is turned term by term.
 // Every call below works the same on a bound grid, fetching what it needs.
 //
 //   Griglia::Elenco e;
@@ -162,6 +163,11 @@ public:
         QString conteggio() const;        // how many rows the list holds
         QString chiaviInOrdine() const;   // every row's key, in list order
         QString pagina(int chiavi) const; // rows by their keys, chiavi placeholders
+        // Rows or keys by their place, from the top or from the end: valori, then how
+        // many and how many to skip.
+        QString righeDa(bool dallaFine) const;
+        QString chiaviDa(bool dallaFine) const;
+        QString ordineInverso() const;    // the same order, from the list's end
     };
     // Binds the grid: titles = field names, the first screen read now, the rest when
     // needed. Throws db::DbError (the grid then holds the title row alone). setRows(1)

@@ -131,7 +131,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     };
     Eventi::change(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
     Eventi::click(ui->Stato, this, &F_NuovaRiparazione::Stato_Click);
-    connect(ui->Marca, &QComboBox::activated, this, [this](int) { Marca_Click(); });
+    Eventi::sceltaDallElenco(ui->Marca, [this](int) { Marca_Click(); });
 
     // Enter moves on; amounts take a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->Tipo, ui->Marca, ui->Modello, ui->Codice,
@@ -164,7 +164,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    connect(ui->Tecnico, &QComboBox::activated, this, [this](int) { CalcolaPrezzoTecnico(); });
+    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
@@ -434,7 +434,7 @@ void F_NuovaRiparazione::legaCampi()
     c.intero(ui->Indice, &R::indice, {}, true).senzaModifica();
     c.intero(ui->IndiceCliente, &R::indiceCliente, {}, true).senzaModifica();
     c.data(ui->Data, &R::data);
-    c.data(ui->DataFineRiparazione, &R::dataFineRiparazione);
+    c.data(ui->DataFineRiparazione, &R::dataFineRiparazione).controllaData();
     c.testo(ui->Difetto, &R::difetto);
     c.testo(ui->Riparazione, &R::riparazione);
     c.spunta(ui->Fatturato, &R::fatturato);
@@ -692,11 +692,18 @@ bool F_NuovaRiparazione::controllacampi()
     const ErroreCampo errore = controllaCampi({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
     if (errore) {
+        QWidget *campo = findChild<QWidget *>(errore.campo);
+        if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
+            core::avvisaCampoObbligatorio(campo);
+            return false;
+        }
         Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-        if (QWidget *campo = findChild<QWidget *>(errore.campo))
+        if (campo)
             core::mostraCasella(campo);
         return false;
     }
+    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+        return false;
     return m_campi.controlla();
 }
 

@@ -202,9 +202,9 @@ QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto
         && *trovata == improntaDi(assoluto);
     return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r").arg(QDir::toNativeSeparators(assoluto), difetto)
         + (intatto ? QStringLiteral("Il file non è stato modificato. ") : QString())
-        + QStringLiteral("Ripristinare l'ultimo backup integro con il ripristino del programma (Configurazioni, "
-                         "manutenzione dell'archivio), che controlla il backup prima di usarlo e conserva una copia "
-                         "di questo file. I backup automatici sono nella cartella %1.")
+        + QStringLiteral("Ripristinare l'ultimo backup integro con il ripristino del programma, che controlla il backup "
+                         "prima di usarlo e conserva una copia di questo file. I backup automatici sono nella cartella %1.\r"
+                         "Scegliere ora il backup da ripristinare?")
               .arg(QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
 }
 
@@ -331,8 +331,9 @@ void ControllaContrattiScaduti()
         if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
             return;
         Archivio::riprovaSeBloccato([&] {
-            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto' WHERE Indice IN (SELECT Indice")
-                         + condizione + QLatin1Char(')'),
+            // The range of the (Stato, Al) index alone, with or without statistics.
+            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto'")
+                         + condizione.mid(condizione.indexOf(QLatin1String(" WHERE "))),
                      {oggi, oggi});
         });
     } catch (...) {

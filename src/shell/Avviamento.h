@@ -50,8 +50,9 @@ struct StatoArchivio {
     QString motivo;           // why it cannot be written ("il file non è scrivibile", ...)
 };
 StatoArchivio ControlloArchivio(const QString &percorso);
-// The message for a damaged file, with the engine's words: the program ends. It says the
-// file was not modified only when it is as ControlloGiornali found it.
+// The message for a damaged file, with the engine's words, which asks whether to pick the
+// backup to restore now. It says the file was not modified only when it is as
+// ControlloGiornali found it.
 QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto);
 // True when the archive must be brought up to this version: no version row, an older
 // version, or no version table. A locked file waits; other errors go to the caller.

@@ -69,8 +69,8 @@ void Compatta();
 // The restore button: two confirmations, a safety copy, checks of the backup, the
 // windows closed, the database replaced, the schema run and the main window shown.
 // cartella is the text of the restore folder box, file the picked list entry ("" when
-// none).
-void RipristinaBackup(const QString &cartella, const QString &file);
+// none). True when the backup took the database's place.
+bool RipristinaBackup(const QString &cartella, const QString &file);
 
 // The message refusing a backup file that is not a whole database ("" when it is).
 QString RifiutoBackup(const QString &backup);

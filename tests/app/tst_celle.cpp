@@ -6,12 +6,14 @@
 #include "app/Registro.h"
 #include "cantieri/Cantiere.h"
 #include "cantieri/F_Cantieri.h"
+#include "configurazioni/F_Configurazioni.h"
 #include "contratti/F_ContrattiAssistenza.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
+#include "magazzino/F_Magazzino.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
@@ -20,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -261,6 +264,67 @@ QString interventoTecnici(Copione &c)
                           "SELECT OreTecnico FROM TabellaAssociataTecnici");
 }
 
+// ---- The boxes that a click on a grid's row fills, reached from the keyboard (Enter in
+// the box before): a key typed replaces what the click put there.
+
+// The pages of tabs and stacks that hold w, brought to the front.
+void mostraPagina(QWidget *w)
+{
+    for (QWidget *pagina = w; pagina->parentWidget(); pagina = pagina->parentWidget()) {
+        auto *pila = qobject_cast<QStackedWidget *>(pagina->parentWidget());
+        if (!pila)
+            continue;
+        if (auto *schede = qobject_cast<QTabWidget *>(pila->parentWidget()))
+            schede->setCurrentWidget(pagina);
+        else
+            pila->setCurrentWidget(pagina);
+    }
+}
+
+QString dopoIlClic(QWidget *f, const char *griglia, int riga, const char *prima, const char *casella, const QString &valore)
+{
+    auto *g = Prova::controllo<Griglia>(f, griglia);
+    mostraPagina(g);
+    Prova::fuoco(g);
+    g->setRow(riga);
+    emit g->click(riga, 1);
+    auto *box = Prova::controllo<QLineEdit>(f, casella);
+    if (box->text() != valore)
+        return QStringLiteral("casella riempita con ") + box->text();
+    Prova::invio(w(f, prima));
+    if (QApplication::focusWidget() != box)
+        return QStringLiteral("fuoco altrove");
+    digitaTre();
+    return box->text();
+}
+
+QString listino(Copione &)
+{
+    const qint64 a = articolo("A1");
+    database().esegui("UPDATE TabellaArticoli SET Stato = 1 WHERE Indice = ?", {a});   // active: in the list
+    auto *f = Finestre::mostra<F_Magazzino>();
+    auto *articoli = Prova::controllo<Griglia>(f, "RigheArt");
+    int r = 1;
+    while (r < articoli->rows() && articoli->textMatrix(r, 1) != QLatin1String("A1"))
+        ++r;
+    Prova::fuoco(articoli);
+    articoli->setRow(r);
+    articoli->setCol(2);
+    emit articoli->click(r, 2);
+    return dopoIlClic(f, "RigheListino", 1, "NumeroListino", "Prezzo", "10,00");
+}
+
+QString tecnicoDelleConfigurazioni(Copione &)
+{
+    database().inserisci("TabellaTecnici", {{"Tecnico", "Rossi"}, {"Tipo", "Interventi"}, {"PercentualeTecnico", 10.0},
+                                            {"PrezzoAdOraTecnico", 30.0}});
+    Globali::AggiornamentoEseguito = true;
+    Globali::PasswordConfermata = true;
+    auto *f = Finestre::mostra<F_Configurazioni>();
+    Globali::AggiornamentoEseguito = false;
+    return dopoIlClic(f, "RigheArt", 1, "PercentualeTecnico", "PrezzoAdOraTecnico", "30,00");
+}
+
 using Passo = QString (*)(Copione &);
 
 } // namespace
@@ -294,6 +358,19 @@ private slots:
         QTest::newRow("intervento, quantità del pezzo") << Passo(interventoPezzi);
         QTest::newRow("intervento, ore del tecnico") << Passo(interventoTecnici);
     }
+    void tastoSostituisceDopoIlClic_data()
+    {
+        QTest::addColumn<Passo>("passo");
+        QTest::newRow("magazzino, prezzo del listino") << Passo(listino);
+        QTest::newRow("configurazioni, prezzo orario del tecnico") << Passo(tecnicoDelleConfigurazioni);
+    }
+    void tastoSostituisceDopoIlClic()
+    {
+        QFETCH(Passo, passo);
+        Ambiente amb;
+        QCOMPARE(passo(amb.copione()), QStringLiteral("3"));
+    }
+
     void tastoSostituisceIlValore()
     {
         QFETCH(Passo, passo);

@@ -9,8 +9,11 @@
 #include "Ambiente.h"
 
 #include "app/Registro.h"
+#include "archivi/F_Riparazioni.h"
+#include "archivi/F_StoricoInterventi.h"
 #include "archivi/Archivi.h"
 #include "cantieri/F_Cantieri.h"
+#include "cantieri/F_StoricoCantieri.h"
 #include "cantieri/Storico.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/F_Contatti.h"
@@ -31,7 +34,9 @@
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
+#include "noleggi/F_StoricoNoleggi.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "offerte/F_StoricoOfferte.h"
 #include "offerte/StoricoOfferte.h"
 #include "platform/Database.h"
 #include "riparazioni/F_NuovaRiparazione.h"
@@ -198,6 +203,40 @@ void archivioCresciuto(db::Database &d)
     d.eseguiScript(QStringLiteral("ANALYZE"));
 }
 
+// The same archive after a tool's ANALYZE in a firm that links nothing: no call to a
+// contract or a job site, no movement to a customer. Its statistics say that a link
+// matches every row.
+void collegamentiNulli(db::Database &d)
+{
+    d.esegui("UPDATE TabellaInterventi SET NumeroContrattoAssociato = NULL, NumeroCantiereAssociato = NULL");
+    d.esegui("UPDATE TabellaMovimentiArticoli SET IndiceCliente = NULL");
+    d.eseguiScript(QStringLiteral("ANALYZE"));
+}
+
+enum class Statistiche { Nessuna, Cresciuto, CollegamentiNulli };
+
+// The plan of a statement, one line a step, its values unbound (the engine's statistics
+// hold no values: the plan does not depend on them).
+QString pianoDi(db::Database &d, const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray testo = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    if (sqlite3_prepare_v2(d.handle(), testo.constData(), int(testo.size()), &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("non preparabile: ") + QString::fromUtf8(sqlite3_errmsg(d.handle()));
+    QString piano;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        piano += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3))) + QLatin1Char('\n');
+    sqlite3_finalize(st);
+    return piano;
+}
+
+bool letturaOScrittura(const QString &sql)
+{
+    const QString verbo = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return verbo == QLatin1String("SELECT") || verbo == QLatin1String("WITH") || verbo == QLatin1String("UPDATE")
+           || verbo == QLatin1String("DELETE");
+}
+
 struct Caso {
     const char *nome;
     Apertura apri;
@@ -309,6 +348,13 @@ QList<Caso> casi()
              amb.copione().messaggio(QStringLiteral("La Ragione Sociale è già utilizzata"));
              Prova::clicca(f, QStringLiteral("Registra"));
          }, {}},
+        // The archives list their table whole by design, and total the whole selection.
+        {"archivio degli interventi", [](Ambiente &) { Finestre::mostra<F_StoricoInterventi>(); },
+         {"TabellaInterventi", "TabellaAssociataTecnici"}},
+        {"archivio delle riparazioni", [](Ambiente &) { Finestre::mostra<F_Riparazioni>(); }, {"TabellaRiparazioni"}},
+        {"archivio delle offerte", [](Ambiente &) { Finestre::mostra<F_StoricoOfferte>(); }, {"TabellaDocumenti"}},
+        {"archivio dei noleggi", [](Ambiente &) { Finestre::mostra<F_StoricoNoleggi>(); }, {"TabellaNoleggi"}},
+        {"archivio dei cantieri", [](Ambiente &) { Finestre::mostra<F_StoricoCantieri>(); }, {"TabellaCantieri"}},
         {"magazzino", [](Ambiente &) {
              auto *f = Finestre::mostra<F_Magazzino>();
              for (const char *filtro : {"TipoRic", "GruppoRic", "MagazzinoRic", "ListinoRic"})
@@ -318,6 +364,9 @@ QList<Caso> casi()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Statistiche)
+Q_DECLARE_METATYPE(Griglia::Elenco)
 
 class TestPiani : public QObject {
     Q_OBJECT
@@ -343,22 +392,26 @@ private slots:
     {
         QTest::addColumn<Apertura>("apri");
         QTest::addColumn<QStringList>("elencateIntere");
-        QTest::addColumn<bool>("statistiche");
+        QTest::addColumn<Statistiche>("statistiche");
         for (const Caso &c : casi()) {
-            QTest::addRow("%s, senza statistiche", c.nome) << c.apri << c.elencateIntere << false;
-            QTest::addRow("%s, dopo ANALYZE", c.nome) << c.apri << c.elencateIntere << true;
+            QTest::addRow("%s, senza statistiche", c.nome) << c.apri << c.elencateIntere << Statistiche::Nessuna;
+            QTest::addRow("%s, dopo ANALYZE", c.nome) << c.apri << c.elencateIntere << Statistiche::Cresciuto;
+            QTest::addRow("%s, dopo ANALYZE senza collegamenti", c.nome) << c.apri << c.elencateIntere
+                                                                        << Statistiche::CollegamentiNulli;
         }
     }
     void piani()
     {
         QFETCH(Apertura, apri);
         QFETCH(QStringList, elencateIntere);
-        QFETCH(bool, statistiche);
+        QFETCH(Statistiche, statistiche);
         Ambiente amb;
         // The statistics are those of the grown archive; the records the cases open were
         // added since, as on any working day after an ANALYZE.
-        if (statistiche)
+        if (statistiche != Statistiche::Nessuna)
             archivioCresciuto(amb.db());
+        if (statistiche == Statistiche::CollegamentiNulli)
+            collegamentiNulli(amb.db());
         clienteEIntervento(amb);
         QStringList eseguite;
         db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
@@ -367,19 +420,113 @@ private slots:
         db::Database::impostaGuasto({});
         QVERIFY(!eseguite.isEmpty());
         // Nothing the program does writes statistics of its own.
-        QCOMPARE(amb.db().esisteTabella(QStringLiteral("sqlite_stat1")), statistiche);
+        QCOMPARE(amb.db().esisteTabella(QStringLiteral("sqlite_stat1")), statistiche != Statistiche::Nessuna);
         QStringList difetti;
         for (const QString &sql : std::as_const(eseguite)) {
             const QString t = sql.trimmed();
-            const QString verbo = t.section(QLatin1Char(' '), 0, 0).toUpper();
-            if (verbo != QLatin1String("SELECT") && verbo != QLatin1String("WITH") && verbo != QLatin1String("UPDATE")
-                && verbo != QLatin1String("DELETE"))
+            if (!letturaOScrittura(t))
                 continue;
             for (const QString &piena : letturePiene(amb.db(), t, elencateIntere))
                 difetti << piena + QStringLiteral("  <=  ") + t;
         }
         difetti.removeDuplicates();
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+
+    // Every statement a window runs as it opens keeps the plan it has on a file without
+    // statistics once a tool has run ANALYZE: of a grown archive, and of one whose links
+    // are all empty (the engine then takes a link for a column that matches every row).
+    void pianiStabili_data()
+    {
+        QTest::addColumn<Apertura>("apri");
+        for (const Caso &c : casi())
+            QTest::newRow(c.nome) << c.apri;
+    }
+    void pianiStabili()
+    {
+        QFETCH(Apertura, apri);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        QStringList eseguite;
+        db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql.trimmed(); });
+        apri(amb);
+        QCoreApplication::processEvents();
+        db::Database::impostaGuasto({});
+        Finestre::scaricaTutte();
+        eseguite.removeDuplicates();
+        // Of the statements that read a table that grows (a one-row table's plan is moot).
+        QStringList istruzioni;
+        for (const QString &sql : std::as_const(eseguite))
+            if (letturaOScrittura(sql)
+                && std::any_of(TabelleCrescenti.begin(), TabelleCrescenti.end(),
+                               [&](const QString &t) { return sql.contains(t, Qt::CaseInsensitive); }))
+                istruzioni << sql;
+        QVERIFY(!istruzioni.isEmpty());
+        QStringList senza;
+        for (const QString &sql : std::as_const(istruzioni))
+            senza << pianoDi(amb.db(), sql);
+        QStringList difetti;
+        const auto confronta = [&](const char *stato) {
+            for (int i = 0; i < istruzioni.size(); ++i)
+                if (const QString con = pianoDi(amb.db(), istruzioni.at(i)); con != senza.at(i))
+                    difetti << QStringLiteral("%1:\n%2\nsenza statistiche:\n%3con:\n%4")
+                                   .arg(QLatin1String(stato), istruzioni.at(i), senza.at(i), con);
+        };
+        archivioCresciuto(amb.db());
+        confronta("archivio cresciuto");
+        collegamentiNulli(amb.db());
+        confronta("collegamenti nulli");
+        for (const QString &d : std::as_const(difetti))
+            qInfo().noquote() << d;
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+
+    // A bound list read from its end (Ctrl+End, the scroll bar dragged down) or by its place
+    // walks the index its first screen walks, backwards, with no sort, with or without
+    // statistics: a jump reads the rows it shows, not the list.
+    void elencoDallaFine_data()
+    {
+        QTest::addColumn<Griglia::Elenco>("elenco");
+        const auto &interventi = archivi::descrizione(archivi::Tipo::Interventi);
+        const auto &riparazioni = archivi::descrizione(archivi::Tipo::Riparazioni);
+        archivi::Filtri nessuno;
+        archivi::Filtri tecnico;
+        tecnico.tecnico = QStringLiteral("Tecnico 3");
+        archivi::Filtri periodo;
+        periodo.daData = QStringLiteral("01/01/2025");
+        QTest::newRow("archivio interventi") << archivi::partiElenco(interventi, nessuno);
+        QTest::newRow("archivio interventi di un tecnico") << archivi::partiElenco(interventi, tecnico);
+        QTest::newRow("archivio interventi di un periodo") << archivi::partiElenco(interventi, periodo);
+        QTest::newRow("archivio riparazioni") << archivi::partiElenco(riparazioni, nessuno);
+        QTest::newRow("elenco dei clienti") << contatti::elencoClienti(contatti::FiltroElenco{});
+        zentaroexport::Filtri z;
+        z.tipo = QStringLiteral("Riparazioni");
+        QTest::newRow("esportazione zentaro") << zentaroexport::elenco(z);
+    }
+    void elencoDallaFine()
+    {
+        QFETCH(Griglia::Elenco, elenco);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        const QString prima = elenco.primaSchermata();
+        const QStringList perPosto = {elenco.righeDa(true), elenco.chiaviDa(true), elenco.righeDa(false),
+                                      elenco.chiaviDa(false)};
+        const auto senzaChiave = [](QString piano) {
+            // The keys alone may come from a covering form of the same index.
+            return piano.replace(QLatin1String("COVERING INDEX"), QLatin1String("INDEX"));
+        };
+        const QString atteso = pianoDi(amb.db(), prima);
+        QVERIFY2(!atteso.contains(QLatin1String("TEMP B-TREE")), qPrintable(atteso));
+        for (const Statistiche stato : {Statistiche::Nessuna, Statistiche::Cresciuto, Statistiche::CollegamentiNulli}) {
+            if (stato == Statistiche::Cresciuto)
+                archivioCresciuto(amb.db());
+            if (stato == Statistiche::CollegamentiNulli)
+                collegamentiNulli(amb.db());
+            QCOMPARE(pianoDi(amb.db(), prima), atteso);
+            for (const QString &sql : perPosto)
+                QVERIFY2(senzaChiave(pianoDi(amb.db(), sql)) == senzaChiave(atteso),
+                         qPrintable(sql + QLatin1Char('\n') + pianoDi(amb.db(), sql) + QStringLiteral("invece di\n") + atteso));
+        }
     }
 
     // The archives' and the exports' customer filters compare names as Unicode folds

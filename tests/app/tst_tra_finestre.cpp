@@ -4,6 +4,7 @@
 #include "ZentaroProva.h"
 
 #include "app/Registro.h"
+#include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "platform/Database.h"
@@ -315,19 +316,29 @@ private slots:
         QTest::addColumn<QString>("finestra");
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("valore");
-        QTest::newRow("intervento del 31 febbraio") << "F_SchedaIntervento" << "Data" << "31/02/2026";
-        QTest::newRow("intervento senza cliente") << "F_SchedaIntervento" << "Cliente" << "";
-        QTest::newRow("carico senza cliente") << "F_DocumentoCaricoScarico" << "Cliente" << "";
-        QTest::newRow("carico del 31 febbraio") << "F_DocumentoCaricoScarico" << "DataDoc" << "31/02/2026";
-        QTest::newRow("riparazione del 31 febbraio") << "F_NuovaRiparazione" << "Data" << "31/02/2026";
-        QTest::newRow("noleggio dal 31 febbraio") << "F_NoleggioApparecchiature" << "Dal" << "31/02/2026";
-        QTest::newRow("cantiere del 31 febbraio") << "F_Cantieri" << "DataInizio" << "31/02/2026";
+        QTest::addColumn<QString>("etichetta");   // the label the user reads beside the box
+        QTest::newRow("intervento del 31 febbraio") << "F_SchedaIntervento" << "Data" << "31/02/2026" << "Data";
+        QTest::newRow("intervento senza cliente") << "F_SchedaIntervento" << "Cliente" << "" << "Cliente";
+        QTest::newRow("intervento con numero 0") << "F_SchedaIntervento" << "NumeroIntervento" << "0" << "N° Interv.";
+        QTest::newRow("intervento chiamato il 31 febbraio")
+            << "F_SchedaIntervento" << "DataChiamata" << "31/02/2026" << "CHIAMATA";
+        QTest::newRow("carico senza cliente") << "F_DocumentoCaricoScarico" << "Cliente" << "" << "Rag.Sociale";
+        QTest::newRow("carico del 31 febbraio") << "F_DocumentoCaricoScarico" << "DataDoc" << "31/02/2026" << "Del";
+        QTest::newRow("carico con numero 0") << "F_DocumentoCaricoScarico" << "NroDoc" << "0" << "N°";
+        QTest::newRow("riparazione del 31 febbraio") << "F_NuovaRiparazione" << "Data" << "31/02/2026" << "Data";
+        QTest::newRow("riparazione con numero 0")
+            << "F_NuovaRiparazione" << "NumeroRiparazione" << "0" << "N° Riparaz.";
+        QTest::newRow("noleggio dal 31 febbraio") << "F_NoleggioApparecchiature" << "Dal" << "31/02/2026" << "Dal";
+        QTest::newRow("cantiere del 31 febbraio") << "F_Cantieri" << "DataInizio" << "31/02/2026" << "DATA INIZIO";
+        QTest::newRow("cantiere senza cliente") << "F_Cantieri" << "Cliente" << "" << "CLIENTE";
+        QTest::newRow("cantiere con numero 0") << "F_Cantieri" << "NumeroCommessa" << "0" << "N° COMMESSA";
     }
     void obbligatorioInVista()
     {
         QFETCH(QString, finestra);
         QFETCH(QString, casella);
         QFETCH(QString, valore);
+        QFETCH(QString, etichetta);
         Ambiente amb;
         Finestra *f = Finestre::mostra(finestra);
         QVERIFY(f);
@@ -342,13 +353,85 @@ private slots:
         for (QTabWidget *pagine : f->findChildren<QTabWidget *>())
             pagine->setCurrentIndex(pagine->count() - 1);
         Prova::fuoco(Prova::controllo(f, "Registra"));
-        amb.copione().messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+        amb.copione().messaggio(
+            QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO %1 E' VUOTO O NON E' CORRETTO")
+                .arg(etichetta));
         Prova::clicca(f, "Registra");
         QWidget *box = Prova::controllo(f, casella);
         QVERIFY2(box->isVisible(), qPrintable(casella));
         QWidget *fuoco = QApplication::focusWidget();
         QVERIFY2(fuoco == box || (fuoco && box->isAncestorOf(fuoco)),
                  qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("nessuno")));
+    }
+
+    // A customer's name of blanks only, or broken by a line feed or a tab, would make a
+    // customer nobody can find again: the card and every sheet that writes the customer
+    // through refuse it before anything is written, the focus on the name.
+    void nomeClienteRifiutato_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("tabella");   // the sheet's own archive
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("messaggio");
+        const struct { const char *riga, *finestra, *casella, *tabella; } finestre[] = {
+            {"scheda cliente", "F_Contatti", "RagSociale", "TabellaContatti"},
+            {"intervento", "F_SchedaIntervento", "Cliente", "TabellaInterventi"},
+            {"riparazione", "F_NuovaRiparazione", "Cliente", "TabellaRiparazioni"},
+            {"cantiere", "F_Cantieri", "Cliente", "TabellaCantieri"},
+            {"offerta", "F_SchedaOfferta", "Cliente", "TabellaDocumenti"},
+            {"carico", "F_DocumentoCaricoScarico", "Cliente", "TabellaMovimentiMagazzino"},
+        };
+        const struct { const char *riga, *nome; } nomi[] = {
+            {"spazi", "   "}, {"a capo", "Rossi\nImpianti"}, {"ritorno", "Rossi\r\nImpianti"},
+            {"tabulazione", "Rossi\tImpianti"}, {"spazi e tabulazione", " \t "},
+        };
+        // The stock document already takes a blank name for no name at all.
+        const QString vuoto = QStringLiteral(
+            "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Rag.Sociale E' VUOTO O NON E' CORRETTO");
+        for (const auto &f : finestre)
+            for (const auto &n : nomi) {
+                const bool bianco = QString::fromUtf8(n.nome).trimmed().isEmpty();
+                QTest::addRow("%s, %s", f.riga, n.riga)
+                    << f.finestra << f.casella << f.tabella << n.nome
+                    << (bianco && QLatin1String(f.finestra) == QLatin1String("F_DocumentoCaricoScarico")
+                            ? vuoto : QString::fromUtf8(core::MessaggioNomeClienteNonValido));
+            }
+    }
+    void nomeClienteRifiutato()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        QFETCH(QString, tabella);
+        QFETCH(QString, nome);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        auto &d = db::Database::istanza();
+        d.inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Bianchi")});
+        const auto righe = [&] {
+            return QStringLiteral("%1 %2").arg(d.scalare("SELECT COUNT(*) FROM TabellaContatti").toLongLong())
+                .arg(d.scalare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabella)).toLongLong());
+        };
+        const QString prima = righe();
+        Finestra *f = Finestre::mostra(finestra);
+        QVERIFY(f);
+        if (auto *tipo = f->findChild<QComboBox *>(QStringLiteral("TipoDoc"))) {
+            tipo->setCurrentIndex(tipo->findText(QStringLiteral("Documento di Carico")));
+            emit tipo->activated(tipo->currentIndex());
+        }
+        if (f->findChild<QWidget *>(QStringLiteral("DataInizio")))
+            Prova::scrivi(f, QStringLiteral("DataInizio"), QStringLiteral("01/03/2026"));
+        Prova::scrivi(f, casella, nome);
+        Prova::fuoco(Prova::controllo(f, "Registra"));
+        amb.copione().messaggio(messaggio);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QWidget *box = Prova::controllo(f, casella);
+        QWidget *fuoco = QApplication::focusWidget();
+        QVERIFY2(fuoco == box || (fuoco && box->isAncestorOf(fuoco)),
+                 qPrintable(fuoco ? fuoco->objectName() : QStringLiteral("nessuno")));
+        QCOMPARE(righe(), prima);
+        QCOMPARE(d.scalare("SELECT COUNT(*) FROM TabellaContatti WHERE RagSociale <> 'Bianchi'").toLongLong(), 0);
     }
 
     // The pictures of docs/: run with BREVANTO_FOTO set to a folder (and an offscreen

@@ -440,20 +440,23 @@ private slots:
     {
         Ambiente amb;
         auto *f = apri();
-        const QString obbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+        const auto obbligatorio = [](const char *etichetta) {
+            return QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO %1 E' VUOTO O NON E' "
+                                  "CORRETTO").arg(QString::fromUtf8(etichetta));
+        };
         scrivi(f, "DataInizio", "31/02/2024");
         scrivi(f, "NumeroCommessa", "0");
-        amb.copione().messaggio(obbligatori);
+        amb.copione().messaggio(obbligatorio("DATA INIZIO"));
         Prova::clicca(f, "Registra");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "DataInizio"));
         scrivi(f, "DataInizio", "01/03/2024");
-        amb.copione().messaggio(obbligatori);
+        amb.copione().messaggio(obbligatorio("CLIENTE"));
         Prova::clicca(f, "Registra");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Cliente"));
         scrivi(f, "Cliente", "ROSSI");
         for (const char *numero : {"0", "abc", ""}) {
             scrivi(f, "NumeroCommessa", numero);
-            amb.copione().messaggio(obbligatori);
+            amb.copione().messaggio(obbligatorio("N° COMMESSA"));
             Prova::clicca(f, "Registra");
             QCOMPARE(f->focusWidget(), Prova::controllo(f, "NumeroCommessa"));
         }

@@ -648,7 +648,11 @@ private slots:
         clicRiga(g, 2, 3);
         QCOMPARE(box("IndiceRecordContatore")->text(), QString::number(prima));
         QCOMPARE(box("Contatore1")->text(), QStringLiteral("1000"));
-        box("Contatore1")->setText(QStringLiteral("1100"));
+        // Reached from the keyboard, a key typed replaces the value the click put there.
+        Prova::invio(box("DataContatore"));
+        QVERIFY(box("Contatore1")->hasFocus());
+        QTest::keyClicks(box("Contatore1"), QStringLiteral("1100"));
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("1100"));
         Prova::clicca(f, QStringLiteral("Ins"));
         QCOMPARE(campo(prima, "Contatore1", "TabellaContatori").toDouble(), 1100.0);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 2);

@@ -7,6 +7,7 @@
 #include "contratti/Contratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
 #include "contratti/F_TabellaContratti.h"
+#include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -312,6 +313,11 @@ private slots:
                                              << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99" << "Prezzo";
         QTest::newRow("numero negativo") << "NumeroContratto" << "-7"
                                          << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
+        QTest::newRow("cliente di spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
+        QTest::newRow("cliente su due righe") << "Cliente" << "BIANCHI\nSRL" << core::MessaggioNomeClienteNonValido
+                                              << "Cliente";
+        QTest::newRow("cliente con tabulazione") << "Cliente" << "BIANCHI\tSRL" << core::MessaggioNomeClienteNonValido
+                                                 << "Cliente";
         QTest::newRow("cliente lungo") << "Cliente" << QString(201, 'x')
                                        << "IL CAMPO Cliente ACCETTA AL MASSIMO 200 CARATTERI: ..." << "Cliente";
         QTest::newRow("indirizzo per il cliente") << "Indirizzo" << QString(60, 'x')

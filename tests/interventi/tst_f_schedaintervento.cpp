@@ -1,6 +1,7 @@
 // The intervention sheet window driven through its controls on a real archive.
 
 #include "Ambiente.h"
+#include "DiscoPieno.h"
 
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QtEndian>
 #include <QtTest>
 
 #include "platform/Griglia.h"
@@ -455,11 +457,18 @@ private slots:
         QTest::addColumn<QString>("fuoco");
         QTest::newRow("numero usato") << "NumeroIntervento" << "12" << interventi::MessaggioNumeroUsato << "";
         QTest::newRow("cliente di altri") << "Cliente" << "Rossi Impianti" << core::MessaggioClienteEsistente << "";
-        QTest::newRow("data") << "DataChiamata" << "31/02/2024" << interventi::MessaggioCampiObbligatori
+        QTest::newRow("data") << "DataChiamata" << "31/02/2024" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO CHIAMATA E' VUOTO O NON E' CORRETTO"
                               << "DataChiamata";
-        QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << interventi::MessaggioCampiObbligatori
+        QTest::newRow("numero zero") << "NumeroIntervento" << "abc" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO N° Interv. E' VUOTO O NON E' CORRETTO"
                                      << "NumeroIntervento";
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
+        // A time in the date box is no day: it would be stored as the engine's day zero.
+        QTest::newRow("ora nella data") << "Data" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        QTest::newRow("nome di soli spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
+        QTest::newRow("nome su due righe") << "Cliente" << "Gialli\nSrl" << core::MessaggioNomeClienteNonValido
+                                           << "Cliente";
+        QTest::newRow("nome con tabulazione") << "Cliente" << "Gialli\tSrl" << core::MessaggioNomeClienteNonValido
+                                              << "Cliente";
         QTest::newRow("indirizzo oltre il cliente") << "Indirizzo" << QString(63, 'x')
             << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
             << "Indirizzo";
@@ -540,6 +549,93 @@ private slots:
         QCOMPARE(testo(f, "Riferimento"), QStringLiteral("in corso di modifica"));
         QVERIFY(f->modificato());
         QCOMPARE(amb.copione().messaggi().size(), 2);
+    }
+
+    // A save on a full disk says so in Italian, with the archive's folder and what to
+    // do, and stores nothing; once space is freed the same save goes through.
+    void registrazioneSuDiscoPieno()
+    {
+        Ambiente amb;
+        schedaSalvata(7);
+        database().chiudi();
+        DiscoPieno disco(amb.cartella(), 0);
+        auto *f = apri();
+        scrivi(f, "Cliente", "Verdi");
+        scrivi(f, "InterventoRichiesto", QString(3000, QLatin1Char('x')));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("Non e' stato possibile registrare la riga: DISCO PIENO: sul disco della cartella ")
+                                            + amb.cartella() + QStringLiteral(" non c'è più spazio libero"));
+        Prova::clicca(f, "Registra");
+        QVERIFY(disco.rifiuti() > 0);
+        const QString detto = amb.copione().messaggi().constLast().testo;
+        QVERIFY2(detto.contains(QLatin1String("Liberare spazio su quel disco")) && !detto.contains(QLatin1String("disk is full")),
+                 qPrintable(detto));
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+
+        disco.libera();
+        amb.copione().messaggio(QString::fromUtf8(interventi::MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Cliente = 'Verdi'"), 1);
+    }
+
+    // A save that meets a damaged list of free pages stops and says so; nothing more is
+    // written to that file in the session, a save that needs no new page included,
+    // while the sheets still read.
+    void registrazioneInUnArchivioDanneggiato()
+    {
+        Ambiente amb;
+        const qint64 salvata = schedaSalvata(7);
+        {
+            db::Transazione t(database());
+            for (int i = 0; i < 200; ++i)
+                database().esegui("INSERT INTO TabellaInterventi (NumeroIntervento, InterventoRichiesto) VALUES (?, ?)",
+                                  {1000 + i, QString(2000, QLatin1Char('v'))});
+            t.conferma();
+        }
+        database().esegui("DELETE FROM TabellaInterventi WHERE NumeroIntervento >= 1000");
+        QVERIFY(database().scalare("PRAGMA freelist_count").toInt() > 10);
+        const QString file = amb.percorsoArchivio();
+        database().chiudi();
+        // The first page of the free list points past the end of the file.
+        {
+            QFile a(file);
+            QVERIFY(a.open(QIODevice::ReadWrite));
+            QVERIFY(a.seek(32));
+            quint32 oltre = qToBigEndian<quint32>(quint32(a.size() / 512 + 1000));
+            QCOMPARE(a.write(reinterpret_cast<const char *>(&oltre), 4), qint64(4));
+        }
+        const auto contenuto = [&] {
+            QFile a(file);
+            return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+        };
+        auto *f = apri();
+        const QByteArray prima = contenuto();
+        const QString danno = QStringLiteral("Non e' stato possibile registrare la riga: IL FILE ") + file
+            + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: ");
+        scrivi(f, "Cliente", "Verdi");
+        scrivi(f, "InterventoRichiesto", QString(20000, QLatin1Char('x')));
+        amb.copione().messaggioCheIniziaCon(danno);
+        Prova::clicca(f, "Registra");
+        const QString detto = amb.copione().messaggi().constLast().testo;
+        QVERIFY2(detto.contains(QLatin1String("malformed")) && detto.contains(QStringLiteral("nessuna modifica sarà più scritta")),
+                 qPrintable(detto));
+        QCOMPARE(contenuto(), prima);
+
+        // A small save, which the pages already there could hold, is refused as well.
+        scrivi(f, "InterventoRichiesto", "Perdita");
+        amb.copione().messaggioCheIniziaCon(danno);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(contenuto(), prima);
+        QVERIFY(database().scritturaVietata());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Indice = ?", {salvata}), 1);
+        // Another connection of the program on the same file is refused too.
+        {
+            db::Database altra;
+            altra.apri(file);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, altra.esegui("UPDATE TabellaInterventi SET Cliente = 'Neri'"));
+        }
+        QCOMPARE(contenuto(), prima);
     }
 
     // An engine error in a load, a delete, a save or a customer pick shows its one text;
@@ -1104,7 +1200,7 @@ private slots:
         scrivi(f, "Data", "");
         auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
         schede->setCurrentIndex(1);
-        amb.copione().messaggio(interventi::MessaggioCampiObbligatori);
+        amb.copione().messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Registra");
         QCOMPARE(schede->currentIndex(), 0);
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -371,6 +372,27 @@ private slots:
         QVERIFY(!Globali::ClienteDaCaricare);
         QCOMPARE(Globali::IndiceClienteDaAprire, 0);
         QVERIFY(f->modificato());
+    }
+
+    // A document just saved is as stored: printing it and closing ask nothing, with the
+    // clerk's clicks moving the focus out of the customer box the save left it in.
+    void appenaSalvatoNonChiedeNulla()
+    {
+        apri();
+        scegliTipo(Carico);
+        scrivi("Cliente", "Gialli Srl");
+        riga("A1", "2", "10");
+        copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        QTest::mouseClick(c<QPushButton>("Registra"), Qt::LeftButton);
+        QVERIFY(f->indice() > 0);
+        QVERIFY(!f->modificato());
+        c<QRadioButton>("Diretta")->setChecked(true);
+        QTest::mouseClick(c<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(copione().filePdf().size(), 1);
+        QVERIFY(!f->modificato());
+        QTest::mouseClick(c<QPushButton>("Fine"), Qt::LeftButton);
+        QVERIFY(!Finestre::caricata<F_DocumentoCaricoScarico>());
+        f = nullptr;
     }
 
     void stampa()

@@ -130,7 +130,7 @@ private slots:
         scrivi(f, "Indirizzo", "Via Vecchia");
         amb.copione()
             .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
-            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Avanti");
         QCOMPARE(testo(f, "Indice"), QString::number(due));
         QVERIFY(f->modificato());
@@ -179,19 +179,26 @@ private slots:
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("messaggio");
-        const QString obbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
-        QTest::newRow("data vuota") << "Data" << "" << obbligatori;
-        QTest::newRow("dal non data") << "Dal" << "4444" << obbligatori;
-        QTest::newRow("al vuoto") << "Al" << "" << obbligatori;
-        QTest::newRow("cliente vuoto") << "Cliente" << "" << obbligatori;
-        QTest::newRow("numero 0") << "NumeroNoleggio" << "0" << obbligatori;
-        QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatori;
+        const auto obbligatorio = [](const char *etichetta) {
+            return QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO %1 E' VUOTO O NON E' "
+                                  "CORRETTO").arg(QString::fromUtf8(etichetta));
+        };
+        QTest::newRow("data vuota") << "Data" << "" << obbligatorio("Data");
+        QTest::newRow("dal non data") << "Dal" << "4444" << obbligatorio("Dal");
+        QTest::newRow("al vuoto") << "Al" << "" << obbligatorio("Al");
+        QTest::newRow("cliente vuoto") << "Cliente" << "" << obbligatorio("Cliente");
+        QTest::newRow("numero 0") << "NumeroNoleggio" << "0" << obbligatorio("N° Noleggio");
+        QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatorio("N° Noleggio");
         QTest::newRow("numero sporco") << "NumeroNoleggio" << "12a" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(251, 'x') << "";
         QTest::newRow("numero negativo") << "NumeroNoleggio" << "-7" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero oltre il massimo") << "NumeroNoleggio" << "2147483648"
                                                  << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero massimo") << "NumeroNoleggio" << "2.147.483.647" << "REGISTRAZIONE EFFETTUATA";
+        // The period runs from Dal (02/06/2024) to Al: one day is a period, the day before is none.
+        QTest::newRow("al prima del dal") << "Al" << "01/06/2024" << QString::fromUtf8(noleggi::MessaggioPeriodoRovesciato);
+        QTest::newRow("al un anno prima") << "Al" << "30/06/2023" << QString::fromUtf8(noleggi::MessaggioPeriodoRovesciato);
+        QTest::newRow("al uguale al dal") << "Al" << "02/06/2024" << "REGISTRAZIONE EFFETTUATA";
     }
     void controlliDeiCampi()
     {
@@ -319,6 +326,31 @@ private slots:
         emit righe(f)->dblClick(2, 4);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), 1);
         QCOMPARE(righe(f)->rows(), 2);
+    }
+
+    // A click on a visit puts it into the boxes below the grid; reached from the keyboard
+    // (Enter in the box before), a key typed replaces what the click put there.
+    void visitaRipresaSostituitaDalTasto()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        const qint64 r = riga(k, "Fotocopiatrice");
+        visita(r, "2024-05-10", 100, 40);
+        auto *f = apri(k);
+        clickRiga(righe(f), 1);
+        QWidget *visite = f->pannelloVisite();
+        for (QWidget *w = visite; w && w != f; w = w->parentWidget())
+            if (schede(f)->indexOf(w) >= 0)
+                schede(f)->setCurrentWidget(w);
+        auto *g = Prova::controllo<Griglia>(visite, "Griglia");
+        QCOMPARE(g->rows(), 2);
+        Prova::fuoco(g);
+        clickRiga(g, 1);
+        QCOMPARE(testo(visite, "Contatore2"), QString("40"));
+        Prova::invio(Prova::controllo(visite, "Contatore1"));
+        QCOMPARE(QApplication::focusWidget(), Prova::controllo(visite, "Contatore2"));
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QCOMPARE(testo(visite, "Contatore2"), QString("3"));
     }
 
     // Another workstation deletes the rented row, then the rental, while the sheet shows
@@ -479,7 +511,7 @@ private slots:
         scrivi(f, "Al", "03/06/2024");
         amb.copione()
             .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
-            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         f->close();   // the close box runs "Chiudi"
         QVERIFY(Finestre::caricata<F_NoleggioApparecchiature>());
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Cliente"));

@@ -158,7 +158,7 @@ private slots:
         emit g->click(1, 1);
         amb.copione()
             .messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::Si)
-            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI");
+            .messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         emit g->dblClick(1, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         scheda = Finestre::istanza<F_NoleggioApparecchiature>();

@@ -169,6 +169,108 @@ private slots:
         QCOMPARE(g.textMatrix(g.topRow(), 0), QStringLiteral("1000"));
     }
 
+    // Ctrl+End, the scroll bar dragged to its end or far down: the bound list reads the
+    // rows it shows, from the nearer end of its own order (turned term by term, Nulls,
+    // collations and expressions included), never every key; the rows are those of the
+    // same list filled whole, and walking back from the end reads them all alike.
+    void elencoLettoDallaFine_data()
+    {
+        QTest::addColumn<QString>("condizioni");
+        QTest::addColumn<QString>("ordine");
+        QTest::newRow("data discendente") << "" << "ORDER BY Data DESC, Indice DESC";
+        QTest::newRow("nulli e senza verso") << "" << "ORDER BY Prezzo, Indice";
+        QTest::newRow("nulli per primi") << "WHERE Indice > ?" << "ORDER BY Prezzo DESC NULLS FIRST, Indice ASC";
+        QTest::newRow("collazione ed espressione") << "WHERE Cliente = ?"
+                                                   << "ORDER BY Cliente COLLATE NOCASE DESC, coalesce(Prezzo, ','), +Indice";
+    }
+    void elencoLettoDallaFine()
+    {
+        QFETCH(QString, condizioni);
+        QFETCH(QString, ordine);
+        const QVariantList valori = condizioni.contains(QLatin1Char('=')) ? QVariantList{QStringLiteral("rossi")}
+                                    : condizioni.isEmpty()                ? QVariantList{}
+                                                                          : QVariantList{3};
+        Griglia piena;
+        piena.riempi(db, QStringLiteral("SELECT Indice, Cliente, Prezzo, Data FROM TabellaElenco ") + condizioni + u' ' + ordine,
+                     valori);
+        QVERIFY(piena.rows() > 600);
+        Griglia::Elenco e;
+        e.campi = QStringLiteral("Indice, Cliente, Prezzo, Data");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaElenco");
+        e.condizioni = condizioni;
+        e.valori = valori;
+        e.ordine = ordine;
+        const QString tutteLeChiavi = e.chiaviInOrdine();
+        const auto stesseRighe = [&](const Griglia &g, int da, int a) {
+            for (int r = da; r <= a; ++r)
+                if (riga(g, r) != riga(piena, r))
+                    return false;
+            return true;
+        };
+        Griglia g;
+        g.resize(400, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QStringList eseguite;
+        Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
+        const auto guasto = qScopeGuard([] { Database::impostaGuasto({}); });
+        g.collega(db, e);
+        QVERIFY(g.attendiPrimaPittura());
+        QVERIFY(g.setRow(1));   // the user's click on the first row
+        QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.row(), piena.rows() - 1);
+        QVERIFY(g.topRow() > piena.rows() - 30);
+        QVERIFY(stesseRighe(g, g.topRow(), g.rows() - 1));
+        QVERIFY2(!eseguite.contains(tutteLeChiavi), qPrintable(eseguite.join(u'\n')));
+        // Far into the list, the pages it shows are read by their place alone.
+        const int mezzo = piena.rows() / 2;
+        g.verticalScrollBar()->setValue(mezzo - 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(g.topRow(), mezzo);
+        QVERIFY(stesseRighe(g, mezzo, mezzo + 10));
+        QVERIFY(!eseguite.contains(tutteLeChiavi));
+        // Back up from the end, row by row: the end grows until it meets the head.
+        for (int r = g.rows() - 1; r >= 1; --r)
+            QVERIFY2(riga(g, r) == riga(piena, r), qPrintable(QString::number(r)));
+        QVERIFY(!eseguite.contains(tutteLeChiavi));
+        // The current row and a coloured row stay as the code left them when the list
+        // turns into ordinary rows.
+        QVERIFY(g.setRow(mezzo));
+        g.setRowBackColor(mezzo, QColor(Qt::blue));
+        QVERIFY(g.addItem(QStringLiteral("x")));
+        QVERIFY(!g.collegata());
+        QCOMPARE(g.row(), mezzo);
+        QCOMPARE(g.cellBackColor(mezzo, 1), QColor(Qt::blue));
+        QVERIFY(stesseRighe(g, 1, piena.rows() - 1));
+    }
+
+    // A list changed by another workstation after its end was read is read anew whole
+    // when it must be (rows added by code): the rows are the list as it now stands.
+    void elencoCambiatoDopoLaFine()
+    {
+        db.eseguiScript(QStringLiteral("CREATE TABLE TabellaCambiata (Indice INTEGER PRIMARY KEY, Cliente TEXT)"));
+        db.esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                                 " INSERT INTO TabellaCambiata SELECT i, 'C' || i FROM n"));
+        Griglia::Elenco e;
+        e.campi = QStringLiteral("Indice, Cliente");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaCambiata");
+        e.ordine = QStringLiteral("ORDER BY Indice");
+        Griglia g;
+        g.collega(db, e);
+        QCOMPARE(g.rows(), 2001);
+        QCOMPARE(g.textMatrix(2000, 1), QStringLiteral("C2000"));
+        QCOMPARE(g.textMatrix(1000, 1), QStringLiteral("C1000"));
+        db.esegui(QStringLiteral("DELETE FROM TabellaCambiata WHERE Indice IN (1500, 1999)"));
+        QVERIFY(g.addItem(QStringLiteral("x")));
+        QCOMPARE(g.rows(), 2000);
+        QCOMPARE(g.textMatrix(1998, 1), QStringLiteral("C2000"));
+        QCOMPARE(g.textMatrix(1000, 1), QStringLiteral("C1000"));
+        QCOMPARE(g.textMatrix(1999, 0), QStringLiteral("x"));
+    }
+
     void riempiCentomilaRighe()
     {
         db.esegui(QStringLiteral("DELETE FROM TabellaInterventi"));

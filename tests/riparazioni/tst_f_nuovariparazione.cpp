@@ -445,12 +445,22 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("messaggio");
         QTest::addColumn<QString>("fuoco");
-        QTest::newRow("numero zero") << "NumeroRiparazione" << "0" << riparazioni::MessaggioCampiObbligatori
+        QTest::newRow("numero zero") << "NumeroRiparazione" << "0" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO N° Riparaz. E' VUOTO O NON E' CORRETTO"
                                      << "NumeroRiparazione";
         QTest::newRow("numero usato") << "NumeroRiparazione" << "4" << riparazioni::MessaggioNumeroUsato << "";
         QTest::newRow("cliente di un altro") << "Cliente" << "VERDI" << core::MessaggioClienteEsistente << "";
         QTest::newRow("stato vuoto") << "Stato" << " " << riparazioni::MessaggioInserireStato << "Stato";
-        QTest::newRow("data errata") << "Data" << "31/02/2024" << riparazioni::MessaggioCampiObbligatori << "Data";
+        QTest::newRow("data errata") << "Data" << "31/02/2024" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        // The end date may stay empty, but a text that is no date is no end date.
+        QTest::newRow("fine il 31 febbraio") << "DataFineRiparazione" << "31/02/2025" << "La data non è corretta"
+                                             << "DataFineRiparazione";
+        QTest::newRow("fine del mese 13") << "DataFineRiparazione" << "2025-13-45" << "La data non è corretta"
+                                          << "DataFineRiparazione";
+        QTest::newRow("nome di soli spazi") << "Cliente" << "  " << core::MessaggioNomeClienteNonValido << "Cliente";
+        QTest::newRow("nome su due righe") << "Cliente" << "Nuovo\nCliente" << core::MessaggioNomeClienteNonValido
+                                           << "Cliente";
+        QTest::newRow("nome con tabulazione") << "Cliente" << "Nuovo\tCliente" << core::MessaggioNomeClienteNonValido
+                                              << "Cliente";
         QTest::newRow("indirizzo di 60") << "Indirizzo" << QString(60, 'x')
                                          << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. "
                                             "NULLA E' STATO REGISTRATO"
@@ -493,6 +503,30 @@ private slots:
                  prima);
         if (!fuoco.isEmpty())
             QCOMPARE(f->focusWidget(), Prova::controllo(f, fuoco));
+    }
+
+    // A stored repair keeps its end date when the one typed over it is no date: typed and
+    // left, the box says so; the save says it again and writes nothing.
+    void fineNonDataSuUnaRiparazioneMemorizzata()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = salvata(4, "ROSSI");
+        database().esegui("UPDATE TabellaRiparazioni SET DataFineRiparazione = '2024-05-20' WHERE Indice = ?", {indice});
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "DataFineRiparazione"), QString("20/05/2024"));
+        auto *fine = Prova::controllo(f, "DataFineRiparazione");
+        Prova::fuoco(fine);
+        Prova::digita(fine, "31/02/2025");
+        amb.copione().messaggio("La data non è corretta");
+        Prova::lascia(fine);
+        amb.copione().messaggio("La data non è corretta");
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        QCOMPARE(f->focusWidget(), fine);
+        QCOMPARE(database().scalare("SELECT DataFineRiparazione FROM TabellaRiparazioni WHERE Indice = ?", {indice})
+                     .toString(),
+                 QString("2024-05-20"));
     }
 
     // A refusal raised from the parts tab shows the tab that holds the box at fault.
@@ -597,7 +631,7 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE NumeroRiparazione = 7"), 1);
 
         scrivi(f, "Cliente", "");
-        amb.copione().messaggio(riparazioni::MessaggioCampiObbligatori);
+        amb.copione().messaggio("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' CORRETTO");
         Prova::clicca(f, "Registra");
         scrivi(f, "PrezzoDurataIntervento", "40,00");
         QCOMPARE(testo(f, "PrezzoDocumento"), QString("60,00"));

@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "DiscoPieno.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
 #include "ZentaroProva.h"
@@ -658,7 +659,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(contenuto);
         }
-        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
         avvia();
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
         QCOMPARE(fini, 1);
@@ -892,7 +893,7 @@ private slots:
         const QByteArray prima = contenuto(file);
         QCOMPARE(db::Database::controlloIntestazione(file), QString());
 
-        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
         avvia();
         QCOMPARE(fini, 1);
         QCOMPARE(amb.copione().messaggi().size(), 1);
@@ -1013,13 +1014,86 @@ private slots:
             QVERIFY(f.seek((radice - 1) * pagina));
             QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
         }
-        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
         avvia();
         QCOMPARE(fini, 1);
         const QString testo = amb.copione().messaggi().last().testo;
         QCOMPARE(testo.contains(QStringLiteral("Il file non è stato modificato.")), !giornale);
         QVERIFY2(testo.contains(QLatin1String("Ripristinare l'ultimo backup integro con il ripristino del programma")), qPrintable(testo));
         db::Database::istanza().chiudi();
+    }
+
+    // The damaged archive's message offers the program's own restore, since the main
+    // window cannot open on the file: the backup picked takes its place, checked, the
+    // damaged file kept byte for byte, and the main window opens on the backup. A pick
+    // cancelled ends the program with the file as it was.
+    void archivioDanneggiatoRipristinato_data()
+    {
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<bool>("ripristina");
+        QTest::newRow("intestazione rovinata") << "intestazione" << true;
+        QTest::newRow("pagina di una tabella rovinata") << "pagina" << true;
+        QTest::newRow("nessun backup scelto") << "pagina" << false;
+    }
+    void archivioDanneggiatoRipristinato()
+    {
+        QFETCH(QString, guasto);
+        QFETCH(bool, ripristina);
+        Ambiente amb;
+        archivioPronto(amb);
+        for (int i = 0; i < 200; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        QVERIFY(Manutenzione::Backup(Percorsi::cartellaBackupAutomatico() + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        const QString backup = QDir(Percorsi::cartellaBackupAutomatico()).filePath(QStringLiteral("161226.mdb"));
+        for (int i = 0; i < 50; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Dopo %1").arg(i)}});
+        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
+        const qint64 radice = amb.db().scalare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Configurazioni'")).toLongLong();
+        const QString archivio = amb.percorsoArchivio();
+        amb.db().chiudi();
+        {
+            QFile f(archivio);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(guasto == QLatin1String("intestazione") ? 0 : (radice - 1) * pagina));
+            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
+        }
+        const QByteArray danneggiato = contenuto(archivio);
+
+        amb.copione()
+            .messaggioCheIniziaCon(QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::Si)
+            .file(ripristina ? backup : QString());
+        if (ripristina)
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("SI"))
+                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        // As the program runs: it ends when its last window is unloaded, and every
+        // message runs a loop of its own.
+        amb.copione().impostaCicloNeiDialoghi(true);
+        int uscite = 0;
+        Finestre::impostaFineConUltima(true, [&] { ++uscite; });
+        Avvio *a = avvia();
+        Finestre::impostaFineConUltima(false);
+        QVERIFY(amb.copione().esaurito());
+        const auto domanda = amb.copione().messaggi().first();
+        QCOMPARE(domanda.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(domanda.testo.endsWith(QLatin1String("Scegliere ora il backup da ripristinare?")), qPrintable(domanda.testo));
+        if (!ripristina) {
+            QCOMPARE(fini, 1);
+            db::Database::istanza().chiudi();
+            QVERIFY(contenuto(archivio) == danneggiato);
+            return;
+        }
+        QCOMPARE(fini, 0);
+        QCOMPARE(uscite, 0);
+        QVERIFY(a);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 200);
+        const QString sicurezza = amb.copione().messaggi().last().testo.section(QStringLiteral(": "), 1);
+        QVERIFY2(QFileInfo(sicurezza).fileName().startsWith(QLatin1String("prima-del-ripristino-")), qPrintable(sicurezza));
+        // Kept as it was (a copy the engine could read takes a header of its own).
+        QVERIFY(contenuto(sicurezza).mid(100) == danneggiato.mid(100));
+        db::Database::istanza().chiudi();
+        QCOMPARE(integrita(amb), QString());
     }
 
     // A read-only archive that this version must upgrade: one message naming the file
@@ -1136,6 +1210,83 @@ private slots:
             QVERIFY2(!QFile::exists(amb.percorso(nome)), qPrintable(nome));
         for (const QString &nome : altri)
             QVERIFY2(QFile::exists(amb.percorso(nome)), qPrintable(nome));
+    }
+
+    // A full disk under an upgrade: one message that names the cause and the folder,
+    // nothing left loaded and the program ended, the version row untouched; the next
+    // start on a freed disk completes the upgrade (the documents' prices, the index).
+    void discoPienoDuranteLAggiornamento_data()
+    {
+        QTest::addColumn<int>("interventi");
+        QTest::addColumn<qint64>("libero");
+        QTest::addColumn<bool>("indiceTolto");
+        QTest::newRow("20.000 interventi") << 20000 << qint64(256 * 1024) << false;
+        QTest::newRow("20.000 interventi, un indice da rifare") << 20000 << qint64(256 * 1024) << true;
+        QTest::newRow("archivio piccolo, un indice da rifare") << 40 << qint64(0) << true;
+    }
+    void discoPienoDuranteLAggiornamento()
+    {
+        QFETCH(int, interventi);
+        QFETCH(qint64, libero);
+        QFETCH(bool, indiceTolto);
+        Ambiente amb;
+        archivioPronto(amb);
+        auto &d = amb.db();
+        d.esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = '2.1.0'"));
+        {
+            db::Transazione t(d);
+            for (int i = 1; i <= interventi; ++i)
+                d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente, Tecnico, Prezzo, Acconto) "
+                                        "VALUES (?, ?, ?, ?, ?, 0)"),
+                         {i, QDate(2025, 1, 1).addDays(i % 700), QStringLiteral("Condominio Via Roma %1").arg(i),
+                          QStringLiteral("Tecnico %1").arg(i % 7), 80 + i % 50});
+            t.conferma();
+        }
+        if (indiceTolto)
+            d.eseguiScript(QStringLiteral("DROP INDEX TabellaInterventi__RicercaData"));
+        d.eseguiScript(QStringLiteral("VACUUM"));
+        const QString file = amb.percorsoArchivio();
+        d.chiudi();
+
+        {
+            DiscoPieno disco(amb.cartella(), libero);
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("DISCO PIENO"));
+            // Nothing more is run on the archive once the user is told.
+            bool detto = false;
+            QStringList dopo;
+            AlMessaggio guarda([&](const Dialoghi::Messaggio &) { detto = true; });
+            db::Database::impostaGuasto([&](const QString &sql) {
+                if (detto)
+                    dopo << sql;
+            });
+            const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+            avvia();
+            QVERIFY2(dopo.isEmpty(), qPrintable(dopo.join(QLatin1Char('\n'))));
+            QVERIFY(disco.rifiuti() > 0);
+        }
+        QCOMPARE(fini, 1);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        const auto detto = amb.copione().messaggi().first();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(detto.testo.contains(amb.cartella()), qPrintable(detto.testo));
+        QVERIFY2(!detto.testo.contains(QLatin1String("database or disk is full")), qPrintable(detto.testo));
+        QVERIFY(!Finestre::caricata<Avvio>());
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_Configurazioni")));
+        QVERIFY(!d.aperto());
+        d.apri(file);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+        d.chiudi();
+        QCOMPARE(integrita(amb), QString());
+
+        // Space freed: the next start runs the whole upgrade.
+        fini = 0;
+        amb.copione().messaggio(QStringLiteral("E' stato eseguito un aggiornamento"));
+        QVERIFY(avvia());
+        QCOMPARE(fini, 0);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
+        QCOMPARE(d.scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi WHERE PrezzoDocumento IS NULL")).toInt(), 0);
+        QVERIFY(d.indici(QStringLiteral("TabellaInterventi")).contains(QStringLiteral("RicercaData")));
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

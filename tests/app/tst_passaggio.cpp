@@ -1,0 +1,222 @@
+// The focus passing through a sheet's customer name box (or the contract's model box)
+// loads nothing and changes nothing: the sheet's own copy of the customer's address and
+// phones stays, and the sheet closes without the save question. Choosing the customer,
+// or typing the name whole, still loads the card's values.
+#include "Ambiente.h"
+
+#include "app/Registro.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Database.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+const QString Nome = QStringLiteral("Rossi Impianti Srl");
+const QString IndirizzoScheda = QStringLiteral("Via della Scheda 9");
+const QString IndirizzoCarta = QStringLiteral("Via della Carta 1");
+
+struct Foglio {
+    const char *finestra;
+    const char *tabella;
+    qint32 *chiave;
+    QStringList campi;
+    QVariantList valori;
+    // The other box whose sheet copy differs from the card ("" for none).
+    const char *altraCasella;
+    QString altroValore;
+};
+
+QList<Foglio> fogli()
+{
+    const QStringList telefoni = {"Indirizzo", "Telefono", "Cellulare"};
+    const QVariantList copie = {IndirizzoScheda, "051 999999", "333 9999999"};
+    const QStringList sede = {"Indirizzo", "Cap", "Citta", "Provincia", "Piva"};
+    const QVariantList sedi = {IndirizzoScheda, "40199", "Imola", "BO", "09999999999"};
+    return {
+        {"F_SchedaIntervento", "TabellaInterventi", &Globali::IndiceInterventoDaAprire,
+         QStringList{"NumeroIntervento", "Data", "OraInizioIntervento", "Stato"} + telefoni,
+         QVariantList{77, "2024-03-15", "1899-12-30 09:00:00", "In Corso"} + copie, "Cellulare", "333 9999999"},
+        {"F_NuovaRiparazione", "TabellaRiparazioni", &Globali::IndiceRiparazioneDaAprire,
+         QStringList{"NumeroRiparazione", "Data", "Stato"} + telefoni,
+         QVariantList{12, "2024-03-15", "In Corso"} + copie, "Telefono", "051 999999"},
+        {"F_NoleggioApparecchiature", "TabellaNoleggi", &Globali::IndiceNoleggioDaAprire,
+         QStringList{"NumeroNoleggio", "Data", "Dal", "Al", "Stato"} + telefoni,
+         QVariantList{3, "2024-05-06", "2024-05-01", "2024-05-31", "In Corso"} + copie, "Telefono", "051 999999"},
+        {"F_Cantieri", "TabellaCantieri", &Globali::IndiceCantiereDaAprire,
+         QStringList{"NumeroCommessa", "DataInizio", "Stato"} + telefoni,
+         QVariantList{5, "2024-03-01", "In Corso"} + copie, "Cellulare", "333 9999999"},
+        {"F_ContrattiAssistenza", "TabellaContrattiAssistenza", &Globali::IndiceContrattoDaAprire,
+         QStringList{"NumeroContratto", "DataContratto", "NomeContratto", "Dal", "Al", "Stato", "Chiuso",
+                     "DurataContratto", "Prezzo", "Acconto"} + sede,
+         QVariantList{8, "2025-01-10", "Standard", "2025-01-01", "2025-12-31", "In Corso", 0, "12 Mesi", 100.0, 0.0}
+             + sedi,
+         "Citta", "Imola"},
+        {"F_SchedaOfferta", "TabellaDocumenti", &Globali::IndiceDocumentoDaAprire,
+         QStringList{"NroDoc", "DataDoc", "TipoDoc", "Stato"} + sede,
+         QVariantList{4, "2025-02-03", "Offerta", "In attesa"} + sedi, "Cap", "40199"},
+        {"F_DocumentoCaricoScarico", "TabellaMovimentiMagazzino", &Globali::IndiceDocumentoDaAprire,
+         QStringList{"TipoDoc", "NroDoc", "DataDoc"} + sede,
+         QVariantList{"Documento di Scarico", 6, "2025-02-03"} + sedi, "Piva", "09999999999"},
+    };
+}
+
+qint64 clienteDellaCarta()
+{
+    return database().inserisci("TabellaContatti",
+                                {"RagSociale", "Indirizzo", "InfoTel", "InfoCell", "Cap", "Citta", "Provincia", "Piva"},
+                                {Nome, IndirizzoCarta, "051 111111", "333 1111111", "40100", "Bologna", "BO",
+                                 "01234567890"});
+}
+
+// The stored sheet, opened as an archive opens it.
+QWidget *apri(const Foglio &f)
+{
+    const qint64 cliente = clienteDellaCarta();
+    QStringList campi = f.campi;
+    QVariantList valori = f.valori;
+    campi << "IndiceCliente" << "Cliente";
+    valori << cliente << Nome;
+    *f.chiave = qint32(database().inserisci(QString::fromLatin1(f.tabella), campi, valori));
+    QWidget *w = Finestre::mostra(QString::fromLatin1(f.finestra));
+    if (!w)
+        return nullptr;
+    (void)QTest::qWaitForWindowExposed(w);
+    // A stored contract opens locked: the padlock opens its boxes.
+    if (qstrcmp(f.finestra, "F_ContrattiAssistenza") == 0)
+        Prova::clicca(w, "Lucchetto");
+    return w;
+}
+
+// The name box and the address box of a sheet.
+std::pair<QComboBox *, QLineEdit *> blocco(QWidget *w)
+{
+    return {Prova::controllo<QComboBox>(w, "Cliente"), Prova::controllo<QLineEdit>(w, "Indirizzo")};
+}
+
+// A click into the box and then into another one, nothing typed: what a clerk does on
+// the way to another box.
+void passaDa(QComboBox *box, QWidget *poi)
+{
+    Prova::fuoco(box->window());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QVERIFY(box->hasFocus());
+    QTest::mouseClick(poi, Qt::LeftButton);
+    QVERIFY(!box->hasFocus());
+}
+
+} // namespace
+
+class TestPassaggio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registraFinestre();
+        collegaSottosistemi();
+    }
+    void cleanup()
+    {
+        Finestre::scaricaTutte();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void fogli_data()
+    {
+        QTest::addColumn<int>("foglio");
+        const QList<Foglio> tutti = fogli();
+        for (int i = 0; i < tutti.size(); ++i)
+            QTest::newRow(tutti[i].finestra) << i;
+    }
+
+    void passaggioPerIlCliente_data() { fogli_data(); }
+    void passaggioPerIlCliente()
+    {
+        QFETCH(int, foglio);
+        const Foglio f = fogli().at(foglio);
+        Ambiente amb;
+        QWidget *w = apri(f);
+        QVERIFY(w);
+        auto [cliente, indirizzo] = blocco(w);
+        QCOMPARE(indirizzo->text(), IndirizzoScheda);
+        passaDa(cliente, indirizzo);
+        // Entering the box listed the customers from its name on: the name is an entry.
+        QCOMPARE(cliente->itemText(0), Nome);
+        QCOMPARE(cliente->currentText(), Nome);
+        QCOMPARE(indirizzo->text(), IndirizzoScheda);
+        QCOMPARE(Prova::testo(w, f.altraCasella), f.altroValore);
+        // Nothing changed: closing asks nothing (an unexpected question fails the test).
+        Prova::clicca(w, "Fine");
+        QVERIFY(!Finestre::caricata(QString::fromLatin1(f.finestra)));
+    }
+
+    // The user's act still loads the card: the name typed whole and left, or chosen.
+    void nomeDigitatoOScelto_data() { fogli_data(); }
+    void nomeDigitatoOScelto()
+    {
+        QFETCH(int, foglio);
+        const Foglio f = fogli().at(foglio);
+        Ambiente amb;
+        QWidget *w = apri(f);
+        QVERIFY(w);
+        auto [cliente, indirizzo] = blocco(w);
+        Prova::fuoco(w);
+        QTest::mouseClick(cliente->lineEdit(), Qt::LeftButton);
+        cliente->lineEdit()->selectAll();
+        QTest::keyClicks(cliente, Nome);
+        QTest::mouseClick(indirizzo, Qt::LeftButton);
+        QCOMPARE(indirizzo->text(), IndirizzoCarta);
+        // Back to the sheet's own copy, then the arrow down on the list: the first entry.
+        indirizzo->setText(IndirizzoScheda);
+        Prova::fuoco(cliente);
+        cliente->setCurrentIndex(-1);
+        QTest::keyClick(cliente, Qt::Key_Down);
+        QCOMPARE(indirizzo->text(), IndirizzoCarta);
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(w, "Fine");
+    }
+
+    // The customer card: passing through its name box on the way to another box keeps
+    // what the clerk has typed on the card.
+    void passaggioPerLaCarta()
+    {
+        Ambiente amb;
+        Globali::IndiceClienteDaAprire = qint32(clienteDellaCarta());
+        QWidget *w = Finestre::mostra(QStringLiteral("F_Contatti"));
+        QVERIFY(w);
+        auto *indirizzo = Prova::controllo<QLineEdit>(w, "Indirizzo");
+        QCOMPARE(indirizzo->text(), IndirizzoCarta);
+        Prova::fuoco(indirizzo);
+        indirizzo->selectAll();
+        QTest::keyClicks(indirizzo, IndirizzoScheda);
+        passaDa(Prova::controllo<QComboBox>(w, "RagSociale"), indirizzo);
+        QCOMPARE(indirizzo->text(), IndirizzoScheda);
+    }
+
+    // The contract's model box: passing through it on a stored contract does not offer
+    // the model's texts.
+    void passaggioPerIlModello()
+    {
+        Ambiente amb;
+        database().inserisci("TabellaContratti", {"NomeContratto", "DescrizioneContratto"},
+                             {"Standard", "Testo del modello"});
+        const Foglio f = fogli().at(4);
+        QWidget *w = apri(f);
+        QVERIFY(w);
+        auto *modello = Prova::controllo<QComboBox>(w, "NomeContratto");
+        QCOMPARE(modello->currentText(), QStringLiteral("Standard"));
+        passaDa(modello, Prova::controllo(w, "Indirizzo"));
+        QCOMPARE(modello->currentText(), QStringLiteral("Standard"));
+        Prova::clicca(w, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_ContrattiAssistenza")));
+    }
+};
+
+QTEST_MAIN(TestPassaggio)
+#include "tst_passaggio.moc"
