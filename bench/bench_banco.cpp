@@ -772,9 +772,10 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
                                     QCoreApplication::sendEvent(g, &su);
                                     return f;
                                 }, {}}, 9, 3000);
-    // Its paint: the list's last screen, where the step left it, painted with none of its
-    // texts laid out yet (a list lays each text out once, then draws it from memory; a
-    // paint in another size of the font empties that memory).
+    // Its paint: the list scrolled from its top to its end, its rows in memory (as the step
+    // left them), the last screen painted with none of its texts laid out yet (a list lays
+    // each text out once, then draws it from memory; a paint in another size of the font
+    // empties that memory).
     double ridipinta = 1e18;
     {
         Pittura p;
@@ -782,6 +783,7 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
         QFont altro = carattere;
         altro.setPixelSize(QFontInfo(carattere).pixelSize() + 1);
         for (int volta = 0; volta < 9; ++volta) {
+            g->scrollToTop();
             g->setFont(altro);
             eventiPendenti();
             g->viewport()->repaint();
@@ -789,12 +791,13 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
             eventiPendenti();
             QElapsedTimer t;
             t.start();
+            g->scrollToBottom();
             g->viewport()->repaint();
             ridipinta = std::min(ridipinta, t.nsecsElapsed() / 1e6);
         }
     }
     aggiungi({nomeVoce, fine_.ms, lettura + ridipinta, fine_.rss,
-              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + their first paint %5 ms; %6 stmts %7 rows")
+              QStringLiteral("to row %1 of %2; last %3 rows bare %4 ms + the jump's first paint %5 ms; %6 stmts %7 rows")
                   .arg(g->row()).arg(g->rows() - 1).arg(RigheSchermata).arg(lettura, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
                   .arg(fine_.istruzioni.size()).arg(righe(fine_.istruzioni))});
     stampaIstruzioni(fine_.istruzioni);

@@ -393,7 +393,7 @@ const QLabel *etichettaNelLayout(const QWidget *casella)
 }
 
 // Boxes placed by position: the nearest of the labels left of the box on its line and
-// those just above it.
+// those just above it; a label far off belongs to something else.
 const QLabel *etichettaAccanto(const QWidget *casella)
 {
     const QWidget *p = casella->parentWidget();
@@ -407,13 +407,14 @@ const QLabel *etichettaAccanto(const QWidget *casella)
             continue;
         const QRect g = l->geometry();
         const bool stessaRiga = g.center().y() >= b.top() && g.center().y() <= b.bottom();
-        if (stessaRiga && g.right() <= b.left() + 2) {
+        if (stessaRiga && g.right() <= b.left() + 2 && b.left() - g.right() <= 200) {
             const int d = b.left() - g.right();
             if (!sinistra || d < distanzaSinistra) {
                 sinistra = l;
                 distanzaSinistra = d;
             }
-        } else if (g.bottom() <= b.top() + 2 && g.left() < b.right() && g.right() > b.left()) {
+        } else if (g.bottom() <= b.top() + 2 && b.top() - g.bottom() <= b.height() && g.left() < b.right()
+                   && g.right() > b.left()) {
             const int d = b.top() - g.bottom();
             if (!sopra || d < distanzaSopra) {
                 sopra = l;

@@ -366,6 +366,7 @@ QList<Caso> casi()
 } // namespace
 
 Q_DECLARE_METATYPE(Statistiche)
+Q_DECLARE_METATYPE(Griglia::Elenco)
 
 class TestPiani : public QObject {
     Q_OBJECT
@@ -478,6 +479,54 @@ private slots:
         for (const QString &d : std::as_const(difetti))
             qInfo().noquote() << d;
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QLatin1Char('\n'))));
+    }
+
+    // A bound list read from its end (Ctrl+End, the scroll bar dragged down) or by its place
+    // walks the index its first screen walks, backwards, with no sort, with or without
+    // statistics: a jump reads the rows it shows, not the list.
+    void elencoDallaFine_data()
+    {
+        QTest::addColumn<Griglia::Elenco>("elenco");
+        const auto &interventi = archivi::descrizione(archivi::Tipo::Interventi);
+        const auto &riparazioni = archivi::descrizione(archivi::Tipo::Riparazioni);
+        archivi::Filtri nessuno;
+        archivi::Filtri tecnico;
+        tecnico.tecnico = QStringLiteral("Tecnico 3");
+        archivi::Filtri periodo;
+        periodo.daData = QStringLiteral("01/01/2025");
+        QTest::newRow("archivio interventi") << archivi::partiElenco(interventi, nessuno);
+        QTest::newRow("archivio interventi di un tecnico") << archivi::partiElenco(interventi, tecnico);
+        QTest::newRow("archivio interventi di un periodo") << archivi::partiElenco(interventi, periodo);
+        QTest::newRow("archivio riparazioni") << archivi::partiElenco(riparazioni, nessuno);
+        QTest::newRow("elenco dei clienti") << contatti::elencoClienti(contatti::FiltroElenco{});
+        zentaroexport::Filtri z;
+        z.tipo = QStringLiteral("Riparazioni");
+        QTest::newRow("esportazione zentaro") << zentaroexport::elenco(z);
+    }
+    void elencoDallaFine()
+    {
+        QFETCH(Griglia::Elenco, elenco);
+        Ambiente amb;
+        clienteEIntervento(amb);
+        const QString prima = elenco.primaSchermata();
+        const QStringList perPosto = {elenco.righeDa(true), elenco.chiaviDa(true), elenco.righeDa(false),
+                                      elenco.chiaviDa(false)};
+        const auto senzaChiave = [](QString piano) {
+            // The keys alone may come from a covering form of the same index.
+            return piano.replace(QLatin1String("COVERING INDEX"), QLatin1String("INDEX"));
+        };
+        const QString atteso = pianoDi(amb.db(), prima);
+        QVERIFY2(!atteso.contains(QLatin1String("TEMP B-TREE")), qPrintable(atteso));
+        for (const Statistiche stato : {Statistiche::Nessuna, Statistiche::Cresciuto, Statistiche::CollegamentiNulli}) {
+            if (stato == Statistiche::Cresciuto)
+                archivioCresciuto(amb.db());
+            if (stato == Statistiche::CollegamentiNulli)
+                collegamentiNulli(amb.db());
+            QCOMPARE(pianoDi(amb.db(), prima), atteso);
+            for (const QString &sql : perPosto)
+                QVERIFY2(senzaChiave(pianoDi(amb.db(), sql)) == senzaChiave(atteso),
+                         qPrintable(sql + QLatin1Char('\n') + pianoDi(amb.db(), sql) + QStringLiteral("invece di\n") + atteso));
+        }
     }
 
     // The archives' and the exports' customer filters compare names as Unicode folds

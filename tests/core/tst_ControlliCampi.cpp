@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -168,6 +172,90 @@ private slots:
             QVERIFY(schede->currentWidget()->isAncestorOf(atteso));
             QCOMPARE(QApplication::focusWidget(), atteso);
         }
+    }
+
+    // The required-field message names the box by what the user reads beside it,
+    // however the window places its labels.
+    void etichette()
+    {
+        QWidget finestra;
+        auto *colonna = new QVBoxLayout(&finestra);
+        const auto casella = [&finestra](const char *nome) {
+            auto *c = new QLineEdit(&finestra);
+            c->setObjectName(QLatin1String(nome));
+            return c;
+        };
+        const auto etichetta = [&finestra](const char *testo) { return new QLabel(QString::fromUtf8(testo), &finestra); };
+
+        // A row: each box after its own label; a box without one shares the one before.
+        auto *riga = new QHBoxLayout;
+        riga->addWidget(etichetta("N° &Interv."));
+        riga->addWidget(casella("Numero"));
+        riga->addWidget(etichetta("CHIAMATA"));
+        riga->addWidget(casella("DataChiamata"));
+        riga->addWidget(casella("OraChiamata"));
+        colonna->addLayout(riga);
+        // A grid: a label beside, a box with its button in a row of its own, labels above.
+        auto *griglia = new QGridLayout;
+        griglia->addWidget(etichetta("Cliente:"), 0, 0);
+        auto *conPulsante = new QHBoxLayout;
+        conPulsante->addWidget(casella("Cliente"));
+        conPulsante->addWidget(new QPushButton(QStringLiteral("APRI"), &finestra));
+        griglia->addLayout(conPulsante, 0, 1);
+        griglia->addWidget(etichetta("Tipo Doc"), 1, 0);
+        griglia->addWidget(etichetta("Del"), 1, 1);
+        griglia->addWidget(casella("TipoDoc"), 2, 0);
+        griglia->addWidget(casella("DataDoc"), 2, 1);
+        colonna->addLayout(griglia);
+        // A buddy wins over any label nearer.
+        auto *dichiarata = etichetta("Data Fine Ripar.");
+        colonna->addWidget(etichetta("Altro"));
+        colonna->addWidget(casella("DataFine"));
+        colonna->addWidget(dichiarata);
+        dichiarata->setBuddy(finestra.findChild<QLineEdit *>("DataFine"));
+        // Placed by position: the label just above, not a far one on the line.
+        auto *libero = new QWidget(&finestra);
+        libero->setFixedSize(400, 60);
+        colonna->addWidget(libero);
+        (new QLabel(QStringLiteral("< SCORRI >"), libero))->setGeometry(3, 12, 76, 16);
+        (new QLabel(QStringLiteral("DATA INIZIO"), libero))->setGeometry(296, 2, 90, 16);
+        auto *inizio = new QLineEdit(libero);
+        inizio->setObjectName("DataInizio");
+        inizio->setGeometry(296, 18, 90, 22);
+        colonna->addWidget(casella("SenzaEtichetta"));
+        finestra.show();
+
+        const QList<std::pair<const char *, const char *>> attese = {
+            {"Numero", "N° Interv."},     {"DataChiamata", "CHIAMATA"}, {"OraChiamata", "CHIAMATA"},
+            {"Cliente", "Cliente"},       {"TipoDoc", "Tipo Doc"},      {"DataDoc", "Del"},
+            {"DataFine", "Data Fine Ripar."}, {"DataInizio", "DATA INIZIO"}, {"SenzaEtichetta", "SenzaEtichetta"},
+        };
+        for (const auto &[nome, atteso] : attese)
+            QCOMPARE(core::etichettaCasella(finestra.findChild<QWidget *>(QLatin1String(nome))), QString::fromUtf8(atteso));
+        QCOMPARE(core::messaggioCampoObbligatorio(finestra.findChild<QWidget *>("Cliente")),
+                 QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' "
+                                "CORRETTO"));
+    }
+
+    void nomiDiCliente_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("vuoto: lo dice il controllo dei campi obbligatori") << "" << true;
+        QTest::newRow("nome") << "Rossi Impianti" << true;
+        QTest::newRow("spazi attorno") << "  Rossi  " << true;
+        QTest::newRow("spazi") << "   " << false;
+        QTest::newRow("spazio non divisibile") << QString(QChar(0x00A0)) << false;
+        QTest::newRow("a capo") << "Rossi\nImpianti" << false;
+        QTest::newRow("ritorno") << "Rossi\rImpianti" << false;
+        QTest::newRow("tabulazione") << "Rossi\tImpianti" << false;
+        QTest::newRow("separatore di riga") << QStringLiteral("Rossi") + QChar(QChar::LineSeparator) << false;
+    }
+    void nomiDiCliente()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, valido);
+        QCOMPARE(core::nomeClienteValido(nome), valido);
     }
 };
 

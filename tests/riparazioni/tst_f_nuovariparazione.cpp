@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <tuple>
 
 // Stand-in of the repairs archive: counts the refreshes the sheet asks for.
 class F_Riparazioni : public Finestra, public ElencoAggiornabile {
@@ -171,6 +172,32 @@ private slots:
         F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
         Finestre::registra<F_Riparazioni>();
         Finestre::registra<F_Contatti>();
+    }
+
+    // A long technician's name and a long customer show their start after a load, at the
+    // window's own font.
+    void nomiLunghiDallInizio()
+    {
+        Ambiente amb;
+        const QString tecnico = QStringLiteral("Luca Bernardini Santangelo della Rovere");
+        const QString nome = QStringLiteral("Condominio Residenziale Parco dei Tigli scala B interno 4");
+        cliente(nome);
+        const qint64 indice = salvata(5, nome);
+        database().esegui("UPDATE TabellaRiparazioni SET Tecnico=? WHERE Indice=?", {tecnico, indice});
+        auto *f = apri(indice);
+        for (const auto &[casella, testo, inizio] : {std::tuple{"Tecnico", tecnico, QStringLiteral("Luca")},
+                                                     std::tuple{"Cliente", nome, QStringLiteral("Condominio")}}) {
+            auto *c = Prova::controllo<QComboBox>(f, casella);
+            QCOMPARE(c->currentText(), testo);
+            QLineEdit *e = c->lineEdit();
+            QVERIFY(e);
+            QCOMPARE(e->font(), f->font());
+            QCOMPARE(e->cursorPosition(), 0);
+            const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            QVERIFY2(x < 8, qPrintable(QStringLiteral("%1: %2").arg(casella).arg(x)));
+            QVERIFY(e->fontMetrics().horizontalAdvance(testo) > e->width());
+            QVERIFY(e->fontMetrics().horizontalAdvance(inizio) < e->width() - 8);
+        }
     }
 
     void apreLaRiparazioneConsegnata()
@@ -476,6 +503,30 @@ private slots:
                  prima);
         if (!fuoco.isEmpty())
             QCOMPARE(f->focusWidget(), Prova::controllo(f, fuoco));
+    }
+
+    // A stored repair keeps its end date when the one typed over it is no date: typed and
+    // left, the box says so; the save says it again and writes nothing.
+    void fineNonDataSuUnaRiparazioneMemorizzata()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = salvata(4, "ROSSI");
+        database().esegui("UPDATE TabellaRiparazioni SET DataFineRiparazione = '2024-05-20' WHERE Indice = ?", {indice});
+        auto *f = apri(indice);
+        QCOMPARE(testo(f, "DataFineRiparazione"), QString("20/05/2024"));
+        auto *fine = Prova::controllo(f, "DataFineRiparazione");
+        Prova::fuoco(fine);
+        Prova::digita(fine, "31/02/2025");
+        amb.copione().messaggio("La data non è corretta");
+        Prova::lascia(fine);
+        amb.copione().messaggio("La data non è corretta");
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->registrazioneRiuscita());
+        QCOMPARE(f->focusWidget(), fine);
+        QCOMPARE(database().scalare("SELECT DataFineRiparazione FROM TabellaRiparazioni WHERE Indice = ?", {indice})
+                     .toString(),
+                 QString("2024-05-20"));
     }
 
     // A refusal raised from the parts tab shows the tab that holds the box at fault.
