@@ -93,6 +93,12 @@ QWidget *apri(const Foglio &f)
     return w;
 }
 
+// The name box and the address box of a sheet.
+std::pair<QComboBox *, QLineEdit *> blocco(QWidget *w)
+{
+    return {Prova::controllo<QComboBox>(w, "Cliente"), Prova::controllo<QLineEdit>(w, "Indirizzo")};
+}
+
 // A click into the box and then into another one, nothing typed: what a clerk does on
 // the way to another box.
 void passaDa(QComboBox *box, QWidget *poi)
@@ -137,8 +143,7 @@ private slots:
         Ambiente amb;
         QWidget *w = apri(f);
         QVERIFY(w);
-        auto *cliente = Prova::controllo<QComboBox>(w, "Cliente");
-        auto *indirizzo = Prova::controllo<QLineEdit>(w, "Indirizzo");
+        auto [cliente, indirizzo] = blocco(w);
         QCOMPARE(indirizzo->text(), IndirizzoScheda);
         passaDa(cliente, indirizzo);
         // Entering the box listed the customers from its name on: the name is an entry.
@@ -160,8 +165,7 @@ private slots:
         Ambiente amb;
         QWidget *w = apri(f);
         QVERIFY(w);
-        auto *cliente = Prova::controllo<QComboBox>(w, "Cliente");
-        auto *indirizzo = Prova::controllo<QLineEdit>(w, "Indirizzo");
+        auto [cliente, indirizzo] = blocco(w);
         Prova::fuoco(w);
         QTest::mouseClick(cliente->lineEdit(), Qt::LeftButton);
         cliente->lineEdit()->selectAll();
