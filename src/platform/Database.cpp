@@ -595,6 +595,74 @@ void Database::impostaAttesaBlocco(int ms)
     m_attesaBlocco = ms;
 }
 
+namespace {
+
+// The files found damaged in this process, by path and file: another file later put at
+// the same path (a restore) is not one of them.
+struct FileDanneggiato {
+    QString percorso;
+    quint64 dispositivo = 0, inode = 0;
+    QString difetto;
+};
+
+std::vector<FileDanneggiato> &fileDanneggiati()
+{
+    static std::vector<FileDanneggiato> f;
+    return f;
+}
+
+const FileDanneggiato *danneggiato(const QString &percorso, quint64 dispositivo, quint64 inode)
+{
+    for (const auto &f : fileDanneggiati())
+        if (f.percorso == percorso && f.dispositivo == dispositivo && f.inode == inode)
+            return &f;
+    return nullptr;
+}
+
+QString cartellaDi(const QString &file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+}
+
+} // namespace
+
+QString testoDiscoPieno(const QString &cartella, const QString &cosaFare)
+{
+    return QStringLiteral("DISCO PIENO: sul disco della cartella %1 non c'è più spazio libero e la scrittura non è stata fatta. "
+                          "Liberare spazio su quel disco (eliminando i file che non servono più, ad esempio backup vecchi) e %2.")
+        .arg(QDir::toNativeSeparators(cartella),
+             cosaFare.isEmpty() ? QStringLiteral("ripetere l'operazione") : cosaFare);
+}
+
+QString testoArchivioDanneggiatoInScrittura(const QString &file, const QString &difetto)
+{
+    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r"
+                          "Per non estendere il danno, nessuna modifica sarà più scritta in questo file fino alla chiusura "
+                          "del programma. Ripristinare l'ultimo backup integro con il ripristino del programma "
+                          "(Configurazioni, manutenzione dell'archivio).")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), difetto);
+}
+
+void Database::vietaScrittura(const QString &difetto)
+{
+    if (!m_db || m_percorso.isEmpty())
+        return;
+    if (!danneggiato(m_percorso, m_dispositivo, m_inode))
+        fileDanneggiati().push_back({m_percorso, m_dispositivo, m_inode, difetto});
+    if (m_vietata)
+        return;
+    m_vietata = true;
+    // The engine itself refuses every change from now on, whatever statement brings it.
+    sqlite3_exec(m_db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+}
+
+void Database::segnalaDanno(const QString &difetto)
+{
+    if (m_danno.isEmpty())
+        m_danno = difetto;
+    vietaScrittura(difetto);
+}
+
 void Database::errore(int rc, const QString &contesto)
 {
     const int base = rc & 0xff;
@@ -611,12 +679,27 @@ void Database::errore(int rc, const QString &contesto)
         throw DbError(TestoVuotoNonAmmesso, QStringLiteral("Il campo non può contenere una stringa di lunghezza zero. (%1)").arg(msg));
     if (rc == SQLITE_CONSTRAINT_DATATYPE)
         throw DbError(TipoNonValido, QStringLiteral("Tipo di dati non corrispondente. (%1)").arg(msg));
+    // The engine says SQLITE_FULL for a write the disk refused; a journal it could not
+    // sync or grow says the system's ENOSPC.
+    if (base == SQLITE_FULL || (base == SQLITE_IOERR && m_db && sqlite3_system_errno(m_db) == ENOSPC)) {
+        if (m_pieno.isEmpty())
+            m_pieno = cartellaDi(m_percorso);
+        throw DbError(DiscoPieno, testoDiscoPieno(cartellaDi(m_percorso)));
+    }
     const bool illeggibile = base == SQLITE_NOTADB || base == SQLITE_CORRUPT || rc == SQLITE_IOERR_READ
         || rc == SQLITE_IOERR_SHORT_READ;
     if (illeggibile && m_danno.isEmpty())
         m_danno = msg;
+    if (base == SQLITE_READONLY && m_vietata) {
+        const FileDanneggiato *f = danneggiato(m_percorso, m_dispositivo, m_inode);
+        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, f ? f->difetto : msg));
+    }
     if (base == SQLITE_READONLY)
         throw DbError(ArchivioSolaLettura, QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura. (%1)").arg(msg));
+    if (base == SQLITE_CORRUPT && m_db) {
+        vietaScrittura(msg);
+        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg));
+    }
     if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
         throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg));
     if (msg.contains(QLatin1String("no such table")))
@@ -682,6 +765,11 @@ void Database::apriFile(const QString &percorso, bool creare)
     if (::stat(QFile::encodeName(assoluto).constData(), &st) == 0) {
         m_dispositivo = quint64(st.st_dev);
         m_inode = quint64(st.st_ino);
+    }
+    m_vietata = false;
+    if (danneggiato(m_percorso, m_dispositivo, m_inode)) {
+        m_vietata = true;
+        sqlite3_exec(m_db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     }
     try {
         // Rollback journal: WAL does not work on network shares. A page cache of 8 MB (the
@@ -766,6 +854,7 @@ void Database::chiudi()
     m_db = nullptr;
     m_percorso.clear();
     m_dispositivo = m_inode = 0;
+    m_vietata = false;
 }
 
 void Database::registraFunzioni()
@@ -1210,11 +1299,22 @@ void Database::copiaIn(const QString &destinazione)
             rc = sqlite3_errcode(dest);
     }
     const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+    const bool pieno = (rc & 0xff) == SQLITE_FULL || (dest && sqlite3_system_errno(dest) == ENOSPC);
     sqlite3_close_v2(dest);
     if (rc != SQLITE_OK) {
         QFile::remove(temporaneo);
+        QFile::remove(temporaneo + QStringLiteral("-journal"));
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(Bloccato, QStringLiteral("Impossibile aggiornare. Attualmente bloccato. (Copia)"));
+        if (pieno)
+            throw DbError(DiscoPieno, testoDiscoPieno(cartellaDi(temporaneo)));
+        // The pages are copied as they are: only a page the engine cannot read at all stops it.
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+            if (m_danno.isEmpty())
+                m_danno = msg;
+            vietaScrittura(msg);
+            throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg));
+        }
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
     }
     // On the disk before it takes the name: a power cut never leaves a half file there.
@@ -1237,11 +1337,21 @@ void Database::compattaIn(const QString &destinazione)
         throw DbError(DatabaseEsistente, QStringLiteral("Il database esiste già: %1").arg(destinazione));
     if (this == &istanza() && UtentiCollegati::istanza().altri() > 0)
         throw DbError(FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+    const bool giaPieno = !m_pieno.isEmpty();
     try {
         query(QStringLiteral("VACUUM main INTO ?"), {fi.absoluteFilePath()});
-    } catch (...) {
+    } catch (const DbError &e) {
         // The engine creates the target before it copies: a failed copy would leave an
         // empty or half file that stops the next compaction under that name.
+        QFile::remove(fi.absoluteFilePath());
+        QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
+        if (e.numero() != DiscoPieno)
+            throw;
+        // The disk that is full is the target's.
+        if (!giaPieno)
+            m_pieno = cartellaDi(fi.absoluteFilePath());
+        throw DbError(DiscoPieno, testoDiscoPieno(cartellaDi(fi.absoluteFilePath())));
+    } catch (...) {
         QFile::remove(fi.absoluteFilePath());
         QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
         throw;

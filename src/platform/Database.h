@@ -57,7 +57,17 @@ enum Errore : int {
     CarattereNonValido = 3421,   // a control character in a text
     NessunRecordCorrente = 3021, // a row asked of an empty result
     ArchivioSolaLettura = 3027,  // the file or its folder cannot be written
+    DiscoPieno = 3026,           // no space left on the disk of the file written
 };
+
+// The one text of a full disk, for every write of the program (saves, backups,
+// compaction, restore, start-up): the cause, the folder whose disk is full, and what to
+// do (by default: free some space and do it again).
+QString testoDiscoPieno(const QString &cartella, const QString &cosaFare = {});
+
+// The text of a write refused on a file the engine found damaged: the file, the
+// engine's words, and that nothing more is written to it by this program.
+QString testoArchivioDanneggiatoInScrittura(const QString &file, const QString &difetto);
 
 class DbError : public std::runtime_error {
 public:
@@ -338,6 +348,18 @@ public:
     // when none. The start-up asks after each of its steps.
     QString danno() const { return m_danno; }
     void dimenticaDanno() { m_danno.clear(); }
+    // The same for a full disk: the folder of the first write refused for lack of space
+    // since dimenticaDiscoPieno(), whatever caught the error; "" when none.
+    QString cartellaPiena() const { return m_pieno; }
+    void dimenticaDiscoPieno() { m_pieno.clear(); }
+    // A file the engine found damaged (a page it cannot read, a broken list of free
+    // pages) is written no more by any connection of this process: every later write
+    // is refused with testoArchivioDanneggiatoInScrittura, so that a save does not
+    // spread the damage. Reads go on. A file put in its place (a restore) is another file.
+    bool scritturaVietata() const { return m_vietata; }
+    // A damage of the open file found by another way (the check of a copy of its pages):
+    // recorded as danno(), and nothing more is written to the file.
+    void segnalaDanno(const QString &difetto);
 
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }
@@ -376,6 +398,9 @@ private:
     quint64 m_inode = 0;
     quint64 m_apertura = 0;
     QString m_danno;
+    QString m_pieno;
+    bool m_vietata = false;
+    void vietaScrittura(const QString &difetto);
 };
 
 // Writes a file's data to the disk, then its folder entry (so a rename that

@@ -1,5 +1,7 @@
 #include "platform/UtentiCollegati.h"
 
+#include "platform/Database.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,6 +45,14 @@ int apriCondiviso(const QByteArray &nome)
     else if (errno == EEXIST)
         fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
     return fd;
+}
+
+// The system's words for the last failure; a full disk in the program's one text.
+QString perche(int errore, const QString &file)
+{
+    if (errore == ENOSPC)
+        return db::testoDiscoPieno(QFileInfo(file).absolutePath());
+    return QString::fromLocal8Bit(std::strerror(errore));
 }
 
 bool slotVivo(int fd, int slot)
@@ -90,7 +100,7 @@ bool UtentiCollegati::passaCancello(const QString &percorsoDatabase)
     chiudiCancello();
     const int fd = apriCondiviso(QFile::encodeName(file));
     if (fd < 0) {
-        m_errore = QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        m_errore = QStringLiteral("%1: %2").arg(file, perche(errno, file));
         return false;
     }
     if (!bloccaCancello(fd, F_RDLCK)) {
@@ -159,17 +169,19 @@ bool UtentiCollegati::entra(const QString &percorsoDatabase, const QString &comp
     };
     const int fd = apriCondiviso(nome);
     if (fd < 0)
-        return fallita(QString::fromLocal8Bit(std::strerror(errno)));
+        return fallita(perche(errno, file));
     for (int s = 0; s < NumeroSlot; ++s) {
         if (!bloccaSlot(fd, s))
             continue;
         char buf[DimensioneSlot] = {};
         const QByteArray c = computer.toUtf8().left(DimensioneSlot - 1);
         std::memcpy(buf, c.constData(), size_t(c.size()));
+        errno = 0;
         if (::pwrite(fd, buf, DimensioneSlot, off_t(s) * DimensioneSlot) != DimensioneSlot) {
-            const QString perche = QString::fromLocal8Bit(std::strerror(errno));
+            // A short write on a full disk leaves errno as it was: ENOSPC is the cause then too.
+            const QString motivo = perche(errno ? errno : ENOSPC, file);
             ::close(fd);
-            return fallita(perche);
+            return fallita(motivo);
         }
         m_fd = fd;
         m_slot = s;

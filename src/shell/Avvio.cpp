@@ -77,6 +77,10 @@ int s_ripartenze = 0;
 bool s_dannoDetto = false;
 // The main window is being brought back after a new database's version check.
 bool s_riportata = false;
+// The full disk has been told of in this start.
+bool s_pienoDetto = false;
+// The schema run of an upgrade is under way: a full disk leaves it for the next start.
+bool s_aggiornamento = false;
 
 // The schema run that creates a missing archive: seconds on a slow disk or a network
 // share, under the notice that says what is going on.
@@ -386,6 +390,9 @@ void Avvio::applicaAspetto()
 
 Avvio::Esito Avvio::passo(const std::function<void()> &azione)
 {
+    // Told the start ends (a damaged file, a full disk): no later step runs, nor writes.
+    if (s_dannoDetto || s_pienoDetto)
+        return Esito::Fine;
     AttesaBlocco attesa;
     for (;;) {
         try {
@@ -395,7 +402,7 @@ Avvio::Esito Avvio::passo(const std::function<void()> &azione)
                 attesa.pausa();
                 continue;
             }
-            if (archivioDanneggiato())
+            if (fermaAvvio())
                 return Esito::Fine;
             if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante) {
                 archivioMancante();
@@ -405,10 +412,10 @@ Avvio::Esito Avvio::passo(const std::function<void()> &azione)
             Errori::annota(e);
             return Esito::Avanti;
         } catch (...) {
-            return archivioDanneggiato() ? Esito::Fine : Esito::Avanti;
+            return fermaAvvio() ? Esito::Fine : Esito::Avanti;
         }
         // A step that caught the engine's error itself still stops the sequence.
-        return archivioDanneggiato() ? Esito::Fine : Esito::Avanti;
+        return fermaAvvio() ? Esito::Fine : Esito::Avanti;
     }
 }
 
@@ -425,6 +432,27 @@ bool Avvio::archivioDanneggiato()
     // Nothing more is read from the file, nor written to it.
     d.chiudi();
     dannoDaRipristinare(Avviamento::testoArchivioDanneggiato(file, danno));
+    return true;
+}
+
+bool Avvio::discoPieno()
+{
+    auto &d = db::Database::istanza();
+    const QString cartella = d.cartellaPiena();
+    if (cartella.isEmpty())
+        return false;
+    if (s_pienoDetto)
+        return true;
+    s_pienoDetto = true;
+    const QString testo = db::testoDiscoPieno(
+        cartella, s_aggiornamento ? QStringLiteral("riavviare il programma, che ora termina: l'aggiornamento dell'archivio, "
+                                                   "non completato, sarà ripetuto al prossimo avvio")
+                                  : QStringLiteral("riavviare il programma, che ora termina"));
+    s_aggiornamento = false;
+    d.chiudi();
+    Errori::annota(db::DiscoPieno, testo);
+    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico);
+    Programma::termina();
     return true;
 }
 
@@ -522,7 +550,9 @@ void Avvio::archivioMancante()
 void Avvio::Form_Load()
 {
     db::Database::istanza().dimenticaDanno();
+    db::Database::istanza().dimenticaDiscoPieno();
     s_dannoDetto = false;
+    s_pienoDetto = false;
     // 3-4: program folder and shared folder.
     if (passo([] {
             if (Globali::PercorsoProgramma.isEmpty())
@@ -577,7 +607,7 @@ void Avvio::Form_Load()
         } catch (const db::DbError &e) {
             Errori::annota(e);
         }
-        if (archivioDanneggiato())
+        if (fermaAvvio())
             return;
         if (daAggiornare) {
             aggiornamentoImpossibile(stato.motivo);
@@ -591,7 +621,7 @@ void Avvio::Form_Load()
     // 12: day grid.
     CaricaDate_Click();
     Aggiorna_Click();
-    if (archivioDanneggiato())
+    if (fermaAvvio())
         return;
     // 13: configuration.
     if (passo([] { CaricaConfigurazione(); }) == Esito::Fine)
@@ -608,7 +638,7 @@ void Avvio::Form_Load()
         ChiediPassword();
     }
     Globali::AggiornamentoEseguito = false;
-    if (archivioDanneggiato())
+    if (fermaAvvio())
         return;
     if (archivioNuovo) {
         Programma::termina();
@@ -702,7 +732,16 @@ void Avvio::ControllaVersione(const QString &versione)
         return d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
     });
     if (r.vuoto()) {
+        s_aggiornamento = true;
+        // Kept for the full disk's message, which the step's end shows.
+    const auto fineAggiornamento = qScopeGuard([] {
+        if (db::Database::istanza().cartellaPiena().isEmpty())
+            s_aggiornamento = false;
+    });
         if (!F_Configurazioni::eseguiCreazioneArchivi())
+            return;
+        // A run the disk stopped is not stamped: the next start runs it again.
+        if (!db::Database::istanza().cartellaPiena().isEmpty())
             return;
         if (!archivioCompleto()) {
             Dialoghi::messaggio(MessaggioAggiornamentoIncompleto, Dialoghi::Icona::Critico);
@@ -736,8 +775,16 @@ void Avvio::ControllaVersione(const QString &versione)
     const qint64 indice = r.prima().intero(QStringLiteral("Indice"));
     Globali::AggiornamentoEseguito = true;
     // The new version is written only once the run got to its end: an interrupted
-    // upgrade is tried again at the next start.
+    // upgrade, or one the disk stopped, is tried again at the next start.
+    s_aggiornamento = true;
+    // Kept for the full disk's message, which the step's end shows.
+    const auto fineAggiornamento = qScopeGuard([] {
+        if (db::Database::istanza().cartellaPiena().isEmpty())
+            s_aggiornamento = false;
+    });
     if (!F_Configurazioni::eseguiCreazioneArchivi())
+        return;
+    if (!db::Database::istanza().cartellaPiena().isEmpty())
         return;
     const bool completo = archivioCompleto();
     if (completo) {

@@ -71,6 +71,12 @@ private:
     // A damaged file met by any step: told once, logged, and the program ends with
     // the file untouched. True when the sequence must stop.
     bool archivioDanneggiato();
+    // A full disk met by any step: told once (the folder, what to do), and the program
+    // ends; an upgrade left half way is run again at the next start. True when the
+    // sequence must stop.
+    bool discoPieno();
+    // Either of the two.
+    bool fermaAvvio() { return archivioDanneggiato() || discoPieno(); }
     // The damaged archive's message, which offers the program's own restore: the main
     // window cannot open on the file, nor reach the restore of the settings. The program
     // ends unless a backup took the file's place (the main window is then shown on it).

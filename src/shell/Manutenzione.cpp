@@ -145,6 +145,19 @@ struct Esclusiva {
     Esclusiva &operator=(const Esclusiva &) = delete;
 };
 
+// Why the database cannot be held alone when the reason is this workstation's own: it
+// could not join the connected users (a full disk, a file it may not write), so the
+// others cannot be counted. "" when it is in: then another workstation is.
+QString senzaRegistrazione()
+{
+    const auto &utenti = UtentiCollegati::istanza();
+    if (utenti.registrato() || utenti.erroreRegistrazione().isEmpty())
+        return {};
+    return QStringLiteral("QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (%1): non è possibile sapere se "
+                          "l'archivio è usato da un'altra postazione.")
+        .arg(utenti.erroreRegistrazione());
+}
+
 // The same for the file steps called alone.
 struct EsclusivaObbligata : Esclusiva {
     EsclusivaObbligata()
@@ -207,6 +220,27 @@ void impostaGuasto(std::function<void(Passo)> g) { guasto() = std::move(g); }
 
 // ---- Backups ---------------------------------------------------------------------
 
+namespace {
+
+// A copy of the archive that fails the check: the archive's own pages are damaged. The
+// archive is written no more in this session, and the user is told which backup stays.
+QString copiaNonIntegra(const QString &difetto, const QString &backupPrecedente)
+{
+    auto &d = db::Database::istanza();
+    const QString archivio = d.aperto() ? d.percorso() : percorsoArchivio();
+    if (d.aperto())
+        d.segnalaDanno(difetto);
+    return QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r").arg(QDir::toNativeSeparators(archivio), difetto)
+        + QStringLiteral("La copia non ha superato il controllo di integrità e non è stata tenuta: ")
+        + (QFileInfo::exists(backupPrecedente)
+               ? QStringLiteral("il backup precedente %1 è conservato com'era. ").arg(QDir::toNativeSeparators(backupPrecedente))
+               : QStringLiteral("nessun backup è stato scritto. "))
+        + QStringLiteral("Ripristinare l'ultimo backup integro con il ripristino del programma (Configurazioni, "
+                         "manutenzione dell'archivio).");
+}
+
+} // namespace
+
 QString NomeBackup(const QDate &giorno) { return giorno.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".mdb"); }
 
 Esito Backup(const QString &prefisso, const QDate &giorno)
@@ -226,15 +260,32 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
     if (!cartella.isEmpty())
         QDir().mkpath(cartella);
 
-    // The day's earlier backup stays until the new one is complete.
+    // The day's earlier backup stays until the new one is complete and whole.
     const QString bersaglio = QFileInfo(Percorsi::reale(prefisso + NomeBackup(giorno))).absoluteFilePath();
     const QString temporaneo = bersaglio + QStringLiteral(".tmp");
     try {
         QFile::remove(temporaneo);
-        db::Database origine;
-        origine.apri(copia);
-        origine.compattaIn(temporaneo);
-        origine.chiudi();
+        QString difetto;
+        {
+            db::Database origine;
+            origine.apri(copia);
+            try {
+                origine.compattaIn(temporaneo);
+            } catch (const db::DbError &e) {
+                // A page the engine cannot read stops the compaction of the copy.
+                if (e.numero() != db::FormatoNonRiconosciuto || origine.danno().isEmpty())
+                    throw;
+                difetto = origine.danno();
+            }
+        }
+        // Checked on the copy, by a connection of its own: the archive is not held
+        // meanwhile. A copy of a wrong index page reads well and fails here.
+        if (difetto.isEmpty())
+            difetto = db::Database::controlloIntegrita(temporaneo);
+        if (!difetto.isEmpty()) {
+            QFile::remove(temporaneo);
+            return {false, copiaNonIntegra(difetto, bersaglio)};
+        }
         sostituisci(temporaneo, bersaglio);
     } catch (const db::DbError &e) {
         QFile::remove(temporaneo);
@@ -306,6 +357,17 @@ void Compatta()
         QFile::remove(compatto);
         d.compattaIn(compatto);
     });
+    // Only a copy that passes the check takes the archive's place: a wrong index page
+    // is copied as it reads, and the check finds it.
+    if (const QString difetto = db::Database::controlloIntegrita(compatto); !difetto.isEmpty()) {
+        QFile::remove(compatto);
+        d.segnalaDanno(difetto);
+        throw db::DbError(db::FormatoNonRiconosciuto,
+                          QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\rL'ottimizzazione non è stata fatta e "
+                                         "l'archivio non è stato modificato. Ripristinare l'ultimo backup integro con il "
+                                         "ripristino del programma (Configurazioni, manutenzione dell'archivio).")
+                              .arg(QDir::toNativeSeparators(archivio), difetto));
+    }
     try {
         passo(Passo::CompattatoPrimaDellaSostituzione);
         d.chiudi();
@@ -333,7 +395,10 @@ void Ottimizzazione(Origine origine)
     Esclusiva esclusiva;
     if (!esclusiva.presa) {
         clessidra.fine();
-        Dialoghi::messaggio(QString::fromUtf8(TestoInUsoCompattazione));
+        if (const QString motivo = senzaRegistrazione(); !motivo.isEmpty())
+            Dialoghi::messaggio(QStringLiteral("OTTIMIZZAZIONE NON EFFETTUATA: ") + motivo, Icona::Critico);
+        else
+            Dialoghi::messaggio(QString::fromUtf8(TestoInUsoCompattazione));
         return;
     }
     Finestre::scarica(QStringLiteral("Avvio"));
@@ -424,7 +489,10 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
     // Refused before anything is written while another workstation is in.
     Esclusiva esclusiva;
     if (!esclusiva.presa) {
-        mostraErroreRipristino(db::FileInUso, {});
+        if (const QString motivo = senzaRegistrazione(); !motivo.isEmpty())
+            Dialoghi::messaggio(QStringLiteral("RIPRISTINO NON EFFETTUATO: ") + motivo, Icona::Critico);
+        else
+            mostraErroreRipristino(db::FileInUso, {});
         return false;
     }
     // The safety copy takes a name of its own: the start-up's backup rewrites

@@ -1,6 +1,7 @@
 // The intervention sheet window driven through its controls on a real archive.
 
 #include "Ambiente.h"
+#include "DiscoPieno.h"
 
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QtEndian>
 #include <QtTest>
 
 #include "platform/Griglia.h"
@@ -462,6 +464,7 @@ private slots:
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
         // A time in the date box is no day: it would be stored as the engine's day zero.
         QTest::newRow("ora nella data") << "Data" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        QTest::newRow("ora nella data della chiamata") << "DataChiamata" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO CHIAMATA E' VUOTO O NON E' CORRETTO" << "DataChiamata";
         QTest::newRow("nome di soli spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
         QTest::newRow("nome su due righe") << "Cliente" << "Gialli\nSrl" << core::MessaggioNomeClienteNonValido
                                            << "Cliente";
@@ -547,6 +550,93 @@ private slots:
         QCOMPARE(testo(f, "Riferimento"), QStringLiteral("in corso di modifica"));
         QVERIFY(f->modificato());
         QCOMPARE(amb.copione().messaggi().size(), 2);
+    }
+
+    // A save on a full disk says so in Italian, with the archive's folder and what to
+    // do, and stores nothing; once space is freed the same save goes through.
+    void registrazioneSuDiscoPieno()
+    {
+        Ambiente amb;
+        schedaSalvata(7);
+        database().chiudi();
+        DiscoPieno disco(amb.cartella(), 0);
+        auto *f = apri();
+        scrivi(f, "Cliente", "Verdi");
+        scrivi(f, "InterventoRichiesto", QString(3000, QLatin1Char('x')));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("Non e' stato possibile registrare la riga: DISCO PIENO: sul disco della cartella ")
+                                            + amb.cartella() + QStringLiteral(" non c'è più spazio libero"));
+        Prova::clicca(f, "Registra");
+        QVERIFY(disco.rifiuti() > 0);
+        const QString detto = amb.copione().messaggi().constLast().testo;
+        QVERIFY2(detto.contains(QLatin1String("Liberare spazio su quel disco")) && !detto.contains(QLatin1String("disk is full")),
+                 qPrintable(detto));
+        QCOMPARE(amb.copione().messaggi().constLast().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+
+        disco.libera();
+        amb.copione().messaggio(QString::fromUtf8(interventi::MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Cliente = 'Verdi'"), 1);
+    }
+
+    // A save that meets a damaged list of free pages stops and says so; nothing more is
+    // written to that file in the session, a save that needs no new page included,
+    // while the sheets still read.
+    void registrazioneInUnArchivioDanneggiato()
+    {
+        Ambiente amb;
+        const qint64 salvata = schedaSalvata(7);
+        {
+            db::Transazione t(database());
+            for (int i = 0; i < 200; ++i)
+                database().esegui("INSERT INTO TabellaInterventi (NumeroIntervento, InterventoRichiesto) VALUES (?, ?)",
+                                  {1000 + i, QString(2000, QLatin1Char('v'))});
+            t.conferma();
+        }
+        database().esegui("DELETE FROM TabellaInterventi WHERE NumeroIntervento >= 1000");
+        QVERIFY(database().scalare("PRAGMA freelist_count").toInt() > 10);
+        const QString file = amb.percorsoArchivio();
+        database().chiudi();
+        // The first page of the free list points past the end of the file.
+        {
+            QFile a(file);
+            QVERIFY(a.open(QIODevice::ReadWrite));
+            QVERIFY(a.seek(32));
+            quint32 oltre = qToBigEndian<quint32>(quint32(a.size() / 512 + 1000));
+            QCOMPARE(a.write(reinterpret_cast<const char *>(&oltre), 4), qint64(4));
+        }
+        const auto contenuto = [&] {
+            QFile a(file);
+            return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
+        };
+        auto *f = apri();
+        const QByteArray prima = contenuto();
+        const QString danno = QStringLiteral("Non e' stato possibile registrare la riga: IL FILE ") + file
+            + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: ");
+        scrivi(f, "Cliente", "Verdi");
+        scrivi(f, "InterventoRichiesto", QString(20000, QLatin1Char('x')));
+        amb.copione().messaggioCheIniziaCon(danno);
+        Prova::clicca(f, "Registra");
+        const QString detto = amb.copione().messaggi().constLast().testo;
+        QVERIFY2(detto.contains(QLatin1String("malformed")) && detto.contains(QStringLiteral("nessuna modifica sarà più scritta")),
+                 qPrintable(detto));
+        QCOMPARE(contenuto(), prima);
+
+        // A small save, which the pages already there could hold, is refused as well.
+        scrivi(f, "InterventoRichiesto", "Perdita");
+        amb.copione().messaggioCheIniziaCon(danno);
+        Prova::clicca(f, "Registra");
+        QCOMPARE(contenuto(), prima);
+        QVERIFY(database().scritturaVietata());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 1);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi WHERE Indice = ?", {salvata}), 1);
+        // Another connection of the program on the same file is refused too.
+        {
+            db::Database altra;
+            altra.apri(file);
+            QVERIFY_THROWS_EXCEPTION(db::DbError, altra.esegui("UPDATE TabellaInterventi SET Cliente = 'Neri'"));
+        }
+        QCOMPARE(contenuto(), prima);
     }
 
     // An engine error in a load, a delete, a save or a customer pick shows its one text;
@@ -680,6 +770,51 @@ private slots:
         QCOMPARE(testo(f, "Indice"), QString());
         QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("1"));
         QVERIFY(!f->modificato());
+    }
+
+    // A long customer name and a long mobile number show their start, at the window's own
+    // font, after a stored sheet is loaded and after a customer is picked.
+    void testiLunghiDallInizio()
+    {
+        Ambiente amb;
+        const QString nome = QStringLiteral("Condominio Residenziale Parco dei Tigli scala B interno 4, amministrazione "
+                                            "Studio Rossi e Associati di Bologna");
+        const QString cellulare = QStringLiteral("333 1234567 - 347 7654321 ufficio");
+        const qint64 indice = schedaSalvata(12, nome);
+        database().esegui("UPDATE TabellaInterventi SET Cellulare=? WHERE Indice=?", {cellulare, indice});
+        // The sheet's save stored its customer too: the one picked below is another.
+        const QString altro = QStringLiteral("Condominio Residenziale Parco degli Ulivi scala C interno 7, amministrazione "
+                                             "Studio Bianchi e Associati di Bologna");
+        database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel", "InfoCell"},
+                             {altro, "Via degli Ulivi 14", "051 1234", cellulare});
+        const auto dallInizio = [](QWidget *f, QLineEdit *e, const QString &inizio) {
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) > e->width(), qPrintable(e->objectName()));
+            QCOMPARE(e->font(), f->font());
+            QCOMPARE(e->cursorPosition(), 0);
+            // Scrolled to its start: the first character at the box's left margin.
+            const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            QVERIFY2(x < 8, qPrintable(QStringLiteral("%1: %2").arg(e->objectName()).arg(x)));
+            QVERIFY2(e->fontMetrics().horizontalAdvance(inizio) < e->width() - 8, qPrintable(e->objectName()));
+        };
+        auto *f = apri(indice);
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        auto *cell = Prova::controllo<QLineEdit>(f, "Cellulare");
+        QCOMPARE(cliente->currentText(), nome);
+        QCOMPARE(cell->text(), cellulare);
+        dallInizio(f, cliente->lineEdit(), QStringLiteral("Condominio"));
+        dallInizio(f, cell, QStringLiteral("333 1234567"));
+        Finestre::scaricaTutte();
+
+        f = apri();
+        cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        cell = Prova::controllo<QLineEdit>(f, "Cellulare");
+        Prova::fuoco(cliente);
+        Prova::digita(cliente, "Condominio Residenziale Parco degli");
+        scegli(f, "Cliente", 0);
+        QCOMPARE(cliente->currentText(), altro);
+        QCOMPARE(cell->text(), cellulare);
+        dallInizio(f, cliente->lineEdit(), QStringLiteral("Condominio"));
+        dallInizio(f, cell, QStringLiteral("333 1234567"));
     }
 
     // The customer box: type-ahead list, pick, price list, and a new customer saved.

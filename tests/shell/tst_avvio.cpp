@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "DiscoPieno.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
 #include "ZentaroProva.h"
@@ -1209,6 +1210,83 @@ private slots:
             QVERIFY2(!QFile::exists(amb.percorso(nome)), qPrintable(nome));
         for (const QString &nome : altri)
             QVERIFY2(QFile::exists(amb.percorso(nome)), qPrintable(nome));
+    }
+
+    // A full disk under an upgrade: one message that names the cause and the folder,
+    // nothing left loaded and the program ended, the version row untouched; the next
+    // start on a freed disk completes the upgrade (the documents' prices, the index).
+    void discoPienoDuranteLAggiornamento_data()
+    {
+        QTest::addColumn<int>("interventi");
+        QTest::addColumn<qint64>("libero");
+        QTest::addColumn<bool>("indiceTolto");
+        QTest::newRow("20.000 interventi") << 20000 << qint64(256 * 1024) << false;
+        QTest::newRow("20.000 interventi, un indice da rifare") << 20000 << qint64(256 * 1024) << true;
+        QTest::newRow("archivio piccolo, un indice da rifare") << 40 << qint64(0) << true;
+    }
+    void discoPienoDuranteLAggiornamento()
+    {
+        QFETCH(int, interventi);
+        QFETCH(qint64, libero);
+        QFETCH(bool, indiceTolto);
+        Ambiente amb;
+        archivioPronto(amb);
+        auto &d = amb.db();
+        d.esegui(QStringLiteral("UPDATE TabellaVersione SET Versione = '2.1.0'"));
+        {
+            db::Transazione t(d);
+            for (int i = 1; i <= interventi; ++i)
+                d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente, Tecnico, Prezzo, Acconto) "
+                                        "VALUES (?, ?, ?, ?, ?, 0)"),
+                         {i, QDate(2025, 1, 1).addDays(i % 700), QStringLiteral("Condominio Via Roma %1").arg(i),
+                          QStringLiteral("Tecnico %1").arg(i % 7), 80 + i % 50});
+            t.conferma();
+        }
+        if (indiceTolto)
+            d.eseguiScript(QStringLiteral("DROP INDEX TabellaInterventi__RicercaData"));
+        d.eseguiScript(QStringLiteral("VACUUM"));
+        const QString file = amb.percorsoArchivio();
+        d.chiudi();
+
+        {
+            DiscoPieno disco(amb.cartella(), libero);
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("DISCO PIENO"));
+            // Nothing more is run on the archive once the user is told.
+            bool detto = false;
+            QStringList dopo;
+            AlMessaggio guarda([&](const Dialoghi::Messaggio &) { detto = true; });
+            db::Database::impostaGuasto([&](const QString &sql) {
+                if (detto)
+                    dopo << sql;
+            });
+            const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+            avvia();
+            QVERIFY2(dopo.isEmpty(), qPrintable(dopo.join(QLatin1Char('\n'))));
+            QVERIFY(disco.rifiuti() > 0);
+        }
+        QCOMPARE(fini, 1);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        const auto detto = amb.copione().messaggi().first();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(detto.testo.contains(amb.cartella()), qPrintable(detto.testo));
+        QVERIFY2(!detto.testo.contains(QLatin1String("database or disk is full")), qPrintable(detto.testo));
+        QVERIFY(!Finestre::caricata<Avvio>());
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_Configurazioni")));
+        QVERIFY(!d.aperto());
+        d.apri(file);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QStringLiteral("2.1.0"));
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+        d.chiudi();
+        QCOMPARE(integrita(amb), QString());
+
+        // Space freed: the next start runs the whole upgrade.
+        fini = 0;
+        amb.copione().messaggio(QStringLiteral("E' stato eseguito un aggiornamento"));
+        QVERIFY(avvia());
+        QCOMPARE(fini, 0);
+        QCOMPARE(d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
+        QCOMPARE(d.scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi WHERE PrezzoDocumento IS NULL")).toInt(), 0);
+        QVERIFY(d.indici(QStringLiteral("TabellaInterventi")).contains(QStringLiteral("RicercaData")));
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

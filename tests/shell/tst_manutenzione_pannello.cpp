@@ -1,15 +1,19 @@
 // The archive-maintenance panel driven through its controls, and the folder picker.
 #include "Ambiente.h"
+#include "Danni.h"
+#include "DiscoPieno.h"
 #include "ServerProva.h"
 #include "Postazione.h"
 
 #include "configurazioni/F_Configurazioni.h"
+#include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Variabili.h"
 #include "platform/Database.h"
 #include "platform/Rete.h"
 #include "shell/F_PercorsoBakup.h"
+#include "shell/Manutenzione.h"
 #include "shell/PannelloManutenzione.h"
 
 #include <QCheckBox>
@@ -69,6 +73,22 @@ void cliccaCasella(QCheckBox *c)
 {
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
     QCoreApplication::processEvents();
+}
+
+QByteArray contenuto(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A week of service calls, enough for an index of several pages.
+void interventi(db::Database &d, int quanti)
+{
+    db::Transazione t(d);
+    for (int i = 1; i <= quanti; ++i)
+        d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente, Tecnico) VALUES (?, ?, ?, 'Bianchi')"),
+                 {i, QDate(2026, 12, 1).addDays(i % 7), QStringLiteral("Condominio Via Roma %1").arg(i, 5, 10, QLatin1Char('0'))});
+    t.conferma();
 }
 
 } // namespace
@@ -181,6 +201,148 @@ private slots:
         amb.copione().messaggio(
             QStringLiteral("ATTENZIONE L'ARCHIVIO E' DI DIMENSIONI SUPERIORI AD UN FLOPPY UTILIZZARE IL BACKUP SU HARD DISK"));
         Prova::clicca(f, "Command9");
+    }
+
+    // A full disk under the panel's backup, restore and compaction: the one Italian text
+    // with the folder whose disk is full, never "in use"; the archive and the day's
+    // earlier backup stay as they were, and no work file is left behind.
+    void discoPieno_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        QTest::addColumn<bool>("spazioPerLaCopia");   // room for one copy of the archive
+        QTest::newRow("backup") << "backup" << false;
+        QTest::newRow("backup, la copia di lavoro fatta") << "backup" << true;
+        QTest::newRow("ripristino") << "ripristino" << false;
+        QTest::newRow("ripristino, la copia di sicurezza fatta") << "ripristino" << true;
+        QTest::newRow("ottimizzazione") << "ottimizzazione" << false;
+    }
+    void discoPieno()
+    {
+        QFETCH(QString, operazione);
+        QFETCH(bool, spazioPerLaCopia);
+        Ambiente amb;
+        interventi(amb.db(), 500);
+        const QString copie = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
+        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
+        const QByteArray backupPrima = contenuto(backup);
+        amb.db().esegui(QStringLiteral("DELETE FROM TabellaInterventi WHERE NumeroIntervento > 250"));
+        const QString archivio = amb.percorsoArchivio();
+        amb.db().chiudi();
+        QFile::remove(amb.percorso(QStringLiteral("copia.mdb")));
+        const QByteArray prima = contenuto(archivio);
+
+        const qint64 libero = spazioPerLaCopia ? QFileInfo(archivio).size() + 64 * 1024 : 0;
+        DiscoPieno disco(amb.cartella(), libero);
+        auto *f = Finestre::mostra<FinestraProva>();
+        // The folder named is the one whose disk refused the write.
+        const QString piena = operazione == QLatin1String("backup") && spazioPerLaCopia ? copie : amb.cartella();
+        const QString pieno = QStringLiteral("DISCO PIENO: sul disco della cartella ") + piena + QStringLiteral(" non c'è più spazio libero");
+        if (operazione == QLatin1String("backup")) {
+            c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
+            amb.copione()
+                .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+                .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
+            Prova::clicca(f, "Backup");
+        } else if (operazione == QLatin1String("ripristino")) {
+            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
+            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("SI"))
+                .messaggioCheIniziaCon(pieno);
+            Prova::clicca(f, "RipristinaDb");
+        } else {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggioCheIniziaCon(pieno);
+            Prova::clicca(f, "Command3");
+        }
+        QVERIFY(disco.rifiuti() > 0);
+        const auto detto = amb.copione().messaggi().constLast();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(detto.testo.contains(QLatin1String("Liberare spazio su quel disco")), qPrintable(detto.testo));
+        QVERIFY2(!detto.testo.contains(QLatin1String("disk is full")) && !detto.testo.contains(QLatin1String("OCCUPATO")),
+                 qPrintable(detto.testo));
+        disco.libera();
+        Finestre::scaricaTutte();
+        amb.db().chiudi();
+        QCOMPARE(contenuto(archivio), prima);
+        QCOMPARE(contenuto(backup), backupPrima);
+        const QStringList avanzi = QDir(amb.cartella()).entryList({QStringLiteral("*.tmp*"), QStringLiteral("*-journal"),
+                                                                   QStringLiteral("compatto.mdb")}, QDir::Files)
+            + QDir(copie).entryList({QStringLiteral("*.tmp*"), QStringLiteral("*-journal")}, QDir::Files);
+        QVERIFY2(avanzi.isEmpty(), qPrintable(avanzi.join(QLatin1String(", "))));
+    }
+
+    // An archive whose index page reads well and is wrong (another leaf of the same index
+    // over it), or whose page the engine cannot read: the backup keeps the day's earlier
+    // backup and names the archive with the engine's words; the compaction leaves the
+    // archive as it is; and nothing more is written to the archive in the session.
+    void archivioDanneggiato_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        QTest::addColumn<bool>("leggibile");
+        QTest::newRow("backup, indice leggibile e sbagliato") << "backup" << true;
+        QTest::newRow("backup, pagina illeggibile") << "backup" << false;
+        QTest::newRow("ottimizzazione, indice leggibile e sbagliato") << "ottimizzazione" << true;
+    }
+    void archivioDanneggiato()
+    {
+        QFETCH(QString, operazione);
+        QFETCH(bool, leggibile);
+        Ambiente amb;
+        interventi(amb.db(), 3000);
+        const QString copie = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
+        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
+        const QByteArray backupPrima = contenuto(backup);
+        QCOMPARE(db::Database::controlloIntegrita(backup), QString());
+        const QString archivio = amb.percorsoArchivio();
+        amb.db().chiudi();
+        const QString indice = QStringLiteral("TabellaInterventi__RicercaCliente");
+        QVERIFY(leggibile ? danni::indiceSbagliato(archivio, indice) : danni::paginaIlleggibile(archivio, indice));
+        const QByteArray prima = contenuto(archivio);
+        if (leggibile) {
+            // Read through, the index gives no error.
+            amb.db().apri(archivio);
+            amb.db().dimenticaDanno();
+            QVERIFY(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi WHERE Cliente >= ''")).toInt() > 0);
+            QVERIFY(amb.db().danno().isEmpty());
+            QVERIFY(!db::Database::controlloIntegrita(archivio).isEmpty());
+        }
+
+        auto *f = Finestre::mostra<FinestraProva>();
+        const QString danno = QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: ");
+        if (operazione == QLatin1String("backup")) {
+            c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
+            amb.copione()
+                .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+                .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: ") + danno);
+            Prova::clicca(f, "Backup");
+        } else {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggioCheIniziaCon(danno);
+            Prova::clicca(f, "Command3");
+        }
+        const auto detto = amb.copione().messaggi().constLast();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Critico);
+        QVERIFY2(detto.testo.contains(leggibile ? QLatin1String("missing from index") : QLatin1String("malformed")), qPrintable(detto.testo));
+        if (operazione == QLatin1String("backup"))
+            QVERIFY2(detto.testo.contains(QStringLiteral("il backup precedente ") + backup + QStringLiteral(" è conservato")),
+                     qPrintable(detto.testo));
+        QCOMPARE(contenuto(backup), backupPrima);
+        QVERIFY(QDir(copie).entryList({QStringLiteral("*.tmp*")}, QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("compatto.mdb"))));
+
+        // Whatever step comes next, the archive is not written.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, Archivio::apri().esegui(QStringLiteral("DELETE FROM TabellaInterventi")));
+        Finestre::scaricaTutte();
+        amb.db().chiudi();
+        QCOMPARE(contenuto(archivio), prima);
     }
 
     // Two programs on a database: the list names their computers.
