@@ -8,7 +8,10 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QStyleOptionFrame>
+#include <QHeaderView>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -16,7 +19,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -60,9 +62,6 @@ QColor sistema(quint32 indice)
     }
 }
 
-const char *const CorpoProprio = "brevanto_corpoProprio";
-const char *const Digitato = "brevanto_digitato";
-
 // Width the text of a box may take: its contents less the margins QLineEdit keeps.
 qreal spazioTesto(const QLineEdit *c)
 {
@@ -77,28 +76,9 @@ qreal spazioTesto(const QLineEdit *c)
     return r.width() - m.left() - m.right() - 2 * 2 - 1;   // 2: QLineEdit's horizontal margin; 1: the cursor
 }
 
-bool entra(const QLineEdit *c, const QFont &f, qreal spazio)
+bool daMostrareDallInizio(const QLineEdit *c)
 {
-    return QFontMetricsF(f).horizontalAdvance(c->displayText()) <= spazio;
-}
-
-class Adattatore : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
-            if (auto *c = qobject_cast<QLineEdit *>(o))
-                adattaTesto(c);
-        return false;
-    }
-};
-
-bool daAdattare(const QLineEdit *c)
-{
-    // The boxes inside combo and spin boxes belong to their owner's look.
+    // The lines inside list and spin boxes are their owner's to place.
     const QWidget *p = c->parentWidget();
     if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p))
         return false;
@@ -294,64 +274,26 @@ void centra(QWidget *w)
             std::max(area.y(), std::min(alto, area.y() + area.height() - dimensione.height())));
 }
 
-void adattaTesto(QLineEdit *casella)
-{
-    if (!casella)
-        return;
-    QVariant proprio = casella->property(CorpoProprio);
-    if (!proprio.isValid()) {
-        proprio = casella->font().pointSizeF();
-        casella->setProperty(CorpoProprio, proprio);
-    }
-    const qreal base = proprio.toReal();
-    if (base <= 0)
-        return;   // a font sized in pixels: left as it is
-    const qreal spazio = spazioTesto(casella);
-    QFont f = casella->font();
-    f.setPointSizeF(base);
-    if (!entra(casella, f, spazio)) {
-        qreal corpo = base;
-        while (corpo - 0.5 >= CorpoMinimo) {
-            corpo -= 0.5;
-            f.setPointSizeF(corpo);
-            if (entra(casella, f, spazio))
-                break;
-        }
-    }
-    if (casella->font().pointSizeF() != f.pointSizeF())
-        casella->setFont(f);
-    if (casella->isReadOnly())
-        casella->setCursorPosition(0);
-}
-
-void testiAdattati(QWidget *finestra)
+void testiDallInizio(QWidget *finestra)
 {
     if (!finestra)
         return;
-    auto *adattatore = new Adattatore(finestra);
     const auto caselle = finestra->findChildren<QLineEdit *>();
     for (QLineEdit *c : caselle) {
-        if (!daAdattare(c))
+        if (!daMostrareDallInizio(c))
             continue;
-        c->installEventFilter(adattatore);
-        // A typed change is announced (textEdited) just before the change itself.
-        QObject::connect(c, &QLineEdit::textEdited, c, [c] { c->setProperty(Digitato, true); });
+        // Nobody types into a read-only box: every change is the program's.
         QObject::connect(c, &QLineEdit::textChanged, c, [c] {
-            if (c->property(Digitato).toBool()) {
-                c->setProperty(Digitato, false);
-                // Back to the box's own font once the typed text fits it; never smaller.
-                const QVariant proprio = c->property(CorpoProprio);
-                if (proprio.isValid() && c->font().pointSizeF() < proprio.toReal()) {
-                    QFont f = c->font();
-                    f.setPointSizeF(proprio.toReal());
-                    if (entra(c, f, spazioTesto(c)))
-                        c->setFont(f);
-                }
-                return;
-            }
-            adattaTesto(c);
+            if (c->isReadOnly())
+                c->setCursorPosition(0);
         });
     }
+}
+
+void mostraInizio(QLineEdit *casella)
+{
+    if (casella && QFontMetricsF(casella->font()).horizontalAdvance(casella->displayText()) > spazioTesto(casella))
+        casella->setCursorPosition(0);
 }
 
 double contrasto(const QColor &a, const QColor &b)
@@ -408,13 +350,55 @@ bool conTesto(const QObject *o)
 {
     return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QComboBox *>(o)
            || qobject_cast<const QPlainTextEdit *>(o) || qobject_cast<const QTextEdit *>(o)
-           || qobject_cast<const QAbstractSpinBox *>(o);
+           || qobject_cast<const QAbstractSpinBox *>(o) || qobject_cast<const QAbstractItemView *>(o);
+}
+
+bool solaLettura(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        // A list's or a spin box's line is its owner's to colour.
+        return e->isReadOnly() && !qobject_cast<const QComboBox *>(w->parentWidget())
+               && !qobject_cast<const QAbstractSpinBox *>(w->parentWidget());
+    if (const auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->isReadOnly();
+    if (const auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->isReadOnly();
+    if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return false;
+}
+
+// The white a read-only box gave up for the window's colour, kept to give it back.
+const char *const SfondoScrivibile = "brevanto_sfondoScrivibile";
+
+// A read-only box on the program's white takes the colour of the window behind it, as a
+// disabled one does, and gets its white back when it may be written again. A box the
+// window gave a colour of its own keeps it.
+void aspettoSolaLettura(QWidget *w, QPalette &p, bool &cambiata)
+{
+    const QVariant scrivibile = w->property(SfondoScrivibile);
+    const QPalette programma = QApplication::palette(w);
+    if (solaLettura(w)) {
+        if (scrivibile.isValid() || p.color(QPalette::Active, QPalette::Base) != programma.color(QPalette::Active, QPalette::Base))
+            return;
+        w->setProperty(SfondoScrivibile, true);
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
+        cambiata = true;
+    } else if (scrivibile.isValid()) {
+        w->setProperty(SfondoScrivibile, QVariant());
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            if (p.color(g, QPalette::Base) == p.color(g, QPalette::Window))
+                p.setColor(g, QPalette::Base, programma.color(g, QPalette::Base));
+        cambiata = true;
+    }
 }
 
 void rendiLeggibile(QWidget *w)
 {
     QPalette p = w->palette();
     bool cambiata = false;
+    aspettoSolaLettura(w, p, cambiata);
     const auto coppia = [&](QPalette::ColorRole ruoloTesto, QPalette::ColorRole ruoloSfondo) {
         for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             const QColor t = p.color(g, ruoloTesto);
@@ -431,8 +415,9 @@ void rendiLeggibile(QWidget *w)
         }
     };
     coppia(QPalette::Text, QPalette::Base);
-    // A list box that takes no typing paints its text as a button does.
-    if (qobject_cast<QComboBox *>(w))
+    // A list box that takes no typing, and a grid's headings, paint their text as a
+    // button does.
+    if (qobject_cast<QComboBox *>(w) || qobject_cast<QHeaderView *>(w))
         coppia(QPalette::ButtonText, QPalette::Button);
     if (cambiata)
         w->setPalette(p);
@@ -445,7 +430,8 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if ((e->type() == QEvent::Polish || e->type() == QEvent::PaletteChange) && o->isWidgetType() && conTesto(o))
+        if ((e->type() == QEvent::Polish || e->type() == QEvent::PaletteChange || e->type() == QEvent::ReadOnlyChange)
+            && o->isWidgetType() && conTesto(o))
             rendiLeggibile(static_cast<QWidget *>(o));
         return false;
     }

@@ -57,24 +57,23 @@ void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QSt
 // Width in pixels a heading needs in w's font (w a grid's header): text and margins.
 int larghezzaTitolo(const QWidget *w, const QString &titolo);
 
-// Smallest point size a box shrinks to so that a long value shows whole.
-inline constexpr double CorpoMinimo = 6.0;
-
-// A value that does not fit its box shows whole in a smaller font (not below CorpoMinimo);
-// one that fits gets the box's own font back. A read-only box shows the start of its text.
-void adattaTesto(QLineEdit *casella);
-// Keeps every text box of a window adapted as the program writes into it and as the box
-// is resized. What the user types never shrinks the font under the cursor.
-void testiAdattati(QWidget *finestra);
+// A text the program writes into a read-only box of the window shows from its start, at
+// the box's own font (a sheet's load shows every box so: core::scriviTestoIn).
+void testiDallInizio(QWidget *finestra);
+// The box shows the start of its text: a text wider than the box gets the cursor at its
+// start; one that fits keeps it where it is (at the end, where typing goes on).
+void mostraInizio(QLineEdit *casella);
 
 // Contrast of two colours as WCAG reckons it, from 1 (same) to 21 (black on white).
 double contrasto(const QColor &a, const QColor &b);
 // Least contrast the text of a box keeps against its background, disabled or read-only too.
 inline constexpr double ContrastoMinimo = 4.5;
-// From now on every text box, list box and spin box of the program, enabled or not,
-// paints its text with at least ContrastoMinimo against its background, whatever colours
-// a window gives it: a text too faint is darkened (or lightened on a dark background)
-// in the same hue. Called by the window registry; installing twice does nothing.
+// From now on every text box, list box, spin box and grid of the program, enabled or
+// not, paints its text with at least ContrastoMinimo against its background, whatever
+// colours a window gives it: a text too faint is darkened (or lightened on a dark
+// background) in the same hue. A read-only box (a locked sheet's) takes the window's
+// colour for its white, so that it does not look editable. Called by the window
+// registry; installing twice does nothing.
 void testiLeggibili();
 
 } // namespace Aspetto

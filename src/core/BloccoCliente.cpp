@@ -4,6 +4,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
+#include "core/Scheda.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 
@@ -79,9 +80,9 @@ void BloccoCliente::carica(qint64 chiave)
             if (!cliente)
                 return;
             m_indiceCliente->setEditText(QString::number(cliente->indice));
-            m_cliente->setEditText(cliente->ragSociale);
+            scriviTestoIn(m_cliente, cliente->ragSociale);
             for (const Contatto &c : std::as_const(m_contatti))
-                c.casella->setText(valoreCliente(*cliente, c.campo));
+                scriviTestoIn(c.casella, valoreCliente(*cliente, c.campo));
             m_cambiati.clear();
             if (caricato)
                 caricato(*cliente);

@@ -283,7 +283,7 @@ Finestra *Finestre::carica(const QString &nome)
     r.caricate.insert(nome, f);
     Aspetto::centra(f);
     Eventi::limitiSoloDigitazione(f);
-    Aspetto::testiAdattati(f);
+    Aspetto::testiDallInizio(f);
     Aspetto::testiLeggibili();
     f->m_inCaricamento = true;
     try {

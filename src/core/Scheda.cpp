@@ -1,6 +1,7 @@
 #include "core/Scheda.h"
 
 #include "core/AperturaSchede.h"
+#include "core/Aspetto.h"
 #include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/Finestre.h"
@@ -20,13 +21,17 @@ QString testoDi(const QWidget *casella)
 
 void scriviTestoIn(QWidget *casella, const QString &testo)
 {
-    if (auto *e = qobject_cast<QLineEdit *>(casella))
+    // A long text shows its start, as it is read, not the end where the writing left it.
+    if (auto *e = qobject_cast<QLineEdit *>(casella)) {
         e->setText(testo);
-    else if (auto *c = qobject_cast<QComboBox *>(casella)) {
-        if (c->isEditable())
+        Aspetto::mostraInizio(e);
+    } else if (auto *c = qobject_cast<QComboBox *>(casella)) {
+        if (c->isEditable()) {
             c->setEditText(testo);
-        else
+            Aspetto::mostraInizio(c->lineEdit());
+        } else {
             c->setCurrentText(testo);
+        }
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(casella))
         p->setPlainText(testo);
     else if (auto *t = qobject_cast<QTextEdit *>(casella))
@@ -185,9 +190,9 @@ bool Scheda::prendiCliente(QComboBox *nome, QComboBox *indice, const std::option
         return false;
     if (cliente) {
         indice->setEditText(QString::number(cliente->indice));
-        nome->setEditText(cliente->ragSociale);
+        scriviTestoIn(nome, cliente->ragSociale);
         for (const CampoCliente &c : contatti)
-            c.casella->setText(valoreCliente(*cliente, c.campo));
+            scriviTestoIn(c.casella, valoreCliente(*cliente, c.campo));
         azzeraCampiCliente();
     }
     if (letto)

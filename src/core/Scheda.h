@@ -87,7 +87,8 @@ enum class Tipo { Testo, Importo, Intero, Data, Ora, Spunta, Opzione, Lista };
 // How an amount is shown: "1.234,50", the same with nothing for 0, or "1234,5".
 enum class Cifre { Valuta, ValutaNonZero, Semplice };
 
-// Text in and out of any text box (line, list, multi-line).
+// Text in and out of any text box (line, list, multi-line). A text written shows from its
+// start (Aspetto::mostraInizio).
 QString testoDi(const QWidget *casella);
 void scriviTestoIn(QWidget *casella, const QString &testo);
 

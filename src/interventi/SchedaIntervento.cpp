@@ -262,12 +262,12 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 ErroreCampo controllaCampi(const CampiObbligatori &c)
 {
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
-    // A time alone is no day of the call: it would be stored on the engine's day zero.
+    // A time alone is no day: it would be stored on the engine's day zero.
     if (!LeggiData(c.data).isValid())
         return {"Data", obbligatori};
     if (!leggeDataOra(c.oraInizioIntervento))
         return {"OraInizioIntervento", obbligatori};
-    if (!c.dataChiamata.isEmpty() && !leggeDataOra(c.dataChiamata))
+    if (!c.dataChiamata.isEmpty() && !LeggiData(c.dataChiamata).isValid())
         return {"DataChiamata", obbligatori};
     if (!c.oraChiamata.isEmpty() && !leggeDataOra(c.oraChiamata))
         return {"OraChiamata", obbligatori};

@@ -762,22 +762,31 @@ void F_SchedaOfferta::Box_KeyPress(int &tasto)
     if (tasto == '.' && ((m_colonnaInModifica >= ColQta && m_colonnaInModifica <= ColSconto2Acq
                           && m_colonnaInModifica != ColIva)))
         tasto = ',';
-    // The totals keep two decimals of these cells: a third one is refused as it is typed,
-    // not dropped unseen.
-    const bool dueDecimali = m_colonnaInModifica == ColQta || m_colonnaInModifica == ColPrezzo
-                             || m_colonnaInModifica == ColSconto1 || m_colonnaInModifica == ColSconto2;
-    if (!dueDecimali || tasto < '0' || tasto > '9')
+    if (tasto < '0' || tasto > '9')
         return;
     QString dopo = Box->text();
     const int inizio = Box->hasSelectedText() ? Box->selectionStart() : Box->cursorPosition();
     dopo.replace(inizio, Box->selectedText().size(), QChar(tasto));
-    const int virgola = int(dopo.indexOf(u','));
-    if (virgola >= 0 && dopo.size() - virgola - 1 > 2) {
+    if (oltreDueDecimali(dopo)) {
         tasto = 0;
-        const QString titolo = ui->RigheFatt->textMatrix(0, m_colonnaInModifica);
-        Dialoghi::messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 2 DECIMALI").arg(titolo),
-                            Dialoghi::Icona::Critico);
+        rifiutaDecimali();
     }
+}
+
+// The totals keep two decimals of these cells: a third one is refused as it is typed or
+// pasted, not dropped unseen.
+bool F_SchedaOfferta::oltreDueDecimali(const QString &testo) const
+{
+    const bool dueDecimali = m_colonnaInModifica == ColQta || m_colonnaInModifica == ColPrezzo
+                             || m_colonnaInModifica == ColSconto1 || m_colonnaInModifica == ColSconto2;
+    const int virgola = int(testo.indexOf(u','));
+    return dueDecimali && virgola >= 0 && testo.size() - virgola - 1 > 2;
+}
+
+void F_SchedaOfferta::rifiutaDecimali()
+{
+    const QString titolo = ui->RigheFatt->textMatrix(0, m_colonnaInModifica);
+    Dialoghi::messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 2 DECIMALI").arg(titolo), Dialoghi::Icona::Critico);
 }
 
 void F_SchedaOfferta::Box_KeyUp(int tasto)
@@ -785,6 +794,12 @@ void F_SchedaOfferta::Box_KeyUp(int tasto)
     m_frecciaNelTesto = false;
     if (!Box->isVisible())
         return;
+    // A paste that brought a third decimal: the cell keeps what it held.
+    if (oltreDueDecimali(Box->text())) {
+        Box->setText(ui->RigheFatt->textMatrix(m_rigaInModifica, m_colonnaInModifica));
+        rifiutaDecimali();
+        return;
+    }
     // What the cell held before this key: a refused amount goes back to it.
     m_testoAllaPosa = ui->RigheFatt->textMatrix(m_rigaInModifica, m_colonnaInModifica);
     ui->RigheFatt->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, Box->text());

@@ -67,6 +67,8 @@ private:
     void Box_KeyDown(int &tasto);
     void Box_KeyPress(int &tasto);
     bool cellaIntera() const;   // the editor's whole text selected, as a cell just opened
+    bool oltreDueDecimali(const QString &testo) const;
+    void rifiutaDecimali();
     void Box_KeyUp(int tasto);
     void Box_LostFocus();
     void nascondiBox();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -266,10 +269,9 @@ public:
     // Counts the rows: the list takes its whole length, its keys still unread.
     // False when the engine refused (the list stays as it is).
     bool conta();
-    // Reads the keys not read yet. False when the engine refused (the list stays as it is).
-    // With avvisa false (inside a paint) the list's shape is not changed now: a list that
-    // turns out different is shown anew at the next turn of the event loop.
-    bool completa(bool avvisa = true);
+    // Reads every key, before code walks or changes the rows. False when the engine refused
+    // (the list stays as it is).
+    bool completa();
     // Turns a bound list into ordinary rows (before rows are added or removed).
     void fissa();
     void scollega();
@@ -496,6 +498,32 @@ public:
 
 namespace {
 
+// What a cell of the given width shows of a text: the text, or as much of its start as
+// fits followed by "...".
+QString testoInCella(const QFontMetricsF &misure, const QString &testo, qreal larghezza)
+{
+    if (misure.horizontalAdvance(testo) <= larghezza)
+        return testo;
+    static const QString Segno = QStringLiteral("...");
+    const auto con = [&](qsizetype n) {
+        if (n > 0 && n < testo.size() && testo.at(n).isLowSurrogate())
+            --n;
+        QString t = testo.left(n);
+        while (!t.isEmpty() && t.back().isSpace())
+            t.chop(1);
+        return t + Segno;
+    };
+    qsizetype dentro = 0, fuori = testo.size();
+    while (fuori - dentro > 1) {
+        const qsizetype n = (dentro + fuori) / 2;
+        if (misure.horizontalAdvance(con(n)) <= larghezza)
+            dentro = n;
+        else
+            fuori = n;
+    }
+    return con(dentro);
+}
+
 // A cell's text laid out once and drawn where QPainter::drawText(rect, flags, text) draws
 // it, clipped as it clips. Laying a text out (breaking it into scripts, shaping it) is
 // half of what drawing it costs, and a list shows the same dates, states, amounts and
@@ -507,30 +535,46 @@ public:
         if (p->pen().style() == Qt::NoPen)
             return;
         if (p->layoutDirection() != Qt::LeftToRight || !semplice(testo)) {
-            p->drawText(r, allineamento | Qt::TextSingleLine, testo);
+            p->drawText(r, allineamento | Qt::TextSingleLine, testoInCella(QFontMetricsF(p->font()), testo, r.width()));
             return;
         }
-        const Disposto &d = disposto(p, testo);
+        Disposto &tutto = disposto(p, testo);
+        const Riga *d = &tutto.intera;
+        if (d->larghezza > r.width()) {
+            // A text wider than its cell ends with a sign that it goes on: the cut, laid out
+            // once for the column's width, is kept with the whole text.
+            if (!tutto.tagliata || tutto.larghezzaTaglio != r.width()) {
+                tutto.tagliata = std::make_shared<Riga>(
+                    disponi(testoInCella(QFontMetricsF(p->font()), testo, r.width()), p->font()));
+                tutto.larghezzaTaglio = r.width();
+            }
+            d = tutto.tagliata.get();
+        }
         const int a = int(QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(allineamento)));
         const QRectF rr(r);
-        const qreal y = a & Qt::AlignBottom ? rr.height() - d.altezza
-                        : a & Qt::AlignVCenter ? (rr.height() - d.altezza) / 2 : 0;
-        qreal x = a & Qt::AlignRight ? rr.width() - d.larghezza : a & Qt::AlignHCenter ? (rr.width() - d.larghezza) / 2 : 0;
-        const bool taglia = !rr.contains(QRectF(rr.x() + x, rr.y() + y, d.larghezza, d.altezza));
+        const qreal y = a & Qt::AlignBottom ? rr.height() - d->altezza
+                        : a & Qt::AlignVCenter ? (rr.height() - d->altezza) / 2 : 0;
+        qreal x = a & Qt::AlignRight ? rr.width() - d->larghezza : a & Qt::AlignHCenter ? (rr.width() - d->larghezza) / 2 : 0;
+        const bool taglia = !rr.contains(QRectF(rr.x() + x, rr.y() + y, d->larghezza, d->altezza));
         if (taglia) {
             p->save();
             p->setClipRect(rr, Qt::IntersectClip);
         }
-        x = a & Qt::AlignRight ? rr.width() - d.avanzamento : a & Qt::AlignHCenter ? (rr.width() - d.avanzamento) / 2 : 0;
-        d.disposizione->lineAt(0).draw(p, QPointF(rr.x() + x, rr.y() + y));
+        x = a & Qt::AlignRight ? rr.width() - d->avanzamento : a & Qt::AlignHCenter ? (rr.width() - d->avanzamento) / 2 : 0;
+        d->disposizione->lineAt(0).draw(p, QPointF(rr.x() + x, rr.y() + y));
         if (taglia)
             p->restore();
     }
 
 private:
-    struct Disposto {
+    struct Riga {
         std::shared_ptr<QTextLayout> disposizione;
         qreal larghezza = 0, altezza = 0, avanzamento = 0;
+    };
+    struct Disposto {
+        Riga intera;
+        std::shared_ptr<Riga> tagliata;   // what a narrower cell shows, for larghezzaTaglio
+        int larghezzaTaglio = -1;
     };
 
     // One line of text that drawText shows as it stands: no line or tab character to
@@ -545,21 +589,9 @@ private:
         return true;
     }
 
-    const Disposto &disposto(QPainter *p, const QString &testo)
+    static Riga disponi(const QString &testo, const QFont &carattere)
     {
-        const QFont &carattere = p->font();
-        const int dpi = p->device() ? p->device()->logicalDpiY() : 0;
-        if (!(carattere == m_carattere) || dpi != m_dpi) {
-            m_testi.clear();
-            m_carattere = carattere;
-            m_dpi = dpi;
-        }
-        if (const auto t = m_testi.constFind(testo); t != m_testi.cend())
-            return *t;
-        // A few screens of cells; then it starts again.
-        if (m_testi.size() >= 600)
-            m_testi.clear();
-        Disposto d;
+        Riga d;
         d.disposizione = std::make_shared<QTextLayout>(testo, carattere);
         QTextOption opzione;
         opzione.setTextDirection(Qt::LeftToRight);
@@ -574,6 +606,25 @@ private:
         d.larghezza = riga.naturalTextWidth();
         d.altezza = riga.ascent() + riga.descent();
         d.avanzamento = riga.horizontalAdvance();
+        return d;
+    }
+
+    Disposto &disposto(QPainter *p, const QString &testo)
+    {
+        const QFont &carattere = p->font();
+        const int dpi = p->device() ? p->device()->logicalDpiY() : 0;
+        if (!(carattere == m_carattere) || dpi != m_dpi) {
+            m_testi.clear();
+            m_carattere = carattere;
+            m_dpi = dpi;
+        }
+        if (const auto t = m_testi.find(testo); t != m_testi.end())
+            return *t;
+        // A few screens of cells; then it starts again.
+        if (m_testi.size() >= 600)
+            m_testi.clear();
+        Disposto d;
+        d.intera = disponi(testo, carattere);
         return *m_testi.insert(testo, std::move(d));
     }
 
@@ -597,18 +648,15 @@ public:
             p->fillRect(opzione.rect, s->sfondo);
         const QString testo = m->testo(r, c);
         if (!testo.isEmpty()) {
-            const QWidget *w = opzione.widget;
-            const int margine = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
             const QPalette::ColorGroup gruppo = opzione.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
             p->setPen(s && s->testo.isValid() ? s->testo : opzione.palette.color(gruppo, QPalette::Text));
-            const QRect dentro = opzione.rect.adjusted(margine, 0, -margine, 0);
+            const QRect dentro = spazioTesto(opzione);
             const int allineamento = int(m->allineamenti[size_t(c)]);
-            // A text wider than its cell is cut at the cell's margin: drawText clips it there.
             if (s && s->grassetto) {
                 QFont f = opzione.font;
                 f.setBold(true);
                 p->setFont(f);
-                p->drawText(dentro, allineamento | Qt::TextSingleLine, testo);
+                p->drawText(dentro, allineamento | Qt::TextSingleLine, testoInCella(QFontMetricsF(f), testo, dentro.width()));
             } else {
                 p->setFont(opzione.font);
                 m_testi.disegna(p, dentro, allineamento, testo);
@@ -624,7 +672,35 @@ public:
         }
     }
 
+    // A cell that shows its text cut shows it whole in its tooltip.
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opzione,
+                   const QModelIndex &i) override
+    {
+        if (evento->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(evento, vista, opzione, i);
+        const auto *m = static_cast<const ModelloGriglia *>(i.model());
+        const int r = i.row() + 1, c = i.column();
+        const QString testo = m->testo(r, c);
+        QFont f = opzione.font;
+        if (const StileCella *s = m->stile(r, c); s && s->grassetto)
+            f.setBold(true);
+        const QRect dentro = spazioTesto(opzione);
+        if (!testo.isEmpty() && testoInCella(QFontMetricsF(f), testo, dentro.width()) != testo)
+            QToolTip::showText(evento->globalPos(), testo, vista->viewport(), opzione.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
 private:
+    // Where a cell's text goes: the cell less the margins the focus frame keeps.
+    static QRect spazioTesto(const QStyleOptionViewItem &opzione)
+    {
+        const QWidget *w = opzione.widget;
+        const int margine = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return opzione.rect.adjusted(margine, 0, -margine, 0);
+    }
+
     mutable TestiDisposti m_testi;
 };
 
@@ -650,7 +726,7 @@ Griglia::Griglia(QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);     // a narrow column cuts its text, as lists always did
+    setTextElideMode(Qt::ElideNone);     // the cells draw their own "..."
     setGridStyle(Qt::NoPen);             // the lines are drawn by disegnaLinee
     setTabKeyNavigation(false);
     for (int c = 0; c < m_modello->colonne; ++c)
@@ -1633,7 +1709,7 @@ bool ModelloGriglia::conta()
     return true;
 }
 
-bool ModelloGriglia::completa(bool avvisa)
+bool ModelloGriglia::completa()
 {
     if (!elenco || elenco->completo)
         return true;
@@ -1663,15 +1739,6 @@ bool ModelloGriglia::completa(bool avvisa)
             e.testi.clear();
         }
     };
-    if (!avvisa) {
-        prendi();
-        if (!stessa || n != mostrate)
-            QMetaObject::invokeMethod(this, [this] {
-                beginResetModel();
-                endResetModel();
-            }, Qt::QueuedConnection);
-        return true;
-    }
     if (!stessa) {
         beginResetModel();
         prendi();

@@ -1,7 +1,9 @@
 #include "platform/Stile.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QIconEngine>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -58,9 +60,47 @@ private:
     std::shared_ptr<Stato> m_stato;
 };
 
+bool scrittaSolaLettura(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    return false;
+}
+
 class StileProgramma : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    // A read-only box draws no focus frame: it must not look like a box to type in.
+    void drawPrimitive(PrimitiveElement quale, const QStyleOption *opzione, QPainter *p, const QWidget *widget) const override
+    {
+        if ((quale == PE_FrameLineEdit || quale == PE_PanelLineEdit) && opzione && (opzione->state & State_HasFocus)
+            && scrittaSolaLettura(widget)) {
+            if (const auto *cornice = qstyleoption_cast<const QStyleOptionFrame *>(opzione)) {
+                QStyleOptionFrame senzaFuoco(*cornice);
+                senzaFuoco.state &= ~State_HasFocus;
+                QProxyStyle::drawPrimitive(quale, &senzaFuoco, p, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(quale, opzione, p, widget);
+    }
+
+    void drawComplexControl(ComplexControl quale, const QStyleOptionComplex *opzione, QPainter *p,
+                            const QWidget *widget) const override
+    {
+        if (quale == CC_SpinBox && opzione && (opzione->state & State_HasFocus) && scrittaSolaLettura(widget)) {
+            if (const auto *casella = qstyleoption_cast<const QStyleOptionSpinBox *>(opzione)) {
+                QStyleOptionSpinBox senzaFuoco(*casella);
+                senzaFuoco.state &= ~State_HasFocus;
+                QProxyStyle::drawComplexControl(quale, &senzaFuoco, p, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(quale, opzione, p, widget);
+    }
 
     QIcon standardIcon(StandardPixmap quale, const QStyleOption *opzione, const QWidget *widget) const override
     {
@@ -86,7 +126,7 @@ public:
 void installa()
 {
     static bool fatto = false;
-    if (fatto)
+    if (fatto || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     fatto = true;
     QApplication::setStyle(new StileProgramma(QApplication::style()));

@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QtTest>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 
 using Dialoghi::Risposta;
 using allegatog::Genere;
@@ -55,6 +59,55 @@ private slots:
     }
     void cleanup() { amb.reset(); }
 
+    // Every line of the checklists keeps clear of its tick boxes as drawn: the label's
+    // last inked column stands well left of the first tick box of its row (page 2's
+    // "...cortocircuitati" ran into it).
+    void righeStaccateDalleSpunte()
+    {
+        apri();
+        auto *schede = Prova::controllo<QTabWidget>(f, QStringLiteral("SSTab1"));
+        int righe = 0;
+        QStringList vicine;
+        bool cortocircuitati = false;
+        for (int pagina = 0; pagina < schede->count(); ++pagina) {
+            schede->setCurrentIndex(pagina);
+            QCoreApplication::processEvents();
+            for (QGridLayout *g : f->findChildren<QGridLayout *>()) {
+                if (g->columnCount() < 4 || g->columnStretch(0) != 5 || !g->parentWidget()->isVisible())
+                    continue;
+                for (int r = 0; r < g->rowCount(); ++r) {
+                    QLayoutItem *a = g->itemAtPosition(r, 0);
+                    QLayoutItem *b = g->itemAtPosition(r, 1);
+                    auto *etichetta = a ? qobject_cast<QLabel *>(a->widget()) : nullptr;
+                    auto *spunta = b ? qobject_cast<QCheckBox *>(b->widget()) : nullptr;
+                    if (!etichetta || !spunta || etichetta->text().isEmpty())
+                        continue;
+                    const QImage img = etichetta->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    const QColor fondo = Prova::sfondoDisegnato(etichetta);
+                    int ultima = -1;
+                    for (int x = img.width() - 1; x >= 0 && ultima < 0; --x)
+                        for (int y = 0; y < img.height(); ++y)
+                            if (Prova::contrastoWcag(QColor(img.pixel(x, y)), fondo) > 1.5) {
+                                ultima = x;
+                                break;
+                            }
+                    QVERIFY2(ultima >= 0, qPrintable(etichetta->text()));
+                    QStyleOptionButton o;
+                    o.initFrom(spunta);
+                    const QRect quadratino = spunta->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, spunta);
+                    const int distacco = spunta->mapTo(f, quadratino.topLeft()).x() - etichetta->mapTo(f, QPoint(ultima, 0)).x();
+                    ++righe;
+                    if (etichetta->text().endsWith(QStringLiteral("cortocircuitati")))
+                        cortocircuitati = true;
+                    if (distacco < 8)
+                        vicine << QStringLiteral("%1 (%2 px)").arg(etichetta->text()).arg(distacco);
+                }
+            }
+        }
+        QVERIFY(cortocircuitati);
+        QVERIFY2(righe > 25, qPrintable(QString::number(righe)));
+        QVERIFY2(vicine.isEmpty(), qPrintable(vicine.join(QStringLiteral("\n"))));
+    }
     void moduloVuoto()
     {
         apri();

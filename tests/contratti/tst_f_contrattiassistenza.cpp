@@ -163,6 +163,59 @@ private slots:
         QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
     }
 
+    // A locked contract is read, not written: every text it shows stands out 4.5:1 from its
+    // background as drawn (the equipment grid's, the disabled and the read-only boxes'), and
+    // a read-only box takes the window's colour and no focus frame, so it does not look
+    // like one to type in. Unlocked, the boxes are white again.
+    void bloccatoSiLegge()
+    {
+        Ambiente amb;
+        const qint64 indice = contratto(7, 0, "ROSSI");
+        auto *f = apri(indice);
+        QVERIFY(f->bloccato());
+        Prova::controllo<QTabWidget>(f, "SSTab")->setCurrentWidget(Prova::controllo(f, "TabApparecchiature"));
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        QVERIFY(!g->isEnabled());
+        int colonna = -1;
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->textMatrix(1, c) == "Caldaia")
+                colonna = c;
+        QVERIFY(colonna >= 0);
+        const QRect cella = g->cellRect(1, colonna).adjusted(2, 2, -2, -2);
+        QVERIFY(!cella.isEmpty());
+        const double griglia = Prova::contrastoDisegnato(g, cella);
+        QVERIFY2(griglia >= 4.5, qPrintable(QString::number(griglia)));
+
+        const auto zonaTesto = [](QLineEdit *e) { return e->rect().adjusted(4, 4, -4, -4); };
+        auto *data = Prova::controllo<QLineEdit>(f, "DataContratto");
+        QVERIFY(!data->isEnabled());
+        const double disabilitata = Prova::contrastoDisegnato(data, zonaTesto(data));
+        QVERIFY2(disabilitata >= 4.5, qPrintable(QString::number(disabilitata)));
+
+        auto *indirizzo = Prova::controllo<QLineEdit>(f, "Indirizzo");
+        QVERIFY(indirizzo->isReadOnly());
+        const double sola = Prova::contrastoDisegnato(indirizzo, zonaTesto(indirizzo));
+        QVERIFY2(sola >= 4.5, qPrintable(QString::number(sola)));
+        const QColor finestra = f->palette().color(QPalette::Window);
+        QCOMPARE(Prova::sfondoDisegnato(indirizzo, zonaTesto(indirizzo)), finestra);
+        auto *note = Prova::controllo<QPlainTextEdit>(f, "Note");
+        QVERIFY(note->isReadOnly());
+        QCOMPARE(note->palette().color(QPalette::Base), finestra);
+        // The focus in it changes nothing drawn.
+        const QImage senzaFuoco = indirizzo->grab().toImage();
+        Prova::fuoco(indirizzo);
+        QVERIFY(indirizzo->hasFocus());
+        QCOMPARE(indirizzo->grab().toImage(), senzaFuoco);
+
+        Prova::clicca(f, "Lucchetto");
+        QVERIFY(!f->bloccato());
+        QVERIFY(!indirizzo->isReadOnly());
+        QCOMPARE(Prova::sfondoDisegnato(indirizzo, zonaTesto(indirizzo)), QColor(Qt::white));
+        QCOMPARE(note->palette().color(QPalette::Base), QColor(Qt::white));
+        // An editable box shows where the user is.
+        QVERIFY(indirizzo->grab().toImage() != senzaFuoco);
+    }
+
     void nuovoFoglio()
     {
         Ambiente amb;

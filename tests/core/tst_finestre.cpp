@@ -7,9 +7,11 @@
 #include "core/Eventi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Scheda.h"
 #include "platform/Dialoghi.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -107,9 +109,13 @@ class F_Totali : public Finestra {
 public:
     QLineEdit *Totale = new QLineEdit(this);
     QLineEdit *Nota = new QLineEdit(this);
+    QComboBox *Cliente = new QComboBox(this);
 
     explicit F_Totali(QWidget *parent = nullptr) : Finestra(parent)
     {
+        Cliente->setObjectName(QStringLiteral("Cliente"));
+        Cliente->setEditable(true);
+        Cliente->setGeometry(90, 10, 100, 22);
         Totale->setObjectName(QStringLiteral("Totale"));
         Totale->setReadOnly(true);
         Totale->setAlignment(Qt::AlignRight);
@@ -480,53 +486,52 @@ private slots:
         }
     }
 
-    // A value written by the program shows whole in a smaller font; one that fits brings
-    // the box's own font back; typing never shrinks it; a read-only box shows its start.
-    void totaleLungoMostratoIntero()
+    // A value the program writes keeps the box's own font (the window's) and shows its
+    // start: in a read-only box whatever writes it, in any box a sheet's write (a line, a
+    // list's line), the focus in it or not. Where the user types, the cursor follows.
+    void testoLungoMostratoDallInizio()
     {
         Ambiente amb(Ambiente::SenzaArchivio);
         auto *f = Finestre::mostra<F_Totali>();
         QVERIFY(f);
         QLineEdit *totale = f->Totale;
-        const qreal proprio = totale->font().pointSizeF();
-        const QString lungo = QStringLiteral("1.234.567,89 €");
-        QVERIFY(QFontMetrics(totale->font()).horizontalAdvance(lungo) > totale->width() - 10);
-
-        // Whole: the start and the end of the text are both in the box.
-        const auto intero = [](QLineEdit *c) {
-            return QFontMetrics(c->font()).horizontalAdvance(c->text()) <= c->width() - 8;
-        };
-        totale->setText(lungo);
-        QVERIFY(totale->font().pointSizeF() < proprio);
-        QVERIFY(totale->font().pointSizeF() >= Aspetto::CorpoMinimo);
-        QVERIFY(intero(totale));
-        QCOMPARE(totale->cursorPosition(), 0);
-
-        totale->setText(QStringLiteral("0,00 €"));
-        QCOMPARE(totale->font().pointSizeF(), proprio);
-
-        // Past what the floor allows: the floor, never smaller.
-        totale->setText(QString(60, u'9'));
-        QCOMPARE(totale->font().pointSizeF(), Aspetto::CorpoMinimo);
-        QCOMPARE(totale->cursorPosition(), 0);
-
-        // A wider box takes the value back to its own font.
-        totale->setText(lungo);
-        totale->resize(200, 22);
-        QCOMPARE(totale->font().pointSizeF(), proprio);
-
         QLineEdit *nota = f->Nota;
-        nota->setFocus();
-        QTest::keyClicks(nota, QStringLiteral("scritto a mano, lungo"));
-        QCOMPARE(nota->font().pointSizeF(), proprio);
-        nota->setText(QStringLiteral("dal programma"));
-        QVERIFY(nota->font().pointSizeF() < proprio);
-        QVERIFY(intero(nota));
-        QTest::keyClick(nota, Qt::Key_Backspace);
-        QVERIFY(nota->font().pointSizeF() < proprio);
-        nota->selectAll();
-        QTest::keyClicks(nota, QStringLiteral("12"));
-        QCOMPARE(nota->font().pointSizeF(), proprio);
+        QLineEdit *cliente = f->Cliente->lineEdit();
+        const QString lungo = QStringLiteral("1.234.567,89 euro e ancora un poco");
+        QVERIFY(QFontMetrics(totale->font()).horizontalAdvance(lungo) > totale->width());
+        const auto dallInizio = [&](QLineEdit *c) {
+            QCOMPARE(c->font(), f->font());
+            QCOMPARE(c->cursorPosition(), 0);
+            // The first character is drawn at the box's left margin.
+            const int x = c->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            QVERIFY2(x < 8, qPrintable(QString::number(x)));
+        };
+
+        totale->setText(lungo);
+        dallInizio(totale);
+        Prova::fuoco(totale);
+        totale->setText(lungo + QStringLiteral("!"));
+        dallInizio(totale);
+        core::scriviTestoIn(nota, lungo);
+        dallInizio(nota);
+        core::scriviTestoIn(f->Cliente, lungo);
+        dallInizio(cliente);
+        Prova::fuoco(nota);
+        core::scriviTestoIn(nota, lungo + QStringLiteral("!"));
+        dallInizio(nota);
+        // A text that fits shows whole anyway: the cursor stays at its end, where typing goes on.
+        core::scriviTestoIn(nota, QStringLiteral("12"));
+        QCOMPARE(nota->cursorPosition(), 2);
+
+        nota->clear();
+        QTest::keyClicks(nota, lungo);
+        QCOMPARE(nota->cursorPosition(), int(lungo.size()));
+        QCOMPARE(nota->font(), f->font());
+        Prova::fuoco(f->Cliente);
+        f->Cliente->clearEditText();
+        QTest::keyClicks(f->Cliente, lungo);
+        QCOMPARE(f->Cliente->currentText(), lungo);
+        QCOMPARE(cliente->cursorPosition(), int(lungo.size()));
     }
 
     // The forms are drawn in Arial: the metric-compatible Liberation Sans stands in for it,

@@ -464,6 +464,7 @@ private slots:
         QTest::newRow("stato") << "Stato" << "   " << interventi::MessaggioInserireStato << "Stato";
         // A time in the date box is no day: it would be stored as the engine's day zero.
         QTest::newRow("ora nella data") << "Data" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Data E' VUOTO O NON E' CORRETTO" << "Data";
+        QTest::newRow("ora nella data della chiamata") << "DataChiamata" << "10.30" << "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO CHIAMATA E' VUOTO O NON E' CORRETTO" << "DataChiamata";
         QTest::newRow("nome di soli spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
         QTest::newRow("nome su due righe") << "Cliente" << "Gialli\nSrl" << core::MessaggioNomeClienteNonValido
                                            << "Cliente";
@@ -769,6 +770,51 @@ private slots:
         QCOMPARE(testo(f, "Indice"), QString());
         QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("1"));
         QVERIFY(!f->modificato());
+    }
+
+    // A long customer name and a long mobile number show their start, at the window's own
+    // font, after a stored sheet is loaded and after a customer is picked.
+    void testiLunghiDallInizio()
+    {
+        Ambiente amb;
+        const QString nome = QStringLiteral("Condominio Residenziale Parco dei Tigli scala B interno 4, amministrazione "
+                                            "Studio Rossi e Associati di Bologna");
+        const QString cellulare = QStringLiteral("333 1234567 - 347 7654321 ufficio");
+        const qint64 indice = schedaSalvata(12, nome);
+        database().esegui("UPDATE TabellaInterventi SET Cellulare=? WHERE Indice=?", {cellulare, indice});
+        // The sheet's save stored its customer too: the one picked below is another.
+        const QString altro = QStringLiteral("Condominio Residenziale Parco degli Ulivi scala C interno 7, amministrazione "
+                                             "Studio Bianchi e Associati di Bologna");
+        database().inserisci("TabellaContatti", {"RagSociale", "Indirizzo", "InfoTel", "InfoCell"},
+                             {altro, "Via degli Ulivi 14", "051 1234", cellulare});
+        const auto dallInizio = [](QWidget *f, QLineEdit *e, const QString &inizio) {
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) > e->width(), qPrintable(e->objectName()));
+            QCOMPARE(e->font(), f->font());
+            QCOMPARE(e->cursorPosition(), 0);
+            // Scrolled to its start: the first character at the box's left margin.
+            const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            QVERIFY2(x < 8, qPrintable(QStringLiteral("%1: %2").arg(e->objectName()).arg(x)));
+            QVERIFY2(e->fontMetrics().horizontalAdvance(inizio) < e->width() - 8, qPrintable(e->objectName()));
+        };
+        auto *f = apri(indice);
+        auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        auto *cell = Prova::controllo<QLineEdit>(f, "Cellulare");
+        QCOMPARE(cliente->currentText(), nome);
+        QCOMPARE(cell->text(), cellulare);
+        dallInizio(f, cliente->lineEdit(), QStringLiteral("Condominio"));
+        dallInizio(f, cell, QStringLiteral("333 1234567"));
+        Finestre::scaricaTutte();
+
+        f = apri();
+        cliente = Prova::controllo<QComboBox>(f, "Cliente");
+        cell = Prova::controllo<QLineEdit>(f, "Cellulare");
+        Prova::fuoco(cliente);
+        Prova::digita(cliente, "Condominio Residenziale Parco degli");
+        scegli(f, "Cliente", 0);
+        QCOMPARE(cliente->currentText(), altro);
+        QCOMPARE(cell->text(), cellulare);
+        dallInizio(f, cliente->lineEdit(), QStringLiteral("Condominio"));
+        dallInizio(f, cell, QStringLiteral("333 1234567"));
     }
 
     // The customer box: type-ahead list, pick, price list, and a new customer saved.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace offerte;
@@ -321,6 +322,14 @@ private slots:
         QCOMPARE(box(f)->text(), QString("1,25"));
         amb.copione().messaggio("IL CAMPO Q.ta ACCETTA AL MASSIMO 2 DECIMALI");
         QTest::keyClicks(box(f), "5");
+        QCOMPARE(box(f)->text(), QString("1,25"));
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,25"));
+        QCOMPARE(testo(f, "TotImponibile"), QString("12,50"));
+        // Pasted, the third decimal is refused as well: the cell keeps what it held.
+        QApplication::clipboard()->setText("1,255");
+        box(f)->selectAll();
+        amb.copione().messaggio("IL CAMPO Q.ta ACCETTA AL MASSIMO 2 DECIMALI");
+        QTest::keySequence(box(f), QKeySequence::Paste);
         QCOMPARE(box(f)->text(), QString("1,25"));
         QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,25"));
         QCOMPARE(testo(f, "TotImponibile"), QString("12,50"));

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <malloc.h>
 
@@ -25,6 +26,21 @@ QStringList riga(const Griglia &g, int r)
     for (int c = 0; c < g.cols(); ++c)
         celle << g.textMatrix(r, c);
     return celle;
+}
+
+// What a cell as wide as larghezza shows: the text, or the longest start of it that fits
+// with "..." after it (the spaces before the dots dropped).
+QString tagliato(const QFont &f, const QString &testo, qreal larghezza)
+{
+    const QFontMetricsF m(f);
+    if (m.horizontalAdvance(testo) <= larghezza)
+        return testo;
+    for (qsizetype n = testo.size() - 1; n > 0; --n) {
+        const QString t = testo.left(n).trimmed() + QStringLiteral("...");
+        if (m.horizontalAdvance(t) <= larghezza)
+            return t;
+    }
+    return QStringLiteral("...");
 }
 
 } // namespace
@@ -507,9 +523,67 @@ private slots:
         QVERIFY(!g.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
     }
 
+    // A cell that shows its text cut ("Condominio Parc", "Luca Bernardir") ends it with
+    // "..." and shows it whole in its tooltip, a disabled grid's too; a cell that shows its
+    // whole text has no tooltip.
+    void cellaTagliataConPuntini()
+    {
+        Griglia g;
+        g.setCols(3);
+        g.setRows(3);
+        const QString nome = QStringLiteral("Condominio Parco dei Tigli");
+        const QString tecnico = QStringLiteral("Luca Bernardini Santangelo");
+        g.setColWidth(0, 1200);
+        g.setColWidth(1, 1500);
+        g.setTextMatrix(1, 0, nome);
+        g.setTextMatrix(2, 0, QStringLiteral("Rossi"));
+        g.setTextMatrix(1, 1, tecnico);
+        g.setCellFontBold(1, 1, true);
+        g.setFocusPolicy(Qt::NoFocus);
+        g.resize(400, 120);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+        // Drawn as the cut text written whole would be.
+        const QImage tagliata = g.viewport()->grab().toImage();
+        const int margine = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+        const int spazio = g.visualRect(g.model()->index(0, 0)).width() - 2 * margine;
+        const QString mostrato = tagliato(g.font(), nome, spazio);
+        QVERIFY(mostrato.endsWith(QStringLiteral("...")));
+        QVERIFY(nome.startsWith(mostrato.chopped(3)));
+        QVERIFY(mostrato.size() > 4);
+        g.setTextMatrix(1, 0, mostrato);
+        QFont grassetto = g.font();
+        grassetto.setBold(true);
+        g.setTextMatrix(1, 1, tagliato(grassetto, tecnico, g.visualRect(g.model()->index(0, 1)).width() - 2 * margine));
+        QVERIFY(g.textMatrix(1, 1).endsWith(QStringLiteral("...")));
+        QCOMPARE(g.viewport()->grab().toImage(), tagliata);
+        g.setTextMatrix(1, 0, nome);
+        g.setTextMatrix(1, 1, tecnico);
+
+        const auto suggerimento = [&](int riga, int colonna) {
+            const QPoint centro = g.visualRect(g.model()->index(riga - 1, colonna)).center();
+            QHelpEvent e(QEvent::ToolTip, centro, g.viewport()->mapToGlobal(centro));
+            QApplication::sendEvent(g.viewport(), &e);
+        };
+        suggerimento(1, 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), nome);
+        suggerimento(1, 1);
+        QTRY_COMPARE(QToolTip::text(), tecnico);
+        suggerimento(2, 0);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        g.setEnabled(false);
+        suggerimento(1, 0);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), nome);
+        QToolTip::hideText();
+    }
+
     // The grid draws its cells and lines itself: they look as Qt's own text and line
     // drawing shows them (an aligned text where the style puts it, a text wider than its
-    // column cut at the cell's margin, a bold or coloured cell, the lines between cells).
+    // column cut with "..." before the cell's margin, a bold or coloured cell, the lines
+    // between cells).
     void disegnataComeDaQt()
     {
         Griglia g;
@@ -550,7 +624,8 @@ private slots:
                 p.setPen(g.cellForeColor(r, c).isValid() ? g.cellForeColor(r, c) : g.palette().color(QPalette::Text));
                 p.save();
                 p.setClipRect(cella);
-                p.drawText(cella.adjusted(margine, 0, -margine, 0), int(g.colAlignment(c)) | Qt::TextSingleLine, g.textMatrix(r, c));
+                const QRect dentro = cella.adjusted(margine, 0, -margine, 0);
+                p.drawText(dentro, int(g.colAlignment(c)) | Qt::TextSingleLine, tagliato(f, g.textMatrix(r, c), dentro.width()));
                 p.restore();
             }
         QStyleOptionViewItem opzione;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <tuple>
 
 // Stand-in of the repairs archive: counts the refreshes the sheet asks for.
 class F_Riparazioni : public Finestra, public ElencoAggiornabile {
@@ -171,6 +172,32 @@ private slots:
         F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
         Finestre::registra<F_Riparazioni>();
         Finestre::registra<F_Contatti>();
+    }
+
+    // A long technician's name and a long customer show their start after a load, at the
+    // window's own font.
+    void nomiLunghiDallInizio()
+    {
+        Ambiente amb;
+        const QString tecnico = QStringLiteral("Luca Bernardini Santangelo della Rovere");
+        const QString nome = QStringLiteral("Condominio Residenziale Parco dei Tigli scala B interno 4");
+        cliente(nome);
+        const qint64 indice = salvata(5, nome);
+        database().esegui("UPDATE TabellaRiparazioni SET Tecnico=? WHERE Indice=?", {tecnico, indice});
+        auto *f = apri(indice);
+        for (const auto &[casella, testo, inizio] : {std::tuple{"Tecnico", tecnico, QStringLiteral("Luca")},
+                                                     std::tuple{"Cliente", nome, QStringLiteral("Condominio")}}) {
+            auto *c = Prova::controllo<QComboBox>(f, casella);
+            QCOMPARE(c->currentText(), testo);
+            QLineEdit *e = c->lineEdit();
+            QVERIFY(e);
+            QCOMPARE(e->font(), f->font());
+            QCOMPARE(e->cursorPosition(), 0);
+            const int x = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            QVERIFY2(x < 8, qPrintable(QStringLiteral("%1: %2").arg(casella).arg(x)));
+            QVERIFY(e->fontMetrics().horizontalAdvance(testo) > e->width());
+            QVERIFY(e->fontMetrics().horizontalAdvance(inizio) < e->width() - 8);
+        }
     }
 
     void apreLaRiparazioneConsegnata()

@@ -1,12 +1,17 @@
 #include "Ambiente.h"
 
 #include <QProcess>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <cmath>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "platform/Griglia.h"
+#include "platform/Stile.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
 
@@ -50,6 +55,8 @@ Ambiente::Ambiente(Opzione opzione)
 {
     if (!m_cartella.isValid())
         QTest::qFail("Ambiente: cartella temporanea non creata", __FILE__, __LINE__);
+    // The windows are drawn in the program's own style, as at the program's start.
+    stile::installa();
     m_cartellaPrecedente = QDir::currentPath();
     QDir::setCurrent(m_cartella.path());
     m_copione.impostaCartellaStampe(m_cartella.path());
@@ -211,6 +218,62 @@ void lascia(QWidget *c)
         QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(c, &uscita);
     }
+}
+
+double contrastoWcag(const QColor &a, const QColor &b)
+{
+    const auto luminanza = [](const QColor &c) {
+        const auto lineare = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+    };
+    const double x = luminanza(a), y = luminanza(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+namespace {
+
+QImage disegnato(QWidget *w, const QRect &zona)
+{
+    const QImage tutto = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal scala = tutto.devicePixelRatio();
+    if (zona.isEmpty())
+        return tutto;
+    const QRect r(QPoint(int(zona.x() * scala), int(zona.y() * scala)), QSize(int(zona.width() * scala), int(zona.height() * scala)));
+    return tutto.copy(r);
+}
+
+QRgb piuComune(const QImage &img)
+{
+    QHash<QRgb, int> quanti;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++quanti[img.pixel(x, y)];
+    QRgb meglio = 0;
+    int massimo = -1;
+    for (auto i = quanti.cbegin(); i != quanti.cend(); ++i)
+        if (i.value() > massimo) {
+            massimo = i.value();
+            meglio = i.key();
+        }
+    return meglio;
+}
+
+} // namespace
+
+QColor sfondoDisegnato(QWidget *w, const QRect &zona)
+{
+    return QColor(piuComune(disegnato(w, zona)));
+}
+
+double contrastoDisegnato(QWidget *w, const QRect &zona)
+{
+    const QImage img = disegnato(w, zona);
+    const QColor sfondo(piuComune(img));
+    double massimo = 1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            massimo = std::max(massimo, contrastoWcag(sfondo, QColor(img.pixel(x, y))));
+    return massimo;
 }
 
 QString cartellaDocumenti()

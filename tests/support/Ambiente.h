@@ -84,6 +84,13 @@ void lascia(QWidget *controllo);
 QString testoPdf(const QString &pdf);
 // The user's documents folder, where a print proposes its PDF file (home when none).
 QString cartellaDocumenti();
+// What the widget draws in zona (its own coordinates; empty: the whole widget), grabbed
+// from its rendering: the commonest colour is the background, and the contrast (WCAG
+// relative luminance) is that of the colour standing out most from it, the text's.
+QColor sfondoDisegnato(QWidget *w, const QRect &zona = {});
+double contrastoDisegnato(QWidget *w, const QRect &zona = {});
+// The WCAG contrast of two colours, from 1 (the same) to 21 (black on white).
+double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.
 QString piano(db::Database &database, const QString &sql, const QVariantList &valori = {});
 
