@@ -269,10 +269,9 @@ public:
     // Counts the rows: the list takes its whole length, its keys still unread.
     // False when the engine refused (the list stays as it is).
     bool conta();
-    // Reads the keys not read yet. False when the engine refused (the list stays as it is).
-    // With avvisa false (inside a paint) the list's shape is not changed now: a list that
-    // turns out different is shown anew at the next turn of the event loop.
-    bool completa(bool avvisa = true);
+    // Reads every key, before code walks or changes the rows. False when the engine refused
+    // (the list stays as it is).
+    bool completa();
     // Turns a bound list into ordinary rows (before rows are added or removed).
     void fissa();
     void scollega();
@@ -1710,7 +1709,7 @@ bool ModelloGriglia::conta()
     return true;
 }
 
-bool ModelloGriglia::completa(bool avvisa)
+bool ModelloGriglia::completa()
 {
     if (!elenco || elenco->completo)
         return true;
@@ -1740,15 +1739,6 @@ bool ModelloGriglia::completa(bool avvisa)
             e.testi.clear();
         }
     };
-    if (!avvisa) {
-        prendi();
-        if (!stessa || n != mostrate)
-            QMetaObject::invokeMethod(this, [this] {
-                beginResetModel();
-                endResetModel();
-            }, Qt::QueuedConnection);
-        return true;
-    }
     if (!stessa) {
         beginResetModel();
         prendi();

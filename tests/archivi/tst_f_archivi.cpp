@@ -299,6 +299,43 @@ private slots:
         QCOMPARE(righe, archivi::righeStampa(d, celle, Stampe::larghezzeGriglia(*g), s, QDate::currentDate()));
     }
 
+    // Ctrl+End in a long archive shows its oldest calls at once, read from the other end of
+    // the list's order: not every key of the list. The last row is the list's last, with its
+    // colours; a click and a double click on it work as on any row.
+    void fineDellElenco()
+    {
+        Ambiente amb;
+        molteInterventi(3000);
+        const auto &d = archivi::descrizione(archivi::Tipo::Interventi);
+        const db::Risultato atteso = archivi::elenco(base(), d, {});
+        const QString tutteLeChiavi = archivi::partiElenco(d, {}).chiaviInOrdine();
+        Istruzioni eseguite;
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        Griglia *g = griglia(f);
+        QVERIFY(g->attendiPrimaPittura());
+        clicca(g, 1, 2);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 3000);
+        QVERIFY(g->topRow() > 2950);
+        for (int r = g->topRow(); r <= 3000; ++r) {
+            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            for (int col = 0; col < g->cols(); ++col)
+                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
+            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7).toString()));
+        }
+        QVERIFY2(!eseguite.sql.contains(tutteLeChiavi), qPrintable(eseguite.sql.join(u'\n')));
+        clicca(g, 3000, 2);
+        QCOMPARE(g->cellBackColor(3000, 2), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(testo(f, "Indice"), atteso.righe.back().at(0).toString());
+        clicca(g, 3000, 2, true);
+        auto *scheda = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(scheda);
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.righe.back().at(1).toString());
+        Finestre::scarica(scheda);
+        QVERIFY(!eseguite.sql.contains(tutteLeChiavi));
+    }
+
     // Closing a sheet while its archive is not open reads nothing of the archive; shown
     // later, the archive has the fresh list and its totals. An open archive keeps its
     // filters and loses its number and customer.
