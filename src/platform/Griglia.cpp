@@ -1503,10 +1503,12 @@ bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
             leggiChiavi(true, std::min(std::max(finoACoda - inizio, int(coda.size())), finoACoda - testa),
                         int(coda.size()), coda);
         } else {
-            // Far from both: this page alone, from the nearer end.
+            // Far from both: this page's keys alone, from the nearer end (the skip walks the
+            // order's index and nothing else), then its rows by their keys.
             const bool dallaFine = totale - fine < inizio;
-            if (!leggiPagina(dallaFine, dallaFine ? totale - fine : inizio, lette))
-                return false;
+            leggiChiavi(dallaFine, quante, dallaFine ? totale - fine : inizio, lette);
+            if (int(lette.size()) < quante)
+                return false;   // the list changed under it: read again when next painted
             if (dallaFine)
                 std::reverse(lette.begin(), lette.end());
             sparse[numero] = std::move(lette);
