@@ -381,34 +381,61 @@ struct Esito {
 // ---- The program's reading thread ----------------------------------------------------------
 
 // The statements of the readings the program runs beside its windows, each traced on the
-// reading thread's own connection while it runs.
+// reading thread's own connection while it runs. Every reading is traced (one may have
+// begun before a step and end in it); a TracciaInDisparte alive when one ends takes its
+// statements.
 class TracciaInDisparte {
 public:
-    TracciaInDisparte()
+    // Once, before any reading.
+    static void installa()
     {
-        db::LetturaInDisparte::impostaOsservatore([this](db::Database &d, bool prima) {
+        db::LetturaInDisparte::impostaOsservatore([](db::Database &d, bool prima) {
+            static std::unique_ptr<Traccia> traccia;   // the reading thread's alone
             if (prima) {
-                m_traccia = std::make_unique<Traccia>(d.handle(), false);
+                traccia = std::make_unique<Traccia>(d.handle(), false);
                 return;
             }
-            m_traccia->ferma();
-            std::lock_guard blocco(m_mutex);
-            m_istruzioni += m_traccia->istruzioni;
-            m_traccia.reset();
+            if (!traccia)
+                return;
+            traccia->ferma();
+            {
+                std::lock_guard blocco(mutex());
+                if (attiva())
+                    attiva()->m_istruzioni += traccia->istruzioni;
+            }
+            traccia.reset();
         });
     }
-    ~TracciaInDisparte() { db::LetturaInDisparte::impostaOsservatore({}); }
+    TracciaInDisparte()
+    {
+        std::lock_guard blocco(mutex());
+        attiva() = this;
+    }
+    ~TracciaInDisparte()
+    {
+        std::lock_guard blocco(mutex());
+        if (attiva() == this)
+            attiva() = nullptr;
+    }
     TracciaInDisparte(const TracciaInDisparte &) = delete;
     TracciaInDisparte &operator=(const TracciaInDisparte &) = delete;
     QList<Istruzione> prendi()
     {
-        std::lock_guard blocco(m_mutex);
+        std::lock_guard blocco(mutex());
         return std::exchange(m_istruzioni, {});
     }
 
 private:
-    std::unique_ptr<Traccia> m_traccia;   // the reading thread's alone
-    std::mutex m_mutex;
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static TracciaInDisparte *&attiva()
+    {
+        static TracciaInDisparte *a = nullptr;
+        return a;
+    }
     QList<Istruzione> m_istruzioni;
 };
 
@@ -1509,6 +1536,7 @@ int main(int argc, char *argv[])
     QTemporaryDir casa;
     Percorsi::impostaCasa(casa.path());
     Dialoghi::impostaRisponditore(&s_risposte);
+    TracciaInDisparte::installa();
     registraFinestre();
     collegaSottosistemi();
     Avvio::collega();
