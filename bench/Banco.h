@@ -26,6 +26,7 @@
 #include <malloc.h>
 #include <utility>
 #include <sqlite3.h>
+#include <thread>
 
 namespace banco {
 
@@ -144,14 +145,21 @@ struct Istruzione {
 // Records every statement run on a connection while it lives (trigger bodies excepted).
 class Traccia {
 public:
-    explicit Traccia(sqlite3 *h) : m_h(h)
+    // On a connection of the program's reading thread (db::LetturaInDisparte) the layer's
+    // hook is not ours: conGuasto false, and a statement's span begins with its first step.
+    explicit Traccia(sqlite3 *h, bool conGuasto = true) : m_h(h), m_guasto(conGuasto)
     {
         if (!m_h)
             return;
         sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &Traccia::evento, this);
         // The layer's hook runs as it is handed a statement, before its preparation: the
-        // statement that starts next began there.
-        db::Database::impostaGuasto([this](const QString &) { m_chiesta = orologio(); });
+        // statement that starts next began there. Only this thread's statements: the
+        // program's reading thread has a connection of its own.
+        if (m_guasto)
+            db::Database::impostaGuasto([this, filo = std::this_thread::get_id()](const QString &) {
+                if (std::this_thread::get_id() == filo)
+                    m_chiesta = orologio();
+            });
     }
     ~Traccia() { ferma(); }
     // The step handed control back: the statement running now ends its span here, if
@@ -166,7 +174,8 @@ public:
     {
         if (m_h) {
             sqlite3_trace_v2(m_h, 0, nullptr, nullptr);
-            db::Database::impostaGuasto({});
+            if (m_guasto)
+                db::Database::impostaGuasto({});
         }
         m_h = nullptr;
         if (!istruzioni.isEmpty() && istruzioni.last().fino == 0)
@@ -210,6 +219,7 @@ private:
         return 0;
     }
     sqlite3 *m_h;
+    bool m_guasto = true;
     QHash<sqlite3_stmt *, int> m_corrente;
     qint64 m_chiesta = 0;
 };

@@ -40,6 +40,7 @@
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "schema/Schema.h"
 #include "shell/Avviamento.h"
@@ -62,11 +63,16 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTextStream>
 #include <atomic>
 #include <cstdio>
 #include <dlfcn.h>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <fcntl.h>
 #include <unistd.h>
 
 // Every flush to disk of this process: these two stand in front of the C library's own
@@ -182,16 +188,46 @@ void stampaIstruzioni(const QList<Istruzione> &l)
 // Notes when each window was last painted, and when it first showed its list: the end of
 // the first frame that painted a list grid's rows (a frame: what one expose or update
 // request paints, or a list repainted on its own).
+//
+// It also notes when the window first takes input after that frame: a byte written to a
+// pipe at the frame's end wakes a notifier, which the event loop serves as it serves the
+// window system's input, after the work already posted; inside a loop that leaves user
+// input waiting (a window waiting for its own first paint) it is not served either.
 class Pittura : public QObject {
 public:
-    Pittura() { qApp->installEventFilter(this); }
-    ~Pittura() override { qApp->removeEventFilter(this); }
+    Pittura()
+    {
+        qApp->installEventFilter(this);
+        if (::pipe2(m_tubo, O_NONBLOCK | O_CLOEXEC) == 0) {
+            m_notifica = new QSocketNotifier(m_tubo[0], QSocketNotifier::Read, this);
+            connect(m_notifica, &QSocketNotifier::activated, this, [this] { input(); });
+        }
+    }
+    ~Pittura() override
+    {
+        qApp->removeEventFilter(this);
+        delete m_notifica;
+        if (m_notifica) {
+            ::close(m_tubo[0]);
+            ::close(m_tubo[1]);
+        }
+    }
     void azzera()
     {
         m_finestre.clear();
         m_ultima = 0;
         m_primaSchermata.clear();
         m_grigliaNelFotogramma.clear();
+        m_input.clear();
+        m_attesaInput.clear();
+    }
+    // The clock when that window first took input after its first frame with its list; 0 for none.
+    qint64 primoInput(QWidget *finestra) const { return finestra ? m_input.value(finestra->window()) : 0; }
+    // Back in the outermost loop: the notifier set aside inside a nested one is served again.
+    void riarma()
+    {
+        if (m_notifica && !m_notifica->isEnabled() && QThread::currentThread()->loopLevel() == 0)
+            m_notifica->setEnabled(true);
     }
     // The clock of the last paint of a widget of that window (of any window for nullptr); 0 for none.
     qint64 ultima(QWidget *finestra) const { return finestra ? m_finestre.value(finestra) : m_ultima; }
@@ -208,7 +244,7 @@ public:
             if (qobject_cast<Griglia *>(o->parent()) && !m_primaSchermata.contains(f)) {
                 inoltra(o, e);
                 if (m_fotogramma == 0)
-                    m_primaSchermata.insert(f, orologio());
+                    primaSchermataDi(f, orologio());
                 else
                     m_grigliaNelFotogramma.insert(f);
                 return true;
@@ -223,7 +259,7 @@ public:
                 const qint64 ora = orologio();
                 for (QWidget *f : std::as_const(m_grigliaNelFotogramma))
                     if (!m_primaSchermata.contains(f))
-                        m_primaSchermata.insert(f, ora);
+                        primaSchermataDi(f, ora);
                 m_grigliaNelFotogramma.clear();
             }
             return true;
@@ -239,6 +275,35 @@ private:
         QCoreApplication::sendEvent(o, e);
         m_inoltrati.remove(e);
     }
+    void primaSchermataDi(QWidget *f, qint64 ora)
+    {
+        m_primaSchermata.insert(f, ora);
+        if (m_notifica) {
+            m_attesaInput.insert(f);
+            const char c = 1;
+            (void)!::write(m_tubo[1], &c, 1);
+        }
+    }
+    void input()
+    {
+        // A loop that leaves user input waiting would not serve the user either.
+        if (QThread::currentThread()->loopLevel() > 0) {
+            m_notifica->setEnabled(false);
+            return;
+        }
+        char c[16];
+        while (::read(m_tubo[0], c, sizeof c) > 0) {
+        }
+        const qint64 ora = orologio();
+        for (QWidget *f : std::as_const(m_attesaInput))
+            if (!m_input.contains(f))
+                m_input.insert(f, ora);
+        m_attesaInput.clear();
+    }
+    int m_tubo[2] = {-1, -1};
+    QSocketNotifier *m_notifica = nullptr;
+    QHash<QWidget *, qint64> m_input;
+    QSet<QWidget *> m_attesaInput;
     QHash<QWidget *, qint64> m_finestre;
     qint64 m_ultima = 0;
     QHash<QWidget *, qint64> m_primaSchermata;
@@ -247,10 +312,11 @@ private:
     int m_fotogramma = 0;
 };
 
-// Runs what a step left behind (layouts, shows, update requests, deferred work) until its
-// window has been painted and 50 ms have passed with no paint and no work. Returns the
-// clock of the step's end: the latest of the step's own return, its last busy event and
-// the last paint of its window (of any window when it has none).
+// Runs what a step left behind (layouts, shows, update requests, deferred work, the
+// readings the program runs beside its windows) until its window has been painted, no
+// reading is under way and 50 ms have passed with no paint and no work. Returns the clock
+// of the step's end: the latest of the step's own return, its last busy event, the end of
+// its last reading and the last paint of its window (of any window when it has none).
 qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
 {
     constexpr qint64 ms = 1000000;
@@ -264,7 +330,8 @@ qint64 fine(Pittura &p, QWidget *finestra, qint64 ritorno)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const qint64 b = orologio();
-        if (processore() - a > ms)
+        p.riarma();
+        if (processore() - a > ms || db::LetturaInDisparte::inCorsoTutte() > 0)
             lavoro = b;
         const qint64 dipinta = p.ultima(f);
         if (b > limite || (!(daDipingere && dipinta == 0) && b - std::max(lavoro, dipinta) > 50 * ms))
@@ -304,9 +371,45 @@ struct Passo {
 struct Esito {
     double ms = 0;
     double schermata = 0;   // until the first frame with its list painted (0: none)
+    double input = 0;       // until the window took input after that frame (0: none)
     double rss = -1;
     int sincronizzazioni = 0;
     QList<Istruzione> istruzioni;
+    QList<Istruzione> inDisparte;   // run on the program's reading thread (totals, counts)
+};
+
+// ---- The program's reading thread ----------------------------------------------------------
+
+// The statements of the readings the program runs beside its windows, each traced on the
+// reading thread's own connection while it runs.
+class TracciaInDisparte {
+public:
+    TracciaInDisparte()
+    {
+        db::LetturaInDisparte::impostaOsservatore([this](db::Database &d, bool prima) {
+            if (prima) {
+                m_traccia = std::make_unique<Traccia>(d.handle(), false);
+                return;
+            }
+            m_traccia->ferma();
+            std::lock_guard blocco(m_mutex);
+            m_istruzioni += m_traccia->istruzioni;
+            m_traccia.reset();
+        });
+    }
+    ~TracciaInDisparte() { db::LetturaInDisparte::impostaOsservatore({}); }
+    TracciaInDisparte(const TracciaInDisparte &) = delete;
+    TracciaInDisparte &operator=(const TracciaInDisparte &) = delete;
+    QList<Istruzione> prendi()
+    {
+        std::lock_guard blocco(m_mutex);
+        return std::exchange(m_istruzioni, {});
+    }
+
+private:
+    std::unique_ptr<Traccia> m_traccia;   // the reading thread's alone
+    std::mutex m_mutex;
+    QList<Istruzione> m_istruzioni;
 };
 
 // One recorded run (which also warms the file and the caches), then the timed runs; before
@@ -322,6 +425,7 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000, const std::fun
             p.prima();
         Picco picco;
         const int sync = s_sincronizzazioni;
+        TracciaInDisparte inDisparte;
         Traccia traccia(connessione());
         pittura.azzera();
         const qint64 inizio = orologio();
@@ -332,10 +436,13 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000, const std::fun
         registrata = (termine - inizio) / 1e6;
         if (const qint64 s = pittura.primaSchermata(w))
             e.schermata = (s - inizio) / 1e6;
+        if (const qint64 s = pittura.primoInput(w))
+            e.input = (s - inizio) / 1e6;
         traccia.ferma();
         e.sincronizzazioni = s_sincronizzazioni - sync;
         e.rss = picco.mb();
         e.istruzioni = traccia.istruzioni;
+        e.inDisparte = inDisparte.prendi();
         if (p.dopo)
             p.dopo();
     }
@@ -358,6 +465,8 @@ Esito esegui(const Passo &p, int volte = 7, double budget = 3000, const std::fun
         const double ms = (fine(pittura, w, orologio()) - inizio) / 1e6;
         if (const qint64 s = pittura.primaSchermata(w))
             e.schermata = e.schermata > 0 ? std::min(e.schermata, (s - inizio) / 1e6) : (s - inizio) / 1e6;
+        if (const qint64 s = pittura.primoInput(w))
+            e.input = e.input > 0 ? std::min(e.input, (s - inizio) / 1e6) : (s - inizio) / 1e6;
         e.sincronizzazioni = s_sincronizzazioni - sync;
         if (p.dopo)
             p.dopo();
@@ -619,31 +728,42 @@ void registra(Nudo &nudo)
 
 // ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------
 
-template <class F> void chiudi(Nudo &nudo, const char *voce, const char *pulsante, const QString &archivio)
+// The sheet opened from its archive on a stored record, as the archive's double click opens
+// it, then closed: the close refreshes the archive it came from (not the main window's day list).
+template <class F, class A>
+void chiudi(Nudo &nudo, const char *voce, const char *pulsanteArchivio, qint32 *daAprire, qint32 chiave)
 {
     const QString nomeVoce = QStringLiteral("Chiudi, %1 sheet").arg(QLatin1String(voce));
     if (!scelta(nomeVoce))
         return;
     const QString nome = Finestre::nome<F>();
+    const QString archivio = Finestre::nome<A>();
     auto prima = [=] {
-        scarica(archivio);
         scarica(nome);
-        clicca(principale(), pulsante);
-        eventiPendenti();
+        if (!Finestre::caricata(archivio)) {
+            Pittura p;
+            clicca(principale(), pulsanteArchivio);
+            fine(p, Finestre::istanza<A>(), orologio());
+        }
+        Pittura p;
+        core::apriScheda(nome, [=] { *daAprire = chiave; });
+        fine(p, Finestre::istanza<F>(), orologio());
     };
-    auto dopo = [=] { scarica(archivio); };
     // The sheet's close and the plain close taken in turn, best of each, as for the sheets.
     double semplice = 1e18;
     const Esito e = esegui({prima, []() -> QWidget * {
                                 clicca(Finestre::istanza<F>(), "Fine");
                                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                                return nullptr;
-                            }, dopo}, VolteScheda, 6000, [&semplice] { semplice = std::min(semplice, chiusuraSemplice<F>()); });
-    const double sql = replica(nudo, e.istruzioni, 3);
-    aggiungi({nomeVoce, e.ms, semplice, e.rss,
-              QStringLiteral("vs closing a window that refreshes nothing; %1 stmts %2 rows (bare SQL %3 ms)")
-                  .arg(e.istruzioni.size()).arg(righe(e.istruzioni)).arg(sql, 0, 'f', 2)});
-    stampaIstruzioni(e.istruzioni);
+                                return Finestre::istanza<A>();
+                            }, {}}, VolteScheda, 6000, [&semplice] { semplice = std::min(semplice, chiusuraSemplice<F>()); });
+    scarica(archivio);
+    const QList<Istruzione> tutte = e.istruzioni + e.inDisparte;
+    const double sql = tutte.isEmpty() ? 0 : replica(nudo, tutte, 3);
+    aggiungi({nomeVoce, e.ms, semplice + sql, e.rss,
+              QStringLiteral("opened from its archive, which the close refreshes, until its totals show; bare: closing a "
+                             "window that refreshes nothing %1 ms + the same %2 stmts %3 rows %4 ms (%5 beside the window)")
+                  .arg(semplice, 0, 'f', 2).arg(tutte.size()).arg(righe(tutte)).arg(sql, 0, 'f', 2).arg(e.inDisparte.size())});
+    stampaIstruzioni(tutte);
 }
 
 // ---- Archives ------------------------------------------------------------------------------
@@ -685,7 +805,8 @@ struct Coppia {
     int giri = 0;
 };
 
-// The totals of an open archive as its refresh reads them: in each round one refresh of
+// The totals of an open archive as its refresh reads them (on the window's connection or
+// beside it, on the program's reading thread): in each round one refresh of
 // the window (its handler, then its pending work and paints, traced) and one bare replay
 // of the same aggregate statements, best of each, so that both sides are timed as often
 // and under the same load. The program's side of a statement runs from the moment its
@@ -707,6 +828,7 @@ template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggr
         Pittura pittura;
         QList<Istruzione> a;
         {
+            TracciaInDisparte inDisparte;
             Traccia traccia(connessione());
             const qint64 inizio = orologio();
             f->Aggiorna_Click();
@@ -714,7 +836,7 @@ template <class F> Coppia totali(Nudo &nudo, F *f, const QList<Istruzione> &aggr
             fine(pittura, f, orologio());
             traccia.ferma();
             speso += (orologio() - inizio) / 1e6;
-            a = aggregati(traccia.istruzioni);
+            a = aggregati(traccia.istruzioni) + aggregati(inDisparte.prendi());
         }
         if (eguali(a, aggregatiRegistrati)) {
             qint64 ns = 0;
@@ -811,11 +933,14 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     const QString voceTotali = QStringLiteral("%1 archive, totals").arg(QLatin1String(voce));
     const QString voceApriSchermata = QStringLiteral("%1 archive, open: list").arg(QLatin1String(voce));
     const QString voceAggiornaSchermata = QStringLiteral("%1 archive, refresh: list").arg(QLatin1String(voce));
+    const QString voceApriInput = QStringLiteral("%1 archive, open: input").arg(QLatin1String(voce));
+    const QString voceAggiornaInput = QStringLiteral("%1 archive, refresh: input").arg(QLatin1String(voce));
     // The end of the list read directly: the archives of a million calls or repairs.
     const bool conFine = std::is_same_v<F, F_StoricoInterventi> || std::is_same_v<F, F_Riparazioni>;
     const QString voceFine = QStringLiteral("%1 archive, Ctrl+End").arg(QLatin1String(voce));
     if (!scelta(voceApri) && !scelta(voceAggiorna) && !scelta(voceTotali) && !scelta(voceApriSchermata)
-        && !scelta(voceAggiornaSchermata) && !(conFine && scelta(voceFine)))
+        && !scelta(voceAggiornaSchermata) && !scelta(voceApriInput) && !scelta(voceAggiornaInput)
+        && !(conFine && scelta(voceFine)))
         return;
     // The empty window's runs taken in turn with the openings, best of each, as for the sheets.
     double finestra = 1e18;
@@ -838,18 +963,30 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
     const double schermata = l < 0 ? 0
                                    : misuraEntro([&] { nudo.passa(primaSchermata(apri.istruzioni.at(l).sql, RigheSchermata)); }, 5, 2000);
     const qint64 righeElenco = l < 0 ? 0 : apri.istruzioni.at(l).righe;
+    // What the whole step waits for beside the list: its totals and counts, wherever the
+    // program read them.
+    const QList<Istruzione> aggregatiApri = aggregati(apri.istruzioni) + aggregati(apri.inDisparte);
+    const double sommeApri = aggregatiApri.isEmpty() ? 0 : replica(nudo, aggregatiApri);
     if (scelta(voceApri)) {
-        aggiungi({voceApri, apri.ms, schermata + finestra, apri.rss,
-                  QStringLiteral("list %1 rows, first %2 bare %3 ms + window %4 ms; %5 stmts")
+        aggiungi({voceApri, apri.ms, schermata + finestra + sommeApri, apri.rss,
+                  QStringLiteral("until the totals show; list %1 rows, first %2 bare %3 ms + window %4 ms + %5 aggregate "
+                                 "stmts %6 ms; %7 stmts, %8 beside the window")
                       .arg(righeElenco).arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(finestra, 0, 'f', 2)
-                      .arg(apri.istruzioni.size())});
-        stampaIstruzioni(apri.istruzioni);
+                      .arg(aggregatiApri.size()).arg(sommeApri, 0, 'f', 2).arg(apri.istruzioni.size() + apri.inDisparte.size())
+                      .arg(apri.inDisparte.size())});
+        stampaIstruzioni(apri.istruzioni + apri.inDisparte);
     }
     // The same step until the user sees the list (its first frame), whatever follows it.
     if (scelta(voceApriSchermata))
         aggiungi({voceApriSchermata, apri.schermata, apri.schermata > 0 ? schermata + finestra : 0, -1,
-                  apri.schermata > 0 ? QStringLiteral("until the first frame with the list; bare as above")
+                  apri.schermata > 0 ? QStringLiteral("until the first frame with the list; bare: first screen + window")
                                      : QStringLiteral("no frame with a list painted")});
+    // Until the window, its list painted, takes the user's input (its totals may still be read).
+    if (scelta(voceApriInput))
+        aggiungi({voceApriInput, apri.input, apri.input > 0 ? schermata + finestra : 0, -1,
+                  apri.input > 0 ? QStringLiteral("until input is taken after the list's first frame (+%1 ms); bare: first "
+                                                  "screen + window").arg(apri.input - apri.schermata, 0, 'f', 2)
+                                 : QStringLiteral("no input taken after a frame with a list")});
     // The refresh of the open archive: its handler, and the repaint it causes.
     auto *f = Finestre::istanza<F>();
     if (!f) {
@@ -876,12 +1013,16 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                   f->update();
                                   return f;
                               }, {}}, 9, 3000);
+    const QList<Istruzione> aggregatiAgg = aggregati(agg.istruzioni) + aggregati(agg.inDisparte);
+    const double sommeAgg = aggregatiAgg.isEmpty() ? 0 : replica(nudo, aggregatiAgg);
     if (scelta(voceAggiorna)) {
-        aggiungi({voceAggiorna, agg.ms, schermata + ridipinta, agg.rss,
-                  QStringLiteral("first %1 rows bare %2 ms + repaint with rows %3 ms; %4 stmts %5 rows")
-                      .arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(ridipinta, 0, 'f', 2)
-                      .arg(agg.istruzioni.size()).arg(righe(agg.istruzioni))});
-        stampaIstruzioni(agg.istruzioni);
+        aggiungi({voceAggiorna, agg.ms, schermata + ridipinta + sommeAgg, agg.rss,
+                  QStringLiteral("until the totals show; first %1 rows bare %2 ms + repaint with rows %3 ms + %4 aggregate "
+                                 "stmts %5 ms; %6 stmts %7 rows, %8 beside the window")
+                      .arg(RigheSchermata).arg(schermata, 0, 'f', 2).arg(ridipinta, 0, 'f', 2).arg(aggregatiAgg.size())
+                      .arg(sommeAgg, 0, 'f', 2).arg(agg.istruzioni.size() + agg.inDisparte.size())
+                      .arg(righe(agg.istruzioni) + righe(agg.inDisparte)).arg(agg.inDisparte.size())});
+        stampaIstruzioni(agg.istruzioni + agg.inDisparte);
     }
     if (scelta(voceAggiornaSchermata))
         aggiungi({voceAggiornaSchermata, agg.schermata, agg.schermata > 0 ? schermata + ridipinta : 0, -1,
@@ -890,17 +1031,23 @@ template <class F> void archivio(Nudo &nudo, const char *voce, const char *pulsa
                                           .arg(soloFinestra, 0, 'f', 2)
                                           .arg(agg.schermata / (schermata + soloFinestra), 0, 'f', 2)
                                     : QStringLiteral("no frame with a list painted")});
+    if (scelta(voceAggiornaInput))
+        aggiungi({voceAggiornaInput, agg.input, agg.input > 0 ? schermata + ridipinta : 0, -1,
+                  agg.input > 0 ? QStringLiteral("until input is taken after the list is repainted (+%1 ms); bare: first "
+                                                 "screen + repaint with rows").arg(agg.input - agg.schermata, 0, 'f', 2)
+                                : QStringLiteral("no input taken after a frame with a list")});
     if (conFine && scelta(voceFine) && l >= 0)
         ultimaSchermata(nudo, f, apri.istruzioni.at(l).sql, voceFine);
     if (scelta(voceTotali)) {
-        const QList<Istruzione> a = aggregati(agg.istruzioni);
+        const QList<Istruzione> a = aggregatiAgg;
         if (a.isEmpty()) {
             aggiungi({voceTotali, 0, 0, -1, QStringLiteral("no aggregate statement (any totals summed from the list's rows)")});
         } else {
             const Coppia c = totali(nudo, f, a);
             aggiungi({voceTotali, c.programma, c.nudo, -1,
-                      QStringLiteral("%1 aggregate stmts, as the program ran them; best of %2 refreshes, each followed by "
-                                     "a bare replay").arg(a.size()).arg(c.giri)});
+                      QStringLiteral("%1 aggregate stmts, as the program ran them (%2 beside the window); best of %3 "
+                                     "refreshes, each followed by a bare replay")
+                          .arg(a.size()).arg(aggregati(agg.inDisparte).size()).arg(c.giri)});
         }
     }
     scarica(nome);
@@ -1302,8 +1449,10 @@ void misura(int n, const QString &impronta)
     schedaArticolo(nudo, chiaveMedia("TabellaArticoli"));
     digitazione(nudo);
     registra(nudo);
-    chiudi<F_SchedaIntervento>(nudo, "service-call", "Command3", Finestre::nome<F_StoricoInterventi>());
-    chiudi<F_NuovaRiparazione>(nudo, "repair", "InserisciRiparazioni", Finestre::nome<F_Riparazioni>());
+    chiudi<F_SchedaIntervento, F_StoricoInterventi>(nudo, "service-call", "Command5", &Globali::IndiceInterventoDaAprire,
+                                                    chiaveMedia("TabellaInterventi"));
+    chiudi<F_NuovaRiparazione, F_Riparazioni>(nudo, "repair", "StoricoRiparazioni", &Globali::IndiceRiparazioneDaAprire,
+                                              chiaveMedia("TabellaRiparazioni"));
     archivio<F_StoricoInterventi>(nudo, "service-call", "Command5");
     archivio<F_Riparazioni>(nudo, "repair", "StoricoRiparazioni");
     archivio<F_StatisticheContratti>(nudo, "contract", "ArchivioContratti");

@@ -15,7 +15,9 @@
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -43,6 +45,7 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
             box->setCompleter(nullptr);
 
     m_listaClienti = new core::ListaAllaRichiesta(m_c.Cliente, [this] { CaricaClienti_Click(); });
+    m_lettura = new db::LetturaInDisparte(this);
 
     Eventi::click(m_c.Cerca, this, &FinestraArchivio::Cerca_Click);
     Eventi::click(m_c.Command3, this, &FinestraArchivio::Command3_Click);
@@ -163,6 +166,9 @@ void FinestraArchivio::aggiorna(Totali quando)
         if (letto) {
             m_filtriElenco = f;
             m_totaliDaLeggere = true;
+            // The figures of another list are not these: none until they are read.
+            m_lettura->annulla();
+            svuotaTotali();
         }
         DimensionaGriglia_Click();
     }
@@ -181,11 +187,24 @@ void FinestraArchivio::aggiorna(Totali quando)
 void FinestraArchivio::Calcola()
 {
     m_totaliDaLeggere = false;
-    const archivi::Filtri &f = m_filtriElenco;
-    archivi::Totali t;
-    archivi::TestiTotali testi;
-    if (!Archivio::tentaInSilenzio([&] { archivi::leggiTotali(Archivio::apri(), m_d, f, t); }))
+    QString file;
+    if (!Archivio::tentaInSilenzio([&] { file = Archivio::apri().percorso(); }))
         return;
+    const archivi::Descrizione *d = &m_d;
+    const archivi::Filtri f = m_filtriElenco;
+    m_lettura->avvia<archivi::Totali>(
+        file,
+        [d, f](db::Database &db) {
+            archivi::Totali t;
+            archivi::leggiTotali(db, *d, f, t);
+            return t;
+        },
+        [this](const archivi::Totali &t) { mostraTotali(t); }, [](const db::DbError &e) { Errori::annota(e); });
+}
+
+void FinestraArchivio::mostraTotali(const archivi::Totali &t)
+{
+    archivi::TestiTotali testi;
     archivi::scriviTotali(t, testi);
     archivi::scriviNonSaldati(t, testi);
     m_c.TotaleMovimenti->setText(testi.totaleMovimenti);
@@ -196,6 +215,13 @@ void FinestraArchivio::Calcola()
     m_c.TotalePrezzoTecnico->setText(testi.totalePrezzoTecnico);
     m_c.DaIncassare->setText(testi.daIncassare);
     m_c.Incassato->setText(testi.incassato);
+}
+
+void FinestraArchivio::svuotaTotali()
+{
+    for (QLineEdit *box : {m_c.TotaleMovimenti, m_c.Ore, m_c.PrezzoOre, m_c.TotaleTecnico, m_c.OreTecnico,
+                           m_c.TotalePrezzoTecnico, m_c.DaIncassare, m_c.Incassato})
+        box->clear();
 }
 
 void FinestraArchivio::DimensionaGriglia_Click()
@@ -286,7 +312,8 @@ void FinestraArchivio::RigheArt_Click()
         return;
     const int stato = m_d.colonnaStato;
     const int precedente = Globali::RigaPrecedente;
-    if (precedente >= 1 && precedente < g->rows()) {
+    // Among the rows known, so that a click never waits for a long list's count.
+    if (precedente >= 1 && precedente <= g->model()->rowCount()) {
         g->setRowBackColor(precedente, QColor());
         g->setCellBackColor(precedente, stato, archivi::coloreStato(g->textMatrix(precedente, stato)));
     }
@@ -319,6 +346,10 @@ void FinestraArchivio::Command6_Click()
 
 void FinestraArchivio::Command1_Click()
 {
+    // The print closes with the totals: those under way are waited for.
+    if (m_totaliDaLeggere)
+        Calcola();
+    m_lettura->attendi();
     const Griglia *g = m_c.RigheArt;
     archivi::DatiStampa s;
     s.daData = m_c.DaData->text();

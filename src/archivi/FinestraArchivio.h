@@ -57,6 +57,7 @@ template <class Form> ControlliArchivio controlliComuni(Form *ui)
 }
 
 namespace core { class ListaAllaRichiesta; }
+namespace db { class LetturaInDisparte; }
 
 class FinestraArchivio : public Finestra, public ElencoAggiornabile {
     Q_OBJECT
@@ -87,6 +88,8 @@ private:
     enum class Totali { Subito, Dopo };
     void aggiorna(Totali quando);
     void Calcola();
+    void mostraTotali(const archivi::Totali &t);
+    void svuotaTotali();
     void leggiCioCheManca();
     void DimensionaGriglia_Click();
     void CaricaClienti_Click();
@@ -110,4 +113,6 @@ private:
     // The customers' list is read when the user opens it (an archive holds as many names as calls).
     core::ListaAllaRichiesta *m_listaClienti = nullptr;
     archivi::Filtri m_filtriElenco;   // those of the list shown, for its totals
+    // The totals are read beside the window, which takes input meanwhile.
+    db::LetturaInDisparte *m_lettura = nullptr;
 };

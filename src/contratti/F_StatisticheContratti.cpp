@@ -18,7 +18,9 @@
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
+#include "platform/LetturaInDisparte.h"
 
+#include <QAbstractItemModel>
 #include <QScopeGuard>
 #include <algorithm>
 #include <QScopedValueRollback>
@@ -85,6 +87,7 @@ F_StatisticheContratti::F_StatisticheContratti(QWidget *parent) : Finestra(paren
     for (QLineEdit *totale : {ui->TotaleMovimenti, ui->DaIncassare, ui->Incassato})
         Eventi::keyPress(totale, [](int &tasto) { tasto = 0; });
 
+    m_lettura = new db::LetturaInDisparte(this);
     Griglia *g = ui->RigheArt;
     connect(g, &Griglia::click, this, &F_StatisticheContratti::RigheArt_Click);
     connect(g, &Griglia::rowColChange, this, &F_StatisticheContratti::RigheArt_Click);
@@ -190,7 +193,13 @@ void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
         m_letta = versione;
         m_filtriLetti = f;
         // The list shows before its totals; a window not on view reads them once it shows.
+        // The figures of another list are not these: none until they are read.
         m_totaliDaLeggere = conTotali;
+        if (conTotali) {
+            m_lettura->annulla();
+            for (QLineEdit *totale : {ui->TotaleMovimenti, ui->DaIncassare, ui->Incassato})
+                totale->clear();
+        }
         if (!isVisible())
             return;
         g->repaint();
@@ -204,14 +213,19 @@ void F_StatisticheContratti::AggiornaGriglia_Click(bool conTotali)
 void F_StatisticheContratti::Calcola()
 {
     m_totaliDaLeggere = false;
-    const ac::Filtri &f = m_filtriLetti;
-    ac::Totali t;
-    if (!Archivio::tentaInSilenzio([&] { t = ac::leggiTotali(Archivio::apri(), f); }))
+    QString file;
+    if (!Archivio::tentaInSilenzio([&] { file = Archivio::apri().percorso(); }))
         return;
-    const ac::TestiTotali testi = ac::scriviTotali(t);
-    ui->TotaleMovimenti->setText(testi.totale);
-    ui->DaIncassare->setText(testi.daIncassare);
-    ui->Incassato->setText(testi.incassato);
+    const ac::Filtri f = m_filtriLetti;
+    m_lettura->avvia<ac::Totali>(
+        file, [f](db::Database &d) { return ac::leggiTotali(d, f); },
+        [this](const ac::Totali &t) {
+            const ac::TestiTotali testi = ac::scriviTotali(t);
+            ui->TotaleMovimenti->setText(testi.totale);
+            ui->DaIncassare->setText(testi.daIncassare);
+            ui->Incassato->setText(testi.incassato);
+        },
+        [](const db::DbError &e) { Errori::annota(e); });
 }
 
 void F_StatisticheContratti::coloraStato(int riga)
@@ -295,7 +309,8 @@ void F_StatisticheContratti::RigheArt_Click()
     if (corrente < 1)
         return;
     const int precedente = Globali::RigaPrecedente;
-    if (precedente >= 1 && precedente < g->rows()) {
+    // Among the rows known, so that a click never waits for a long list's count.
+    if (precedente >= 1 && precedente <= g->model()->rowCount()) {
         g->setRowBackColor(precedente, QColor());
         coloraStato(precedente);
     }
@@ -428,6 +443,10 @@ Stampe::Esito F_StatisticheContratti::StampaContratti(qint64 indice)
 
 void F_StatisticheContratti::Command1_Click()
 {
+    // The print closes with the totals: those under way are waited for.
+    if (m_totaliDaLeggere)
+        Calcola();
+    m_lettura->attendi();
     const Griglia *g = ui->RigheArt;
     ac::DatiStampa s;
     s.daData = ui->DaData->text();

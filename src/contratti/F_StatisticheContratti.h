@@ -9,6 +9,7 @@
 #include "platform/Database.h"
 
 namespace Ui { class F_StatisticheContratti; }
+namespace db { class LetturaInDisparte; }
 
 class F_StatisticheContratti : public Finestra {
     Q_OBJECT
@@ -63,4 +64,6 @@ private:
     archiviocontratti::Filtri m_filtriLetti;
     bool m_totaliDaLeggere = false;   // the list shown waits for its totals
     core::ListaAllaRichiesta *m_listaClienti = nullptr;
+    // The totals are read beside the window, which takes input meanwhile.
+    db::LetturaInDisparte *m_lettura = nullptr;
 };

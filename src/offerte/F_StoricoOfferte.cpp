@@ -12,6 +12,7 @@
 #include "core/StampanteDocumenti.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ F_StoricoOfferte::F_StoricoOfferte(QWidget *parent)
                        static_cast<QWidget *>(ui->AggiornaGriglia), static_cast<QWidget *>(ui->DimensionaGriglia)})
         w->hide();
     ui->TotaleMovimenti->setAlignment(Qt::AlignRight);
+    m_lettura = new db::LetturaInDisparte(this);
     Eventi::keyPress(ui->TotaleMovimenti, [](int &tasto) { tasto = 0; });
     CasellaData::collega(ui->DaData);
     CasellaData::collega(ui->AData);
@@ -100,6 +102,9 @@ void F_StoricoOfferte::Aggiorna_Click()
         return;
     m_condizioniElenco = c;
     m_totaleDaLeggere = true;
+    // The figure of another list is not this one: none until it is read.
+    m_lettura->annulla();
+    ui->TotaleMovimenti->clear();
     if (!isVisible())
         return;
     g->repaint();
@@ -109,9 +114,14 @@ void F_StoricoOfferte::Aggiorna_Click()
 void F_StoricoOfferte::Calcola()
 {
     m_totaleDaLeggere = false;
-    double totale = 0;
-    if (Archivio::tenta([&] { totale = totaleStorico(Archivio::apri(), m_condizioniElenco); }))
-        ui->TotaleMovimenti->setText(FormattaEuro(totale));
+    QString file;
+    if (!Archivio::tenta([&] { file = Archivio::apri().percorso(); }))
+        return;
+    const Condizioni c = m_condizioniElenco;
+    m_lettura->avvia<double>(
+        file, [c](db::Database &d) { return totaleStorico(d, c); },
+        [this](double totale) { ui->TotaleMovimenti->setText(FormattaEuro(totale)); },
+        [](const db::DbError &e) { Errori::mostra(e); });
 }
 
 void F_StoricoOfferte::DimensionaGriglia_Click()
@@ -183,6 +193,10 @@ void F_StoricoOfferte::RigheArt_DblClick()
 
 void F_StoricoOfferte::Command1_Click()
 {
+    // The print closes with the total: one under way is waited for.
+    if (m_totaleDaLeggere)
+        Calcola();
+    m_lettura->attendi();
     Stampe::stampaGenerica(righeStampaStorico(*ui->RigheArt, filtro(), ui->TotaleMovimenti->text()));
 }
 

@@ -7,6 +7,7 @@
 #include "offerte/StoricoOfferte.h"
 
 namespace Ui { class F_StoricoOfferte; }
+namespace db { class LetturaInDisparte; }
 class QComboBox;
 
 class F_StoricoOfferte : public Finestra, public ElencoAggiornabile {
@@ -37,6 +38,8 @@ private:
     // The conditions of the list shown, for its total, and whether it is still to read.
     offerte::Condizioni m_condizioniElenco;
     bool m_totaleDaLeggere = false;
+    // The total is read beside the window, which takes input meanwhile.
+    db::LetturaInDisparte *m_lettura = nullptr;
 
     Ui::F_StoricoOfferte *ui;
 };

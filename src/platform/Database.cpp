@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
+#include <atomic>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,10 +32,32 @@ std::function<void(const QString &)> &guasto()
     return g;
 }
 
+// The hook is called from the reading thread too: one call at a time.
+std::recursive_mutex &mutexGuasto()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+void chiamaGuasto(const QString &sql)
+{
+    if (!guasto())
+        return;
+    const std::lock_guard blocco(mutexGuasto());
+    if (guasto())
+        guasto()(sql);
+}
+
 std::function<void()> &avanzamento()
 {
     static std::function<void()> a;
     return a;
+}
+
+std::function<void()> &cedi()
+{
+    static std::function<void()> c;
+    return c;
 }
 
 int chiamaAvanzamento(void *)
@@ -535,15 +559,40 @@ Database::Database() = default;
 
 Database::~Database() { chiudi(); }
 
-void Database::impostaGuasto(std::function<void(const QString &)> g) { guasto() = std::move(g); }
+void Database::impostaGuasto(std::function<void(const QString &)> g)
+{
+    const std::lock_guard blocco(mutexGuasto());
+    guasto() = std::move(g);
+}
 
 void Database::impostaAvanzamento(std::function<void()> a) { avanzamento() = std::move(a); }
+
+void Database::impostaCedi(std::function<void()> c) { cedi() = std::move(c); }
+
+// The engine's own busy timeout, waited in the same steps, after the process's side
+// readings have been told to give way to its own connection.
+int Database::attendiBlocco(void *database, int volte)
+{
+    auto *d = static_cast<Database *>(database);
+    if (volte == 0 && d == &istanza() && cedi())
+        cedi()();
+    static constexpr int passi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int numeroPassi = int(std::size(passi));
+    int atteso = 0;
+    for (int i = 0; i < std::min(volte, numeroPassi); ++i)
+        atteso += passi[i];
+    if (volte >= numeroPassi)
+        atteso += (volte - numeroPassi) * passi[numeroPassi - 1];
+    const int passo = passi[std::min(volte, numeroPassi - 1)];
+    if (atteso >= d->m_attesaBlocco)
+        return 0;
+    sqlite3_sleep(std::min(passo, d->m_attesaBlocco - atteso));
+    return 1;
+}
 
 void Database::impostaAttesaBlocco(int ms)
 {
     m_attesaBlocco = ms;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
 }
 
 namespace {
@@ -702,7 +751,7 @@ void Database::apriFile(const QString &percorso, bool creare)
         throw DbError(ErroreGenerico, msg);
     }
     sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, m_attesaBlocco);
+    sqlite3_busy_handler(h, attendiBlocco, this);
     // Before any statement: a write to a table with a name index needs the collation.
     registraCollazioni(h);
     if (avanzamento())
@@ -710,7 +759,7 @@ void Database::apriFile(const QString &percorso, bool creare)
     m_db = h;
     m_percorso = assoluto;
     // Every opening gets a number of its own, for the marks of versioneDati.
-    static quint64 aperture = 0;
+    static std::atomic<quint64> aperture = 0;
     m_apertura = ++aperture;
     struct stat st {};
     if (::stat(QFile::encodeName(assoluto).constData(), &st) == 0) {
@@ -830,8 +879,7 @@ sqlite3_stmt *Database::prendiIstruzione(const QString &sql, const QVariantList 
 {
     if (!m_db)
         throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
-    if (guasto())
-        guasto()(sql);
+    chiamaGuasto(sql);
     seguiFile();
     const QByteArray testo = sql.toUtf8();
     sqlite3_stmt *st = nullptr;
@@ -990,8 +1038,7 @@ void Database::eseguiScript(const QString &sql)
 {
     if (!m_db)
         throw DbError(ErroreGenerico, QStringLiteral("Database non aperto"));
-    if (guasto())
-        guasto()(sql);
+    chiamaGuasto(sql);
     seguiFile();
     char *msg = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);

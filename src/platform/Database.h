@@ -369,11 +369,15 @@ public:
     // Test hook: called every few hundred engine steps of every connection opened
     // afterwards, so a test can stop the process in the middle of a statement.
     static void impostaAvanzamento(std::function<void()> avanzamento);
+    // Called when the process's own connection meets a lock, before it waits: the readings
+    // the process runs on a side connection (LetturaInDisparte) give way to its writes.
+    static void impostaCedi(std::function<void()> cedi);
 
 private:
     void apriFile(const QString &percorso, bool creare);
     void seguiFile();
     void registraFunzioni();
+    static int attendiBlocco(void *database, int volte);
     [[noreturn]] void errore(int rc, const QString &contesto = {});
     sqlite3_stmt *prendiIstruzione(const QString &sql, const QVariantList &valori, Preparazione preparazione, bool &riusata);
     void restituisciIstruzione(sqlite3_stmt *istruzione, bool riusata);

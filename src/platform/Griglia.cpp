@@ -1,6 +1,7 @@
 #include "platform/Griglia.h"
 
 #include "platform/Database.h"
+#include "platform/LetturaInDisparte.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -204,6 +205,7 @@ struct ElencoCollegato {
 
     db::Database *database = nullptr;
     Griglia::Elenco def;
+    quint64 numero = 0;             // which binding: a count read beside it reaches only its own
     int n = 0;                      // grid columns
     std::vector<qint64> chiavi;     // chiavi[i] is grid row i + 1
     bool completo = false;          // every key read
@@ -269,6 +271,8 @@ public:
     // Counts the rows: the list takes its whole length, its keys still unread.
     // False when the engine refused (the list stays as it is).
     bool conta();
+    // The same with the rows counted already.
+    bool contate(qint64 n);
     // Reads every key, before code walks or changes the rows. False when the engine refused
     // (the list stays as it is).
     bool completa();
@@ -1039,6 +1043,8 @@ void Griglia::setTopRow(int riga)
 {
     if (riga < 1 || !esiste(riga))
         return;
+    // Rows just counted are not yet in the scroll bar's range, laid out later.
+    updateGeometries();
     scrollTo(m_modello->index(riga - 1, std::max(columnAt(0), 0)), QAbstractItemView::PositionAtTop);
 }
 
@@ -1497,10 +1503,12 @@ bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
             leggiChiavi(true, std::min(std::max(finoACoda - inizio, int(coda.size())), finoACoda - testa),
                         int(coda.size()), coda);
         } else {
-            // Far from both: this page alone, from the nearer end.
+            // Far from both: this page's keys alone, from the nearer end (the skip walks the
+            // order's index and nothing else), then its rows by their keys.
             const bool dallaFine = totale - fine < inizio;
-            if (!leggiPagina(dallaFine, dallaFine ? totale - fine : inizio, lette))
-                return false;
+            leggiChiavi(dallaFine, quante, dallaFine ? totale - fine : inizio, lette);
+            if (int(lette.size()) < quante)
+                return false;   // the list changed under it: read again when next painted
             if (dallaFine)
                 std::reverse(lette.begin(), lette.end());
             sparse[numero] = std::move(lette);
@@ -1695,6 +1703,14 @@ bool ModelloGriglia::conta()
     } catch (const db::DbError &) {
         return false;
     }
+    return contate(n);
+}
+
+bool ModelloGriglia::contate(qint64 n)
+{
+    if (!elenco || elenco->completo || elenco->totale >= 0)
+        return true;
+    ElencoCollegato &e = *elenco;
     const int lette = int(e.chiavi.size());
     if (n < lette)
         return completa();   // fewer than those shown: the list changed, read it anew
@@ -1799,6 +1815,8 @@ void Griglia::collega(db::Database &database, Elenco elenco)
     setRows(1);
     m_pitturaAttesa = true;
     auto nuovo = std::make_unique<ElencoCollegato>();
+    static quint64 numeri = 0;
+    nuovo->numero = ++numeri;
     nuovo->database = &database;
     nuovo->def = std::move(elenco);
     const Elenco &d = nuovo->def;
@@ -1948,10 +1966,30 @@ bool Griglia::event(QEvent *evento)
         return QTableView::event(evento);
     m_avvisoInCoda = false;
     if (std::exchange(m_pitturaAttesa, false)) {
-        m_modello->conta();
+        contaInDisparte();
         emit dipinta();
     }
     return true;
+}
+
+// The count of a long list walks all its rows: read beside the window, which meanwhile
+// takes input (a row asked for beyond those read counts at once, as before).
+void Griglia::contaInDisparte()
+{
+    const ElencoCollegato *e = m_modello->elenco.get();
+    if (!e || e->completo || e->totale >= 0)
+        return;
+    if (!m_conteggio)
+        m_conteggio = new db::LetturaInDisparte(this);
+    const QString sql = e->def.conteggio();
+    const QVariantList valori = e->def.valori;
+    const quint64 numero = e->numero;
+    m_conteggio->avvia<qint64>(
+        e->database->percorso(), [sql, valori](db::Database &d) { return d.scalare(sql, valori).toLongLong(); },
+        [this, numero](qint64 n) {
+            if (m_modello->elenco && m_modello->elenco->numero == numero)
+                m_modello->contate(n);
+        });
 }
 
 bool Griglia::attendiPrimaPittura(int ms)
@@ -2099,6 +2137,17 @@ void Griglia::keyPressEvent(QKeyEvent *evento)
     if (!evento->text().isEmpty() && evento->text().at(0).isPrint()) {
         emit keyPress(evento->text().at(0).unicode());
         return;
+    }
+    // A key that moves down the list reaches its whole length, whose count may still be
+    // on its way from beside the window: it is counted now.
+    switch (evento->key()) {
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+    case Qt::Key_Down:
+        m_modello->conta();
+        break;
+    default:
+        break;
     }
     QTableView::keyPressEvent(evento);
 }

@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-namespace db { class Database; class Risultato; class RigaCorrente; }
+namespace db { class Database; class LetturaInDisparte; class Risultato; class RigaCorrente; }
 
 class ModelloGriglia;
 
@@ -175,8 +175,9 @@ public:
     void collega(db::Database &database, Elenco elenco);
     bool collegata() const;
     // Once a bound list has been painted (the user sees its first screen), at the next
-    // turn of the event loop its rows are counted, so that the scroll bar spans the whole
-    // list, and dipinta() is raised: the place for what may wait until the list shows.
+    // turn of the event loop dipinta() is raised, the place for what may wait until the
+    // list shows, and its rows are counted beside the window (db::LetturaInDisparte), so
+    // that the scroll bar spans the whole list once the count is in.
     // attendiPrimaPittura runs the event loop (no user input) until then, at most ms
     // milliseconds; true once dipinta() has been raised since the list was bound.
     bool attendiPrimaPittura(int ms = 1000);
@@ -238,6 +239,7 @@ private:
     int pixelDaTwips(int twips) const;
     void rilascio(Qt::MouseButton pulsante);
     bool esiste(int riga) const;
+    void contaInDisparte();
 
     ModelloGriglia *m_modello;
     std::vector<int> m_larghezze;          // twips, per column
@@ -250,4 +252,5 @@ private:
     bool m_doppio = false;
     bool m_pitturaAttesa = false;   // bound, its first paint not yet followed by dipinta()
     bool m_avvisoInCoda = false;
+    db::LetturaInDisparte *m_conteggio = nullptr;
 };

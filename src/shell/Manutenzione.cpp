@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -84,6 +85,9 @@ void sostituisci(const QString &nuovo, const QString &bersaglio)
     QFile::remove(accanto);
     if (!QFile::copy(nuovo, accanto) || !db::sincronizza(accanto)) {
         QFile::remove(accanto);
+        // The copy across disks fails for want of room more than for anything else.
+        if (QStorageInfo(cartella).bytesAvailable() < QFileInfo(nuovo).size())
+            throw std::runtime_error(db::testoDiscoPieno(cartella).toStdString());
         throw std::runtime_error(QStringLiteral("Impossibile scrivere %1").arg(accanto).toStdString());
     }
     if (::rename(QFile::encodeName(accanto).constData(), a.constData()) != 0) {

@@ -12,6 +12,7 @@
 #include "core/StampaRighe.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QtTest>
 
 namespace {
@@ -27,7 +29,12 @@ db::Database &base() { return db::Database::istanza(); }
 
 template <class W = QWidget> W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
 
-QString testo(QWidget *f, const char *nome) { return c<QLineEdit>(f, nome)->text(); }
+// A box as the user sees it once the totals read beside the window are in.
+QString testo(QWidget *f, const char *nome)
+{
+    db::LetturaInDisparte::attendiTutte();
+    return c<QLineEdit>(f, nome)->text();
+}
 
 Griglia *griglia(QWidget *f) { return c<Griglia>(f, "RigheArt"); }
 
@@ -456,8 +463,90 @@ private slots:
         QVERIFY(amb.copione().esaurito());
     }
 
-    // Opening: the list's first screen is painted before the totals and the value lists
-    // are read, and they are there once the window is handed over; the scroll bar then
+    // The totals are read beside the window: it is handed over while they are read, takes
+    // a click meanwhile, and shows none (empty, not 0) until they are in. A new filter or
+    // a refresh made while a reading is under way drops it: what shows are the sums of
+    // the rows listed, and no figure of another list ever shows.
+    void totaliLettiAccanto()
+    {
+        Ambiente amb;
+        molteInterventi(3000);
+        // Each reading, once it has read, waits here before handing its result over.
+        QSemaphore letta, via;
+        db::LetturaInDisparte::impostaOsservatore([&](db::Database &, bool prima) {
+            if (!prima) {
+                letta.release();
+                via.acquire();
+            }
+        });
+        const auto libera = qScopeGuard([&] {
+            via.release(1000);
+            db::LetturaInDisparte::attendiTutte();
+            db::LetturaInDisparte::impostaOsservatore({});
+        });
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        QLineEdit *totale = c<QLineEdit>(f, "TotaleMovimenti");
+        QStringList mostrati;
+        connect(totale, &QLineEdit::textChanged, totale, [&](const QString &t) { mostrati << t; });
+        QVERIFY(letta.tryAcquire(1, 30000));
+        QVERIFY(db::LetturaInDisparte::inCorsoTutte() > 0);
+        QCOMPARE(totale->text(), QString());
+        QCOMPARE(c<QLineEdit>(f, "DaIncassare")->text(), QString());
+        Griglia *g = griglia(f);
+        clicca(g, 3, 2);
+        QCOMPARE(g->cellBackColor(3, 2), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(c<QLineEdit>(f, "Indice")->text(), g->textMatrix(3, 0));
+
+        // The sums of the rows the grid lists, read by their keys.
+        const auto sommeDellElenco = [&] {
+            QStringList chiavi;
+            for (int r = 1; r < g->rows(); ++r)
+                chiavi << g->textMatrix(r, 0);
+            const db::Riga s = base().query(QStringLiteral("SELECT SUM(PrezzoDocumento), SUM(CASE WHEN Saldato = '' THEN "
+                                                           "PrezzoDocumento END), SUM(CASE WHEN Saldato = '' THEN AccontoDocumento "
+                                                           "END), COUNT(*) FROM TabellaInterventi WHERE Indice IN (%1)")
+                                                .arg(chiavi.join(u','))).prima();
+            if (s.valore(3).toLongLong() != chiavi.size())
+                return QStringList{QStringLiteral("keys not in the archive")};
+            return QStringList{FormattaEuro(s.valore(0).toDouble()),
+                               FormattaEuro(s.valore(1).toDouble() - s.valore(2).toDouble())};
+        };
+        const auto mostrate = [&] { return QStringList{testo(f, "TotaleMovimenti"), testo(f, "DaIncassare")}; };
+
+        // A new filter while the first reading waits: the figures of the whole archive never show.
+        const QString tutte = FormattaEuro(base().scalare("SELECT SUM(PrezzoDocumento) FROM TabellaInterventi").toDouble());
+        c<QLineEdit>(f, "DaData")->setText(QStringLiteral("01/06/2021"));
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(totale->text(), QString());
+        via.release(1000);
+        QCOMPARE(mostrate(), sommeDellElenco());
+        QVERIFY(g->rows() > 1 && g->rows() < 3001);
+        QCOMPARE(mostrati, QStringList{mostrate().first()});
+        QVERIFY(mostrati.first() != tutte);
+
+        // A refresh while a reading of the rows as they were waits: another workstation has
+        // added a call since, and the sums shown are those of the list as it now is.
+        via.acquire(via.available());
+        mostrati.clear();
+        Prova::clicca(f, "Cerca");
+        QVERIFY(letta.tryAcquire(1, 30000));
+        const QString prima = sommeDellElenco().first();
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Cliente, Data, PrezzoDocumento, Saldato) "
+                                        "VALUES (9999, 'Nuovo', '2030-01-01', 77.125, '')"));
+        }
+        Prova::clicca(f, "Cerca");
+        via.release(1000);
+        QCOMPARE(mostrate(), sommeDellElenco());
+        QVERIFY(mostrate().first() != prima);
+        QCOMPARE(g->textMatrix(1, 2), QStringLiteral("Nuovo"));
+        QCOMPARE(mostrati, (QStringList{QString(), mostrate().first()}));
+    }
+
+    // Opening: the list's first screen is painted before the totals (read beside the
+    // window) and the value lists are read; once they are in, the scroll bar
     // spans the whole list, and a click or double click on a row read reads no keys.
     void primaLElencoPoiITotali()
     {
@@ -467,6 +556,7 @@ private slots:
         {
             Prova::Cronaca c;
             f = Finestre::mostra<F_StoricoInterventi>();
+            QVERIFY(db::LetturaInDisparte::attendiTutte());
             const int elenco = c.primo("LIMIT"), dipinta = c.primo("dipinta");
             QVERIFY2(elenco >= 0 && dipinta > elenco, qPrintable(c.passi.join('\n')));
             QVERIFY2(c.primo("SUM(") > dipinta && c.primo("TabellaAssociataTecnici") > dipinta, qPrintable(c.passi.join('\n')));

@@ -14,6 +14,7 @@
 #include "core/StampaRighe.h"
 #include "core/Variabili.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 #include "shell/Avviamento.h"
 
 #include <QComboBox>
@@ -31,6 +32,13 @@ namespace {
 db::Database &base() { return db::Database::istanza(); }
 
 template <class W = QWidget> W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
+
+// A totals box as the user sees it once the totals read beside the window are in.
+QString totale(QWidget *f, const char *nome)
+{
+    db::LetturaInDisparte::attendiTutte();
+    return c<QLineEdit>(f, nome)->text();
+}
 
 Griglia *griglia(QWidget *f) { return c<Griglia>(f, "RigheArt"); }
 
@@ -163,8 +171,8 @@ private slots:
             QCOMPARE(g->cellBackColor(r, ac::ColCliente), QColor());
         }
         const ac::TestiTotali totali = ac::scriviTotali(ac::leggiTotali(base(), {}));
-        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), totali.totale);
-        QCOMPARE(c<QLineEdit>(f, "DaIncassare")->text(), totali.daIncassare);
+        QCOMPARE(totale(f, "TotaleMovimenti"), totali.totale);
+        QCOMPARE(totale(f, "DaIncassare"), totali.daIncassare);
         Prova::clicca(f, "Command4");
         QCOMPARE(segni(f), QStringList(3000, ac::Segno));
         clicca(g, 2999);
@@ -173,17 +181,19 @@ private slots:
 
         // Nothing changed since the list was read: coming back rebuilds the list from its
         // first screen, and leaves the totals, a read of every contract, as they are.
+        // The list's count, read beside the window once the list is painted, aside.
         QStringList lette;
         db::Database::impostaGuasto([&](const QString &sql) {
-            if (!sql.startsWith(QLatin1String("PRAGMA data_version")))
+            if (!sql.startsWith(QLatin1String("PRAGMA data_version")) && !sql.startsWith(QLatin1String("SELECT COUNT(*)")))
                 lette << sql;
         });
         const auto senzaGuasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
         f->Form_Activate();
+        QCOMPARE(g->model()->rowCount(), 64);
+        QVERIFY(db::LetturaInDisparte::attendiTutte());
         QCOMPARE(lette.size(), 1);
         QVERIFY2(lette[0].contains("LIMIT"), qPrintable(lette[0]));
-        QCOMPARE(g->model()->rowCount(), 64);
-        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), totali.totale);
+        QCOMPARE(totale(f, "TotaleMovimenti"), totali.totale);
         // Another workstation's commit, then a box changed without "Aggiorna": each time
         // coming back reads the first screen and the totals, nothing more.
         {
@@ -196,13 +206,15 @@ private slots:
                 c<QLineEdit>(f, "NumeroContratto")->setText(QStringLiteral("12"));
             lette.clear();
             f->Form_Activate();
+            QCOMPARE(g->model()->rowCount(), box ? 2 : 64);
+            QVERIFY(db::LetturaInDisparte::attendiTutte());
             QCOMPARE(lette.size(), 2);
             QVERIFY2(lette[0].contains("LIMIT"), qPrintable(lette[0]));
             QVERIFY2(lette[1].contains("SUM("), qPrintable(lette[1]));
-            QCOMPARE(g->model()->rowCount(), box ? 2 : 64);
         }
         lette.clear();
         f->Form_Activate();
+        QVERIFY(db::LetturaInDisparte::attendiTutte());
         QCOMPARE(lette.size(), 1);
         QVERIFY2(!lette[0].contains("SUM("), qPrintable(lette[0]));
     }
@@ -296,9 +308,9 @@ private slots:
         for (int col : {ac::ColData, ac::ColDal, ac::ColAl})
             QVERIFY(g->columnWidth(col) > g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 4);
         QCOMPARE(g->textMatrix(0, ac::ColSegno), QStringLiteral("--X--"));
-        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), QStringLiteral("400,00 €"));
-        QCOMPARE(c<QLineEdit>(f, "DaIncassare")->text(), QStringLiteral("400,00 €"));
-        QCOMPARE(c<QLineEdit>(f, "Incassato")->text(), QStringLiteral("0,00 €"));
+        QCOMPARE(totale(f, "TotaleMovimenti"), QStringLiteral("400,00 €"));
+        QCOMPARE(totale(f, "DaIncassare"), QStringLiteral("400,00 €"));
+        QCOMPARE(totale(f, "Incassato"), QStringLiteral("0,00 €"));
 
         // The highlight keeps the state colour in "Dal" and "Al" and moves on.
         clicca(g, 3);
@@ -600,8 +612,8 @@ private slots:
         QCOMPARE(g->cellBackColor(2, ac::ColDal), QColor(0xFF, 0x80, 0x80));
     }
 
-    // Opening: the list's first screen is painted before its totals are read, and they
-    // are there once the window is handed over.
+    // Opening: the list's first screen is painted before its totals are read, beside the
+    // window, which is handed over meanwhile.
     void primaLElencoPoiITotali()
     {
         Ambiente amb;
@@ -609,9 +621,10 @@ private slots:
             contratto(i, QStringLiteral("Cliente %1").arg(i), "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
         Prova::Cronaca cronaca;
         auto *f = Finestre::mostra<F_StatisticheContratti>();
+        QVERIFY(db::LetturaInDisparte::attendiTutte());
         const int elenco = cronaca.primo("LIMIT"), dipinta = cronaca.primo("dipinta");
         QVERIFY2(elenco >= 0 && dipinta > elenco && cronaca.primo("SUM(") > dipinta, qPrintable(cronaca.passi.join('\n')));
-        QCOMPARE(c<QLineEdit>(f, "TotaleMovimenti")->text(), QStringLiteral("10.000,00 €"));
+        QCOMPARE(totale(f, "TotaleMovimenti"), QStringLiteral("10.000,00 €"));
         QCOMPARE(griglia(f)->model()->rowCount(), 100);
     }
 };

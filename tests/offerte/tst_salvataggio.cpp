@@ -12,6 +12,7 @@
 #include "offerte/Offerte.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
+#include "platform/LetturaInDisparte.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -29,6 +30,14 @@ db::Database &database() { return db::Database::istanza(); }
 qint64 conta(const QString &sql, const QVariantList &v = {}) { return database().scalare(sql, v).toLongLong(); }
 
 QLineEdit *casella(QWidget *f, const QString &nome) { return Prova::controllo<QLineEdit>(f, nome); }
+
+// The archive's total as the user sees it once it has been read beside the window.
+QString totale(QWidget *f)
+{
+    db::LetturaInDisparte::attendiTutte();
+    return casella(f, "TotaleMovimenti")->text();
+}
+
 QComboBox *combo(QWidget *f, const QString &nome) { return Prova::controllo<QComboBox>(f, nome); }
 Griglia *righe(QWidget *f) { return Prova::controllo<Griglia>(f, "RigheFatt"); }
 
@@ -571,7 +580,7 @@ private slots:
         for (int r = 1; r < g->rows(); ++r)
             numeri << g->textMatrix(r, 1);
         QTEST(numeri, "numeri");
-        QTEST(casella(f, "TotaleMovimenti")->text(), "totale");
+        QTEST(totale(f), "totale");
     }
 
     // The customer filter is the prefix typed, never a name completed from the value list.
@@ -592,7 +601,7 @@ private slots:
         Prova::fuoco(s);
         Prova::clicca(f, "Cerca");
         QCOMPARE(Prova::controllo<Griglia>(f, "RigheArt")->rows(), 3);
-        QCOMPARE(casella(f, "TotaleMovimenti")->text(), QString("20,00 €"));
+        QCOMPARE(totale(f), QString("20,00 €"));
     }
 
     void archivioStampaEApertura()
@@ -605,7 +614,7 @@ private slots:
         auto *g = Prova::controllo<Griglia>(f, "RigheArt");
         QCOMPARE(g->rows(), 2);
         QCOMPARE(g->textMatrix(1, 4), QString("1.234,50"));
-        QCOMPARE(casella(f, "TotaleMovimenti")->text(), QString("1.234,50 €"));
+        QCOMPARE(totale(f), QString("1.234,50 €"));
         const QStringList linee = righeStampaStorico(*g, {"", "", "01/01/2024", "", ""}, "1.234,50 €");
         QCOMPARE(linee[2], QString("Offerte dal: 01/01/2024 al: "));
         QCOMPARE(linee[4].size(), 88);

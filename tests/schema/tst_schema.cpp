@@ -2,11 +2,13 @@
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
+#include "core/Versione.h"
 #include "platform/Database.h"
 #include "schema/Migrazioni.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -240,6 +242,32 @@ private slots:
         for (const auto &i : t->indici)
             indici << i.nome;
         QCOMPARE(d().indici(tabella), indici);
+    }
+
+    // The archive's format goes with the program's version: a program meets an archive
+    // of a later version with one message and writes nothing, so a change of tables,
+    // columns, indexes or collations must come with a new version. The mark of each
+    // version's format is kept here; a released version's mark never changes.
+    void formatoLegatoAllaVersione()
+    {
+        const QMap<QString, QString> formati = {{QStringLiteral("2.2.0"), QStringLiteral("ea41cc4998e75e79")}};
+        const QString percorso = archivio();
+        schema::creaDatabase(percorso);
+        d().apri(percorso);
+        esegui();
+        QCryptographicHash impronta(QCryptographicHash::Sha256);
+        for (const auto &r : d().query(QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master "
+                                                      "WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"))
+                                 .righe)
+            for (const QVariant &v : r)
+                impronta.addData(v.toString().toUtf8() + '\n');
+        const QString trovata = QString::fromLatin1(impronta.result().toHex().left(16));
+        const QString versione = QString::fromLatin1(VersioneProgramma);
+        QVERIFY2(formati.value(versione) == trovata,
+                 qPrintable(QStringLiteral("il formato dell'archivio della versione %1 ha l'impronta %2, non %3: "
+                                           "un formato cambiato vuole una nuova versione (CMakeLists.txt) "
+                                           "e la sua impronta qui")
+                                .arg(versione, trovata, formati.value(versione, QStringLiteral("(nessuna)")))));
     }
 
     // Spot checks of the column places the table descriptions give.

@@ -1,4 +1,5 @@
 #include "Ambiente.h"
+#include "Danni.h"
 #include "DiscoPieno.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
@@ -1287,6 +1288,41 @@ private slots:
         QCOMPARE(d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString(), QString::fromLatin1(Avviamento::Versione));
         QCOMPARE(d.scalare(QStringLiteral("SELECT count(*) FROM TabellaInterventi WHERE PrezzoDocumento IS NULL")).toInt(), 0);
         QVERIFY(d.indici(QStringLiteral("TabellaInterventi")).contains(QStringLiteral("RicercaData")));
+    }
+
+    // The start's automatic backup of an archive whose index page reads well and is
+    // wrong (as a misapplied journal leaves it): the day's earlier backup stays, the
+    // archive is named with the engine's words, and the program ends, the file as it was.
+    void backupAutomaticoDiUnArchivioDanneggiato()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().esegui(QStringLiteral("UPDATE Configurazioni SET SalvataggioAutomatico = 1"));
+        {
+            db::Transazione t(amb.db());
+            for (int i = 1; i <= 3000; ++i)
+                intervento(amb, i, QDate(2026, 12, 1).addDays(i % 7), QVariant(), QStringLiteral("Condominio Via Roma %1").arg(i, 5, 10, QLatin1Char('0')));
+            t.conferma();
+        }
+        QVERIFY(Manutenzione::BackupAutomatico().riuscito);
+        const QString backup = Percorsi::cartellaBackupAutomatico() + QLatin1Char('/') + Manutenzione::NomeBackup(QDate::currentDate());
+        const QByteArray backupPrima = contenuto(backup);
+        QVERIFY(!backupPrima.isEmpty());
+        const QString file = amb.percorsoArchivio();
+        amb.db().chiudi();
+        QVERIFY(danni::indiceSbagliato(file, QStringLiteral("TabellaInterventi__RicercaCliente")));
+        const QByteArray prima = contenuto(file);
+
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
+        avvia();
+        QCOMPARE(fini, 1);
+        QCOMPARE(amb.copione().messaggi().size(), 1);
+        const QString detto = amb.copione().messaggi().first().testo;
+        QVERIFY2(detto.contains(QLatin1String("missing from index")), qPrintable(detto));
+        QVERIFY(!Finestre::caricata<Avvio>());
+        QCOMPARE(contenuto(backup), backupPrima);
+        db::Database::istanza().chiudi();
+        QCOMPARE(contenuto(file), prima);
     }
 
     void aggiornamentoAvviaSoloUnaCopiaIdentica()

@@ -12,6 +12,7 @@
 #include "core/Variabili.h"
 #include "platform/Database.h"
 #include "platform/Rete.h"
+#include "platform/UtentiCollegati.h"
 #include "shell/F_PercorsoBakup.h"
 #include "shell/Manutenzione.h"
 #include "shell/PannelloManutenzione.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -274,6 +277,114 @@ private slots:
                                                                    QStringLiteral("compatto.mdb")}, QDir::Files)
             + QDir(copie).entryList({QStringLiteral("*.tmp*"), QStringLiteral("*-journal")}, QDir::Files);
         QVERIFY2(avanzi.isEmpty(), qPrintable(avanzi.join(QLatin1String(", "))));
+    }
+
+    // The same on a disk that is full for real: a small tmpfs, mounted in a namespace of
+    // the test's own (no root needed where the system lets a user have one), on which the
+    // test runs again with every file of it; skipped where no such mount can be made.
+    void discoPienoVero_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("ripristino") << "ripristino";
+        QTest::newRow("ripristino, postazione avviata sul disco pieno") << "avviata";
+        QTest::newRow("registrazione") << "registrazione";
+    }
+    void discoPienoVero()
+    {
+        QFETCH(QString, operazione);
+        if (qEnvironmentVariableIsEmpty("BREVANTO_DISCO_VERO")) {
+            QTemporaryDir punto;
+            QProcess figlio;
+            auto ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("BREVANTO_DISCO_VERO"), QStringLiteral("1"));
+            ambiente.insert(QStringLiteral("TMPDIR"), punto.path());
+            figlio.setProcessEnvironment(ambiente);
+            figlio.setProcessChannelMode(QProcess::MergedChannels);
+            figlio.start(QStringLiteral("unshare"),
+                         {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                          QStringLiteral("-c"),
+                          QStringLiteral("mount -t tmpfs -o size=4m brevanto \"$0\" && echo MONTATO && exec \"$@\""), punto.path(),
+                          QCoreApplication::applicationFilePath(), QStringLiteral("discoPienoVero:") + QString::fromLatin1(QTest::currentDataTag())});
+            if (!figlio.waitForStarted(10000))
+                QSKIP("unshare is not available");
+            QVERIFY(figlio.waitForFinished(120000));
+            const QByteArray uscita = figlio.readAll();
+            if (!uscita.contains("MONTATO"))
+                QSKIP("no tmpfs can be mounted here");
+            QVERIFY2(figlio.exitStatus() == QProcess::NormalExit && figlio.exitCode() == 0, uscita.constData());
+            QVERIFY2(uscita.contains("PASS   : TestPannelloManutenzione::discoPienoVero(") && uscita.contains(" 0 failed"),
+                     uscita.constData());
+            return;
+        }
+        QCOMPARE(QStorageInfo(QDir::tempPath()).fileSystemType(), QByteArray("tmpfs"));
+        Ambiente amb;
+        interventi(amb.db(), 500);
+        const QString copie = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
+        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
+        const QByteArray backupPrima = contenuto(backup);
+        const QString archivio = amb.percorsoArchivio();
+        QFile::remove(amb.percorso(QStringLiteral("copia.mdb")));
+        auto *f = Finestre::mostra<FinestraProva>();
+        const QByteArray prima = contenuto(archivio);
+        if (operazione == QLatin1String("avviata")) {
+            amb.db().chiudi();
+            QVERIFY(QFile::remove(UtentiCollegati::fileUtenti(archivio)));
+        }
+        // The disk filled up to its last byte.
+        {
+            QFile zavorra(amb.percorso(QStringLiteral("zavorra")));
+            QVERIFY(zavorra.open(QIODevice::WriteOnly));
+            const QByteArray blocco(4096, 'z');
+            while (zavorra.write(blocco) == blocco.size() && zavorra.flush()) {
+            }
+            char uno = 'z';
+            while (zavorra.write(&uno, 1) == 1 && zavorra.flush()) {
+            }
+        }
+        const QString pieno = QStringLiteral("DISCO PIENO: sul disco della cartella ") + amb.cartella() + QStringLiteral(" non c'è più spazio libero");
+        if (operazione == QLatin1String("avviata")) {
+            // Started on the full disk, the program could not take its place among the
+            // connected users: the restore says why, not that the archive is in use.
+            Archivio::apri();
+            QVERIFY(!UtentiCollegati::istanza().registrato());
+            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
+            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("SI"))
+                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO NON EFFETTUATO: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (")
+                                       + UtentiCollegati::fileUtenti(archivio) + QStringLiteral(": ") + pieno);
+            Prova::clicca(f, "RipristinaDb");
+        } else if (operazione == QLatin1String("backup")) {
+            c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
+            amb.copione()
+                .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+                .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
+            Prova::clicca(f, "Backup");
+        } else if (operazione == QLatin1String("ripristino")) {
+            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
+            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("SI"))
+                .messaggioCheIniziaCon(pieno);
+            Prova::clicca(f, "RipristinaDb");
+        } else {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, interventi(amb.db(), 2000));
+            try {
+                interventi(amb.db(), 2000);
+            } catch (const db::DbError &e) {
+                QCOMPARE(e.numero(), int(db::DiscoPieno));
+                QVERIFY2(e.descrizione().startsWith(pieno), qPrintable(e.descrizione()));
+            }
+        }
+        QFile::remove(amb.percorso(QStringLiteral("zavorra")));
+        Finestre::scaricaTutte();
+        amb.db().chiudi();
+        QCOMPARE(contenuto(archivio), prima);
+        QCOMPARE(contenuto(backup), backupPrima);
     }
 
     // An archive whose index page reads well and is wrong (another leaf of the same index

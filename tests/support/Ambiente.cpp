@@ -300,7 +300,10 @@ QString testoPdf(const QString &pdf)
 
 Cronaca::Cronaca()
 {
-    db::Database::impostaGuasto([this](const QString &sql) { passi << sql; });
+    db::Database::impostaGuasto([this](const QString &sql) {
+        const QMutexLocker blocco(&mutex);
+        passi << sql;
+    });
     qApp->installEventFilter(this);
 }
 
@@ -320,8 +323,10 @@ int Cronaca::primo(const QString &testo) const
 
 bool Cronaca::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (evento->type() == QEvent::Paint && qobject_cast<Griglia *>(oggetto->parent()))
+    if (evento->type() == QEvent::Paint && qobject_cast<Griglia *>(oggetto->parent())) {
+        const QMutexLocker blocco(&mutex);
         passi << QStringLiteral("dipinta");
+    }
     return false;
 }
 

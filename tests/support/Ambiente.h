@@ -20,6 +20,7 @@
 
 #include "platform/Database.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -94,13 +95,15 @@ double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.
 QString piano(db::Database &database, const QString &sql, const QVariantList &valori = {});
 
-// What the program does while it lives, in order: each statement it runs, and "dipinta"
-// at each paint of a list grid (a Griglia's rows).
+// What the program does while it lives, in order: each statement it runs (those of its
+// reading thread too), and "dipinta" at each paint of a list grid (a Griglia's rows).
+// Read passi once the readings under way are in (db::LetturaInDisparte::attendiTutte).
 class Cronaca : public QObject {
 public:
     Cronaca();
     ~Cronaca() override;
     QStringList passi;
+    QMutex mutex;   // the reading thread writes passi too
     // Where the first step holding the text is; -1 for none.
     int primo(const QString &testo) const;
 
