@@ -1,5 +1,6 @@
 #include "core/Eventi.h"
 
+#include "core/Aspetto.h"
 #include "core/Errori.h"
 
 #include <QAbstractButton>
@@ -315,9 +316,14 @@ void sceltaDallElenco(QComboBox *c, std::function<void(int)> g)
 {
     Ascoltatore *a = vigilaFineModifica(c);
     g = protetto(c, std::move(g));
-    QObject::connect(c, &QComboBox::activated, a, [a, g](int posizione) {
-        if (!a->fineModifica || a->digitato)
+    QObject::connect(c, &QComboBox::activated, a, [a, c, g](int posizione) {
+        if (!a->fineModifica || a->digitato) {
             g(posizione);
+            // The box takes the entry with the cursor at its end: a long name would show
+            // only its tail.
+            if (QLineEdit *e = c->lineEdit(); e && !e->hasSelectedText())
+                Aspetto::mostraInizio(e);
+        }
     });
 }
 

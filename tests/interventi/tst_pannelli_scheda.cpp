@@ -119,6 +119,33 @@ private slots:
     }
     void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; F_SchedaIntervento::stampaScheda() = nullptr; }
 
+    // A technician with a long name picked from the list shows the start of the name,
+    // and the row takes the whole name.
+    void tecnicoLungoDallInizio()
+    {
+        Ambiente amb;
+        const QString nome = QStringLiteral("Nicolò D'Agostino Santangelo di Castelnuovo");
+        amb.db().inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PrezzoAdOraTecnicoAlCliente"},
+                           {nome, QStringLiteral("Interventi"), 35.5});
+        auto *f = apri();
+        Prova::clicca(f, "PulsanteTecnici");
+        auto *tecnico = c<QComboBox>(f, "Tecnico");
+        QCOMPARE(tecnico->count(), 1);
+        Prova::fuoco(tecnico);
+        tecnico->setCurrentIndex(0);
+        emit tecnico->activated(0);
+        QLineEdit *e = tecnico->lineEdit();
+        QCOMPARE(e->text(), nome);
+        QVERIFY(e->fontMetrics().horizontalAdvance(nome) > e->width());
+        QCOMPARE(e->cursorPosition(), 0);
+        QVERIFY(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < 8);
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QStringLiteral("35,50"));
+        Prova::digita(c<QLineEdit>(f, "OreTecnico"), QStringLiteral("2"));
+        Prova::clicca(f, "InserisciTecnico");
+        QCOMPARE(colonna(c<Griglia>(f, "GrigliaTecnici"), 4), (QStringList{nome}));
+        QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QStringLiteral("71,00"));
+    }
+
     // The header stays where it is when the customers' names change: a very long name in
     // the list, or on the sheet, moves no box.
     void testataFerma()

@@ -12,6 +12,7 @@
 #include "core/Variabili.h"
 #include "platform/Database.h"
 #include "platform/Rete.h"
+#include "platform/UtentiCollegati.h"
 #include "shell/F_PercorsoBakup.h"
 #include "shell/Manutenzione.h"
 #include "shell/PannelloManutenzione.h"
@@ -286,6 +287,7 @@ private slots:
         QTest::addColumn<QString>("operazione");
         QTest::newRow("backup") << "backup";
         QTest::newRow("ripristino") << "ripristino";
+        QTest::newRow("ripristino, postazione avviata sul disco pieno") << "avviata";
         QTest::newRow("registrazione") << "registrazione";
     }
     void discoPienoVero()
@@ -326,6 +328,10 @@ private slots:
         QFile::remove(amb.percorso(QStringLiteral("copia.mdb")));
         auto *f = Finestre::mostra<FinestraProva>();
         const QByteArray prima = contenuto(archivio);
+        if (operazione == QLatin1String("avviata")) {
+            amb.db().chiudi();
+            QVERIFY(QFile::remove(UtentiCollegati::fileUtenti(archivio)));
+        }
         // The disk filled up to its last byte.
         {
             QFile zavorra(amb.percorso(QStringLiteral("zavorra")));
@@ -338,7 +344,20 @@ private slots:
             }
         }
         const QString pieno = QStringLiteral("DISCO PIENO: sul disco della cartella ") + amb.cartella() + QStringLiteral(" non c'è più spazio libero");
-        if (operazione == QLatin1String("backup")) {
+        if (operazione == QLatin1String("avviata")) {
+            // Started on the full disk, the program could not take its place among the
+            // connected users: the restore says why, not that the archive is in use.
+            Archivio::apri();
+            QVERIFY(!UtentiCollegati::istanza().registrato());
+            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
+            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("SI"))
+                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO NON EFFETTUATO: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (")
+                                       + UtentiCollegati::fileUtenti(archivio) + QStringLiteral(": ") + pieno);
+            Prova::clicca(f, "RipristinaDb");
+        } else if (operazione == QLatin1String("backup")) {
             c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
             amb.copione()
                 .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
