@@ -569,12 +569,13 @@ void Database::impostaAvanzamento(std::function<void()> a) { avanzamento() = std
 
 void Database::impostaCedi(std::function<void()> c) { cedi() = std::move(c); }
 
-// The engine's own busy timeout, waited in the same steps, after the process's side
-// readings have been told to give way to its own connection.
+// The engine's own busy timeout, waited in the same steps, the process's side readings
+// told to give way to its own connection.
 int Database::attendiBlocco(void *database, int volte)
 {
     auto *d = static_cast<Database *>(database);
-    if (volte == 0 && d == &istanza() && cedi())
+    // At every wait: told between two of its statements, a reading would not hear it.
+    if (d == &istanza() && cedi())
         cedi()();
     static constexpr int passi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int numeroPassi = int(std::size(passi));
