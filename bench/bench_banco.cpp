@@ -914,6 +914,8 @@ template <class F> void ultimaSchermata(Nudo &nudo, F *f, const QByteArray &prim
                                             t.start();
                                         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                                     }
+                                    // Its count and totals, read beside the window, in.
+                                    db::LetturaInDisparte::attendiTutte();
                                 }, [g, f]() -> QWidget * {
                                     QKeyEvent giu(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
                                     QCoreApplication::sendEvent(g, &giu);
