@@ -61,7 +61,9 @@ int larghezzaTesto(const QFont &carattere, int dpi, const QString &testo)
         return *m;
     if (misure.size() > 4096)
         misure.clear();
-    const int larghezza = QFontMetrics(carattere).horizontalAdvance(testo);
+    // Rounded up: a column sized to a text must show it whole, and the cell measures the
+    // text to the fraction of a pixel before it cuts it.
+    const int larghezza = int(std::ceil(QFontMetricsF(carattere).horizontalAdvance(testo)));
     misure.insert(std::move(chiave), larghezza);
     return larghezza;
 }
@@ -502,11 +504,15 @@ public:
 
 namespace {
 
+// A text wider than its room by less than a pixel is drawn whole: the clip then takes at
+// most the side of its last glyph, where "..." would take the last characters.
+bool esce(qreal larghezzaTesto, qreal spazio) { return larghezzaTesto >= spazio + 1; }
+
 // What a cell of the given width shows of a text: the text, or as much of its start as
 // fits followed by "...".
 QString testoInCella(const QFontMetricsF &misure, const QString &testo, qreal larghezza)
 {
-    if (misure.horizontalAdvance(testo) <= larghezza)
+    if (!esce(misure.horizontalAdvance(testo), larghezza))
         return testo;
     static const QString Segno = QStringLiteral("...");
     const auto con = [&](qsizetype n) {
@@ -544,7 +550,7 @@ public:
         }
         Disposto &tutto = disposto(p, testo);
         const Riga *d = &tutto.intera;
-        if (d->larghezza > r.width()) {
+        if (esce(d->larghezza, r.width())) {
             // A text wider than its cell ends with a sign that it goes on: the cut, laid out
             // once for the column's width, is kept with the whole text.
             if (!tutto.tagliata || tutto.larghezzaTaglio != r.width()) {

@@ -954,6 +954,7 @@ void Avvio::DimensionaGriglia_Click()
         g->setColWidth(c, larghezze[c - 1]);
     }
     g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    g->setColValorePiuLargo(2, QStringLiteral("00:00"));
 }
 
 void Avvio::mostraData(const QDate &d)

@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 #include "platform/Griglia.h"
 
+#include <memory>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -33,7 +34,7 @@ QStringList riga(const Griglia &g, int r)
 QString tagliato(const QFont &f, const QString &testo, qreal larghezza)
 {
     const QFontMetricsF m(f);
-    if (m.horizontalAdvance(testo) <= larghezza)
+    if (m.horizontalAdvance(testo) < larghezza + 1)
         return testo;
     for (qsizetype n = testo.size() - 1; n > 0; --n) {
         const QString t = testo.left(n).trimmed() + QStringLiteral("...");
@@ -526,6 +527,41 @@ private slots:
     // A cell that shows its text cut ("Condominio Parc", "Luca Bernardir") ends it with
     // "..." and shows it whole in its tooltip, a disabled grid's too; a cell that shows its
     // whole text has no tooltip.
+    // A column sized to its widest value shows every value of that kind whole, not cut
+    // by the fraction of a pixel its measure was rounded by.
+    void colonnaAdattataMostraIlValoreIntero_data()
+    {
+        QTest::addColumn<QString>("piuLargo");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("data") << Griglia::dataPiuLarga() << QStringLiteral("19/12/2026");
+        QTest::newRow("importo") << Griglia::importoPiuLargo() << QStringLiteral("1.234.567,89");
+        QTest::newRow("ora") << QStringLiteral("00:00") << QStringLiteral("05:27");
+    }
+    void colonnaAdattataMostraIlValoreIntero()
+    {
+        QFETCH(QString, piuLargo);
+        QFETCH(QString, valore);
+        const auto disegnata = [&](int twips, bool adattata) {
+            auto g = std::make_unique<Griglia>();
+            g->setCols(2);
+            g->setRows(2);
+            g->setColWidth(0, twips);
+            if (adattata)
+                g->setColValorePiuLargo(0, piuLargo);
+            g->setTextMatrix(1, 0, valore);
+            g->setFocusPolicy(Qt::NoFocus);
+            g->resize(400, 80);
+            g->show();
+            return g;
+        };
+        const auto stretta = disegnata(15, true);
+        const auto larga = disegnata(6000, false);
+        QVERIFY(QTest::qWaitForWindowExposed(stretta.get()) && QTest::qWaitForWindowExposed(larga.get()));
+        const QRect cella = stretta->visualRect(stretta->model()->index(0, 0));
+        QVERIFY(cella.width() < larga->visualRect(larga->model()->index(0, 0)).width());
+        QCOMPARE(stretta->viewport()->grab().toImage().copy(cella), larga->viewport()->grab().toImage().copy(cella));
+    }
+
     void cellaTagliataConPuntini()
     {
         Griglia g;
