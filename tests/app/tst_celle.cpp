@@ -3,7 +3,7 @@
 // stored is what the clerk typed.
 #include "Ambiente.h"
 
-#include "app/Registro.h"
+#include "ProgrammaIntero.h"
 #include "cantieri/Cantiere.h"
 #include "cantieri/F_Cantieri.h"
 #include "configurazioni/F_Configurazioni.h"
@@ -335,16 +335,8 @@ class TestCelle : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registraFinestre();
-        collegaSottosistemi();
-    }
-    void cleanup()
-    {
-        Finestre::scaricaTutte();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { Prova::preparaProgrammaIntero(); }
+    void cleanup() { Prova::scaricaFinestre(); }
 
     void tastoSostituisceIlValore_data()
     {

@@ -4,7 +4,7 @@
 // or typing the name whole, still loads the card's values.
 #include "Ambiente.h"
 
-#include "app/Registro.h"
+#include "ProgrammaIntero.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "platform/Database.h"
@@ -93,6 +93,13 @@ QWidget *apri(const Foglio &f)
     return w;
 }
 
+// The sheet of the data row under test.
+int rigaInProva()
+{
+    QFETCH(int, foglio);
+    return foglio;
+}
+
 // The name box and the address box of a sheet.
 std::pair<QComboBox *, QLineEdit *> blocco(QWidget *w)
 {
@@ -116,16 +123,8 @@ class TestPassaggio : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registraFinestre();
-        collegaSottosistemi();
-    }
-    void cleanup()
-    {
-        Finestre::scaricaTutte();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { Prova::preparaProgrammaIntero(); }
+    void cleanup() { Prova::scaricaFinestre(); }
 
     void fogli_data()
     {
@@ -138,9 +137,8 @@ private slots:
     void passaggioPerIlCliente_data() { fogli_data(); }
     void passaggioPerIlCliente()
     {
-        QFETCH(int, foglio);
-        const Foglio f = fogli().at(foglio);
         Ambiente amb;
+        const Foglio f = fogli().at(rigaInProva());
         QWidget *w = apri(f);
         QVERIFY(w);
         auto [cliente, indirizzo] = blocco(w);
@@ -160,9 +158,8 @@ private slots:
     void nomeDigitatoOScelto_data() { fogli_data(); }
     void nomeDigitatoOScelto()
     {
-        QFETCH(int, foglio);
-        const Foglio f = fogli().at(foglio);
         Ambiente amb;
+        const Foglio f = fogli().at(rigaInProva());
         QWidget *w = apri(f);
         QVERIFY(w);
         auto [cliente, indirizzo] = blocco(w);

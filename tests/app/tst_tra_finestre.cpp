@@ -3,7 +3,7 @@
 #include "Ambiente.h"
 #include "ZentaroProva.h"
 
-#include "app/Registro.h"
+#include "ProgrammaIntero.h"
 #include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -185,16 +185,8 @@ class TestTraFinestre : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registraFinestre();
-        collegaSottosistemi();
-    }
-    void cleanup()
-    {
-        Finestre::scaricaTutte();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void initTestCase() { Prova::preparaProgrammaIntero(); }
+    void cleanup() { Prova::scaricaFinestre(); }
 
     // A call or a repair saved from the customer card's own button is in the card's
     // list as soon as the card is the active window again.

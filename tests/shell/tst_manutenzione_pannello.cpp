@@ -94,6 +94,24 @@ void interventi(db::Database &d, int quanti)
     t.conferma();
 }
 
+struct ConBackup {
+    QString copie, backup;
+    QByteArray backupPrima;   // empty when the backup failed
+};
+
+// An archive of that many calls with its day's backup in the folder "copie".
+ConBackup archivioConBackup(Ambiente &amb, int quanti)
+{
+    interventi(amb.db(), quanti);
+    ConBackup b;
+    b.copie = amb.percorso(QStringLiteral("copie"));
+    if (Manutenzione::Backup(b.copie + QLatin1Char('/')).riuscito) {
+        b.backup = b.copie + QLatin1Char('/') + Manutenzione::NomeBackup(QDate::currentDate());
+        b.backupPrima = contenuto(b.backup);
+    }
+    return b;
+}
+
 } // namespace
 
 class TestPannelloManutenzione : public QObject {
@@ -102,6 +120,26 @@ class TestPannelloManutenzione : public QObject {
     QScopedPointer<QTemporaryDir> casa;
 
     template <class W> static W *c(QWidget *f, const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
+    // The panel's backup into the folder, or its restore of the day's backup from it, the
+    // questions answered; the message that ends it begins with atteso.
+    static void backupDalPannello(Ambiente &amb, QWidget *f, const QString &copie, const QString &atteso)
+    {
+        c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
+        amb.copione()
+            .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
+            .messaggioCheIniziaCon(atteso);
+        Prova::clicca(f, "Backup");
+    }
+    static void ripristinoDalPannello(Ambiente &amb, QWidget *f, const QString &copie, const QString &atteso)
+    {
+        c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
+        cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+            .input(QStringLiteral("SI"))
+            .messaggioCheIniziaCon(atteso);
+        Prova::clicca(f, "RipristinaDb");
+    }
 
 private slots:
     void init()
@@ -224,11 +262,8 @@ private slots:
         QFETCH(QString, operazione);
         QFETCH(bool, spazioPerLaCopia);
         Ambiente amb;
-        interventi(amb.db(), 500);
-        const QString copie = amb.percorso(QStringLiteral("copie"));
-        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
-        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
-        const QByteArray backupPrima = contenuto(backup);
+        const auto [copie, backup, backupPrima] = archivioConBackup(amb, 500);
+        QVERIFY(!backupPrima.isEmpty());
         amb.db().esegui(QStringLiteral("DELETE FROM TabellaInterventi WHERE NumeroIntervento > 250"));
         const QString archivio = amb.percorsoArchivio();
         amb.db().chiudi();
@@ -242,19 +277,9 @@ private slots:
         const QString piena = operazione == QLatin1String("backup") && spazioPerLaCopia ? copie : amb.cartella();
         const QString pieno = QStringLiteral("DISCO PIENO: sul disco della cartella ") + piena + QStringLiteral(" non c'è più spazio libero");
         if (operazione == QLatin1String("backup")) {
-            c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
-            amb.copione()
-                .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
-                .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
-            Prova::clicca(f, "Backup");
+            backupDalPannello(amb, f, copie, QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
         } else if (operazione == QLatin1String("ripristino")) {
-            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
-            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
-            amb.copione()
-                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
-                .input(QStringLiteral("SI"))
-                .messaggioCheIniziaCon(pieno);
-            Prova::clicca(f, "RipristinaDb");
+            ripristinoDalPannello(amb, f, copie, pieno);
         } else {
             amb.copione()
                 .input(QStringLiteral("confermo"))
@@ -319,11 +344,8 @@ private slots:
         }
         QCOMPARE(QStorageInfo(QDir::tempPath()).fileSystemType(), QByteArray("tmpfs"));
         Ambiente amb;
-        interventi(amb.db(), 500);
-        const QString copie = amb.percorso(QStringLiteral("copie"));
-        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
-        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
-        const QByteArray backupPrima = contenuto(backup);
+        const auto [copie, backup, backupPrima] = archivioConBackup(amb, 500);
+        QVERIFY(!backupPrima.isEmpty());
         const QString archivio = amb.percorsoArchivio();
         QFile::remove(amb.percorso(QStringLiteral("copia.mdb")));
         auto *f = Finestre::mostra<FinestraProva>();
@@ -349,28 +371,12 @@ private slots:
             // connected users: the restore says why, not that the archive is in use.
             Archivio::apri();
             QVERIFY(!UtentiCollegati::istanza().registrato());
-            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
-            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
-            amb.copione()
-                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
-                .input(QStringLiteral("SI"))
-                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO NON EFFETTUATO: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (")
+            ripristinoDalPannello(amb, f, copie, QStringLiteral("RIPRISTINO NON EFFETTUATO: QUESTA POSTAZIONE NON RISULTA TRA GLI UTENTI COLLEGATI (")
                                        + UtentiCollegati::fileUtenti(archivio) + QStringLiteral(": ") + pieno);
-            Prova::clicca(f, "RipristinaDb");
         } else if (operazione == QLatin1String("backup")) {
-            c<QLineEdit>(f, "PercorsoBackup")->setText(copie + QLatin1Char('/'));
-            amb.copione()
-                .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
-                .messaggioCheIniziaCon(QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
-            Prova::clicca(f, "Backup");
+            backupDalPannello(amb, f, copie, QStringLiteral("BACKUP NON EFFETTUATO: ") + pieno);
         } else if (operazione == QLatin1String("ripristino")) {
-            c<QLineEdit>(f, "PercorsoArchivio")->setText(copie);
-            cliccaVoce(c<QListWidget>(f, "ListFile"), Manutenzione_nomeOggi());
-            amb.copione()
-                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
-                .input(QStringLiteral("SI"))
-                .messaggioCheIniziaCon(pieno);
-            Prova::clicca(f, "RipristinaDb");
+            ripristinoDalPannello(amb, f, copie, pieno);
         } else {
             QVERIFY_THROWS_EXCEPTION(db::DbError, interventi(amb.db(), 2000));
             try {
@@ -404,11 +410,8 @@ private slots:
         QFETCH(QString, operazione);
         QFETCH(bool, leggibile);
         Ambiente amb;
-        interventi(amb.db(), 3000);
-        const QString copie = amb.percorso(QStringLiteral("copie"));
-        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
-        const QString backup = copie + QLatin1Char('/') + Manutenzione_nomeOggi();
-        const QByteArray backupPrima = contenuto(backup);
+        const auto [copie, backup, backupPrima] = archivioConBackup(amb, 3000);
+        QVERIFY(!backupPrima.isEmpty());
         QCOMPARE(db::Database::controlloIntegrita(backup), QString());
         const QString archivio = amb.percorsoArchivio();
         amb.db().chiudi();
