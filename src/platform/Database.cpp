@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -606,18 +607,36 @@ struct FileDanneggiato {
     QString difetto;
 };
 
+// Read by every connection's opening, the reading thread's too: one at a time.
+std::mutex &mutexDanneggiati()
+{
+    static std::mutex m;
+    return m;
+}
+
 std::vector<FileDanneggiato> &fileDanneggiati()
 {
     static std::vector<FileDanneggiato> f;
     return f;
 }
 
-const FileDanneggiato *danneggiato(const QString &percorso, quint64 dispositivo, quint64 inode)
+// What was found wrong with the file, if it was found damaged.
+std::optional<QString> danneggiato(const QString &percorso, quint64 dispositivo, quint64 inode)
 {
+    const std::lock_guard blocco(mutexDanneggiati());
     for (const auto &f : fileDanneggiati())
         if (f.percorso == percorso && f.dispositivo == dispositivo && f.inode == inode)
-            return &f;
-    return nullptr;
+            return f.difetto;
+    return std::nullopt;
+}
+
+void segnaDanneggiato(const QString &percorso, quint64 dispositivo, quint64 inode, const QString &difetto)
+{
+    const std::lock_guard blocco(mutexDanneggiati());
+    for (const auto &f : fileDanneggiati())
+        if (f.percorso == percorso && f.dispositivo == dispositivo && f.inode == inode)
+            return;
+    fileDanneggiati().push_back({percorso, dispositivo, inode, difetto});
 }
 
 QString cartellaDi(const QString &file)
@@ -648,8 +667,7 @@ void Database::vietaScrittura(const QString &difetto)
 {
     if (!m_db || m_percorso.isEmpty())
         return;
-    if (!danneggiato(m_percorso, m_dispositivo, m_inode))
-        fileDanneggiati().push_back({m_percorso, m_dispositivo, m_inode, difetto});
+    segnaDanneggiato(m_percorso, m_dispositivo, m_inode, difetto);
     if (m_vietata)
         return;
     m_vietata = true;
@@ -692,8 +710,8 @@ void Database::errore(int rc, const QString &contesto)
     if (illeggibile && m_danno.isEmpty())
         m_danno = msg;
     if (base == SQLITE_READONLY && m_vietata) {
-        const FileDanneggiato *f = danneggiato(m_percorso, m_dispositivo, m_inode);
-        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, f ? f->difetto : msg));
+        const auto difetto = danneggiato(m_percorso, m_dispositivo, m_inode);
+        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, difetto.value_or(msg)));
     }
     if (base == SQLITE_READONLY)
         throw DbError(ArchivioSolaLettura, QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura. (%1)").arg(msg));
