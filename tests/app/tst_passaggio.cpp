@@ -149,6 +149,12 @@ private slots:
         QCOMPARE(cliente->currentText(), Nome);
         QCOMPARE(indirizzo->text(), IndirizzoScheda);
         QCOMPARE(Prova::testo(w, f.altraCasella), f.altroValore);
+        // The same with the keyboard: into the box and out of it with Tab.
+        Prova::fuoco(cliente);
+        QTest::keyClick(cliente, Qt::Key_Tab);
+        QVERIFY(!cliente->hasFocus());
+        QCOMPARE(indirizzo->text(), IndirizzoScheda);
+        QCOMPARE(Prova::testo(w, f.altraCasella), f.altroValore);
         // Nothing changed: closing asks nothing (an unexpected question fails the test).
         Prova::clicca(w, "Fine");
         QVERIFY(!Finestre::caricata(QString::fromLatin1(f.finestra)));
