@@ -82,6 +82,17 @@ bool s_pienoDetto = false;
 // The schema run of an upgrade is under way: a full disk leaves it for the next start.
 bool s_aggiornamento = false;
 
+// Marks the schema run under way until the step ends; a full disk keeps the mark for
+// its message, which the step's end shows.
+auto aggiornamentoInCorso()
+{
+    s_aggiornamento = true;
+    return qScopeGuard([] {
+        if (db::Database::istanza().cartellaPiena().isEmpty())
+            s_aggiornamento = false;
+    });
+}
+
 // The schema run that creates a missing archive: seconds on a slow disk or a network
 // share, under the notice that says what is going on.
 void creaArchivio()
@@ -732,12 +743,7 @@ void Avvio::ControllaVersione(const QString &versione)
         return d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
     });
     if (r.vuoto()) {
-        s_aggiornamento = true;
-        // Kept for the full disk's message, which the step's end shows.
-    const auto fineAggiornamento = qScopeGuard([] {
-        if (db::Database::istanza().cartellaPiena().isEmpty())
-            s_aggiornamento = false;
-    });
+        const auto aggiornamento = aggiornamentoInCorso();
         if (!F_Configurazioni::eseguiCreazioneArchivi())
             return;
         // A run the disk stopped is not stamped: the next start runs it again.
@@ -776,12 +782,7 @@ void Avvio::ControllaVersione(const QString &versione)
     Globali::AggiornamentoEseguito = true;
     // The new version is written only once the run got to its end: an interrupted
     // upgrade, or one the disk stopped, is tried again at the next start.
-    s_aggiornamento = true;
-    // Kept for the full disk's message, which the step's end shows.
-    const auto fineAggiornamento = qScopeGuard([] {
-        if (db::Database::istanza().cartellaPiena().isEmpty())
-            s_aggiornamento = false;
-    });
+    const auto aggiornamento = aggiornamentoInCorso();
     if (!F_Configurazioni::eseguiCreazioneArchivi())
         return;
     if (!db::Database::istanza().cartellaPiena().isEmpty())
