@@ -395,9 +395,11 @@ void F_SchedaIntervento::legaCampi()
          [](S &s, const QString &t) { s.numeroIntervento = core::intero(t); }, QStringLiteral("NumeroIntervento"))
         .documento();
     // The name counts as an edit by its keys (Cliente_KeyPress), not by the searches' writes.
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
     c.testo(ui->Cliente, &S::cliente, QStringLiteral("Cliente"))
         .controllaPrima(clienti, QStringLiteral("RagSociale"))
-        .senzaModifica();
+        .senzaModifica()
+        .cliente(QStringLiteral("RagSociale"));
     // The save writes back to a stored customer only what the user changed here.
     c.testo(ui->Indirizzo, &S::indirizzo, QStringLiteral("Indirizzo"))
         .controllaPrima(clienti, QStringLiteral("Indirizzo"))

@@ -388,7 +388,8 @@ void F_NuovaRiparazione::legaCampi()
     // In the order of the checks.
     c.intero(ui->NumeroRiparazione, &R::numeroRiparazione, QStringLiteral("NumeroRiparazione"), true).documento();
     // The name counts as an edit by its keys, not by the searches' writes.
-    c.testo(ui->Cliente, &R::cliente, QStringLiteral("Cliente")).senzaModifica();
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
+    c.testo(ui->Cliente, &R::cliente, QStringLiteral("Cliente")).senzaModifica().cliente(QStringLiteral("RagSociale"));
     c.testo(ui->Telefono, &R::telefono, QStringLiteral("Telefono")).cliente(QStringLiteral("InfoTel"));
     c.testo(ui->Cellulare, &R::cellulare, QStringLiteral("Cellulare")).cliente(QStringLiteral("InfoCell"));
     c.testo(ui->Indirizzo, &R::indirizzo, QStringLiteral("Indirizzo")).cliente(QStringLiteral("Indirizzo"));
