@@ -342,11 +342,17 @@ void F_NuovaRiparazione::Stato_Click()
 bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, bool conPercentuale)
 {
     std::optional<Riparazione> r;
-    if (!Archivio::tenta([&] { r = carica(archivio(), selezione, valore); }))
+    // The header and the parts' rows from one moment of the archive.
+    std::optional<db::Transazione> lettura;
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            r = carica(archivio(), selezione, valore);
+        }))
         return false;
     if (!r)
         return false;
     mostraRiparazione(*r, conPercentuale);
+    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_caricata = r;
     m_scheda.azzeraModificato();
     return true;
