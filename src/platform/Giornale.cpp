@@ -213,6 +213,13 @@ struct Descrittore {
     }
 };
 
+// The file as the engine opens it, for its locks: for writing when it may, -1 when it cannot.
+int apriArchivio(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 ? fd : ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+}
+
 } // namespace
 
 QString nomeGiornaleEstraneo(const QString &file, const QDateTime &momento)
@@ -268,9 +275,7 @@ EsitoGiornale controllaWal(const QString &file, const QDateTime &momento)
     if (!wal.exists() || wal.size() == 0 || !QFileInfo::exists(assoluto))
         return esito;
     Descrittore d;
-    d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDWR | O_CLOEXEC);
-    if (d.fd < 0)
-        d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDONLY | O_CLOEXEC);
+    d.fd = apriArchivio(assoluto);
     if (d.fd < 0)
         return esito;
     // Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for a write-ahead log.
@@ -310,9 +315,7 @@ EsitoGiornale controllaGiornale(const QString &file, const QDateTime &momento)
     if (!QFileInfo::exists(nomeGiornale) || !QFileInfo::exists(assoluto))
         return esito;
     Descrittore d;
-    d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDWR | O_CLOEXEC);
-    if (d.fd < 0)
-        d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDONLY | O_CLOEXEC);
+    d.fd = apriArchivio(assoluto);
     if (d.fd < 0)
         return esito;
     if (!condiviso(d.fd) || riservatoAltrui(d.fd)) {

@@ -443,16 +443,7 @@ private slots:
         aggiungiTecnici(amb.db(), 20, QStringLiteral("DOPO"));
         const QString archivio = amb.percorsoArchivio();
         const QString copia = amb.percorso(QStringLiteral("copia-altrui.mdb"));
-        QString sql = QStringLiteral("UPDATE TabellaTecnici SET Tecnico = 'DAL GIORNALE ' || Indice");
-        if (origine == QLatin1String("copia")) {
-            amb.db().copiaIn(copia);
-        } else {
-            db::Database d;
-            d.crea(copia);
-            d.eseguiScript(QStringLiteral("CREATE TABLE Altro (x TEXT)"));
-            sql = QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 500) "
-                                 "INSERT INTO Altro SELECT hex(randomblob(100)) FROM s");
-        }
+        const QString sql = copiaAltrui(amb.db(), copia, origine == QLatin1String("copia"));
         QVERIFY(lasciaWal(copia, sql));
         if (durante)
             Manutenzione::impostaGuasto([&](Manutenzione::Passo p) {

@@ -3,6 +3,8 @@
 // file) in WAL mode, committed a write into the log and died, so the log and its index
 // stay beside that copy with the write in them, never written into the file.
 
+#include "platform/Database.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -31,4 +33,20 @@ inline bool walAccanto(const QString &copia, const QString &archivio)
     return QFile::rename(copia + QStringLiteral("-wal"), archivio + QStringLiteral("-wal"))
         && (!QFile::exists(copia + QStringLiteral("-shm"))
             || QFile::rename(copia + QStringLiteral("-shm"), archivio + QStringLiteral("-shm")));
+}
+
+// The file another program has open: a copy of the archive open on archivio, or else a
+// file of its own. Returns the write it makes: every technician renamed "DAL GIORNALE <n>"
+// in the copy, rows of a table of its own in the other file.
+inline QString copiaAltrui(db::Database &archivio, const QString &copia, bool dellArchivio)
+{
+    if (dellArchivio) {
+        archivio.copiaIn(copia);
+        return QStringLiteral("UPDATE TabellaTecnici SET Tecnico = 'DAL GIORNALE ' || Indice");
+    }
+    db::Database d;
+    d.crea(copia);
+    d.eseguiScript(QStringLiteral("CREATE TABLE Altro (x TEXT)"));
+    return QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 500) "
+                          "INSERT INTO Altro SELECT hex(randomblob(100)) FROM s");
 }
