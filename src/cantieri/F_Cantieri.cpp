@@ -632,9 +632,13 @@ void F_Cantieri::Command3_Click()
 
 bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    // The day list is chosen with the mouse only; Esc starts a new day.
+    // The day list is chosen with the mouse only; Esc starts a new day. Tab, Shift+Tab
+    // and Ctrl+Tab still leave it.
     if ((oggetto == ui->Giorni || oggetto == ui->Giorni->viewport()) && evento->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape)
+        const int tasto = static_cast<QKeyEvent *>(evento)->key();
+        if (tasto == Qt::Key_Tab || tasto == Qt::Key_Backtab)
+            return false;
+        if (tasto == Qt::Key_Escape)
             Command7_Click();
         return true;
     }

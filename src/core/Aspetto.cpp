@@ -197,6 +197,8 @@ bool entroLoSchermo(QWidget *w)
     auto *area = new QScrollArea;
     area->setObjectName(QStringLiteral("areaScorrevole"));
     area->setFrameShape(QFrame::NoFrame);
+    // The area only scrolls: Tab goes from box to box, not to it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
     auto *piano = new QVBoxLayout(w);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -385,6 +386,43 @@ void apri(QWidget *box)
 {
     box->setFocus(Qt::OtherFocusReason);
     selezionaTutto(box);
+}
+
+namespace {
+
+void tabEsce(QObject *o)
+{
+    if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        p->setTabChangesFocus(true);
+    else if (auto *t = qobject_cast<QTextEdit *>(o))
+        t->setTabChangesFocus(true);
+}
+
+class TabFuoriDaiTesti : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish)
+            tabEsce(o);
+        return false;
+    }
+};
+
+} // namespace
+
+void tabEsceDaiTesti()
+{
+    static TabFuoriDaiTesti *filtro = nullptr;
+    if (filtro || !qApp)
+        return;
+    filtro = new TabFuoriDaiTesti(qApp);
+    qApp->installEventFilter(filtro);
+    // Boxes already polished are set now; the filter sees the others as they are made.
+    for (QWidget *w : QApplication::allWidgets())
+        tabEsce(w);
 }
 
 void catena(std::initializer_list<QWidget *> caselle)

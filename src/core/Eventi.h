@@ -91,6 +91,10 @@ void sostituzione(QWidget *box);
 // Gives the box the focus with what it holds selected (a value the program just put
 // there, for the user to keep with Enter or replace by typing).
 void apri(QWidget *box);
+// From now on Tab and Shift+Tab move the focus out of every multi-line box of the
+// program, as they do out of any other box; Enter still starts a new line. Called by
+// the window registry; installing twice does nothing.
+void tabEsceDaiTesti();
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

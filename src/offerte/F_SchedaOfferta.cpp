@@ -186,7 +186,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(ui->NroDoc), static_cast<QWidget *>(ui->DataDoc),
                        static_cast<QWidget *>(ui->TipoDoc)})
         Eventi::change(w, [this] { IntestazioneOfferta_Click(); });
-    ui->Note->setTabChangesFocus(true);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
     Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
