@@ -91,10 +91,14 @@ void sostituzione(QWidget *box);
 // Gives the box the focus with what it holds selected (a value the program just put
 // there, for the user to keep with Enter or replace by typing).
 void apri(QWidget *box);
-// From now on Tab and Shift+Tab move the focus out of every multi-line box of the
-// program, as they do out of any other box; Enter still starts a new line. Called by
+// From now on, in every window of the program: Tab and Shift+Tab move the focus out of
+// a multi-line box, as they do out of any other box (Enter still starts a new line);
+// Down and Up in a list box whose typed text was completed to an entry go from that
+// entry, so Down on "Mario" completed to "Mario Rossi" chooses Mario Rossi. Called by
 // the window registry; installing twice does nothing.
-void tabEsceDaiTesti();
+void tastieraDelProgramma();
+// Esc anywhere in the window runs the handler (a list open in it closes first).
+void esc(QWidget *finestra, Gestore g);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

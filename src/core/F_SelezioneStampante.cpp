@@ -27,6 +27,7 @@ F_SelezioneStampante::F_SelezioneStampante(QWidget *parent)
         ui->prnDocs->lineEdit()->installEventFilter(this);
     Eventi::click(ui->prnDocs, this, &F_SelezioneStampante::prnDocs_Click);
     Eventi::click(ui->Fine, this, &F_SelezioneStampante::Fine_Click);
+    Eventi::esc(this, [this] { Fine_Click(); });
 }
 
 F_SelezioneStampante::~F_SelezioneStampante() = default;

@@ -285,7 +285,7 @@ Finestra *Finestre::carica(const QString &nome)
     Eventi::limitiSoloDigitazione(f);
     Aspetto::testiDallInizio(f);
     Aspetto::testiLeggibili();
-    Eventi::tabEsceDaiTesti();
+    Eventi::tastieraDelProgramma();
     f->m_inCaricamento = true;
     try {
         f->Form_Load();
