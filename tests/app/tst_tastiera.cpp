@@ -6,6 +6,7 @@
 // to, and the padlocks are drawn from pictures large enough for a scaled screen.
 #include "Ambiente.h"
 
+#include "Paziente.h"
 #include "ProgrammaIntero.h"
 #include "contratti/F_StampaScadenze.h"
 #include "core/F_Calendario.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -32,27 +34,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers every box with its harmless choice: the questions a window asks at its load
-// are not what is tested here.
-class Paziente : public Dialoghi::Risponditore {
-public:
-    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
-    {
-        switch (m.pulsanti) {
-        case Dialoghi::Pulsanti::Ok: return Dialoghi::Risposta::Ok;
-        case Dialoghi::Pulsanti::SiNo: return Dialoghi::Risposta::No;
-        default: return Dialoghi::Risposta::Annulla;
-        }
-    }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
-    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override
-    {
-        return {Dialoghi::Destinazione::Pdf, {}, r.filePdf};
-    }
-};
 
 QString nomeDi(const QWidget *w)
 {
@@ -109,6 +90,19 @@ QStringList finestre()
     return v;
 }
 
+QWidget *apriFinestra(const QString &nome);
+
+// The window opened with its questions at load answered harmlessly; then the script of
+// the test answers again.
+QWidget *apriConPazienza(const QString &nome, Ambiente &amb)
+{
+    Paziente paziente;
+    Dialoghi::impostaRisponditore(&paziente);
+    QWidget *f = apriFinestra(nome);
+    Dialoghi::impostaRisponditore(&amb.copione());
+    return f;
+}
+
 QWidget *apriFinestra(const QString &nome)
 {
     const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
@@ -159,19 +153,6 @@ QWidget *confronto(QWidget *a, QWidget *b)
     return r;
 }
 
-QString testoDi(QWidget *w)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        return p->toPlainText();
-    if (auto *t = qobject_cast<QTextEdit *>(w))
-        return t->toPlainText();
-    return {};
-}
-
 db::Database &database() { return db::Database::istanza(); }
 
 // An option button of a group: Tab reaches the group once, the arrows move inside it.
@@ -185,13 +166,13 @@ bool nelGruppo(QWidget *w)
 QWidget *tab(bool avanti, const QList<QWidget *> &tutte, QStringList &difetti)
 {
     QWidget *prima = fuocoAttuale();
-    const QString testo = testoDi(prima);
+    const QString testo = Prova::testo(prima);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
     QWidget *dopo = fermataDi(fuocoAttuale(), tutte);
     if (dopo == fermataDi(prima, tutte))
         difetti << QStringLiteral("%1 tiene il fuoco").arg(nomeDi(prima));
-    if (testoDi(prima) != testo)
-        difetti << QStringLiteral("%1: il tasto Tab scrive \"%2\"").arg(nomeDi(prima), testoDi(prima));
+    if (Prova::testo(prima) != testo)
+        difetti << QStringLiteral("%1: il tasto Tab scrive \"%2\"").arg(nomeDi(prima), Prova::testo(prima));
     return dopo;
 }
 
@@ -226,9 +207,7 @@ private slots:
     {
         QFETCH(QString, nome);
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
-        QWidget *f = apriFinestra(nome);
+        QWidget *f = apriConPazienza(nome, amb);
         if (!f)
             QSKIP("la finestra si chiude da sé");
         const QList<QWidget *> tutte = fermate(f);
@@ -269,7 +248,6 @@ private slots:
                 b << nomeDi(w);
             difetti << QStringLiteral("Shift+Tab: %1\n invece di %2").arg(b.join(' '), a.join(' '));
         }
-        Dialoghi::impostaRisponditore(&amb.copione());
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
     }
 
@@ -280,9 +258,7 @@ private slots:
     {
         QFETCH(QString, nome);
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
-        QWidget *f = apriFinestra(nome);
+        QWidget *f = apriConPazienza(nome, amb);
         if (!f)
             QSKIP("la finestra si chiude da sé");
         QList<QWidget *> testi;
@@ -305,7 +281,6 @@ private slots:
                 tab(avanti, fermate(f), difetti);
             }
         }
-        Dialoghi::impostaRisponditore(&amb.copione());
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
         if (!provati)
             QSKIP("nessun testo su più righe");
@@ -367,10 +342,7 @@ private slots:
         QFETCH(QString, pulsante);
         QFETCH(QStringList, catena);
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
-        QWidget *f = apriFinestra(finestra);
-        Dialoghi::impostaRisponditore(&amb.copione());
+        QWidget *f = apriConPazienza(finestra, amb);
         QVERIFY(f);
         if (const qsizetype uguale = pulsante.indexOf(QLatin1Char('=')); uguale > 0)
             Prova::scrivi(f, pulsante.left(uguale), pulsante.mid(uguale + 1));
@@ -389,6 +361,201 @@ private slots:
                                .arg(catena[i], nomeDi(fuocoAttuale()), catena[i + 1]);
         }
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+    // The service call's panels: Enter on the button opens the panel with the focus in
+    // its first box; its boxes follow the button; the header boxes it covers are no
+    // stops while it is open, and are again once it closes.
+    void pannelliDellaScheda_data()
+    {
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("cornice");
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("Tecnici") << "PulsanteTecnici" << "FrameTecnici" << "Tecnico" << "PulsanteRiferimenti";
+        QTest::newRow("Riferimenti") << "PulsanteRiferimenti" << "FrameRiferimenti" << "descrizione" << "AccontoDocumento";
+    }
+    void pannelliDellaScheda()
+    {
+        QFETCH(QString, pulsante);
+        QFETCH(QString, cornice);
+        QFETCH(QString, prima);
+        QFETCH(QString, dopo);
+        Ambiente amb;
+        QWidget *f = apriFinestra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(f);
+        QWidget *bottone = Prova::controllo(f, pulsante);
+        QWidget *pannello = Prova::controllo(f, cornice);
+        const QList<QWidget *> chiusa = fermate(f);
+        bottone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bottone, Qt::Key_Return);
+        QVERIFY(pannello->isVisible());
+        QCOMPARE(nomeDi(fuocoAttuale()), prima);
+        // Tab from the button goes through the panel's boxes, then on past the button.
+        const QList<QWidget *> aperta = fermate(f);
+        const qsizetype dalBottone = aperta.indexOf(bottone);
+        QVERIFY(dalBottone >= 0);
+        QCOMPARE(nomeDi(aperta.at(dalBottone + 1)), prima);
+        qsizetype fine = dalBottone + 1;
+        while (fine < aperta.size() && pannello->isAncestorOf(aperta.at(fine)))
+            ++fine;
+        for (QWidget *w : aperta)
+            if (pannello->isAncestorOf(w))
+                QVERIFY2(aperta.indexOf(w) < fine, qPrintable(nomeDi(w) + QStringLiteral(" fuori dal pannello")));
+        QVERIFY(fine < aperta.size());
+        QCOMPARE(nomeDi(aperta.at(fine)), dopo);
+        // The boxes under the panel are passed by.
+        const QRect zona(pannello->mapTo(f, QPoint(0, 0)), pannello->size());
+        QStringList coperte;
+        for (QWidget *w : chiusa)
+            if (zona.contains(w->mapTo(f, w->rect().center())))
+                coperte << nomeDi(w);
+        QVERIFY(!coperte.isEmpty());
+        for (QWidget *w : aperta)
+            QVERIFY2(!coperte.contains(nomeDi(w)) || pannello->isAncestorOf(w), qPrintable(nomeDi(w)));
+        // Closed with Esc on its button, the window's stops are back as they were.
+        bottone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bottone, Qt::Key_Escape);
+        QVERIFY(!pannello->isVisible());
+        QCOMPARE(fermate(f), chiusa);
+    }
+
+    // The quote opens on a box of its form, and Tab goes from the row editor to the row
+    // buttons; the totals are read, not reached with Tab.
+    void offertaDaTastiera()
+    {
+        Ambiente amb;
+        QWidget *f = apriConPazienza(QStringLiteral("F_SchedaOfferta"), amb);
+        QVERIFY(f);
+        QVERIFY(fuocoAttuale() != Prova::controllo(f, "Text2"));
+        for (QWidget *w : fermate(f)) {
+            auto *e = qobject_cast<QLineEdit *>(w);
+            QVERIFY2(!e || !e->isReadOnly(), qPrintable(nomeDi(w)));
+        }
+        Prova::controllo(f, "RigheFatt")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Box"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("InserisciRiga"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Box"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Command6"));
+        // Passing through the rows changed nothing: closing asks nothing.
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_SchedaOfferta")));
+    }
+
+    // The job site's day list: typed keys do nothing, Tab, Shift+Tab and Ctrl+Tab leave.
+    void giorniDelCantiere_data()
+    {
+        QTest::addColumn<int>("modificatori");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("Tab") << int(Qt::NoModifier) << "NoteGiorno";
+        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << "Command3";
+        QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << "NoteGiorno";
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::ControlModifier | Qt::ShiftModifier) << "Command3";
+    }
+    void giorniDelCantiere()
+    {
+        QFETCH(int, modificatori);
+        QFETCH(QString, dopo);
+        Ambiente amb;
+        QWidget *f = apriFinestra(QStringLiteral("F_Cantieri"));
+        QVERIFY(f);
+        QWidget *giorni = Prova::controllo(f, "Giorni");
+        giorni->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(giorni, QStringLiteral("a1 "));
+        QTest::keyClick(giorni, Qt::Key_Down);
+        QCOMPARE(fuocoAttuale(), giorni);
+        QTest::keyClick(giorni, Qt::Key_Tab, Qt::KeyboardModifiers(modificatori));
+        QCOMPARE(nomeDi(fuocoAttuale()), dopo);
+        // Nothing typed, nothing to save: closing asks nothing.
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_Cantieri")));
+    }
+
+    // Esc closes the small windows that choose something, wherever their focus is.
+    void escChiude_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("F_Calendario") << "F_Calendario";
+        QTest::newRow("F_SelezioneStampante") << "F_SelezioneStampante";
+    }
+    void escChiude()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        Globali::DataSelezionata = QStringLiteral("01/01/2000");
+        QWidget *f = apriConPazienza(finestra, amb);
+        QVERIFY(f);
+        const QList<QWidget *> tutte = fermate(f);
+        QVERIFY(!tutte.isEmpty());
+        tutte.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!Finestre::caricata(finestra));
+        // The date picker closed with Esc chose no date.
+        if (finestra == QLatin1String("F_Calendario"))
+            QCOMPARE(Globali::DataSelezionata, QString());
+    }
+
+    // A technician's name typed in part and completed to an entry: Down chooses that
+    // entry and loads its rates, not the entry after the one the list stood on.
+    void tecnicoCompletatoEGiu()
+    {
+        Ambiente amb;
+        for (const auto &[nome, tariffa] : {std::pair{"Anna Neri", 20.0}, std::pair{"Luca Bianchi", 25.0},
+                                            std::pair{"Mario Rossi", 30.0}, std::pair{"Paolo Verdi", 35.0}})
+            database().inserisci("TabellaTecnici", {{"Tecnico", nome}, {"Tipo", "Interventi"},
+                                                    {"PrezzoAdOraTecnicoAlCliente", tariffa}});
+        QWidget *f = apriFinestra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(f);
+        Prova::clicca(f, "PulsanteTecnici");
+        auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        QVERIFY(tecnico->count() >= 4);
+        Prova::digita(tecnico, QStringLiteral("Mario"));
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Mario Rossi"));
+        QTest::keyClick(tecnico, Qt::Key_Down);
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Mario Rossi"));
+        QCOMPARE(Prova::testo(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("30,00"));
+        // From there Down goes on to the next one.
+        QTest::keyClick(tecnico, Qt::Key_Down);
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Paolo Verdi"));
+        QCOMPARE(Prova::testo(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("35,00"));
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+    }
+
+    // The padlock pictures are large enough to be drawn sharp on a screen scaled to 150%
+    // and 200%: each is at least twice the size the padlock shows it at.
+    void lucchettiNitidi_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("F_ContrattiAssistenza") << "F_ContrattiAssistenza";
+        QTest::newRow("F_Cantieri") << "F_Cantieri";
+    }
+    void lucchettiNitidi()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(immagine)));
+        // A stored job site shows its padlock.
+        if (finestra == QLatin1String("F_Cantieri"))
+            Globali::IndiceCantiereDaAprire = qint32(database().inserisci(
+                "TabellaCantieri", {"NumeroCommessa", "DataInizio", "Stato"}, {5, "2024-03-01", "In Corso"}));
+        QWidget *f = apriFinestra(finestra);
+        QVERIFY(f);
+        auto *lucchetto = Prova::controllo<QAbstractButton>(f, "Lucchetto");
+        const QSize mostrata = lucchetto->iconSize();
+        for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"}) {
+            const QPixmap figura(amb.percorso(QString::fromLatin1(immagine)));
+            QVERIFY2(!figura.isNull(), immagine);
+            QVERIFY2(figura.width() >= 2 * mostrata.width() && figura.height() >= 2 * mostrata.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3 per %4x%5").arg(QString::fromLatin1(immagine))
+                                    .arg(figura.width()).arg(figura.height()).arg(mostrata.width()).arg(mostrata.height())));
+        }
+        // What the padlock shows at 150% is drawn from the picture, not blown up.
+        const QPixmap scalata = lucchetto->icon().pixmap(mostrata, 1.5);
+        QCOMPARE(scalata.size(), mostrata * 1.5);
     }
 };
 
