@@ -402,10 +402,12 @@ void tabEsce(QObject *o)
 
 // Down or Up in a list box that shows an entry completed from what was typed, while
 // another entry (or none) is the current one: that entry becomes the choice.
+const char *const SenzaFrecce = "brevanto_senza_frecce";
+
 bool sceltaCompletata(QComboBox *c, const QKeyEvent *k)
 {
     if ((k->key() != Qt::Key_Down && k->key() != Qt::Key_Up) || (k->modifiers() & Qt::AltModifier)
-        || !c->isEditable() || c->view()->isVisible())
+        || !c->isEditable() || c->view()->isVisible() || c->property(SenzaFrecce).toBool())
         return false;
     const QString testo = c->currentText();
     if (testo.isEmpty())
@@ -470,6 +472,11 @@ void tastieraDelProgramma()
     // Boxes already polished are set now; the filter sees the others as they are made.
     for (QWidget *w : QApplication::allWidgets())
         tabEsce(w);
+}
+
+void senzaSceltaDalleFrecce(QComboBox *c)
+{
+    c->setProperty(SenzaFrecce, true);
 }
 
 void esc(QWidget *finestra, Gestore g)

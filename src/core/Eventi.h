@@ -99,6 +99,9 @@ void apri(QWidget *box);
 void tastieraDelProgramma();
 // Esc anywhere in the window runs the handler (a list open in it closes first).
 void esc(QWidget *finestra, Gestore g);
+// A list box whose entries the arrows never choose (its window takes them away): Down on
+// a completed name leaves it alone too.
+void senzaSceltaDalleFrecce(QComboBox *c);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);
