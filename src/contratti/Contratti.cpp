@@ -268,19 +268,11 @@ Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const 
     std::optional<core::Immagine> oraRegistrata;
     if (registrato)
         oraRegistrata = immagine(*registrato, registrato->indiceCliente);
-    core::Immagine mia = immagine(c, cliente.indiceCliente);
-    core::Immagine prima;
-    if (base) {
-        prima = immagine(*base, base->indiceCliente);
-        if (mostrato)
-            mia = core::soloCambiati(std::move(mia), immagine(*mostrato, mostrato->indiceCliente), prima);
-    } else {
-        prima = oraRegistrata.value_or(core::Immagine{});
-    }
-    // With no contract as loaded the sheet is written whole, one deleted meanwhile anew.
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
-    const core::Decisione d = core::decidi(tracciato(), c.indice, prima, mia, oraRegistrata, risposte);
+    const auto comeCaricato = [](const std::optional<Contratto> &k) {
+        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
+    };
+    const core::Decisione d = core::decidiScheda(tracciato(), c.indice, comeCaricato(base), comeCaricato(mostrato),
+                                                 immagine(c, cliente.indiceCliente), oraRegistrata, scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, c.indice, c.indiceCliente};
     if (d.esito == core::Decisione::Esito::Contrasti)
@@ -387,13 +379,9 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
         if (!r.vuoto())
             registrata = immagine({mia.indice, r.prima().testo("Scadenza"), r.prima().testo("DescrizioneScadenza")});
     }
-    core::Immagine prima = base ? immagine(*base) : registrata.value_or(core::Immagine{});
-    core::Immagine nuova = immagine(mia);
-    if (base)
-        nuova = core::soloCambiati(std::move(nuova), immagine(mostrata), prima);
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
-    const core::Decisione d = core::decidi(tracciato, mia.indice, prima, nuova, registrata, risposte);
+    const core::Decisione d =
+        core::decidiScheda(tracciato, mia.indice, base ? std::optional(immagine(*base)) : std::nullopt,
+                           immagine(mostrata), immagine(mia), registrata, scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {core::Esito::Cancellata, mia.indice};
     if (d.esito == core::Decisione::Esito::Contrasti)

@@ -344,6 +344,16 @@ Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const 
     return d;
 }
 
+Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
+                       const std::optional<Immagine> &mostrata, Immagine mia,
+                       const std::optional<Immagine> &registrata, Scelte scelte)
+{
+    if (base && mostrata)
+        mia = soloCambiati(std::move(mia), *mostrata, *base);
+    scelte.ancoraIntera = scelte.ancoraIntera || !base;
+    return decidi(t, indice, base ? *base : registrata.value_or(Immagine{}), mia, registrata, scelte);
+}
+
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
                       const Immagine &registrata)
 {

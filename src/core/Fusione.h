@@ -126,6 +126,13 @@ struct Decisione {
 Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
                  const std::optional<Immagine> &registrata, const Scelte &scelte);
 
+// The same for a sheet's save: `base` the record as the sheet loaded it (none: the sheet is
+// written whole over what is stored, a record deleted meanwhile anew), `mostrata` as the
+// sheet read it right after the load (see soloCambiati).
+Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
+                       const std::optional<Immagine> &mostrata, Immagine mia,
+                       const std::optional<Immagine> &registrata, Scelte scelte);
+
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the
 // header fields that differ, rows by key (updated where they differ, added, removed), the
 // order renumbered. indice 0: the header is added. Returns the record's key.

@@ -594,19 +594,11 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         const DatiOfferta r = datiRegistrati(*registrata);
         oraRegistrata = immagine(r, r.indiceCliente);
     }
-    core::Immagine mia = immagine(o, cliente.indiceCliente);
-    core::Immagine prima;
-    if (base) {
-        prima = immagine(*base, base->indiceCliente);
-        if (mostrata)
-            mia = core::soloCambiati(std::move(mia), immagine(*mostrata, mostrata->indiceCliente), prima);
-    } else {
-        prima = oraRegistrata.value_or(core::Immagine{});
-    }
-    // With no quote as loaded the sheet is written whole, one deleted meanwhile anew.
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
-    const core::Decisione decisa = core::decidi(tracciato(), o.indice, prima, mia, oraRegistrata, risposte);
+    const auto comeCaricata = [](const std::optional<DatiOfferta> &k) {
+        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
+    };
+    const core::Decisione decisa = core::decidiScheda(tracciato(), o.indice, comeCaricata(base), comeCaricata(mostrata),
+                                                      immagine(o, cliente.indiceCliente), oraRegistrata, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
     if (decisa.esito == core::Decisione::Esito::Contrasti)
