@@ -1079,6 +1079,45 @@ private slots:
         QVERIFY(testo(f, "Indice") != QString::number(k));
     }
 
+    // The contract's customer deleted on another workstation: stored again from the
+    // sheet's boxes only on the user's yes, and then with every field the sheet knows.
+    void postazioniClienteCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniClienteCancellato()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI", "Via Roma 1", "Bologna");
+        const qint64 k = contratto(5, rossi);
+        database().esegui("UPDATE TabellaContrattiAssistenza SET Citta = 'Bologna', Cap = '40100' WHERE Indice = ?", {k});
+        auto *f = apri(k);
+        database().esegui("DELETE FROM TabellaContatti");
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "di B");
+        amb.copione()
+            .messaggio(DomandaContratto, Dialoghi::Risposta::Si)
+            .messaggio("IL CLIENTE ROSSI E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE.\n"
+                       "REGISTRARLO DI NUOVO CON I DATI DELLA SCHEDA?\n(No: NON VIENE REGISTRATO NULLA)",
+                       ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->salvataggioRiuscito(), ancora);
+        QCOMPARE(campoContratto("Note"), ancora ? QString("di B") : QString());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), ancora ? 1 : 0);
+        if (!ancora)
+            return;
+        QCOMPARE(database().scalare("SELECT RagSociale || '|' || Indirizzo || '|' || Citta || '|' || Cap FROM "
+                                    "TabellaContatti").toString(),
+                 QString("ROSSI|Via Roma 1|Bologna|40100"));
+        QCOMPARE(campoContratto("IndiceCliente"), database().scalare("SELECT Indice FROM TabellaContatti").toString());
+        QCOMPARE(testo(f, "IndiceCliente"), campoContratto("IndiceCliente"));
+    }
+
     // An expiry: the other's description stays with this sheet's months; one deleted
     // meanwhile is offered to be stored again.
     void postazioniScadenza_data()
