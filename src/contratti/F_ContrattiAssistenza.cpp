@@ -252,6 +252,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = 2;
     m_riga->colonnaPosizione = -1;
+    m_riga->colonnaChiave = 0;
     m_riga->guardia = m_scheda.guardia();
     m_riga->impostaRipresa({{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
                             {7, ui->IndiceArticolo}});
@@ -426,6 +427,7 @@ bool F_ContrattiAssistenza::caricaContratto(Selezione selezione, qint64 valore)
 void F_ContrattiAssistenza::mostraRighe(const Contratto &c)
 {
     Griglia *g = ui->RigheArt;
+    m_riga->dimenticaRipresa();
     g->setRows(1);
     g->setCols(8);
     g->setRows(int(c.righe.size()) + 1);
@@ -840,6 +842,7 @@ void F_ContrattiAssistenza::Nuovo_Click()
 
 void F_ContrattiAssistenza::Aggiorna_Click()
 {
+    m_riga->dimenticaRipresa();
     rileggi(ui->RigheArt, righeSql(), {indice()});
     DimensionaGriglia_Click();
 }

@@ -959,17 +959,19 @@ private slots:
     void postazioniRigheDiverse_data()
     {
         QTest::addColumn<QStringList>("altrui");
-        QTest::addColumn<bool>("aggiungo");
+        QTest::addColumn<QString>("mia");   // aggiungo, tolgo, correggo
         QTest::addColumn<QString>("righe");
         QTest::newRow("riga cambiata altrui, riga aggiunta mia")
-            << QStringList{"riga", "1", "Caldaia di A"} << true << "Caldaia di A,Bruciatore,Nuova";
+            << QStringList{"riga", "1", "Caldaia di A"} << "aggiungo" << "Caldaia di A,Bruciatore,Nuova";
         QTest::newRow("riga aggiunta altrui, riga tolta mia")
-            << QStringList{"aggiungi", "Di A"} << false << "Caldaia,Di A";
+            << QStringList{"aggiungi", "Di A"} << "tolgo" << "Caldaia,Di A";
+        QTest::newRow("riga cambiata altrui, riga corretta mia")
+            << QStringList{"riga", "1", "Caldaia di A"} << "correggo" << "Caldaia di A,Nuova";
     }
     void postazioniRigheDiverse()
     {
         QFETCH(QStringList, altrui);
-        QFETCH(bool, aggiungo);
+        QFETCH(QString, mia);
         QFETCH(QString, righe);
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
@@ -979,24 +981,28 @@ private slots:
             return;
         Prova::clicca(f, "Lucchetto");
         auto *g = Prova::controllo<Griglia>(f, "RigheArt");
-        if (aggiungo) {
-            scrivi(f, "descrizione", "Nuova");
-            Prova::clicca(f, "Ins");
-        } else {
+        const QString chiave2 = g->textMatrix(2, 0);
+        if (mia != "aggiungo") {
             g->setRow(2);
             emit g->dblClick(2, 3);
+        }
+        if (mia != "tolgo") {
+            scrivi(f, "descrizione", "Nuova");
+            Prova::clicca(f, "Ins");
         }
         amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
         QVERIFY(f->salvataggioRiuscito());
         QCOMPARE(descrizioniRighe(), righe);
-        // The grid shows the stored rows with their keys.
+        // The grid shows the stored rows with their keys; a row corrected keeps its own.
         QCOMPARE(g->rows(), int(righe.count(',')) + 2);
         for (int r = 1; r < g->rows(); ++r)
             QCOMPARE(g->textMatrix(r, 0),
                      database()
                          .scalare("SELECT Indice FROM TabellaAssociataContratti WHERE IndiceRiga = ?", {r})
                          .toString());
+        if (mia == "correggo")
+            QCOMPARE(g->textMatrix(2, 0), chiave2);
     }
 
     // Both changed the notes: asked, with both values; Si keeps the sheet's, No takes the
