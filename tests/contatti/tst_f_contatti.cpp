@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "platform/Griglia.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -98,6 +99,21 @@ void clickCella(Griglia *g, int riga, int colonna, bool doppio = false)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     if (doppio)
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+}
+
+// Opens the box's list as the mouse does (the box takes the focus first) and clicks
+// the entry at posizione.
+void scegliConIlMouse(QComboBox *cb, int posizione)
+{
+    QTest::mouseClick(cb->lineEdit(), Qt::LeftButton);
+    QVERIFY(cb->hasFocus());
+    cb->showPopup();
+    QAbstractItemView *v = cb->view();
+    QVERIFY(QTest::qWaitForWindowExposed(v->window()));
+    const QModelIndex i = v->model()->index(posizione, 0);
+    v->scrollTo(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    QTRY_VERIFY(!v->isVisible());
 }
 
 QStringList colonna(Griglia *g, int col)
@@ -346,6 +362,52 @@ private slots:
         emit rag->activated(0);
         QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(rossi));
         QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI MARIO"));
+    }
+
+    // The three name boxes share one hidden key list: whichever box searched last, and
+    // whichever way the focus moved, a pick loads the customer picked.
+    void sceltaDopoUnAltraCasella_data()
+    {
+        QTest::addColumn<QString>("passaggio");
+        QTest::newRow("clic in Nome") << QStringLiteral("Nome");
+        QTest::newRow("Invio a Cognome") << QStringLiteral("Invio");
+    }
+    void sceltaDopoUnAltraCasella()
+    {
+        QFETCH(QString, passaggio);
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI SRL"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
+        const qint64 rosso = cliente(amb.db(), QStringLiteral("ROSSO SPA"), QStringLiteral("Bianchi"), QStringLiteral("Luca"));
+        const qint64 russo = cliente(amb.db(), QStringLiteral("RUSSO"), QStringLiteral("Verdi"), QStringLiteral("Bruno"));
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        auto *cognome = c<QComboBox>(f, "Cognome");
+        auto *nome = c<QComboBox>(f, "Nome");
+        auto *indice = c<QComboBox>(f, "Indice");
+
+        Prova::digita(rag, QStringLiteral("RO"));
+        QCOMPARE(rag->itemText(0), QStringLiteral("ROSSI SRL"));
+        scegliConIlMouse(rag, 0);
+        QCOMPARE(indice->currentText(), QString::number(rossi));
+        if (passaggio == QLatin1String("Nome"))
+            QTest::mouseClick(nome->lineEdit(), Qt::LeftButton);
+        else
+            QTest::keyClick(rag, Qt::Key_Return);
+        QVERIFY(!rag->hasFocus());
+
+        QCOMPARE(rag->itemText(1), QStringLiteral("ROSSO SPA"));
+        scegliConIlMouse(rag, 1);
+        QCOMPARE(indice->currentText(), QString::number(rosso));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSO SPA"));
+        QCOMPARE(cognome->currentText(), QStringLiteral("Bianchi"));
+
+        // And back from the company name to the surname box.
+        scegliConIlMouse(cognome, 2);
+        QCOMPARE(cognome->itemText(2), QStringLiteral("Verdi - Bruno"));
+        QCOMPARE(cognome->currentText(), QStringLiteral("Verdi"));
+        QCOMPARE(indice->currentText(), QString::number(russo));
+        QCOMPARE(rag->currentText(), QStringLiteral("RUSSO"));
+        QCOMPARE(nome->currentText(), QStringLiteral("Bruno"));
     }
 
     void cancella()
