@@ -35,7 +35,7 @@ QString esportaTecnici(const std::vector<GiornoTecnici> &righe, const QString &m
 {
     FoglioDiCalcolo foglio;
     if (!foglio.apri(modello))
-        return QString::fromUtf8(MessaggioModelloMancante);
+        return foglio.erroreModello(NomeModello);
     for (const GiornoTecnici &r : righe)
         if (!foglio.aggiungiRiga({{1, Cella::Data, r.giorno}, {2, Cella::Testo, r.titolo},
                                   {3, Cella::Intero, r.numeroTecnici}},

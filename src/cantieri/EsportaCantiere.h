@@ -10,7 +10,8 @@
 
 namespace cantieri {
 
-inline constexpr const char *MessaggioModelloMancante = "MODELLO repxls2 MANCANTE O NON VALIDO";
+// The template in the program folder.
+inline const QString NomeModello = QStringLiteral("repxls2");
 
 struct GiornoTecnici {
     QDate giorno;

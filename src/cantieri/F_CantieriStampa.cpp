@@ -121,7 +121,7 @@ void F_Cantieri::Command9_Click()
     const QString cartella = Globali::PercorsoProgramma;
     const QString destinazione =
         QDir(cartella).filePath(nomeFileEsportazione(ui->NumeroCommessa->text(), ui->Cliente->currentText()));
-    const QString errore = esportaTecnici(righe, Percorsi::nelProgramma(QStringLiteral("repxls2")), destinazione);
+    const QString errore = esportaTecnici(righe, Percorsi::nelProgramma(NomeModello), destinazione);
     if (!errore.isEmpty()) {
         Dialoghi::messaggio(errore, Dialoghi::Icona::Critico);
         return;

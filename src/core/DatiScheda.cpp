@@ -126,7 +126,7 @@ std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioSched
 {
     const db::Risultato art = db.query(
         "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, "
-        "IndiceApparecchiaturaAssociata FROM TabellaMovimentiArticoli "
+        "IndiceApparecchiaturaAssociata, Indice FROM TabellaMovimentiArticoli "
         "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
         {indice, QString::fromLatin1(a.tipo)});
     std::vector<ArticoloScheda> articoli;
@@ -134,33 +134,42 @@ std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioSched
         const db::Riga r = art.riga(i);
         articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
                             r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"), r.testo("Seriale"),
-                            r.intero("IndiceApparecchiaturaAssociata")});
+                            r.intero("IndiceApparecchiaturaAssociata"), r.intero("Indice")});
     }
     return articoli;
 }
 
-void scriviArticoli(db::Database &db, const ArchivioScheda &a, qint64 indice, const QDate &data,
-                    const std::vector<ArticoloScheda> &articoli, bool conApparecchiatura)
+Tracciato::Parte parteArticoli(const ArchivioScheda &a)
 {
-    const QString tipo = QString::fromLatin1(a.tipo);
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?", {indice, tipo});
-    int riga = 0;
+    Tracciato::Parte p;
+    p.tabella = QStringLiteral("TabellaMovimentiArticoli");
+    p.legame = QStringLiteral("IndiceAssociatoMovimento");
+    p.fissi = {{"Tipo", QString::fromLatin1(a.tipo)}};
+    p.ordine = QStringLiteral("IndiceRiga");
+    p.nome = QStringLiteral("ARTICOLI");
+    p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+    return p;
+}
+
+std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &articoli, const QDate &data,
+                                        bool conApparecchiatura)
+{
+    std::vector<RigaImmagine> righe;
+    righe.reserve(articoli.size());
     for (const auto &r : articoli) {
         db::Campi campi = {{"IndiceArticolo", r.indiceArticolo},
-                           {"IndiceAssociatoMovimento", indice},
-                           {"IndiceRiga", ++riga},
                            {"DataMovimento", dataONull(data)},
                            {"TipoMovimento", r.tipoMovimento},
                            {"CodiceArticolo", r.codiceArticolo},
                            {"DescrizioneArticolo", r.descrizioneArticolo},
                            {"Qta", r.qta},
                            {"Prezzo", r.prezzo},
-                           {"Seriale", r.seriale},
-                           {"Tipo", tipo}};
+                           {"Seriale", r.seriale}};
         if (conApparecchiatura)
             campi.push_back({"IndiceApparecchiaturaAssociata", r.indiceApparecchiaturaAssociata});
-        db.inserisci("TabellaMovimentiArticoli", campi);
+        righe.push_back({r.indice, std::move(campi)});
     }
+    return righe;
 }
 
 Esito verificaSalvataggio(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s)
@@ -177,21 +186,32 @@ CampiCliente campiClienteDaScrivere(db::Database &db, const SchedaDaSalvare &s)
     return campiDaScrivere(db, s.indiceCliente, s.campiCliente, s.campiClienteCambiati);
 }
 
+bool clienteCancellato(db::Database &db, qint64 indiceCliente)
+{
+    return indiceCliente != 0
+           && !db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
+}
+
 Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s,
-                        const std::function<qint64(qint64 indiceCliente)> &scrivi)
+                        const std::function<Salvataggio(qint64 indiceCliente)> &scrivi)
 {
     // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
     // second workstation saving the same number waits and then finds it used.
     db::Transazione t(db, true);
     if (!numeroLibero(db, a, s.numero, s.indice))
         return {Esito::NumeroUsato, s.indice, s.indiceCliente};
+    if (!s.clienteDiNuovo && clienteCancellato(db, s.indiceCliente))
+        return {Esito::ClienteCancellato, s.indice, s.indiceCliente};
     // What the sheet did not change keeps what the card or another sheet wrote meanwhile.
     const ScritturaCliente cliente = AggiungiCliente(db, s.indiceCliente, s.cliente, campiClienteDaScrivere(db, s));
     if (cliente.esito == EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
-    const qint64 indice = scrivi(cliente.indiceCliente);
+    Salvataggio esito = scrivi(cliente.indiceCliente);
+    if (esito.esito != Esito::Registrata)
+        return esito;
     t.conferma();
-    return {Esito::Registrata, indice, cliente.indiceCliente};
+    esito.indiceCliente = cliente.indiceCliente;
+    return esito;
 }
 
 qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi)

@@ -10,6 +10,7 @@
 // Every function throws db::DbError on an engine error.
 
 #include "core/ControlliCampi.h"
+#include "core/Fusione.h"
 #include "core/Numerazione.h"
 #include "core/ScritturaCliente.h"
 #include "platform/Database.h"
@@ -118,12 +119,14 @@ struct ArticoloScheda {
     double prezzo = 0;
     QString seriale;
     qint64 indiceApparecchiaturaAssociata = 0; // the customer's piece it was fitted to, 0 none
+    qint64 indice = 0;                         // the row's key; 0 not stored yet
 };
 std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice);
-// Deleted and written again, dated as the sheet. conApparecchiatura: the rows name the
-// piece they were fitted to (a repair's rows leave it Null).
-void scriviArticoli(db::Database &db, const ArchivioScheda &a, qint64 indice, const QDate &data,
-                    const std::vector<ArticoloScheda> &articoli, bool conApparecchiatura);
+// The parts rows as a part of the sheet's record, dated as the sheet. conApparecchiatura:
+// the rows name the piece they were fitted to (a repair's rows leave it Null).
+Tracciato::Parte parteArticoli(const ArchivioScheda &a);
+std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &articoli, const QDate &data,
+                                        bool conApparecchiatura);
 
 // ---- Save and delete ----------------------------------------------------------
 enum class Esito {
@@ -132,13 +135,17 @@ enum class Esito {
     NumeroUsato,        // the sheet's "number used" message
     ClienteEsistente,   // core::MessaggioClienteEsistente
     Registrata,         // stored
-    Fermata             // stopped by a check of the sheet's own, which says why
+    Fermata,            // stopped by a check of the sheet's own, which says why
+    Contrasti,          // another workstation changed the same fields or rows: nothing written
+    Cancellata,         // the record was deleted by another workstation: nothing written
+    ClienteCancellato   // the sheet's customer was deleted by another workstation: nothing written
 };
 
 struct Salvataggio {
     Esito esito = Esito::Registrata;
     qint64 indice = 0;        // the sheet's key after the save
     qint64 indiceCliente = 0; // the customer's key after the write-through
+    std::vector<Contrasto> contrasti;
 };
 
 // What the save needs to know of a sheet besides its own fields.
@@ -150,6 +157,8 @@ struct SchedaDaSalvare {
     // The contact fields as shown, and those the sheet changed since it loaded them.
     CampiCliente campiCliente;
     QStringList campiClienteCambiati;
+    // The customer was deleted by another workstation and the user chose to store it again.
+    bool clienteDiNuovo = false;
 };
 
 // The checks of the save, reading only: the number, then the customer name, then
@@ -158,10 +167,14 @@ Esito verificaSalvataggio(db::Database &db, const ArchivioScheda &a, const Sched
 // The customer fields the save writes: the changed ones to a stored customer, all to a new one.
 CampiCliente campiClienteDaScrivere(db::Database &db, const SchedaDaSalvare &s);
 // In one write transaction: the number again, the customer written through (a name of
-// another customer stops it), then scrivi(indiceCliente) writes the header and the linked
-// rows and gives the sheet's key. Refusals write nothing.
+// another customer stops it; a customer deleted meanwhile is not stored again unless the
+// user said so), then scrivi(indiceCliente) writes the header and the linked rows and
+// gives the sheet's key, or a refusal. Refusals write nothing.
 Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s,
-                        const std::function<qint64(qint64 indiceCliente)> &scrivi);
+                        const std::function<Salvataggio(qint64 indiceCliente)> &scrivi);
+// True when the sheet names a stored customer that is no longer there.
+bool clienteCancellato(db::Database &db, qint64 indiceCliente);
+
 // The header written: updated when stored, else added (a sheet whose row is gone too).
 qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi);
 // A technician named on the sheet and not stored yet joins the technicians, offered on

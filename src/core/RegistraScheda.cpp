@@ -7,7 +7,122 @@
 
 namespace core {
 
-std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata)
+namespace {
+
+QString etichettaDi(const NomiRegistrazione &n, int parte, const QString &campo)
+{
+    QString e = n.etichetta ? n.etichetta(parte, campo) : QString();
+    return e.isEmpty() ? campo : e;
+}
+
+QString rigaDi(const NomiRegistrazione &n, const Contrasto &c)
+{
+    QString riga = QStringLiteral("LA RIGA %1").arg(c.posizione);
+    if (c.parte >= 0 && c.parte < n.parti.size())
+        riga += QStringLiteral(" DI ") + n.parti.at(c.parte);
+    if (!c.descrizione.isEmpty() && c.descrizione != QLatin1String("(vuoto)"))
+        riga += QStringLiteral(" (") + c.descrizione + QLatin1Char(')');
+    return riga;
+}
+
+const QString Scelta3 = QStringLiteral("\n\nSì: %1\nNo: %2\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA");
+
+// One question per clash; false when the user went back to the sheet.
+bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistrazione &n, Scelte &scelte)
+{
+    for (const auto &c : contrasti) {
+        QString testo;
+        Scelta s;
+        s.parte = c.parte;
+        s.chiave = c.chiave;
+        switch (c.genere) {
+        case Contrasto::Genere::Campo: {
+            const QString campo = etichettaDi(n, c.parte, c.campo);
+            testo = c.parte < 0 ? QStringLiteral("IL CAMPO %1").arg(campo)
+                                : QStringLiteral("IL CAMPO %1 DEL%2").arg(campo, rigaDi(n, c).mid(2));
+            testo += QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.")
+                     + QStringLiteral("\nVALORE REGISTRATO: ") + testoValore(c.registrato)
+                     + QStringLiteral("\nVALORE DELLA SCHEDA: ") + testoValore(c.mio)
+                     + Scelta3.arg(QStringLiteral("REGISTRA IL VALORE DELLA SCHEDA"),
+                                   QStringLiteral("PRENDI IL VALORE REGISTRATO"));
+            s.campo = c.campo;
+            s.registratoVisto = c.registrato;
+            break;
+        }
+        case Contrasto::Genere::RigaCancellata:
+            testo = rigaDi(n, c)
+                    + QStringLiteral(", MODIFICATA SULLA SCHEDA, E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.")
+                    + Scelta3.arg(QStringLiteral("REGISTRA LA RIGA DELLA SCHEDA"),
+                                  QStringLiteral("LASCIALA CANCELLATA"));
+            break;
+        case Contrasto::Genere::RigaModificata:
+            testo = rigaDi(n, c)
+                    + QStringLiteral(", TOLTA DALLA SCHEDA, E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE.")
+                    + Scelta3.arg(QStringLiteral("TOGLI LA RIGA"), QStringLiteral("TIENI LA RIGA REGISTRATA"));
+            break;
+        }
+        const Dialoghi::Risposta r =
+            Dialoghi::messaggio(testo, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNoAnnulla);
+        if (r != Dialoghi::Risposta::Si && r != Dialoghi::Risposta::No)
+            return false;
+        s.mia = r == Dialoghi::Risposta::Si;
+        scelte.scelte.push_back(s);
+    }
+    return true;
+}
+
+} // namespace
+
+FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte &)> &salva,
+                                   const NomiRegistrazione &nomi, const QString &premessa)
+{
+    FineRegistrazione fine;
+    Scelte scelte;
+    bool clienteDiNuovo = false;
+    for (;;) {
+        Salvataggio salvato;
+        if (!Archivio::tenta([&] { salvato = salva(scelte); }, premessa))
+            return fine;
+        switch (salvato.esito) {
+        case Esito::Contrasti:
+            if (!chiediContrasti(salvato.contrasti, nomi, scelte))
+                return fine;
+            continue;
+        case Esito::Cancellata:
+            if (Dialoghi::messaggio(nomi.record
+                                        + QStringLiteral(" E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                                         "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE "
+                                                         "LE SUE RIGHE?\n(No: NON VIENE REGISTRATO NULLA)"),
+                                    Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNo)
+                != Dialoghi::Risposta::Si) {
+                fine.scartata = true;
+                return fine;
+            }
+            scelte.ancoraIntera = true;
+            continue;
+        case Esito::ClienteCancellato:
+            if (clienteDiNuovo
+                || Dialoghi::messaggio(QStringLiteral("IL CLIENTE ") + nomi.cliente
+                                           + QStringLiteral(" E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE.\n"
+                                                            "REGISTRARLO DI NUOVO CON I DATI DELLA SCHEDA?\n"
+                                                            "(No: NON VIENE REGISTRATO NULLA)"),
+                                       Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNo)
+                       != Dialoghi::Risposta::Si)
+                return fine;
+            clienteDiNuovo = scelte.clienteDiNuovo = true;
+            continue;
+        case Esito::Registrata:
+            fine.salvato = salvato;
+            return fine;
+        default:
+            fine.fermata = salvato.esito;
+            fine.salvato = salvato;
+            return fine;
+        }
+    }
+}
+
+std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata, bool *scartata)
 {
     Esito esito = Esito::Pronta;
     if (!Archivio::tenta([&] { esito = r.verifica(); }, r.premessaAncheAllaVerifica ? r.premessa : QString()))
@@ -21,8 +136,12 @@ std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfe
     }
     Salvataggio salvato;
     if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
-        if (!Archivio::tenta([&] { salvato = r.salva(); }, r.premessa))
+        const FineRegistrazione fine = registraFondendo(r.salva, r.nomi, r.premessa);
+        if (scartata)
+            *scartata = fine.scartata;
+        if (!fine.salvato)
             return std::nullopt;
+        salvato = *fine.salvato;
         esito = salvato.esito;
     }
     if (esito == Esito::NumeroUsato) {

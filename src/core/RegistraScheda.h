@@ -15,9 +15,37 @@ class QWidget;
 
 namespace core {
 
+// How the questions of a save that met another workstation's name what they ask about.
+struct NomiRegistrazione {
+    // The record, as the user knows it: "LA SCHEDA D'INTERVENTO N.RO 12".
+    QString record;
+    // The customer's name, for a customer deleted meanwhile.
+    QString cliente;
+    // The label of a field (parte -1: the header); empty: the field's own name.
+    std::function<QString(int parte, const QString &campo)> etichetta;
+    // How the user knows each part's rows ("TECNICI"), by the record's description.
+    QStringList parti;
+};
+
+// A save that another workstation may have met, run until it went through or the user
+// stopped it: each clash is asked (keep the sheet's value, take the stored one, or back to
+// the sheet with nothing written), a record or a customer deleted meanwhile is offered to be
+// stored again, whole. salva runs one write transaction with the answers so far.
+// Empty when nothing was written: an engine error (said, with premessa), a refusal of the
+// save's own (returned in `fermata`), or the user's choice (scartata: the user chose to drop
+// the record deleted meanwhile).
+struct FineRegistrazione {
+    std::optional<Salvataggio> salvato;
+    std::optional<Esito> fermata;
+    bool scartata = false;
+};
+FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte &)> &salva,
+                                   const NomiRegistrazione &nomi, const QString &premessa = {});
+
 struct Registrazione {
     std::function<Esito()> verifica;     // reading only: Pronta, DaConfermare or a refusal
-    std::function<Salvataggio()> salva;  // one write transaction
+    std::function<Salvataggio(const Scelte &)> salva;  // one write transaction
+    NomiRegistrazione nomi;
     QString domanda;                     // asked before a stored sheet is written again
     QString numeroUsato;                 // the sheet's "number used" message
     QString premessa;                    // put before an engine error's text in the save
@@ -26,7 +54,9 @@ struct Registrazione {
 
 // The save when it went through; empty when it stopped (an engine error or a refusal,
 // said; Fermata, which the sheet says). nonConfermata: the user answered No.
-std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata = nullptr);
+// scartata: the record was deleted by another workstation and the user chose to drop it.
+std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata = nullptr,
+                                          bool *scartata = nullptr);
 
 // After a save that went through: "REGISTRAZIONE EFFETTUATA", nothing left to ask
 // about, the focus on the sheet's number.

@@ -91,7 +91,7 @@ Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo
         return {false, messaggio};
     FoglioDiCalcolo foglio;
     if (!foglio.apri(modello))
-        return {false, QStringLiteral("MODELLO %1 MANCANTE O NON VALIDO").arg(NomeModello)};
+        return {false, foglio.erroreModello(NomeModello)};
     for (const Documento &d : documenti) {
         const QList<Cella> celle{{1, Cella::Testo, prefisso(tipo) + numeroTesto(d.numero)},
                                  {2, Cella::Data, d.data.isValid() ? QVariant(d.data) : QVariant()},

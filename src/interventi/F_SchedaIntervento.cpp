@@ -645,28 +645,31 @@ void F_SchedaIntervento::Registra_Click()
     if (!controllacampi())
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
-    const auto salvato = core::registraScheda({[&] { return verificaSalvataggio(archivio(), scheda); },
-                                               [&] { return salva(archivio(), scheda); },
-                                               QString::fromUtf8(DomandaModifica),
-                                               QString::fromUtf8(MessaggioNumeroUsato),
-                                               QString::fromUtf8(MessaggioErroreRegistrazione), true});
+    // What the sheet loaded: the save writes only what changed since.
+    const std::optional<SchedaIntervento> base = m_righe.indice != 0 ? std::optional(m_righe) : std::nullopt;
+    core::Registrazione r;
+    r.verifica = [&] { return verificaSalvataggio(archivio(), scheda); };
+    r.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, scheda, scelte); };
+    r.nomi.record = QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text();
+    r.nomi.cliente = scheda.cliente;
+    r.nomi.etichetta = [this](int parte, const QString &campo) {
+        return parte < 0 ? m_campi.etichetta(campo) : QString();
+    };
+    for (const auto &p : tracciato().parti)
+        r.nomi.parti << p.nome;
+    r.domanda = QString::fromUtf8(DomandaModifica);
+    r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
+    r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
+    r.premessaAncheAllaVerifica = true;
+    bool scartata = false;
+    const auto salvato = core::registraScheda(r, nullptr, &scartata);
+    if (scartata)
+        m_scheda.azzeraModificato();
     if (!salvato)
         return;
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato->indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
-    }
-
-    m_scheda.azzeraCampiCliente();
-    // The stored rows are now those of the sheet.
-    m_righe.articoli = scheda.articoli;
-    m_righe.apparecchiature = scheda.apparecchiature;
-    m_righe.tecnici = scheda.tecnici;
-    m_righe.spese = scheda.spese;
-    if (m_pannelli.dopoRegistrazione)
-        m_pannelli.dopoRegistrazione();
-
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys.
+    caricaScheda(Selezione::PerIndice, salvato->indice);
     core::registrazioneEffettuata(m_scheda, ui->NumeroIntervento);
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);

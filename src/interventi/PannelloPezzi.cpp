@@ -335,6 +335,7 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
         a.prezzo = core::importo(g.textMatrix(r, 9));
         a.seriale = g.textMatrix(r, 10);
         a.indiceApparecchiaturaAssociata = chiave(g.textMatrix(r, 11));
+        a.indice = chiave(g.textMatrix(r, 0));
         v.push_back(a);
     }
     return v;

@@ -134,7 +134,7 @@ std::vector<SpesaIntervento> PannelloRiferimenti::righe() const
     std::vector<SpesaIntervento> v;
     const Griglia &g = *ui->GrigliaRiferimenti;
     for (int r = 1; r < g.rows(); ++r)
-        v.push_back({g.textMatrix(r, 4), core::importo(g.textMatrix(r, 5))});
+        v.push_back({g.textMatrix(r, 4), core::importo(g.textMatrix(r, 5)), g.textMatrix(r, 0).toLongLong()});
     return v;
 }
 

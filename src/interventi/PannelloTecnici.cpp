@@ -293,6 +293,7 @@ std::vector<TecnicoIntervento> PannelloTecnici::righe() const
         t.prezzoAdOraTecnico = core::importo(g.textMatrix(r, 8));
         t.percentualeTecnico = core::importo(g.textMatrix(r, 9));
         t.compensoDelTecnico = core::importo(g.textMatrix(r, 10));
+        t.indice = g.textMatrix(r, 0).toLongLong();
         v.push_back(t);
     }
     return v;

@@ -4,8 +4,10 @@
 #include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
+#include "interventi/Prezzi.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace interventi {
@@ -51,7 +53,7 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
 
     const db::Risultato tec = db.query(
         "SELECT Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, PrezzoTotaleTecnicoAlCliente, "
-        "PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico, StatoEmail FROM TabellaAssociataTecnici "
+        "PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico, StatoEmail, Indice FROM TabellaAssociataTecnici "
         "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaTecnici, Indice",
         {s.indice, TipoIntervento});
     for (int i = 0; i < tec.conta(); ++i) {
@@ -59,16 +61,16 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
         s.tecnici.push_back({r.testo("Tecnico"), r.numero("PrezzoAdOraTecnicoAlCliente"), r.numero("OreTecnico"),
                              r.numero("PrezzoTotaleTecnicoAlCliente"), r.numero("PrezzoAdOraTecnico"),
                              r.numero("PercentualeTecnico"), r.numero("CompensoDelTecnico"),
-                             r.testo("StatoEmail")});
+                             r.testo("StatoEmail"), r.intero("Indice")});
     }
 
     const db::Risultato spe = db.query(
-        "SELECT Descrizione, Spesa FROM TabellaAssociataRiferimenti "
+        "SELECT Descrizione, Spesa, Indice FROM TabellaAssociataRiferimenti "
         "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaRiferimenti, Indice",
         {s.indice, TipoIntervento});
     for (int i = 0; i < spe.conta(); ++i) {
         const db::Riga r = spe.riga(i);
-        s.spese.push_back({r.testo("Descrizione"), r.numero("Spesa")});
+        s.spese.push_back({r.testo("Descrizione"), r.numero("Spesa"), r.intero("Indice")});
     }
 }
 
@@ -105,79 +107,96 @@ Riepilogo riepilogo(const SchedaIntervento &s)
     return r;
 }
 
-qint64 scriviTestata(db::Database &db, const SchedaIntervento &s, qint64 indiceCliente)
+db::Campi campiRiepilogo(const Riepilogo &r, bool tecnici, bool spese)
 {
-    const Riepilogo r = riepilogo(s);
-    db::Campi campi = core::campiTestata(s, indiceCliente);
-    campi.insert(campi.end(), {
-        {"NumeroIntervento", s.numeroIntervento},
-        {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
-        {"InterventoRichiesto", s.interventoRichiesto},
-        {"InterventoEffettuato", s.interventoEffettuato},
-        {"TipoIntervento", s.tipoIntervento},
-        {"NumeroContrattoAssociato", s.numeroContrattoAssociato},
-        {"NumeroCantiereAssociato", s.numeroCantiereAssociato},
-        {"PrezzoDirittoDiChiamata", s.prezzoDirittoDiChiamata.value_or(0)},
-        {"DataChiamata", dataONull(s.dataChiamata)},
-        {"OraChiamata", oraONull(s.oraChiamata)},
-        {"OraFineIntervento", oraONull(s.oraFineIntervento)},
+    return {
         {"CompensiDeiTecnici", r.compensiDeiTecnici},
         {"PrezzoDeiTecnici", r.prezzoDeiTecnici},
         {"Tecnico", r.tecnico},
         {"ListaTecnici", r.listaTecnici},
-        {"StampaListaTecnici", s.tecnici.empty() ? 0 : 1},
+        {"StampaListaTecnici", tecnici ? 1 : 0},
         {"ListaRiferimenti", r.listaRiferimenti},
-        {"StampaListaRiferimenti", s.spese.empty() ? 0 : 1},
+        {"StampaListaRiferimenti", spese ? 1 : 0},
         {"OreDeiTecnici", r.oreDeiTecnici},
-    });
-    return core::scriviTestata(db, Dati, s.indice, campi);
+    };
 }
 
-void scriviCollegate(db::Database &db, qint64 indice, const SchedaIntervento &s)
+enum Parti { Articoli, Apparecchiature, Tecnici, Spese };
+
+// The sheet's totals and summaries over rows merged with another workstation's.
+void ricalcola(core::Immagine &i)
 {
-    core::scriviArticoli(db, Dati, indice, s.data, s.articoli, true);
-
-    db.esegui("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice});
-    for (const auto &a : s.apparecchiature) {
-        db.inserisci("TabellaApparecchiatureIntervento",
-                     {{"IndiceApparecchiatura", a.indiceApparecchiatura},
-                      {"NoteInterventoApparecchiatura", a.noteInterventoApparecchiatura},
-                      {"InterventoEffettuatoApparecchiatura", a.interventoEffettuatoApparecchiatura},
-                      {"IndiceIntervento", indice}});
+    const auto numero = [](const core::RigaImmagine &r, const char *campo) {
+        const QVariant *v = core::valoreDi(r.campi, QString::fromLatin1(campo));
+        return v ? v->toDouble() : 0.0;
+    };
+    const auto testo = [](const db::Campi &c, const char *campo) {
+        const QVariant *v = core::valoreDi(c, QString::fromLatin1(campo));
+        return v ? v->toString() : QString();
+    };
+    SchedaIntervento s;
+    for (const auto &r : i.righe[Tecnici]) {
+        TecnicoIntervento t;
+        t.tecnico = testo(r.campi, "Tecnico");
+        t.oreTecnico = numero(r, "OreTecnico");
+        t.compensoDelTecnico = numero(r, "CompensoDelTecnico");
+        t.prezzoTotaleTecnicoAlCliente = numero(r, "PrezzoTotaleTecnicoAlCliente");
+        s.tecnici.push_back(t);
     }
+    for (const auto &r : i.righe[Spese])
+        s.spese.push_back({testo(r.campi, "Descrizione"), numero(r, "Spesa")});
+    QList<RigaPezzo> pezzi;
+    for (const auto &r : i.righe[Articoli])
+        pezzi << RigaPezzo{testo(r.campi, "TipoMovimento"), testo(r.campi, "CodiceArticolo"),
+                           testo(r.campi, "DescrizioneArticolo"), numeroSemplice(numero(r, "Qta")),
+                           numeroSemplice(numero(r, "Prezzo")), testo(r.campi, "Seriale"),
+                           testo(r.campi, "IndiceApparecchiaturaAssociata")};
+    const Riepilogo somme = riepilogo(s);
+    for (const auto &c : campiRiepilogo(somme, !s.tecnici.empty(), !s.spese.empty()))
+        for (auto &t : i.testata)
+            if (t.nome == c.nome)
+                t.valore = c.valore;
+    double spese = 0;
+    for (const auto &sp : s.spese)
+        spese += sp.spesa;
+    const QString prezzo = calcolaTotaleIntervento(
+        {FormattaValuta(core::valoreDi(i.testata, "PrezzoDurataIntervento")->toDouble()),
+         calcolaPrezzi(pezzi).totale, FormattaValuta(somme.prezzoDeiTecnici), FormattaValuta(spese),
+         FormattaValuta(core::valoreDi(i.testata, "PrezzoDirittoDiChiamata")->toDouble())});
+    for (auto &t : i.testata)
+        if (t.nome == QLatin1String("PrezzoDocumento"))
+            t.valore = core::importo(prezzo);
+}
 
-    // The e-mail window records the mailing state on the first row of a technician's
-    // name; it stays with that name while the technician stays on the sheet.
-    QHash<QString, QString> statiEmail;
-    const db::Risultato stati = db.query(
-        "SELECT Tecnico, StatoEmail FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ? "
-        "AND StatoEmail IS NOT NULL ORDER BY IndiceRigaTecnici, Indice",
-        {indice, TipoIntervento});
-    for (int i = 0; i < stati.conta(); ++i) {
-        const QString nome = stati.riga(i).testo("Tecnico").toCaseFolded();
-        if (!statiEmail.contains(nome))
-            statiEmail.insert(nome, stati.riga(i).testo("StatoEmail"));
-    }
-    db.esegui("DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento});
-    int riga = 0;
-    for (const auto &t : s.tecnici) {
-        const QString nome = t.tecnico.toCaseFolded();
-        const QVariant statoEmail = statiEmail.contains(nome) ? QVariant(statiEmail.take(nome)) : QVariant();
-        db.inserisci("TabellaAssociataTecnici",
-                     {{"IndiceAssociato", indice}, {"IndiceRigaTecnici", ++riga}, {"Tipo", TipoIntervento},
-                      {"Tecnico", t.tecnico}, {"PrezzoAdOraTecnico", t.prezzoAdOraTecnico},
-                      {"PercentualeTecnico", t.percentualeTecnico}, {"CompensoDelTecnico", t.compensoDelTecnico},
-                      {"OreTecnico", t.oreTecnico}, {"PrezzoAdOraTecnicoAlCliente", t.prezzoAdOraTecnicoAlCliente},
-                      {"PrezzoTotaleTecnicoAlCliente", t.prezzoTotaleTecnicoAlCliente}, {"StatoEmail", statoEmail}});
-    }
-
-    db.esegui("DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?",
-              {indice, TipoIntervento});
-    riga = 0;
-    for (const auto &sp : s.spese) {
-        db.inserisci("TabellaAssociataRiferimenti",
-                     {{"IndiceAssociato", indice}, {"IndiceRigaRiferimenti", ++riga}, {"Tipo", TipoIntervento},
-                      {"Descrizione", sp.descrizione}, {"Spesa", sp.spesa}});
+// The e-mail window records the mailing state on the first row of a technician's
+// name; it stays with that name while the technician stays on the sheet: a row written
+// anew under the name of a row that goes takes that row's state.
+void conservaStatiEmail(db::Database &db, core::Decisione &d)
+{
+    if (d.indice == 0)
+        return;
+    QSet<qint64> restano;
+    for (const auto &r : d.fusa.righe[Tecnici])
+        restano.insert(r.chiave);
+    QHash<QString, QString> stati;
+    QSet<QString> tenuti;
+    db.scorri("SELECT Indice, Tecnico, StatoEmail FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ? "
+              "AND StatoEmail IS NOT NULL ORDER BY IndiceRigaTecnici, Indice",
+              {d.indice, TipoIntervento}, [&](const db::RigaCorrente &r) {
+                  const QString nome = r.testo(1).toCaseFolded();
+                  if (restano.contains(r.intero(0)))
+                      tenuti.insert(nome);
+                  else if (!stati.contains(nome))
+                      stati.insert(nome, r.testo(2));
+              });
+    for (auto &r : d.fusa.righe[Tecnici]) {
+        if (r.chiave != 0)
+            continue;
+        const QString nome = core::valoreDi(r.campi, QStringLiteral("Tecnico"))->toString().toCaseFolded();
+        if (!tenuti.contains(nome) && stati.contains(nome)) {
+            r.campi.push_back({"StatoEmail", stati.take(nome)});
+            tenuti.insert(nome);
+        }
     }
 }
 
@@ -207,10 +226,87 @@ bool numeroValido(const QString &testo)
 
 std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
+    // Header and rows from one moment of the archive, whatever another workstation saves.
+    db::Transazione lettura(db);
     auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
     if (s)
         caricaCollegate(db, *s);
+    lettura.conferma();
     return s;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QString::fromLatin1(Dati.tabella);
+        core::Tracciato::Parte apparecchiature;
+        apparecchiature.tabella = QStringLiteral("TabellaApparecchiatureIntervento");
+        apparecchiature.legame = QStringLiteral("IndiceIntervento");
+        apparecchiature.chiave = QStringLiteral("IndiceApparecchiatura");
+        apparecchiature.chiaveNaturale = true;
+        apparecchiature.nome = QStringLiteral("APPARECCHIATURE");
+        core::Tracciato::Parte tecnici;
+        tecnici.tabella = QStringLiteral("TabellaAssociataTecnici");
+        tecnici.legame = QStringLiteral("IndiceAssociato");
+        tecnici.fissi = {{"Tipo", QString::fromLatin1(TipoIntervento)}};
+        tecnici.ordine = QStringLiteral("IndiceRigaTecnici");
+        tecnici.nome = QStringLiteral("TECNICI");
+        tecnici.campoDescrittivo = QStringLiteral("Tecnico");
+        core::Tracciato::Parte spese = tecnici;
+        spese.tabella = QStringLiteral("TabellaAssociataRiferimenti");
+        spese.ordine = QStringLiteral("IndiceRigaRiferimenti");
+        spese.nome = QStringLiteral("RIFERIMENTI");
+        spese.campoDescrittivo = QStringLiteral("Descrizione");
+        t.parti = {core::parteArticoli(Dati), apparecchiature, tecnici, spese};
+        for (const auto &c : campiRiepilogo({}, false, false))
+            t.calcolati << c.nome;
+        t.calcolati << QStringLiteral("PrezzoDocumento");
+        t.ricalcola = ricalcola;
+        return t;
+    }();
+    return t;
+}
+
+core::Immagine immagine(const SchedaIntervento &s, qint64 indiceCliente)
+{
+    core::Immagine i;
+    i.testata = core::campiTestata(s, indiceCliente);
+    i.testata.insert(i.testata.end(), {
+        {"NumeroIntervento", s.numeroIntervento},
+        {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
+        {"InterventoRichiesto", s.interventoRichiesto},
+        {"InterventoEffettuato", s.interventoEffettuato},
+        {"TipoIntervento", s.tipoIntervento},
+        {"NumeroContrattoAssociato", s.numeroContrattoAssociato},
+        {"NumeroCantiereAssociato", s.numeroCantiereAssociato},
+        {"PrezzoDirittoDiChiamata", s.prezzoDirittoDiChiamata.value_or(0)},
+        {"DataChiamata", dataONull(s.dataChiamata)},
+        {"OraChiamata", oraONull(s.oraChiamata)},
+        {"OraFineIntervento", oraONull(s.oraFineIntervento)},
+    });
+    const db::Campi somme = campiRiepilogo(riepilogo(s), !s.tecnici.empty(), !s.spese.empty());
+    i.testata.insert(i.testata.end(), somme.begin(), somme.end());
+
+    i.righe.resize(4);
+    i.righe[Articoli] = core::righeArticoli(s.articoli, s.data, true);
+    for (const auto &a : s.apparecchiature)
+        i.righe[Apparecchiature].push_back(
+            {a.indiceApparecchiatura,
+             {{"NoteInterventoApparecchiatura", a.noteInterventoApparecchiatura},
+              {"InterventoEffettuatoApparecchiatura", a.interventoEffettuatoApparecchiatura}}});
+    for (const auto &t : s.tecnici)
+        i.righe[Tecnici].push_back({t.indice,
+                                    {{"Tecnico", t.tecnico},
+                                     {"PrezzoAdOraTecnico", t.prezzoAdOraTecnico},
+                                     {"PercentualeTecnico", t.percentualeTecnico},
+                                     {"CompensoDelTecnico", t.compensoDelTecnico},
+                                     {"OreTecnico", t.oreTecnico},
+                                     {"PrezzoAdOraTecnicoAlCliente", t.prezzoAdOraTecnicoAlCliente},
+                                     {"PrezzoTotaleTecnicoAlCliente", t.prezzoTotaleTecnicoAlCliente}}});
+    for (const auto &sp : s.spese)
+        i.righe[Spese].push_back({sp.indice, {{"Descrizione", sp.descrizione}, {"Spesa", sp.spesa}}});
+    return i;
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -291,13 +387,31 @@ Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &s)
     return core::verificaSalvataggio(db, Dati, daSalvare(s));
 }
 
-Salvataggio salva(db::Database &db, const SchedaIntervento &s)
+Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base, const SchedaIntervento &s,
+                  const core::Scelte &scelte)
 {
-    return core::salvaScheda(db, Dati, daSalvare(s), [&](qint64 indiceCliente) {
-        const qint64 indice = scriviTestata(db, s, indiceCliente);
-        scriviCollegate(db, indice, s);
+    core::SchedaDaSalvare dati = daSalvare(s);
+    dati.clienteDiNuovo = scelte.clienteDiNuovo;
+    // With no sheet as loaded the sheet is written whole, a record deleted meanwhile anew.
+    core::Scelte risposte = scelte;
+    risposte.ancoraIntera = risposte.ancoraIntera || !base;
+    return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
+        const auto registrata = s.indice != 0 ? carica(db, s.indice) : std::nullopt;
+        std::optional<core::Immagine> oraRegistrata;
+        if (registrata)
+            oraRegistrata = immagine(*registrata, registrata->indiceCliente);
+        const core::Immagine prima =
+            base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
+        core::Decisione d = core::decidi(tracciato(), s.indice, prima, immagine(s, indiceCliente), oraRegistrata,
+                                         risposte);
+        if (d.esito == core::Decisione::Esito::Cancellata)
+            return {Esito::Cancellata, s.indice, indiceCliente};
+        if (d.esito == core::Decisione::Esito::Contrasti)
+            return {Esito::Contrasti, s.indice, indiceCliente, std::move(d.contrasti)};
+        conservaStatiEmail(db, d);
+        const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
         aggiungiTecniciNuovi(db, s);
-        return indice;
+        return {Esito::Registrata, indice, indiceCliente};
     });
 }
 

@@ -43,12 +43,14 @@ struct TecnicoIntervento {
     // Mailing state as stored; read only: the save keeps the stored state of a
     // technician who stays on the sheet, whatever this holds.
     QString statoEmail;
+    qint64 indice = 0; // the row's key; 0 not stored yet
 };
 
 // An expense line (TabellaAssociataRiferimenti).
 struct SpesaIntervento {
     QString descrizione;
     double spesa = 0;
+    qint64 indice = 0; // the row's key; 0 not stored yet
 };
 
 // One service call. Optional amounts are empty when stored as Null (an empty box);
@@ -140,11 +142,22 @@ ErroreCampo controllaCampi(const CampiObbligatori &campi);
 Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &scheda);
 
 // Writes the customer through (all three contact fields to a new customer, only
-// those in campiClienteCambiati to a stored one), the header and all linked rows (deleted and
-// written again) in one write transaction, after checking the number and the
-// customer name again inside it. Refusals write nothing. A sheet whose stored
-// row is gone is stored as a new row.
-Salvataggio salva(db::Database &db, const SchedaIntervento &scheda);
+// those in campiClienteCambiati to a stored one), then what the sheet changed since
+// `base` (the sheet as loaded) over what is stored now: header fields and rows by key, in
+// one write transaction, after checking the number and the customer name again inside it.
+// What another workstation stored meanwhile stays; where it changed what the sheet changed
+// the save returns Contrasti, where it deleted the sheet Cancellata (unless the answers say
+// otherwise). Refusals write nothing. With no base the sheet is written whole over what is
+// stored.
+Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base, const SchedaIntervento &scheda,
+                  const core::Scelte &scelte = {});
+inline Salvataggio salva(db::Database &db, const SchedaIntervento &scheda)
+{
+    return salva(db, std::nullopt, scheda);
+}
+// How the sheet lies in the archive, and the sheet in that shape.
+const core::Tracciato &tracciato();
+core::Immagine immagine(const SchedaIntervento &s, qint64 indiceCliente);
 
 // ---- Delete ---------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -146,6 +147,10 @@ void StampanteEtichette::apriDocumento()
                                               : QStringLiteral("Stampante \"%1\" non trovata").arg(nome));
         }
     }
+    // The layouts measure from the corner of what the printer can print: its own minimum
+    // margins (none for a PDF file), not the margins Qt gives every printer.
+    const QPageLayout pagina = stampante->pageLayout();
+    stampante->setPageMargins(pagina.minimumMargins(), pagina.units());
     auto pittore = std::make_unique<QPainter>();
     if (!pittore->begin(stampante.get()))
         throw ErroreStampa(QStringLiteral("Impossibile iniziare la stampa sulla stampante \"%1\"")

@@ -592,6 +592,9 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
     }
     for (int c : {ColPrezzo, ColPrezzoAcq, ColImponibile})
         g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
+    // Discounts are shown with two decimals: 650 twips cut "12,50" short.
+    for (int c : {ColSconto1, ColSconto2, ColSconto1Acq, ColSconto2Acq})
+        g->setColValorePiuLargo(c, QStringLiteral("100,00"));
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
 }
@@ -1239,5 +1242,5 @@ void F_SchedaOfferta::Command10_Click()
 
 void F_SchedaOfferta::Command6_Click()
 {
-    Finestre::mostra<F_SelezioneStampante>();
+    Finestre::mostraModale<F_SelezioneStampante>();
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -120,9 +121,11 @@ QString FoglioDiCalcolo::lettereColonna(int colonna)
 bool FoglioDiCalcolo::apri(const QString &modello, const QString &nomeFoglio)
 {
     *this = FoglioDiCalcolo();
+    m_nomeFoglio = nomeFoglio;
     const QString nonValido = QStringLiteral("il modello %1 non è una cartella di lavoro").arg(modello);
     if (!QFileInfo(modello).isFile()) {
         m_errore = QStringLiteral("il modello %1 non esiste").arg(modello);
+        m_modelloMancante = true;
         return false;
     }
     QuaZip zip(modello);
@@ -196,8 +199,12 @@ bool FoglioDiCalcolo::apri(const QString &modello, const QString &nomeFoglio)
         return false;
     }
     m_indiceFoglio = indiceParte(perId[idFoglio].second);
+    m_indiceLibro = indiceLibro;
     for (const auto &[tipo, bersaglio] : std::as_const(perId)) {
-        if (tipo.endsWith(TipoStili))
+        if (tipo.endsWith(TipoFoglio)) {
+            if (const int i = indiceParte(bersaglio); i >= 0 && !m_indiciFogli.contains(i))
+                m_indiciFogli.append(i);
+        } else if (tipo.endsWith(TipoStili))
             m_indiceStili = indiceParte(bersaglio);
         else if (tipo.endsWith(TipoTesti)) {
             const int testi = indiceParte(bersaglio);
@@ -282,6 +289,7 @@ bool FoglioDiCalcolo::leggiStili(const QByteArray &dati)
             inCellXfs = false;
         }
     }
+    m_stiliModello = m_formatoStile.size();
     return !xml.hasError();
 }
 
@@ -309,6 +317,9 @@ bool FoglioDiCalcolo::leggiFoglio(const QByteArray &dati)
                 colonna = c > 0 ? c : colonna + 1;
                 tipo = a.value(QLatin1String("t")).toString();
                 valore = false;
+            } else if (nome == u"f") {
+                // A formula fills its cell whatever its result: rows are never written over it.
+                valore = true;
             } else if (nome == u"v" || nome == u"t") {
                 const QString testo = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 if (tipo == u"s") {
@@ -383,26 +394,34 @@ int FoglioDiCalcolo::stileColonna(int colonna) const
 
 int FoglioDiCalcolo::stileData(int stileBase)
 {
-    if (stileBase >= 0 && stileBase < m_formatoStile.size()) {
+    const bool delModello = stileBase >= 0 && stileBase < m_stiliModello;
+    if (delModello) {
         const int formato = m_formatoStile[stileBase];
         if (formatoData(formato, m_codiciFormato.value(formato)))
             return stileBase;
     }
-    for (int i = 0; i < m_formatoStile.size(); ++i) {
-        const int formato = m_formatoStile[i];
-        if (m_codiciFormato.value(formato).compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0)
-            return i;
+    const int base = delModello ? stileBase : -1;
+    if (const auto copia = m_stileDataDi.constFind(base); copia != m_stileDataDi.cend())
+        return *copia;
+    if (m_formatoDataAggiunto < 0) {
+        for (auto it = m_codiciFormato.cbegin(); it != m_codiciFormato.cend(); ++it)
+            if (it.value().compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0
+                && (m_formatoDataAggiunto < 0 || it.key() < m_formatoDataAggiunto))
+                m_formatoDataAggiunto = it.key();
+        if (m_formatoDataAggiunto < 0) {
+            int libero = 164;
+            while (m_codiciFormato.contains(libero))
+                ++libero;
+            m_formatoDataAggiunto = libero;
+            m_formatoDataNuovo = true;
+            m_codiciFormato.insert(libero, QStringLiteral("dd/mm/yyyy"));
+        }
     }
-    if (m_stileDataAggiunto < 0) {
-        int libero = 164;
-        while (m_codiciFormato.contains(libero))
-            ++libero;
-        m_formatoDataAggiunto = libero;
-        m_codiciFormato.insert(libero, QStringLiteral("dd/mm/yyyy"));
-        m_stileDataAggiunto = m_formatoStile.size();
-        m_formatoStile.append(libero);
-    }
-    return m_stileDataAggiunto;
+    const int stile = m_formatoStile.size();
+    m_formatoStile.append(m_formatoDataAggiunto);
+    m_basiAggiunte.append(base);
+    m_stileDataDi.insert(base, stile);
+    return stile;
 }
 
 namespace {
@@ -478,10 +497,10 @@ void saltaSottoalbero(QXmlStreamReader &r)
 
 } // namespace
 
-QByteArray FoglioDiCalcolo::foglioScritto()
+QByteArray FoglioDiCalcolo::foglioScritto(const QByteArray &modello)
 {
     QByteArray uscita;
-    QXmlStreamReader r(m_parti[m_indiceFoglio].dati);
+    QXmlStreamReader r(modello);
     r.setNamespaceProcessing(false);
     QXmlStreamWriter w(&uscita);
 
@@ -602,22 +621,86 @@ QByteArray FoglioDiCalcolo::stiliScritti()
     QXmlStreamReader r(m_parti[m_indiceStili].dati);
     r.setNamespaceProcessing(false);
     QXmlStreamWriter w(&uscita);
+    struct Nodo {
+        QXmlStreamReader::TokenType tipo;
+        QString nome;
+        QXmlStreamAttributes attributi;
+        QString testo;
+    };
+    // The template styles that get a copy with the date format, as read.
+    QHash<int, QList<Nodo>> basi;
+    for (const int b : std::as_const(m_basiAggiunte))
+        if (b >= 0)
+            basi.insert(b, {});
+    QList<Nodo> *inCopia = nullptr;
+    int profonditaCopia = 0;
+
     int profondita = 0;
-    bool formatiScritti = false;
-    auto conContoPiuUno = [&] {
+    bool inCellXfs = false;
+    int stile = 0;
+    bool formatiScritti = !m_formatoDataNuovo;
+    auto conConto = [&](int aggiunti) {
         w.writeStartElement(r.qualifiedName().toString());
         for (const auto &a : r.attributes()) {
             if (a.qualifiedName() == u"count")
-                w.writeAttribute(QStringLiteral("count"), QString::number(a.value().toInt() + 1));
+                w.writeAttribute(QStringLiteral("count"), QString::number(a.value().toInt() + aggiunti));
             else
                 w.writeAttribute(a);
         }
     };
-    const QString codice = QStringLiteral("dd/mm/yyyy");
+    auto scriviFormatoData = [&](const QString &prefisso) {
+        w.writeEmptyElement(prefisso + QLatin1String("numFmt"));
+        w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+        w.writeAttribute(QStringLiteral("formatCode"), QStringLiteral("dd/mm/yyyy"));
+    };
+    auto copie = [&](const QString &prefisso) {
+        for (const int base : std::as_const(m_basiAggiunte)) {
+            if (base < 0) {
+                w.writeEmptyElement(prefisso + QLatin1String("xf"));
+                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+                w.writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+                continue;
+            }
+            bool primo = true;
+            for (const Nodo &n : std::as_const(basi[base])) {
+                if (n.tipo == QXmlStreamReader::StartElement) {
+                    w.writeStartElement(n.nome);
+                    for (const auto &a : n.attributi)
+                        if (!primo || (a.qualifiedName() != u"numFmtId" && a.qualifiedName() != u"applyNumberFormat"))
+                            w.writeAttribute(a);
+                    if (primo) {
+                        w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
+                        w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+                    }
+                    primo = false;
+                } else if (n.tipo == QXmlStreamReader::EndElement) {
+                    w.writeEndElement();
+                } else {
+                    w.writeCharacters(n.testo);
+                }
+            }
+        }
+    };
     while (!r.atEnd()) {
         r.readNext();
         if (r.hasError())
             return {};
+        if (inCopia) {
+            if (r.isStartElement()) {
+                ++profonditaCopia;
+                inCopia->append({r.tokenType(), r.qualifiedName().toString(), r.attributes(), {}});
+            } else if (r.isEndElement()) {
+                inCopia->append({r.tokenType(), {}, {}, {}});
+                if (--profonditaCopia == 0)
+                    inCopia = nullptr;
+            } else if (r.isCharacters() && !r.isWhitespace()) {
+                inCopia->append({r.tokenType(), {}, {}, r.text().toString()});
+            }
+        }
         if (r.isStartElement()) {
             ++profondita;
             const auto nome = locale(r.name());
@@ -626,38 +709,187 @@ QByteArray FoglioDiCalcolo::stiliScritti()
                 // numFmts must come first among the style sheet's children.
                 w.writeStartElement(prefisso + QLatin1String("numFmts"));
                 w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
-                w.writeEmptyElement(prefisso + QLatin1String("numFmt"));
-                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
-                w.writeAttribute(QStringLiteral("formatCode"), codice);
+                scriviFormatoData(prefisso);
                 w.writeEndElement();
                 formatiScritti = true;
             }
-            if (nome == u"numFmts" || nome == u"cellXfs") {
-                conContoPiuUno();
+            if (nome == u"numFmts" && m_formatoDataNuovo) {
+                conConto(1);
                 continue;
+            }
+            if (nome == u"cellXfs") {
+                inCellXfs = true;
+                conConto(m_basiAggiunte.size());
+                continue;
+            }
+            if (inCellXfs && profondita == 3 && nome == u"xf") {
+                if (const auto b = basi.find(stile); b != basi.end() && !inCopia) {
+                    inCopia = &*b;
+                    profonditaCopia = 1;
+                    inCopia->append({r.tokenType(), r.qualifiedName().toString(), r.attributes(), {}});
+                }
+                ++stile;
             }
         } else if (r.isEndElement()) {
             --profondita;
             const auto nome = locale(r.name());
             const QString prefisso = prefissoDi(r.qualifiedName());
-            if (nome == u"numFmts") {
-                w.writeEmptyElement(prefisso + QLatin1String("numFmt"));
-                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
-                w.writeAttribute(QStringLiteral("formatCode"), codice);
+            if (nome == u"numFmts" && !formatiScritti) {
+                scriviFormatoData(prefisso);
                 formatiScritti = true;
             } else if (nome == u"cellXfs") {
-                w.writeEmptyElement(prefisso + QLatin1String("xf"));
-                w.writeAttribute(QStringLiteral("numFmtId"), QString::number(m_formatoDataAggiunto));
-                w.writeAttribute(QStringLiteral("fontId"), QStringLiteral("0"));
-                w.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
-                w.writeAttribute(QStringLiteral("borderId"), QStringLiteral("0"));
-                w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
-                w.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+                copie(prefisso);
+                inCellXfs = false;
             }
         }
         w.writeCurrentToken(r);
     }
     return uscita;
+}
+
+namespace {
+
+// Drops the saved result of every formula cell of a sheet (its value and the
+// kind of that value), so that readers that show saved results compute the
+// formula instead. False, the sheet unchanged, when it has no formula or cannot
+// be read.
+bool senzaRisultati(QByteArray &foglio)
+{
+    QSet<int> conFormula;
+    {
+        QXmlStreamReader r(foglio);
+        r.setNamespaceProcessing(false);
+        int cella = -1;
+        bool inRiga = false, inCella = false;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                const auto nome = locale(r.name());
+                if (nome == u"row")
+                    inRiga = true;
+                else if (inRiga && !inCella && nome == u"c") {
+                    ++cella;
+                    inCella = true;
+                } else if (inCella && nome == u"f")
+                    conFormula.insert(cella);
+            } else if (r.isEndElement()) {
+                const auto nome = locale(r.name());
+                if (nome == u"row")
+                    inRiga = false;
+                else if (inRiga && nome == u"c")
+                    inCella = false;
+            }
+        }
+        if (r.hasError() || conFormula.isEmpty())
+            return false;
+    }
+    QByteArray uscita;
+    QXmlStreamReader r(foglio);
+    r.setNamespaceProcessing(false);
+    QXmlStreamWriter w(&uscita);
+    int cella = -1;
+    bool inRiga = false, inCella = false, formula = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError())
+            return false;
+        if (r.isStartElement()) {
+            const auto nome = locale(r.name());
+            if (nome == u"row") {
+                inRiga = true;
+            } else if (inRiga && !inCella && nome == u"c") {
+                inCella = true;
+                formula = conFormula.contains(++cella);
+                if (formula) {
+                    w.writeStartElement(r.qualifiedName().toString());
+                    for (const auto &a : r.attributes())
+                        if (a.qualifiedName() != u"t" && a.qualifiedName() != u"vm")
+                            w.writeAttribute(a);
+                    continue;
+                }
+            } else if (formula && nome == u"v") {
+                saltaSottoalbero(r);
+                continue;
+            }
+        } else if (r.isEndElement()) {
+            const auto nome = locale(r.name());
+            if (nome == u"row")
+                inRiga = false;
+            else if (inRiga && nome == u"c")
+                inCella = formula = false;
+        }
+        w.writeCurrentToken(r);
+    }
+    foglio = uscita;
+    return true;
+}
+
+// The workbook with calcPr asking to calculate every formula on load; calcPr
+// goes where the workbook's order of children puts it.
+QByteArray calcoloAlCaricamento(const QByteArray &libro)
+{
+    static const QStringList dopoCalcPr{
+        QStringLiteral("oleSize"),      QStringLiteral("customWorkbookViews"), QStringLiteral("pivotCaches"),
+        QStringLiteral("smartTagPr"),   QStringLiteral("smartTagTypes"),       QStringLiteral("webPublishing"),
+        QStringLiteral("fileRecoveryPr"), QStringLiteral("webPublishObjects"), QStringLiteral("extLst")};
+    QByteArray uscita;
+    QXmlStreamReader r(libro);
+    r.setNamespaceProcessing(false);
+    QXmlStreamWriter w(&uscita);
+    int profondita = 0;
+    bool scritto = false;
+    QString prefisso;
+    auto calcPr = [&] {
+        w.writeEmptyElement(prefisso + QLatin1String("calcPr"));
+        w.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+        scritto = true;
+    };
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError())
+            return libro;
+        if (r.isStartElement()) {
+            if (++profondita == 1)
+                prefisso = prefissoDi(r.qualifiedName());
+            const auto nome = locale(r.name());
+            if (profondita == 2 && !scritto && nome == u"calcPr") {
+                w.writeStartElement(r.qualifiedName().toString());
+                for (const auto &a : r.attributes())
+                    if (a.qualifiedName() != u"fullCalcOnLoad")
+                        w.writeAttribute(a);
+                w.writeAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+                scritto = true;
+                continue;
+            }
+            if (profondita == 2 && !scritto && dopoCalcPr.contains(nome))
+                calcPr();
+        } else if (r.isEndElement()) {
+            if (--profondita == 0 && !scritto)
+                calcPr();
+        }
+        w.writeCurrentToken(r);
+    }
+    return uscita;
+}
+
+} // namespace
+
+void FoglioDiCalcolo::libroDaCalcolare(QList<Parte> &parti) const
+{
+    bool formule = false;
+    for (const int i : m_indiciFogli)
+        formule = senzaRisultati(parti[i].dati) || formule;
+    if (formule && m_indiceLibro >= 0)
+        parti[m_indiceLibro].dati = calcoloAlCaricamento(parti[m_indiceLibro].dati);
+}
+
+QString FoglioDiCalcolo::erroreModello(const QString &nome) const
+{
+    const QString messaggio = QStringLiteral("MODELLO %1 MANCANTE O NON VALIDO").arg(nome);
+    if (m_modelloMancante)
+        return messaggio;
+    return messaggio + QStringLiteral(": il modello deve essere una cartella di lavoro .xlsx con il foglio %1")
+                           .arg(m_nomeFoglio);
 }
 
 bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
@@ -668,13 +900,14 @@ bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
     }
     QList<Parte> parti = m_parti;
     if (!m_scritte.isEmpty()) {
-        parti[m_indiceFoglio].dati = foglioScritto();
+        libroDaCalcolare(parti);
+        parti[m_indiceFoglio].dati = foglioScritto(parti[m_indiceFoglio].dati);
         if (parti[m_indiceFoglio].dati.isEmpty()) {
             m_errore = QStringLiteral("il foglio del modello non è leggibile");
             return false;
         }
         // A template without a styles part gets no date style: its dates show as numbers.
-        if (m_stileDataAggiunto >= 0 && m_indiceStili >= 0) {
+        if (!m_basiAggiunte.isEmpty() && m_indiceStili >= 0) {
             parti[m_indiceStili].dati = stiliScritti();
             if (parti[m_indiceStili].dati.isEmpty()) {
                 m_errore = QStringLiteral("gli stili del modello non sono leggibili");

@@ -3,7 +3,7 @@
 //
 //     FoglioDiCalcolo foglio;
 //     if (!foglio.apri(modello))                       // reads the template, finds "Foglio1"
-//         return mostra(foglio.errore());
+//         return mostra(foglio.erroreModello("repxls"));
 //     for (const auto &r : righe)                      // one open, many rows, one save
 //         if (!foglio.aggiungiRiga({{1, Cella::Testo, r.numero},
 //                                   {2, Cella::Data, r.data},
@@ -15,11 +15,14 @@
 // Columns count from 1 (A). A row is free when every column given to
 // aggiungiRiga as "must be empty" (column A unless told otherwise) holds no value
 // and no empty text; rows are searched from 1 to 32767. Cells are written with
-// the style the template gives them (cell, row or column), a date with a
-// day/month/year style added to the styles when the template has none. Every
-// part of the template but the sheet (and the styles, when a date style had to
-// be added) is copied unchanged. A null value writes an empty text, or a cell
-// without value for the other kinds.
+// the style the template gives them (cell, row or column); a date whose style
+// has no date format gets a copy of that style with day/month/year added, so
+// borders, fills and fonts stay. Formula cells count as filled. Once rows are
+// written, every formula of the workbook loses its saved result and the
+// workbook asks its reader to calculate on load: a template's totals show the
+// rows written, not the template's own zero. Every other part of the template
+// is copied unchanged. A null value writes an empty text, or a cell without
+// value for the other kinds.
 //
 // libxlsxwriter bundles a minizip whose symbols clash with QuaZip's: it must
 // never be linked into a program that uses this class. The delivered templates
@@ -63,6 +66,11 @@ public:
 
     QString errore() const { return m_errore; }
 
+    // What the user is told when apri failed, for the template of that name:
+    // "MODELLO <nome> MANCANTE O NON VALIDO", and for a file that is there (an old
+    // binary .xls, an .ods, a workbook without the sheet) what the program reads.
+    QString erroreModello(const QString &nome) const;
+
     // "A", "B", ..., "AA" for 1, 2, ..., 27.
     static QString lettereColonna(int colonna);
 
@@ -76,14 +84,19 @@ private:
     bool leggiStili(const QByteArray &xml);
     bool leggiTesti(const QByteArray &xml);
     bool leggiRelazioni(const QString &cartella, const QByteArray &rels, QHash<QString, QPair<QString, QString>> &perId);
-    QByteArray foglioScritto();
+    QByteArray foglioScritto(const QByteArray &modello);
     QByteArray stiliScritti();
+    void libroDaCalcolare(QList<Parte> &parti) const;
     int stileData(int stileBase);
     int stileColonna(int colonna) const;
 
     QList<Parte> m_parti;
     int m_indiceFoglio = -1;
     int m_indiceStili = -1;
+    int m_indiceLibro = -1;
+    QList<int> m_indiciFogli;               // every worksheet of the workbook
+    QString m_nomeFoglio;
+    bool m_modelloMancante = false;
     QString m_errore;
 
     // Column numbers holding a value, per row, as read from the template.
@@ -94,8 +107,11 @@ private:
     // Styles: number format of each cell style, and whether each format is a date.
     QList<int> m_formatoStile;
     QHash<int, QString> m_codiciFormato;
-    int m_stileDataAggiunto = -1;
+    int m_stiliModello = 0;                 // cell styles the template has
+    QHash<int, int> m_stileDataDi;          // template style -> its copy with the date format
+    QList<int> m_basiAggiunte;              // template style of each copy, in order; -1 none
     int m_formatoDataAggiunto = -1;
+    bool m_formatoDataNuovo = false;
 
     QMap<int, QMap<int, Cella>> m_scritte;  // row -> column -> cell
     int m_primaLiberaA = 1;                  // the search for column A alone resumes here

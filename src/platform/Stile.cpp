@@ -1,12 +1,15 @@
 #include "platform/Stile.h"
 
 #include <QApplication>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QIconEngine>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -69,9 +72,50 @@ bool scrittaSolaLettura(const QWidget *w)
     return false;
 }
 
+// A box whose value the wheel turns: a list box, a spin box, a slider (not a scroll bar).
+bool giraConLaRotella(const QObject *o)
+{
+    return qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSpinBox *>(o)
+           || (qobject_cast<const QAbstractSlider *>(o) && !qobject_cast<const QScrollBar *>(o));
+}
+
+bool haIlFuoco(const QWidget *w)
+{
+    const QWidget *fuoco = QApplication::focusWidget();
+    return fuoco && (fuoco == w || w->isAncestorOf(fuoco));
+}
+
+// The wheel over a box that the user is not working in scrolls what holds it instead of
+// changing the box's value: rolling down a sheet never picks another state or list.
+class Rotella : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel || !o->isWidgetType() || !giraConLaRotella(o)
+            || haIlFuoco(static_cast<QWidget *>(o)))
+            return false;
+        // Ignored and filtered out: the application hands the wheel on to the parents.
+        e->ignore();
+        return true;
+    }
+};
+
 class StileProgramma : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    // The wheel gives no box the focus: with it, a notch over a box would both take the
+    // focus and turn the value.
+    void polish(QWidget *w) override
+    {
+        QProxyStyle::polish(w);
+        if (giraConLaRotella(w) && w->focusPolicy() == Qt::WheelFocus)
+            w->setFocusPolicy(Qt::StrongFocus);
+    }
+    using QProxyStyle::polish;
 
     // A read-only box draws no focus frame: it must not look like a box to type in.
     void drawPrimitive(PrimitiveElement quale, const QStyleOption *opzione, QPainter *p, const QWidget *widget) const override
@@ -130,6 +174,7 @@ void installa()
         return;
     fatto = true;
     QApplication::setStyle(new StileProgramma(QApplication::style()));
+    qApp->installEventFilter(new Rotella(qApp));
 }
 
 } // namespace stile

@@ -347,6 +347,7 @@ bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, b
     if (!r)
         return false;
     mostraRiparazione(*r, conPercentuale);
+    m_caricata = r;
     m_scheda.azzeraModificato();
     return true;
 }
@@ -571,6 +572,7 @@ void F_NuovaRiparazione::Command2_Click()
         if (QComboBox *l = listino())
             Archivio::tentaInSilenzio([&] { scriviTesto(l, LeggiVariabileTesto(ChiaveListino)); });
         m_articoli.clear();
+        m_caricata.reset();
         mostraRighe(0);
     }
     m_bloccaRicalcolo = false;
@@ -726,17 +728,27 @@ void F_NuovaRiparazione::Registra_Click()
     const Riparazione r = riparazioneDaiCampi();
 
     Eccedenza troppoLungo;
-    bool nonConfermata = false;
-    const auto salvato = core::registraScheda({[&] {
-                                                   troppoLungo = testoTroppoLungo(archivio(), r);
-                                                   return troppoLungo ? core::Esito::Fermata
-                                                                      : verificaSalvataggio(archivio(), r);
-                                               },
-                                               [&] { return salva(archivio(), r); },
-                                               QString::fromUtf8(DomandaModifica),
-                                               QString::fromUtf8(MessaggioNumeroUsato),
-                                               QString::fromUtf8(MessaggioErroreRegistrazione)},
-                                              &nonConfermata);
+    bool nonConfermata = false, scartata = false;
+    const std::optional<Riparazione> base =
+        m_caricata && m_caricata->indice == r.indice ? m_caricata : std::nullopt;
+    core::Registrazione registrazione;
+    registrazione.verifica = [&] {
+        troppoLungo = testoTroppoLungo(archivio(), r);
+        return troppoLungo ? core::Esito::Fermata : verificaSalvataggio(archivio(), r);
+    };
+    registrazione.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, r, scelte); };
+    registrazione.nomi.record = QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text();
+    registrazione.nomi.cliente = r.cliente;
+    registrazione.nomi.etichetta = [this](int parte, const QString &campo) {
+        return parte < 0 ? m_campi.etichetta(campo) : QString();
+    };
+    registrazione.nomi.parti = {QStringLiteral("ARTICOLI")};
+    registrazione.domanda = QString::fromUtf8(DomandaModifica);
+    registrazione.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
+    registrazione.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
+    const auto salvato = core::registraScheda(registrazione, &nonConfermata, &scartata);
+    if (scartata)
+        m_scheda.azzeraModificato();
     if (!salvato) {
         if (troppoLungo)
             core::avvisaTroppoLungo(this, troppoLungo);
@@ -744,13 +756,9 @@ void F_NuovaRiparazione::Registra_Click()
         m_registrazioneRiuscita = nonConfermata;
         return;
     }
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato->indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
-        m_articoli = r.articoli;
-        mostraRighe(salvato->indice);
-    }
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys.
+    caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
     m_scheda.azzeraCampiCliente();
     ControllaEsistenzaDettagli();
     core::registrazioneEffettuata(m_scheda, ui->NumeroRiparazione);

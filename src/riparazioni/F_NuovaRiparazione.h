@@ -106,6 +106,8 @@ private:
     Pannelli m_pannelli;
     // The parts rows loaded, saved unchanged while no panel collects them.
     std::vector<riparazioni::ArticoloRiparazione> m_articoli;
+    // The repair as loaded: the save writes only what changed since.
+    std::optional<riparazioni::Riparazione> m_caricata;
 
     core::Scheda m_scheda;
     core::Legame<riparazioni::Riparazione> m_campi{m_scheda, QStringLiteral("TabellaRiparazioni")};

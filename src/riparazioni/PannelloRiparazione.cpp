@@ -45,7 +45,7 @@ void installaPannelli(F_NuovaRiparazione *f)
         std::vector<ArticoloRiparazione> righe;
         for (const auto &a : pezzi->righe())
             righe.push_back({a.indiceArticolo, a.tipoMovimento, a.codiceArticolo, a.descrizioneArticolo, a.qta,
-                             a.prezzo, a.seriale});
+                             a.prezzo, a.seriale, 0, a.indice});
         return righe;
     };
     h.pulisciCampi = [pezzi] { pezzi->puliscicampi2(); };

@@ -43,7 +43,7 @@ Riparazione testata(const db::Riga &r)
 }
 
 // The header as the save writes it, field beside value.
-qint64 scriviTestata(db::Database &db, const Riparazione &s, qint64 indiceCliente)
+db::Campi campiTestata(const Riparazione &s, qint64 indiceCliente)
 {
     db::Campi c = core::campiTestata(s, indiceCliente);
     c.push_back({"NumeroRiparazione", s.numeroRiparazione});
@@ -56,7 +56,7 @@ qint64 scriviTestata(db::Database &db, const Riparazione &s, qint64 indiceClient
     for (const auto &[campo, importo] : Importi)
         c.push_back({campo, (s.*importo).value_or(0)});
     c.push_back({"DataFineRiparazione", core::dataONull(s.dataFineRiparazione)});
-    return core::scriviTestata(db, Dati, s.indice, c);
+    return c;
 }
 
 // What the shared save steps need of the repair: all three contact fields for a new
@@ -81,10 +81,24 @@ bool numeroValido(const QString &testo)
 
 std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(db);
     auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
     if (s)
         s->articoli = core::articoliScheda(db, Dati, s->indice);
+    lettura.conferma();
     return s;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t{QString::fromLatin1(Dati.tabella), {core::parteArticoli(Dati)}, {}, {}};
+    return t;
+}
+
+core::Immagine immagine(const Riparazione &s, qint64 indiceCliente)
+{
+    return {campiTestata(s, indiceCliente), {core::righeArticoli(s.articoli, s.data, false)}};
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -166,13 +180,30 @@ Esito verificaSalvataggio(db::Database &db, const Riparazione &s)
     return core::verificaSalvataggio(db, Dati, daSalvare(s));
 }
 
-Salvataggio salva(db::Database &db, const Riparazione &s)
+Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, const Riparazione &s,
+                  const core::Scelte &scelte)
 {
-    return core::salvaScheda(db, Dati, daSalvare(s), [&](qint64 indiceCliente) {
-        const qint64 indice = scriviTestata(db, s, indiceCliente);
-        core::scriviArticoli(db, Dati, indice, s.data, s.articoli, false);
+    core::SchedaDaSalvare dati = daSalvare(s);
+    dati.clienteDiNuovo = scelte.clienteDiNuovo;
+    // With no sheet as loaded the sheet is written whole, a record deleted meanwhile anew.
+    core::Scelte risposte = scelte;
+    risposte.ancoraIntera = risposte.ancoraIntera || !base;
+    return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
+        const auto registrata = s.indice != 0 ? carica(db, s.indice) : std::nullopt;
+        std::optional<core::Immagine> oraRegistrata;
+        if (registrata)
+            oraRegistrata = immagine(*registrata, registrata->indiceCliente);
+        const core::Immagine prima =
+            base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
+        const core::Decisione d =
+            core::decidi(tracciato(), s.indice, prima, immagine(s, indiceCliente), oraRegistrata, risposte);
+        if (d.esito == core::Decisione::Esito::Cancellata)
+            return {Esito::Cancellata, s.indice, indiceCliente};
+        if (d.esito == core::Decisione::Esito::Contrasti)
+            return {Esito::Contrasti, s.indice, indiceCliente, d.contrasti};
+        const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
         core::aggiungiTecnicoMancante(db, s.tecnico);
-        return indice;
+        return {Esito::Registrata, indice, indiceCliente};
     });
 }
 

@@ -105,7 +105,18 @@ Esito verificaSalvataggio(db::Database &db, const Riparazione &r);
 // writes the customer through, the header and the parts rows (deleted and
 // written again), and adds a technician not yet stored. Refusals write nothing.
 // A repair whose stored row is gone is stored as a new row.
-Salvataggio salva(db::Database &db, const Riparazione &r);
+// Only what the sheet changed since `base` (the repair as loaded) is written over what is
+// stored now; clashes with another workstation's save and a repair deleted meanwhile are
+// returned (Contrasti, Cancellata) with nothing written. With no base the repair is
+// written whole over what is stored.
+Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, const Riparazione &r,
+                  const core::Scelte &scelte = {});
+inline Salvataggio salva(db::Database &db, const Riparazione &r)
+{
+    return salva(db, std::nullopt, r);
+}
+const core::Tracciato &tracciato();
+core::Immagine immagine(const Riparazione &s, qint64 indiceCliente);
 
 // ---- Delete ---------------------------------------------------------------
 

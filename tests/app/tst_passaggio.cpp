@@ -1,7 +1,8 @@
 // The focus passing through a sheet's customer name box (or the contract's model box)
 // loads nothing and changes nothing: the sheet's own copy of the customer's address and
 // phones stays, and the sheet closes without the save question. Choosing the customer,
-// or typing the name whole, still loads the card's values.
+// or typing the name whole, still loads the card's values. So does the mouse wheel
+// rolled over the sheet's list boxes while the clerk works in another box.
 #include "Ambiente.h"
 
 #include "ProgrammaIntero.h"
@@ -9,8 +10,12 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -117,6 +122,76 @@ void passaDa(QComboBox *box, QWidget *poi)
     QVERIFY(!box->hasFocus());
 }
 
+// What the window shows in its boxes and what every workstation reads from Variabili.
+QStringList quadro(QWidget *w)
+{
+    QStringList q;
+    for (QComboBox *c : w->findChildren<QComboBox *>())
+        q << c->objectName() + QLatin1Char('=') + c->currentText();
+    for (QLineEdit *e : w->findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(e->parentWidget()))
+            q << e->objectName() + QLatin1Char('=') + e->text();
+    for (const QVariantList &r : database().query(QStringLiteral("SELECT * FROM Variabili ORDER BY NomeVar")).righe) {
+        QStringList campi;
+        for (const QVariant &v : r)
+            campi << v.toString();
+        q << campi.join(QLatin1Char(':'));
+    }
+    return q;
+}
+
+// A notch down and one up over every list, spin box and slider of the page in view, the
+// focus in another box: each box keeps its value and the focus stays where it was.
+void rotellaSuOgniCasella(QWidget *w, QWidget *alFuoco)
+{
+    QList<QWidget *> caselle;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        const bool gira = qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractSpinBox *>(c)
+                          || (qobject_cast<QAbstractSlider *>(c) && !qobject_cast<QScrollBar *>(c));
+        if (gira && c->isVisible() && c->isEnabled() && c->window() == w)
+            caselle << c;
+    }
+    QVERIFY(!caselle.isEmpty());
+    Prova::fuoco(alFuoco);
+    const QStringList prima = quadro(w);
+    for (QWidget *c : caselle) {
+        for (const int tacche : {-1, 1, 1}) {
+            Prova::rotella(c, tacche);
+            QVERIFY2(alFuoco->hasFocus(), qPrintable(c->objectName()));
+            QCOMPARE(quadro(w), prima);
+        }
+    }
+}
+
+// Every page of the window's tabs in turn.
+void rotellaSuOgniPagina(QWidget *w, QWidget *alFuoco)
+{
+    rotellaSuOgniCasella(w, alFuoco);
+    for (QTabWidget *schede : w->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < schede->count(); ++i) {
+            if (!schede->isTabEnabled(i))
+                continue;
+            schede->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            rotellaSuOgniCasella(w, alFuoco);
+        }
+        schede->setCurrentIndex(0);
+    }
+}
+
+// Two entries in each list the boxes offer, so that a notch would pick the other.
+void dueDiOgniLista()
+{
+    for (const char *t : {"Mario Rossi", "Zeno Bianchi"})
+        database().inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PrezzoAdOraTecnicoAlCliente"},
+                             {QString::fromLatin1(t), QStringLiteral("Interventi"), 30.0});
+    const qint64 articolo = database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo"},
+                                                 {QStringLiteral("VLV"), QStringLiteral("Valvola")});
+    for (const int listino : {1, 2})
+        database().inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo"}, {articolo, listino, 10.0});
+    database().inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Zanardi Termotecnica")});
+}
+
 } // namespace
 
 class TestPassaggio : public QObject {
@@ -158,6 +233,43 @@ private slots:
         // Nothing changed: closing asks nothing (an unexpected question fails the test).
         Prova::clicca(w, "Fine");
         QVERIFY(!Finestre::caricata(QString::fromLatin1(f.finestra)));
+    }
+
+    // The wheel over the sheet's list boxes, the clerk typing in the address box: no state,
+    // technician, price list or customer changes, nothing is written, and the sheet closes
+    // without the save question.
+    void rotellaSenzaFuoco_data() { fogli_data(); }
+    void rotellaSenzaFuoco()
+    {
+        Ambiente amb;
+        dueDiOgniLista();
+        const Foglio f = fogli().at(rigaInProva());
+        QWidget *w = apri(f);
+        QVERIFY(w);
+        rotellaSuOgniPagina(w, blocco(w).second);
+        if (w->findChild<QWidget *>(QStringLiteral("PulsanteTecnici"))) {
+            Prova::clicca(w, "PulsanteTecnici");
+            rotellaSuOgniCasella(w, blocco(w).second);
+        }
+        Prova::clicca(w, "Fine");
+        QVERIFY(!Finestre::caricata(QString::fromLatin1(f.finestra)));
+    }
+
+    // A new service call: the wheel over "Listino" writes no list into Variabili.
+    void rotellaSuSchedaNuova()
+    {
+        Ambiente amb;
+        dueDiOgniLista();
+        QWidget *w = Finestre::mostra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        rotellaSuOgniPagina(w, blocco(w).second);
+        Prova::clicca(w, "PulsanteTecnici");
+        rotellaSuOgniCasella(w, blocco(w).second);
+        QCOMPARE(database().scalare(QStringLiteral("SELECT count(*) FROM Variabili WHERE NomeVar = "
+                                                   "'F_SchedaIntervento_Listino'")).toInt(), 0);
+        Prova::clicca(w, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_SchedaIntervento")));
     }
 
     // The user's act still loads the card: the name typed whole and left, or chosen.

@@ -2,6 +2,7 @@
 // linked calls), its prints and spreadsheet export, and the job-site archive.
 
 #include "Ambiente.h"
+#include "LibreOffice.h"
 
 #include "cantieri/Cantiere.h"
 #include "cantieri/EsportaCantiere.h"
@@ -502,9 +503,47 @@ private slots:
         // No template: nothing written.
         QFile::remove(amb.percorso("repxls2"));
         QFile::remove(amb.percorso("7 - A_B.xlsx"));
-        amb.copione().messaggio(MessaggioModelloMancante);
+        amb.copione().messaggio(QStringLiteral("MODELLO repxls2 MANCANTE O NON VALIDO"));
         Prova::clicca(f, "Command9");
         QVERIFY(!QFileInfo::exists(amb.percorso("7 - A_B.xlsx")));
+    }
+
+    // A firm's template with a count of man-days: LibreOffice shows the technician
+    // rows written, not the template's saved zero; an .ods in its place is refused
+    // saying what is read.
+    void modelloDellaDitta()
+    {
+        LIBREOFFICE_O_SALTA();
+        Ambiente amb;
+        QProcess p;
+        p.start("/usr/bin/python3", {QFINDTESTDATA("../platform/modello_ditta.py"), amb.percorso("repxls2"),
+                                     "A1=Giorno", "B1=Titolo", "C1=Tecnici", "E1=Giornate-uomo", "F1==SUM(C2:C5000)"});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        database().inserisci("TabellaContatti", {"RagSociale"}, {"Bianchi"});
+        const qint64 indice = cantiere(8, "Bianchi");
+        giorno(indice, QDate(2024, 3, 1), "Getto", {"Mario", "Luca", "Anna"});
+        giorno(indice, QDate(2024, 3, 2), "Scavo", {"Anna", "Luca"});
+        auto *f = apri(indice);
+        amb.copione().messaggio("PROCEDURA TERMINATA, GENERATO FILE XLS IN " + amb.cartella());
+        Prova::clicca(f, "Command9");
+        const auto righe = LibreOffice::righe(amb.percorso("8 - Bianchi.xlsx"));
+        QCOMPARE(LibreOffice::cella(righe, "E1"), QString("Giornate-uomo"));
+        QCOMPARE(LibreOffice::cella(righe, "F1"), QString("5"));
+        QCOMPARE(LibreOffice::cella(righe, "B3"), QString("Scavo"));
+
+        // The same template as the firm's program saves it in its own format.
+        const QString ods = LibreOffice::converti(amb.percorso("repxls2"), "ods", amb.percorso("ods"));
+        QVERIFY(!ods.isEmpty());
+        QVERIFY(QFile::remove(amb.percorso("repxls2")) && QFile::rename(ods, amb.percorso("repxls2")));
+        const auto contenuto = [&] {
+            QFile file(amb.percorso("8 - Bianchi.xlsx"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray prima = contenuto();
+        amb.copione().messaggio("MODELLO repxls2 MANCANTE O NON VALIDO: il modello deve essere una cartella di lavoro "
+                                ".xlsx con il foglio Foglio1");
+        Prova::clicca(f, "Command9");
+        QCOMPARE(contenuto(), prima);
     }
 
     void archivioFiltri_data()

@@ -1,11 +1,13 @@
 // The export window: a customer's service calls or repairs written to a spreadsheet
 // from the template (read back with openpyxl) or to a Windows text file.
 #include "Ambiente.h"
+#include "LibreOffice.h"
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "export/EsportaDocumenti.h"
 #include "export/F_EsportaXLS.h"
+#include "platform/Database.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,6 +167,51 @@ private slots:
         amb.copione().messaggio(QStringLiteral("MODELLO repxls MANCANTE O NON VALIDO"));
         Prova::clicca(f, QStringLiteral("Command2"));
         QCOMPARE(leggiFile(amb.percorso(QStringLiteral("D'Angelo.xlsx"))), prima);
+    }
+
+    // A firm's own template, saved by its spreadsheet program with a total over the
+    // amounts: LibreOffice shows the rows' sum, not the template's saved zero. An old
+    // binary workbook in its place is refused, saying what is read.
+    void modelloDellaDitta()
+    {
+        LIBREOFFICE_O_SALTA();
+        Ambiente amb;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(MODELLO_DITTA), amb.percorso(QStringLiteral("repxls")), QStringLiteral("A1=Numero"),
+                 QStringLiteral("B1=Data"), QStringLiteral("C1=Descrizione"), QStringLiteral("D1=Importo"),
+                 QStringLiteral("F1=Totale"), QStringLiteral("G1==SUM(D2:D30000)")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        double totale = 0;
+        {
+            db::Transazione t(amb.db());
+            for (int i = 1; i <= 300; ++i) {
+                const double prezzo = i * 12.37;
+                totale += prezzo;
+                documento(amb, esporta::Intervento, i, QDate(2023, 1, 1).addDays(i).toString(Qt::ISODate), "Rossi",
+                          "x", prezzo);
+            }
+            t.conferma();
+        }
+        auto *f = apri(amb, esporta::Intervento, QStringLiteral("Rossi"));
+        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        Prova::clicca(f, QStringLiteral("Command2"));
+        const auto righe = LibreOffice::righe(amb.percorso(QStringLiteral("Rossi.xlsx")));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A301")), QStringLiteral("Int. N° 300"));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("F1")), QStringLiteral("Totale"));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("G1")).toDouble(), totale);
+
+        // The same template as an old binary workbook, made by LibreOffice.
+        const QString xls = LibreOffice::converti(amb.percorso(QStringLiteral("repxls")), QStringLiteral("xls"),
+                                                  amb.percorso(QStringLiteral("xls")));
+        QVERIFY(!xls.isEmpty());
+        QVERIFY(QFile::remove(amb.percorso(QStringLiteral("repxls"))));
+        QVERIFY(QFile::rename(xls, amb.percorso(QStringLiteral("repxls"))));
+        const QByteArray prima = leggiFile(amb.percorso(QStringLiteral("Rossi.xlsx")));
+        amb.copione().messaggio(QStringLiteral("MODELLO repxls MANCANTE O NON VALIDO: il modello deve essere una "
+                                               "cartella di lavoro .xlsx con il foglio Foglio1"));
+        Prova::clicca(f, QStringLiteral("Command2"));
+        QCOMPARE(leggiFile(amb.percorso(QStringLiteral("Rossi.xlsx"))), prima);
     }
 
     // A name a file cannot hold stays inside the folder; a folder that cannot be

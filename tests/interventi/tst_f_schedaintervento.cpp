@@ -419,6 +419,7 @@ private slots:
         QCOMPARE(database().scalare("SELECT Tecnico FROM TabellaInterventi").toString(), QStringLiteral("2 Tecnici"));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE IndiceAssociato = ?", {indice}), 2);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {indice}), 0);
+        mostrate = false;   // the save shows the sheet as stored
         Prova::clicca(f, "Avanti");
         QVERIFY(!mostrate);   // no higher number: nothing loaded
         Prova::clicca(f, "Indietro");

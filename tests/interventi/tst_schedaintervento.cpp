@@ -563,7 +563,7 @@ private slots:
         QTest::newRow("cliente") << "UPDATE \"TabellaContatti\"";
         QTest::newRow("testata") << "UPDATE \"TabellaInterventi\"";
         QTest::newRow("ricambi") << "DELETE FROM TabellaMovimentiArticoli";
-        QTest::newRow("apparecchiature") << "INSERT INTO \"TabellaApparecchiatureIntervento\"";
+        QTest::newRow("apparecchiature") << "UPDATE TabellaApparecchiatureIntervento";
         QTest::newRow("tecnici") << "INSERT INTO \"TabellaAssociataTecnici\"";
         QTest::newRow("spese") << "INSERT INTO \"TabellaAssociataRiferimenti\"";
         QTest::newRow("tabella tecnici") << "INSERT INTO \"TabellaTecnici\"";
@@ -582,6 +582,7 @@ private slots:
         s.articoli.pop_back();
         s.tecnici.push_back({"Nuovo", 0, 1, 0, 0, 0, 0, {}});
         s.spese.push_back({"Altro", 1});
+        s.apparecchiature.front().noteInterventoApparecchiatura = "Controllata";
 
         bool scattato = false;
         db::Database::impostaGuasto([&](const QString &sql) {

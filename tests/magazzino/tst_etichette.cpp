@@ -6,6 +6,7 @@
 #include "magazzino/Etichette.h"
 #include "magazzino/SuperficieEtichette.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -229,12 +230,14 @@ private slots:
         QCOMPARE(carta.aperto.testi.at(0).punti, 0.0);
     }
 
-    // A label printed at 600 dpi reads back to its 13 digits.
+    // A label printed at 600 dpi reads back to its 13 digits, and its bars start where
+    // the layout puts them: the borders measure from the page's corner, a PDF having no
+    // unprintable margin.
     void barreLette()
     {
         Ambiente amb;
         Tracciato t;
-        t.colonne = 1, t.righe = 1, t.bordoSinistro = 10, t.bordoAlto = 10;
+        t.colonne = 1, t.righe = 1, t.bordoSinistro = 9, t.bordoAlto = 7;
         t.barre = {0, 0, 15, 38, true};
         t.numerico.y = 16;
         const QString codice = nuovoCodice(nuovaSorgente());
@@ -246,13 +249,34 @@ private slots:
         }
         QCOMPARE(amb.copione().filePdf().size(), 1);
         const QString png = amb.percorso(QStringLiteral("etichetta"));
-        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
-                                                                QStringLiteral("-singlefile"), amb.copione().filePdf().first(), png}),
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                                                                QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                                // the page's top-left corner, 63 x 42 mm
+                                                                QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"),
+                                                                QStringLiteral("0"), QStringLiteral("-W"), QStringLiteral("1500"),
+                                                                QStringLiteral("-H"), QStringLiteral("1000"),
+                                                                amb.copione().filePdf().first(), png}),
                  0);
         QProcess zbar;
         zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
         QVERIFY(zbar.waitForFinished(30000));
         QCOMPARE(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), codice);
+
+        const QImage pagina = QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!pagina.isNull());
+        int sinistra = pagina.width(), alto = -1;
+        for (int y = 0; y < pagina.height(); ++y) {
+            const uchar *riga = pagina.constScanLine(y);
+            for (int x = 0; x < pagina.width(); ++x)
+                if (riga[x] < 128) {
+                    if (alto < 0) alto = y;
+                    sinistra = std::min(sinistra, x);
+                    break;
+                }
+        }
+        QVERIFY(alto >= 0);
+        const double mmX = sinistra * 25.4 / 600, mmY = alto * 25.4 / 600;
+        QVERIFY2(qAbs(mmX - 9) <= 0.3 && qAbs(mmY - 7) <= 0.3, qPrintable(QStringLiteral("%1 / %2 mm").arg(mmX).arg(mmY)));
     }
 
     // Recorded codes: a code already there (pending or confirmed) is refused; the

@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "core/AperturaSchede.h"
+#include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QRadioButton>
 #include <QClipboard>
 #include <QtTest>
@@ -512,6 +514,44 @@ private slots:
         QVERIFY(!f->findChild<QFrame *>("FBox")->isVisible());
         QCOMPARE(f->colonnaInModifica(), int(ColQta));
         QVERIFY(!righe(f)->cellBackColor(1, ColCodice).isValid());
+    }
+
+    // Stored discounts read whole, the purchase ones too; the widths the window gives
+    // (which the prints read) stay as they were.
+    void scontiLeggibili()
+    {
+        Ambiente amb;
+        const qint64 k = offerta(5, QDate(2024, 3, 5));
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}, {"CodiceArticolo", "A1"},
+                                                       {"Qta", 1.0}, {"Prezzo", 100.0}, {"Iva", "22"},
+                                                       {"Sconto1", 100.0}, {"Sconto2", 12.5}, {"PrezzoAcq", 50.0},
+                                                       {"Sconto1Acq", 10.0}, {"Sconto2Acq", 100.0}});
+        auto *f = apri(k);
+        auto *acquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QTest::mouseClick(acquisto, Qt::LeftButton, {}, QPoint(6, acquisto->height() / 2));
+        QVERIFY(acquisto->isChecked());
+        Griglia *g = righe(f);
+        QCOMPARE(g->textMatrix(1, ColSconto1), QString("100,00"));
+        QCOMPARE(g->textMatrix(1, ColSconto2), QString("12,50"));
+        const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+        for (int c : {ColSconto1, ColSconto2, ColSconto1Acq, ColSconto2Acq}) {
+            QVERIFY2(!g->isColumnHidden(c), qPrintable(QString::number(c)));
+            const int serve = g->fontMetrics().horizontalAdvance(QStringLiteral("100,00")) + margini;
+            QVERIFY2(g->columnWidth(c) >= serve, qPrintable(QString("colonna %1: %2 < %3").arg(c).arg(g->columnWidth(c)).arg(serve)));
+            QCOMPARE(g->colWidth(c), 650);
+        }
+        QCOMPARE(g->colWidth(ColCodice), 1000);
+        QCOMPARE(g->columnWidth(ColDescrizione), int((6800LL * g->logicalDpiX() + 720) / 1440));
+    }
+
+    // "S" chooses the printer before the sheet goes on.
+    void sceltaStampanteModale()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        amb.copione().finestra<F_SelezioneStampante>([](F_SelezioneStampante &s) { s.Fine_Click(); });
+        Prova::clicca(f, "Command6");
+        QVERIFY(!Finestre::caricata<F_SelezioneStampante>());
     }
 
     void sceltaDelListinoSalvata()

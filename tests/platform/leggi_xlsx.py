@@ -1,5 +1,6 @@
 # Prints the cells of a sheet of a workbook as JSON lines, read by openpyxl:
-# row, column, kind (s text, d date, n number), value, number format.
+# row, column, kind (s text, d date, n number), value, number format, left border
+# style and fill colour ("" when none).
 import json
 import sys
 import openpyxl
@@ -14,4 +15,6 @@ for riga in foglio.iter_rows():
         valore = c.value
         if c.data_type == "d":
             valore = valore.strftime("%Y-%m-%d %H:%M:%S")
-        print(json.dumps([c.row, c.column, c.data_type, valore, c.number_format]))
+        bordo = c.border.left.style or ""
+        riempimento = c.fill.fgColor.rgb if c.fill.fill_type == "solid" else ""
+        print(json.dumps([c.row, c.column, c.data_type, valore, c.number_format, bordo, riempimento]))

@@ -1,5 +1,6 @@
 // Rows written into copies of spreadsheet templates, read back with an
 // independent reader (openpyxl) and compared part by part with the template.
+#include "LibreOffice.h"
 #include "platform/FoglioDiCalcolo.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -26,6 +28,8 @@ struct Letta {
     QString tipo;        // s text, d date, n number
     QVariant valore;
     QString formato;
+    QString bordo;       // left border style
+    QString riempimento; // fill colour
 };
 
 // Cells of the sheet by "B3", as openpyxl reads them.
@@ -44,7 +48,7 @@ QMap<QString, Letta> leggi(const QString &file, const QString &foglio = QStringL
             continue;
         const QJsonArray a = QJsonDocument::fromJson(riga).array();
         celle.insert(FoglioDiCalcolo::lettereColonna(a[1].toInt()) + QString::number(a[0].toInt()),
-                     {a[2].toString(), a[3].toVariant(), a[4].toString()});
+                     {a[2].toString(), a[3].toVariant(), a[4].toString(), a[5].toString(), a[6].toString()});
     }
     return celle;
 }
@@ -79,6 +83,31 @@ QString modello(const QString &cartella, const QString &nome, int piene, const c
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         qWarning() << p.readAllStandardError();
     return percorso;
+}
+
+// A firm's template as its spreadsheet program saves it (modello_ditta.py): the
+// given cells, formulas with the saved result 0, rows 2-50 bordered and filled.
+QString modelloDitta(const QString &cartella, const QStringList &celle)
+{
+    const QString percorso = cartella + QStringLiteral("/ditta.xlsx");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QFINDTESTDATA("modello_ditta.py"), percorso} + celle);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qWarning() << p.readAllStandardError();
+    return percorso;
+}
+
+void scriviZip(const QString &file, const QMap<QString, QByteArray> &parti)
+{
+    QuaZip zip(file);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (auto it = parti.cbegin(); it != parti.cend(); ++it) {
+        QuaZipFile f(&zip);
+        QVERIFY(f.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())));
+        f.write(it.value());
+        f.close();
+    }
+    zip.close();
 }
 
 QList<Cella> record(const QString &numero, QVariant data, const QString &descrizione, QVariant prezzo)
@@ -195,6 +224,8 @@ private slots:
         }
     }
 
+    // What is not a workbook with the sheet is refused, the message saying what
+    // is read; a missing file is said missing.
     void modelliNonValidi()
     {
         QTemporaryDir dir;
@@ -203,13 +234,87 @@ private slots:
         QVERIFY(testo.open(QIODevice::WriteOnly));
         testo.write("non sono un file zip");
         testo.close();
-        for (const QString &m : {senzaFoglio, testo.fileName(), dir.filePath(QStringLiteral("manca"))}) {
+        // The old binary workbook starts as every compound document does.
+        QFile xls(dir.filePath(QStringLiteral("vecchio")));
+        QVERIFY(xls.open(QIODevice::WriteOnly));
+        xls.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(4088, '\0'));
+        xls.close();
+        const QString ods = dir.filePath(QStringLiteral("calc"));
+        scriviZip(ods, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                        {QStringLiteral("content.xml"), "<office:document-content/>"}});
+        const QString spiegazione =
+            QStringLiteral("MODELLO repxls MANCANTE O NON VALIDO: il modello deve essere una cartella di lavoro .xlsx "
+                           "con il foglio Foglio1");
+        const QList<QPair<QString, QString>> casi{
+            {senzaFoglio, spiegazione},
+            {testo.fileName(), spiegazione},
+            {xls.fileName(), spiegazione},
+            {ods, spiegazione},
+            {dir.filePath(QStringLiteral("manca")), QStringLiteral("MODELLO repxls MANCANTE O NON VALIDO")}};
+        for (const auto &[m, messaggio] : casi) {
             FoglioDiCalcolo foglio;
             QVERIFY(!foglio.apri(m));
             QVERIFY(!foglio.errore().isEmpty());
+            QCOMPARE(foglio.erroreModello(QStringLiteral("repxls")), messaggio);
             QVERIFY(!foglio.salvaCome(dir.filePath(QStringLiteral("u.xlsx"))));
             QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("u.xlsx"))));
         }
+    }
+
+    // A firm's template with totals, here and on another sheet: once rows are
+    // written the formulas are computed again by the reader, not shown with the
+    // template's saved zero; a formula in column A is never written over.
+    void formuleDelModello()
+    {
+        LIBREOFFICE_O_SALTA();
+        QTemporaryDir dir;
+        const QString m = modelloDitta(dir.path(), {QStringLiteral("A1=Numero"), QStringLiteral("D1=Importo"),
+                                                    QStringLiteral("F1=Totale"), QStringLiteral("G1==SUM(D2:D30000)"),
+                                                    QStringLiteral("A3==D2*2"),
+                                                    QStringLiteral("Riepilogo!A1==Foglio1!G1")});
+        FoglioDiCalcolo foglio;
+        QVERIFY2(foglio.apri(m), qPrintable(foglio.errore()));
+        QCOMPARE(foglio.aggiungiRiga(record(QStringLiteral("Int. N° 1"), QDate(2023, 3, 15), QString(), 1234.5)), 2);
+        QCOMPARE(foglio.aggiungiRiga(record(QStringLiteral("Int. N° 2"), QDate(2023, 3, 16), QString(), 0.25)), 4);
+        QCOMPARE(foglio.aggiungiRiga(record(QStringLiteral("Int. N° 3"), QDate(2023, 3, 17), QString(), -7.75)), 5);
+        const QString uscita = dir.filePath(QStringLiteral("u.xlsx"));
+        QVERIFY2(foglio.salvaCome(uscita), qPrintable(foglio.errore()));
+
+        const auto righe = LibreOffice::righe(uscita);
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("F1")), QStringLiteral("Totale"));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("G1")), QStringLiteral("1227"));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A3")), QStringLiteral("2469"));
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A4")), QStringLiteral("Int. N° 2"));
+        QCOMPARE(LibreOffice::cella(LibreOffice::righe(uscita, 2), QStringLiteral("A1")), QStringLiteral("1227"));
+        // Readers that keep saved results unless told are told to calculate.
+        const QByteArray libro = parti(uscita).value(QStringLiteral("xl/workbook.xml"));
+        QVERIFY2(libro.contains("<calcPr iterateCount=\"100\" fullCalcOnLoad=\"1\"/>"), libro.constData());
+    }
+
+    // A date written into a bordered, filled cell keeps border and fill and gets
+    // the date format: one copy of that style serves every row.
+    void dataNelloStileDellaCella()
+    {
+        QTemporaryDir dir;
+        const QString m = modelloDitta(dir.path(), {QStringLiteral("A1=Numero"), QStringLiteral("B1=Data")});
+        FoglioDiCalcolo foglio;
+        QVERIFY(foglio.apri(m));
+        foglio.aggiungiRiga(record(QStringLiteral("Int. N° 1"), QDate(2023, 3, 15), QStringLiteral("x"), 1));
+        foglio.aggiungiRiga(record(QStringLiteral("Int. N° 2"), QDate(2024, 1, 2), QStringLiteral("y"), 2));
+        const QString uscita = dir.filePath(QStringLiteral("u.xlsx"));
+        QVERIFY(foglio.salvaCome(uscita));
+        const auto c = leggi(uscita);
+        for (const char *rif : {"A2", "B2", "C2", "D2", "B3"}) {
+            QCOMPARE(c.value(rif).bordo, QStringLiteral("thin"));
+            QCOMPARE(c.value(rif).riempimento, QStringLiteral("FFFFFF00"));
+        }
+        QCOMPARE(c.value("B2").tipo, QStringLiteral("d"));
+        QCOMPARE(c.value("B2").formato, QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(c.value("B3").valore.toString(), QStringLiteral("2024-01-02 00:00:00"));
+        QCOMPARE(c.value("D2").formato, QStringLiteral("General"));
+        const QByteArray stili = parti(uscita).value(QStringLiteral("xl/styles.xml"));
+        QVERIFY2(stili.contains("<cellXfs count=\"3\">"), stili.constData());
+        QVERIFY2(stili.contains("<alignment vertical=\"top\"/></xf></cellXfs>"), stili.constData());
     }
 
     // No rows: a fresh copy of the template; a failed save leaves the earlier file.

@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
 {
@@ -201,6 +204,24 @@ void digita(QWidget *c, const QString &testo)
         const Qt::Key tasto = maiuscola <= 0xFF ? Qt::Key(maiuscola) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, c, tasto, QString(ch), Qt::NoModifier);
     }
+}
+
+void rotella(QWidget *c, int tacche)
+{
+    QWidget *finestra = c->window();
+    QWindow *w = finestra->windowHandle();
+    if (!w) {
+        QTest::qFail("La rotella cerca una finestra mostrata", __FILE__, __LINE__);
+        return;
+    }
+    const QPointF qui = c->mapTo(finestra, c->rect().center());
+    QWheelEvent e(qui, finestra->mapToGlobal(qui), QPoint(), QPoint(0, 120 * tacche), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    // As the window system's own: the window finds the widget under the pointer, and only
+    // a spontaneous wheel goes on to the parents and may give the focus (sendEvent would
+    // make it the program's own).
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QCoreApplication::instance()->notify(w, &e);
 }
 
 void invio(QWidget *c)

@@ -79,6 +79,10 @@ void fuoco(QWidget *controllo);
 void digita(QWidget *controllo, const QString &testo);
 // Presses Enter in the control.
 void invio(QWidget *controllo);
+// One notch of the mouse wheel (down when tacche is negative) over the middle of the
+// control, as the window system delivers it to the control's window: to the innermost
+// widget under the pointer, handed on to the parents while none takes it.
+void rotella(QWidget *controllo, int tacche = -1);
 // Moves the focus away from the control to the next one (raises its LostFocus).
 void lascia(QWidget *controllo);
 // The text of a printed PDF file, laid out as on the page (pdftotext -layout).

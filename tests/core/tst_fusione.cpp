@@ -1,0 +1,189 @@
+// Two workstations saving one record: what each changed stays, the same field asks,
+// rows by key, totals worked out again, and only what changed is written.
+#include "core/Fusione.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace core;
+
+namespace {
+
+// A header field A and B, and one part of rows with a field X.
+Tracciato tracciatoProva()
+{
+    Tracciato t;
+    t.tabella = QStringLiteral("Testata");
+    Tracciato::Parte p;
+    p.tabella = QStringLiteral("Righe");
+    p.legame = QStringLiteral("Rif");
+    p.ordine = QStringLiteral("Ord");
+    p.nome = QStringLiteral("RIGHE");
+    p.campoDescrittivo = QStringLiteral("X");
+    t.parti = {p};
+    return t;
+}
+
+Immagine img(const QVariant &a, const QVariant &b, std::vector<std::pair<qint64, QString>> righe = {})
+{
+    Immagine i;
+    i.testata = {{"A", a}, {"B", b}};
+    i.righe.resize(1);
+    for (const auto &[k, x] : righe)
+        i.righe[0].push_back({k, {{"X", x}}});
+    return i;
+}
+
+QString testoRighe(const Immagine &i)
+{
+    QStringList v;
+    for (const auto &r : i.righe[0])
+        v << QStringLiteral("%1:%2").arg(r.chiave).arg(valoreDi(r.campi, "X")->toString());
+    return v.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestFusione : public QObject {
+    Q_OBJECT
+
+private slots:
+    void campi_data()
+    {
+        QTest::addColumn<QVariant>("base");
+        QTest::addColumn<QVariant>("mia");
+        QTest::addColumn<QVariant>("registrata");
+        QTest::addColumn<QVariant>("attesa");
+        QTest::addColumn<bool>("contrasto");
+        QTest::newRow("solo la scheda") << QVariant(1) << QVariant(2) << QVariant(1) << QVariant(2) << false;
+        QTest::newRow("solo l'altra") << QVariant(1) << QVariant(1) << QVariant(3) << QVariant(3) << false;
+        QTest::newRow("stesso valore") << QVariant(1) << QVariant(2) << QVariant(2.0) << QVariant(2) << false;
+        QTest::newRow("stesso campo") << QVariant(1) << QVariant(2) << QVariant(3) << QVariant(2) << true;
+        QTest::newRow("numero intero e decimale") << QVariant(1) << QVariant(1.0) << QVariant(5) << QVariant(5)
+                                                  << false;
+        QTest::newRow("vuoto e Null") << QVariant("") << QVariant() << QVariant("x") << QVariant("x") << false;
+        QTest::newRow("svuotato e cambiato") << QVariant("a") << QVariant("") << QVariant("b") << QVariant("")
+                                             << true;
+    }
+    void campi()
+    {
+        QFETCH(QVariant, base);
+        QFETCH(QVariant, mia);
+        QFETCH(QVariant, registrata);
+        QFETCH(QVariant, attesa);
+        QFETCH(bool, contrasto);
+        const Fusione f = fondi(tracciatoProva(), img(base, "b"), img(mia, "b"), img(registrata, "B2"));
+        QCOMPARE(f.contrasti.size(), size_t(contrasto ? 1 : 0));
+        QVERIFY(ugualiValori(*valoreDi(f.fusa.testata, "A"), attesa));
+        QCOMPARE(valoreDi(f.fusa.testata, "B")->toString(), QStringLiteral("B2"));   // untouched by the sheet
+        if (contrasto) {
+            QCOMPARE(f.contrasti[0].campo, QStringLiteral("A"));
+            QVERIFY(ugualiValori(f.contrasti[0].registrato, registrata));
+            // The answer decides, as long as the stored value is the one the question showed.
+            Scelte s;
+            s.scelte.push_back({-1, 0, "A", false, registrata});
+            QVERIFY(ugualiValori(*valoreDi(fondi(tracciatoProva(), img(base, "b"), img(mia, "b"),
+                                                 img(registrata, "B2"), s).fusa.testata, "A"),
+                                 registrata));
+            s.scelte[0].mia = true;
+            QVERIFY(ugualiValori(
+                *valoreDi(fondi(tracciatoProva(), img(base, "b"), img(mia, "b"), img(registrata, "B2"), s).fusa.testata,
+                          "A"),
+                mia));
+            QCOMPARE(fondi(tracciatoProva(), img(base, "b"), img(mia, "b"), img("altro ancora", "B2"), s).contrasti.size(),
+                     size_t(1));
+        }
+    }
+
+    void righe_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("mia");
+        QTest::addColumn<QString>("registrata");
+        QTest::addColumn<QString>("attesa");
+        QTest::addColumn<int>("genere");   // -1: no clash
+        // "key:X", key 0 for a row not stored yet.
+        QTest::newRow("righe diverse") << "1:a 2:b" << "1:A 2:b 0:n" << "1:a 2:B 3:c" << "1:A 2:B 0:n 3:c" << -1;
+        QTest::newRow("tolta dalla scheda") << "1:a 2:b" << "2:b" << "1:a 2:b" << "2:b" << -1;
+        QTest::newRow("cancellata altrove") << "1:a 2:b" << "1:a 2:b" << "2:b" << "2:b" << -1;
+        QTest::newRow("cambiata e cancellata altrove")
+            << "1:a 2:b" << "1:A 2:b" << "2:b" << "0:A 2:b" << int(Contrasto::Genere::RigaCancellata);
+        QTest::newRow("tolta e cambiata altrove")
+            << "1:a 2:b" << "2:b" << "1:Z 2:b" << "2:b" << int(Contrasto::Genere::RigaModificata);
+        QTest::newRow("stessa riga") << "1:a" << "1:A" << "1:Z" << "1:A" << int(Contrasto::Genere::Campo);
+        QTest::newRow("ordine della scheda") << "1:a 2:b" << "2:b 1:a" << "1:a 2:b" << "2:b 1:a" << -1;
+    }
+    void righe()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, mia);
+        QFETCH(QString, registrata);
+        QFETCH(QString, attesa);
+        QFETCH(int, genere);
+        const auto leggi = [](const QString &t) {
+            std::vector<std::pair<qint64, QString>> v;
+            for (const QString &r : t.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                v.push_back({r.section(QLatin1Char(':'), 0, 0).toLongLong(), r.section(QLatin1Char(':'), 1)});
+            return v;
+        };
+        const Fusione f = fondi(tracciatoProva(), img(1, 1, leggi(base)), img(1, 1, leggi(mia)),
+                                img(1, 1, leggi(registrata)));
+        QCOMPARE(testoRighe(f.fusa), attesa);
+        QCOMPARE(f.contrasti.size(), size_t(genere < 0 ? 0 : 1));
+        if (genere >= 0) {
+            QCOMPARE(int(f.contrasti[0].genere), genere);
+            QCOMPARE(f.contrasti[0].parte, 0);
+        }
+    }
+
+    // Totals follow the merged rows when both sides changed the record; alone, the
+    // sheet's own figures are stored as it shows them.
+    void calcolatiRifatti()
+    {
+        Tracciato t = tracciatoProva();
+        t.calcolati = {QStringLiteral("B")};
+        int volte = 0;
+        t.ricalcola = [&volte](Immagine &i) {
+            ++volte;
+            for (auto &c : i.testata)
+                if (c.nome == QLatin1String("B"))
+                    c.valore = int(i.righe[0].size());
+        };
+        Fusione f = fondi(t, img(1, 1, {{1, "a"}}), img(1, 2, {{1, "a"}, {0, "n"}}), img(1, 2, {{1, "a"}, {2, "m"}}));
+        QVERIFY(f.contrasti.empty());
+        QCOMPARE(volte, 1);
+        QCOMPARE(valoreDi(f.fusa.testata, "B")->toInt(), 3);
+        volte = 0;
+        f = fondi(t, img(1, 1, {{1, "a"}}), img(1, 7, {{1, "a"}, {0, "n"}}), img(1, 1, {{1, "a"}}));
+        QCOMPARE(volte, 0);
+        QCOMPARE(valoreDi(f.fusa.testata, "B")->toInt(), 7);
+    }
+
+    // Only what differs from what is stored is written: a field another workstation wrote
+    // after the stored image was read, and that the merge does not change, stays.
+    void scriveSoloLeDifferenze()
+    {
+        QTemporaryDir cartella;
+        auto &db = db::Database::istanza();
+        db.crea(cartella.filePath(QStringLiteral("Archivio.mdb")));
+        db.esegui("CREATE TABLE Testata (Indice INTEGER PRIMARY KEY AUTOINCREMENT, A, B)");
+        db.esegui("CREATE TABLE Righe (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Rif, Ord, X)");
+        const Tracciato t = tracciatoProva();
+        const qint64 k = scriviImmagine(db, t, 0, img(1, 1, {{0, "a"}, {0, "b"}}), {});
+        QCOMPARE(db.scalare("SELECT group_concat(Indice || ':' || X || ':' || Ord, ' ') FROM Righe").toString(),
+                 QStringLiteral("1:a:1 2:b:2"));
+        const Immagine registrata = img(1, 1, {{1, "a"}, {2, "b"}});
+        db.esegui("UPDATE Testata SET B = 9 WHERE Indice = ?", {k});
+        db.esegui("UPDATE Righe SET X = 'z' WHERE Indice = 2");
+        scriviImmagine(db, t, k, img(2, 1, {{0, "n"}, {1, "A"}}), registrata);
+        QCOMPARE(db.scalare("SELECT A || ',' || B FROM Testata").toString(), QStringLiteral("2,9"));
+        QCOMPARE(db.scalare("SELECT group_concat(Indice || ':' || X || ':' || Ord, ' ') FROM "
+                            "(SELECT * FROM Righe ORDER BY Ord)")
+                     .toString(),
+                 QStringLiteral("3:n:1 1:A:2"));
+        db.chiudi();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFusione)
+#include "tst_fusione.moc"
