@@ -607,7 +607,7 @@ private slots:
         const QStringList pagina = Prova::testoPdf(amb.copione().filePdf().first()).split(u'\n');
         QStringList righeScadenze;
         for (const QString &r : pagina)
-            if (r.contains(QStringLiteral("30/11/2024")) || r.contains(QStringLiteral("Controllo vaso")))
+            if (r.contains(QStringLiteral("Rossi")) || r.contains(QStringLiteral("Controllo vaso")))
                 righeScadenze << r.simplified();
         QCOMPARE(righeScadenze, (QStringList{QStringLiteral("30/11/2024 Rossi Analisi fumi Controllo vaso"),
                                              QStringLiteral("30/11/2024 Rossi Pulizia")}));
