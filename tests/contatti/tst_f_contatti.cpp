@@ -9,7 +9,6 @@
 #include "core/Globali.h"
 #include "platform/Griglia.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,21 +98,6 @@ void clickCella(Griglia *g, int riga, int colonna, bool doppio = false)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
     if (doppio)
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-}
-
-// Opens the box's list as the mouse does (the box takes the focus first) and clicks
-// the entry at posizione.
-void scegliConIlMouse(QComboBox *cb, int posizione)
-{
-    QTest::mouseClick(cb->lineEdit(), Qt::LeftButton);
-    QVERIFY(cb->hasFocus());
-    cb->showPopup();
-    QAbstractItemView *v = cb->view();
-    QVERIFY(QTest::qWaitForWindowExposed(v->window()));
-    const QModelIndex i = v->model()->index(posizione, 0);
-    v->scrollTo(i);
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-    QTRY_VERIFY(!v->isVisible());
 }
 
 QStringList colonna(Griglia *g, int col)
@@ -387,7 +371,7 @@ private slots:
 
         Prova::digita(rag, QStringLiteral("RO"));
         QCOMPARE(rag->itemText(0), QStringLiteral("ROSSI SRL"));
-        scegliConIlMouse(rag, 0);
+        Prova::scegliDallaLista(rag, 0);
         QCOMPARE(indice->currentText(), QString::number(rossi));
         if (passaggio == QLatin1String("Nome"))
             QTest::mouseClick(nome->lineEdit(), Qt::LeftButton);
@@ -396,13 +380,13 @@ private slots:
         QVERIFY(!rag->hasFocus());
 
         QCOMPARE(rag->itemText(1), QStringLiteral("ROSSO SPA"));
-        scegliConIlMouse(rag, 1);
+        Prova::scegliDallaLista(rag, 1);
         QCOMPARE(indice->currentText(), QString::number(rosso));
         QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSO SPA"));
         QCOMPARE(cognome->currentText(), QStringLiteral("Bianchi"));
 
         // And back from the company name to the surname box.
-        scegliConIlMouse(cognome, 2);
+        Prova::scegliDallaLista(cognome, 2);
         QCOMPARE(cognome->itemText(2), QStringLiteral("Verdi - Bruno"));
         QCOMPARE(cognome->currentText(), QStringLiteral("Verdi"));
         QCOMPARE(indice->currentText(), QString::number(russo));
