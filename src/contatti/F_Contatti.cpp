@@ -125,7 +125,9 @@ F_Contatti::F_Contatti(QWidget *parent)
         QComboBox *box = casellaNome(campo);
         Eventi::change(box, [this, campo] { cerca(campo); });
         Eventi::gotFocus(box, [this, campo] { cerca(campo); });
-        Eventi::sceltaDallElenco(box, [this, campo](int i) { scegli(campo, i); });
+        // Typing loads nothing, a name typed whole included: a customer renamed to a
+        // name another one has stays the one shown.
+        Eventi::sceltaSoloDallaLista(box, [this, campo](int i) { scegli(campo, i); });
     }
     // Enter walks the boxes; Enter in the notes starts a new line.
     Eventi::catena({ui->RagSociale, ui->Cognome, ui->Nome, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia,

@@ -164,7 +164,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {

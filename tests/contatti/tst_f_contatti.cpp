@@ -394,6 +394,38 @@ private slots:
         QCOMPARE(nome->currentText(), QStringLiteral("Bruno"));
     }
 
+    // Another customer's name typed whole over the one shown, and the box left, loads
+    // nothing: the card still shows, and would save, the customer it had.
+    void nomeDigitatoNonCarica_data()
+    {
+        QTest::addColumn<bool>("invio");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Invio") << true;
+    }
+    void nomeDigitatoNonCarica()
+    {
+        QFETCH(bool, invio);
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI SRL"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
+        const qint64 verdi = cliente(amb.db(), QStringLiteral("VERDI SPA"), QStringLiteral("Verdi"), QStringLiteral("Bruno"));
+        auto *f = apriCliente(rossi);
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        Prova::fuoco(rag);
+        rag->lineEdit()->selectAll();
+        QTest::keyClicks(rag, QStringLiteral("VERDI SPA"));
+        QCOMPARE(rag->itemText(0), QStringLiteral("VERDI SPA"));
+        QTest::keyClick(rag, invio ? Qt::Key_Return : Qt::Key_Tab);
+        QVERIFY(!rag->hasFocus());
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(rossi));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI SRL"));
+        QCOMPARE(c<QComboBox>(f, "Cognome")->currentText(), QStringLiteral("Rossi"));
+        QCOMPARE(rag->currentText(), QStringLiteral("VERDI SPA"));
+        // The pick loads.
+        Prova::scegliDallaLista(rag, 0);
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(verdi));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via VERDI SPA"));
+    }
+
     void cancella()
     {
         Ambiente amb;
