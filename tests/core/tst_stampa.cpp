@@ -220,6 +220,16 @@ private slots:
         QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
     }
 
+    // Whatever breaks a line inside a field is written as one blank per character, so a
+    // line keeps its length and its columns, and a long one still goes on whole.
+    void righeSenzaInterruzioni()
+    {
+        const QString campo = QStringLiteral("a\u2028b\u2029c\vd\fe\u0085f\rg");
+        Stampe::scriviRighe({campo + u'|', QString(198, u'x') + QStringLiteral("\r\nyz")});
+        QCOMPARE(Stampe::righe(), (QStringList{QStringLiteral("a b c d e f g|"), QString(198, u'x') + QStringLiteral("  "),
+                                                QStringLiteral("yz")}));
+    }
+
     // Two workstations: two connections on the same file, each with its own lines.
     void righeSeparatePerConnessione()
     {
