@@ -156,6 +156,8 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     modelli.tabella = QStringLiteral("TabellaContratti");
     modelli.campoRicerca = QStringLiteral("NomeContratto");
     modelli.vociMinime = 0;
+    // Only a model picked is the contract's: a name typed, even whole, copies no texts.
+    modelli.soloDallaLista = true;
     m_ricercaModelli =
         new RicercaIncrementale(ui->NomeContratto, ui->IndiceContratto, m_scheda.guardia(), modelli, this);
     m_ricercaModelli->collega();

@@ -376,23 +376,33 @@ private slots:
     void modelloNonScelto_data()
     {
         QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("digitato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("inesistente") << "Contratto Inventato"
+        QTest::newRow("inesistente") << "Contratto Inventato" << false
                                      << "IL CONTRATTO \"Contratto Inventato\" NON ESISTE: SELEZIONARLO DALL'ELENCO OPPURE "
                                         "CREARLO CON IL PULSANTE \"...\" (CONFIGURAZIONE CONTRATTI)";
-        QTest::newRow("vuoto") << "" << "SELEZIONARE IL CONTRATTO";
-        QTest::newRow("esistente") << "Standard" << "SELEZIONARE IL CONTRATTO";
+        QTest::newRow("vuoto") << "" << false << "SELEZIONARE IL CONTRATTO";
+        QTest::newRow("esistente") << "Standard" << false << "SELEZIONARE IL CONTRATTO";
+        QTest::newRow("esistente digitato per intero") << "Standard" << true << "SELEZIONARE IL CONTRATTO";
     }
     void modelloNonScelto()
     {
         QFETCH(QString, nome);
+        QFETCH(bool, digitato);
         QFETCH(QString, messaggio);
         Ambiente amb;
         modello();
         auto *f = apri();
         compila(f);
         Prova::controllo<QComboBox>(f, "IndiceContratto")->setEditText(QString());
-        Prova::controllo<QComboBox>(f, "NomeContratto")->setEditText(nome);
+        auto *casella = Prova::controllo<QComboBox>(f, "NomeContratto");
+        if (digitato) {
+            casella->setEditText(QString());
+            Prova::digita(casella, nome);
+            QCOMPARE(casella->findText(nome), 0);
+        } else {
+            casella->setEditText(nome);
+        }
         Prova::fuoco(Prova::controllo(f, "Registra"));
         amb.copione().messaggio(messaggio);
         Prova::clicca(f, "Registra");
