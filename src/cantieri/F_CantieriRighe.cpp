@@ -180,7 +180,8 @@ void F_Cantieri::configuraRighe()
 
     // Look-ups.
     Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });
-    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) {
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) {
         m_scheda.segnaModificato();
         CalcolaPrezzoTecnico();
     });
