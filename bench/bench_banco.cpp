@@ -753,6 +753,51 @@ void registra(Nudo &nudo)
     stampaIstruzioni(e.istruzioni);
 }
 
+// ---- "Registra" of a stored service call ----------------------------------------------------
+
+// The call opened as its archive opens it, one field changed, saved: the save reads what is
+// stored to keep what another workstation saved meanwhile, and shows the sheet as stored.
+void registraMemorizzata(Nudo &nudo, qint32 chiave)
+{
+    if (!scelta(QStringLiteral("Registra, stored")))
+        return;
+    const Ripristino ripristina;
+    const QString nome = Finestre::nome<F_SchedaIntervento>();
+    int giro = 0;
+    auto prima = [&] {
+        scarica(nome);
+        core::apriScheda(nome, [=] { Globali::IndiceInterventoDaAprire = chiave; });
+        eventiPendenti();
+        // A text the call never held, so that every run writes.
+        scrivi(Finestre::istanza<F_SchedaIntervento>(), "InterventoEffettuato",
+               QStringLiteral("Sostituita la valvola, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
+    };
+    auto dopo = [&] {
+        scarica(nome);
+        scarica(Finestre::nome<F_StoricoInterventi>());
+        ripristina(connessione());
+    };
+    const Esito e = esegui({prima, []() -> QWidget * {
+                                auto *f = Finestre::istanza<F_SchedaIntervento>();
+                                clicca(f, "Registra");
+                                return f;
+                            }, dopo}, 5, 5000);
+    int syncNudi = 0;
+    const double sql = misuraEntro([&] {
+        const int s = s_sincronizzazioni;
+        nudo.ripetiInUnaTransazione(e.istruzioni);
+        syncNudi = s_sincronizzazioni - s;
+        ripristina(nudo.handle());
+    }, 5, 5000);
+    int scritture = 0;
+    for (const Istruzione &i : e.istruzioni)
+        scritture += eScrittura(i.sql);
+    aggiungi({QStringLiteral("Registra, stored service call"), e.ms, sql, e.rss,
+              QStringLiteral("one field changed; fsync %1 (bare %2); %3 stmts, %4 writes").arg(e.sincronizzazioni)
+                  .arg(syncNudi).arg(e.istruzioni.size()).arg(scritture)});
+    stampaIstruzioni(e.istruzioni);
+}
+
 // ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------
 
 // The sheet opened from its archive on a stored record, as the archive's double click opens
@@ -1478,6 +1523,7 @@ void misura(int n, const QString &impronta)
     schedaArticolo(nudo, chiaveMedia("TabellaArticoli"));
     digitazione(nudo);
     registra(nudo);
+    registraMemorizzata(nudo, chiaveMedia("TabellaInterventi"));
     chiudi<F_SchedaIntervento, F_StoricoInterventi>(nudo, "service-call", "Command5", &Globali::IndiceInterventoDaAprire,
                                                     chiaveMedia("TabellaInterventi"));
     chiudi<F_NuovaRiparazione, F_Riparazioni>(nudo, "repair", "StoricoRiparazioni", &Globali::IndiceRiparazioneDaAprire,

@@ -203,7 +203,9 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
     if (!s.clienteDiNuovo && clienteCancellato(db, s.indiceCliente))
         return {Esito::ClienteCancellato, s.indice, s.indiceCliente};
     // What the sheet did not change keeps what the card or another sheet wrote meanwhile.
-    const ScritturaCliente cliente = AggiungiCliente(db, s.indiceCliente, s.cliente, campiClienteDaScrivere(db, s));
+    const ScritturaCliente cliente =
+        AggiungiCliente(db, s.indiceCliente, s.cliente, campiClienteDaScrivere(db, s),
+                        s.nomeSempre || s.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
     if (cliente.esito == EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, s.indice, s.indiceCliente};
     Salvataggio esito = scrivi(cliente.indiceCliente);

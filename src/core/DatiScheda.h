@@ -154,9 +154,12 @@ struct SchedaDaSalvare {
     qint64 numero = 0;
     qint64 indiceCliente = 0;
     QString cliente;
-    // The contact fields as shown, and those the sheet changed since it loaded them.
+    // The contact fields as shown, and those the sheet changed since it loaded them
+    // ("RagSociale" among them when the user changed the name box).
     CampiCliente campiCliente;
     QStringList campiClienteCambiati;
+    // The name written to a stored customer whether changed or not (a caller without a sheet).
+    bool nomeSempre = false;
     // The customer was deleted by another workstation and the user chose to store it again.
     bool clienteDiNuovo = false;
 };

@@ -39,7 +39,7 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
         case Contrasto::Genere::Campo: {
             const QString campo = etichettaDi(n, c.parte, c.campo);
             testo = c.parte < 0 ? QStringLiteral("IL CAMPO %1").arg(campo)
-                                : QStringLiteral("IL CAMPO %1 DEL%2").arg(campo, rigaDi(n, c).mid(2));
+                                : QStringLiteral("IL CAMPO %1 DEL%2").arg(campo, rigaDi(n, c));
             testo += QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.")
                      + QStringLiteral("\nVALORE REGISTRATO: ") + testoValore(c.registrato)
                      + QStringLiteral("\nVALORE DELLA SCHEDA: ") + testoValore(c.mio)

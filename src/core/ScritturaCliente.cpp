@@ -24,19 +24,23 @@ void controllaCampi(const CampiCliente &campi)
 }
 
 ScritturaCliente scrivi(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                        const CampiCliente &campi)
+                        const CampiCliente &campi, bool scriviNome)
 {
-    if (nomeDiAltroCliente(db, ragSociale, indiceCliente))
+    const bool esiste = indiceCliente != 0
+        && db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
+    scriviNome = scriviNome || !esiste;
+    if (scriviNome && nomeDiAltroCliente(db, ragSociale, indiceCliente))
         return {EsitoCliente::NomeDiAltroCliente, indiceCliente};
 
-    db::Campi scritti{{"RagSociale", ragSociale}};
+    db::Campi scritti;
+    if (scriviNome)
+        scritti.push_back({"RagSociale", ragSociale});
     for (const auto &c : campi)
         scritti.push_back({c.first, c.second});
 
-    const bool esiste = indiceCliente != 0
-        && db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {indiceCliente}).isValid();
     if (esiste) {
-        db.aggiorna("TabellaContatti", "Indice", indiceCliente, scritti);
+        if (!scritti.empty())
+            db.aggiorna("TabellaContatti", "Indice", indiceCliente, scritti);
         return {EsitoCliente::Scritto, indiceCliente};
     }
     return {EsitoCliente::Scritto, db.inserisci("TabellaContatti", scritti)};
@@ -56,15 +60,15 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 }
 
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi)
+                                 const CampiCliente &campi, bool scriviNome)
 {
     controllaCampi(campi);
     if (db.inTransazione())
-        return scrivi(db, indiceCliente, ragSociale, campi);
+        return scrivi(db, indiceCliente, ragSociale, campi, scriviNome);
 
     // On its own the name check and the write must see the same table.
     db::Transazione t(db, true);
-    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi);
+    const ScritturaCliente esito = scrivi(db, indiceCliente, ragSociale, campi, scriviNome);
     t.conferma();
     return esito;
 }

@@ -5,7 +5,8 @@
 // Each sheet writes back its own set of customer fields (the service-call, repair
 // and rental sheets: Indirizzo, infoTel, infoCell; the contract sheet and the stock
 // document: Indirizzo, Cap, Citta, Provincia, Piva; the quote also CodFis; the
-// job site: Indirizzo). The name RagSociale is always written.
+// job site: Indirizzo). The name RagSociale is written to a new customer, and to a stored
+// one when the sheet's name box was changed by the user (the sheets that tell).
 
 #include "platform/Database.h"
 
@@ -45,12 +46,14 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 // that row, with RagSociale = the whole name and the given fields (the window
 // has checked their widths: a text too long makes the engine refuse the write).
 // Nothing else of the row is touched.
+// scriviNome false: a stored customer keeps its name (the sheet's name box was not
+// changed by the user: a rename made meanwhile on the card stays); a new one gets it.
 // Runs inside the caller's transaction when there is one (the sheet's save), in
 // its own write transaction otherwise. An engine error is thrown as db::DbError
 // and nothing of the customer is stored; field names outside the customer
 // fields the sheets write throw std::invalid_argument.
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
-                                 const CampiCliente &campi);
+                                 const CampiCliente &campi, bool scriviNome = true);
 
 // The fields of `tutti` the write-through stores: all of them for a customer not stored
 // yet (no key, or a key that names no row), else only those named in `cambiati` (the

@@ -351,8 +351,14 @@ void F_SchedaIntervento::AllegatoG_Click()
 bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
 {
     std::optional<SchedaIntervento> scheda;
+    // The header and the panels' rows from one moment of the archive, whatever another
+    // workstation saves meanwhile.
+    std::optional<db::Transazione> lettura;
     // On an error nothing was shown yet: the window keeps the sheet it had.
-    if (!Archivio::tenta([&] { scheda = carica(archivio(), selezione, valore); }) || !scheda)
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            scheda = carica(archivio(), selezione, valore);
+        }) || !scheda)
         return false;
     {
         auto scrive = m_scheda.scrittura();
@@ -362,6 +368,7 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
     }
+    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_scheda.azzera();
     coloraStrisce();
     return true;
@@ -402,9 +409,11 @@ void F_SchedaIntervento::legaCampi()
          [](S &s, const QString &t) { s.numeroIntervento = core::intero(t); }, QStringLiteral("NumeroIntervento"))
         .documento();
     // The name counts as an edit by its keys (Cliente_KeyPress), not by the searches' writes.
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
     c.testo(ui->Cliente, &S::cliente, QStringLiteral("Cliente"))
         .controllaPrima(clienti, QStringLiteral("RagSociale"))
-        .senzaModifica();
+        .senzaModifica()
+        .cliente(QStringLiteral("RagSociale"));
     // The save writes back to a stored customer only what the user changed here.
     c.testo(ui->Indirizzo, &S::indirizzo, QStringLiteral("Indirizzo"))
         .controllaPrima(clienti, QStringLiteral("Indirizzo"))

@@ -166,7 +166,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
@@ -344,11 +345,17 @@ void F_NuovaRiparazione::Stato_Click()
 bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, bool conPercentuale)
 {
     std::optional<Riparazione> r;
-    if (!Archivio::tenta([&] { r = carica(archivio(), selezione, valore); }))
+    // The header and the parts' rows from one moment of the archive.
+    std::optional<db::Transazione> lettura;
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            r = carica(archivio(), selezione, valore);
+        }))
         return false;
     if (!r)
         return false;
     mostraRiparazione(*r, conPercentuale);
+    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_caricata = r;
     m_scheda.azzeraModificato();
     return true;
@@ -390,7 +397,8 @@ void F_NuovaRiparazione::legaCampi()
     // In the order of the checks.
     c.intero(ui->NumeroRiparazione, &R::numeroRiparazione, QStringLiteral("NumeroRiparazione"), true).documento();
     // The name counts as an edit by its keys, not by the searches' writes.
-    c.testo(ui->Cliente, &R::cliente, QStringLiteral("Cliente")).senzaModifica();
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
+    c.testo(ui->Cliente, &R::cliente, QStringLiteral("Cliente")).senzaModifica().cliente(QStringLiteral("RagSociale"));
     c.testo(ui->Telefono, &R::telefono, QStringLiteral("Telefono")).cliente(QStringLiteral("InfoTel"));
     c.testo(ui->Cellulare, &R::cellulare, QStringLiteral("Cellulare")).cliente(QStringLiteral("InfoCell"));
     c.testo(ui->Indirizzo, &R::indirizzo, QStringLiteral("Indirizzo")).cliente(QStringLiteral("Indirizzo"));

@@ -185,6 +185,7 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
 {
     core::SchedaDaSalvare dati = daSalvare(s);
     dati.clienteDiNuovo = scelte.clienteDiNuovo;
+    dati.nomeSempre = !base;
     // With no sheet as loaded the sheet is written whole, a record deleted meanwhile anew.
     core::Scelte risposte = scelte;
     risposte.ancoraIntera = risposte.ancoraIntera || !base;

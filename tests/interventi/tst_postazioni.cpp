@@ -1,0 +1,303 @@
+// Two workstations on one service call: the sheet open here (with its real panels) and
+// another workstation, a process of its own on the same file, that saves the same call
+// while the sheet is open. Nothing the other saved is undone; the same field asks; a call
+// or a customer deleted meanwhile is offered whole.
+#include "Ambiente.h"
+
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "interventi/PannelloSchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
+#include "platform/Griglia.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QtTest>
+
+using namespace interventi;
+
+namespace {
+
+db::Database &database() { return db::Database::istanza(); }
+
+qint64 schedaSalvata()
+{
+    SchedaIntervento s;
+    s.numeroIntervento = 12;
+    s.cliente = QStringLiteral("Rossi Impianti");
+    s.indirizzo = QStringLiteral("Via Roma 1");
+    s.telefono = QStringLiteral("0511234");
+    s.data = QDate(2026, 12, 1);
+    s.oraInizioIntervento = QTime(9, 0);
+    s.dataChiamata = QDate(2026, 11, 30);
+    s.oraChiamata = QTime(8, 0);
+    s.stato = QStringLiteral("In Corso");
+    s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
+    s.tecnici.push_back({"Mario", 40, 1, 40, 10, 0, 10, {}});
+    s.spese.push_back({"Parcheggio", 5});
+    return salva(database(), s).indice;
+}
+
+F_SchedaIntervento *apri(qint64 indice)
+{
+    Globali::IndiceInterventoDaAprire = qint32(indice);
+    auto *f = Finestre::mostra<F_SchedaIntervento>();
+    if (f)
+        (void)QTest::qWaitForWindowExposed(f);
+    return f;
+}
+
+// The other workstation's save, to its end: its "SALVATO" on the pipe and its exit.
+void altraPostazione(const Ambiente &amb, qint64 indice, const QString &azione, const QString &valore = {})
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_interventi_postazione"),
+            {amb.percorsoArchivio(), QString::number(indice), azione, valore});
+    QVERIFY2(p.waitForFinished(30000), "the other workstation did not end");
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), QStringLiteral("SALVATO"));
+}
+
+void scriviTesto(QWidget *f, const char *nome, const QString &testo)
+{
+    QWidget *w = Prova::controllo(f, QString::fromLatin1(nome));
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        t->setPlainText(testo);
+    else
+        Prova::scrivi(f, QString::fromLatin1(nome), testo);
+}
+
+void aggiungiTecnico(QWidget *f, const QString &nome)
+{
+    Prova::clicca(f, "PulsanteTecnici");
+    Prova::controllo<QComboBox>(f, "Tecnico")->setEditText(nome);
+    Prova::digita(Prova::controllo<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("30"));
+    Prova::digita(Prova::controllo<QLineEdit>(f, "OreTecnico"), QStringLiteral("2"));
+    Prova::clicca(f, "InserisciTecnico");
+}
+
+QString stored(const char *campo, qint64 indice)
+{
+    return database()
+        .scalare(QStringLiteral("SELECT %1 FROM TabellaInterventi WHERE Indice = ?").arg(QLatin1String(campo)), {indice})
+        .toString();
+}
+
+QStringList tecnici(qint64 indice)
+{
+    QStringList v;
+    if (const auto s = carica(database(), indice))
+        for (const auto &t : s->tecnici)
+            v << t.tecnico;
+    return v;
+}
+
+} // namespace
+
+class TestPostazioni : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Globali::azzera();
+        registraPannelli();
+    }
+    void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; }
+
+    // What each workstation changed stays: a field, a row, the invoicing of the export.
+    void cambiDiversiRestano_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("un campo") << "effettuato" << "Sostituita la valvola";
+        QTest::newRow("una riga") << "tecnico" << "Anna";
+        QTest::newRow("una riga tolta") << "togli-tecnico" << "";
+        QTest::newRow("fatturata e saldata") << "fatturato" << "";
+    }
+    void cambiDiversiRestano()
+    {
+        QFETCH(QString, azione);
+        QFETCH(QString, valore);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, azione, valore);
+
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        aggiungiTecnico(f, QStringLiteral("Luca"));
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+
+        QCOMPARE(stored("Riferimento", indice), QStringLiteral("Ordine 44"));
+        QStringList attesi = {"Mario", "Luca"};
+        if (azione == QLatin1String("effettuato"))
+            QCOMPARE(stored("InterventoEffettuato", indice), valore);
+        if (azione == QLatin1String("tecnico"))
+            attesi << valore;
+        if (azione == QLatin1String("togli-tecnico"))
+            attesi.removeFirst();
+        if (azione == QLatin1String("fatturato")) {
+            QCOMPARE(stored("Fatturato", indice), QStringLiteral("1"));
+            QCOMPARE(stored("Saldato", indice), QStringLiteral("Saldato"));
+        }
+        QCOMPARE(tecnici(indice), attesi);
+        // The summary and the price follow the rows as merged.
+        QCOMPARE(stored("Tecnico", indice),
+                 attesi.size() == 1 ? attesi.first() : QStringLiteral("%1 Tecnici").arg(attesi.size()));
+        double prezzo = 5;
+        for (const auto &t : carica(database(), indice)->tecnici)
+            prezzo += t.prezzoTotaleTecnicoAlCliente;
+        QCOMPARE(stored("PrezzoDocumento", indice).toDouble(), prezzo);
+        // The sheet shows what is stored now, so its next save starts from there.
+        QCOMPARE(Prova::controllo<Griglia>(f, "GrigliaTecnici")->rows() - 1, attesi.size());
+        QVERIFY(!f->modificato());
+    }
+
+    // The same field changed on both: asked, with both values; the answer decides, and
+    // "Annulla" writes nothing.
+    void stessoCampoChiede_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("tiene il suo") << int(Dialoghi::Risposta::Si) << "Fatto da B";
+        QTest::newRow("prende il registrato") << int(Dialoghi::Risposta::No) << "Fatto da A";
+        QTest::newRow("torna alla scheda") << int(Dialoghi::Risposta::Annulla) << "Fatto da A";
+    }
+    void stessoCampoChiede()
+    {
+        QFETCH(int, risposta);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("effettuato"), QStringLiteral("Fatto da A"));
+        scriviTesto(f, "InterventoEffettuato", QStringLiteral("Fatto da B"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO "), Dialoghi::Risposta(risposta));
+        if (risposta != int(Dialoghi::Risposta::Annulla))
+            amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        const QString domanda = amb.copione().testi().at(1);
+        QVERIFY2(domanda.contains(QStringLiteral("Fatto da A")) && domanda.contains(QStringLiteral("Fatto da B")),
+                 qPrintable(domanda));
+        QCOMPARE(stored("InterventoEffettuato", indice), atteso);
+        QCOMPARE(stored("Riferimento", indice),
+                 risposta == int(Dialoghi::Risposta::Annulla) ? QString() : QStringLiteral("Ordine 44"));
+        // Back to the sheet: what was typed is still there.
+        QCOMPARE(Prova::controllo<QPlainTextEdit>(f, "InterventoEffettuato")->toPlainText(),
+                 risposta == int(Dialoghi::Risposta::Annulla) ? QStringLiteral("Fatto da B") : atteso);
+    }
+
+    // A call deleted on the other workstation: stored again whole, every row, or nothing.
+    void cancellataOffertaIntera_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrata di nuovo") << true;
+        QTest::newRow("lasciata cancellata") << false;
+    }
+    void cancellataOffertaIntera()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("cancella"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("LA SCHEDA D'INTERVENTO N.RO 12 E' STATA CANCELLATA DA "
+                                                           "UN'ALTRA POSTAZIONE"),
+                                            ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        if (!ancora) {
+            QCOMPARE(database().scalare("SELECT count(*) FROM TabellaInterventi").toInt(), 0);
+            QCOMPARE(database().scalare("SELECT count(*) FROM TabellaAssociataTecnici").toInt(), 0);
+            QVERIFY(!f->modificato());
+            return;
+        }
+        const auto s = carica(database(), f->indice());
+        QVERIFY(s && s->indice != indice);
+        QCOMPARE(s->riferimento, QStringLiteral("Ordine 44"));
+        QCOMPARE(s->interventoRichiesto, QStringLiteral("Caldaia in blocco"));
+        QCOMPARE(tecnici(s->indice), QStringList{"Mario"});
+        QCOMPARE(int(s->spese.size()), 1);
+    }
+
+    // The card renamed the customer (here or elsewhere): saving the old call keeps the new
+    // name, unless the user changed the sheet's name box.
+    void rinominaDelCliente_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("nulla digitato") << "" << "Rossi Impianti Srl";
+        QTest::newRow("nome cambiato sulla scheda") << "Rossi & Figli" << "Rossi & Figli";
+    }
+    void rinominaDelCliente()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'Rossi Impianti Srl'");
+        auto *f = apri(indice);
+        if (!digitato.isEmpty()) {
+            auto *cliente = Prova::controllo<QComboBox>(f, "Cliente");
+            Prova::fuoco(cliente);
+            cliente->lineEdit()->selectAll();
+            Prova::digita(cliente, digitato);
+        }
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti").toString(), atteso);
+        // The sheet keeps its own copy as it shows it.
+        QCOMPARE(stored("Cliente", indice), digitato.isEmpty() ? QStringLiteral("Rossi Impianti") : digitato);
+    }
+
+    // The customer deleted on the other workstation is not made again from the sheet's
+    // boxes without a yes, and then with all the sheet knows of it.
+    void clienteCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrato di nuovo") << true;
+        QTest::newRow("niente") << false;
+    }
+    void clienteCancellato()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("cancella-cliente"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CLIENTE Rossi Impianti E' STATO CANCELLATO"),
+                                            ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        if (!ancora) {
+            QCOMPARE(database().scalare("SELECT count(*) FROM TabellaContatti").toInt(), 0);
+            QCOMPARE(stored("Riferimento", indice), QString());
+            return;
+        }
+        const db::Risultato c = database().query("SELECT Indice, RagSociale, Indirizzo, InfoTel FROM TabellaContatti");
+        QCOMPARE(c.conta(), 1);
+        QCOMPARE(c.prima().testo("RagSociale"), QStringLiteral("Rossi Impianti"));
+        QCOMPARE(c.prima().testo("Indirizzo"), QStringLiteral("Via Roma 1"));
+        QCOMPARE(c.prima().testo("InfoTel"), QStringLiteral("0511234"));
+        QCOMPARE(stored("IndiceCliente", indice).toLongLong(), c.prima().intero("Indice"));
+    }
+};
+
+QTEST_MAIN(TestPostazioni)
+#include "tst_postazioni.moc"
