@@ -2,13 +2,13 @@
 // process of its own on the same file, that saves the configuration while the window is
 // open. Its field stays beside this window's; the same field asks.
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "configurazioni/DatiImpostazioni.h"
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Globali.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -17,15 +17,6 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-void altraPostazione(const Ambiente &amb, const QString &campo, const QString &valore)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_configurazioni_postazione"),
-            {amb.percorsoArchivio(), campo, valore});
-    QVERIFY2(p.waitForFinished(30000), "the other workstation did not end");
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), QStringLiteral("SALVATO"));
-}
 
 QString campo(const char *nome)
 {
@@ -64,7 +55,7 @@ private slots:
                           "VALUES ('Ditta', '051 000', '051 900', 30, 1)");
         auto *f = Finestre::mostra<F_Configurazioni>();
         QVERIFY(f);
-        altraPostazione(amb, QStringLiteral("Tel"), QStringLiteral("051 111"));
+        QVERIFY(altraPostazione(amb, QStringLiteral("helper_configurazioni_postazione"), {"Tel", "051 111"}));
         Prova::scrivi(f, campoB, QStringLiteral("051 222"));
         Prova::scrivi(f, QStringLiteral("RagSociale"), QStringLiteral("Ditta Srl"));
         const bool stesso = campoB == QLatin1String("Tel");

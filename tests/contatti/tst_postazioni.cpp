@@ -3,6 +3,7 @@
 // (a note, a scrapping) or deletes it while the register shows it. Nothing the other saved
 // is undone; the same field asks; a piece deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "contatti/Apparecchiature.h"
 #include "contatti/F_ApparecchiatureCliente.h"
@@ -11,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -23,16 +23,6 @@ const QString Registrata = QStringLiteral("REGISTRAZIONE EFFETTUATA");
 
 db::Database &database() { return db::Database::istanza(); }
 
-// The other workstation's save, to its end: its "SALVATO" on the pipe and its exit.
-void altraPostazione(const Ambiente &amb, qint64 indice, const QString &azione, const QString &valore = {})
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_contatti_postazione"),
-            {amb.percorsoArchivio(), QString::number(indice), azione, valore});
-    QVERIFY2(p.waitForFinished(30000), "the other workstation did not end");
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), QStringLiteral("SALVATO"));
-}
 
 } // namespace
 
@@ -43,6 +33,11 @@ class TestPostazioniApparecchiature : public QObject {
     F_ApparecchiatureCliente *f = nullptr;
     qint64 rossi = 0, pezzo = 0;
 
+    void altra(const QString &azione, const QString &valore = {})
+    {
+        QVERIFY(altraPostazione(*amb, QStringLiteral("helper_contatti_postazione"),
+                                {QString::number(pezzo), azione, valore}));
+    }
     template <class W = QLineEdit> W *c(const char *nome) { return Prova::controllo<W>(f, QString::fromLatin1(nome)); }
     QVariant campo(qint64 indice, const char *nome)
     {
@@ -97,7 +92,7 @@ private slots:
     {
         QFETCH(QString, azione);
         apriSulPezzo();
-        altraPostazione(*amb, pezzo, azione, QStringLiteral("Da A"));
+        altra(azione, QStringLiteral("Da A"));
         c("Seriale")->setText(QStringLiteral("F-2"));
         amb->copione().messaggio(Domanda, Risposta::Si).messaggio(Registrata);
         Prova::clicca(f, "Command1");
@@ -133,7 +128,7 @@ private slots:
         QFETCH(int, risposta);
         QFETCH(QString, atteso);
         apriSulPezzo();
-        altraPostazione(*amb, pezzo, QStringLiteral("nota"), QStringLiteral("Da A"));
+        altra(QStringLiteral("nota"), QStringLiteral("Da A"));
         c<QPlainTextEdit>("Note")->setPlainText(QStringLiteral("Da B"));
         c("Seriale")->setText(QStringLiteral("F-2"));
         amb->copione().messaggio(Domanda, Risposta::Si);
@@ -161,7 +156,7 @@ private slots:
     {
         QFETCH(bool, ancora);
         apriSulPezzo();
-        altraPostazione(*amb, pezzo, QStringLiteral("cancella"));
+        altra(QStringLiteral("cancella"));
         c("Seriale")->setText(QStringLiteral("F-2"));
         amb->copione().messaggioCheIniziaCon(
             QStringLiteral("L'APPARECCHIATURA Fotocopiatrice (F-2) E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE"),

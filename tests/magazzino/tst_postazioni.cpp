@@ -3,6 +3,7 @@
 // sheet is open. Nothing the other saved is undone, the stock follows the rows stored; the
 // same field asks; a record deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "core/Globali.h"
 #include "core/Routines.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QtTest>
 
 using namespace magazzino;
@@ -27,16 +27,6 @@ const QString Registrata = QStringLiteral("REGISTRAZIONE EFFETTUATA");
 
 db::Database &database() { return db::Database::istanza(); }
 
-// The other workstation's save, to its end: its "SALVATO" on the pipe and its exit.
-void altraPostazione(const Ambiente &amb, const QStringList &argomenti)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_magazzino_postazione"),
-            QStringList{amb.percorsoArchivio()} + argomenti);
-    QVERIFY2(p.waitForFinished(30000), "the other workstation did not end");
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), QStringLiteral("SALVATO"));
-}
 
 } // namespace
 
@@ -47,6 +37,10 @@ class TestPostazioniMagazzino : public QObject {
     QWidget *f = nullptr;
     qint64 a1 = 0, b2 = 0;
 
+    void altra(const QStringList &argomenti)
+    {
+        QVERIFY(altraPostazione(*amb, QStringLiteral("helper_magazzino_postazione"), argomenti));
+    }
     template <class W = QLineEdit> W *c(const char *nome) { return Prova::controllo<W>(f, nome); }
     void scrivi(const char *nome, const QString &testo)
     {
@@ -186,7 +180,7 @@ private slots:
         QStringList argomenti = {"documento", QString::number(indice), azione.at(0)};
         if (azione.size() > 1)
             argomenti << (azione.at(0) == QLatin1String("riga") ? QString::number(a1) : azione.at(1));
-        altraPostazione(*amb, argomenti);
+        altra(argomenti);
 
         scrivi("NumeroRiferimento", QStringLiteral("DDT 44"));
         riga(QStringLiteral("B2"), QStringLiteral("3"));
@@ -211,7 +205,7 @@ private slots:
         const qint64 indice = documentoSalvato();
         auto *w = apriDocumento(indice);
         for (int giro = 0; giro < 10; ++giro) {
-            altraPostazione(*amb, {"documento", QString::number(indice), "riga", QString::number(a1)});
+            altra({"documento", QString::number(indice), "riga", QString::number(a1)});
             riga(QStringLiteral("A1"), QStringLiteral("1"));
             amb->copione().messaggio(Domanda, Risposta::Si).messaggio(Registrata);
             Prova::clicca(f, "Registra");
@@ -244,14 +238,14 @@ private slots:
         const qint64 indice = documentoSalvato();
         auto *w = apriDocumento(indice);
         if (riga) {
-            altraPostazione(*amb, {"documento", QString::number(indice), "qta", "7"});
+            altra({"documento", QString::number(indice), "qta", "7"});
             // The first row taken back, its quantity changed, put back in its place.
             c<Griglia>("RigheArt")->setRow(1);
             emit c<Griglia>("RigheArt")->dblClick(1, 3);
             scrivi("Qta", QStringLiteral("5"));
             Prova::clicca(f, "Ins");
         } else {
-            altraPostazione(*amb, {"documento", QString::number(indice), "causale", "Da A"});
+            altra({"documento", QString::number(indice), "causale", "Da A"});
             scrivi("Causale", QStringLiteral("Da B"));
         }
         scrivi("NumeroRiferimento", QStringLiteral("DDT 44"));
@@ -290,7 +284,7 @@ private slots:
         QFETCH(bool, ancora);
         const qint64 indice = documentoSalvato();
         auto *w = apriDocumento(indice);
-        altraPostazione(*amb, {"documento", QString::number(indice), "cancella"});
+        altra({"documento", QString::number(indice), "cancella"});
         scrivi("Causale", QStringLiteral("Reso"));
         amb->copione().messaggioCheIniziaCon(
             QStringLiteral("LA SCHEDA DEL DOCUMENTO DI SCARICO N.RO 5 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE"),
@@ -358,7 +352,7 @@ private slots:
         QFETCH(QString, marca);
         const qint64 indice = articoloAperto();
         QVERIFY(indice);
-        altraPostazione(*amb, {"articolo", QString::number(indice), "marca", "Bosch"});
+        altra({"articolo", QString::number(indice), "marca", "Bosch"});
         const bool stesso = campo == QLatin1String("Marca");
         scriviCombo(stesso ? "Marca" : "Modello", stesso ? QStringLiteral("Da B") : QStringLiteral("M2"));
         amb->copione().messaggio(QStringLiteral("ATTENZIONE SI STA' SOVRASCRIVENDO UN ARTICOLO GIA' ESISTENTE. CONTINUARE?"),
@@ -392,7 +386,7 @@ private slots:
         QFETCH(bool, ancora);
         const qint64 indice = articoloAperto();
         QVERIFY(indice);
-        altraPostazione(*amb, {"articolo", QString::number(indice), "cancella"});
+        altra({"articolo", QString::number(indice), "cancella"});
         scriviCombo("Modello", QStringLiteral("M2"));
         amb->copione().messaggioCheIniziaCon(
             QStringLiteral("LA SCHEDA DELL'ARTICOLO A1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE"),
