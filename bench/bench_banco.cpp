@@ -768,8 +768,9 @@ void registraMemorizzata(Nudo &nudo, qint32 chiave)
         scarica(nome);
         core::apriScheda(nome, [=] { Globali::IndiceInterventoDaAprire = chiave; });
         eventiPendenti();
+        // A text the call never held, so that every run writes.
         scrivi(Finestre::istanza<F_SchedaIntervento>(), "InterventoEffettuato",
-               QStringLiteral("Sostituita la valvola, giro %1").arg(++giro));
+               QStringLiteral("Sostituita la valvola, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
     };
     auto dopo = [&] {
         scarica(nome);

@@ -330,13 +330,6 @@ void leggiNonSaldati(db::Database &db, const Descrizione &d, const Filtri &f, To
     t.prezziNonSaldati = somma(r.prima(), 1);
 }
 
-QString numeroSemplice(double valore)
-{
-    QString s = QString::number(valore, 'g', 15);
-    s.replace(u'.', u',');
-    return s;
-}
-
 void scriviTotali(const Totali &t, TestiTotali &testi)
 {
     testi.totaleMovimenti = FormattaEuro(t.prezzi);

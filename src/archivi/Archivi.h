@@ -100,8 +100,6 @@ struct TestiTotali {
 void scriviTotali(const Totali &t, TestiTotali &testi);
 // "Da Incassare" and "Incassato"; the collected amount starts from the total as shown.
 void scriviNonSaldati(const Totali &t, TestiTotali &testi);
-// Hours and the like: up to 15 significant digits, decimal comma, no thousands points.
-QString numeroSemplice(double valore);
 
 // Value lists of the filters, distinct stored values Z to A (Null left out).
 QStringList clienti(db::Database &db, const Descrizione &d);

@@ -88,7 +88,8 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
         Eventi::click(b, [this, n] { Nota_Click(n); });
     }
 
-    Eventi::sceltaDallElenco(ui->Mese, [this](int) { CompilaCalendario_Click(); });
+    // A month typed is drawn at the next redraw, not on leaving the box.
+    Eventi::sceltaSoloDallaLista(ui->Mese, [this](int) { CompilaCalendario_Click(); });
     Eventi::sceltaDallElenco(ui->anno, [this](int) { CompilaCalendario_Click(); });
     connect(ui->anno, &QComboBox::editTextChanged, this, [this] { CompilaCalendario_Click(); });
     Eventi::sceltaDallElenco(ui->Tecnico, [this](int i) {

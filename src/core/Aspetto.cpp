@@ -127,24 +127,69 @@ int twip(int pixel)
 
 namespace {
 
-// The frame the window manager adds. Known once the window was shown; before that, the
-// size of a usual title bar and border.
-QMargins cornice(const QWidget *w)
+// The margins of a window's frame, when the window manager has drawn one around it.
+bool corniceDi(const QWidget *w, QMargins &m)
 {
+    if (!w->isVisible())
+        return false;
     const QRect fuori = w->frameGeometry();
     const QRect dentro = w->geometry();
-    if (w->isVisible() && fuori != dentro)
-        return QMargins(dentro.left() - fuori.left(), dentro.top() - fuori.top(),
-                        fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom());
-    return QMargins(4, 32, 4, 4);
+    if (fuori == dentro)
+        return false;
+    m = QMargins(dentro.left() - fuori.left(), dentro.top() - fuori.top(), fuori.right() - dentro.right(),
+                 fuori.bottom() - dentro.bottom());
+    return true;
 }
 
-// The size a window will show at: one laid out and never sized by code takes its
-// layout's size when shown.
+// The frame the window manager adds: the window's own once shown; before that the frame
+// it gives our other windows (one on the screen, or the last one seen), the same title
+// bar and border; only before our first window, those of a usual desktop.
+QMargins cornice(const QWidget *w)
+{
+    static QMargins vista(4, 32, 4, 4);
+    QMargins m;
+    if (corniceDi(w, m))
+        return vista = m;
+    for (const QWidget *altra : QApplication::topLevelWidgets())
+        if (altra != w && !(altra->windowFlags() & Qt::FramelessWindowHint) && (altra->windowType() == Qt::Window
+                                                                                 || altra->windowType() == Qt::Dialog)
+            && corniceDi(altra, m))
+            return vista = m;
+    return vista;
+}
+
+QRect areaDi(const QWidget *w)
+{
+    QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return schermo ? areaLibera()(schermo) : QRect();
+}
+
+// The size a window will show at, its styles and fonts applied: one laid out and never
+// sized by code takes its layout's size when shown, one sized by its form grows to its
+// layout's minimum.
 void dimensioneFinale(QWidget *w)
 {
-    if (!w->isVisible() && w->layout() && !w->testAttribute(Qt::WA_Resized))
+    if (w->isVisible())
+        return;
+    w->ensurePolished();
+    QLayout *l = w->layout();
+    if (!l)
+        return;
+    // The layouts inside settle first, deepest first, as they do once shown: a page grown
+    // by its load (a list's values, a tab's boxes) passes its size up to the window's.
+    const QList<QWidget *> dentro = w->findChildren<QWidget *>();
+    for (auto i = dentro.crbegin(); i != dentro.crend(); ++i)
+        if (QLayout *interno = (*i)->layout(); interno && !(*i)->isWindow())
+            interno->activate();
+    if (!w->testAttribute(Qt::WA_Resized)) {
         w->adjustSize();
+        return;
+    }
+    l->activate();
+    const QSize minimo = l->totalMinimumSize();
+    if (w->width() < minimo.width() || w->height() < minimo.height()) {
+        w->resize(w->size().expandedTo(minimo).boundedTo(w->maximumSize()));
+    }
 }
 
 } // namespace
@@ -157,11 +202,11 @@ bool entroLoSchermo(QWidget *w)
     if (w->property(Scorrevole).toBool())
         return false;
     dimensioneFinale(w);
-    QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
+    const QRect spazio = areaDi(w);
+    if (spazio.isEmpty())
         return false;
     const QMargins m = cornice(w);
-    const QSize libero = schermo->availableGeometry().size().shrunkBy(m);
+    const QSize libero = spazio.size().shrunkBy(m);
     const auto entra = [&](QSize s) { return s.width() <= libero.width() && s.height() <= libero.height(); };
     QSize serve = w->size();
     if (w->layout()) {
@@ -204,7 +249,15 @@ bool entroLoSchermo(QWidget *w)
     piano->addWidget(area);
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    w->resize(serve.boundedTo(libero));
+    // The bar that scrolls one way takes room the other way: given it where the screen
+    // has it, the window needs no second bar.
+    const int barra = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    QSize finestra = serve;
+    if (serve.width() > libero.width())
+        finestra.rheight() += barra;
+    if (serve.height() > libero.height())
+        finestra.rwidth() += barra;
+    w->resize(finestra.boundedTo(libero));
     w->setProperty(Scorrevole, true);
     return true;
 }
@@ -258,20 +311,48 @@ void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QSt
     sopra->insertLayout(posizione, etichette);
 }
 
+std::function<QRect(const QScreen *)> &areaLibera()
+{
+    static std::function<QRect(const QScreen *)> area = [](const QScreen *s) { return s->availableGeometry(); };
+    return area;
+}
+
 void centra(QWidget *w)
 {
-    QScreen *schermo = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
     // Inside the area left free by panels; a window larger than it keeps its top left
     // corner (title bar, first controls) on the screen.
-    const QRect area = schermo->availableGeometry();
+    const QRect area = areaDi(w);
+    if (area.isEmpty())
+        return;
     dimensioneFinale(w);
-    const QSize dimensione = w->isVisible() ? w->frameGeometry().size() : w->size();
+    const QMargins m = cornice(w);
+    const QSize dimensione = w->size().grownBy(m);
     const int sinistra = area.x() + (area.width() - dimensione.width()) / 2;
     const int alto = area.y() + (area.height() - dimensione.height()) / 2 - pixel(200);
+    // move() places the frame's corner.
     w->move(std::max(area.x(), std::min(sinistra, area.x() + area.width() - dimensione.width())),
             std::max(area.y(), std::min(alto, area.y() + area.height() - dimensione.height())));
+}
+
+void dentroLArea(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return;
+    const QRect area = areaDi(w);
+    const QRect fuori = w->geometry().marginsAdded(cornice(w));
+    if (area.isEmpty() || area.contains(fuori))
+        return;
+    QPoint spostamento;
+    if (fuori.right() > area.right())
+        spostamento.rx() = area.right() - fuori.right();
+    if (fuori.left() + spostamento.x() < area.left())
+        spostamento.rx() = area.left() - fuori.left();
+    if (fuori.bottom() > area.bottom())
+        spostamento.ry() = area.bottom() - fuori.bottom();
+    if (fuori.top() + spostamento.y() < area.top())
+        spostamento.ry() = area.top() - fuori.top();
+    if (!spostamento.isNull())
+        w->move(w->pos() + spostamento);
 }
 
 void testiDallInizio(QWidget *finestra)
@@ -288,6 +369,51 @@ void testiDallInizio(QWidget *finestra)
                 c->setCursorPosition(0);
         });
     }
+}
+
+namespace {
+
+class Larghezza : public QObject {
+public:
+    Larghezza(QLineEdit *casella, const QString &campione) : QObject(casella), m_casella(casella), m_campione(campione)
+    {
+        casella->installEventFilter(this);
+        applica();
+    }
+
+    void applica()
+    {
+        // What the frame and margins take of the box's width, and the sample itself.
+        const qreal cornice = m_casella->width() - spazioTesto(m_casella);
+        const int serve = int(std::ceil(QFontMetricsF(m_casella->font()).horizontalAdvance(m_campione) + cornice));
+        if (m_casella->maximumWidth() < serve)
+            m_casella->setMaximumWidth(serve);
+        if (m_casella->minimumWidth() < serve)
+            m_casella->setMinimumWidth(serve);
+        // A box placed by the form's coordinates, not by a layout, grows from its left edge.
+        if (m_casella->width() < serve)
+            m_casella->resize(serve, m_casella->height());
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            applica();
+        return false;
+    }
+
+private:
+    QLineEdit *m_casella;
+    QString m_campione;
+};
+
+} // namespace
+
+void almenoPer(QLineEdit *casella, const QString &campione)
+{
+    if (casella)
+        new Larghezza(casella, campione);
 }
 
 void mostraInizio(QLineEdit *casella)

@@ -13,10 +13,14 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <QRect>
 #include <QtGlobal>
+
+#include <functional>
 
 class QBoxLayout;
 class QLineEdit;
+class QScreen;
 class QWidget;
 
 namespace Aspetto {
@@ -41,8 +45,17 @@ void testo(QWidget *w, quint32 bbggrr);
 int pixel(int twip);
 int twip(int pixel);
 
-// Centres a window on its screen, 200 twips above the vertical centre.
+// The part of the screen our windows may take: the screen less the desktop's panels (the
+// platform's available area). Replaceable, for the tests to stand in a desktop's taskbar.
+std::function<QRect(const QScreen *)> &areaLibera();
+
+// Centres a window on its screen, 200 twips above the vertical centre, at the size it
+// will show (its layout's minimum included) with the window manager's frame, and keeps
+// the whole frame inside the free area when it fits there.
 void centra(QWidget *w);
+// A window on the screen whose frame passes an edge of the free area is moved back in (its
+// top left corner kept inside when it is larger than the area).
+void dentroLArea(QWidget *w);
 
 // A window larger than the screen's free area (its frame included) gets its controls in a
 // scrolled area and the window the size of the screen: no control out of reach. One whose
@@ -56,6 +69,11 @@ bool entroLoSchermo(QWidget *w);
 void etichetteSopra(QBoxLayout *riga, const QList<QWidget *> &caselle, const QStringList &titoli);
 // Width in pixels a heading needs in w's font (w a grid's header): text and margins.
 int larghezzaTitolo(const QWidget *w, const QString &titolo);
+
+// The box is never narrower than the campione needs in the font it really has (its frame
+// and margins included), whatever the window's layout or the desktop's fonts make of
+// it: a form's narrower width, or its maximum, gives way.
+void almenoPer(QLineEdit *casella, const QString &campione);
 
 // A text the program writes into a read-only box of the window shows from its start, at
 // the box's own font (a sheet's load shows every box so: core::scriviTestoIn).

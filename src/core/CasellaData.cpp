@@ -1,5 +1,6 @@
 #include "core/CasellaData.h"
 
+#include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/F_Calendario.h"
 #include "core/Finestre.h"
@@ -31,6 +32,8 @@ void controlla(QLineEdit *casella)
 
 void collega(QLineEdit *casella)
 {
+    // The widest date shows whole.
+    Aspetto::almenoPer(casella, QStringLiteral("28/08/2028"));
     Eventi::dblClick(casella, [casella] { scegliData(casella); });
     Eventi::lostFocus(casella, [casella] { controlla(casella); });
 }

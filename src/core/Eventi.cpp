@@ -312,12 +312,14 @@ Ascoltatore *vigilaFineModifica(QComboBox *c)
     return a;
 }
 
-void sceltaDallElenco(QComboBox *c, std::function<void(int)> g)
+namespace {
+
+void collegaScelta(QComboBox *c, std::function<void(int)> g, bool digitatoSceglie)
 {
     Ascoltatore *a = vigilaFineModifica(c);
     g = protetto(c, std::move(g));
-    QObject::connect(c, &QComboBox::activated, a, [a, c, g](int posizione) {
-        if (!a->fineModifica || a->digitato) {
+    QObject::connect(c, &QComboBox::activated, a, [a, c, g, digitatoSceglie](int posizione) {
+        if (!a->fineModifica || (digitatoSceglie && a->digitato)) {
             g(posizione);
             // The box takes the entry with the cursor at its end: a long name would show
             // only its tail.
@@ -326,6 +328,11 @@ void sceltaDallElenco(QComboBox *c, std::function<void(int)> g)
         }
     });
 }
+
+} // namespace
+
+void sceltaDallElenco(QComboBox *c, std::function<void(int)> g) { collegaScelta(c, std::move(g), true); }
+void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g) { collegaScelta(c, std::move(g), false); }
 
 void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(protetto(w, std::move(g))); }
 void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(protetto(w, std::move(g))); }

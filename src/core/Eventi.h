@@ -64,6 +64,10 @@ void mouseUp(QWidget *w, GestoreMouse g);
 // holds an entry's text with nothing typed: the toolkit raises activated then too. An
 // editable box must be editable before it is connected. The handler gets the position.
 void sceltaDallElenco(QComboBox *c, std::function<void(int)> g);
+// The same where only the list chooses: a text typed whole and then left (Tab, Enter, a
+// click elsewhere) chooses nothing. For the boxes whose typed text must stay apart from
+// the entry picked (a name typed over the customer chosen is not that customer).
+void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g);
 
 // A check box or option button clicked with the mouse, handled once the button has its
 // new state (a mouseUp handler still sees the old one). Code that checks it does not count.

@@ -308,8 +308,11 @@ Finestra *Finestre::carica(const QString &nome)
     // hidden: run after the first paint, it asks for a second layout and, in a window
     // that scrolls on a small screen, a second paint of the frame.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+    // Placed again as its load left it: its boxes filled, its layout at its final size.
+    if (!f->isVisible()) {
+        Aspetto::entroLoSchermo(f);
         Aspetto::centra(f);
+    }
     return f;
 }
 
@@ -324,9 +327,11 @@ Finestra *Finestre::mostra(const QString &nome)
     if (!r.modali.isEmpty() && r.modali.last() != f) {
         // A modal window of ours is up: the other window appears behind it, unactivated.
         f->show();
+        Aspetto::dentroLArea(f);
         return f;
     }
     f->show();
+    Aspetto::dentroLArea(f);
     if (f->scaricata())
         return nullptr;
     r.chiediAttivazione(f);
@@ -347,6 +352,7 @@ void Finestre::mostraModale(const QString &nome)
     if (!f->isVisible() && Aspetto::entroLoSchermo(f))
         Aspetto::centra(f);
     f->show();
+    Aspetto::dentroLArea(f);
     if (!f->scaricata()) {
         r.chiediAttivazione(f);
         r.attivata(f);

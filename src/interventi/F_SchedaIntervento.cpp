@@ -344,8 +344,14 @@ void F_SchedaIntervento::AllegatoG_Click()
 bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
 {
     std::optional<SchedaIntervento> scheda;
+    // The header and the panels' rows from one moment of the archive, whatever another
+    // workstation saves meanwhile.
+    std::optional<db::Transazione> lettura;
     // On an error nothing was shown yet: the window keeps the sheet it had.
-    if (!Archivio::tenta([&] { scheda = carica(archivio(), selezione, valore); }) || !scheda)
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            scheda = carica(archivio(), selezione, valore);
+        }) || !scheda)
         return false;
     {
         auto scrive = m_scheda.scrittura();
@@ -355,6 +361,7 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
         if (m_pannelli.pulisciCampi)
             m_pannelli.pulisciCampi();
     }
+    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_scheda.azzera();
     coloraStrisce();
     return true;

@@ -10,6 +10,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
+#include "core/RegistraScheda.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
@@ -258,6 +259,7 @@ void F_NoleggioApparecchiature::CaricaDocumento()
         return;
     // A key that names no rental (deleted meanwhile): a new sheet, so that no row is
     // filed under a dead key.
+    m_caricato.reset();
     {
         auto scrive = m_scheda.scrittura();
         ui->Indice->clear();
@@ -276,6 +278,7 @@ void F_NoleggioApparecchiature::scorri(Selezione verso)
 
 void F_NoleggioApparecchiature::mostraNoleggio(const Noleggio &n)
 {
+    m_caricato = n;
     m_campi.mostra(n);
     PulisciCampiArticoli();
     AggiornaArticoli_Click();
@@ -311,6 +314,7 @@ bool F_NoleggioApparecchiature::VerificaModificato()
 
 void F_NoleggioApparecchiature::PulisciCampi()
 {
+    m_caricato.reset();
     m_campi.pulisci();
     auto scrive = m_scheda.scrittura();
     proponiNumero();
@@ -358,36 +362,72 @@ bool F_NoleggioApparecchiature::controllacampi()
     return m_campi.controlla();
 }
 
+namespace {
+
+core::Esito comeScheda(Esito e)
+{
+    switch (e) {
+    case Esito::Pronto: return core::Esito::Pronta;
+    case Esito::DaConfermare: return core::Esito::DaConfermare;
+    case Esito::NumeroUsato: return core::Esito::NumeroUsato;
+    case Esito::Registrato: return core::Esito::Registrata;
+    case Esito::Contrasti: return core::Esito::Contrasti;
+    case Esito::Cancellata: return core::Esito::Cancellata;
+    }
+    return core::Esito::Fermata;
+}
+
+} // namespace
+
 void F_NoleggioApparecchiature::Registra_Click()
 {
     m_registrazioneRiuscita = false;
     if (!controllacampi())
         return;
-    const Noleggio n = m_campi.leggi();
-    Esito esito = Esito::Pronto;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), n); }))
-        return;
-    if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
-        return;
-    Salvataggio salvato;
-    if (esito != Esito::NumeroUsato) {
-        if (!Archivio::tenta([&] { salvato = salva(archivio(), n); }, QString::fromUtf8(MessaggioErroreRegistrazione)))
-            return;
-        esito = salvato.esito;
+    Noleggio n = m_campi.leggi();
+    n.righe = m_righe;
+    // What the sheet loaded: the save writes only what changed since.
+    std::optional<Noleggio> base;
+    if (m_caricato && m_caricato->indice == n.indice && n.indice != 0) {
+        base = m_caricato;
+        base->righe = m_righe;
     }
-    if (esito == Esito::NumeroUsato) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioNumeroUsato), Dialoghi::Icona::Critico);
+    core::Registrazione r;
+    r.verifica = [&] { return comeScheda(verificaSalvataggio(archivio(), n)); };
+    r.salva = [&](const core::Scelte &scelte) {
+        Salvataggio s = salva(archivio(), base, n, scelte);
+        return core::Salvataggio{comeScheda(s.esito), s.indice, n.indiceCliente, std::move(s.contrasti)};
+    };
+    r.nomi.record = QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text();
+    r.nomi.cliente = n.cliente;
+    r.nomi.etichetta = [this](int parte, const QString &campo) {
+        return parte < 0 ? m_campi.etichetta(campo) : QString();
+    };
+    for (const auto &p : tracciato().parti)
+        r.nomi.parti << p.nome;
+    r.domanda = QString::fromUtf8(DomandaModifica);
+    r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
+    r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
+    bool scartata = false;
+    const auto salvato = core::registraScheda(r, nullptr, &scartata);
+    if (scartata)
+        m_scheda.azzeraModificato();
+    if (!salvato)
         return;
-    }
-    {
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile; the entry boxes of the rows stay as they are.
+    std::optional<Noleggio> registrato;
+    Archivio::tentaInSilenzio([&] { registrato = carica(archivio(), salvato->indice); });
+    if (registrato) {
+        m_caricato = registrato;
+        m_campi.mostra(*registrato);
+    } else {
         auto scrive = m_scheda.scrittura();
-        ui->Indice->setText(QString::number(salvato.indice));
+        ui->Indice->setText(QString::number(salvato->indice));
     }
     m_pannello->Aggiorna_Click();
     AggiornaArticoli_Click();
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    m_scheda.azzeraModificato();
-    ui->NumeroNoleggio->setFocus();
+    core::registrazioneEffettuata(m_scheda, ui->NumeroNoleggio);
     m_registrazioneRiuscita = true;
 }
 
@@ -460,7 +500,14 @@ void F_NoleggioApparecchiature::AggiornaArticoli_Click()
     auto scrive = m_scheda.scrittura();
     g->hide();
     g->setRows(1);
-    if (!Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlRighe(), {indice()}); }))
+    m_righe.clear();
+    // The grid and the rows the sheet knows come from the same moment of the archive.
+    if (!Archivio::tentaInSilenzio([&] {
+            db::Transazione lettura(archivio());
+            g->riempi(archivio(), sqlRighe(), {indice()});
+            m_righe = righe(archivio(), indice());
+            lettura.conferma();
+        }))
         return;
     g->show();
     if (g->cols() < 10)

@@ -76,6 +76,10 @@ private:
 
     core::Scheda m_scheda;
     core::Legame<noleggi::Noleggio> m_campi{m_scheda, QStringLiteral("TabellaNoleggi")};
+    // The rental as loaded or last saved (the save writes only what changed since), and
+    // its rented rows as the grid shows them.
+    std::optional<noleggi::Noleggio> m_caricato;
+    std::vector<noleggi::RigaNoleggiata> m_righe;
     bool m_registrazioneRiuscita = false;
     bool m_sceltaColMouse = false;
 };

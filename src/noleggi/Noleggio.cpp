@@ -50,6 +50,20 @@ db::Campi campi(const Noleggio &n)
     };
 }
 
+db::Campi campiRiga(const RigaNoleggiata &r)
+{
+    return {
+        {"DataMovimento", dataONull(r.dataMovimento)},
+        {"IndiceArticolo", r.indiceArticolo},
+        {"CodiceArticolo", r.codiceArticolo},
+        {"DescrizioneArticolo", r.descrizioneArticolo},
+        {"Qta", r.qta},
+        {"Seriale", r.seriale},
+        {"ContatoreIniziale1", r.contatoreIniziale1},
+        {"ContatoreIniziale2", r.contatoreIniziale2},
+    };
+}
+
 bool esiste(db::Database &db, qint64 indice)
 {
     return indice != 0
@@ -60,8 +74,55 @@ bool esiste(db::Database &db, qint64 indice)
 
 std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
+    db::Transazione lettura(db);
     const auto r = core::rigaScheda(db, Archivio, selezione, valore);
-    return r ? std::optional(daRiga(*r)) : std::nullopt;
+    if (!r)
+        return std::nullopt;
+    Noleggio n = daRiga(*r);
+    n.righe = righe(db, n.indice);
+    lettura.conferma();
+    return n;
+}
+
+std::vector<RigaNoleggiata> righe(db::Database &db, qint64 indice)
+{
+    std::vector<RigaNoleggiata> elenco;
+    db.scorri(QStringLiteral("SELECT IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Qta, Seriale, "
+                             "ContatoreIniziale1, ContatoreIniziale2, DataMovimento, Indice "
+                             "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio' "
+                             "ORDER BY DescrizioneArticolo, Indice"),
+              {indice}, [&](const db::RigaCorrente &r) {
+                  elenco.push_back({r.intero(0), r.testo(1), r.testo(2), r.numero(3), r.testo(4), r.numero(5),
+                                    r.numero(6), r.data(7), r.intero(8)});
+              });
+    return elenco;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        core::Tracciato::Parte righe;
+        righe.tabella = TabellaRighe;
+        righe.legame = QStringLiteral("IndiceAssociatoMovimento");
+        righe.fissi = {{"Tipo", QString::fromLatin1(TipoNoleggio)}};
+        righe.nome = QStringLiteral("APPARECCHIATURE NOLEGGIATE");
+        righe.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+        t.parti.push_back(righe);
+        return t;
+    }();
+    return t;
+}
+
+core::Immagine immagine(const Noleggio &n)
+{
+    core::Immagine i;
+    i.testata = campi(n);
+    i.righe.resize(1);
+    for (const RigaNoleggiata &r : n.righe)
+        i.righe[0].push_back({r.indice, campiRiga(r)});
+    return i;
 }
 
 qint64 numeroProposto(db::Database &db)
@@ -88,20 +149,39 @@ Esito verificaSalvataggio(db::Database &db, const Noleggio &n)
     return esiste(db, n.indice) ? Esito::DaConfermare : Esito::Pronto;
 }
 
-Salvataggio salva(db::Database &db, const Noleggio &n)
+Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const Noleggio &n,
+                  const core::Scelte &scelte)
 {
-    // The write lock first, so that no other workstation stores the number between
-    // the check and the write.
+    // The write lock first, so that no other workstation stores the number, or changes
+    // the rental, between the check and the write.
     db::Transazione t(db, true);
     if (!numeroLibero(db, n.numeroNoleggio, n.indice))
-        return {Esito::NumeroUsato, n.indice};
-    Salvataggio s{Esito::Registrato, n.indice};
-    if (esiste(db, n.indice))
-        db.aggiorna(Tabella, QStringLiteral("Indice"), n.indice, campi(n));
-    else
-        s.indice = db.inserisci(Tabella, campi(n));
+        return {Esito::NumeroUsato, n.indice, {}};
+    const auto registrata = n.indice != 0 ? carica(db, n.indice) : std::nullopt;
+    std::optional<core::Immagine> ora;
+    if (registrata)
+        ora = immagine(*registrata);
+    core::Scelte risposte = scelte;
+    core::Immagine prima;
+    if (base)
+        prima = immagine(*base);
+    else {
+        risposte.ancoraIntera = true;
+        prima = ora.value_or(core::Immagine{});
+    }
+    core::Immagine mia = immagine(n);
+    // The rented rows are saved one at a time: the header's save leaves them as stored,
+    // and writes the sheet's only when the rental is stored again whole.
+    if (ora)
+        mia.righe = prima.righe;
+    core::Decisione d = core::decidi(tracciato(), n.indice, prima, mia, ora, risposte);
+    if (d.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::Cancellata, n.indice, {}};
+    if (d.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::Contrasti, n.indice, std::move(d.contrasti)};
+    const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
     t.conferma();
-    return s;
+    return {Esito::Registrato, indice, {}};
 }
 
 bool haInterventi(db::Database &db, qint64 indice)
@@ -136,18 +216,11 @@ QString sqlRighe()
 
 qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r)
 {
-    const db::Campi c = {
-        {"Tipo", QString::fromLatin1(TipoNoleggio)},
-        {"DataMovimento", db::testoData(QDate::currentDate())},
-        {"IndiceAssociatoMovimento", indiceNoleggio},
-        {"IndiceArticolo", r.indiceArticolo},
-        {"CodiceArticolo", r.codiceArticolo},
-        {"DescrizioneArticolo", r.descrizioneArticolo},
-        {"Qta", r.qta},
-        {"Seriale", r.seriale},
-        {"ContatoreIniziale1", r.contatoreIniziale1},
-        {"ContatoreIniziale2", r.contatoreIniziale2},
-    };
+    RigaNoleggiata oggi = r;
+    oggi.dataMovimento = QDate::currentDate();
+    db::Campi c = campiRiga(oggi);
+    c.push_back({"Tipo", QString::fromLatin1(TipoNoleggio)});
+    c.push_back({"IndiceAssociatoMovimento", indiceNoleggio});
     db::Transazione t(db, true);
     if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaNoleggi WHERE Indice = ?"), {indiceNoleggio}).isValid())
         return 0;

@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/Fusione.h"
 #include "core/Numerazione.h"
 #include "platform/Database.h"
 
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace noleggi {
 
@@ -47,6 +49,19 @@ inline constexpr const char *MessaggioRigaConInterventi =
 inline constexpr const char *MessaggioRegistrarePrima = "REGISTRARE IL NOLEGGIO PRIMA DI INSERIRE LE APPARECCHIATURE";
 inline constexpr const char *TipoNoleggio = "Noleggio";
 
+// One rented piece of equipment, a row of the rental.
+struct RigaNoleggiata {
+    qint64 indiceArticolo = 0;
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    double qta = 0;
+    QString seriale;
+    double contatoreIniziale1 = 0;
+    double contatoreIniziale2 = 0;
+    QDate dataMovimento;   // as stored; a row saved by salvaRiga gets today
+    qint64 indice = 0;     // the row's key; 0: not stored yet
+};
+
 // One rental header. An invalid date is Null.
 struct Noleggio {
     qint64 indice = 0; // 0: not stored yet
@@ -62,13 +77,17 @@ struct Noleggio {
     QString note;
     QString tipoNoleggio;
     QString stato;
+    // The rented rows as the sheet shows them: written by the header's save only when
+    // the rental, deleted meanwhile, is stored again whole.
+    std::vector<RigaNoleggiata> righe;
 };
 
 // ---- Load and browse ------------------------------------------------------
 
 using Selezione = core::Selezione;
 
-// The rental chosen; empty when no stored rental answers.
+// The rental chosen, header and rented rows read at one moment; empty when no stored
+// rental answers.
 std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 valore);
 inline std::optional<Noleggio> carica(db::Database &db, qint64 indice)
 {
@@ -92,7 +111,9 @@ enum class Esito {
     Pronto,        // checks passed, new rental: save at once
     DaConfermare,  // checks passed, stored rental: ask DomandaModifica first
     NumeroUsato,   // MessaggioNumeroUsato
-    Registrato     // stored
+    Registrato,    // stored
+    Contrasti,     // another workstation changed the same fields: nothing written
+    Cancellata     // deleted by another workstation meanwhile: nothing written
 };
 
 // The checks of the save, reading only: the number, then whether the rental is stored.
@@ -101,12 +122,27 @@ Esito verificaSalvataggio(db::Database &db, const Noleggio &n);
 struct Salvataggio {
     Esito esito = Esito::Registrato;
     qint64 indice = 0;
+    std::vector<core::Contrasto> contrasti;
 };
 
-// In one write transaction: checks the number again and writes the header (a rental
-// whose stored row is gone is stored as a new row). A refusal writes nothing. The
-// customer table is not touched.
-Salvataggio salva(db::Database &db, const Noleggio &n);
+// The rental as the merge of several workstations' saves sees it.
+const core::Tracciato &tracciato();
+core::Immagine immagine(const Noleggio &n);
+
+// In one write transaction: checks the number again and writes the header fields the
+// sheet changed since `base` (the rental as the sheet loaded it), asking (Contrasti) where
+// another workstation changed the same field meanwhile. The rented rows are saved one at
+// a time (salvaRiga) and stay as stored; a rental deleted meanwhile is Cancellata unless
+// scelte.ancoraIntera, then stored anew whole, with the rows the sheet shows. A refusal
+// writes nothing. The customer table is not touched.
+Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const Noleggio &n,
+                  const core::Scelte &scelte);
+// With no sheet as loaded: every header field written, a rental whose stored row is gone
+// stored as a new row.
+inline Salvataggio salva(db::Database &db, const Noleggio &n)
+{
+    return salva(db, std::nullopt, n, {});
+}
 
 // ---- Delete ---------------------------------------------------------------
 
@@ -122,21 +158,15 @@ Cancellazione elimina(db::Database &db, qint64 indice);
 
 // ---- Rented equipment rows ------------------------------------------------
 
+// The rental's rented rows, by description, as the grid shows them.
+std::vector<RigaNoleggiata> righe(db::Database &db, qint64 indice);
+
 // The grid's query: Indice, Tipo, IndiceAssociatoMovimento, IndiceArticolo,
 // CodiceArticolo, DescrizioneArticolo, Qta, Seriale, ContatoreIniziale1,
 // ContatoreIniziale2 of the rental's rows (one bound value: the rental's Indice),
 // by description.
 QString sqlRighe();
 
-struct RigaNoleggiata {
-    qint64 indiceArticolo = 0;
-    QString codiceArticolo;
-    QString descrizioneArticolo;
-    double qta = 0;
-    QString seriale;
-    double contatoreIniziale1 = 0;
-    double contatoreIniziale2 = 0;
-};
 
 // Overwrites the rental's row `indiceMovimento` (its DataMovimento becomes today), or
 // adds a row when the rental has no such row. Returns the row's key; 0, with nothing

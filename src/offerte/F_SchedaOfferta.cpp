@@ -3,6 +3,7 @@
 
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
+#include "core/RegistraScheda.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
@@ -321,6 +322,8 @@ void F_SchedaOfferta::PulisciCampi()
     auto scrive = m_scheda.scrittura();
     ui->Indice->clear();
     m_campi.pulisci();
+    m_caricata.reset();
+    m_mostrata.reset();
     for (const QString &n : NomiTotali)
         casellaTotale(n)->clear();
 }
@@ -342,6 +345,12 @@ void F_SchedaOfferta::Aggiorna_Click()
     // Everything is read before a box changes: a failed read leaves the sheet as it was.
     if (!letta)
         return;
+    mostraCaricata(o);
+}
+
+void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
+{
+    auto scrive = m_scheda.scrittura();
     nascondiBox();
     m_nascostoDaScorrimento = false;
     PulisciCampi();
@@ -350,6 +359,11 @@ void F_SchedaOfferta::Aggiorna_Click()
     DimensionaGriglia_Click();
     PuliziaGriglia_Click();
     m_scheda.azzera();
+    // What the next save compares with: the quote as stored, and as the sheet reads it.
+    if (o) {
+        m_caricata = datiRegistrati(*o);
+        m_mostrata = datiDallaScheda();
+    }
 }
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
@@ -1168,19 +1182,47 @@ void F_SchedaOfferta::Registra_Click()
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
+    const DatiOfferta dati = datiDallaScheda();
+    // The quote as loaded: the save writes only what changed since.
+    const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
+    const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
+    const std::optional<DatiOfferta> mostrata = caricata ? m_mostrata : std::nullopt;
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
+    nomi.cliente = dati.cliente;
+    nomi.etichetta = [this](int parte, const QString &campo) {
+        if (parte < 0)
+            return m_campi.etichetta(campo);
+        const int colonna = colonnaDelCampo(campo);
+        return colonna < 0 ? QString() : ui->RigheFatt->textMatrix(0, colonna);
+    };
+    nomi.parti = {tracciato().parti[0].nome};
     Salvataggio salvato;
-    if (!Archivio::tenta([&] { salvato = salva(archivio(), datiDallaScheda()); }))
+    const auto fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) {
+            salvato = salva(archivio(), base, mostrata, dati, scelte);
+            core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
+            switch (salvato.esito) {
+            case Esito::Registrata: break;
+            case Esito::Contrasti: s.esito = core::Esito::Contrasti; break;
+            case Esito::Cancellata: s.esito = core::Esito::Cancellata; break;
+            case Esito::ClienteCancellato: s.esito = core::Esito::ClienteCancellato; break;
+            default: s.esito = core::Esito::Fermata; break;
+            }
+            return s;
+        },
+        nomi);
+    if (fine.scartata)
+        m_scheda.azzeraModificato();
+    if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
         avvisa(salvato.esito);
         return;
     }
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
-    }
-    m_scheda.azzeraCampiCliente();
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys.
+    mostraCaricata(salvato.registrata);
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;

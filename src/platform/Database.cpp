@@ -27,13 +27,37 @@ namespace db {
 
 namespace {
 
-std::function<void(const QString &)> &guasto()
+// A hook set by one thread and called by every connection, the reading thread's
+// included: set and read under its lock, looked at without it only through a flag.
+template <class Funzione>
+struct Gancio {
+    std::mutex mutex;
+    Funzione funzione;
+    std::atomic<bool> presente{false};
+
+    void imposta(Funzione f)
+    {
+        const std::lock_guard blocco(mutex);
+        funzione = std::move(f);
+        presente = bool(funzione);
+    }
+    // A copy, called outside the lock: a hook may itself reach a connection.
+    Funzione copia()
+    {
+        if (!presente)
+            return {};
+        const std::lock_guard blocco(mutex);
+        return funzione;
+    }
+};
+
+Gancio<std::function<void(const QString &)>> &guasto()
 {
-    static std::function<void(const QString &)> g;
+    static Gancio<std::function<void(const QString &)>> g;
     return g;
 }
 
-// The hook is called from the reading thread too: one call at a time.
+// The failure hook is called one call at a time, whatever the thread.
 std::recursive_mutex &mutexGuasto()
 {
     static std::recursive_mutex m;
@@ -42,29 +66,29 @@ std::recursive_mutex &mutexGuasto()
 
 void chiamaGuasto(const QString &sql)
 {
-    if (!guasto())
+    if (!guasto().presente)
         return;
     const std::lock_guard blocco(mutexGuasto());
-    if (guasto())
-        guasto()(sql);
+    if (const auto g = guasto().copia())
+        g(sql);
 }
 
-std::function<void()> &avanzamento()
+Gancio<std::function<void()>> &avanzamento()
 {
-    static std::function<void()> a;
+    static Gancio<std::function<void()>> a;
     return a;
 }
 
-std::function<void()> &cedi()
+Gancio<std::function<void()>> &cedi()
 {
-    static std::function<void()> c;
+    static Gancio<std::function<void()>> c;
     return c;
 }
 
 int chiamaAvanzamento(void *)
 {
-    if (avanzamento())
-        avanzamento()();
+    if (const auto a = avanzamento().copia())
+        a();
     return 0;
 }
 
@@ -308,8 +332,9 @@ void fnLastStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
-DbError::DbError(int numero, const QString &descrizione)
-    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione)
+DbError::DbError(int numero, const QString &descrizione, const QString &paroleMotore)
+    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione),
+      m_paroleMotore(paroleMotore)
 {
 }
 
@@ -563,12 +588,25 @@ Database::~Database() { chiudi(); }
 void Database::impostaGuasto(std::function<void(const QString &)> g)
 {
     const std::lock_guard blocco(mutexGuasto());
-    guasto() = std::move(g);
+    guasto().imposta(std::move(g));
 }
 
-void Database::impostaAvanzamento(std::function<void()> a) { avanzamento() = std::move(a); }
+void Database::impostaAvanzamento(std::function<void()> a) { avanzamento().imposta(std::move(a)); }
 
-void Database::impostaCedi(std::function<void()> c) { cedi() = std::move(c); }
+void Database::impostaCedi(std::function<void()> c) { cedi().imposta(std::move(c)); }
+
+void Database::impostaHandle(sqlite3 *h)
+{
+    const std::lock_guard blocco(m_mutexHandle);
+    m_db = h;
+}
+
+void Database::interrompi()
+{
+    const std::lock_guard blocco(m_mutexHandle);
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
 
 // The engine's own busy timeout, waited in the same steps, the process's side readings
 // told to give way to its own connection.
@@ -576,8 +614,9 @@ int Database::attendiBlocco(void *database, int volte)
 {
     auto *d = static_cast<Database *>(database);
     // At every wait: told between two of its statements, a reading would not hear it.
-    if (d == &istanza() && cedi())
-        cedi()();
+    if (d == &istanza())
+        if (const auto c = cedi().copia())
+            c();
     static constexpr int passi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int numeroPassi = int(std::size(passi));
     int atteso = 0;
@@ -711,16 +750,17 @@ void Database::errore(int rc, const QString &contesto)
         m_danno = msg;
     if (base == SQLITE_READONLY && m_vietata) {
         const auto difetto = danneggiato(m_percorso, m_dispositivo, m_inode);
-        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, difetto.value_or(msg)));
+        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, difetto.value_or(msg)),
+                      difetto.value_or(msg));
     }
     if (base == SQLITE_READONLY)
         throw DbError(ArchivioSolaLettura, QStringLiteral("Impossibile aggiornare. Database o oggetto di sola lettura. (%1)").arg(msg));
     if (base == SQLITE_CORRUPT && m_db) {
         vietaScrittura(msg);
-        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg));
+        throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg), msg);
     }
     if (base == SQLITE_NOTADB || base == SQLITE_CORRUPT)
-        throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg));
+        throw DbError(FormatoNonRiconosciuto, QStringLiteral("Formato di database non riconosciuto. (%1)").arg(msg), msg);
     if (msg.contains(QLatin1String("no such table")))
         throw DbError(TabellaMancante, QStringLiteral("Impossibile trovare la tabella di input o la query. (%1)").arg(msg));
     throw DbError(ErroreGenerico, msg);
@@ -773,9 +813,9 @@ void Database::apriFile(const QString &percorso, bool creare)
     sqlite3_busy_handler(h, attendiBlocco, this);
     // Before any statement: a write to a table with a name index needs the collation.
     registraCollazioni(h);
-    if (avanzamento())
+    if (avanzamento().presente)
         sqlite3_progress_handler(h, 500, chiamaAvanzamento, nullptr);
-    m_db = h;
+    impostaHandle(h);
     m_percorso = assoluto;
     // Every opening gets a number of its own, for the marks of versioneDati.
     static std::atomic<quint64> aperture = 0;
@@ -802,8 +842,9 @@ void Database::apriFile(const QString &percorso, bool creare)
         // Another workstation writing at this moment does not make the file
         // unusable: the open succeeds and the next statement waits its turn.
         if (e.numero() != Bloccato) {
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
+            sqlite3 *chiusa = m_db;
+            impostaHandle(nullptr);
+            sqlite3_close_v2(chiusa);
             m_percorso.clear();
             throw;
         }
@@ -869,8 +910,9 @@ void Database::chiudi()
     if (this == &istanza())
         UtentiCollegati::istanza().esci();
     liberaPronte();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    sqlite3 *chiusa = m_db;
+    impostaHandle(nullptr);
+    sqlite3_close_v2(chiusa);
     m_percorso.clear();
     m_dispositivo = m_inode = 0;
     m_vietata = false;
@@ -1306,11 +1348,12 @@ void Database::copiaIn(const QString &destinazione)
             // reported like any other, so the caller shows the busy notice and retries
             // instead of the window freezing until the other workstation lets go.
             // The test hook sees the copy go by a few pages at a time.
-            const int pagine = avanzamento() ? 4 : -1;
+            const auto passo = avanzamento().copia();
+            const int pagine = passo ? 4 : -1;
             do {
                 rc = sqlite3_backup_step(b, pagine);
-                if (rc == SQLITE_OK && avanzamento())
-                    avanzamento()();
+                if (rc == SQLITE_OK && passo)
+                    passo();
             } while (rc == SQLITE_OK);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -1332,7 +1375,7 @@ void Database::copiaIn(const QString &destinazione)
             if (m_danno.isEmpty())
                 m_danno = msg;
             vietaScrittura(msg);
-            throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg));
+            throw DbError(FormatoNonRiconosciuto, testoArchivioDanneggiatoInScrittura(m_percorso, msg), msg);
         }
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
     }

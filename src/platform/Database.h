@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -71,13 +72,17 @@ QString testoArchivioDanneggiatoInScrittura(const QString &file, const QString &
 
 class DbError : public std::runtime_error {
 public:
-    DbError(int numero, const QString &descrizione);
+    DbError(int numero, const QString &descrizione, const QString &paroleMotore = {});
     int numero() const { return m_numero; }
     QString descrizione() const { return m_descrizione; }
+    // The engine's own words alone, when the description wraps them in a text of ours
+    // (a damaged file): a caller that says it in its own words quotes these. "" otherwise.
+    QString paroleMotore() const { return m_paroleMotore; }
 
 private:
     int m_numero;
     QString m_descrizione;
+    QString m_paroleMotore;
 };
 
 // One row of a result: fields by name (case-insensitive) or by position. It holds
@@ -363,6 +368,10 @@ public:
 
     // Raw handle for the few things the layer does not wrap (SQL functions in tests).
     sqlite3 *handle() const { return m_db; }
+    // Stops the statement this connection is running, from any thread: the one way in for
+    // another thread, so that it never reaches a handle already closed (the connection
+    // reopens itself when its file is replaced). Nothing while it is closed.
+    void interrompi();
 
     // Test hook: called before each statement; may throw to inject a failure.
     static void impostaGuasto(std::function<void(const QString &sql)> guasto);
@@ -390,6 +399,9 @@ private:
     };
     std::vector<Pronta> m_pronte;   // most recently used first
     sqlite3 *m_db = nullptr;
+    // Held while m_db changes, and by interrompi.
+    std::mutex m_mutexHandle;
+    void impostaHandle(sqlite3 *h);
     QString m_percorso;
     int m_attesaBlocco = 200;
     // The file the connection opened: another file at the same path (a restore or a

@@ -22,6 +22,7 @@ namespace {
 const QString TipoFoglio = QStringLiteral("/worksheet");
 const QString TipoStili = QStringLiteral("/styles");
 const QString TipoTesti = QStringLiteral("/sharedStrings");
+const QString TipoCatena = QStringLiteral("/calcChain");
 
 // Element names are compared without their prefix: the reader runs without
 // namespace processing, so a copied element keeps its declarations as written.
@@ -200,10 +201,14 @@ bool FoglioDiCalcolo::apri(const QString &modello, const QString &nomeFoglio)
     }
     m_indiceFoglio = indiceParte(perId[idFoglio].second);
     m_indiceLibro = indiceLibro;
+    m_indiceRelLibro = indiceRelLibro;
+    m_indiceTipi = indiceParte(QStringLiteral("[Content_Types].xml"));
     for (const auto &[tipo, bersaglio] : std::as_const(perId)) {
         if (tipo.endsWith(TipoFoglio)) {
             if (const int i = indiceParte(bersaglio); i >= 0 && !m_indiciFogli.contains(i))
                 m_indiciFogli.append(i);
+        } else if (tipo.endsWith(TipoCatena)) {
+            m_indiceCatena = indiceParte(bersaglio);
         } else if (tipo.endsWith(TipoStili))
             m_indiceStili = indiceParte(bersaglio);
         else if (tipo.endsWith(TipoTesti)) {
@@ -872,6 +877,27 @@ QByteArray calcoloAlCaricamento(const QByteArray &libro)
     return uscita;
 }
 
+// The XML without the elements, and what they hold, for which togli is true.
+template<typename F>
+QByteArray senzaElementi(const QByteArray &xml, F togli)
+{
+    QByteArray uscita;
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    QXmlStreamWriter w(&uscita);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError())
+            return xml;
+        if (r.isStartElement() && togli(r)) {
+            saltaSottoalbero(r);
+            continue;
+        }
+        w.writeCurrentToken(r);
+    }
+    return uscita;
+}
+
 } // namespace
 
 void FoglioDiCalcolo::libroDaCalcolare(QList<Parte> &parti) const
@@ -879,8 +905,23 @@ void FoglioDiCalcolo::libroDaCalcolare(QList<Parte> &parti) const
     bool formule = false;
     for (const int i : m_indiciFogli)
         formule = senzaRisultati(parti[i].dati) || formule;
-    if (formule && m_indiceLibro >= 0)
-        parti[m_indiceLibro].dati = calcoloAlCaricamento(parti[m_indiceLibro].dati);
+    if (!formule)
+        return;
+    parti[m_indiceLibro].dati = calcoloAlCaricamento(parti[m_indiceLibro].dati);
+    // The saved order of calculation may name cells that rows now fill with
+    // values, which Excel takes for damage; it makes the order again when missing.
+    if (m_indiceCatena >= 0) {
+        const QString nome = u'/' + parti[m_indiceCatena].nome;
+        parti[m_indiceCatena].nome.clear();
+        parti[m_indiceRelLibro].dati = senzaElementi(parti[m_indiceRelLibro].dati, [](const QXmlStreamReader &r) {
+            return locale(r.name()) == u"Relationship" && r.attributes().value(QLatin1String("Type")).endsWith(TipoCatena);
+        });
+        if (m_indiceTipi >= 0)
+            parti[m_indiceTipi].dati = senzaElementi(parti[m_indiceTipi].dati, [&](const QXmlStreamReader &r) {
+                return locale(r.name()) == u"Override"
+                       && r.attributes().value(QLatin1String("PartName")).compare(nome, Qt::CaseInsensitive) == 0;
+            });
+    }
 }
 
 QString FoglioDiCalcolo::erroreModello(const QString &nome) const
@@ -931,6 +972,8 @@ bool FoglioDiCalcolo::salvaCome(const QString &destinazione)
             return false;
         }
         for (const auto &p : std::as_const(parti)) {
+            if (p.nome.isEmpty())
+                continue;
             QuaZipFile file(&zip);
             if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome)) || file.write(p.dati) != p.dati.size()) {
                 m_errore = QStringLiteral("errore di scrittura del file %1").arg(destinazione);

@@ -20,7 +20,8 @@
 // borders, fills and fonts stay. Formula cells count as filled. Once rows are
 // written, every formula of the workbook loses its saved result and the
 // workbook asks its reader to calculate on load: a template's totals show the
-// rows written, not the template's own zero. Every other part of the template
+// rows written, not the template's own zero (the saved order of calculation is
+// left out, the reader makes it again). Every other part of the template
 // is copied unchanged. A null value writes an empty text, or a cell without
 // value for the other kinds.
 //
@@ -94,6 +95,9 @@ private:
     int m_indiceFoglio = -1;
     int m_indiceStili = -1;
     int m_indiceLibro = -1;
+    int m_indiceRelLibro = -1;
+    int m_indiceCatena = -1;                // the order of calculation a spreadsheet program saved
+    int m_indiceTipi = -1;                  // [Content_Types].xml
     QList<int> m_indiciFogli;               // every worksheet of the workbook
     QString m_nomeFoglio;
     bool m_modelloMancante = false;

@@ -213,11 +213,98 @@ struct Descrittore {
     }
 };
 
+// The file as the engine opens it, for its locks: for writing when it may, -1 when it cannot.
+int apriArchivio(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 ? fd : ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+}
+
 } // namespace
 
 QString nomeGiornaleEstraneo(const QString &file, const QDateTime &momento)
 {
     return file + QStringLiteral("-journal-estraneo-") + momento.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+QString nomeWalEstraneo(const QString &file, const QDateTime &momento)
+{
+    return file + QStringLiteral("-wal-estraneo-") + momento.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+namespace {
+
+// The first free name of a file kept aside: base, then base-2, base-3...
+QString nomeLibero(const QString &base)
+{
+    QString nome = base;
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = base + QLatin1Char('-') + QString::number(n);
+    return nome;
+}
+
+// The engine's lock byte in a log's index that every connection using the log holds.
+constexpr off_t ByteUsoIndice = 128;
+
+bool indiceInUso(const QString &indice)
+{
+    Descrittore d;
+    d.fd = ::open(QFile::encodeName(indice).constData(), O_RDONLY | O_CLOEXEC);
+    if (d.fd < 0)
+        return errno != ENOENT;   // cannot tell: taken as in use
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = ByteUsoIndice;
+    l.l_len = 1;
+    if (::fcntl(d.fd, F_OFD_GETLK, &l) != 0)
+        return true;
+    return l.l_type != F_UNLCK;
+}
+
+} // namespace
+
+EsitoGiornale controllaWal(const QString &file, const QDateTime &momento)
+{
+    EsitoGiornale esito;
+    const QString assoluto = QFileInfo(file).absoluteFilePath();
+    const QString nomeWal = assoluto + QStringLiteral("-wal");
+    const QString nomeIndice = assoluto + QStringLiteral("-shm");
+    const QFileInfo wal(nomeWal);
+    // An empty log holds no page: the engine drops it when the file goes back to its journal.
+    if (!wal.exists() || wal.size() == 0 || !QFileInfo::exists(assoluto))
+        return esito;
+    Descrittore d;
+    d.fd = apriArchivio(assoluto);
+    if (d.fd < 0)
+        return esito;
+    // Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for a write-ahead log.
+    char intestazione[20];
+    if (!leggiA(d.fd, 0, intestazione, sizeof intestazione))
+        return esito;
+    if (intestazione[18] == 2 || intestazione[19] == 2)
+        return esito;
+    if (indiceInUso(nomeIndice) || !condiviso(d.fd) || riservatoAltrui(d.fd)) {
+        esito.stato = StatoGiornale::InUso;
+        return esito;
+    }
+    esito.stato = StatoGiornale::Estraneo;
+    esito.motivo = QStringLiteral("il programma tiene l'archivio con il giornale di rollback: un giornale WAL accanto "
+                                  "all'archivio è stato scritto da un altro programma");
+    const QString nuovo = nomeLibero(nomeWalEstraneo(assoluto, momento));
+    // Renamed while the shared lock is held: no program reads it into the file meanwhile.
+    if (::rename(QFile::encodeName(nomeWal).constData(), QFile::encodeName(nuovo).constData()) != 0) {
+        esito.errore = QString::fromLocal8Bit(strerror(errno));
+        return esito;
+    }
+    esito.spostatoIn = nuovo;
+    // The index belongs to the log: kept beside it. Left behind it would do nothing.
+    if (QFileInfo::exists(nomeIndice)) {
+        const QString indice = nomeLibero(assoluto + QStringLiteral("-shm-estraneo-")
+                                          + momento.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        ::rename(QFile::encodeName(nomeIndice).constData(), QFile::encodeName(indice).constData());
+    }
+    return esito;
 }
 
 EsitoGiornale controllaGiornale(const QString &file, const QDateTime &momento)
@@ -228,9 +315,7 @@ EsitoGiornale controllaGiornale(const QString &file, const QDateTime &momento)
     if (!QFileInfo::exists(nomeGiornale) || !QFileInfo::exists(assoluto))
         return esito;
     Descrittore d;
-    d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDWR | O_CLOEXEC);
-    if (d.fd < 0)
-        d.fd = ::open(QFile::encodeName(assoluto).constData(), O_RDONLY | O_CLOEXEC);
+    d.fd = apriArchivio(assoluto);
     if (d.fd < 0)
         return esito;
     if (!condiviso(d.fd) || riservatoAltrui(d.fd)) {
@@ -255,9 +340,7 @@ EsitoGiornale controllaGiornale(const QString &file, const QDateTime &momento)
         return esito;
     }
     esito.stato = StatoGiornale::Estraneo;
-    QString nuovo = nomeGiornaleEstraneo(assoluto, momento);
-    for (int n = 2; QFileInfo::exists(nuovo); ++n)
-        nuovo = nomeGiornaleEstraneo(assoluto, momento) + QLatin1Char('-') + QString::number(n);
+    const QString nuovo = nomeLibero(nomeGiornaleEstraneo(assoluto, momento));
     // Renamed while the shared lock is held: no program can roll it back meanwhile.
     if (::rename(QFile::encodeName(nomeGiornale).constData(), QFile::encodeName(nuovo).constData()) != 0) {
         esito.errore = QString::fromLocal8Bit(strerror(errno));

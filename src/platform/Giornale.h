@@ -33,4 +33,18 @@ QString nomeGiornaleEstraneo(const QString &file, const QDateTime &momento);
 // the file itself is never written. Call it before this process opens the file.
 EsitoGiornale controllaGiornale(const QString &file, const QDateTime &momento = QDateTime::currentDateTime());
 
+// The write-ahead log beside a file ("<file>-wal", and its index "<file>-shm"), judged
+// the same way before any connection opens the file. The program keeps its archives in
+// rollback-journal mode; the engine reads the pages of any such log it finds over the
+// file's, and a clean close writes them in, whichever file the log was written for (a copy
+// opened by another program, an earlier copy of this very archive). Beside a file in
+// rollback-journal mode a log is never this file's: moved aside under the engine's shared
+// lock, kept as "<file>-wal-estraneo-<date>-<time>" (its index likewise), never applied.
+// A log that a program is using now (its index is held) is InUso and left alone; a file
+// that another program turned to write-ahead mode owns its log, which is left to the engine.
+EsitoGiornale controllaWal(const QString &file, const QDateTime &momento = QDateTime::currentDateTime());
+
+// "<file>-wal-estraneo-yyyyMMdd-HHmmss".
+QString nomeWalEstraneo(const QString &file, const QDateTime &momento);
+
 } // namespace db

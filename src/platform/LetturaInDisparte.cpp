@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <sqlite3.h>
 #include <thread>
 #include <unordered_map>
 
@@ -74,7 +73,7 @@ public:
         if (m_corrente && m_corrente->numero == numero) {
             m_corrente->annullato = true;
             if (m_attiva)
-                sqlite3_interrupt(m_attiva);
+                m_attiva->interrompi();
         }
     }
 
@@ -85,7 +84,7 @@ public:
         std::lock_guard blocco(m_mutex);
         if (m_corrente && m_attiva) {
             m_corrente->ceduto = true;
-            sqlite3_interrupt(m_attiva);
+            m_attiva->interrompi();
         }
     }
 
@@ -98,7 +97,7 @@ public:
             if (m_corrente)
                 m_corrente->annullato = true;
             if (m_attiva)
-                sqlite3_interrupt(m_attiva);
+                m_attiva->interrompi();
             m_segnale.notify_one();
         }
         if (m_filo.joinable())
@@ -141,8 +140,10 @@ private:
             try {
                 connessione.apri(l.file);
                 {
+                    // The connection, not its handle: a file replaced meanwhile (a restore,
+                    // a compaction) is reopened under the reading, on a handle of its own.
                     std::lock_guard blocco(m_mutex);
-                    m_attiva = connessione.handle();
+                    m_attiva = &connessione;
                 }
                 l.ceduto = false;
                 {
@@ -195,7 +196,7 @@ private:
     std::condition_variable m_segnale;
     std::deque<std::shared_ptr<Lavoro>> m_coda;
     std::shared_ptr<Lavoro> m_corrente;
-    sqlite3 *m_attiva = nullptr;   // the connection while a reading runs on it
+    Database *m_attiva = nullptr;   // the connection while a reading runs on it
     std::thread m_filo;
     bool m_fine = false;
 };

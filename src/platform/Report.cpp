@@ -23,7 +23,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include <kainjow/mustache.hpp>
@@ -36,8 +40,9 @@ namespace report {
 
 namespace mu = kainjow::mustache;
 
-ErroreReport::ErroreReport(int numero, const QString &descrizione)
-    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione)
+ErroreReport::ErroreReport(int numero, const QString &descrizione, bool nessunaStampante)
+    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione),
+      m_nessunaStampante(nessunaStampante)
 {
 }
 
@@ -368,6 +373,155 @@ private:
 constexpr double DpiModello = 96.0;
 constexpr double AltezzaPiede = 22.0;
 
+// Headings kept with their tables. A heading is a short block of text right before a
+// table in the same flow; when its table's first rows start on the next page, the
+// heading goes there too. Qt's rich text has no "keep with next", so the heading (or
+// what holds it) is moved down by a page break or a margin, and put back after drawing.
+class TitoliConTabelle {
+public:
+    TitoliConTabelle(QTextDocument &documento, double altezzaPagina)
+        : m_documento(documento), m_altezza(altezzaPagina) {}
+    ~TitoliConTabelle()
+    {
+        for (auto it = m_annulla.rbegin(); it != m_annulla.rend(); ++it)
+            (*it)();
+    }
+
+    void applica()
+    {
+        std::vector<Titolo> titoli;
+        cerca(m_documento.rootFrame()->begin(), m_documento.rootFrame()->end(), titoli);
+        QMap<int, int> spostamenti;   // per heading: a moved heading may be left behind again
+        for (int giro = 0; giro < 4; ++giro) {
+            bool spostato = false;
+            for (const Titolo &t : titoli) {
+                int &volte = spostamenti[t.blocco.position()];
+                if (volte < 2 && staccato(t)) {
+                    ++volte;
+                    sposta(t.blocco);
+                    spostato = true;
+                }
+            }
+            if (!spostato)
+                break;
+        }
+    }
+
+private:
+    struct Titolo {
+        QTextBlock blocco;
+        QTextTable *tabella;
+    };
+
+    // Empty blocks between a heading and its table do not part them.
+    void cerca(QTextFrame::iterator it, const QTextFrame::iterator &fine, std::vector<Titolo> &titoli)
+    {
+        QTextBlock ultimo;
+        for (; it != fine; ++it) {
+            if (QTextFrame *figlio = it.currentFrame()) {
+                auto *tabella = qobject_cast<QTextTable *>(figlio);
+                if (tabella && ultimo.isValid())
+                    titoli.push_back({ultimo, tabella});
+                ultimo = QTextBlock();
+                if (!tabella) {
+                    cerca(figlio->begin(), figlio->end(), titoli);
+                    continue;
+                }
+                for (int r = 0; r < tabella->rows(); ++r)
+                    for (int c = 0; c < tabella->columns(); ++c) {
+                        const QTextTableCell cella = tabella->cellAt(r, c);
+                        if (cella.row() == r && cella.column() == c)
+                            cerca(cella.begin(), cella.end(), titoli);
+                    }
+            } else if (const QTextBlock b = it.currentBlock(); !b.text().trimmed().isEmpty()) {
+                ultimo = b.layout() && b.layout()->lineCount() <= 2 ? b : QTextBlock();
+            }
+        }
+    }
+
+    double cima(const QTextBlock &b) const { return m_documento.documentLayout()->blockBoundingRect(b).top(); }
+    int pagina(double y) const { return int(std::floor(y / m_altezza + 1e-6)); }
+
+    // The heading's page ends before its table's first rows (the first two, so that a
+    // row of column titles is not left alone with it) begin on the next one.
+    bool staccato(const Titolo &t) const
+    {
+        const int riga = t.tabella->rows() >= 2 ? 1 : 0;
+        const QTextBlock primo = t.tabella->cellAt(riga, 0).firstCursorPosition().block();
+        const double y = cima(t.blocco);
+        const int p = pagina(y);
+        // In the upper half of its page the heading keeps a tall first row with it, and
+        // moving it would leave most of the page blank.
+        return pagina(cima(primo)) == p + 1 && y - p * m_altezza > m_altezza / 2;
+    }
+
+    // What starts with the heading: a heading that opens a cell of a table's first row
+    // moves with the whole table, as the row does.
+    void sposta(const QTextBlock &titolo)
+    {
+        QTextFrame *cornice = nullptr;   // a table moved in the heading's place
+        for (;;) {
+            QTextFrame *genitore = cornice ? cornice->parentFrame() : m_documento.frameAt(titolo.position());
+            auto *tabella = qobject_cast<QTextTable *>(genitore);
+            if (!tabella)
+                break;
+            const QTextTableCell cella = tabella->cellAt(cornice ? cornice->firstPosition() - 1 : titolo.position());
+            const QTextFrame::iterator inizio = cella.begin();
+            const bool apreLaCella = cornice ? inizio.currentFrame() == cornice
+                                             : !inizio.currentFrame() && inizio.currentBlock() == titolo;
+            if (!apreLaCella)
+                break;
+            if (cella.row() > 0) {
+                // Qt keeps a cell's first block at the cell's top, margins aside: the
+                // padding moves it.
+                const int r = cella.row(), c = cella.column();
+                const QTextTableCellFormat prima = cella.format().toTableCellFormat();
+                QTextTableCellFormat dopo = prima;
+                dopo.setTopPadding(prima.topPadding() + resto(titolo) + 1);
+                tabella->cellAt(r, c).setFormat(dopo);
+                m_annulla.push_back([tabella, r, c, prima] { tabella->cellAt(r, c).setFormat(prima); });
+                return;
+            }
+            cornice = tabella;
+        }
+        // A page break is exact, but Qt honours it only in the page's own flow; inside a
+        // cell the margin does it.
+        if (cornice) {
+            const QTextFrameFormat prima = cornice->frameFormat();
+            QTextFrameFormat dopo = prima;
+            if (cornice->parentFrame() == m_documento.rootFrame())
+                dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            else
+                dopo.setTopMargin(prima.topMargin() + resto(titolo));
+            cornice->setFrameFormat(dopo);
+            m_annulla.push_back([cornice, prima] { cornice->setFrameFormat(prima); });
+        } else {
+            const QTextBlockFormat prima = titolo.blockFormat();
+            QTextBlockFormat dopo = prima;
+            if (m_documento.frameAt(titolo.position()) == m_documento.rootFrame())
+                dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            else
+                dopo.setTopMargin(prima.topMargin() + resto(titolo));
+            QTextCursor(titolo).setBlockFormat(dopo);
+            const int posizione = titolo.position();
+            m_annulla.push_back([this, posizione, prima] {
+                QTextCursor(m_documento.findBlock(posizione)).setBlockFormat(prima);
+            });
+        }
+    }
+
+    // From the heading to the end of its page.
+    double resto(const QTextBlock &titolo) const
+    {
+        const double y = cima(titolo);
+        return (pagina(y) + 1) * m_altezza - y;
+    }
+
+    QTextDocument &m_documento;
+    double m_altezza;
+    std::vector<std::function<void()>> m_annulla;
+};
+
 void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QString &piede)
 {
     QPainter p;
@@ -378,6 +532,8 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double larghezza = area.width() / scala;
     const double altezzaCorpo = area.height() / scala - AltezzaPiede;
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
+    TitoliConTabelle titoli(documento, altezzaCorpo);
+    titoli.applica();
     const int pagine = documento.pageCount();
 
     p.scale(scala, scala);
@@ -603,9 +759,10 @@ void Report::stampa()
         const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                              : QPrinterInfo::printerInfo(scelta.stampante);
         if (info.isNull())
-            throw ErroreReport(ErroreStampante, scelta.stampante.isEmpty()
-                                                    ? QStringLiteral("Nessuna stampante predefinita")
-                                                    : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante));
+            throw ErroreReport(ErroreStampante,
+                               scelta.stampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                          : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante),
+                               scelta.stampante.isEmpty());
         stampante.setPrinterName(info.printerName());
         if (!stampante.isValid())
             throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));

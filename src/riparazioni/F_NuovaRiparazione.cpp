@@ -164,7 +164,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
@@ -342,11 +343,17 @@ void F_NuovaRiparazione::Stato_Click()
 bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, bool conPercentuale)
 {
     std::optional<Riparazione> r;
-    if (!Archivio::tenta([&] { r = carica(archivio(), selezione, valore); }))
+    // The header and the parts' rows from one moment of the archive.
+    std::optional<db::Transazione> lettura;
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            r = carica(archivio(), selezione, valore);
+        }))
         return false;
     if (!r)
         return false;
     mostraRiparazione(*r, conPercentuale);
+    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_caricata = r;
     m_scheda.azzeraModificato();
     return true;

@@ -104,6 +104,7 @@ void ControlloCompatibilita()
         for (const QString &m : messaggiCompatibilita(LeggiFormatiDiSistema()))
             Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControlloCompatibilita"));
     }
 }
 
@@ -138,10 +139,9 @@ EsitoPercorso LetturaPath()
     return esito;
 }
 
-StatoArchivio ControlloArchivio(const QString &percorso)
+QString DifettoArchivio(const QString &percorso)
 {
-    const QFileInfo fi(percorso);
-    if (!fi.exists())
+    if (!QFileInfo::exists(percorso))
         return {};
     QString difetto = db::Database::controlloIntestazione(percorso);
     if (difetto.isEmpty()) {
@@ -150,11 +150,20 @@ StatoArchivio ControlloArchivio(const QString &percorso)
         try {
             Archivio::riprovaSeBloccato([&] { db::Database::istanza().apri(percorso); });
         } catch (const db::DbError &e) {
+            // The engine's words, once: the caller's message gives its own heading and advice.
             if (e.numero() == db::FormatoNonRiconosciuto)
-                difetto = e.descrizione();
+                difetto = e.paroleMotore().isEmpty() ? e.descrizione() : e.paroleMotore();
         }
     }
-    if (!difetto.isEmpty())
+    return difetto;
+}
+
+StatoArchivio ControlloArchivio(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    if (!fi.exists())
+        return {};
+    if (const QString difetto = DifettoArchivio(percorso); !difetto.isEmpty())
         return {true, testoArchivioDanneggiato(percorso, difetto)};
     const QString nativo = QDir::toNativeSeparators(fi.absoluteFilePath());
     const QFileInfo cartella(fi.absolutePath());
@@ -208,18 +217,36 @@ QString testoArchivioDanneggiato(const QString &percorso, const QString &difetto
               .arg(QDir::toNativeSeparators(Percorsi::cartellaBackupAutomatico()));
 }
 
-QString testoGiornaleEstraneo(const QString &archivio, const QString &motivo, const QString &spostatoIn, const QString &errore)
+QString testoGiornaleEstraneo(const QString &archivio, const QString &giornale, const QString &motivo,
+                              const QString &spostatoIn, const QString &errore)
 {
     const QString nativo = QDir::toNativeSeparators(QFileInfo(archivio).absoluteFilePath());
+    const QString nativoGiornale = QDir::toNativeSeparators(QFileInfo(giornale).absoluteFilePath());
     const QString testo = QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO %1 C'ERA IL FILE %2, UN GIORNALE DI MODIFICHE "
                                          "CHE NON APPARTIENE A QUESTO ARCHIVIO (%3).\r")
-                              .arg(nativo, nativo + QStringLiteral("-journal"), motivo);
+                              .arg(nativo, nativoGiornale, motivo);
     if (!spostatoIn.isEmpty())
         return testo + QStringLiteral("Non è stato applicato e l'archivio non è stato modificato. Il giornale è conservato come %1.")
                            .arg(QDir::toNativeSeparators(spostatoIn));
     return testo + QStringLiteral("Non è stato applicato, ma non è stato possibile spostarlo (%1): il programma termina senza "
                                   "aprire l'archivio. Spostare il file %2 in un'altra cartella e riavviare il programma.")
-                       .arg(errore, nativo + QStringLiteral("-journal"));
+                       .arg(errore, nativoGiornale);
+}
+
+EsitoGiornali ControlloGiornaliDi(const QString &archivio)
+{
+    EsitoGiornali esito;
+    const QString assoluto = QFileInfo(archivio).absoluteFilePath();
+    const db::EsitoGiornale giornale = db::controllaGiornale(assoluto);
+    const db::EsitoGiornale wal = db::controllaWal(assoluto);
+    for (const auto &[g, nome] : {std::pair{giornale, QStringLiteral("-journal")}, std::pair{wal, QStringLiteral("-wal")}}) {
+        if (g.stato != db::StatoGiornale::Estraneo)
+            continue;
+        esito.messaggi << testoGiornaleEstraneo(assoluto, assoluto + nome, g.motivo, g.spostatoIn, g.errore);
+        if (g.spostatoIn.isEmpty())
+            esito.fermaAvvio = true;
+    }
+    return esito;
 }
 
 EsitoGiornali ControlloGiornali()
@@ -234,13 +261,10 @@ EsitoGiornali ControlloGiornali()
         const QString assoluto = QFileInfo(archivio).absoluteFilePath();
         if (improntePrimaDellApertura().contains(assoluto) && connessione.aperto() && connessione.percorso() == assoluto)
             continue;   // opened already in this run: the engine has dealt with its journal
-        const db::EsitoGiornale g = db::controllaGiornale(assoluto);
+        const EsitoGiornali di = ControlloGiornaliDi(assoluto);
         improntePrimaDellApertura().insert(assoluto, improntaDi(assoluto));
-        if (g.stato != db::StatoGiornale::Estraneo)
-            continue;
-        esito.messaggi << testoGiornaleEstraneo(assoluto, g.motivo, g.spostatoIn, g.errore);
-        if (g.spostatoIn.isEmpty())
-            esito.fermaAvvio = true;
+        esito.messaggi << di.messaggi;
+        esito.fermaAvvio = esito.fermaAvvio || di.fermaAvvio;
     }
     return esito;
 }
@@ -307,6 +331,8 @@ void ControllaIndici()
     try {
         schema::aggiungiIndiciMancanti(Archivio::apri());
     } catch (...) {
+        // Added at a later start; the start goes on.
+        Errori::annotaCorrente(QStringLiteral("ControllaIndici"));
     }
 }
 
@@ -337,6 +363,7 @@ void ControllaContrattiScaduti()
                      {oggi, oggi});
         });
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaContrattiScaduti"));
     }
 }
 
@@ -351,6 +378,7 @@ void ScriviProgrammaInf(const QString &versione)
                 .toString();
         });
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ScriviProgrammaInf"));
     }
     // Written at every start: in one write, and not at all when nothing changed.
     QList<QPair<QString, QString>> chiavi = {{QStringLiteral("Programma"), QString::fromLatin1(Titolo)},
@@ -371,6 +399,7 @@ void ControllaRecordConfigurazioni()
     try {
         d = &Archivio::apri();
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
         return;
     }
     // From Indice up to PasswordEmail: the older fields of the record.
@@ -385,6 +414,7 @@ void ControllaRecordConfigurazioni()
                                   {testo ? QVariant(QString(QLatin1String(""))) : QVariant(0)});
                     });
                 } catch (...) {
+                    Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
                 }
             }
         }
@@ -408,6 +438,7 @@ bool SalvataggioAutomaticoAttivo()
         });
         return !v.isNull() && v.toInt() == 1 && eLocale(Globali::PercorsoArchivio);
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaSalvataggioAutomatico"));
         return false;
     }
 }

@@ -80,8 +80,17 @@ struct EsitoGiornali {
     bool fermaAvvio = false;   // a foreign journal stayed beside the archive
 };
 EsitoGiornali ControlloGiornali();
-// The message for a foreign journal.
-QString testoGiornaleEstraneo(const QString &archivio, const QString &motivo, const QString &spostatoIn, const QString &errore);
+// The same for one archive: its rollback journal, then the write-ahead log another
+// program left beside it (never applied to an archive of this program). The restore
+// calls it on the file it has just put in place.
+EsitoGiornali ControlloGiornaliDi(const QString &archivio);
+// The message for a foreign journal (giornale: the file beside the archive).
+QString testoGiornaleEstraneo(const QString &archivio, const QString &giornale, const QString &motivo,
+                              const QString &spostatoIn, const QString &errore);
+// What the start checks of an archive before using it, in the engine's words: its header,
+// then its opening by the program's own connection (which reads its schema). "" when it
+// passed; a missing file passes (the start creates it).
+QString DifettoArchivio(const QString &percorso);
 
 // ---- steps -------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/UtentiCollegati.h"
 #include "schema/Schema.h"
+#include "shell/Avviamento.h"
 #include "schema/Tabelle.h"
 
 #include <QDir>
@@ -175,7 +176,9 @@ void riapri()
 {
     try {
         Archivio::apri();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The next step that needs the archive says it.
+        Errori::annota(e);
     }
 }
 
@@ -490,6 +493,16 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
         Dialoghi::messaggio(rifiuto, Icona::Critico);
         return false;
     }
+    const QString archivio = percorsoArchivio();
+    // Before the archive is read for its safety copy: a log another program left beside
+    // it would be read over it (a log in use, the connection's own included, is left).
+    {
+        const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);
+        for (const QString &m : giornali.messaggi)
+            Dialoghi::messaggio(m, giornali.fermaAvvio ? Icona::Critico : Icona::Avviso);
+        if (giornali.fermaAvvio)
+            return false;
+    }
     // Refused before anything is written while another workstation is in.
     Esclusiva esclusiva;
     if (!esclusiva.presa) {
@@ -501,7 +514,6 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
     }
     // The safety copy takes a name of its own: the start-up's backup rewrites
     // "copia.mdb" and would lose the replaced database.
-    const QString archivio = percorsoArchivio();
     rimuoviAvanzi(archivio);
     QString sicurezza;
     if (QFileInfo::exists(archivio)) {
@@ -524,11 +536,30 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
 
     Finestre::scarica(QStringLiteral("F_Configurazioni"));
     Finestre::scarica(QStringLiteral("Avvio"));
+    QStringList accantonati;
     try {
-        Ripristina(backup);
+        accantonati = Ripristina(backup);
     } catch (const db::DbError &e) {
         riapri();
         mostraErroreRipristino(e.numero(), e.descrizione());
+        return false;
+    } catch (const std::runtime_error &e) {
+        // A journal that would be read over the backup stayed beside it: nothing opens it.
+        Dialoghi::messaggio(QString::fromStdString(e.what()), Icona::Critico);
+        Programma::termina();
+        return false;
+    }
+    for (const QString &m : accantonati)
+        Dialoghi::messaggio(m, Icona::Avviso);
+    // Told done only once the file in place opens as the start opens it.
+    if (const QString difetto = Avviamento::DifettoArchivio(archivio); !difetto.isEmpty()) {
+        db::Database::istanza().chiudi();
+        Dialoghi::messaggio(QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r%3")
+                                .arg(QDir::toNativeSeparators(QFileInfo(archivio).absoluteFilePath()), difetto,
+                                     QString::fromLatin1(TestoRipristinoFallito))
+                                + (sicurezza.isEmpty() ? QString()
+                                                       : QStringLiteral(". L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: ") + sicurezza),
+                            Icona::Critico);
         return false;
     }
     riapri();
@@ -542,15 +573,23 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
     return true;
 }
 
-void Ripristina(const QString &backup)
+QStringList Ripristina(const QString &backup)
 {
     EsclusivaObbligata esclusiva;
     const QString archivio = percorsoArchivio();
     db::Database::istanza().chiudi();
     passo(Passo::ChiusoPrimaDellaSostituzione);
-    db::Database origine;
-    origine.apri(backup);
-    origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+    {
+        db::Database origine;
+        origine.apri(backup);
+        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+    }
+    // Before anything opens the file put in place: the old file's journal, or a log another
+    // program left beside the archive, would be read over the backup.
+    const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);
+    if (giornali.fermaAvvio)
+        throw std::runtime_error(giornali.messaggi.join(QLatin1Char('\r')).toStdString());
+    return giornali.messaggi;
 }
 
 // ---- Re-alignment ----------------------------------------------------------------
@@ -570,6 +609,7 @@ QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio)
             try {
                 d.esegui(QStringLiteral("DETACH DATABASE vecchio"));
             } catch (...) {
+                Errori::annotaCorrente(QStringLiteral("CopiaTabelle"));
             }
         }
     } stacca{d};

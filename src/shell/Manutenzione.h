@@ -76,8 +76,11 @@ bool RipristinaBackup(const QString &cartella, const QString &file);
 QString RifiutoBackup(const QString &backup);
 
 // The file step alone: the backup takes the database's place (written beside and
-// renamed over it). Throws db::DbError.
-void Ripristina(const QString &backup);
+// renamed over it), and a journal or write-ahead log beside it that is not the backup's
+// is moved aside before anything opens it. Returns what to tell of those (one message
+// each). Throws db::DbError, or std::runtime_error with the message when one of them
+// could not be moved (the file must then not be opened).
+QStringList Ripristina(const QString &backup);
 
 // Name of the safety copy a restore takes: "prima-del-ripristino-<timestamp>.mdb" in
 // the program folder. No backup writes over it.

@@ -1,8 +1,10 @@
-// Every window of the program, shown on a 1366x768 and on a 1024x768 screen, lies inside
-// the screen. At 1366x768 each shows all its controls as drawn; on the smaller screen a
-// window too large scrolls its controls instead of losing them off the edge. At 1366x768
-// no text is cut: every grid column shows its heading and the widest value of its kind
-// whole, every caption fits its control and shows inside the window, on every page.
+// Every window of the program lies inside the screen's free area: on a 1366x768 screen with
+// a 40 px taskbar, on a 1920x1080 one scaled to 150%, on a 1280x1024 one and on a
+// 1024x768 one. A window shows all its controls as drawn wherever it fits with its frame;
+// only on a screen too small for it does it scroll its controls instead of losing them off
+// the edge, with room for its scroll bar. Except on the 1024x768 screen no text is cut:
+// every grid column shows its heading and the widest value of its kind whole, every
+// caption fits its control and shows inside the window, on every page.
 //
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
@@ -13,6 +15,7 @@
 #include "core/F_Calendario.h"
 #include "core/F_ImputBox.h"
 #include "core/F_Pass.h"
+#include "core/Aspetto.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -32,6 +35,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QComboBox>
@@ -74,11 +78,38 @@ public:
     }
 };
 
-QSize schermoVoluto()
+// "1366x768", then "barra=40" for a taskbar along the bottom, "scala=1.5" for a desktop
+// scaled so (the platform's logical dots per inch), "dpi=120" for larger fonts unscaled.
+struct Schermo {
+    QSize pixel;
+    double scala = 1;
+    int barra = 0;
+    int dpi = 96;
+};
+Schermo schermoVoluto()
 {
-    const QList<QByteArray> wh = qgetenv(VariabileSchermo).split('x');
-    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+    Schermo s;
+    const QList<QByteArray> parti = qgetenv(VariabileSchermo).split(' ');
+    const QList<QByteArray> wh = parti.value(0).split('x');
+    if (wh.size() == 2)
+        s.pixel = QSize(wh[0].toInt(), wh[1].toInt());
+    for (const QByteArray &p : parti.mid(1)) {
+        if (p.startsWith("barra="))
+            s.barra = p.mid(6).toInt();
+        else if (p.startsWith("scala="))
+            s.scala = p.mid(6).toDouble();
+        else if (p.startsWith("dpi="))
+            s.dpi = p.mid(4).toInt();
+    }
+    return s;
 }
+// The screen as the program sees it, in its own (scaled) pixels.
+QSize schermoLogico()
+{
+    const Schermo s = schermoVoluto();
+    return QSize(qRound(s.pixel.width() / s.scala), qRound(s.pixel.height() / s.scala));
+}
+bool testiDaControllare() { return true; }
 
 // WCAG contrast of two colours, reckoned here on its own so that the program's routine
 // is not checked against itself.
@@ -225,16 +256,21 @@ QStringList colonneTagliate(Finestra *f)
 }
 
 // The part of a control the window shows: its rectangle cut by every parent's. Null
-// when a list or a scrolled panel of the window's own holds it (it scrolls into view).
+// when a list or a scrolled panel of the window's own holds it (it scrolls into view). In
+// a window that scrolls as a whole, the part its scrolled content shows.
 QRect parteVisibile(const QWidget *w, const QWidget *finestra)
 {
-    QRect vista(w->mapTo(finestra, QPoint(0, 0)), w->size());
-    for (const QWidget *p = w->parentWidget(); p && p != finestra; p = p->parentWidget()) {
+    const auto *contenuto = finestra->findChild<const QWidget *>(QStringLiteral("contenutoScorrevole"));
+    const QWidget *base = contenuto ? contenuto : finestra;
+    if (w == base)
+        return w->rect();
+    QRect vista(w->mapTo(base, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != base; p = p->parentWidget()) {
         if (qobject_cast<const QAbstractScrollArea *>(p))
             return {};
-        vista &= QRect(p->mapTo(finestra, QPoint(0, 0)), p->size());
+        vista &= QRect(p->mapTo(base, QPoint(0, 0)), p->size());
     }
-    return vista & finestra->rect();
+    return vista & base->rect();
 }
 
 QString senzaAcceleratori(QString t)
@@ -252,7 +288,9 @@ void didascalieTagliate(Finestra *f, QStringList &d)
         const QRect vista = parteVisibile(w, f);
         if (vista.isNull())
             return;
-        const QRect nellaFinestra(w->mapTo(f, testo.topLeft()), testo.size());
+        const auto *contenuto = f->findChild<const QWidget *>(QStringLiteral("contenutoScorrevole"));
+        const QRect nellaFinestra(w->mapTo(contenuto ? contenuto : static_cast<const QWidget *>(f), testo.topLeft()),
+                                  testo.size());
         if (!vista.contains(nellaFinestra))
             d << QStringLiteral("%1: %2 \"%3\" esce dalla finestra o dal riquadro").arg(f->objectName(), w->objectName(), t);
     };
@@ -322,12 +360,37 @@ void didascalieTagliate(Finestra *f, QStringList &d)
     }
 }
 
+// A box showing a date or a document number shows it whole: its text is never narrower
+// than the box leaves it (the frame, QLineEdit's margins of 2 px and the cursor).
+void caselleTagliate(Finestra *f, QStringList &d)
+{
+    static const QRegularExpression dataONumero(QStringLiteral(R"(^(\d\d/\d\d/\d{4}|\d{1,5})$)"));
+    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
+        if (c->window() != f || parteVisibile(c, f).isEmpty() || !c->isVisibleTo(f)
+            || !dataONumero.match(c->text()).hasMatch())
+            continue;
+        QStyleOptionFrame o;
+        o.initFrom(c);
+        o.rect = c->rect();
+        o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
+        const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
+        const int spazio = r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(c->text())));
+        if (serve > spazio)
+            d << QStringLiteral("%1: casella %2 taglia \"%3\" (%4 px su %5)")
+                     .arg(f->objectName(), c->parentWidget() && qobject_cast<QComboBox *>(c->parentWidget())
+                                               ? c->parentWidget()->objectName() : c->objectName(), c->text())
+                     .arg(serve).arg(spazio);
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
     ++conta.finestre;
     QStringList d = colonneTagliate(f);
     didascalieTagliate(f, d);
+    caselleTagliate(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
             continue;
@@ -338,6 +401,7 @@ QStringList testiTagliati(Finestra *f)
             schede->setCurrentIndex(i);
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
+            caselleTagliate(f, d);
         }
         schede->setCurrentIndex(prima);
         QCoreApplication::processEvents();
@@ -346,11 +410,17 @@ QStringList testiTagliati(Finestra *f)
     return d;
 }
 
+// The screen less the taskbar along its bottom.
+QRect areaLiberaVoluta()
+{
+    return QRect(QPoint(0, 0), schermoLogico() - QSize(0, schermoVoluto().barra));
+}
+
 // What is wrong with a window on this screen; empty when nothing.
 QStringList difetti(Finestra *f)
 {
     QStringList d;
-    const QRect area = f->screen()->availableGeometry();
+    const QRect area = areaLiberaVoluta();
     const QRect fuori = f->frameGeometry();
     if (!area.contains(fuori))
         d << QStringLiteral("%1: %2,%3 %4x%5 fuori da %6x%7")
@@ -358,11 +428,28 @@ QStringList difetti(Finestra *f)
                  .arg(fuori.x()).arg(fuori.y()).arg(fuori.width()).arg(fuori.height())
                  .arg(area.width()).arg(area.height());
     auto *area2 = f->findChild<QScrollArea *>(QStringLiteral("areaScorrevole"));
-    if (schermoVoluto().width() >= 1366) {
-        if (area2)
+    if (area2) {
+        // Only a window larger than the free area scrolls.
+        const QSize cornice = fuori.size() - f->size();
+        const QSize tutto = area2->widget()->minimumSize() + cornice;
+        if (tutto.width() <= area.width() && tutto.height() <= area.height())
+            d << QStringLiteral("%1: scorre, ma con la sua cornice (%2x%3) entrerebbe in %4x%5")
+                     .arg(f->objectName()).arg(tutto.width()).arg(tutto.height()).arg(area.width()).arg(area.height());
+        // The bar that scrolls one way has its room: no second bar the other way when the
+        // screen has room for it.
+        const bool orizzontale = area2->horizontalScrollBar()->isVisible();
+        const bool verticale = area2->verticalScrollBar()->isVisible();
+        const int barra = area2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area2);
+        if (orizzontale && verticale
+            && (tutto.width() + barra <= area.width() || tutto.height() + barra <= area.height()))
+            d << f->objectName() + QStringLiteral(": due barre di scorrimento dove ne serve una");
+    }
+    if (testiDaControllare()) {
+        if (area2 && schermoVoluto().pixel == QSize(1366, 768) && schermoVoluto().barra == 0)
             d << f->objectName() + QStringLiteral(": scorre anche a 1366x768");
         d << testiTagliati(f);
-    } else if (area2) {
+    }
+    if (area2) {
         // Scrolled to its far corner, the last controls come into view.
         area2->horizontalScrollBar()->setValue(area2->horizontalScrollBar()->maximum());
         area2->verticalScrollBar()->setValue(area2->verticalScrollBar()->maximum());
@@ -451,7 +538,9 @@ private slots:
         Finestre::registra<F_ImputBox>();
         Finestre::registra<F_Pass>();
         Finestre::registra<F_SelezioneStampante>();
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), schermoVoluto());
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), schermoLogico());
+        // The desktop's taskbar along the bottom of the screen.
+        Aspetto::areaLibera() = [](const QScreen *) { return areaLiberaVoluta(); };
     }
 
     void cleanupTestCase()
@@ -501,8 +590,12 @@ private slots:
         });
         Finestra *f = Finestre::mostra(nome);
         QCoreApplication::processEvents();
-        if (f && !f->scaricata() && f->isVisible())
+        if (f && !f->scaricata() && f->isVisible()) {
+            // On request, the picture of the window as it opens, to look at by eye.
+            if (const QString foto = qEnvironmentVariable("BREVANTO_FOTO_SCHERMI"); !foto.isEmpty())
+                f->grab().save(QStringLiteral("%1/%2 %3.png").arg(foto, QString::fromLatin1(qgetenv(VariabileSchermo)), nome));
             visti << difetti(f);
+        }
         Finestre::impostaConduttoreModale(primaConduttore);
         Dialoghi::impostaRisponditore(&amb.copione());
         Finestre::scaricaTutte();
@@ -592,7 +685,9 @@ private slots:
     void dentroLoSchermo_data()
     {
         QTest::addColumn<QString>("schermo");
-        QTest::newRow("1366x768") << QStringLiteral("1366x768");
+        QTest::newRow("1366x768 barra 40") << QStringLiteral("1366x768 barra=40");
+        QTest::newRow("1920x1080 al 150%") << QStringLiteral("1920x1080 scala=1.5");
+        QTest::newRow("1280x1024") << QStringLiteral("1280x1024");
         QTest::newRow("1024x768") << QStringLiteral("1024x768");
     }
     void dentroLoSchermo()
@@ -614,8 +709,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    const QSize schermo = schermoVoluto();
-    if (!schermo.isValid()) {
+    const Schermo schermo = schermoVoluto();
+    if (!schermo.pixel.isValid()) {
         QApplication app(argc, argv);
         TestSchermi t;
         return QTest::qExec(&t, argc, argv);
@@ -626,9 +721,14 @@ int main(int argc, char **argv)
     QFile f(config);
     if (!f.open(QIODevice::WriteOnly))
         return 2;
+    // A scaled desktop tells its scale through its dots per inch; larger fonts alone come
+    // with the scaling off.
+    const int dpi = schermo.scala != 1 ? qRound(96 * schermo.scala) : schermo.dpi;
+    if (schermo.dpi != 96)
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     f.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Schermo", "x": 0, "y": 0,
-        "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                .arg(schermo.width()).arg(schermo.height()).toUtf8());
+        "width": %1, "height": %2, "logicalDpi": %3, "logicalBaseDpi": 96, "dpr": 1}]})")
+                .arg(schermo.pixel.width()).arg(schermo.pixel.height()).arg(dpi).toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
     QApplication app(argc, argv);

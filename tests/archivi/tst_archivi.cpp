@@ -201,6 +201,13 @@ private slots:
                                           << QStringList{"0,00 €", "0,00 €", "0,00 €", "3,75"};
         QTest::newRow("acconto oltre il prezzo") << QList<QVariantList>{{100, 150, "", 0}}
                                                  << QStringList{"100,00 €", "-50,00 €", "150,00 €", "0"};
+        // The hours are written plain whatever their size: never an exponent.
+        QTest::newRow("ore minime") << QList<QVariantList>{{0, 0, "Saldato", 0.00001}}
+                                    << QStringList{"0,00 €", "0,00 €", "0,00 €", "0,00001"};
+        QTest::newRow("ore enormi") << QList<QVariantList>{{0, 0, "Saldato", 1e15}}
+                                    << QStringList{"0,00 €", "0,00 €", "0,00 €", "1000000000000000"};
+        QTest::newRow("ore negative minime") << QList<QVariantList>{{0, 0, "Saldato", -0.0000025}}
+                                             << QStringList{"0,00 €", "0,00 €", "0,00 €", "-0,0000025"};
         QTest::newRow("qualunque testo e' saldato") << QList<QVariantList>{{20, 5, "si", 0}, {30, 10, QVariant(), 0}}
                                                     << QStringList{"50,00 €", "0,00 €", "50,00 €", "0"};
     }

@@ -458,7 +458,8 @@ private slots:
         QVERIFY(!Finestre::caricata<F_Altra>());
     }
 
-    // Centred 13 px above the middle of the free area; never outside it, however large.
+    // Centred 13 px above the middle of the free area, the window manager's frame
+    // included; never outside it, however large.
     void centrata_data()
     {
         QTest::addColumn<QSize>("dimensione");
@@ -470,19 +471,22 @@ private slots:
     {
         QFETCH(QSize, dimensione);
         Ambiente amb(Ambiente::SenzaArchivio);
-        auto *f = Finestre::carica<F_Prova>();
+        auto *f = Finestre::mostra<F_Prova>();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
         const QRect schermo = f->screen()->availableGeometry();
         if (dimensione.height() == 0)
             dimensione.setHeight(schermo.height() - 10);
         f->resize(dimensione);
         Aspetto::centra(f);
-        if (dimensione.width() <= schermo.width() && dimensione.height() <= schermo.height() - 26) {
-            QCOMPARE(f->x(), schermo.x() + (schermo.width() - f->width()) / 2);
-            QCOMPARE(f->y(), schermo.y() + (schermo.height() - f->height()) / 2 - 13);
+        QCoreApplication::processEvents();
+        const QRect cornice = f->frameGeometry();
+        if (cornice.width() <= schermo.width() && cornice.height() <= schermo.height() - 26) {
+            QCOMPARE(cornice.x(), schermo.x() + (schermo.width() - cornice.width()) / 2);
+            QCOMPARE(cornice.y(), schermo.y() + (schermo.height() - cornice.height()) / 2 - 13);
         } else {
-            QVERIFY(schermo.contains(f->pos()));
-            if (dimensione.height() <= schermo.height())
-                QVERIFY(schermo.contains(f->geometry()));
+            QVERIFY(schermo.contains(cornice.topLeft()));
+            if (cornice.height() <= schermo.height())
+                QVERIFY(schermo.contains(cornice));
         }
     }
 

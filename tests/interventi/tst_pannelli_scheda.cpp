@@ -380,6 +380,50 @@ private slots:
         QVERIFY2(testo.contains(QStringLiteral("Valvola")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("30,00")), qPrintable(testo));
     }
+
+    // A sheet of 45 parts with their prices runs over two pages: no page ends with a
+    // heading whose table starts on the next one.
+    void schedaLungaSenzaTitoliOrfani()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("schedaintervento3.rpt")));
+        const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia murale"));
+        SchedaIntervento s;
+        s.numeroIntervento = 78;
+        s.cliente = QStringLiteral("Termoidraulica Rossi");
+        s.data = QDate(2024, 3, 15);
+        s.stato = QStringLiteral("In Corso");
+        s.interventoRichiesto = QStringLiteral("Revisione completa della centrale termica");
+        for (int i = 1; i <= 45; ++i)
+            s.articoli.push_back({0, "Vendita", QStringLiteral("R%1").arg(i), QStringLiteral("Ricambio %1").arg(i), 1, 10.0 + i, "", app});
+        s.apparecchiature.push_back({app, "Revisionata", 1});
+        s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
+        s.spese.push_back({"Parcheggio", 5});
+        auto *f = apri(salva(database(), s).indice);
+        c<QCheckBox>(f, "ConPrezzi")->click();
+        c<QAbstractButton>(f, "Diretta")->click();
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().filePdf().size(), 1);
+        const QStringList titoli = {"INTERVENTO RICHIESTO", "INTERVENTO EFFETTUATO", "APPARECCHIATURE E MATERIALI",
+                                    "TECNICI", "SPESE", "RIEPILOGO IMPORTI"};
+        const QStringList pagine = testoPdf(amb.copione().filePdf().first()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pagine.size() >= 2);
+        for (int p = 0; p < pagine.size(); ++p) {
+            QStringList righe = pagine[p].split(QLatin1Char('\n'));
+            righe.removeIf([](const QString &r) { return r.trimmed().isEmpty() || r.contains(QStringLiteral("Pagina ")); });
+            QVERIFY(!righe.isEmpty());
+            QString ultima = righe.last();
+            for (const QString &t : titoli)
+                ultima.remove(t);
+            QVERIFY2(!ultima.trimmed().isEmpty(), qPrintable(QStringLiteral("pagina %1:\n%2").arg(p + 1).arg(pagine[p])));
+        }
+        for (const auto &[titolo, prima] : {std::pair{"TECNICI", "Mario"}, std::pair{"RIEPILOGO IMPORTI", "Manodopera"},
+                                            std::pair{"SPESE", "Parcheggio"}}) {
+            const auto pagina = std::find_if(pagine.begin(), pagine.end(),
+                                             [&](const QString &t) { return t.contains(QString::fromLatin1(titolo)); });
+            QVERIFY2(pagina != pagine.end() && pagina->contains(QString::fromLatin1(prima)), titolo);
+        }
+    }
 };
 
 QTEST_MAIN(TestPannelliScheda)

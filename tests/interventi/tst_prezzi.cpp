@@ -1,5 +1,7 @@
 #include "interventi/Prezzi.h"
 
+#include <cmath>
+
 #include <QtTest>
 
 using namespace interventi;
@@ -370,6 +372,11 @@ void TestPrezzi::numeroSemplice_data()
     QTest::newRow("tenth") << 0.1 << "0,1";
     QTest::newRow("tiny, no exponent") << 0.00001 << "0,00001";
     QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("tiny negative") << -0.0000025 << "-0,0000025";
+    QTest::newRow("a million millions") << 1e15 << "1000000000000000";
+    QTest::newRow("beyond 15 digits") << 1.5e17 << "150000000000000000";
+    QTest::newRow("not a number") << std::nan("") << "0";
 }
 
 void TestPrezzi::numeroSemplice()

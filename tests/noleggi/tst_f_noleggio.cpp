@@ -57,6 +57,23 @@ QColor sfondo(QWidget *f, const QString &nome)
     return w->palette().color(w->backgroundRole());
 }
 
+// The other workstation saves (or deletes) the rental while this sheet shows it; the
+// test goes on once that process is done.
+void altraPostazione(Ambiente &amb, const QStringList &argomenti)
+{
+    const QString helper = QString::fromLocal8Bit(qgetenv("BREVANTO_TEST_BIN")) + "/helper_noleggi_postazione";
+    QProcess p;
+    p.start(helper, QStringList{amb.percorsoArchivio()} + argomenti);
+    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
+}
+
+QString campo(const QString &nome, qint64 k)
+{
+    return database().scalare("SELECT " + nome + " FROM TabellaNoleggi WHERE Indice = ?", {k}).toString();
+}
+
 } // namespace
 
 class TestFinestraNoleggio : public QObject {
@@ -561,6 +578,159 @@ private slots:
         QVERIFY(nuova);
         QCOMPARE(testo(nuova, "Indice"), QString::number(k));
         QCOMPARE(testo(nuova, "NumeroNoleggio"), QString("12"));
+    }
+
+    // Two workstations on one rental: what the other saved meanwhile stays, unless this
+    // sheet changed it too.
+    void postazioniCampiDiversi_data()
+    {
+        QTest::addColumn<QString>("campoAltrui");
+        QTest::addColumn<QString>("valoreAltrui");
+        QTest::addColumn<QString>("casellaMia");
+        QTest::addColumn<QString>("valoreMio");
+        QTest::newRow("note altrui, telefono mio") << "Note" << "ritiro il 30" << "Telefono" << "0541 222";
+        QTest::newRow("stato chiuso altrui, note mie") << "Stato" << "Chiuso" << "Note" << "consegna al piano";
+        QTest::newRow("tipo altrui, indirizzo mio") << "TipoNoleggio" << "Lungo" << "Indirizzo" << "Via Po 1";
+    }
+    void postazioniCampiDiversi()
+    {
+        QFETCH(QString, campoAltrui);
+        QFETCH(QString, valoreAltrui);
+        QFETCH(QString, casellaMia);
+        QFETCH(QString, valoreMio);
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        riga(k, "Fotocopiatrice");
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "campo", campoAltrui, valoreAltrui});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, casellaMia, valoreMio);
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(campo(campoAltrui, k), valoreAltrui);
+        QCOMPARE(campo(casellaMia, k), valoreMio);
+        // The sheet shows what is stored, the other's change with its own.
+        QCOMPARE(testo(f, campoAltrui), valoreAltrui);
+        QCOMPARE(testo(f, casellaMia), valoreMio);
+        QVERIFY(!f->modificato());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {k}), 1);
+    }
+
+    // Both changed the notes: asked, with both values; Si keeps the sheet's, No takes the
+    // stored one, Annulla writes nothing and leaves the sheet as it was.
+    void postazioniStessoCampo_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("registrato");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("si") << int(Dialoghi::Risposta::Si) << "nota di B" << "nota di B";
+        QTest::newRow("no") << int(Dialoghi::Risposta::No) << "nota di A" << "nota di A";
+        QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
+    }
+    void postazioniStessoCampo()
+    {
+        QFETCH(int, risposta);
+        QFETCH(QString, registrato);
+        QFETCH(QString, mostrato);
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Note", "nota di B");
+        scrivi(f, "Telefono", "0541 3");
+        const auto r = Dialoghi::Risposta(risposta);
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("IL CAMPO Note E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA."
+                       "\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B"
+                       "\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO"
+                       "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                       r);
+        if (r != Dialoghi::Risposta::Annulla)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(campo("Note", k), registrato);
+        QCOMPARE(testo(f, "Note"), mostrato);
+        QCOMPARE(campo("Telefono", k), r == Dialoghi::Risposta::Annulla ? QString() : QString("0541 3"));
+        QCOMPARE(f->registrazioneRiuscita(), r != Dialoghi::Risposta::Annulla);
+        QCOMPARE(f->modificato(), r == Dialoghi::Risposta::Annulla);
+    }
+
+    // A machine rented on the other workstation meanwhile stays, and the sheet shows it
+    // after its own save; the one this sheet adds, row by row, stays too.
+    void postazioniRigheDiverse()
+    {
+        Ambiente amb;
+        articolo("FOT", "Fotocopiatrice");
+        const qint64 k = noleggio(1);
+        riga(k, "Bilancia");
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "riga", "Plotter"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "CodiceArticolo", "FOT");
+        Prova::invio(Prova::controllo(f, "CodiceArticolo"));
+        scrivi(f, "Seriale", "AB12");
+        Prova::clicca(f, "Ins2");
+        scrivi(f, "Note", "tre macchine");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND "
+                       "DescrizioneArticolo IN ('Bilancia', 'Plotter', 'Fotocopiatrice')", {k}),
+                 3);
+        QCOMPARE(righe(f)->rows(), 4);
+        QCOMPARE(campo("Note", k), QString("tre macchine"));
+    }
+
+    // The rental deleted on the other workstation while this sheet shows it with a rented
+    // machine: offered whole (Si: header and every row stored again) or dropped (No).
+    void postazioniCancellata_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrata di nuovo") << true;
+        QTest::newRow("lasciata cancellata") << false;
+    }
+    void postazioniCancellata()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        riga(k, "Fotocopiatrice", 2, 100, 50);
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "cancella"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Note", "ancora qui");
+        amb.copione().messaggio("LA SCHEDA NOLEGGIO N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n"
+                                "(No: NON VIENE REGISTRATO NULLA)",
+                                ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaNoleggi"), ancora ? 1 : 0);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), ancora ? 1 : 0);
+        QVERIFY(!f->modificato());
+        if (!ancora)
+            return;
+        const qint64 nuovo = conta("SELECT Indice FROM TabellaNoleggi WHERE NumeroNoleggio = 1 AND Note = 'ancora qui' "
+                                   "AND Cliente = 'ROSSI' AND Dal = '2024-05-01'");
+        QVERIFY(nuovo != 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(nuovo));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND "
+                       "Tipo = 'Noleggio' AND DescrizioneArticolo = 'Fotocopiatrice' AND Qta = 2 AND "
+                       "Seriale = 'S-Fotocopiatrice' AND ContatoreIniziale1 = 100 AND ContatoreIniziale2 = 50",
+                       {nuovo}),
+                 1);
+        QCOMPARE(righe(f)->rows(), 2);
     }
 };
 

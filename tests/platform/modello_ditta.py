@@ -1,7 +1,8 @@
 # Makes a firm's own template as a spreadsheet program saves it:
 #   modello_ditta.py FILE CELL...
 # CELL is [Sheet!]A1=text or [Sheet!]A1==formula; a formula is saved with the result
-# its program computed on the empty template, 0. Sheet "Foglio1" comes first, the
+# its program computed on the empty template, 0, and listed in the order of
+# calculation (calcChain) as Excel saves it. Sheet "Foglio1" comes first, the
 # others in the order named. Rows 2-50 of Foglio1, columns A-D, carry a thin border
 # and a yellow fill on empty cells.
 import re
@@ -20,6 +21,7 @@ for r in range(2, 51):
         fogli["Foglio1"].setdefault(f"{c}{r}", None)
 
 testi = []
+catena = []
 
 
 def cella(rif, valore):
@@ -27,6 +29,7 @@ def cella(rif, valore):
         return f'<c r="{rif}" s="1"/>'
     stile = ' s="1"' if rif in bordate else ""
     if valore.startswith("="):
+        catena.append(f'<c r="{rif}" i="{n}"/>')
         return f'<c r="{rif}"{stile}><f>{escape(valore[1:])}</f><v>0</v></c>'
     testi.append(valore)
     return f'<c r="{rif}"{stile} t="s"><v>{len(testi) - 1}</v></c>'
@@ -43,6 +46,7 @@ def ordine(rif):
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 NSR = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+CT = "application/vnd.openxmlformats-officedocument.spreadsheetml"
 with zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED) as z:
     parti = []
     for n, (nome, celle) in enumerate(fogli.items(), 1):
@@ -83,6 +87,12 @@ with zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED) as z:
     k = len(parti)
     rels += (f'<Relationship Id="rId{k + 1}" Type="{REL}/styles" Target="styles.xml"/>'
              f'<Relationship Id="rId{k + 2}" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>')
+    tipi = ""
+    if catena:
+        z.writestr("xl/calcChain.xml", f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   f'<calcChain {NS}>{"".join(catena)}</calcChain>')
+        rels += f'<Relationship Id="rId{k + 3}" Type="{REL}/calcChain" Target="calcChain.xml"/>'
+        tipi = f'<Override PartName="/xl/calcChain.xml" ContentType="{CT}.calcChain+xml"/>'
     z.writestr("xl/_rels/workbook.xml.rels",
                '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships '
                f'xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{rels}</Relationships>')
@@ -90,14 +100,13 @@ with zipfile.ZipFile(file, "w", zipfile.ZIP_DEFLATED) as z:
                '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Relationships '
                'xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                f'<Relationship Id="rId1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    ct = "application/vnd.openxmlformats-officedocument.spreadsheetml"
-    override = "".join(f'<Override PartName="/xl/worksheets/sheet{n}.xml" ContentType="{ct}.worksheet+xml"/>'
+    override = "".join(f'<Override PartName="/xl/worksheets/sheet{n}.xml" ContentType="{CT}.worksheet+xml"/>'
                        for n, _ in parti)
     z.writestr("[Content_Types].xml",
                '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Types '
                'xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
                '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
                '<Default Extension="xml" ContentType="application/xml"/>'
-               f'<Override PartName="/xl/workbook.xml" ContentType="{ct}.sheet.main+xml"/>{override}'
-               f'<Override PartName="/xl/styles.xml" ContentType="{ct}.styles+xml"/>'
-               f'<Override PartName="/xl/sharedStrings.xml" ContentType="{ct}.sharedStrings+xml"/></Types>')
+               f'<Override PartName="/xl/workbook.xml" ContentType="{CT}.sheet.main+xml"/>{override}'
+               f'<Override PartName="/xl/styles.xml" ContentType="{CT}.styles+xml"/>'
+               f'<Override PartName="/xl/sharedStrings.xml" ContentType="{CT}.sharedStrings+xml"/>{tipi}</Types>')

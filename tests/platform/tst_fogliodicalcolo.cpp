@@ -286,9 +286,17 @@ private slots:
         QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A3")), QStringLiteral("2469"));
         QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A4")), QStringLiteral("Int. N° 2"));
         QCOMPARE(LibreOffice::cella(LibreOffice::righe(uscita, 2), QStringLiteral("A1")), QStringLiteral("1227"));
-        // Readers that keep saved results unless told are told to calculate.
-        const QByteArray libro = parti(uscita).value(QStringLiteral("xl/workbook.xml"));
+        // Readers that keep saved results unless told are told to calculate, and
+        // make their order of calculation again.
+        const auto scritte = parti(uscita);
+        const QByteArray libro = scritte.value(QStringLiteral("xl/workbook.xml"));
         QVERIFY2(libro.contains("<calcPr iterateCount=\"100\" fullCalcOnLoad=\"1\"/>"), libro.constData());
+        QVERIFY(parti(m).contains(QStringLiteral("xl/calcChain.xml")));
+        QVERIFY(!scritte.contains(QStringLiteral("xl/calcChain.xml")));
+        for (const char *parte : {"xl/_rels/workbook.xml.rels", "[Content_Types].xml"}) {
+            QVERIFY2(!scritte.value(QString::fromLatin1(parte)).contains("calcChain"), parte);
+            QVERIFY2(scritte.value(QString::fromLatin1(parte)).contains("sharedStrings"), parte);
+        }
     }
 
     // A date written into a bordered, filled cell keeps border and fill and gets

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
 
 using namespace db;
 
@@ -95,6 +96,48 @@ private slots:
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(l.attendi(30000));
         QCOMPARE(volte.load(), 2);
+    }
+
+    // The file replaced under a reading (a restore, another workstation's compaction): the
+    // side connection opens the new file between two statements, and a write of this
+    // process still interrupts the reading, on the connection it has now.
+    void ilFileSostituitoSottoUnaLettura()
+    {
+        const QString copia = dir.filePath(QStringLiteral("Copia.mdb"));
+        QFile::remove(copia);
+        db.copiaIn(copia);
+        LetturaInDisparte l;
+        QSemaphore aperta, sostituito, letta;
+        std::atomic<int> volte = 0;
+        qint64 contate = -1;
+        l.avvia<qint64>(percorso(), [&](Database &d) {
+            const bool prima = ++volte == 1;
+            if (prima) {
+                d.scalare(QStringLiteral("SELECT COUNT(*) FROM Righe"));
+                aperta.release();
+                sostituito.acquire();
+            }
+            d.inizia();
+            const qint64 righe = d.scalare(QStringLiteral("SELECT COUNT(*) FROM Righe")).toLongLong();
+            if (prima) {
+                letta.release();
+                d.scalare(QStringLiteral("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 1000000000) "
+                                         "SELECT COUNT(*) FROM s"));
+            }
+            d.conferma();
+            return righe;
+        }, [&](qint64 righe) { contate = righe; });
+        QVERIFY(aperta.tryAcquire(1, 30000));
+        QCOMPARE(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(percorso()).constData()), 0);
+        sostituito.release();
+        QVERIFY(letta.tryAcquire(1, 30000));
+        QElapsedTimer t;
+        t.start();
+        db.esegui(QStringLiteral("INSERT INTO Righe (Importo) VALUES (1)"));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(l.attendi(30000));
+        QCOMPARE(volte.load(), 2);
+        QCOMPARE(contate, qint64(1001));
     }
 };
 

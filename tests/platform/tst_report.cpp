@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,6 +287,76 @@ private slots:
         QCOMPARE(testo.contains(QStringLiteral("Materiali")), conPrezzi == 1);
         QCOMPARE(testo.contains(QStringLiteral("45,00")), conPrezzi == 1);
         QVERIFY(testo.contains(QStringLiteral("Pagina 1 di 1")));
+    }
+
+    // However long the list above them, no heading is left at the foot of a page without
+    // the first rows of its table: in the page's flow, opening a layout cell, after a table
+    // in a cell, and opening a cell of a later row.
+    void titoliConLeLoroTabelle_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QString>("testoModello");   // a firm's own; empty: the delivered one
+        QTest::addColumn<QStringList>("coppie");     // heading, text of its table's first rows
+        QTest::addColumn<int>("fino");
+        QTest::newRow("scheda intervento")
+            << QStringLiteral("schedaintervento3.rpt") << QString()
+            << QStringList{"APPARECCHIATURE E MATERIALI", "APPARECCHIATURE DEL CLIENTE", "TECNICI", "Luca Bianchi",
+                           "SPESE", "Parcheggio e pedaggio", "RIEPILOGO IMPORTI", "Tecnici"}
+            << 130;
+        QTest::newRow("modello della ditta")
+            << QStringLiteral("titoli.rpt")
+            << QStringLiteral("<!--report\nquery righe: SELECT Descrizione FROM Stampa WHERE IndiceRif = 1 ORDER BY Indice\n-->\n"
+                              "<html><body>{{#righe}}<p>{{Descrizione}}</p>{{/righe}}\n"
+                              "<p><b>TITOLO UNO</b></p>\n"
+                              "<table border=\"1\"><tr><th>Colonna uno</th></tr><tr><td>prima riga uno</td></tr>"
+                              "<tr><td>seconda riga uno</td></tr></table>\n"
+                              "<table width=\"100%\"><tr><td>cella di testa</td></tr><tr><td><p><b>TITOLO DUE</b></p>"
+                              "<table border=\"1\"><tr><th>Colonna due</th></tr><tr><td>prima riga due</td></tr></table>"
+                              "</td></tr></table></body></html>\n")
+            << QStringList{"TITOLO UNO", "prima riga uno", "TITOLO DUE", "prima riga due"}
+            << 80;
+    }
+    void titoliConLeLoroTabelle()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QString, testoModello);
+        QFETCH(QStringList, coppie);
+        QFETCH(int, fino);
+        QTemporaryDir cartella;
+        if (!testoModello.isEmpty()) {
+            QFile f(cartella.filePath(modello));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(testoModello.toUtf8());
+        }
+        for (int quante = 20; quante <= fino; quante += 2) {
+            QList<QPair<QString, QVariant>> righe;
+            if (testoModello.isEmpty())
+                for (const QString &r : righeScheda15(true))
+                    righe << qMakePair(r, QVariant(1));
+            for (int i = 1; i <= quante; ++i)
+                righe << qMakePair(QStringLiteral("Vendita     |RIC-%1    |Ricambio numero %1").arg(i), QVariant(1));
+            scriviRighe(db::Database::istanza(), righe);
+            const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(QFileInfo(modello).completeBaseName()).arg(quante));
+            Report r;
+            r.impostaCartellaProgramma(testoModello.isEmpty() ? cartellaModelli() : cartella.path());
+            r.impostaTemplate(modello);
+            r.impostaFileDati(db::Database::istanza().percorso());
+            r.impostaSelezione({{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 15}});
+            r.impostaParametro(QStringLiteral("ConPrezzi"), 1);
+            r.impostaDestinazione(Destinazione::FilePdf, pdf);
+            r.stampa();
+            conserva(pdf);
+            const QStringList pagine = testoPdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            QVERIFY(!pagine.isEmpty());
+            for (int k = 0; k + 1 < coppie.size(); k += 2) {
+                const QRegularExpression parola(QStringLiteral("\\b%1\\b").arg(coppie[k]));
+                const auto pagina = std::find_if(pagine.begin(), pagine.end(), [&](const QString &t) { return t.contains(parola); });
+                QVERIFY2(pagina != pagine.end(), qPrintable(coppie[k]));
+                QVERIFY2(pagina->contains(coppie[k + 1]),
+                         qPrintable(QStringLiteral("%1 righe: \"%2\" a pagina %3 senza \"%4\"\n%5")
+                                        .arg(quante).arg(coppie[k]).arg(pagina - pagine.begin() + 1).arg(coppie[k + 1], *pagina)));
+            }
+        }
     }
 
     void altriModelli_data()

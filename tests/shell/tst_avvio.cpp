@@ -3,6 +3,7 @@
 #include "DiscoPieno.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
+#include "WalEstraneo.h"
 #include "ZentaroProva.h"
 
 #include "core/Archivio.h"
@@ -663,6 +664,12 @@ private slots:
         amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + file + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
         avvia();
         QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        // One heading, the engine's words once, one thing to do.
+        const QString testo = amb.copione().messaggi().last().testo;
+        const QString parole = testo.section(QStringLiteral("VALIDO: "), 1).section(QLatin1Char('\r'), 0, 0);
+        QVERIFY2(!parole.isEmpty() && testo.count(parole) == 1, qPrintable(testo));
+        QVERIFY2(testo.count(QStringLiteral("NON E' UN ARCHIVIO VALIDO")) == 1, qPrintable(testo));
+        QVERIFY2(testo.count(QStringLiteral("Ripristinare")) == 1, qPrintable(testo));
         QCOMPARE(fini, 1);
         db::Database::istanza().chiudi();
         QFile f(file);
@@ -809,6 +816,38 @@ private slots:
         amb.db().eseguiScript(QStringLiteral("DROP INDEX TabellaContrattiAssistenza__RicercaStatoAl"));
         QVERIFY(avvia());
         QVERIFY(amb.db().indici(QStringLiteral("TabellaContrattiAssistenza")).contains(QStringLiteral("RicercaStatoAl")));
+    }
+
+    // The start's steps that go on silently after a failure (the index added at start, the
+    // expired contracts marked, the day's calls read) leave the engine's words in the log.
+    void passiSilenziosiNelRegistro_data()
+    {
+        QTest::addColumn<QString>("istruzione");
+        QTest::newRow("indice mancante") << "CREATE INDEX";
+        QTest::newRow("contratti scaduti") << "UPDATE TabellaContrattiAssistenza";
+        QTest::newRow("interventi del giorno") << "FROM TabellaInterventi WHERE Data";
+    }
+    void passiSilenziosiNelRegistro()
+    {
+        QFETCH(QString, istruzione);
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().eseguiScript(QStringLiteral("DROP INDEX TabellaContrattiAssistenza__RicercaStatoAl"));
+        amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"),
+                           {{"NumeroContratto", 1}, {"Al", QDate::currentDate().addDays(-1)}, {"Stato", "In Corso"}});
+        const QString parole = QStringLiteral("disk I/O error (") + istruzione + QLatin1Char(')');
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (sql.contains(istruzione))
+                throw db::DbError(db::ErroreGenerico, parole);
+        });
+        const auto guasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+        amb.copione().messaggio(QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+                                    + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                    + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?"),
+                                Risposta::Si);
+        QVERIFY(avvia());
+        QCOMPARE(fini, 0);
+        QVERIFY2(registro(amb).contains(parole), qPrintable(registro(amb)));
     }
 
     void formatiRegionali_data()
@@ -986,6 +1025,57 @@ private slots:
                  qPrintable(detto.testo));
         QCOMPARE(contenuto(kept), giornale);
         QVERIFY(allAvviso == prima);
+    }
+
+    // A write-ahead log beside the archive, left by another program that had a copy of it
+    // (or another file) open in WAL mode, is never read over the archive: kept aside and
+    // told, the archive as it was and still in its own journal mode.
+    void walAccantoAllArchivio_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::newRow("di una copia precedente dello stesso archivio") << "copia";
+        QTest::newRow("di un altro file") << "altro";
+    }
+    void walAccantoAllArchivio()
+    {
+        QFETCH(QString, origine);
+        Ambiente amb;
+        archivioPronto(amb);
+        for (int i = 0; i < 50; ++i)
+            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        const QString archivio = amb.percorsoArchivio();
+        const QString copia = amb.percorso(QStringLiteral("copia-altrui.mdb"));
+        const QString sql = copiaAltrui(amb.db(), copia, origine == QLatin1String("copia"));
+        amb.db().chiudi();
+        QVERIFY(lasciaWal(copia, sql));
+        QVERIFY(walAccanto(copia, archivio));
+        const QByteArray prima = contenuto(archivio);
+        const QByteArray wal = contenuto(archivio + QStringLiteral("-wal"));
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
+                                            + archivio + QStringLiteral("-wal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
+        QByteArray allAvviso;
+        {
+            AlMessaggio guarda([&](const Dialoghi::Messaggio &) {
+                if (allAvviso.isEmpty())
+                    allAvviso = contenuto(archivio);
+            });
+            QVERIFY(avvia());
+        }
+        QCOMPARE(fini, 0);
+        QVERIFY(allAvviso == prima);
+        QVERIFY(!QFile::exists(archivio + QStringLiteral("-wal")));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici WHERE Tecnico LIKE 'Tecnico %'")).toInt(), 50);
+        QCOMPARE(amb.db().scalare(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        const auto detto = amb.copione().messaggi().first();
+        QCOMPARE(detto.icona, Dialoghi::Icona::Avviso);
+        const QFileInfo fi(archivio);
+        const QStringList messi = fi.dir().entryList({fi.fileName() + QStringLiteral("-wal-estraneo-*")});
+        QCOMPARE(messi.size(), 1);
+        const QString kept = fi.dir().filePath(messi.first());
+        QVERIFY2(detto.testo.contains(QStringLiteral("Il giornale è conservato come ") + kept), qPrintable(detto.testo));
+        QCOMPARE(contenuto(kept), wal);
+        db::Database::istanza().chiudi();
+        QCOMPARE(integrita(amb), QString());
     }
 
     // The damaged archive's message says the file was not modified only when it is as

@@ -2,6 +2,7 @@
 // deletion and the database path, on real files in a temporary program folder.
 #include "Ambiente.h"
 #include "Postazione.h"
+#include "WalEstraneo.h"
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
@@ -39,6 +40,13 @@ int contaNelFile(const QString &file, const QString &tabella)
     db::Database d;
     d.apri(file);
     return conta(d, tabella);
+}
+
+// The bytes of the first of the files that exists.
+QByteArray contenuto(const QString &file, const QString &altrimenti = {})
+{
+    QFile f(QFile::exists(file) || altrimenti.isEmpty() ? file : altrimenti);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void aggiungiTecnici(db::Database &d, int quanti, const QString &prefisso)
@@ -409,6 +417,64 @@ private slots:
         QVERIFY(QFile::exists(sicurezza));
         QCOMPARE(contaNelFile(sicurezza, QStringLiteral("TabellaTecnici")), oggi);
         QCOMPARE(contaNelFile(amb.percorso(QStringLiteral("copia.mdb")), QStringLiteral("TabellaTecnici")), oggi - 4);
+    }
+
+    // A write-ahead log another program left beside the archive, found before the restore
+    // reads the archive or once the backup is in place, is kept aside and told: the archive
+    // is the backup, and the restore says so only once the restored file opened.
+    void ripristinoConWalAccanto_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<bool>("durante");   // put there once the old archive is closed
+        QTest::newRow("di una copia precedente, prima") << "copia" << false;
+        QTest::newRow("di una copia precedente, durante") << "copia" << true;
+        QTest::newRow("di un altro file, prima") << "altro" << false;
+        QTest::newRow("di un altro file, durante") << "altro" << true;
+    }
+    void ripristinoConWalAccanto()
+    {
+        QFETCH(QString, origine);
+        QFETCH(bool, durante);
+        Ambiente amb;
+        aggiungiTecnici(amb.db(), 300, QStringLiteral("BACKUP"));
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        const int nelBackup = conta(amb.db(), QStringLiteral("TabellaTecnici"));
+        aggiungiTecnici(amb.db(), 20, QStringLiteral("DOPO"));
+        const QString archivio = amb.percorsoArchivio();
+        const QString copia = amb.percorso(QStringLiteral("copia-altrui.mdb"));
+        const QString sql = copiaAltrui(amb.db(), copia, origine == QLatin1String("copia"));
+        QVERIFY(lasciaWal(copia, sql));
+        if (durante)
+            Manutenzione::impostaGuasto([&](Manutenzione::Passo p) {
+                if (p == Manutenzione::Passo::ChiusoPrimaDellaSostituzione)
+                    QVERIFY(walAccanto(copia, archivio));
+            });
+        else {
+            amb.db().chiudi();
+            QVERIFY(walAccanto(copia, archivio));
+        }
+        const QByteArray wal = contenuto(archivio + QStringLiteral("-wal"), copia + QStringLiteral("-wal"));
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+            .input(QStringLiteral("Si"))
+            .messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
+                                   + archivio + QStringLiteral("-wal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"))
+            .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        QVERIFY(Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb")));
+        Manutenzione::impostaGuasto({});
+        QVERIFY(!QFile::exists(archivio + QStringLiteral("-wal")));
+        QCOMPARE(conta(amb.db(), QStringLiteral("TabellaTecnici")), nelBackup);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici WHERE Tecnico LIKE 'DAL GIORNALE%'")).toInt(), 0);
+        QCOMPARE(amb.db().scalare(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        const QFileInfo fi(archivio);
+        const QStringList messi = fi.dir().entryList({fi.fileName() + QStringLiteral("-wal-estraneo-*")});
+        QCOMPARE(messi.size(), 1);
+        QCOMPARE(contenuto(fi.dir().filePath(messi.first())), wal);
+        // The safety copy is the archive as it was, nothing of the log in it.
+        const QString testo = amb.copione().messaggi().last().testo;
+        const QString sicurezza = testo.mid(testo.indexOf(QLatin1String(": ")) + 2);
+        QCOMPARE(contaNelFile(sicurezza, QStringLiteral("TabellaTecnici")), nelBackup + 20);
     }
 
     void ripristinoRifiutato_data()

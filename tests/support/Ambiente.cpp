@@ -16,6 +16,7 @@
 #include "schema/Tabelle.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -228,6 +229,24 @@ void invio(QWidget *c)
 {
     fuoco(c);
     QTest::keyClick(c, Qt::Key_Return);
+}
+
+void scegliDallaLista(QComboBox *cb, int posizione)
+{
+    fuoco(cb);
+    if (cb->lineEdit())
+        QTest::mouseClick(cb->lineEdit(), Qt::LeftButton);
+    cb->showPopup();
+    QAbstractItemView *v = cb->view();
+    if (!QTest::qWaitForWindowExposed(v->window())) {
+        QTest::qFail("La lista non si apre", __FILE__, __LINE__);
+        return;
+    }
+    const QModelIndex i = v->model()->index(posizione, 0);
+    v->scrollTo(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    if (!QTest::qWaitFor([v] { return !v->isVisible(); }))
+        QTest::qFail("La lista resta aperta", __FILE__, __LINE__);
 }
 
 void lascia(QWidget *c)

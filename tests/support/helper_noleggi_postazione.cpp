@@ -1,0 +1,59 @@
+// Another workstation on the same rental, as its sheet would save it.
+//   helper_noleggi_postazione <database> <indice> campo <Note|Telefono|Stato|TipoNoleggio> <valore>
+//   helper_noleggi_postazione <database> <indice> riga <descrizione>      (a rented row added)
+//   helper_noleggi_postazione <database> <indice> cancella
+// Writes "FATTO" when its save went through; exit code 0.
+#include "noleggi/Noleggio.h"
+
+#include <QString>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    if (argc < 4)
+        return 2;
+    auto &db = db::Database::istanza();
+    try {
+        db.impostaAttesaBlocco(5000);
+        db.apri(QString::fromLocal8Bit(argv[1]));
+        const qint64 indice = QByteArray(argv[2]).toLongLong();
+        const QByteArray azione = argv[3];
+        if (azione == "cancella") {
+            if (noleggi::elimina(db, indice) != noleggi::Cancellazione::Cancellato)
+                return 3;
+        } else if (azione == "riga" && argc >= 5) {
+            noleggi::RigaNoleggiata r;
+            r.codiceArticolo = QStringLiteral("ALT");
+            r.descrizioneArticolo = QString::fromLocal8Bit(argv[4]);
+            r.qta = 1;
+            if (noleggi::salvaRiga(db, indice, 0, r) == 0)
+                return 3;
+        } else if (azione == "campo" && argc >= 6) {
+            const auto base = noleggi::carica(db, indice);
+            if (!base)
+                return 3;
+            noleggi::Noleggio n = *base;
+            const QByteArray campo = argv[4];
+            const QString valore = QString::fromLocal8Bit(argv[5]);
+            if (campo == "Note")
+                n.note = valore;
+            else if (campo == "Telefono")
+                n.telefono = valore;
+            else if (campo == "Stato")
+                n.stato = valore;
+            else if (campo == "TipoNoleggio")
+                n.tipoNoleggio = valore;
+            else
+                return 2;
+            if (noleggi::salva(db, base, n, {}).esito != noleggi::Esito::Registrato)
+                return 3;
+        } else
+            return 2;
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("FATTO\n");
+    return 0;
+}
