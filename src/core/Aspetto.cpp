@@ -383,16 +383,9 @@ public:
 
     void applica()
     {
-        QStyleOptionFrame opt;
-        opt.initFrom(m_casella);
-        opt.rect = QRect(0, 0, 1000, m_casella->height());
-        opt.lineWidth = m_casella->hasFrame() ? m_casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_casella) : 0;
-        opt.midLineWidth = 0;
-        opt.state |= QStyle::State_Sunken;
-        const QRect contenuto = m_casella->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_casella);
-        const QMargins m = m_casella->textMargins();
-        const int serve = int(std::ceil(QFontMetricsF(m_casella->font()).horizontalAdvance(m_campione))) + 2 * 2 + 1
-                          + m.left() + m.right() + (opt.rect.width() - contenuto.width());
+        // What the frame and margins take of the box's width, and the sample itself.
+        const qreal cornice = m_casella->width() - spazioTesto(m_casella);
+        const int serve = int(std::ceil(QFontMetricsF(m_casella->font()).horizontalAdvance(m_campione) + cornice));
         if (m_casella->maximumWidth() < serve)
             m_casella->setMaximumWidth(serve);
         if (m_casella->minimumWidth() < serve)

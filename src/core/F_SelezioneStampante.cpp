@@ -37,6 +37,7 @@ void F_SelezioneStampante::Form_Load()
         for (const auto &s : Stampanti::installate())
             ui->prnDocs->addItem(s.nome);
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("F_SelezioneStampante.Form_Load"));
     }
     ui->prnDocs->setEditText(QStringLiteral("Stampante"));
     Archivio::tentaCon(
