@@ -45,6 +45,9 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_CalendarioInterventi)
 {
     ui->setupUi(this);
+    // The date picker button belongs to the dates beside it; the print options follow.
+    QWidget::setTabOrder(ui->Al, ui->Command3);
+    QWidget::setTabOrder(ui->Command3, ui->StampaNoteCliente);
     ui->Celle->hide();
     ui->Rivenditore->hide();
     ui->ImmagineRivenditore->hide();
@@ -88,7 +91,8 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
         Eventi::click(b, [this, n] { Nota_Click(n); });
     }
 
-    Eventi::sceltaDallElenco(ui->Mese, [this](int) { CompilaCalendario_Click(); });
+    // A month typed is drawn at the next redraw, not on leaving the box.
+    Eventi::sceltaSoloDallaLista(ui->Mese, [this](int) { CompilaCalendario_Click(); });
     Eventi::sceltaDallElenco(ui->anno, [this](int) { CompilaCalendario_Click(); });
     connect(ui->anno, &QComboBox::editTextChanged, this, [this] { CompilaCalendario_Click(); });
     Eventi::sceltaDallElenco(ui->Tecnico, [this](int i) {

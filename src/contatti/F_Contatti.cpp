@@ -125,7 +125,9 @@ F_Contatti::F_Contatti(QWidget *parent)
         QComboBox *box = casellaNome(campo);
         Eventi::change(box, [this, campo] { cerca(campo); });
         Eventi::gotFocus(box, [this, campo] { cerca(campo); });
-        Eventi::sceltaDallElenco(box, [this, campo](int i) { scegli(campo, i); });
+        // Typing loads nothing, a name typed whole included: a customer renamed to a
+        // name another one has stays the one shown.
+        Eventi::sceltaSoloDallaLista(box, [this, campo](int i) { scegli(campo, i); });
     }
     // Enter walks the boxes; Enter in the notes starts a new line.
     Eventi::catena({ui->RagSociale, ui->Cognome, ui->Nome, ui->Indirizzo, ui->Cap, ui->Citta, ui->Provincia,
@@ -380,8 +382,10 @@ void F_Contatti::cerca(CampoNome campo)
     QComboBox *box = casellaNome(campo);
     const QString testo = box->currentText();
     // A pick from the list writes the entry's text into the box (and gives the focus
-    // back) before it is announced: searching again then would lose the pick.
-    if (!testo.isEmpty() && box->findText(testo, Qt::MatchExactly) >= 0)
+    // back) before it is announced: searching again then would lose the pick. That holds
+    // only while the hidden keys are this box's; after another box searched, they are
+    // that box's and must follow this one again.
+    if (m_chiaviDi == campo && !testo.isEmpty() && box->findText(testo, Qt::MatchExactly) >= 0)
         return;
     auto scrive = m_scheda.scrittura();
     std::vector<contatti::VoceRicerca> voci;
@@ -398,6 +402,7 @@ void F_Contatti::cerca(CampoNome campo)
     ui->Indice->addItems(chiavi);
     ui->Indice->setCurrentIndex(-1);
     ui->Indice->setEditText(chiaveMostrata);
+    m_chiaviDi = campo;
 
     if (!testi.isEmpty())
         while (testi.size() < VociRicerca)
@@ -413,7 +418,9 @@ void F_Contatti::cerca(CampoNome campo)
 
 void F_Contatti::scegli(CampoNome campo, int posizione)
 {
-    Q_UNUSED(campo);
+    // Keys of another box's list would load a customer the user never picked.
+    if (m_chiaviDi != campo)
+        return;
     const QString chiaveScelta = posizione < ui->Indice->count() ? ui->Indice->itemText(posizione) : QString();
     auto scrive = m_scheda.scrittura();
     ui->Indice->setEditText(chiaveScelta);

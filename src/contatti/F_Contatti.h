@@ -104,6 +104,9 @@ private:
     // The customer as shown when loaded or saved: a save writes only what differs.
     std::optional<contatti::Cliente> m_caricato;
     QDate m_dalContrattoSelezionato;
+    // The name box whose search filled the hidden key list last: the keys stand at the
+    // positions of that box's entries only.
+    std::optional<contatti::CampoNome> m_chiaviDi;
     // A sheet was opened from the card: its lists are read again when it is active again.
     bool m_schedaAperta = false;
 };

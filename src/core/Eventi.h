@@ -64,6 +64,10 @@ void mouseUp(QWidget *w, GestoreMouse g);
 // holds an entry's text with nothing typed: the toolkit raises activated then too. An
 // editable box must be editable before it is connected. The handler gets the position.
 void sceltaDallElenco(QComboBox *c, std::function<void(int)> g);
+// The same where only the list chooses: a text typed whole and then left (Tab, Enter, a
+// click elsewhere) chooses nothing. For the boxes whose typed text must stay apart from
+// the entry picked (a name typed over the customer chosen is not that customer).
+void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g);
 
 // A check box or option button clicked with the mouse, handled once the button has its
 // new state (a mouseUp handler still sees the old one). Code that checks it does not count.
@@ -91,6 +95,17 @@ void sostituzione(QWidget *box);
 // Gives the box the focus with what it holds selected (a value the program just put
 // there, for the user to keep with Enter or replace by typing).
 void apri(QWidget *box);
+// From now on, in every window of the program: Tab and Shift+Tab move the focus out of
+// a multi-line box, as they do out of any other box (Enter still starts a new line);
+// Down and Up in a list box whose typed text was completed to an entry go from that
+// entry, so Down on "Mario" completed to "Mario Rossi" chooses Mario Rossi. Called by
+// the window registry; installing twice does nothing.
+void tastieraDelProgramma();
+// Esc anywhere in the window runs the handler (a list open in it closes first).
+void esc(QWidget *finestra, Gestore g);
+// A list box whose entries the arrows never choose (its window takes them away): Down on
+// a completed name leaves it alone too.
+void senzaSceltaDalleFrecce(QComboBox *c);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

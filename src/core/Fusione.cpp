@@ -241,7 +241,8 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
             FusioneCampi campi{scelte, f.contrasti, int(p), m.chiave, posizione, descrizioneDi(parte, m.campi)};
-            fuse.push_back({m.chiave, campi.fondi(b ? b->campi : db::Campi{}, m.campi, r->campi)});
+            fuse.push_back(
+                {m.chiave, campi.fondi(b ? b->campi : db::Campi{}, m.campi, r->campi, parte.calcolati, &ricalcolo)});
         }
         // Rows the sheet removed: gone, unless changed meanwhile.
         int posizioneBase = 0;
@@ -281,6 +282,36 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     return f;
 }
 
+namespace {
+
+void rimettiCaricati(db::Campi &ora, const db::Campi &mostrati, const db::Campi &caricati)
+{
+    for (auto &c : ora) {
+        const QVariant *m = valoreDi(mostrati, c.nome);
+        const QVariant *k = valoreDi(caricati, c.nome);
+        if (m && k && ugualiValori(c.valore, *m))
+            c.valore = *k;
+    }
+}
+
+} // namespace
+
+Immagine soloCambiati(Immagine ora, const Immagine &mostrata, const Immagine &caricata)
+{
+    rimettiCaricati(ora.testata, mostrata.testata, caricata.testata);
+    for (size_t p = 0; p < ora.righe.size(); ++p) {
+        const auto mostrate = perChiave(righeDi(mostrata, p));
+        const auto caricate = perChiave(righeDi(caricata, p));
+        for (auto &r : ora.righe[p]) {
+            const RigaImmagine *m = r.chiave ? mostrate.value(r.chiave) : nullptr;
+            const RigaImmagine *k = r.chiave ? caricate.value(r.chiave) : nullptr;
+            if (m && k)
+                rimettiCaricati(r.campi, m->campi, k->campi);
+        }
+    }
+    return ora;
+}
+
 Immagine comeNuova(Immagine i, const Tracciato &t)
 {
     for (size_t p = 0; p < i.righe.size(); ++p)
@@ -313,6 +344,16 @@ Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const 
     d.fusa = std::move(f.fusa);
     d.registrata = *registrata;
     return d;
+}
+
+Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
+                       const std::optional<Immagine> &mostrata, Immagine mia,
+                       const std::optional<Immagine> &registrata, Scelte scelte)
+{
+    if (base && mostrata)
+        mia = soloCambiati(std::move(mia), *mostrata, *base);
+    scelte.ancoraIntera = scelte.ancoraIntera || !base;
+    return decidi(t, indice, base ? *base : registrata.value_or(Immagine{}), mia, registrata, scelte);
 }
 
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,

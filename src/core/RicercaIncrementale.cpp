@@ -100,10 +100,14 @@ void RicercaIncrementale::collega()
     });
     // Only the user's choice loads: the focus passing through a box that holds an entry's
     // text chooses nothing.
-    Eventi::sceltaDallElenco(m_casella, [this, g = QPointer<RicercaIncrementale>(this)](int posizione) {
+    auto scelta = [this, g = QPointer<RicercaIncrementale>(this)](int posizione) {
         if (g)
             scegliDaUtente(posizione);
-    });
+    };
+    if (m_def.soloDallaLista)
+        Eventi::sceltaSoloDallaLista(m_casella, scelta);
+    else
+        Eventi::sceltaDallElenco(m_casella, scelta);
     m_casella->installEventFilter(this);
 }
 

@@ -34,6 +34,9 @@ public:
         // A name (a customer's): compared and ordered without case as Unicode folds it
         // (COLLATE FOLD), through the field's name index.
         bool nome = false;
+        // Only an entry picked from the list chooses: a text typed whole and left does not
+        // (Eventi::sceltaSoloDallaLista).
+        bool soloDallaLista = false;
     };
     // The customers by name ("TabellaContatti", "RagSociale"), as every sheet searches them.
     static Definizione clienti();

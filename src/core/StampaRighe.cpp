@@ -61,11 +61,22 @@ const char *const TabelleTemporanee =
     " UM TEXT COLLATE NOCASE);"
     "CREATE INDEX IF NOT EXISTS temp.StampaCantieriSecondario ON TabellaStampaCantieri (IndiceRif);";
 
+// A line break or tab taken from a field (a description typed on several lines) would
+// start a new line on the page, or jump, under the other columns. Each becomes one blank,
+// so a line built to column widths keeps them.
+QString suUnaRiga(QString riga)
+{
+    for (QChar &c : riga)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return riga;
+}
+
 void inserisciRighe(db::Database &db, const QStringList &righe, const QVariant &indiceRif)
 {
     const QVariant rif = indiceRif.isValid() ? indiceRif : QVariant();
     for (const QString &riga : righe) {
-        QString resto = riga;
+        QString resto = suUnaRiga(riga);
         do {
             db.esegui(QStringLiteral("INSERT INTO temp.Stampa (Descrizione, IndiceRif) VALUES (?, ?)"),
                       {resto.left(LarghezzaRiga), rif});

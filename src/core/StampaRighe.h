@@ -48,7 +48,8 @@ void preparaTabelleStampa(db::Database &db = db::Database::istanza());
 void svuotaRighe(db::Database &db = db::Database::istanza());
 // Appends lines in order, each with IndiceRif (a null QVariant leaves it Null), in one
 // transaction. A line longer than the field goes on in the lines after it, so that
-// nothing of it is lost.
+// nothing of it is lost. A line break, tab or other control character in a line is
+// written as a blank: each line prints as one line, its columns where they were built.
 void aggiungiRighe(const QStringList &righe, const QVariant &indiceRif = {},
                    db::Database &db = db::Database::istanza());
 // Empties and refills the lines in one transaction: the usual start of a print.

@@ -33,10 +33,10 @@ F_EsportaDocumentiInZentaro::F_EsportaDocumentiInZentaro(QWidget *parent)
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
 
-    RicercaIncrementale::Definizione clienti;
-    clienti.tabella = QStringLiteral("TabellaContatti");
-    clienti.campoRicerca = QStringLiteral("RagSociale");
-    clienti.nome = true;
+    // The documents listed go out under the customer picked: a name typed after the pick
+    // (another customer's, or none) leaves it chosen.
+    RicercaIncrementale::Definizione clienti = RicercaIncrementale::clienti();
+    clienti.soloDallaLista = true;
     m_ricerca = new RicercaIncrementale(ui->Cliente, ui->IndiceCliente, &m_guardia, clienti, this);
     m_ricerca->collega();
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this](const QString &, int posizione) { Cliente_Click(posizione); });

@@ -90,6 +90,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     // description of the typed code to the work text below.
     creaCodiceLavorazione(ui->DidascaliaRichiesto, QStringLiteral("Text5"), ui->InterventoRichiesto);
     creaCodiceLavorazione(ui->DidascaliaEffettuato, QStringLiteral("Text1"), ui->InterventoEffettuato);
+    // Tab reaches each code just before the box it writes into, as the form shows them.
+    QWidget *richiesto = findChild<QWidget *>(QStringLiteral("Text5"));
+    QWidget *effettuato = findChild<QWidget *>(QStringLiteral("Text1"));
+    QWidget::setTabOrder(ui->Cellulare, richiesto);
+    QWidget::setTabOrder(richiesto, ui->InterventoRichiesto);
+    QWidget::setTabOrder(ui->InterventoRichiesto, effettuato);
+    QWidget::setTabOrder(effettuato, ui->InterventoEffettuato);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // Each option button is cleared alone: with no saved choice neither is selected.
     ui->ConAnteprima->setAutoExclusive(false);

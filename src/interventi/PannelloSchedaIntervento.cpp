@@ -98,6 +98,11 @@ void installaPannelli(F_SchedaIntervento *f)
     QPushButton *pulsanteRiferimenti =
         pulsante(f->findChild<QWidget *>(QStringLiteral("PostoPulsanteRiferimenti")),
                  QStringLiteral("PulsanteRiferimenti"), QStringLiteral("Riferimenti"));
+    // The buttons stand at the end of the row of the labour price.
+    if (QWidget *prima = f->findChild<QWidget *>(QStringLiteral("PrezzoDurataIntervento"))) {
+        QWidget::setTabOrder(prima, pulsanteTecnici);
+        QWidget::setTabOrder(pulsanteTecnici, pulsanteRiferimenti);
+    }
     p->collegaPulsanti(pulsanteTecnici, frameTecnici, pulsanteRiferimenti, frameRiferimenti);
 
     QWidget *secondo = f->findChild<QWidget *>(QStringLiteral("PannelliApparecchiature"));

@@ -73,7 +73,8 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
 
     Eventi::click(ui->InserisciTecnico, this, &PannelloTecnici::InserisciTecnico_Click);
     Eventi::keyPress(ui->GrigliaTecnici, [this](int &tasto) { GrigliaTecnici_KeyPress(tasto); });
-    Eventi::click(ui->Tecnico, this, &PannelloTecnici::Tecnico_Click);
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { Tecnico_Click(); });
 
     for (QWidget *w : {static_cast<QWidget *>(ui->Tecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnicoAlCliente),
                        static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoTotaleTecnicoAlCliente),

@@ -33,7 +33,8 @@ F_StampaEtichette::F_StampaEtichette(QWidget *parent) : Finestra(parent), ui(new
     Eventi::click(ui->Fine, this, &F_StampaEtichette::Fine_Click);
     Eventi::click(ui->Regista, this, &F_StampaEtichette::Regista_Click);
     Eventi::click(ui->Cancella, this, &F_StampaEtichette::Cancella_Click);
-    Eventi::click(ui->TipoStampa, this, &F_StampaEtichette::TipoStampa_Click);
+    // A layout name typed, even an existing one's, loads nothing: it names what "Registra" saves.
+    Eventi::sceltaSoloDallaLista(ui->TipoStampa, [this](int) { TipoStampa_Click(); });
     Eventi::gotFocus(ui->TipoStampa, this, &F_StampaEtichette::TipoStampa_GotFocus);
     Eventi::lostFocus(ui->PosIni, this, &F_StampaEtichette::PosIni_LostFocus);
     connect(ui->lavagna, &etichette::Lavagna::cliccata, this, &F_StampaEtichette::Command3_Click);

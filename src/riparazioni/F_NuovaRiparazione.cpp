@@ -136,7 +136,9 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     // Enter moves on; amounts take a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->Tipo, ui->Marca, ui->Modello, ui->Codice,
                     ui->Garanzia, ui->Accessori, ui->InSostituzione, ui->Difetto});
-    Eventi::catena({ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente});
+    Eventi::catena({ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+                    ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico, ui->DurataIntervento,
+                    ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento, ui->Saldato});
     Eventi::catena({ui->Stato, ui->Registra});
     Eventi::keyPress(ui->Saldato, [this](int &tasto) {
         // Only a choice from the list: "Saldato" or nothing.
@@ -164,7 +166,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    Eventi::sceltaDallElenco(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {

@@ -245,6 +245,16 @@ private slots:
         QCOMPARE(g->rows(), 4);
         QCOMPARE(c<QPushButton>(f, "Nota_11")->text(), QStringLiteral("AM: 2\nPM: 0"));
 
+        // A month typed into its box and left draws nothing yet.
+        auto *mese = c<QComboBox>(f, "Mese");
+        Prova::fuoco(mese);
+        mese->lineEdit()->selectAll();
+        QTest::keyClicks(mese, "aprile");
+        QTest::keyClick(mese, Qt::Key_Tab);
+        QVERIFY(!mese->hasFocus());
+        QCOMPARE(c<QLabel>(f, "Giorno_11")->text(), QStringLiteral("5"));
+        mese->setEditText(QStringLiteral("marzo"));
+
         // An empty cell before the 1st leads back a month; a year that makes no date draws nothing.
         c<QPushButton>(f, "Nota_1")->click();
         QCOMPARE(c<QComboBox>(f, "Mese")->currentText(), QStringLiteral("febbraio"));

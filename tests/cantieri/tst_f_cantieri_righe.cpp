@@ -286,6 +286,11 @@ private slots:
         QComboBox *t = combo(f, "Tecnico");
         Prova::fuoco(t);
         QCOMPARE(voci(t), (QStringList{"Alfa", "Zeta"}));
+        // The name typed whole and left looks nothing up.
+        QTest::keyClicks(t, "Zeta");
+        QTest::keyClick(t, Qt::Key_Tab);
+        QVERIFY(!t->hasFocus());
+        QCOMPARE(casella(f, "PrezzoAdOraTecnico")->text(), QString());
         t->setCurrentIndex(1);
         emit t->activated(1);
         QCOMPARE(casella(f, "PrezzoAdOraTecnico")->text(), mostrato);

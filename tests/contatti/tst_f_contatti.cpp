@@ -348,6 +348,84 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI MARIO"));
     }
 
+    // The three name boxes share one hidden key list: whichever box searched last, and
+    // whichever way the focus moved, a pick loads the customer picked.
+    void sceltaDopoUnAltraCasella_data()
+    {
+        QTest::addColumn<QString>("passaggio");
+        QTest::newRow("clic in Nome") << QStringLiteral("Nome");
+        QTest::newRow("Invio a Cognome") << QStringLiteral("Invio");
+    }
+    void sceltaDopoUnAltraCasella()
+    {
+        QFETCH(QString, passaggio);
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI SRL"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
+        const qint64 rosso = cliente(amb.db(), QStringLiteral("ROSSO SPA"), QStringLiteral("Bianchi"), QStringLiteral("Luca"));
+        const qint64 russo = cliente(amb.db(), QStringLiteral("RUSSO"), QStringLiteral("Verdi"), QStringLiteral("Bruno"));
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        auto *cognome = c<QComboBox>(f, "Cognome");
+        auto *nome = c<QComboBox>(f, "Nome");
+        auto *indice = c<QComboBox>(f, "Indice");
+
+        Prova::digita(rag, QStringLiteral("RO"));
+        QCOMPARE(rag->itemText(0), QStringLiteral("ROSSI SRL"));
+        Prova::scegliDallaLista(rag, 0);
+        QCOMPARE(indice->currentText(), QString::number(rossi));
+        if (passaggio == QLatin1String("Nome"))
+            QTest::mouseClick(nome->lineEdit(), Qt::LeftButton);
+        else
+            QTest::keyClick(rag, Qt::Key_Return);
+        QVERIFY(!rag->hasFocus());
+
+        QCOMPARE(rag->itemText(1), QStringLiteral("ROSSO SPA"));
+        Prova::scegliDallaLista(rag, 1);
+        QCOMPARE(indice->currentText(), QString::number(rosso));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSO SPA"));
+        QCOMPARE(cognome->currentText(), QStringLiteral("Bianchi"));
+
+        // And back from the company name to the surname box.
+        Prova::scegliDallaLista(cognome, 2);
+        QCOMPARE(cognome->itemText(2), QStringLiteral("Verdi - Bruno"));
+        QCOMPARE(cognome->currentText(), QStringLiteral("Verdi"));
+        QCOMPARE(indice->currentText(), QString::number(russo));
+        QCOMPARE(rag->currentText(), QStringLiteral("RUSSO"));
+        QCOMPARE(nome->currentText(), QStringLiteral("Bruno"));
+    }
+
+    // Another customer's name typed whole over the one shown, and the box left, loads
+    // nothing: the card still shows, and would save, the customer it had.
+    void nomeDigitatoNonCarica_data()
+    {
+        QTest::addColumn<bool>("invio");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Invio") << true;
+    }
+    void nomeDigitatoNonCarica()
+    {
+        QFETCH(bool, invio);
+        Ambiente amb;
+        const qint64 rossi = cliente(amb.db(), QStringLiteral("ROSSI SRL"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
+        const qint64 verdi = cliente(amb.db(), QStringLiteral("VERDI SPA"), QStringLiteral("Verdi"), QStringLiteral("Bruno"));
+        auto *f = apriCliente(rossi);
+        auto *rag = c<QComboBox>(f, "RagSociale");
+        Prova::fuoco(rag);
+        rag->lineEdit()->selectAll();
+        QTest::keyClicks(rag, QStringLiteral("VERDI SPA"));
+        QCOMPARE(rag->itemText(0), QStringLiteral("VERDI SPA"));
+        QTest::keyClick(rag, invio ? Qt::Key_Return : Qt::Key_Tab);
+        QVERIFY(!rag->hasFocus());
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(rossi));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via ROSSI SRL"));
+        QCOMPARE(c<QComboBox>(f, "Cognome")->currentText(), QStringLiteral("Rossi"));
+        QCOMPARE(rag->currentText(), QStringLiteral("VERDI SPA"));
+        // The pick loads.
+        Prova::scegliDallaLista(rag, 0);
+        QCOMPARE(c<QComboBox>(f, "Indice")->currentText(), QString::number(verdi));
+        QCOMPARE(c<QLineEdit>(f, "Indirizzo")->text(), QStringLiteral("Via VERDI SPA"));
+    }
+
     void cancella()
     {
         Ambiente amb;

@@ -574,6 +574,45 @@ private slots:
         QVERIFY2(pdf.contains(QStringLiteral("30/11/2024 Rossi Analisi fumi")), qPrintable(pdf));
     }
 
+    // A description typed on several lines, or with a tab, prints on the expiry's own line.
+    void stampaScadenzeSuUnaRiga_data()
+    {
+        QTest::addColumn<QString>("separatore");
+        QTest::addColumn<QString>("stampato");
+        QTest::newRow("a capo") << QStringLiteral("\n") << QStringLiteral(" ");
+        QTest::newRow("a capo Windows") << QStringLiteral("\r\n") << QStringLiteral("  ");
+        QTest::newRow("tabulazione") << QStringLiteral("\t") << QStringLiteral(" ");
+    }
+    void stampaScadenzeSuUnaRiga()
+    {
+        QFETCH(QString, separatore);
+        QFETCH(QString, stampato);
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        base().inserisci("TabellaContatti", {{"RagSociale", "Rossi"}, {"Citta", "Padova"}, {"Provincia", "PD"}});
+        const qint64 k = base().inserisci("TabellaContrattiAssistenza", {{"Cliente", "Rossi"}, {"Dal", "2024-06-01"},
+                                                                         {"Stato", "In Corso"}, {"Citta", "Padova"}});
+        base().inserisci("TabellaScadenzeContratti",
+                         {{"IndiceAssociato", k}, {"Scadenza", "6"},
+                          {"DescrizioneScadenza", QStringLiteral("Analisi fumi") + separatore + QStringLiteral("Controllo vaso")}});
+        base().inserisci("TabellaScadenzeContratti",
+                         {{"IndiceAssociato", k}, {"Scadenza", "6"}, {"DescrizioneScadenza", "Pulizia"}});
+        auto *f = Finestre::mostra<F_StampaScadenze>();
+        c<QLineEdit>(f, "DaData")->setText("01/11/2024");
+        c<QLineEdit>(f, "AData")->setText("30/11/2024");
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QVERIFY(Stampe::righe(amb.db()).contains(QStringLiteral("30/11/2024  Rossi                         Analisi fumi")
+                                                 + stampato + QStringLiteral("Controllo vaso")));
+        const QStringList pagina = Prova::testoPdf(amb.copione().filePdf().first()).split(u'\n');
+        QStringList righeScadenze;
+        for (const QString &r : pagina)
+            if (r.contains(QStringLiteral("Rossi")) || r.contains(QStringLiteral("Controllo vaso")))
+                righeScadenze << r.simplified();
+        QCOMPARE(righeScadenze, (QStringList{QStringLiteral("30/11/2024 Rossi Analisi fumi Controllo vaso"),
+                                             QStringLiteral("30/11/2024 Rossi Pulizia")}));
+    }
+
     // The start-up marks an expired contract; the archive shows it at its next activation
     // and the expiry print leaves it out.
     void scadutoAllAvvio()

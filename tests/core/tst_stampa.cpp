@@ -5,6 +5,7 @@
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,9 @@ class TestStampa : public QObject {
 private slots:
     void initTestCase()
     {
+        // No print service, whatever the machine has: nothing reaches paper, and "no
+        // printer" is the same everywhere.
+        qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("nessun-cups.sock"))));
         QVERIFY(dir.isValid());
         archivio = dir.filePath(QStringLiteral("Archivio.mdb"));
         programma = dir.filePath(QStringLiteral("programma"));
@@ -170,6 +174,40 @@ private slots:
         QVERIFY(messaggi.isEmpty());
     }
 
+    // No printer named and no system default: the message says where to choose one, and
+    // how to get the document without a printer.
+    void senzaStampante_data()
+    {
+        QTest::addColumn<QStringList>("installate");
+        QTest::addColumn<QString>("dove");
+        QTest::newRow("nessuna installata") << QStringList{} << QStringLiteral("Nessuna stampante installata: aggiungerla");
+        QTest::newRow("nessuna predefinita") << QStringList{QStringLiteral("Ufficio")}
+                                             << QStringLiteral("Scegliere la stampante con il pulsante \"S\"");
+    }
+    void senzaStampante()
+    {
+        QFETCH(QStringList, installate);
+        QFETCH(QString, dove);
+        const auto prima = Stampanti::impostaElenco([installate] {
+            QList<Stampanti::Stampante> elenco;
+            for (const QString &n : installate)
+                elenco.append({n, {}, {}});
+            return elenco;
+        });
+        auto r = generica(QStringLiteral("senzastampante.pdf"));
+        r.destinazione = report::Destinazione::Stampante;
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
+        Stampanti::impostaElenco(prima);
+        QCOMPARE(messaggi.size(), 1);
+        const QStringList righe = messaggi.first().split(QLatin1Char('\n'));
+        QCOMPARE(righe.size(), 3);
+        QCOMPARE(righe[0], Stampe::MessaggioStampante);
+        QVERIFY2(righe[1].startsWith(dove) && righe[1].contains(QStringLiteral("Configurazioni")), qPrintable(righe[1]));
+        QVERIFY2(righe[2].contains(QStringLiteral("\"Con Anteprima\"")) && righe[2].contains(QStringLiteral("\"Stampa su file (PDF)\"")),
+                 qPrintable(righe[2]));
+        QVERIFY(!QFile::exists(r.filePdf));
+    }
+
     void stampanteDocumentiInutilizzabile()
     {
         Globali::StampanteDocumentiTrovata = true;
@@ -180,6 +218,16 @@ private slots:
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
         QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante});
         QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
+    }
+
+    // Whatever breaks a line inside a field is written as one blank per character, so a
+    // line keeps its length and its columns, and a long one still goes on whole.
+    void righeSenzaInterruzioni()
+    {
+        const QString campo = QStringLiteral("a\u2028b\u2029c\vd\fe\u0085f\rg");
+        Stampe::scriviRighe({campo + u'|', QString(198, u'x') + QStringLiteral("\r\nyz")});
+        QCOMPARE(Stampe::righe(), (QStringList{QStringLiteral("a b c d e f g|"), QString(198, u'x') + QStringLiteral("  "),
+                                                QStringLiteral("yz")}));
     }
 
     // Two workstations: two connections on the same file, each with its own lines.

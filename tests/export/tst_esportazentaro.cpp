@@ -462,6 +462,67 @@ private slots:
         QCOMPARE(fatturati(amb, "TabellaRiparazioni"), scritto ? 1 : 0);
     }
 
+    // Only a pick chooses the customer: a name typed after the pick, another customer's
+    // in full, and the box left, exports the listed documents under the customer picked.
+    void nomeDigitatoDopoLaScelta_data()
+    {
+        QTest::addColumn<QString>("uscita");
+        QTest::newRow("Tab") << QStringLiteral("Tab");
+        QTest::newRow("Invio") << QStringLiteral("Invio");
+        QTest::newRow("pulsante di ricerca") << QStringLiteral("Cerca");
+    }
+    void nomeDigitatoDopoLaScelta()
+    {
+        QFETCH(QString, uscita);
+        Ambiente amb;
+        Percorsi::impostaCasa(amb.cartella());
+        QVERIFY(prova::installaZentaro(amb.cartella(), {{QString(QLatin1String("")), QStringLiteral("Ditta.mdb")}}));
+        const qint64 rossi = amb.db().inserisci(QStringLiteral("TabellaContatti"),
+                                                {{QStringLiteral("RagSociale"), QStringLiteral("Rossi")},
+                                                 {QStringLiteral("Indirizzo"), QStringLiteral("Via Rossi 1")}});
+        amb.db().inserisci(QStringLiteral("TabellaContatti"), {{QStringLiteral("RagSociale"), QStringLiteral("Rossini")},
+                                                               {QStringLiteral("Indirizzo"), QStringLiteral("Via Rossini 2")}});
+        documento(amb, true, 1, "2023-03-15", "Rossi", 10);
+        documento(amb, true, 2, "2023-03-16", "Rossini", 20);
+        documento(amb, true, 4, "2023-03-17", "Rossi", 40);
+        auto *f = Finestre::mostra<F_EsportaDocumentiInZentaro>();
+        auto *cliente = Prova::controllo<QComboBox>(f, QStringLiteral("Cliente"));
+        auto *indice = Prova::controllo<QComboBox>(f, QStringLiteral("IndiceCliente"));
+        Prova::digita(cliente, QStringLiteral("Ross"));
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Rossi"));
+        Prova::scegliDallaLista(cliente, 0);
+        QCOMPARE(indice->currentText(), QString::number(rossi));
+        Prova::clicca(f, QStringLiteral("Command4"));
+        Prova::clicca(f, QStringLiteral("Command2"));
+        auto *documenti = Prova::controllo<Griglia>(f, QStringLiteral("GrigliaDocumento"));
+        QCOMPARE(colonna(documenti, 2), (QStringList{"4", "1"}));
+
+        Prova::fuoco(cliente);
+        cliente->lineEdit()->end(false);
+        QTest::keyClicks(cliente, QStringLiteral("ni"));
+        QCOMPARE(cliente->currentText(), QStringLiteral("Rossini"));
+        QCOMPARE(cliente->itemText(0), QStringLiteral("Rossini"));
+        if (uscita == QLatin1String("Tab"))
+            QTest::keyClick(cliente, Qt::Key_Tab);
+        else if (uscita == QLatin1String("Invio"))
+            QTest::keyClick(cliente, Qt::Key_Return);
+        else
+            QTest::mouseClick(Prova::controllo(f, QStringLiteral("Cerca")), Qt::LeftButton);
+        if (uscita != QLatin1String("Invio"))
+            QVERIFY(!cliente->hasFocus());
+        QCOMPARE(indice->currentText(), QString::number(rossi));
+        QVERIFY(Prova::controllo<QPushButton>(f, QStringLiteral("Command7"))->isEnabled());
+
+        amb.copione()
+            .messaggio(QStringLiteral("IMPOSTARE I MOVIMENTI INVIATI COME FATTURATI? "), Risposta::Si)
+            .messaggio(QStringLiteral("ESPORTAZIONE ESEGUITA"));
+        Prova::clicca(f, QStringLiteral("Command7"));
+        const QDir importazione(amb.percorso(QStringLiteral("Programmi/Zentaro/BrevantoImport")));
+        QCOMPARE(importazione.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Rossi.ini")});
+        QVERIFY(leggi(importazione.filePath(QStringLiteral("Rossi.ini"))).startsWith("[Testata]\r\nRagioneSociale=Rossi\r\nIndirizzo=Via Rossi 1\r\n"));
+        QCOMPARE(fatturati(amb, "TabellaInterventi"), 2);
+    }
+
     // A customer deleted after it was chosen leaves an empty name: refused.
     void clienteSenzaNome()
     {

@@ -223,14 +223,24 @@ private slots:
         amb.db().inserisci("TabellaTecnici",
                            {"Tecnico", "Tipo", "PrezzoAdOraTecnico", "PrezzoAdOraTecnicoAlCliente", "PercentualeTecnico"},
                            {QStringLiteral("Rossi"), QStringLiteral("Interventi"), 12, 35.456, 10});
+        amb.db().inserisci("TabellaTecnici", {"Tecnico", "Tipo", "PrezzoAdOraTecnico", "PrezzoAdOraTecnicoAlCliente"},
+                           {QStringLiteral("Verdi"), QStringLiteral("Interventi"), 20, 40});
         auto *f = apri();
         f->durata = QStringLiteral("2");
         f->prezzoDurata = QStringLiteral("150");
         f->pannelli.tecnici()->CaricaTecnici_Click();
         auto *nome = c<QComboBox>(f, "Tecnico");
-        QCOMPARE(nome->count(), 1);
-        nome->setCurrentIndex(0);
-        emit nome->activated(0);
+        QCOMPARE(nome->count(), 2);
+        // The name typed whole and left looks nothing up.
+        f->pannelli.mostraRighe(0, 0);
+        Prova::digita(nome, QStringLiteral("Verdi"));
+        QTest::keyClick(nome, Qt::Key_Tab);
+        QVERIFY(!nome->hasFocus());
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QString());
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QString());
+        const int rossi = nome->findText(QStringLiteral("Rossi"));
+        nome->setCurrentIndex(rossi);
+        emit nome->activated(rossi);
         QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QStringLiteral("35,46"));
         QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QStringLiteral("12,00"));
         QCOMPARE(c<QLineEdit>(f, "PercentualeTecnico")->text(), QStringLiteral("10"));

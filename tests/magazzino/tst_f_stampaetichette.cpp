@@ -220,6 +220,14 @@ private slots:
         Prova::clicca(f, QStringLiteral("Regista"));
         QCOMPARE(db().scalare(QStringLiteral("SELECT DX_BarCode FROM tblStampaSeriali")).toInt(), 2);
 
+        // Its name typed by hand and left loads nothing: it names the layout to save.
+        tipo->setEditText(QString());
+        Prova::digita(tipo, QStringLiteral("A4 3x8"));
+        QCOMPARE(tipo->findText(QStringLiteral("A4 3x8")), 0);
+        QTest::keyClick(tipo, Qt::Key_Tab);
+        QVERIFY(!tipo->hasFocus());
+        QCOMPARE(casella("DX_BarCode")->text(), QStringLiteral("9"));
+
         // Chosen again from the list: the stored whole numbers come back, and the choice is kept.
         tipo->setEditText(QString());
         Prova::fuoco(tipo);

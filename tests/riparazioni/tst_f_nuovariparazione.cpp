@@ -690,6 +690,12 @@ private slots:
         scrivi(f, "DurataIntervento", "3");
         scrivi(f, "PrezzoDurataIntervento", "150,00");
         auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        // The name typed whole and left looks nothing up.
+        Prova::digita(tecnico, QStringLiteral("Luca"));
+        QTest::keyClick(tecnico, Qt::Key_Tab);
+        QVERIFY(!tecnico->hasFocus());
+        for (const char *casella : {"PrezzoAdOraTecnico", "PercentualeTecnico", "PrezzoAdOraTecnicoAlCliente"})
+            QCOMPARE(testo(f, casella), QString());
         tecnico->setCurrentIndex(0);
         emit tecnico->activated(0);
         QCOMPARE(testo(f, "PrezzoAdOraTecnico"), orarioMostrato);

@@ -16,6 +16,7 @@
 #include "schema/Tabelle.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -165,13 +167,19 @@ void fuoco(QWidget *c)
 
 QString testo(QWidget *finestra, const QString &nome)
 {
-    QWidget *w = controllo(finestra, nome);
+    return testo(controllo(finestra, nome));
+}
+
+QString testo(QWidget *w)
+{
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     if (auto *p = qobject_cast<QPlainTextEdit *>(w))
         return p->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->toPlainText();
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -228,6 +236,24 @@ void invio(QWidget *c)
 {
     fuoco(c);
     QTest::keyClick(c, Qt::Key_Return);
+}
+
+void scegliDallaLista(QComboBox *cb, int posizione)
+{
+    fuoco(cb);
+    if (cb->lineEdit())
+        QTest::mouseClick(cb->lineEdit(), Qt::LeftButton);
+    cb->showPopup();
+    QAbstractItemView *v = cb->view();
+    if (!QTest::qWaitForWindowExposed(v->window())) {
+        QTest::qFail("La lista non si apre", __FILE__, __LINE__);
+        return;
+    }
+    const QModelIndex i = v->model()->index(posizione, 0);
+    v->scrollTo(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    if (!QTest::qWaitFor([v] { return !v->isVisible(); }))
+        QTest::qFail("La lista resta aperta", __FILE__, __LINE__);
 }
 
 void lascia(QWidget *c)

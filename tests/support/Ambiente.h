@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QComboBox;
+
 class Ambiente {
 public:
     // ConArchivio: a database with every table; ArchivioVuoto: a database with no
@@ -69,6 +71,8 @@ template <class W> W *controllo(QWidget *finestra, const QString &nome)
 // What the control named nome shows: a box's text, a list's current text, a label's or a
 // button's caption.
 QString testo(QWidget *finestra, const QString &nome);
+// The same of a control at hand.
+QString testo(QWidget *controllo);
 // Puts a value in the control named nome as the program does (no keys: nothing is typed).
 void scrivi(QWidget *finestra, const QString &nome, const QString &valore);
 // Clicks a button (or any widget) named nome.
@@ -79,6 +83,9 @@ void fuoco(QWidget *controllo);
 void digita(QWidget *controllo, const QString &testo);
 // Presses Enter in the control.
 void invio(QWidget *controllo);
+// Clicks into the edit of an editable list (the focus comes in as from the mouse), opens
+// its list and clicks the entry at posizione, as the user picks one.
+void scegliDallaLista(QComboBox *lista, int posizione);
 // One notch of the mouse wheel (down when tacche is negative) over the middle of the
 // control, as the window system delivers it to the control's window: to the innermost
 // widget under the pointer, handed on to the parents while none takes it.
