@@ -142,6 +142,28 @@ class TestSchedaContratto : public QObject {
     Q_OBJECT
 
 private slots:
+    // A customer renamed on the card keeps the new name when an older contract is saved
+    // again with its name box untouched.
+    void rinominaDelClienteResta()
+    {
+        Ambiente amb;
+        modello();
+        const qint64 rossi = cliente("ROSSI");
+        const qint64 indice = contratto(4, rossi);
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'ROSSI SRL' WHERE Indice = ?", {rossi});
+        auto *f = apri(indice);
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "Rinnovo da concordare");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
+                 QString("ROSSI SRL"));
+        QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice}).toString(),
+                 QString("Rinnovo da concordare"));
+    }
+
     void init()
     {
         Finestre::registra<F_Contatti>();

@@ -127,6 +127,30 @@ class TestSalvataggioOfferta : public QObject {
     Q_OBJECT
 
 private slots:
+    // A customer renamed on the card keeps the new name when a stored quote is saved
+    // again with its name box untouched.
+    void rinominaDelClienteResta()
+    {
+        Ambiente amb;
+        const qint64 a = cliente("ROSSI", "Via A", "10100");
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        auto *c = combo(f, "Cliente");
+        c->setEditText("ROSSI");
+        scegli(c, 0);
+        righe(f)->setTextMatrix(1, ColDescrizione, "Caldaia");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'ROSSI SRL' WHERE Indice = ?", {a});
+        righe(f)->setTextMatrix(1, ColDescrizione, "Caldaia a condensazione");
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {a}).toString(),
+                 QString("ROSSI SRL"));
+    }
+
     void init() { Finestre::registra<F_Contatti>(); }
 
     void salvaRigheNumerateEClienteNuovo()
