@@ -708,9 +708,18 @@ void F_Cantieri::Command3_Click()
 
 bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    // The day list is chosen with the mouse only; Esc starts a new day.
+    // The day list is chosen with the mouse only; Esc starts a new day. Tab, Shift+Tab
+    // and Ctrl+Tab still leave it.
     if ((oggetto == ui->Giorni || oggetto == ui->Giorni->viewport()) && evento->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape)
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        const int tasto = k->key();
+        if (tasto == Qt::Key_Tab || tasto == Qt::Key_Backtab) {
+            if (!(k->modifiers() & Qt::ControlModifier))
+                return false;
+            focusNextPrevChild(tasto == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (tasto == Qt::Key_Escape)
             Command7_Click();
         return true;
     }
@@ -725,7 +734,7 @@ void F_Cantieri::caricaGiornoNelleGriglie()
     const qint64 chiave = indice();
     for (Genere genere : Generi) {
         griglia(genere)->setRows(1);
-        m_chiaveRipresa[size_t(genere)].clear();
+        m_righe[size_t(genere)]->dimenticaRipresa();
     }
     m_giornoLetto.reset();
     QString testo;

@@ -223,12 +223,14 @@ bool entroLoSchermo(QWidget *w)
     if (entra(serve))
         return false;
 
-    auto *contenuto = new QWidget;
+    // The content and its area are made inside the window, so that moving the controls
+    // into them keeps the order Tab and Shift+Tab go through.
+    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    auto *contenuto = new QWidget(w);
     contenuto->setObjectName(QStringLiteral("contenutoScorrevole"));
     if (QLayout *l = w->layout()) {
         contenuto->setLayout(l);   // takes it, with the controls it places
     }
-    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *figlio : figli) {
         if (figlio->isWindow())
             continue;
@@ -239,9 +241,11 @@ bool entroLoSchermo(QWidget *w)
         figlio->setHidden(nascosto);
     }
     contenuto->setMinimumSize(serve);
-    auto *area = new QScrollArea;
+    auto *area = new QScrollArea(w);
     area->setObjectName(QStringLiteral("areaScorrevole"));
     area->setFrameShape(QFrame::NoFrame);
+    // The area only scrolls: Tab goes from box to box, not to it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
     auto *piano = new QVBoxLayout(w);

@@ -26,7 +26,9 @@ F_SelezioneStampante::F_SelezioneStampante(QWidget *parent)
     if (ui->prnDocs->lineEdit())
         ui->prnDocs->lineEdit()->installEventFilter(this);
     Eventi::click(ui->prnDocs, this, &F_SelezioneStampante::prnDocs_Click);
+    Eventi::senzaSceltaDalleFrecce(ui->prnDocs);
     Eventi::click(ui->Fine, this, &F_SelezioneStampante::Fine_Click);
+    Eventi::esc(this, [this] { Fine_Click(); });
 }
 
 F_SelezioneStampante::~F_SelezioneStampante() = default;

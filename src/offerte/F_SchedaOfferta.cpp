@@ -108,10 +108,14 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Command6->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     Aspetto::sfondo(ui->InserisciRiga, 0xC0FFC0);
     Aspetto::sfondo(ui->RimuoviRiga, 0xC0C0FF);
+    // The totals and the counter are read, not typed: Tab passes them by, a click still
+    // reaches them.
     for (const QString &n : NomiTotali) {
         casellaTotale(n)->setReadOnly(true);
         casellaTotale(n)->setAlignment(Qt::AlignRight);
+        casellaTotale(n)->setFocusPolicy(Qt::ClickFocus);
     }
+    ui->Contatore->setFocusPolicy(Qt::ClickFocus);
     ui->RigheFatt->setRows(18);
     ui->RigheFatt->setCols(NumeroColonne);
     ui->RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
@@ -124,6 +128,9 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Aspetto::sfondo(Box, 0x80FFFF);
     Aspetto::testo(Box, 0x400000);
     Box->hide();
+    // Tab from the cell editor goes on to the row buttons under the grid.
+    QWidget::setTabOrder(ui->RigheFatt, Box);
+    QWidget::setTabOrder(Box, ui->InserisciRiga);
 
     // The article look-up covers the header while it is open.
     FBox = new QFrame(this);
@@ -187,7 +194,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(ui->NroDoc), static_cast<QWidget *>(ui->DataDoc),
                        static_cast<QWidget *>(ui->TipoDoc)})
         Eventi::change(w, [this] { IntestazioneOfferta_Click(); });
-    ui->Note->setTabChangesFocus(true);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
     Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
@@ -195,6 +201,8 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     CasellaData::collega(ui->DataDoc);
     Eventi::keyPress(ui->Text2, [](int &tasto) { tasto = 0; });
     ui->Text2->setReadOnly(true);
+    // The heading strip only labels the boxes under it.
+    ui->Text2->setFocusPolicy(Qt::NoFocus);
     Eventi::catena({ui->NroDoc, ui->DataDoc, ui->Stato});
 
     Eventi::click(ui->Avanti, this, &F_SchedaOfferta::Avanti_Click);
@@ -243,7 +251,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     // Rows grid and its editor
     Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
     Eventi::lostFocus(Box, this, &F_SchedaOfferta::Box_LostFocus);
-    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers) { Box_KeyDown(tasto); });
+    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers modificatori) {
+        if (tasto == Qt::Key_Tab && (modificatori & Qt::ShiftModifier))
+            tasto = Qt::Key_Backtab;
+        Box_KeyDown(tasto);
+    });
     Eventi::keyPress(Box, this, &F_SchedaOfferta::Box_KeyPress);
     Eventi::keyUp(Box, [this](int tasto, Qt::KeyboardModifiers) { Box_KeyUp(tasto); });
     connect(ui->RigheFatt, &Griglia::click, this, [this] { RigheFatt_Click(); });
@@ -746,6 +758,21 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
         inserisci ? InserisciRiga_Click() : RimuoviRiga_Click();
         return;
     }
+    case Qt::Key_Backtab:
+    case Qt::Key_Tab:
+        // Shift+Tab leaves the grid backwards: the grid itself would open the editor again.
+        if (tasto == Qt::Key_Backtab) {
+            tasto = 0;
+            nascondiBox();
+            focusNextPrevChild(false);
+        }
+        return;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return;
     case Qt::Key_F4:
         tasto = 0;
         if (m_colonnaInModifica == ColCodice || m_colonnaInModifica == ColDescrizione) {

@@ -1,6 +1,7 @@
 // The contract sheet driven through its controls on a real archive, with the real
 // customer card and model contract window.
 
+#include "AltraPostazione.h"
 #include "Ambiente.h"
 
 #include "contatti/F_Contatti.h"
@@ -117,12 +118,7 @@ QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 // goes on once that process is done.
 void altraPostazione(Ambiente &amb, const QStringList &argomenti)
 {
-    const QString helper = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_contratti_postazione";
-    QProcess p;
-    p.start(helper, QStringList{amb.percorsoArchivio()} + argomenti);
-    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
+    AltraPostazione::attendi("helper_contratti_postazione", QStringList{amb.percorsoArchivio()} + argomenti);
 }
 
 QString campoContratto(const QString &nome)

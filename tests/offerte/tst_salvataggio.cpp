@@ -1,6 +1,7 @@
 // The quote sheet's save, delete and print, and the quote archive, driven through their
 // controls on a real archive.
 
+#include "AltraPostazione.h"
 #include "Ambiente.h"
 
 #include "contatti/F_Contatti.h"
@@ -86,12 +87,8 @@ QByteArray linea(QProcess &p)
 // goes on once that process is done.
 void altraPostazione(qint64 indice, const QStringList &argomenti)
 {
-    const QString helper = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_offerte_postazione";
-    QProcess p;
-    p.start(helper, QStringList{database().percorso(), QString::number(indice)} + argomenti);
-    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
+    AltraPostazione::attendi("helper_offerte_postazione",
+                             QStringList{database().percorso(), QString::number(indice)} + argomenti);
 }
 
 // A quote stored by this sheet, shown again as stored: two rows of 2 x 100 at 22%.
