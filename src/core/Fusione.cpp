@@ -278,6 +278,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     mie = mie || !ugualiCampi(mia.testata, base.testata);
     if ((ricalcolo || (altrui && mie)) && t.ricalcola)
         t.ricalcola(f.fusa);
+    f.altrui = altrui;
     return f;
 }
 
@@ -339,6 +340,7 @@ Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const 
         return d;
     }
     d.indice = indice;
+    d.altrui = f.altrui;
     d.fusa = std::move(f.fusa);
     d.registrata = *registrata;
     return d;
@@ -355,8 +357,10 @@ Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Im
 }
 
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
-                      const Immagine &registrata)
+                      const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
 {
+    if (nuove)
+        nuove->assign(t.parti.size(), {});
     if (indice == 0) {
         indice = db.inserisci(t.tabella, fusa.testata);
     } else {
@@ -395,7 +399,9 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                 if (!parte.ordine.isEmpty())
                     campi.push_back({parte.ordine, numero});
                 campi.insert(campi.end(), r.campi.begin(), r.campi.end());
-                db.inserisci(parte.tabella, campi);
+                const qint64 chiave = db.inserisci(parte.tabella, campi);
+                if (nuove)
+                    (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
                 continue;
             }
             const RigaImmagine &prima = registrate[size_t(posizioneRegistrata.value(r.chiave))];

@@ -95,6 +95,7 @@ struct Scelte {
 struct Fusione {
     Immagine fusa;
     std::vector<Contrasto> contrasti;
+    bool altrui = false;   // what is stored differs from what the sheet loaded
 };
 
 // Two values the same for a sheet: Null and empty text alike, numbers by value.
@@ -122,6 +123,7 @@ struct Decisione {
     Immagine fusa;            // what to write over `registrata`
     Immagine registrata;      // what is stored now (nothing for a record written anew)
     std::vector<Contrasto> contrasti;
+    bool altrui = false;      // another workstation's changes are in `fusa`: the sheet must show them
 };
 Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
                  const std::optional<Immagine> &registrata, const Scelte &scelte);
@@ -135,9 +137,10 @@ Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Im
 
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the
 // header fields that differ, rows by key (updated where they differ, added, removed), the
-// order renumbered. indice 0: the header is added. Returns the record's key.
+// order renumbered. indice 0: the header is added. Returns the record's key; `nuove` gets,
+// part by part, the keys of the rows added, in their order.
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
-                      const Immagine &registrata);
+                      const Immagine &registrata, std::vector<std::vector<qint64>> *nuove = nullptr);
 
 // A value as the question shows it.
 QString testoValore(const QVariant &v);

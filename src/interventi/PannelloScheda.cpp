@@ -110,10 +110,13 @@ void PannelliScheda::pulisciCampi()
     m_apparecchiature->PulisciCampiApparecchiatura();
 }
 
-void PannelliScheda::dopoRegistrazione(qint64 indice, qint64 indiceCliente)
+void PannelliScheda::dopoRegistrazione(const SchedaIntervento &registrata)
 {
-    m_pezzi->Aggiorna_Click(indice);
-    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+    m_pezzi->Aggiorna_Click(registrata.indice);
+    m_apparecchiature->AggiornaApparecchiature_Click(registrata.indice, registrata.indiceCliente);
+    // The rows added take their keys: the next save knows them as stored.
+    m_tecnici->impostaChiavi(registrata.tecnici);
+    m_riferimenti->impostaChiavi(registrata.spese);
     m_apparecchiature->PulisciCampiApparecchiatura();
     m_tecnici->PulisciCampiTecnici();
 }

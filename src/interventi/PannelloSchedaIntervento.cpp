@@ -113,7 +113,7 @@ void installaPannelli(F_SchedaIntervento *f)
     h.mostraRighe = [p, f](const SchedaIntervento &s) { p->mostraRighe(s.indice, f->indiceCliente()); };
     h.raccogliRighe = [p](SchedaIntervento &s) { p->raccogliRighe(s); };
     h.pulisciCampi = [p] { p->pulisciCampi(); };
-    h.dopoRegistrazione = [p, f] { p->dopoRegistrazione(f->indice(), f->indiceCliente()); };
+    h.dopoRegistrazione = [p](const SchedaIntervento &s) { p->dopoRegistrazione(s); };
     h.chiudiPannelli = [p] { p->chiudiPannelli(); };
     h.caricaTecnici = [p] { p->tecnici()->CaricaTecnici_Click(); };
     h.preimpostaTecnico = [p](const QString &nome) { p->tecnici()->preimpostaTecnico(nome); };

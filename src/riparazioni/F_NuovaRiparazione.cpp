@@ -766,9 +766,20 @@ void F_NuovaRiparazione::Registra_Click()
         m_registrazioneRiuscita = nonConfermata;
         return;
     }
-    // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
-    caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
+    if (salvato->altrui) {
+        // Another workstation's changes are in the repair too: the sheet shows it as stored.
+        caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
+    } else {
+        {
+            auto scrive = m_scheda.scrittura();
+            ui->Indice->setEditText(QString::number(salvato->indice));
+            ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
+            m_articoli = r.articoli;
+            mostraRighe(salvato->indice);
+        }
+        // The next save starts from what is stored now, the parts' grid with their keys.
+        Archivio::tenta([&] { m_caricata = carica(archivio(), salvato->indice); });
+    }
     m_scheda.azzeraCampiCliente();
     ControllaEsistenzaDettagli();
     core::registrazioneEffettuata(m_scheda, ui->NumeroRiparazione);
