@@ -735,7 +735,7 @@ void F_Cantieri::caricaGiornoNelleGriglie()
     const qint64 chiave = indice();
     for (Genere genere : Generi) {
         griglia(genere)->setRows(1);
-        m_chiaveRipresa[size_t(genere)].clear();
+        m_righe[size_t(genere)]->dimenticaRipresa();
     }
     m_giornoLetto.reset();
     QString testo;

@@ -111,8 +111,6 @@ private:
     // writes only what changed since.
     std::optional<cantieri::Cantiere> m_cantiereCaricato;
     std::optional<cantieri::GiornoDaSalvare> m_giornoLetto;
-    // The key of the row each grid gave back to its entry boxes, for the row put back.
-    QString m_chiaveRipresa[4];
 
     core::Scheda m_scheda;
     core::Legame<cantieri::Cantiere> m_campi{m_scheda, QStringLiteral("TabellaCantieri")};

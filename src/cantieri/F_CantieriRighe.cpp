@@ -66,16 +66,10 @@ void F_Cantieri::configuraRighe()
     };
     for (const Gruppo &gr : gruppi) {
         Griglia *g = griglia(gr.genere);
-        // Before the shared row takes the row back: its key, for the row put back.
-        connect(g, &Griglia::dblClick, this, [this, g, k = size_t(gr.genere)](int, int) {
-            m_chiaveRipresa[k] = g->row() >= 1 ? g->textMatrix(g->row(), 0) : QString();
-        });
         auto *riga = new RigaDiInserimento(g, gr.posizione, nullptr, this);
-        connect(riga, &RigaDiInserimento::inserita, this, [this, g, k = size_t(gr.genere)](int r) {
-            g->setTextMatrix(r, 0, m_chiaveRipresa[k]);
-            m_chiaveRipresa[k].clear();
-        });
         m_righe[size_t(gr.genere)] = riga;
+        // A row taken back and put in again keeps its stored key (hidden column 0).
+        riga->colonnaChiave = 0;
         riga->impostaRipresa(gr.ripresa);
         riga->colonnaNumero = 2;
         riga->colonnaPosizione = -1;

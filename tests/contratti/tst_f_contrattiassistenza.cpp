@@ -1,8 +1,8 @@
 // The contract sheet driven through its controls on a real archive, with the real
 // customer card and model contract window.
 
-#include "AltraPostazione.h"
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
 #include "contratti/Contratti.h"
@@ -116,9 +116,9 @@ QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
 // The other workstation saves (or deletes) while this sheet shows the contract; the test
 // goes on once that process is done.
-void altraPostazione(Ambiente &amb, const QStringList &argomenti)
+void altra(Ambiente &amb, const QStringList &argomenti)
 {
-    AltraPostazione::attendi("helper_contratti_postazione", QStringList{amb.percorsoArchivio()} + argomenti);
+    QVERIFY(altraPostazione(amb, QStringLiteral("helper_contratti_postazione"), argomenti));
 }
 
 QString campoContratto(const QString &nome)
@@ -966,7 +966,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        altra(amb, QStringList{QString::number(k)} + altrui);
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1004,7 +1004,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        altra(amb, QStringList{QString::number(k)} + altrui);
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1052,7 +1052,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        altra(amb, {QString::number(k), "campo", "Note", "nota di A"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1090,7 +1090,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "cancella"});
+        altra(amb, {QString::number(k), "cancella"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1171,7 +1171,7 @@ private slots:
         if (cancellata)
             database().esegui("DELETE FROM TabellaScadenzeContratti");
         else
-            altraPostazione(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
+            altra(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");

@@ -1,8 +1,8 @@
 // The quote sheet's save, delete and print, and the quote archive, driven through their
 // controls on a real archive.
 
-#include "AltraPostazione.h"
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
@@ -85,10 +85,10 @@ QByteArray linea(QProcess &p)
 
 // The other workstation saves (or deletes) while this sheet shows the quote; the test
 // goes on once that process is done.
-void altraPostazione(qint64 indice, const QStringList &argomenti)
+void altra(const Ambiente &amb, qint64 indice, const QStringList &argomenti)
 {
-    AltraPostazione::attendi("helper_offerte_postazione",
-                             QStringList{database().percorso(), QString::number(indice)} + argomenti);
+    QVERIFY(altraPostazione(amb, QStringLiteral("helper_offerte_postazione"),
+                             QStringList{QString::number(indice)} + argomenti));
 }
 
 // A quote stored by this sheet, shown again as stored: two rows of 2 x 100 at 22%.
@@ -523,7 +523,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, altrui);
+        altra(amb, k, altrui);
         if (QTest::currentTestFailed())
             return;
         righe(f)->setTextMatrix(1, colonna, valore);
@@ -567,7 +567,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, altrui);
+        altra(amb, k, altrui);
         if (QTest::currentTestFailed())
             return;
         const bool nelleNote = altrui.first() == "campo";
@@ -603,7 +603,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, {"cancella"});
+        altra(amb, k, {"cancella"});
         if (QTest::currentTestFailed())
             return;
         Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");
