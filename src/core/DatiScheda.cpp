@@ -216,6 +216,15 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
     return esito;
 }
 
+std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente)
+{
+    if (d.esito == Decisione::Esito::Cancellata)
+        return Salvataggio{Esito::Cancellata, indice, indiceCliente};
+    if (d.esito == Decisione::Esito::Contrasti)
+        return Salvataggio{Esito::Contrasti, indice, indiceCliente, d.contrasti};
+    return std::nullopt;
+}
+
 qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi)
 {
     if (indice != 0 && esisteScheda(db, a, indice)) {

@@ -188,6 +188,29 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
 // True when the sheet names a stored customer that is no longer there.
 bool clienteCancellato(db::Database &db, qint64 indiceCliente);
 
+// Inside a sheet's write transaction: what its save writes, from the sheet (`s`, its key
+// `s.indice`), the sheet as loaded (`base`; none: written whole, a record deleted meanwhile
+// anew) and what is stored now: read back with `carica`, unless the archive is still as the
+// sheet read it (TestataScheda::versione), then it is the sheet as loaded.
+template <class R>
+Decisione decidiSalvataggio(db::Database &db, const Tracciato &t, const std::optional<R> &base, const R &s,
+                            qint64 indiceCliente, const Scelte &scelte,
+                            const std::function<std::optional<R>(qint64)> &carica,
+                            const std::function<Immagine(const R &, qint64)> &immagine)
+{
+    const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
+    std::optional<Immagine> registrata;
+    if (intatta)
+        registrata = immagine(*base, base->indiceCliente);
+    else if (s.indice != 0)
+        if (const auto r = carica(s.indice))
+            registrata = immagine(*r, r->indiceCliente);
+    return decidiScheda(t, s.indice, base ? std::optional(immagine(*base, base->indiceCliente)) : std::nullopt,
+                        std::nullopt, immagine(s, indiceCliente), registrata, scelte);
+}
+// A decision that writes nothing, as the save answers it; empty when it writes.
+std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente);
+
 // The header written: updated when stored, else added (a sheet whose row is gone too).
 qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi);
 // A technician named on the sheet and not stored yet joins the technicians, offered on

@@ -395,26 +395,11 @@ Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base,
     core::SchedaDaSalvare dati = daSalvare(s);
     dati.clienteDiNuovo = scelte.clienteDiNuovo;
     dati.nomeSempre = !base;
-    // With no sheet as loaded the sheet is written whole, a record deleted meanwhile anew.
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
     return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        // Nothing stored since the sheet was read: what is stored is what it read.
-        const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
-        const auto registrata = s.indice != 0 && !intatta ? carica(db, s.indice) : std::nullopt;
-        std::optional<core::Immagine> oraRegistrata;
-        if (intatta)
-            oraRegistrata = immagine(*base, base->indiceCliente);
-        else if (registrata)
-            oraRegistrata = immagine(*registrata, registrata->indiceCliente);
-        const core::Immagine prima =
-            base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
-        core::Decisione d = core::decidi(tracciato(), s.indice, prima, immagine(s, indiceCliente), oraRegistrata,
-                                         risposte);
-        if (d.esito == core::Decisione::Esito::Cancellata)
-            return {Esito::Cancellata, s.indice, indiceCliente};
-        if (d.esito == core::Decisione::Esito::Contrasti)
-            return {Esito::Contrasti, s.indice, indiceCliente, std::move(d.contrasti)};
+        core::Decisione d = core::decidiSalvataggio<SchedaIntervento>(
+            db, tracciato(), base, s, indiceCliente, scelte, [&](qint64 k) { return carica(db, k); }, immagine);
+        if (const auto no = core::rifiuto(d, s.indice, indiceCliente))
+            return *no;
         conservaStatiEmail(db, d);
         Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
         fatto.indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);

@@ -188,26 +188,11 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
     core::SchedaDaSalvare dati = daSalvare(s);
     dati.clienteDiNuovo = scelte.clienteDiNuovo;
     dati.nomeSempre = !base;
-    // With no sheet as loaded the sheet is written whole, a record deleted meanwhile anew.
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
     return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        // Nothing stored since the sheet was read: what is stored is what it read.
-        const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
-        const auto registrata = s.indice != 0 && !intatta ? carica(db, s.indice) : std::nullopt;
-        std::optional<core::Immagine> oraRegistrata;
-        if (intatta)
-            oraRegistrata = immagine(*base, base->indiceCliente);
-        else if (registrata)
-            oraRegistrata = immagine(*registrata, registrata->indiceCliente);
-        const core::Immagine prima =
-            base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
-        const core::Decisione d =
-            core::decidi(tracciato(), s.indice, prima, immagine(s, indiceCliente), oraRegistrata, risposte);
-        if (d.esito == core::Decisione::Esito::Cancellata)
-            return {Esito::Cancellata, s.indice, indiceCliente};
-        if (d.esito == core::Decisione::Esito::Contrasti)
-            return {Esito::Contrasti, s.indice, indiceCliente, d.contrasti};
+        const core::Decisione d = core::decidiSalvataggio<Riparazione>(
+            db, tracciato(), base, s, indiceCliente, scelte, [&](qint64 k) { return carica(db, k); }, immagine);
+        if (const auto no = core::rifiuto(d, s.indice, indiceCliente))
+            return *no;
         const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
         core::aggiungiTecnicoMancante(db, s.tecnico);
         Salvataggio fatto{Esito::Registrata, indice, indiceCliente};
