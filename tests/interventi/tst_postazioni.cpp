@@ -3,6 +3,7 @@
 // while the sheet is open. Nothing the other saved is undone; the same field asks; a call
 // or a customer deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QtTest>
 
 using namespace interventi;
@@ -50,15 +50,13 @@ F_SchedaIntervento *apri(qint64 indice)
     return f;
 }
 
-// The other workstation's save, to its end: its "SALVATO" on the pipe and its exit.
+// The other workstation's save, to its end.
 void altraPostazione(const Ambiente &amb, qint64 indice, const QString &azione, const QString &valore = {})
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_interventi_postazione"),
-            {amb.percorsoArchivio(), QString::number(indice), azione, valore});
-    QVERIFY2(p.waitForFinished(30000), "the other workstation did not end");
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), QStringLiteral("SALVATO"));
+    QStringList argomenti = {QString::number(indice), azione};
+    if (!valore.isEmpty())
+        argomenti << valore;
+    QVERIFY(::altraPostazione(amb, QStringLiteral("helper_interventi_postazione"), argomenti));
 }
 
 void scriviTesto(QWidget *f, const char *nome, const QString &testo)

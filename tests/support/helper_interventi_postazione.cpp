@@ -4,53 +4,38 @@
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
 //          togli-tecnico | cancella | cancella-cliente
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
-#include "interventi/SchedaIntervento.h"
+#include "AltraPostazione.h"
 
-#include <cstdio>
+#include "interventi/SchedaIntervento.h"
 
 int main(int argc, char *argv[])
 {
-    if (argc < 4)
-        return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
-        const qint64 indice = QByteArray(argv[2]).toLongLong();
-        const QByteArray azione = argv[3];
-        const QString valore = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
-        if (azione == "cancella") {
-            if (!interventi::elimina(db, indice))
-                return 3;
-        } else if (azione == "cancella-cliente") {
-            const auto s = interventi::carica(db, indice);
-            db.esegui("DELETE FROM TabellaContatti WHERE Indice = ?", {s->indiceCliente});
-        } else {
-            const auto base = interventi::carica(db, indice);
-            if (!base)
-                return 3;
-            interventi::SchedaIntervento s = *base;
-            if (azione == "effettuato")
-                s.interventoEffettuato = valore;
-            else if (azione == "riferimento")
-                s.riferimento = valore;
-            else if (azione == "tecnico")
-                s.tecnici.push_back({valore, 30, 1, 30, 10, 0, 10, {}});
-            else if (azione == "togli-tecnico")
-                s.tecnici.erase(s.tecnici.begin());
-            else if (azione == "fatturato") {
-                s.fatturato = true;
-                s.saldato = QStringLiteral("Saldato");
-            } else
-                return 2;
-            if (interventi::salva(db, base, s).esito != interventi::Esito::Registrata)
-                return 3;
+    return AltraPostazione::esegui(argc, argv, [](db::Database &db, qint64 indice, const QByteArray &azione,
+                                                  const QStringList &valori) {
+        const QString valore = valori.value(0);
+        if (azione == "cancella")
+            return interventi::elimina(db, indice) ? 0 : 3;
+        const auto base = interventi::carica(db, indice);
+        if (!base)
+            return 3;
+        if (azione == "cancella-cliente") {
+            db.esegui("DELETE FROM TabellaContatti WHERE Indice = ?", {base->indiceCliente});
+            return 0;
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("SALVATO\n");
-    std::fflush(stdout);
-    return 0;
+        interventi::SchedaIntervento s = *base;
+        if (azione == "effettuato")
+            s.interventoEffettuato = valore;
+        else if (azione == "riferimento")
+            s.riferimento = valore;
+        else if (azione == "tecnico")
+            s.tecnici.push_back({valore, 30, 1, 30, 10, 0, 10, {}});
+        else if (azione == "togli-tecnico")
+            s.tecnici.erase(s.tecnici.begin());
+        else if (azione == "fatturato") {
+            s.fatturato = true;
+            s.saldato = QStringLiteral("Saldato");
+        } else
+            return 2;
+        return interventi::salva(db, base, s).esito == interventi::Esito::Registrata ? 0 : 3;
+    });
 }
