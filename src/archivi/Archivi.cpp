@@ -75,13 +75,6 @@ QStringList valori(db::Database &db, const QString &sql)
     return v;
 }
 
-QString money(const QVariant &v)
-{
-    if (v.isNull())
-        return FormattaValuta(0);
-    return FormattaValuta(ConvertiNumero(v));
-}
-
 Descrizione riparazioni()
 {
     Descrizione d;
@@ -188,34 +181,6 @@ Query condizioni(const Descrizione &d, const Filtri &f)
     if (f.inAbbonamento)
         uguale(q, QStringLiteral("InAbbonamento"), 1);
     return q;
-}
-
-Query queryElenco(const Descrizione &d, const Filtri &f)
-{
-    QString campi = d.campiElenco;
-    if (d.tipo == Tipo::Interventi)
-        campi = campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
-    Query q = testa(d, f, QStringLiteral("r.Indice, ") + campi);
-    aggiungi(q, condizioni(d, f));
-    q.sql += d.ordine;
-    return q;
-}
-
-db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
-{
-    const Query q = queryElenco(d, f);
-    db::Risultato r = db.query(q.sql, q.valori);
-    for (int c = 0; c < int(d.colonne.size()) && c < r.campi.size(); ++c)
-        r.campi[c] = d.colonne[size_t(c)].titolo;
-    for (auto &riga : r.righe) {
-        riga[d.colonnaAcconto] = money(riga[d.colonnaAcconto]);
-        riga[d.colonnaPrezzo] = money(riga[d.colonnaPrezzo]);
-        const QVariant fatturato = riga[d.colonnaFatturato];
-        riga[d.colonnaFatturato] = !fatturato.isNull() && fatturato.toString() == QLatin1String("1")
-                                       ? QStringLiteral("Fatturato")
-                                       : QString();
-    }
-    return r;
 }
 
 Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f)

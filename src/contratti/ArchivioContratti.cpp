@@ -74,11 +74,6 @@ Query selezione(const Filtri &f, const QString &campi, const QString &testa, con
     return q;
 }
 
-QString money(const QVariant &v)
-{
-    return FormattaValuta(v.isNull() ? 0.0 : v.toDouble());
-}
-
 double somma(const db::Riga &riga, int i)
 {
     const QVariant v = riga.valore(i);
@@ -139,19 +134,6 @@ QColor coloreCella(const db::RigaCorrente &riga, int colonna)
     if (colonna != ColDal && colonna != ColAl)
         return {};
     return coloreStato(riga.testo(ColStato));
-}
-
-db::Risultato elenco(db::Database &db, const Filtri &f)
-{
-    const Query q = queryElenco(f);
-    db::Risultato r = db.query(q.sql, q.valori);
-    for (int c = 0; c < NumeroColonne && c < r.campi.size(); ++c)
-        r.campi[c] = QString::fromUtf8(Colonne[c].titolo);
-    for (auto &riga : r.righe) {
-        riga[ColAcconto] = money(riga[ColAcconto]);
-        riga[ColPrezzo] = money(riga[ColPrezzo]);
-    }
-    return r;
 }
 
 QColor coloreStato(const QString &stato)

@@ -1,14 +1,14 @@
 // The intervention sheet's data: load, browse, number, checks, save, delete, and
 // the customer write-through, on a real database file.
 
-#include "TabelleProva.h"
+#include "Ambiente.h"
 
 #include "core/ScritturaCliente.h"
 #include "interventi/SchedaIntervento.h"
 
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
+#include <memory>
 #include <QtTest>
 
 using namespace interventi;
@@ -165,26 +165,21 @@ class TestSchedaIntervento : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_cartella;
-    int m_prove = 0;
+    std::unique_ptr<Ambiente> m_amb;
     QString m_percorso;
 
 private slots:
     void init()
     {
-        QVERIFY(m_cartella.isValid());
         db::Database::impostaGuasto(nullptr);
-        database().chiudi();
-        m_percorso = m_cartella.filePath(QString("Archivio%1.mdb").arg(++m_prove));
-        database().crea(m_percorso);
-        database().eseguiScript("PRAGMA synchronous=OFF"); // a test file needs no fsync
-        prova::creaTabelle(database());
+        m_amb = std::make_unique<Ambiente>();
+        m_percorso = m_amb->percorsoArchivio();
     }
 
     void cleanup()
     {
         db::Database::impostaGuasto(nullptr);
-        database().chiudi();
+        m_amb.reset();
     }
 
     // ---- load -------------------------------------------------------------

@@ -4,6 +4,7 @@
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
 //          togli-tecnico | cancella | cancella-cliente
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
+#include "SecondaPostazione.h"
 #include "interventi/SchedaIntervento.h"
 
 #include <cstdio>
@@ -12,10 +13,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const qint64 indice = QByteArray(argv[2]).toLongLong();
         const QByteArray azione = argv[3];
         const QString valore = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
@@ -46,11 +44,8 @@ int main(int argc, char *argv[])
             if (interventi::salva(db, base, s).esito != interventi::Esito::Registrata)
                 return 3;
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("SALVATO\n");
-    std::fflush(stdout);
-    return 0;
+        std::printf("SALVATO\n");
+        std::fflush(stdout);
+        return 0;
+    });
 }
