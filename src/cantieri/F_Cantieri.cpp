@@ -398,7 +398,7 @@ void F_Cantieri::CalcolaPrezzo()
         FormattaValuta(core::importo(ui->PrezzoContratto->text()) + core::importo(ui->PrezzoVariante->text())));
 }
 
-bool F_Cantieri::controllacampi()
+bool F_Cantieri::campiValidi()
 {
     QWidget *errato = nullptr;
     if (!LeggiData(ui->DataInizio->text()).isValid())
@@ -481,7 +481,7 @@ std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
 void F_Cantieri::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const Cantiere c = cantiereDaiCampi();
     const std::optional<GiornoDaSalvare> g = giornoDaiCampi();

@@ -99,7 +99,7 @@ private:
 
     void mostraOfferta(const offerte::Offerta &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
-    bool controllacampi();
+    bool campiValidi();
     void RimuoviRigheInutili();
     offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);

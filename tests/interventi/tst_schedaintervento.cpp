@@ -331,7 +331,7 @@ private slots:
 
     // ---- field checks -----------------------------------------------------
 
-    void controllaCampi_data()
+    void controllaObbligatori_data()
     {
         QTest::addColumn<QStringList>("campi"); // data, ora, dataChiamata, oraChiamata, cliente, numero, stato
         QTest::addColumn<QString>("campo");
@@ -366,13 +366,13 @@ private slots:
             << QStringList{"15/03/2024", "xx", "", "", "", "0", ""} << "OraInizioIntervento" << obbl;
     }
 
-    void controllaCampi()
+    void controllaObbligatori()
     {
         QFETCH(QStringList, campi);
         QFETCH(QString, campo);
         QFETCH(QString, messaggio);
         const ErroreCampo e =
-            interventi::controllaCampi({campi[0], campi[1], campi[2], campi[3], campi[4], campi[5], campi[6]});
+            interventi::controllaObbligatori({campi[0], campi[1], campi[2], campi[3], campi[4], campi[5], campi[6]});
         QCOMPARE(e.campo, campo);
         QCOMPARE(e.messaggio, messaggio);
     }
@@ -632,7 +632,7 @@ private slots:
     void clienteNuovoEsistenteOAltrui()
     {
         const qint64 bianchi = aggiungiCliente("Bianchi Srl", "Varese");
-        const core::CampiCliente campi = {{"Indirizzo", "Via Po 3"}, {"infoTel", "0332"}, {"infoCell", "347"}};
+        const core::CampiCliente campi = {{"Indirizzo", "Via Po 3"}, {"InfoTel", "0332"}, {"InfoCell", "347"}};
 
         // New: added, the name whole.
         const QString lungo = QString(60, 'N');
@@ -683,7 +683,7 @@ private slots:
         // changed; the others keep what the card holds.
         s.indiceCliente = conta("SELECT Indice FROM TabellaContatti");
         database().esegui("UPDATE TabellaContatti SET Indirizzo = 'Via della Scheda', InfoTel = '02 1'");
-        s.campiClienteCambiati = {"infoCell"};
+        s.campiClienteCambiati = {"InfoCell"};
         const Salvataggio r = salva(database(), s);
         QCOMPARE(r.esito, Esito::Registrata);
         QCOMPARE(r.indiceCliente, s.indiceCliente);
