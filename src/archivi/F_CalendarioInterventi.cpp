@@ -45,6 +45,9 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_CalendarioInterventi)
 {
     ui->setupUi(this);
+    // The date picker button belongs to the dates beside it; the print options follow.
+    QWidget::setTabOrder(ui->Al, ui->Command3);
+    QWidget::setTabOrder(ui->Command3, ui->StampaNoteCliente);
     ui->Celle->hide();
     ui->Rivenditore->hide();
     ui->ImmagineRivenditore->hide();

@@ -41,14 +41,9 @@ Cantiere testata(const db::Riga &r)
     return c;
 }
 
-bool esiste(db::Database &db, qint64 indice)
+db::Campi campiTestata(const Cantiere &c, qint64 indiceCliente)
 {
-    return indice != 0 && core::esisteScheda(db, Cantieri, indice);
-}
-
-qint64 scriviTestata(db::Database &db, const Cantiere &c, qint64 indiceCliente)
-{
-    const db::Campi campi = {
+    return {
         {"NumeroCommessa", c.numeroCommessa},
         {"IndiceCliente", indiceCliente},
         {"Cliente", c.cliente},
@@ -65,50 +60,67 @@ qint64 scriviTestata(db::Database &db, const Cantiere &c, qint64 indiceCliente)
         {"PrezzoVariante", c.prezzoVariante.value_or(0)},
         {"Lucchetto", c.lucchetto},
     };
-    if (esiste(db, c.indice)) {
-        db.aggiorna(Tabella, "Indice", c.indice, campi);
-        return c.indice;
-    }
-    return db.inserisci(Tabella, campi);
 }
 
-// The rows of a day, of the five kinds a save replaces (never the temporary print rows).
-void cancellaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &g)
+// The day's parts: its header row, then the rows of each kind.
+constexpr size_t PartiGiorno = 1 + Generi.size();
+size_t parteDi(Genere genere) { return 1 + size_t(genere); }
+
+db::Campi campiRiga(Genere genere, const RigaGiorno &r)
 {
-    db.esegui("DELETE FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND Giorno = ? "
-              "AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?)",
+    db::Campi campi = {{"Descrizione", r.descrizione}};
+    if (genere == Genere::Tecnici || genere == Genere::Materiali) {
+        campi.push_back({"UM", genere == Genere::Tecnici ? QStringLiteral("Ore") : r.um});
+        campi.push_back({"Qta", r.qta});
+        campi.push_back({"PrezzoUnitario", r.prezzoUnitario});
+    }
+    campi.push_back({"PrezzoTotale", r.prezzoTotale});
+    return campi;
+}
+
+// The rows of a day as stored, every header row of it included (older files may hold two).
+std::vector<std::vector<core::RigaImmagine>> righeRegistrate(db::Database &db, qint64 indiceCantiere, const Giorno &g)
+{
+    std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
+    db.scorri("SELECT Indice, Tipo, Descrizione, UM, Qta, PrezzoUnitario, PrezzoTotale, NoteGiorno "
+              "FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? "
+              "AND Tipo IN (?, ?, ?, ?, ?) ORDER BY IndiceRiga, Indice",
               {indiceCantiere, db::testoData(g.data), g.titolo, TipoIntestazione, TipoTecnici, TipoMateriali,
-               TipoSpese, TipoCollaboratori});
+               TipoSpese, TipoCollaboratori},
+              [&](const db::RigaCorrente &r) {
+                  const QString t = r.testo(1);
+                  if (t == QLatin1String(TipoIntestazione)) {
+                      parti[0].push_back({r.intero(0), {{"NoteGiorno", r.testo(7)}}});
+                      return;
+                  }
+                  for (Genere genere : Generi)
+                      if (t == tipo(genere)) {
+                          const RigaGiorno riga{r.testo(2), r.testo(3), r.numero(4), r.numero(5), r.numero(6)};
+                          parti[parteDi(genere)].push_back({r.intero(0), campiRiga(genere, riga)});
+                      }
+              });
+    return parti;
 }
 
-void scriviGiorno(db::Database &db, qint64 indiceCantiere, const GiornoDaSalvare &g)
+// The day as the sheet holds it; its header row known by `intestazione`.
+std::vector<std::vector<core::RigaImmagine>> righeDelGiorno(const GiornoDaSalvare &g, qint64 intestazione)
 {
-    const QString giorno = db::testoData(g.giorno.data);
-    db.inserisci(TabellaGiorni, db::Campi{{"IndiceRiga", 0},
-                                          {"IndiceAssociatoCantiere", indiceCantiere},
-                                          {"NoteGiorno", g.note},
-                                          {"Titolo", g.giorno.titolo},
-                                          {"Giorno", giorno},
-                                          {"Tipo", TipoIntestazione}});
-    for (Genere genere : Generi) {
-        int i = 0;
-        for (const RigaGiorno &r : g.righe[size_t(genere)]) {
-            db::Campi campi = {{"IndiceRiga", ++i},
-                               {"IndiceAssociatoCantiere", indiceCantiere},
-                               {"NoteGiorno", g.note},
-                               {"Titolo", g.giorno.titolo},
-                               {"Giorno", giorno},
-                               {"Descrizione", r.descrizione},
-                               {"PrezzoTotale", r.prezzoTotale},
-                               {"Tipo", tipo(genere)}};
-            if (genere == Genere::Tecnici || genere == Genere::Materiali) {
-                campi.push_back({"UM", genere == Genere::Tecnici ? QStringLiteral("Ore") : r.um});
-                campi.push_back({"Qta", r.qta});
-                campi.push_back({"PrezzoUnitario", r.prezzoUnitario});
-            }
-            db.inserisci(TabellaGiorni, campi);
-        }
-    }
+    std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
+    parti[0].push_back({intestazione, {{"NoteGiorno", g.note}}});
+    for (Genere genere : Generi)
+        for (const RigaGiorno &r : g.righe[size_t(genere)])
+            parti[parteDi(genere)].push_back({r.indice, campiRiga(genere, r)});
+    return parti;
+}
+
+// The job price is the contract's price plus the variation's.
+void ricalcolaPrezzo(core::Immagine &i)
+{
+    const QVariant *contratto = core::valoreDi(i.testata, "PrezzoContratto");
+    const QVariant *variante = core::valoreDi(i.testata, "PrezzoVariante");
+    for (auto &c : i.testata)
+        if (c.nome == QLatin1String("Prezzo"))
+            c.valore = (contratto ? contratto->toDouble() : 0) + (variante ? variante->toDouble() : 0);
 }
 
 // A day written onto another stored day would mix two days' rows: refused.
@@ -235,24 +247,139 @@ Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::option
     return Esito::Pronto;
 }
 
-Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)
+GiornoDaSalvare caricaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno)
+{
+    db::Transazione lettura(db);
+    const auto parti = righeRegistrate(db, indiceCantiere, giorno);
+    lettura.conferma();
+    GiornoDaSalvare g;
+    g.giorno = giorno;
+    g.caricato = giorno;
+    if (!parti[0].empty()) {
+        g.indiceIntestazione = parti[0].front().chiave;
+        g.note = core::valoreDi(parti[0].front().campi, "NoteGiorno")->toString();
+    }
+    for (Genere genere : Generi)
+        for (const auto &r : parti[parteDi(genere)]) {
+            const auto valore = [&](const char *campo) {
+                const QVariant *v = core::valoreDi(r.campi, QString::fromLatin1(campo));
+                return v ? *v : QVariant();
+            };
+            g.righe[size_t(genere)].push_back({valore("Descrizione").toString(), valore("UM").toString(),
+                                               valore("Qta").toDouble(), valore("PrezzoUnitario").toDouble(),
+                                               valore("PrezzoTotale").toDouble(), r.chiave});
+        }
+    return g;
+}
+
+core::Tracciato tracciato(const Giorno &letto)
+{
+    core::Tracciato t;
+    t.tabella = Tabella;
+    t.calcolati = QStringList{QStringLiteral("Prezzo")};
+    t.ricalcola = ricalcolaPrezzo;
+    const QString giorno = letto.data.isValid() ? db::testoData(letto.data) : QString();
+    const QString quando = QStringLiteral(" DEL GIORNO ") + letto.testo();
+    core::Tracciato::Parte intestazione;
+    intestazione.tabella = TabellaGiorni;
+    intestazione.legame = QStringLiteral("IndiceAssociatoCantiere");
+    intestazione.fissi = {{"IndiceRiga", 0}, {"Titolo", letto.titolo}, {"Giorno", giorno}, {"Tipo", TipoIntestazione}};
+    intestazione.nome = QStringLiteral("NOTE") + quando;
+    t.parti.push_back(intestazione);
+    static const char *const nomi[] = {"TECNICI", "AUTOMEZZI / ATTREZZATURE", "FATTURE FORNITORI",
+                                       "COLLABORATORI ESTERNI"};
+    for (Genere genere : Generi) {
+        core::Tracciato::Parte p = intestazione;
+        p.fissi = {{"Titolo", letto.titolo}, {"Giorno", giorno}, {"Tipo", tipo(genere)}};
+        p.ordine = QStringLiteral("IndiceRiga");
+        p.nome = QString::fromLatin1(nomi[size_t(genere)]) + quando;
+        p.campoDescrittivo = QStringLiteral("Descrizione");
+        t.parti.push_back(p);
+    }
+    return t;
+}
+
+Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base, const Cantiere &c,
+                  const std::optional<GiornoDaSalvare> &g, const core::Scelte &scelte)
 {
     // BEGIN IMMEDIATE: the checks and the writes see the same tables, so a second
-    // workstation saving the same number or day waits, then finds it taken.
+    // workstation saving the same number, day or record waits, then finds what it stored.
     db::Transazione t(db, true);
     const Esito esito = verificaSalvataggio(db, c, g);
     if (esito != Esito::Pronto)
-        return {esito, c.indice, c.indiceCliente};
-    const core::ScritturaCliente cliente = core::AggiungiCliente(db, c.indiceCliente, c.cliente, campiCliente(db, c));
+        return {esito, c.indice, c.indiceCliente, {}};
+    // With no sheet as loaded the sheet is written whole, as it stands.
+    core::Scelte risposte = scelte;
+    risposte.ancoraIntera = risposte.ancoraIntera || !base;
+    const bool clienteSparito = core::clienteCancellato(db, c.indiceCliente);
+    if (clienteSparito && base && !scelte.clienteDiNuovo)
+        return {Esito::ClienteCancellato, c.indice, c.indiceCliente, {}};
+    core::CampiCliente datiCliente = campiCliente(db, c);
+    if (clienteSparito && scelte.clienteDiNuovo)
+        datiCliente = {{"Indirizzo", c.indirizzo}, {"InfoTel", c.telefono}, {"InfoCell", c.cellulare}};
+    const core::ScritturaCliente cliente = core::AggiungiCliente(db, c.indiceCliente, c.cliente, datiCliente);
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, c.indice, c.indiceCliente};
-    const qint64 indice = scriviTestata(db, c, cliente.indiceCliente);
+        return {Esito::ClienteEsistente, c.indice, c.indiceCliente, {}};
+
+    // The day's stored rows are read under the key of the day the sheet loaded, else of
+    // the day its boxes name.
+    const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
+    const core::Tracciato tr = tracciato(letto);
+    const auto registrata = c.indice != 0 ? carica(db, c.indice) : std::nullopt;
+    std::optional<core::Immagine> ora;
+    if (registrata) {
+        ora = core::Immagine{campiTestata(*registrata, registrata->indiceCliente),
+                             g ? righeRegistrate(db, c.indice, letto)
+                               : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
+    }
+    // Rows are known by their keys only against the day they were loaded from.
+    const GiornoDaSalvare *giornoBase =
+        base && base->giorno && g && base->giorno->giorno == letto ? &*base->giorno : nullptr;
+    core::Immagine prima;
+    if (base) {
+        prima.testata = campiTestata(base->cantiere, base->cantiere.indiceCliente);
+        prima.righe = giornoBase ? righeDelGiorno(*giornoBase, giornoBase->indiceIntestazione)
+                                 : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno);
+    } else if (ora)
+        prima = *ora;
+    core::Immagine mia{campiTestata(c, cliente.indiceCliente), std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
     if (g) {
-        cancellaGiorno(db, indice, g->caricato ? *g->caricato : g->giorno);
-        scriviGiorno(db, indice, *g);
+        mia.righe = righeDelGiorno(*g, giornoBase ? giornoBase->indiceIntestazione : 0);
+        if (!giornoBase)
+            mia = core::comeNuova(mia, tr);
+    }
+    core::Decisione d = core::decidi(tr, c.indice, prima, mia, ora, risposte);
+    if (d.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::Cancellata, c.indice, cliente.indiceCliente, {}};
+    if (d.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::Contrasti, c.indice, cliente.indiceCliente, std::move(d.contrasti)};
+    QString notaGiorno = g ? g->note : QString();
+    if (g) {
+        // A day has one header row, whatever is left of it after the merge.
+        auto &intestazioni = d.fusa.righe[0];
+        bool righe = false;
+        for (Genere genere : Generi)
+            righe = righe || !d.fusa.righe[parteDi(genere)].empty();
+        if (intestazioni.size() > 1)
+            intestazioni.resize(1);
+        if (intestazioni.empty() && righe)
+            intestazioni.push_back({0, {{"NoteGiorno", g->note}}});
+        if (!intestazioni.empty())
+            notaGiorno = core::valoreDi(intestazioni.front().campi, "NoteGiorno")->toString();
+    }
+    const qint64 indice = core::scriviImmagine(db, tr, d.indice, d.fusa, d.registrata);
+    if (g) {
+        // Date, title and note belong to the day: every row of it carries them.
+        const QString giorno = db::testoData(g->giorno.data);
+        db.esegui("UPDATE TabellaAssociataCantieri SET Giorno = ?, Titolo = ?, NoteGiorno = ? "
+                  "WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?) "
+                  "AND (Giorno IS NOT ? OR Titolo IS NOT ? OR NoteGiorno IS NOT ?)",
+                  {giorno, g->giorno.titolo, notaGiorno, indice, db::testoData(letto.data), letto.titolo,
+                   TipoIntestazione, TipoTecnici, TipoMateriali, TipoSpese, TipoCollaboratori, giorno,
+                   g->giorno.titolo, notaGiorno});
     }
     t.conferma();
-    return {Esito::Registrato, indice, cliente.indiceCliente};
+    return {Esito::Registrato, indice, cliente.indiceCliente, {}};
 }
 
 Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)

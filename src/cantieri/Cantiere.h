@@ -8,6 +8,7 @@
 // throws has written nothing: each runs in one transaction.
 
 #include "core/ControlliCampi.h"
+#include "core/Fusione.h"
 #include "core/Numerazione.h"
 #include "platform/Database.h"
 
@@ -122,6 +123,7 @@ struct RigaGiorno {
     double qta = 0;
     double prezzoUnitario = 0;
     double prezzoTotale = 0;
+    qint64 indice = 0;   // the stored row's key; 0: a new row
 };
 
 // The day shown on the sheet, as the save writes it.
@@ -131,6 +133,16 @@ struct GiornoDaSalvare {
     std::array<std::vector<RigaGiorno>, 4> righe;   // by Genere
     // The stored day the sheet loaded (and whose rows it replaces); none for a new day.
     std::optional<Giorno> caricato;
+    qint64 indiceIntestazione = 0;   // the key of the day's header row, as loaded
+};
+
+// The day as stored, its rows with their keys, read in one read transaction.
+GiornoDaSalvare caricaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
+
+// The job site as the sheet loaded it: the header and the day its grids show.
+struct CantiereCaricato {
+    Cantiere cantiere;
+    std::optional<GiornoDaSalvare> giorno;
 };
 
 // ---- Save -----------------------------------------------------------------
@@ -140,7 +152,10 @@ enum class Esito {
     NumeroUsato,       // MessaggioNumeroUsato
     ClienteEsistente,  // core::MessaggioClienteEsistente
     GiornoEsistente,   // messaggioGiornoEsistente
-    Registrato
+    Registrato,
+    Contrasti,         // another workstation changed the same fields or rows: nothing written
+    Cancellata,        // the job site was deleted by another workstation: nothing written
+    ClienteCancellato  // the sheet's customer was deleted by another workstation: nothing written
 };
 
 // The checks of the save, reading only, in the order of their messages.
@@ -150,13 +165,30 @@ struct Salvataggio {
     Esito esito = Esito::Registrato;
     qint64 indice = 0;
     qint64 indiceCliente = 0;
+    std::vector<core::Contrasto> contrasti;
 };
 
-// In one write transaction: the checks again, the customer write-through, the
-// header, and the day when given (the rows of the loaded day, or of the day
-// named by the boxes, deleted; a header row and the grid rows written in order).
-// Refusals write nothing. A job site whose stored row is gone is stored anew.
-Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
+// The job site with the day read under `letto`, as the merge of several workstations'
+// saves sees it: the header, then the day's header row and its rows of the four kinds.
+core::Tracciato tracciato(const Giorno &letto);
+
+// In one write transaction: the checks again, the customer write-through, then what the
+// sheet changed since `base` (the job site as loaded): the header fields, and the day when
+// given, row by row (the rows of the loaded day, or of the day named by the boxes; its date,
+// title and note on every row of it). Where another workstation changed the same field or
+// row meanwhile: Contrasti, nothing written, until scelte answers them. A job site deleted
+// meanwhile is Cancellata unless scelte.ancoraIntera (then stored anew, with the day as the
+// sheet shows it); a customer deleted meanwhile is ClienteCancellato unless
+// scelte.clienteDiNuovo (then stored again with every customer field the sheet shows).
+// Refusals write nothing.
+Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base, const Cantiere &c,
+                  const std::optional<GiornoDaSalvare> &g, const core::Scelte &scelte);
+// With no sheet as loaded: the header written whole, the day's stored rows replaced by the
+// given ones, a job site whose stored row is gone stored anew.
+inline Salvataggio salva(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)
+{
+    return salva(db, std::nullopt, c, g, {});
+}
 
 // The fields whose text is longer than the field it goes to: objectName of the
 // box, the field and its width (the first one found, in the order of the boxes).

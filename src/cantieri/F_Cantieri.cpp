@@ -8,6 +8,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "core/RegistraScheda.h"
 #include "core/RicercaIncrementale.h"
 #include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
@@ -44,6 +45,18 @@ QStringList colonne(Genere g)
     case Genere::Materiali: return {"Articolo", "UM", QString::fromUtf8("Q.tà"), "Prezzo U.", "Totale"};
     case Genere::Spese: return {"Descrizione", "Totale"};
     case Genere::Collaboratori: return {"Collaboratori", "Totale"};
+    }
+    return {};
+}
+
+// The fields a day grid's visible columns show, in the order of colonne().
+QStringList campiColonne(Genere g)
+{
+    switch (g) {
+    case Genere::Tecnici: return {"Descrizione", "Qta", "PrezzoUnitario", "PrezzoTotale"};
+    case Genere::Materiali: return {"Descrizione", "UM", "Qta", "PrezzoUnitario", "PrezzoTotale"};
+    case Genere::Spese:
+    case Genere::Collaboratori: return {"Descrizione", "PrezzoTotale"};
     }
     return {};
 }
@@ -235,6 +248,7 @@ void F_Cantieri::Fine_Click()
 
 void F_Cantieri::mostraCantiere(const Cantiere &c)
 {
+    m_cantiereCaricato = c;
     m_campi.mostra(c);
     auto scrive = m_scheda.scrittura();
     ui->Lucchetto->setChecked(c.lucchetto == 1);
@@ -243,7 +257,12 @@ void F_Cantieri::mostraCantiere(const Cantiere &c)
 void F_Cantieri::CaricaDocumento()
 {
     std::optional<Cantiere> c;
-    if (!Archivio::tenta([&] { c = carica(archivio(), indice()); }) || !c) {
+    // The header, the day list and the day shown come from one moment of the archive.
+    std::optional<db::Transazione> lettura;
+    if (!Archivio::tenta([&] {
+            lettura.emplace(archivio());
+            c = carica(archivio(), indice());
+        }) || !c) {
         m_scheda.azzeraModificato();
         return;
     }
@@ -251,6 +270,8 @@ void F_Cantieri::CaricaDocumento()
     Globali::IndiceCantiereDaAprire = 0;
     AggiornaGriglie();
     CaricaListBox();
+    if (lettura)
+        Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     BloccaSbloccaCampi();
     m_scheda.azzeraModificato();
 }
@@ -298,6 +319,7 @@ void F_Cantieri::PulisciCampi()
         e->clear();
     ui->NoteGiorno->clear();
     m_giornoCaricato.reset();
+    m_cantiereCaricato.reset();
     ui->Lucchetto->setChecked(false);
     impostaFigura(false);
     ui->Giorni->clear();
@@ -453,6 +475,7 @@ std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
         auto &righe = g.righe[size_t(genere)];
         for (int r = 1; r < gr->rows(); ++r) {
             RigaGiorno riga;
+            riga.indice = core::intero(gr->textMatrix(r, 0));
             riga.descrizione = gr->textMatrix(r, 4);
             const auto numero = [&](int colonna) { return core::importo(gr->textMatrix(r, colonna)); };
             switch (genere) {
@@ -478,6 +501,25 @@ std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
     return g;
 }
 
+namespace {
+
+core::Esito comeScheda(Esito e)
+{
+    switch (e) {
+    case Esito::Pronto: return core::Esito::Pronta;
+    case Esito::NumeroUsato: return core::Esito::NumeroUsato;
+    case Esito::ClienteEsistente: return core::Esito::ClienteEsistente;
+    case Esito::Registrato: return core::Esito::Registrata;
+    case Esito::Contrasti: return core::Esito::Contrasti;
+    case Esito::Cancellata: return core::Esito::Cancellata;
+    case Esito::ClienteCancellato: return core::Esito::ClienteCancellato;
+    case Esito::GiornoEsistente: break;
+    }
+    return core::Esito::Fermata;
+}
+
+} // namespace
+
 void F_Cantieri::Registra_Click()
 {
     m_registrazioneRiuscita = false;
@@ -500,7 +542,35 @@ void F_Cantieri::Registra_Click()
     }
     Salvataggio salvato;
     if (esito == Esito::Pronto) {
-        if (!Archivio::tenta([&] { salvato = salva(archivio(), c, g); }))
+        // What the sheet loaded: the save writes only what changed since.
+        std::optional<CantiereCaricato> base;
+        if (m_cantiereCaricato && c.indice != 0 && m_cantiereCaricato->indice == c.indice)
+            base = CantiereCaricato{*m_cantiereCaricato, m_giornoLetto};
+        core::NomiRegistrazione nomi;
+        nomi.record = QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text();
+        nomi.cliente = c.cliente;
+        nomi.etichetta = [this](int parte, const QString &campo) {
+            if (parte < 0)
+                return m_campi.etichetta(campo);
+            if (parte == 0)
+                return core::etichettaCasella(ui->NoteGiorno);
+            const Genere genere = Generi[size_t(parte - 1)];
+            const int k = int(campiColonne(genere).indexOf(campo));
+            return k >= 0 ? colonne(genere).value(k) : QString();
+        };
+        const core::Tracciato t = tracciato(g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{});
+        for (const auto &p : t.parti)
+            nomi.parti << p.nome;
+        const core::FineRegistrazione fine = core::registraFondendo(
+            [&](const core::Scelte &scelte) {
+                salvato = salva(archivio(), base, c, g, scelte);
+                return core::Salvataggio{comeScheda(salvato.esito), salvato.indice, salvato.indiceCliente,
+                                         salvato.contrasti};
+            },
+            nomi);
+        if (fine.scartata)
+            m_scheda.azzeraModificato();
+        if (!fine.salvato)
             return;
         esito = salvato.esito;
     }
@@ -517,10 +587,18 @@ void F_Cantieri::Registra_Click()
     default:
         break;
     }
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile (a padlock closed there included).
+    std::optional<Cantiere> registrato;
+    Archivio::tentaInSilenzio([&] { registrato = carica(archivio(), salvato.indice); });
     {
         auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));
         ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
+    }
+    if (registrato) {
+        mostraCantiere(*registrato);
+        BloccaSbloccaCampi();
     }
     m_scheda.azzeraCampiCliente();
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
@@ -588,9 +666,7 @@ void F_Cantieri::Giorni_Click(int riga)
         ui->Titolo->setText(scelto.titolo);
     }
     m_giornoCaricato = scelto;
-    CaricaNote();
-    for (Genere genere : Generi)
-        caricaGriglia(genere);
+    caricaGiornoNelleGriglie();
     AggiornaInterventiAssociati_Click();
     m_scheda.azzeraModificato();
 }
@@ -632,9 +708,18 @@ void F_Cantieri::Command3_Click()
 
 bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    // The day list is chosen with the mouse only; Esc starts a new day.
+    // The day list is chosen with the mouse only; Esc starts a new day. Tab, Shift+Tab
+    // and Ctrl+Tab still leave it.
     if ((oggetto == ui->Giorni || oggetto == ui->Giorni->viewport()) && evento->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape)
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        const int tasto = k->key();
+        if (tasto == Qt::Key_Tab || tasto == Qt::Key_Backtab) {
+            if (!(k->modifiers() & Qt::ControlModifier))
+                return false;
+            focusNextPrevChild(tasto == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (tasto == Qt::Key_Escape)
             Command7_Click();
         return true;
     }
@@ -643,13 +728,36 @@ bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
 
 // ---- Grids ---------------------------------------------------------------------
 
-void F_Cantieri::caricaGriglia(Genere genere)
+void F_Cantieri::caricaGiornoNelleGriglie()
 {
-    Griglia *g = griglia(genere);
-    g->setRows(1);
     const Giorno giorno = giornoDeiCampi();
     const qint64 chiave = indice();
-    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlGriglia(genere), valoriGriglia(genere, chiave, giorno)); })) {
+    for (Genere genere : Generi) {
+        griglia(genere)->setRows(1);
+        m_righe[size_t(genere)]->dimenticaRipresa();
+    }
+    m_giornoLetto.reset();
+    QString testo;
+    // The note, the grids and the rows the save starts from come from one moment.
+    const bool letta = Archivio::tentaInSilenzio([&] {
+        db::Transazione lettura(archivio());
+        for (Genere genere : Generi)
+            griglia(genere)->riempi(archivio(), sqlGriglia(genere), valoriGriglia(genere, chiave, giorno));
+        testo = nota(archivio(), chiave, giorno);
+        if (chiave != 0 && giorno.data.isValid())
+            m_giornoLetto = caricaGiorno(archivio(), chiave, giorno);
+        lettura.conferma();
+    });
+    for (Genere genere : Generi)
+        impaginaGriglia(genere, letta);
+    auto scrive = m_scheda.scrittura();
+    ui->NoteGiorno->setPlainText(testo);
+}
+
+void F_Cantieri::impaginaGriglia(Genere genere, bool letta)
+{
+    Griglia *g = griglia(genere);
+    if (letta) {
         const QList<int> importi = colonneImporto(genere);
         for (int r = 1; r < g->rows(); ++r)
             for (int c : importi)
@@ -695,8 +803,6 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
 
 void F_Cantieri::AggiornaGriglie()
 {
-    for (Genere genere : Generi)
-        caricaGriglia(genere);
+    caricaGiornoNelleGriglie();
     AggiornaInterventiAssociati_Click();
-    CaricaNote();
 }

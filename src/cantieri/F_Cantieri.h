@@ -87,7 +87,8 @@ private:
     cantieri::Cantiere cantiereDaiCampi() const;
     std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
     cantieri::Giorno giornoDeiCampi() const;
-    void caricaGriglia(cantieri::Genere genere);
+    void caricaGiornoNelleGriglie();
+    void impaginaGriglia(cantieri::Genere genere, bool letta);
     void AggiornaInterventiAssociati_Click();
     void svuotaGiorno();
     Griglia *griglia(cantieri::Genere genere) const;
@@ -106,6 +107,10 @@ private:
     RigaDiInserimento *m_righe[4] = {};
     std::vector<cantieri::Giorno> m_giorni;            // the day list's items, in order
     std::optional<cantieri::Giorno> m_giornoCaricato;  // DataGiornoCaricato, TitoloGiornoCaricato
+    // The job site as loaded or last saved, and the day as its grids were filled: the save
+    // writes only what changed since.
+    std::optional<cantieri::Cantiere> m_cantiereCaricato;
+    std::optional<cantieri::GiornoDaSalvare> m_giornoLetto;
 
     core::Scheda m_scheda;
     core::Legame<cantieri::Cantiere> m_campi{m_scheda, QStringLiteral("TabellaCantieri")};

@@ -68,6 +68,8 @@ void F_Cantieri::configuraRighe()
         Griglia *g = griglia(gr.genere);
         auto *riga = new RigaDiInserimento(g, gr.posizione, nullptr, this);
         m_righe[size_t(gr.genere)] = riga;
+        // A row taken back and put in again keeps its stored key (hidden column 0).
+        riga->colonnaChiave = 0;
         riga->impostaRipresa(gr.ripresa);
         riga->colonnaNumero = 2;
         riga->colonnaPosizione = -1;

@@ -111,6 +111,68 @@ void salvaConfigurazione(const QStringList &campi, const QVariantList &valori)
     });
 }
 
+std::optional<db::Campi> valoriConfigurazione(db::Database &db)
+{
+    return valoriConfigurazione(db.query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice LIMIT 1")));
+}
+
+std::optional<db::Campi> valoriConfigurazione(const db::Risultato &r)
+{
+    if (r.vuoto())
+        return std::nullopt;
+    db::Campi valori;
+    for (const auto &campo : campiConfigurazione()) {
+        const QString nome = QString::fromLatin1(campo.nome);
+        if (r.indiceCampo(nome) >= 0)
+            valori.push_back({nome, r.prima().valore(nome)});
+    }
+    return valori;
+}
+
+core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<ConfigurazioneCaricata> &caricata,
+                                      const db::Campi &campi, const core::Scelte &scelte)
+{
+    db::Transazione t(db, true);
+    const QVariant indice = db.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    if (!indice.isValid()) {
+        const qint64 nuovo = db.inserisci(Configurazioni, campi);
+        t.conferma();
+        return {core::Esito::Registrata, nuovo};
+    }
+    const db::Campi ora = valoriConfigurazione(db).value_or(db::Campi{});
+    db::Campi scritti;
+    std::vector<core::Contrasto> contrasti;
+    for (const auto &c : campi) {
+        const QVariant *registrato = core::valoreDi(ora, c.nome);
+        const QVariant *letto = caricata ? core::valoreDi(caricata->registrata, c.nome) : nullptr;
+        // Stored as loaded (or nothing known of the load): the window's value, as always.
+        if (!registrato || !letto || core::ugualiValori(*registrato, *letto)) {
+            scritti.push_back(c);
+            continue;
+        }
+        // Stored anew by another workstation: kept unless this window changed the field.
+        const QVariant *mostrato = core::valoreDi(caricata->mostrata, c.nome);
+        if ((mostrato && core::ugualiValori(c.valore, *mostrato)) || core::ugualiValori(c.valore, *registrato))
+            continue;
+        if (const core::Scelta *s = scelte.trova(-1, 0, c.nome); s && core::ugualiValori(s->registratoVisto, *registrato)) {
+            if (s->mia)
+                scritti.push_back(c);
+            continue;
+        }
+        core::Contrasto contrasto;
+        contrasto.campo = c.nome;
+        contrasto.registrato = *registrato;
+        contrasto.mio = c.valore;
+        contrasti.push_back(contrasto);
+    }
+    if (!contrasti.empty())
+        return {core::Esito::Contrasti, indice.toLongLong(), 0, contrasti};
+    if (!scritti.empty())
+        db.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, scritti);
+    t.conferma();
+    return {core::Esito::Registrata, indice.toLongLong()};
+}
+
 bool salvaPassword(const QString &password)
 {
     const QString memorizzata = Password::formaMemorizzata(password);

@@ -4,6 +4,7 @@
 // opens the archive at Globali::PercorsoArchivio, retries a locked record with the
 // busy notice and lets any other db::DbError reach the caller.
 
+#include "core/DatiScheda.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -28,6 +29,23 @@ const std::vector<CampoConfigurazione> &campiConfigurazione();
 std::optional<db::Risultato> leggiConfigurazione();
 // Writes the fields into the first row, or adds the row when there is none.
 void salvaConfigurazione(const QStringList &campi, const QVariantList &valori);
+
+// The configuration as the window loaded it: the stored values of its fields, and the
+// same fields as the window would write them then (its boxes just after the load).
+struct ConfigurazioneCaricata {
+    db::Campi registrata;
+    db::Campi mostrata;
+};
+// The stored values of the fields the window writes (none: no row yet).
+std::optional<db::Campi> valoriConfigurazione(db::Database &db);
+std::optional<db::Campi> valoriConfigurazione(const db::Risultato &riga);
+// "Salva Configurazione" against what another workstation stored since the window loaded
+// it: a field whose stored value is still the one loaded gets the window's value (as
+// above); one stored anew meanwhile keeps it, unless the window changed it too: then
+// Contrasti (nothing written) until the user chose (scelte). Without `caricata`, or with
+// no row, every field is written.
+core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<ConfigurazioneCaricata> &caricata,
+                                      const db::Campi &campi, const core::Scelte &scelte);
 // Stores the password in its protected form ("" removes it). With no row, an empty
 // password writes nothing and another one adds a row holding only the password.
 // False, with nothing written, when the password could not be protected.

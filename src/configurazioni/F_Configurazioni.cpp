@@ -4,6 +4,7 @@
 #include "configurazioni/DatiImpostazioni.h"
 #include "configurazioni/Zentaro.h"
 #include "core/Archivio.h"
+#include "core/RegistraScheda.h"
 #include "core/ChiediPassword.h"
 #include "core/Aspetto.h"
 #include "core/Configurazione.h"
@@ -393,9 +394,44 @@ QCheckBox *F_Configurazioni::casellaSalvataggioAutomatico() const
     return findChild<QCheckBox *>(QStringLiteral("SalvataggioAutomatico"));
 }
 
+// The fields "Salva Configurazione" writes, as the boxes hold them now.
+db::Campi F_Configurazioni::campiDaScrivere() const
+{
+    db::Campi campi;
+    for (const auto &campo : impostazioni::campiConfigurazione()) {
+        const QString nome = QString::fromLatin1(campo.nome);
+        if (nome == QLatin1String("PercorsoBackup")) {
+            const auto *c = casellaPercorsoBackup();
+            campi.push_back({nome, c ? c->text() : m_percorsoBackup});
+            continue;
+        }
+        if (nome == QLatin1String("SalvataggioAutomatico")) {
+            const auto *c = casellaSalvataggioAutomatico();
+            campi.push_back({nome, (c ? c->isChecked() : m_salvataggioAutomatico) ? 1 : 0});
+            continue;
+        }
+        QWidget *w = findChild<QWidget *>(nome);
+        switch (campo.genere) {
+        case impostazioni::Genere::Testo:
+            campi.push_back({nome, core::testoCasella(w)});
+            break;
+        case impostazioni::Genere::Interruttore: {
+            auto *c = qobject_cast<QCheckBox *>(w);
+            campi.push_back({nome, (c && c->isChecked()) ? 1 : 0});
+            break;
+        }
+        case impostazioni::Genere::Prezzo:
+            campi.push_back({nome, core::importo(core::testoCasella(w))});
+            break;
+        }
+    }
+    return campi;
+}
+
 void F_Configurazioni::caricaConfigurazione()
 {
     const auto configurazione = impostazioni::leggiConfigurazione();
+    m_caricata.reset();
     if (!configurazione)
         return;
     const db::Riga r = configurazione->prima();
@@ -429,6 +465,7 @@ void F_Configurazioni::caricaConfigurazione()
             break;
         }
     }
+    m_caricata = std::pair(impostazioni::valoriConfigurazione(*configurazione).value_or(db::Campi{}), campiDaScrivere());
 }
 
 void F_Configurazioni::Command4_Click()
@@ -451,45 +488,38 @@ void F_Configurazioni::Command4_Click()
     }
     if (!core::controllaCampi(caselle))
         return;
-    QStringList campi;
-    QVariantList valori;
-    for (const auto &campo : impostazioni::campiConfigurazione()) {
-        const QString nome = QString::fromLatin1(campo.nome);
-        campi << nome;
-        if (nome == QLatin1String("PercorsoBackup")) {
-            const auto *c = casellaPercorsoBackup();
-            valori << (c ? c->text() : m_percorsoBackup);
-            continue;
-        }
-        if (nome == QLatin1String("SalvataggioAutomatico")) {
-            const auto *c = casellaSalvataggioAutomatico();
-            valori << ((c ? c->isChecked() : m_salvataggioAutomatico) ? 1 : 0);
-            continue;
-        }
-        QWidget *w = findChild<QWidget *>(nome);
-        switch (campo.genere) {
-        case impostazioni::Genere::Testo:
-            valori << core::testoCasella(w);
-            break;
-        case impostazioni::Genere::Interruttore: {
-            auto *c = qobject_cast<QCheckBox *>(w);
-            valori << ((c && c->isChecked()) ? 1 : 0);
-            break;
-        }
-        case impostazioni::Genere::Prezzo:
-            valori << core::importo(core::testoCasella(w));
-            break;
-        }
-    }
-    const bool salvata = Archivio::tentaCon([&] { impostazioni::salvaConfigurazione(campi, valori); },
-                                            [](const db::DbError &e) {
-                                                if (e.numero() != db::FileMancante)
-                                                    return false;
-                                                Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Informazione);
-                                                return true;
-                                            });
-    if (!salvata)
+    const db::Campi campi = campiDaScrivere();
+    // What another workstation saved since the window loaded stays, unless changed here
+    // too: then the user is asked.
+    bool mancante = false;
+    std::optional<impostazioni::ConfigurazioneCaricata> caricata;
+    if (m_caricata)
+        caricata = impostazioni::ConfigurazioneCaricata{m_caricata->first, m_caricata->second};
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA CONFIGURAZIONE");
+    nomi.etichetta = [this](int, const QString &campo) {
+        const QWidget *w = findChild<QWidget *>(campo);
+        return w ? core::etichettaCasella(w) : QString();
+    };
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) -> core::Salvataggio {
+            try {
+                return Archivio::riprovaSeBloccato(
+                    [&] { return impostazioni::salvaConfigurazione(Archivio::apri(), caricata, campi, scelte); });
+            } catch (const db::DbError &e) {
+                if (e.numero() != db::FileMancante)
+                    throw;
+                mancante = true;
+                return {core::Esito::Fermata};
+            }
+        },
+        nomi);
+    if (mancante)
+        Dialoghi::messaggio(EseguireCreazione, Dialoghi::Icona::Informazione);
+    if (!fine.salvato || fine.fermata)
         return;
+    // The window shows what is stored now, the next save's starting point.
+    passoApertura([this] { caricaConfigurazione(); });
     if (!Globali::CreazioneConfigurazione)
         Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }

@@ -5,8 +5,11 @@
 // fabbricaManutenzione() and placed on the "Utility" tab.
 
 #include "core/Finestre.h"
+#include "platform/Database.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace Ui { class F_Configurazioni; }
 class QLineEdit;
@@ -101,6 +104,7 @@ private:
     void chiusura();
     void caricaStampanti();
     void caricaConfigurazione();
+    db::Campi campiDaScrivere() const;
     void mostraLogo();
     void aggiornaTecnici();
     void caricaNomiTecnici();
@@ -120,6 +124,8 @@ private:
     // The backup folder and the automatic-backup switch, kept for the save when the
     // maintenance panel that shows them is not in the program.
     QString m_percorsoBackup;
+    // As loaded, the save's base: the stored values and the boxes just after the load.
+    std::optional<std::pair<db::Campi, db::Campi>> m_caricata;
     bool m_salvataggioAutomatico = false;
     bool m_riempimento = false;       // a grid is being refilled: no row selection
 };

@@ -167,6 +167,71 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
     return Esito::fatto(indice);
 }
 
+namespace {
+
+// The piece as the register writes it, field beside value; the owner as given.
+db::Campi campiPezzo(const Apparecchiatura &a, const QString &proprietario)
+{
+    return {{"IndiceArticolo", a.indiceArticolo},
+            {"IndiceCliente", a.indiceCliente},
+            {"IndiceAssociatoMovimento", a.indiceCliente},
+            {"CodiceArticolo", a.codiceArticolo},
+            {"DescrizioneArticolo", a.descrizioneArticolo},
+            {"Marca", a.marca},
+            {"Modello", a.modello},
+            {"Serie", a.serie},
+            {"TipoArticolo", a.tipoArticolo},
+            {"Seriale", a.seriale},
+            {"Installatore", a.installatore},
+            {"Note", a.note},
+            {"DataCollaudo", dataOppureNull(a.dataCollaudo)},
+            {"Tipo", TipoApparecchiature},
+            {"Proprietario", proprietario}};
+}
+
+const core::Tracciato &tracciatoPezzo()
+{
+    static const core::Tracciato t{Tabella, {}, {}, {}};
+    return t;
+}
+
+} // namespace
+
+RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
+                                                     const Apparecchiatura &a, const core::Scelte &scelte,
+                                                     const QDate &oggi)
+{
+    if (!base || a.indice == 0)
+        return {registraApparecchiatura(db, a, oggi)};
+    if (a.indiceArticolo == 0)
+        return {Esito::rifiutato(MsgSelezionareArticolo)};
+    db::Transazione t(db, true);
+    if (a.indiceCliente != 0
+        && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {a.indiceCliente}).isValid())
+        return {Esito::rifiutato(MsgClienteNonPiuInArchivio)};
+    const std::optional<Apparecchiatura> ora = caricaApparecchiatura(db, a.indice);
+    std::optional<core::Immagine> registrata;
+    if (ora)
+        registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
+    // The register lists only the customer's own pieces: as loaded, the piece was his.
+    const QString suo = QString::number(base->indiceCliente);
+    const core::Decisione d = core::decidi(tracciatoPezzo(), a.indice, {campiPezzo(*base, suo), {}},
+                                           {campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata, scelte);
+    if (d.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::rifiutato(MsgApparecchiaturaNonTrovata), core::Esito::Cancellata, {}};
+    if (d.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::rifiutato(QStringList{}), core::Esito::Contrasti, d.contrasti};
+    core::Immagine fusa = d.fusa;
+    // Date and kind of the movement are set once, when the row has none.
+    if (d.indice == 0 || !ora || !ora->dataMovimento.isValid())
+        fusa.testata.push_back({QStringLiteral("DataMovimento"), db::testoData(oggi)});
+    if (d.indice == 0 || !ora || ora->tipoMovimento.isEmpty())
+        fusa.testata.push_back({QStringLiteral("TipoMovimento"), MovimentoAssegnazione});
+    const qint64 indice = core::scriviImmagine(db, tracciatoPezzo(), d.indice, fusa, d.registrata);
+    t.conferma();
+    return {Esito::fatto(indice)};
+}
+
 Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento)
 {
     return indiceMovimento == 0 ? Esito::rifiutato(MsgSelezionareArticoloDaCancellare)

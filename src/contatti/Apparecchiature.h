@@ -5,6 +5,7 @@
 // as text; a row with an empty Proprietario is history of a piece that moved on.
 
 #include "contatti/Esito.h"
+#include "core/DatiScheda.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -82,6 +83,19 @@ bool esisteApparecchiatura(db::Database &db, qint64 indice);
 // A rewritten row keeps its DataMovimento and TipoMovimento; a new one gets
 // today and "Assegnazione a Cliente". Proprietario = the customer's key.
 Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi = QDate::currentDate());
+// "Modifica" of the piece as the register loaded it (`base`): only the fields the user
+// changed since are written over the row as stored now, so a move or a scrapping made
+// meanwhile stays. `stato` Contrasti (the same field changed meanwhile) or Cancellata
+// (the row deleted meanwhile, unless scelte.ancoraIntera: then added again): nothing
+// written. No base: as above, the piece written whole.
+struct RegistrazioneApparecchiatura {
+    Esito esito;
+    core::Esito stato = core::Esito::Registrata;
+    std::vector<core::Contrasto> contrasti;
+};
+RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
+                                                     const Apparecchiatura &a, const core::Scelte &scelte,
+                                                     const QDate &oggi = QDate::currentDate());
 
 // "Cancella" before its question: a row must be selected.
 Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento);

@@ -2,6 +2,7 @@
 #include "ui_F_ApparecchiatureCliente.h"
 
 #include "contatti/Apparecchiature.h"
+#include "core/RegistraScheda.h"
 #include "contatti/Letture.h"
 #include "core/ControlliCampi.h"
 #include "core/Archivio.h"
@@ -313,8 +314,10 @@ void F_ApparecchiatureCliente::Griglia_Click()
     ui->IndiceMovimento->setText(g->textMatrix(r, ColIndice));
     ui->IndiceCliente->setText(g->textMatrix(r, ColIndiceCliente));
     ui->IndiceArticolo->setEditText(g->textMatrix(r, ColIndiceArticolo));
-    if (r <= int(m_righe.size()))
+    if (r <= int(m_righe.size())) {
         m_campi.mostra(m_righe[size_t(r - 1)]);
+        m_caricata = m_righe[size_t(r - 1)];
+    }
     ui->ScontoContatore1->setText(g->textMatrix(r, ColSconto1));
     ui->ScontoContatore2->setText(g->textMatrix(r, ColSconto2));
     ui->DescrizioneArticolo->setEnabled(false);
@@ -409,10 +412,40 @@ void F_ApparecchiatureCliente::Command1_Click()
         return;
 
     Apparecchiatura a = m_campi.leggi();
-    a.indice = esiste ? movimento() : 0;
+    // The piece as the register loaded it: what another workstation stored since (a note,
+    // a move, a scrapping) stays unless the user changed that field here.
+    const std::optional<Apparecchiatura> base =
+        m_caricata && movimento() != 0 && m_caricata->indice == movimento() ? m_caricata : std::nullopt;
+    a.indice = esiste || base ? movimento() : 0;
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
-    if (!eseguito([&](db::Database &d) { return registraApparecchiatura(d, a); }))
+    QStringList rifiuti;
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("L'APPARECCHIATURA ") + a.descrizioneArticolo
+                  + (a.seriale.isEmpty() ? QString() : QStringLiteral(" (") + a.seriale + QLatin1Char(')'));
+    nomi.etichetta = [this](int, const QString &campo) { return m_campi.etichetta(campo); };
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) {
+            const RegistrazioneApparecchiatura r = registraApparecchiatura(Archivio::apri(), base, a, scelte);
+            core::Salvataggio s;
+            s.esito = r.stato;
+            s.indice = r.esito.indice;
+            s.contrasti = r.contrasti;
+            if (r.stato == core::Esito::Registrata && !r.esito) {
+                s.esito = core::Esito::Fermata;
+                rifiuti = r.esito.messaggi;
+            }
+            return s;
+        },
+        nomi);
+    mostraEsito(rifiuti);
+    if (fine.scartata) {
+        // Left deleted, as the user chose: the register shows what is stored.
+        Aggiorna_Click();
+        PulisciCampi();
+        return;
+    }
+    if (!fine.salvato || fine.fermata)
         return;
     Dialoghi::messaggio(MsgRegistrazione, Dialoghi::Icona::Informazione);
     ui->Command1->setText(QStringLiteral("Inserisci"));
@@ -460,6 +493,7 @@ void F_ApparecchiatureCliente::PulisciCampi()
     ui->Destinazione->setCurrentIndex(-1);
     ui->RagSociale->setEditText(QString());
     m_campi.pulisci();
+    m_caricata.reset();
     Griglia *g = ui->Griglia;
     if (g->row() >= 1) {
         const auto colore = quint32(Globali::ColoreRigaPrecedente);

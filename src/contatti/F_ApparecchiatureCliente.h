@@ -15,6 +15,7 @@
 #include "core/Scheda.h"
 
 #include <functional>
+#include <optional>
 
 namespace Ui { class F_ApparecchiatureCliente; }
 namespace db { class Database; }
@@ -100,5 +101,6 @@ private:
     core::Legame<contatti::Apparecchiatura> m_campi{m_scheda, QStringLiteral("TabellaMovimentiArticoli")};
     // The list's rows as read, in its order.
     std::vector<contatti::Apparecchiatura> m_righe;
+    std::optional<contatti::Apparecchiatura> m_caricata;   // the piece as loaded: the save's base
     QString m_clienteScelto;   // RagSociale as picked from its list
 };

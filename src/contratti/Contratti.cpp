@@ -113,8 +113,16 @@ core::CampiCliente campiCliente(db::Database &db, const Contratto &c)
 
 std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore)
 {
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(db);
     const auto r = core::rigaScheda(db, Archivio, selezione, valore);
-    return r ? std::optional(testata(*r)) : std::nullopt;
+    std::optional<Contratto> c;
+    if (r) {
+        c = testata(*r);
+        c->righe = righe(db, c->indice);
+    }
+    lettura.conferma();
+    return c;
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -136,7 +144,7 @@ std::vector<RigaApparecchiatura> righe(db::Database &db, qint64 indice)
     for (int i = 0; i < r.conta(); ++i) {
         const db::Riga riga = r.riga(i);
         elenco.push_back({riga.testo("Numero"), riga.testo("CodiceArticolo"), riga.testo("Descrizione"),
-                          riga.testo("Matricola"), riga.intero("IndiceArticolo")});
+                          riga.testo("Matricola"), riga.intero("IndiceArticolo"), riga.intero("Indice")});
     }
     return elenco;
 }
@@ -209,36 +217,71 @@ Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
     return core::primoTestoTroppoLungo(testi, &db);
 }
 
-Salvataggio salva(db::Database &db, const Contratto &c)
+const core::Tracciato &tracciato()
 {
-    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
-    // second workstation saving the same number waits and then finds it used.
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        core::Tracciato::Parte p;
+        p.tabella = QStringLiteral("TabellaAssociataContratti");
+        p.legame = QStringLiteral("IndiceAssociato");
+        p.ordine = QStringLiteral("IndiceRiga");
+        p.nome = QStringLiteral("APPARECCHIATURE");
+        p.campoDescrittivo = QStringLiteral("Descrizione");
+        t.parti = {p};
+        return t;
+    }();
+    return t;
+}
+
+core::Immagine immagine(const Contratto &c, qint64 indiceCliente)
+{
+    core::Immagine i;
+    i.testata = campiTestata(c, indiceCliente);
+    i.righe.resize(1);
+    for (const auto &r : c.righe)
+        i.righe[0].push_back({r.indice,
+                              {{"Numero", r.numero},
+                               {"CodiceArticolo", r.codiceArticolo},
+                               {"Descrizione", r.descrizione},
+                               {"Matricola", r.matricola},
+                               {"IndiceArticolo", r.indiceArticolo}}});
+    return i;
+}
+
+Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const Contratto &c,
+                  const core::Scelte &scelte, const std::optional<Contratto> &mostrato)
+{
+    // BEGIN IMMEDIATE: the number check, the stored contract read back and the writes see
+    // the same archive, so a second workstation saving meanwhile waits and is met.
     db::Transazione t(db, true);
     if (!numeroLibero(db, c.numeroContratto, c.indice))
         return {Esito::NumeroUsato, c.indice, c.indiceCliente};
+    // A customer deleted meanwhile is stored again only when the user said so.
+    if (!scelte.clienteDiNuovo && core::clienteCancellato(db, c.indiceCliente))
+        return {Esito::ClienteCancellato, c.indice, c.indiceCliente};
     const core::ScritturaCliente cliente = core::AggiungiCliente(db, c.indiceCliente, c.cliente, campiCliente(db, c));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, c.indice, c.indiceCliente};
 
-    qint64 indice = c.indice;
-    const db::Campi campi = campiTestata(c, cliente.indiceCliente);
-    if (indice != 0 && esiste(db, indice))
-        db.aggiorna(Tabella, "Indice", indice, campi);
-    else
-        indice = db.inserisci(Tabella, campi);
-
-    db.esegui("DELETE FROM TabellaAssociataContratti WHERE IndiceAssociato = ?", {indice});
-    int riga = 0;
-    for (const auto &r : c.righe)
-        db.inserisci("TabellaAssociataContratti", {{"IndiceAssociato", indice},
-                                                   {"IndiceRiga", ++riga},
-                                                   {"Numero", r.numero},
-                                                   {"CodiceArticolo", r.codiceArticolo},
-                                                   {"Descrizione", r.descrizione},
-                                                   {"Matricola", r.matricola},
-                                                   {"IndiceArticolo", r.indiceArticolo}});
+    const auto registrato = c.indice != 0 ? carica(db, Selezione::PerIndice, c.indice) : std::nullopt;
+    std::optional<core::Immagine> oraRegistrata;
+    if (registrato)
+        oraRegistrata = immagine(*registrato, registrato->indiceCliente);
+    const auto comeCaricato = [](const std::optional<Contratto> &k) {
+        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
+    };
+    const core::Decisione d = core::decidiScheda(tracciato(), c.indice, comeCaricato(base), comeCaricato(mostrato),
+                                                 immagine(c, cliente.indiceCliente), oraRegistrata, scelte);
+    if (d.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::Cancellata, c.indice, c.indiceCliente};
+    if (d.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::Contrasti, c.indice, c.indiceCliente, d.contrasti};
+    const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
+    Salvataggio fatto{Esito::Registrato, indice, cliente.indiceCliente};
+    fatto.registrato = carica(db, Selezione::PerIndice, indice);
     t.conferma();
-    return {Esito::Registrato, indice, cliente.indiceCliente};
+    return fatto;
 }
 
 void elimina(db::Database &db, qint64 indice)
@@ -314,6 +357,38 @@ qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceS
         indice = db.inserisci("TabellaScadenzeContratti", campi);
     t.conferma();
     return indice;
+}
+
+core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const std::optional<Scadenza> &base,
+                                const Scadenza &mostrata, const Scadenza &mia, const core::Scelte &scelte)
+{
+    static const core::Tracciato tracciato{QStringLiteral("TabellaScadenzeContratti"), {}, {}, {}};
+    const auto immagine = [indiceContratto](const Scadenza &s) {
+        return core::Immagine{{{"IndiceAssociato", indiceContratto},
+                               {"Scadenza", s.scadenza},
+                               {"DescrizioneScadenza", s.descrizione}},
+                              {}};
+    };
+    db::Transazione t(db, true);
+    if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
+        return {core::Esito::Fermata, mia.indice};
+    std::optional<core::Immagine> registrata;
+    if (mia.indice != 0) {
+        const db::Risultato r = db.query(
+            "SELECT Scadenza, DescrizioneScadenza FROM TabellaScadenzeContratti WHERE Indice = ?", {mia.indice});
+        if (!r.vuoto())
+            registrata = immagine({mia.indice, r.prima().testo("Scadenza"), r.prima().testo("DescrizioneScadenza")});
+    }
+    const core::Decisione d =
+        core::decidiScheda(tracciato, mia.indice, base ? std::optional(immagine(*base)) : std::nullopt,
+                           immagine(mostrata), immagine(mia), registrata, scelte);
+    if (d.esito == core::Decisione::Esito::Cancellata)
+        return {core::Esito::Cancellata, mia.indice};
+    if (d.esito == core::Decisione::Esito::Contrasti)
+        return {core::Esito::Contrasti, mia.indice, 0, d.contrasti};
+    const qint64 indice = core::scriviImmagine(db, tracciato, d.indice, d.fusa, d.registrata);
+    t.conferma();
+    return {core::Esito::Registrata, indice};
 }
 
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza)

@@ -8,6 +8,8 @@
 // throws has written nothing: each runs in one transaction.
 
 #include "core/ControlliCampi.h"
+#include "core/DatiScheda.h"
+#include "core/Fusione.h"
 #include "core/Numerazione.h"
 #include "platform/Database.h"
 
@@ -31,6 +33,7 @@ struct RigaApparecchiatura {
     QString descrizione;
     QString matricola;
     qint64 indiceArticolo = 0;
+    qint64 indice = 0;               // the row's key; 0: not stored yet
 };
 
 struct Contratto {
@@ -64,7 +67,7 @@ inline const QStringList CampiClienteContratto = {"Indirizzo", "Citta", "Cap", "
 
 using Selezione = core::Selezione;
 
-// The contract header (no equipment rows: the sheet lists them from righeSql()).
+// The contract with its equipment rows, both from one moment of the archive.
 std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 valore);
 bool esiste(db::Database &db, qint64 indice);
 
@@ -95,7 +98,10 @@ enum class Esito {
     DaConfermare,       // checks passed, stored contract: ask DomandaModifica first
     NumeroUsato,        // MessaggioNumeroUsato
     ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrato
+    Registrato,
+    Contrasti,          // another workstation changed the same fields or rows: nothing written
+    Cancellata,         // the contract was deleted by another workstation: nothing written
+    ClienteCancellato   // its customer was deleted by another workstation: nothing written
 };
 
 // The checks of the save, reading only: the number, then the customer name.
@@ -110,13 +116,32 @@ struct Salvataggio {
     Esito esito = Esito::Registrato;
     qint64 indice = 0;
     qint64 indiceCliente = 0;
+    std::vector<core::Contrasto> contrasti;
+    // Registrato: the contract as stored now, read back before the save ends.
+    std::optional<Contratto> registrato;
 };
 
 // In one write transaction: checks the number and the customer name again, writes
-// the customer through, the header (NoteScadenze and Vuoto left as stored) and the
-// equipment rows (deleted and written again, IndiceRiga 1..n). Refusals write
-// nothing. A contract whose stored row is gone is stored as a new row.
-Salvataggio salva(db::Database &db, const Contratto &c);
+// the customer through, then what the sheet changed since `base` (the contract as
+// loaded) over what is stored now: header fields (NoteScadenze and Vuoto left as
+// stored) and equipment rows by key (IndiceRiga 1..n in the sheet's order). What
+// another workstation stored meanwhile stays; where it changed what the sheet changed
+// the save returns Contrasti, where it deleted the contract Cancellata, where it
+// deleted the customer ClienteCancellato, unless the answers in `scelte` say otherwise.
+// `mostrato`: the contract as the sheet's boxes read right after the load; a field
+// that still reads so is the user's no change. Refusals write nothing. With no base
+// the contract is written whole, a contract whose stored row is gone as a new row.
+Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const Contratto &c,
+                  const core::Scelte &scelte = {}, const std::optional<Contratto> &mostrato = std::nullopt);
+inline Salvataggio salva(db::Database &db, const Contratto &c)
+{
+    core::Scelte intera;
+    intera.clienteDiNuovo = true;
+    return salva(db, std::nullopt, c, intera);
+}
+// How a contract lies in the archive, and the contract in that shape.
+const core::Tracciato &tracciato();
+core::Immagine immagine(const Contratto &c, qint64 indiceCliente);
 
 // Deletes the contract with its equipment rows and expiries in one transaction;
 // the service calls that carry its number keep it.
@@ -145,6 +170,18 @@ bool esisteScadenza(db::Database &db, qint64 indiceScadenza);
 // nothing written when the contract is no longer stored (another workstation deleted it).
 qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
                         const QString &descrizione);
+// An expiry as the sheet edits it.
+struct Scadenza {
+    qint64 indice = 0;   // 0: a new one
+    QString scadenza;
+    QString descrizione;
+};
+// In one write transaction: the fields of `mia` changed since `base` (the expiry as
+// picked; `mostrata`: as its boxes read then) written over the stored expiry. An expiry
+// deleted meanwhile gives Cancellata, a field changed meanwhile Contrasti, unless the
+// answers say otherwise; a contract no longer stored Fermata. Nothing is written then.
+core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const std::optional<Scadenza> &base,
+                                const Scadenza &mostrata, const Scadenza &mia, const core::Scelte &scelte = {});
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza);
 // The expiries as one text: months, 10 blanks after one character or 8 after more,
 // the description, a carriage return (character 13) alone; by Indice.

@@ -13,6 +13,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
+#include "core/RegistraScheda.h"
 #include "core/RicercaIncrementale.h"
 #include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
@@ -253,6 +254,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = 2;
     m_riga->colonnaPosizione = -1;
+    m_riga->colonnaChiave = 0;
     m_riga->guardia = m_scheda.guardia();
     m_riga->impostaRipresa({{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
                             {7, ui->IndiceArticolo}});
@@ -424,6 +426,24 @@ bool F_ContrattiAssistenza::caricaContratto(Selezione selezione, qint64 valore)
     return true;
 }
 
+void F_ContrattiAssistenza::mostraRighe(const Contratto &c)
+{
+    Griglia *g = ui->RigheArt;
+    m_riga->dimenticaRipresa();
+    g->setRows(1);
+    g->setCols(8);
+    g->setRows(int(c.righe.size()) + 1);
+    int r = 0;
+    for (const auto &a : c.righe) {
+        ++r;
+        const QString celle[] = {QString::number(a.indice), QString::number(c.indice), QString::number(r), a.numero,
+                                 a.codiceArticolo, a.descrizione, a.matricola, QString::number(a.indiceArticolo)};
+        for (int k = 0; k < 8; ++k)
+            g->setTextMatrix(r, k, celle[k]);
+    }
+    DimensionaGriglia_Click();
+}
+
 void F_ContrattiAssistenza::CaricaContratto()
 {
     if (caricaContratto(Selezione::PerIndice, indice()))
@@ -436,16 +456,21 @@ void F_ContrattiAssistenza::scorri(Selezione verso)
                     [this, verso](qint64 numero) { caricaContratto(verso, numero); });
 }
 
-void F_ContrattiAssistenza::mostraContratto(const Contratto &c)
+void F_ContrattiAssistenza::mostraContratto(const Contratto &c, bool svuota)
 {
     m_campi.mostra(c);
     {
         auto scrive = m_scheda.scrittura();
         impostaLucchetto(true);
-        svuotaScadenza();
+        if (svuota) {
+            svuotaScadenza();
+        }
     }
     coloraStato();
-    Aggiorna_Click();
+    // The rows as read with the header.
+    mostraRighe(c);
+    m_caricato = c;
+    m_mostrato = contrattoDaiCampi();
     AggiornaScadenze_Click();
     AggiornaInterventiAssociati_Click();
 }
@@ -670,7 +695,7 @@ Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
     const Griglia *g = ui->RigheArt;
     for (int r = 1; r < g->rows(); ++r)
         c.righe.push_back({g->textMatrix(r, 3), g->textMatrix(r, 4), g->textMatrix(r, 5), g->textMatrix(r, 6),
-                           core::intero(g->textMatrix(r, 7))});
+                           core::intero(g->textMatrix(r, 7)), core::intero(g->textMatrix(r, 0))});
     c.campiClienteCambiati = m_scheda.campiClienteCambiati();
     return c;
 }
@@ -697,8 +722,43 @@ void F_ContrattiAssistenza::Registra_Click()
     if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
         return;
     Salvataggio salvato;
+    bool scartata = false;
     if (esito == Esito::DaConfermare || esito == Esito::Pronto) {
-        if (!Archivio::tenta([&] { salvato = salva(archivio(), c); }))
+        const std::optional<Contratto> base = m_caricato && m_caricato->indice == c.indice && c.indice != 0
+                                                  ? m_caricato
+                                                  : std::nullopt;
+        const std::optional<Contratto> mostrato = base ? m_mostrato : std::nullopt;
+        core::NomiRegistrazione nomi;
+        nomi.record = QStringLiteral("LA SCHEDA CONTRATTO N.RO ") + ui->NumeroContratto->text();
+        nomi.cliente = c.cliente;
+        nomi.etichetta = [this](int parte, const QString &campo) {
+            if (parte < 0)
+                return m_campi.etichetta(campo);
+            static const QHash<QString, QString> colonne = {{"Numero", "Num."},
+                                                            {"CodiceArticolo", "Cod.Articolo"},
+                                                            {"Descrizione", "Descrizione"},
+                                                            {"Matricola", "Seriale"}};
+            return colonne.value(campo);
+        };
+        nomi.parti = {tracciato().parti[0].nome};
+        const auto fine = core::registraFondendo(
+            [&](const core::Scelte &scelte) {
+                salvato = salva(archivio(), base, c, scelte, mostrato);
+                core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
+                switch (salvato.esito) {
+                case Esito::Contrasti: s.esito = core::Esito::Contrasti; break;
+                case Esito::Cancellata: s.esito = core::Esito::Cancellata; break;
+                case Esito::ClienteCancellato: s.esito = core::Esito::ClienteCancellato; break;
+                case Esito::Registrato: break;
+                default: s.esito = core::Esito::Fermata; break;
+                }
+                return s;
+            },
+            nomi);
+        scartata = fine.scartata;
+        if (scartata)
+            m_scheda.azzeraModificato();
+        if (!fine.salvato)
             return;
         esito = salvato.esito;
     }
@@ -712,16 +772,10 @@ void F_ContrattiAssistenza::Registra_Click()
         core::mostraCasella(ui->Cliente);
         return;
     }
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
-        impostaLucchetto(true);
-    }
-    m_scheda.azzeraCampiCliente();
-    Aggiorna_Click();
-    AggiornaScadenze_Click();
-    AggiornaInterventiAssociati_Click();
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys; the expiry being edited stays in its boxes.
+    if (salvato.registrato)
+        mostraContratto(*salvato.registrato, false);
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_salvataggioRiuscito = true;
@@ -754,6 +808,9 @@ void F_ContrattiAssistenza::Cancella_Click()
 void F_ContrattiAssistenza::PulisciCampi()
 {
     m_campi.pulisci();
+    m_caricato.reset();
+    m_mostrato.reset();
+    m_scadenzaScelta.reset();
     auto scrive = m_scheda.scrittura();
     // The entry rows of the expiries and of the equipment.
     for (QComboBox *c : {ui->IndiceScadenza, ui->IndiceArticolo, ui->descrizione, ui->CodiceArticolo})
@@ -787,6 +844,7 @@ void F_ContrattiAssistenza::Nuovo_Click()
 
 void F_ContrattiAssistenza::Aggiorna_Click()
 {
+    m_riga->dimenticaRipresa();
     rileggi(ui->RigheArt, righeSql(), {indice()});
     DimensionaGriglia_Click();
 }
@@ -903,6 +961,7 @@ void F_ContrattiAssistenza::cercaCodice()
 
 void F_ContrattiAssistenza::svuotaScadenza()
 {
+    m_scadenzaScelta.reset();
     ui->IndiceScadenza->setEditText(QString());
     ui->Scadenza->clear();
     ui->DescrizioneScadenza->clear();
@@ -930,9 +989,19 @@ void F_ContrattiAssistenza::GrigliaScadenze_Click()
     if (g->row() < 1)
         return;
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
-    ui->IndiceScadenza->setEditText(g->textMatrix(g->row(), 0));
-    ui->Scadenza->setText(g->textMatrix(g->row(), 2));
-    ui->DescrizioneScadenza->setPlainText(g->textMatrix(g->row(), 3));
+    mostraScadenza(g->row());
+}
+
+void F_ContrattiAssistenza::mostraScadenza(int riga)
+{
+    const Griglia *g = ui->GrigliaScadenze;
+    const Scadenza s{core::intero(g->textMatrix(riga, 0)), g->textMatrix(riga, 2), g->textMatrix(riga, 3)};
+    ui->IndiceScadenza->setEditText(QString::number(s.indice));
+    ui->Scadenza->setText(s.scadenza);
+    ui->DescrizioneScadenza->setPlainText(s.descrizione);
+    // What the save compares with: the expiry as listed, and as its boxes read it.
+    m_scadenzaScelta = s;
+    m_scadenzaMostrata = {s.indice, ui->Scadenza->text(), ui->DescrizioneScadenza->toPlainText()};
 }
 
 void F_ContrattiAssistenza::Command3_Click()
@@ -958,19 +1027,39 @@ void F_ContrattiAssistenza::Command3_Click()
                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
                != Dialoghi::Risposta::Si)
         return;
-    qint64 registrata = 0;
-    const QString scadenza = ui->Scadenza->text();
-    const QString descrizione = ui->DescrizioneScadenza->toPlainText();
-    if (!Archivio::tenta(
-            [&] { registrata = registraScadenza(archivio(), contratto, esiste ? chiave : 0, scadenza, descrizione); }))
-        return;
-    if (registrata == 0) {
+    // An expiry picked from the list is compared with what is stored now; one deleted
+    // meanwhile is offered to be stored again.
+    const Scadenza mia{chiave, ui->Scadenza->text(), ui->DescrizioneScadenza->toPlainText()};
+    const std::optional<Scadenza> base =
+        chiave != 0 && m_scadenzaScelta && m_scadenzaScelta->indice == chiave ? m_scadenzaScelta : std::nullopt;
+    const Scadenza mostrata = base ? m_scadenzaMostrata : mia;
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCADENZA DI ") + (base ? base->scadenza : mia.scadenza)
+                  + QStringLiteral(" MESI DEL CONTRATTO N.RO ") + ui->NumeroContratto->text();
+    nomi.etichetta = [this](int, const QString &campo) {
+        return core::etichettaCasella(campo == QLatin1String("Scadenza") ? static_cast<QWidget *>(ui->Scadenza)
+                                                                         : ui->DescrizioneScadenza);
+    };
+    const auto fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) {
+            return salvaScadenza(archivio(), contratto, base, mostrata, base || esiste ? mia : Scadenza{0, mia.scadenza, mia.descrizione}, scelte);
+        },
+        nomi);
+    if (fine.fermata == core::Esito::Fermata) {
         messaggioStop(QStringLiteral("IL CONTRATTO NON E' PIU' IN ARCHIVIO: SCADENZA NON REGISTRATA"));
         return;
     }
+    if (!fine.salvato)
+        return;
+    const qint64 registrata = fine.salvato->indice;
     ui->IndiceScadenza->setEditText(QString::number(registrata));
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
     AggiornaScadenze_Click();
+    // The boxes show the expiry as stored, so that its next save compares with it.
+    const Griglia *g = ui->GrigliaScadenze;
+    for (int r = 1; r < g->rows(); ++r)
+        if (core::intero(g->textMatrix(r, 0)) == registrata)
+            mostraScadenza(r);
 }
 
 void F_ContrattiAssistenza::Command4_Click()

@@ -89,7 +89,9 @@ private:
     void impostaLucchetto(bool chiuso);
     bool caricaContratto(contratti::Selezione selezione, qint64 valore);
     void scorri(contratti::Selezione verso);
-    void mostraContratto(const contratti::Contratto &c);
+    void mostraContratto(const contratti::Contratto &c, bool svuotaScadenza = true);
+    void mostraRighe(const contratti::Contratto &c);
+    void mostraScadenza(int riga);
     contratti::Contratto contrattoDaiCampi() const;
     // The boxes bound to the contract's fields, once.
     void legaCampi();
@@ -105,6 +107,13 @@ private:
 
     core::Scheda m_scheda;
     core::Legame<contratti::Contratto> m_campi{m_scheda, QStringLiteral("TabellaContrattiAssistenza")};
+    // The contract as loaded, and as its boxes read right after: the save writes only
+    // what the user changed since.
+    std::optional<contratti::Contratto> m_caricato;
+    std::optional<contratti::Contratto> m_mostrato;
+    // The expiry picked from its list, as stored and as its boxes read then.
+    std::optional<contratti::Scadenza> m_scadenzaScelta;
+    contratti::Scadenza m_scadenzaMostrata;
     bool m_salvataggioRiuscito = true;
     bool m_doppioClick = false;
 };

@@ -223,12 +223,14 @@ bool entroLoSchermo(QWidget *w)
     if (entra(serve))
         return false;
 
-    auto *contenuto = new QWidget;
+    // The content and its area are made inside the window, so that moving the controls
+    // into them keeps the order Tab and Shift+Tab go through.
+    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    auto *contenuto = new QWidget(w);
     contenuto->setObjectName(QStringLiteral("contenutoScorrevole"));
     if (QLayout *l = w->layout()) {
         contenuto->setLayout(l);   // takes it, with the controls it places
     }
-    const auto figli = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *figlio : figli) {
         if (figlio->isWindow())
             continue;
@@ -239,9 +241,11 @@ bool entroLoSchermo(QWidget *w)
         figlio->setHidden(nascosto);
     }
     contenuto->setMinimumSize(serve);
-    auto *area = new QScrollArea;
+    auto *area = new QScrollArea(w);
     area->setObjectName(QStringLiteral("areaScorrevole"));
     area->setFrameShape(QFrame::NoFrame);
+    // The area only scrolls: Tab goes from box to box, not to it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
     auto *piano = new QVBoxLayout(w);
@@ -383,16 +387,9 @@ public:
 
     void applica()
     {
-        QStyleOptionFrame opt;
-        opt.initFrom(m_casella);
-        opt.rect = QRect(0, 0, 1000, m_casella->height());
-        opt.lineWidth = m_casella->hasFrame() ? m_casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, m_casella) : 0;
-        opt.midLineWidth = 0;
-        opt.state |= QStyle::State_Sunken;
-        const QRect contenuto = m_casella->style()->subElementRect(QStyle::SE_LineEditContents, &opt, m_casella);
-        const QMargins m = m_casella->textMargins();
-        const int serve = int(std::ceil(QFontMetricsF(m_casella->font()).horizontalAdvance(m_campione))) + 2 * 2 + 1
-                          + m.left() + m.right() + (opt.rect.width() - contenuto.width());
+        // What the frame and margins take of the box's width, and the sample itself.
+        const qreal cornice = m_casella->width() - spazioTesto(m_casella);
+        const int serve = int(std::ceil(QFontMetricsF(m_casella->font()).horizontalAdvance(m_campione) + cornice));
         if (m_casella->maximumWidth() < serve)
             m_casella->setMaximumWidth(serve);
         if (m_casella->minimumWidth() < serve)

@@ -17,8 +17,10 @@ void ChiediPassword()
                 QStringLiteral("SELECT Password FROM Configurazioni ORDER BY Indice LIMIT 1"));
         });
     } catch (const db::DbError &e) {
-        if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante)
+        if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante) {
+            Errori::annota(e);
             return;
+        }
         // A new installation. The run's own log loads the settings window, whose load
         // asks again and finds the new, empty configuration: that sets the flag.
         if (!Programma::EseguiSchema)
@@ -31,6 +33,7 @@ void ChiediPassword()
             Programma::EseguiSchema();
         } catch (const std::exception &) {
             --annidate;
+            Errori::annotaCorrente(QStringLiteral("ChiediPassword"));
             return;   // not created: saying so would be a lie
         }
         --annidate;
@@ -43,6 +46,7 @@ void ChiediPassword()
         Dialoghi::messaggio(QString::fromLatin1(Archivio::TestoCreato), Dialoghi::Icona::Informazione);
         return;
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("ChiediPassword"));
         return;
     }
     if (configurazione.vuoto() || configurazione.prima().testo(QStringLiteral("Password")).isEmpty()) {

@@ -23,6 +23,7 @@ void CaricaConfigurazione()
             return Archivio::apri().query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice LIMIT 1"));
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("CaricaConfigurazione"), true);
         return;
     }
     if (configurazione.vuoto()) return;
@@ -41,6 +42,7 @@ void CaricaConfigurazione()
         Globali::AbilitaGestioneCantieri = spunta(r, QStringLiteral("AbilitaGestioneCantieri"));
         Globali::PrezzoDirittoDiChiamata = r.numero(QStringLiteral("PrezzoDirittoDiChiamata"));
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("CaricaConfigurazione"));
     }
 }
 

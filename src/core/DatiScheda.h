@@ -94,6 +94,9 @@ struct TestataScheda {
     // The customer fields the sheet changed since it showed them: the write-through
     // writes only these to a stored customer; a new customer gets them all.
     QStringList campiClienteCambiati;
+    // The mark of the archive the record was read under (or stored with): a save that
+    // finds the same mark knows nothing was stored meanwhile and reads nothing back.
+    db::VersioneDati versione;
 };
 
 // The header fields into s; returns the sheet's number (the archive's number field).
@@ -146,6 +149,13 @@ struct Salvataggio {
     qint64 indice = 0;        // the sheet's key after the save
     qint64 indiceCliente = 0; // the customer's key after the write-through
     std::vector<Contrasto> contrasti;
+    // Registrata: what another workstation stored meanwhile is in the record too, so the
+    // sheet must show the record as stored.
+    bool altrui = false;
+    // Registrata: part by part, the keys of the rows the save added, in the sheet's order.
+    std::vector<std::vector<qint64>> chiaviNuove;
+    // Registrata: the mark of the archive as the save left it.
+    db::VersioneDati versione;
 };
 
 // What the save needs to know of a sheet besides its own fields.

@@ -74,6 +74,25 @@ void gestisciCorrente(const QString &dove) noexcept
     }
 }
 
+void annotaCorrente(const QString &dove, bool taceArchivioMancante) noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const db::DbError &e) {
+            if (taceArchivioMancante && (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante))
+                return;
+            annota(e.numero(), dove + QStringLiteral(": ") + e.descrizione());
+        } catch (const std::exception &e) {
+            annota(-1, dove + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            annota(-1, dove + QStringLiteral(": ?"));
+        }
+    } catch (...) {
+        // The log itself failed; nothing more can be told.
+    }
+}
+
 } // namespace Errori
 
 Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv) {}

@@ -38,6 +38,10 @@ inline constexpr qint64 DimensioneMassima = 1024 * 1024;
 // Inside a catch block: shows and logs the exception being handled, whatever it is.
 // `dove` names the step (a window's load, a handler) in the log.
 void gestisciCorrente(const QString &dove) noexcept;
+// The same, logged only: for a step that goes on silently after a failure. The line
+// keeps the engine's number and words. With taceArchivioMancante a missing archive or
+// table is not logged: a step the start runs before it creates the archive.
+void annotaCorrente(const QString &dove, bool taceArchivioMancante = false) noexcept;
 
 } // namespace Errori
 

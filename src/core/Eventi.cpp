@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QAbstractItemView>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
 #include <QTextEdit>
@@ -392,6 +395,102 @@ void apri(QWidget *box)
 {
     box->setFocus(Qt::OtherFocusReason);
     selezionaTutto(box);
+}
+
+namespace {
+
+void tabEsce(QObject *o)
+{
+    if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        p->setTabChangesFocus(true);
+    else if (auto *t = qobject_cast<QTextEdit *>(o))
+        t->setTabChangesFocus(true);
+}
+
+// Down or Up in a list box that shows an entry completed from what was typed, while
+// another entry (or none) is the current one: that entry becomes the choice.
+const char *const SenzaFrecce = "brevanto_senza_frecce";
+
+bool sceltaCompletata(QComboBox *c, const QKeyEvent *k)
+{
+    if ((k->key() != Qt::Key_Down && k->key() != Qt::Key_Up) || (k->modifiers() & Qt::AltModifier)
+        || !c->isEditable() || c->view()->isVisible() || c->property(SenzaFrecce).toBool())
+        return false;
+    const QString testo = c->currentText();
+    if (testo.isEmpty())
+        return false;
+    const int completata = c->findText(testo, Qt::MatchFixedString);
+    if (completata < 0 || completata == c->currentIndex())
+        return false;
+    c->setCurrentIndex(completata);
+    emit c->activated(completata);
+    emit c->textActivated(c->itemText(completata));
+    return true;
+}
+
+// The edit part of a list box made editable after the window was built comes last in
+// the window's focus chain, and Shift+Tab would go back to the list from anywhere at
+// the chain's start. Each such part is put back right after its list.
+void caselleInterneAlPosto(QWidget *finestra)
+{
+    QList<QLineEdit *> fuoriPosto;
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit() && c->nextInFocusChain() != c->lineEdit())
+            fuoriPosto << c->lineEdit();
+    for (QLineEdit *e : fuoriPosto) {
+        QWidget *lista = e->focusProxy();
+        if (!lista || lista->focusPolicy() == Qt::NoFocus || e->focusPolicy() == Qt::NoFocus)
+            continue;
+        e->setFocusProxy(nullptr);
+        QWidget::setTabOrder(lista, e);
+        e->setFocusProxy(lista);
+    }
+}
+
+class Tastiera : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish)
+            tabEsce(o);
+        else if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier)))
+                caselleInterneAlPosto(static_cast<QWidget *>(o)->window());
+            if (auto *c = qobject_cast<QComboBox *>(o))
+                return sceltaCompletata(c, k);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void tastieraDelProgramma()
+{
+    static Tastiera *filtro = nullptr;
+    if (filtro || !qApp)
+        return;
+    filtro = new Tastiera(qApp);
+    qApp->installEventFilter(filtro);
+    // Boxes already polished are set now; the filter sees the others as they are made.
+    for (QWidget *w : QApplication::allWidgets())
+        tabEsce(w);
+}
+
+void senzaSceltaDalleFrecce(QComboBox *c)
+{
+    c->setProperty(SenzaFrecce, true);
+}
+
+void esc(QWidget *finestra, Gestore g)
+{
+    auto *tasto = new QShortcut(QKeySequence(Qt::Key_Escape), finestra);
+    tasto->setContext(Qt::WindowShortcut);
+    QObject::connect(tasto, &QShortcut::activated, finestra, protetto(finestra, std::move(g)));
 }
 
 void catena(std::initializer_list<QWidget *> caselle)

@@ -95,6 +95,17 @@ void sostituzione(QWidget *box);
 // Gives the box the focus with what it holds selected (a value the program just put
 // there, for the user to keep with Enter or replace by typing).
 void apri(QWidget *box);
+// From now on, in every window of the program: Tab and Shift+Tab move the focus out of
+// a multi-line box, as they do out of any other box (Enter still starts a new line);
+// Down and Up in a list box whose typed text was completed to an entry go from that
+// entry, so Down on "Mario" completed to "Mario Rossi" chooses Mario Rossi. Called by
+// the window registry; installing twice does nothing.
+void tastieraDelProgramma();
+// Esc anywhere in the window runs the handler (a list open in it closes first).
+void esc(QWidget *finestra, Gestore g);
+// A list box whose entries the arrows never choose (its window takes them away): Down on
+// a completed name leaves it alone too.
+void senzaSceltaDalleFrecce(QComboBox *c);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

@@ -99,6 +99,7 @@ F_Calendario::F_Calendario(QWidget *parent)
     Eventi::click(ui->oggi, this, &F_Calendario::oggi_Click);
     Eventi::click(ui->Command1, this, &F_Calendario::Command1_Click);
     Eventi::click(ui->Command2, this, &F_Calendario::Command2_Click);
+    Eventi::esc(this, [this] { Command2_Click(); });
 }
 
 F_Calendario::~F_Calendario() = default;

@@ -55,6 +55,7 @@ void memorizzaInFormaSicura(const PasswordMemorizzata &p, const QString &digitat
         });
     } catch (const std::exception &) {
         // The old form still works; the next right answer tries again.
+        Errori::annotaCorrente(QStringLiteral("F_Pass"));
     }
 }
 
@@ -96,6 +97,7 @@ void F_Pass::Command1_Click()
     try {
         memorizzata = leggiPassword();
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("F_Pass.Command1_Click"));
         return;   // the window stays open: Conferma again, or Annulla
     }
     const QString digitata = ui->Password->text();

@@ -26,7 +26,9 @@ F_SelezioneStampante::F_SelezioneStampante(QWidget *parent)
     if (ui->prnDocs->lineEdit())
         ui->prnDocs->lineEdit()->installEventFilter(this);
     Eventi::click(ui->prnDocs, this, &F_SelezioneStampante::prnDocs_Click);
+    Eventi::senzaSceltaDalleFrecce(ui->prnDocs);
     Eventi::click(ui->Fine, this, &F_SelezioneStampante::Fine_Click);
+    Eventi::esc(this, [this] { Fine_Click(); });
 }
 
 F_SelezioneStampante::~F_SelezioneStampante() = default;
@@ -37,6 +39,7 @@ void F_SelezioneStampante::Form_Load()
         for (const auto &s : Stampanti::installate())
             ui->prnDocs->addItem(s.nome);
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("F_SelezioneStampante.Form_Load"));
     }
     ui->prnDocs->setEditText(QStringLiteral("Stampante"));
     Archivio::tentaCon(

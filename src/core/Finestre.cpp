@@ -285,6 +285,7 @@ Finestra *Finestre::carica(const QString &nome)
     Eventi::limitiSoloDigitazione(f);
     Aspetto::testiDallInizio(f);
     Aspetto::testiLeggibili();
+    Eventi::tastieraDelProgramma();
     f->m_inCaricamento = true;
     try {
         f->Form_Load();

@@ -241,7 +241,8 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
             FusioneCampi campi{scelte, f.contrasti, int(p), m.chiave, posizione, descrizioneDi(parte, m.campi)};
-            fuse.push_back({m.chiave, campi.fondi(b ? b->campi : db::Campi{}, m.campi, r->campi)});
+            fuse.push_back(
+                {m.chiave, campi.fondi(b ? b->campi : db::Campi{}, m.campi, r->campi, parte.calcolati, &ricalcolo)});
         }
         // Rows the sheet removed: gone, unless changed meanwhile.
         int posizioneBase = 0;
@@ -277,7 +278,38 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     mie = mie || !ugualiCampi(mia.testata, base.testata);
     if ((ricalcolo || (altrui && mie)) && t.ricalcola)
         t.ricalcola(f.fusa);
+    f.altrui = altrui;
     return f;
+}
+
+namespace {
+
+void rimettiCaricati(db::Campi &ora, const db::Campi &mostrati, const db::Campi &caricati)
+{
+    for (auto &c : ora) {
+        const QVariant *m = valoreDi(mostrati, c.nome);
+        const QVariant *k = valoreDi(caricati, c.nome);
+        if (m && k && ugualiValori(c.valore, *m))
+            c.valore = *k;
+    }
+}
+
+} // namespace
+
+Immagine soloCambiati(Immagine ora, const Immagine &mostrata, const Immagine &caricata)
+{
+    rimettiCaricati(ora.testata, mostrata.testata, caricata.testata);
+    for (size_t p = 0; p < ora.righe.size(); ++p) {
+        const auto mostrate = perChiave(righeDi(mostrata, p));
+        const auto caricate = perChiave(righeDi(caricata, p));
+        for (auto &r : ora.righe[p]) {
+            const RigaImmagine *m = r.chiave ? mostrate.value(r.chiave) : nullptr;
+            const RigaImmagine *k = r.chiave ? caricate.value(r.chiave) : nullptr;
+            if (m && k)
+                rimettiCaricati(r.campi, m->campi, k->campi);
+        }
+    }
+    return ora;
 }
 
 Immagine comeNuova(Immagine i, const Tracciato &t)
@@ -308,14 +340,27 @@ Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const 
         return d;
     }
     d.indice = indice;
+    d.altrui = f.altrui;
     d.fusa = std::move(f.fusa);
     d.registrata = *registrata;
     return d;
 }
 
-qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
-                      const Immagine &registrata)
+Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
+                       const std::optional<Immagine> &mostrata, Immagine mia,
+                       const std::optional<Immagine> &registrata, Scelte scelte)
 {
+    if (base && mostrata)
+        mia = soloCambiati(std::move(mia), *mostrata, *base);
+    scelte.ancoraIntera = scelte.ancoraIntera || !base;
+    return decidi(t, indice, base ? *base : registrata.value_or(Immagine{}), mia, registrata, scelte);
+}
+
+qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
+                      const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
+{
+    if (nuove)
+        nuove->assign(t.parti.size(), {});
     if (indice == 0) {
         indice = db.inserisci(t.tabella, fusa.testata);
     } else {
@@ -354,7 +399,9 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                 if (!parte.ordine.isEmpty())
                     campi.push_back({parte.ordine, numero});
                 campi.insert(campi.end(), r.campi.begin(), r.campi.end());
-                db.inserisci(parte.tabella, campi);
+                const qint64 chiave = db.inserisci(parte.tabella, campi);
+                if (nuove)
+                    (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
                 continue;
             }
             const RigaImmagine &prima = registrate[size_t(posizioneRegistrata.value(r.chiave))];

@@ -47,6 +47,8 @@ struct Tracciato {
         // The key is a field of the row's own (one row per piece of equipment), not a
         // counter: a row stored again keeps it.
         bool chiaveNaturale = false;
+        // Fields a row derives from its other fields (its amount): as the header's `calcolati`.
+        QStringList calcolati;
     };
     QString tabella;                  // the header's table, its key "Indice"
     std::vector<Parte> parti;
@@ -93,6 +95,7 @@ struct Scelte {
 struct Fusione {
     Immagine fusa;
     std::vector<Contrasto> contrasti;
+    bool altrui = false;   // what is stored differs from what the sheet loaded
 };
 
 // Two values the same for a sheet: Null and empty text alike, numbers by value.
@@ -101,6 +104,12 @@ const QVariant *valoreDi(const db::Campi &campi, const QString &nome);
 
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte = {});
+
+// The sheet's image with what its user left alone put back as loaded: a field whose box
+// still reads as it read right after the load (`mostrata`) takes the loaded value
+// (`caricata`), so a value a box shows in its own way (rounded, other line ends) is no
+// change. Rows by key.
+Immagine soloCambiati(Immagine ora, const Immagine &mostrata, const Immagine &caricata);
 
 // The same image with every row new: a record stored again whole.
 Immagine comeNuova(Immagine i, const Tracciato &t);
@@ -114,15 +123,24 @@ struct Decisione {
     Immagine fusa;            // what to write over `registrata`
     Immagine registrata;      // what is stored now (nothing for a record written anew)
     std::vector<Contrasto> contrasti;
+    bool altrui = false;      // another workstation's changes are in `fusa`: the sheet must show them
 };
 Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
                  const std::optional<Immagine> &registrata, const Scelte &scelte);
 
+// The same for a sheet's save: `base` the record as the sheet loaded it (none: the sheet is
+// written whole over what is stored, a record deleted meanwhile anew), `mostrata` as the
+// sheet read it right after the load (see soloCambiati).
+Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
+                       const std::optional<Immagine> &mostrata, Immagine mia,
+                       const std::optional<Immagine> &registrata, Scelte scelte);
+
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the
 // header fields that differ, rows by key (updated where they differ, added, removed), the
-// order renumbered. indice 0: the header is added. Returns the record's key.
+// order renumbered. indice 0: the header is added. Returns the record's key; `nuove` gets,
+// part by part, the keys of the rows added, in their order.
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
-                      const Immagine &registrata);
+                      const Immagine &registrata, std::vector<std::vector<qint64>> *nuove = nullptr);
 
 // A value as the question shows it.
 QString testoValore(const QVariant &v);

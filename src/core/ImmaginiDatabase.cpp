@@ -73,6 +73,7 @@ bool SalvaImmagineInDatabase(const QString &database, const QString &tabella, co
             return 0;
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("SalvaImmagineInDatabase"));
         return false;
     }
     return true;

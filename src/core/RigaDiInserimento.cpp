@@ -54,6 +54,10 @@ int RigaDiInserimento::inserisci()
         g.setTextMatrix(riga, colonnaPosizione, QString::number(n));
     if (scrivi)
         scrivi(g, riga);
+    if (colonnaChiave >= 0) {
+        g.setTextMatrix(riga, colonnaChiave, m_chiaveRipresa);
+        m_chiaveRipresa.clear();
+    }
     rinumera();
     if (dopoModifica)
         dopoModifica();
@@ -87,6 +91,8 @@ int RigaDiInserimento::doppioClic()
         *guardia = true;
     for (const Campo &c : ripresa)
         impostaTesto(c.casella, g.textMatrix(riga, c.colonna));
+    if (colonnaChiave >= 0)
+        m_chiaveRipresa = g.textMatrix(riga, colonnaChiave);
     if (guardia)
         *guardia = guardiaPrima;
     // The row goes back where it came from, whatever the click before kept.

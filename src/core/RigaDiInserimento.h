@@ -55,6 +55,11 @@ public:
     // Column that receives the position the row was inserted at, 0 when it was
     // appended (-1: none).
     int colonnaPosizione = 3;
+    // Column of the stored row's key (-1: none): a row taken out and put back keeps it,
+    // so the save sees a row corrected, not one removed and one added.
+    int colonnaChiave = -1;
+    // The grid was filled again: a key taken out before belongs to no row of it.
+    void dimenticaRipresa() { m_chiaveRipresa.clear(); }
     // An appended row writes its own number into the position box and the
     // position column (the parts grid), instead of leaving 0.
     bool numeraInCoda = false;
@@ -97,5 +102,6 @@ private:
     Griglia *m_griglia;
     QPointer<QLineEdit> m_posizione;
     bool m_doppioProprio = false;
+    QString m_chiaveRipresa;
     bool *m_doppio;
 };

@@ -5,6 +5,7 @@
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 namespace Stampe {
 
@@ -63,7 +64,11 @@ Esito stampa(const Richiesta &richiesta)
     } catch (const report::ErroreReport &e) {
         const bool stampante = e.numero() == report::ErroreStampante;
         if (!richiesta.erroriSilenziosi)
-            Dialoghi::messaggio(stampante ? MessaggioStampante : e.descrizione(), Dialoghi::Icona::Critico);
+            Dialoghi::messaggio(!stampante ? e.descrizione()
+                                : e.nessunaStampante() ? MessaggioStampante + QLatin1Char('\n') + Stampanti::doveSceglierla()
+                                                             + QLatin1Char('\n') + ViaAnteprima
+                                                       : MessaggioStampante,
+                                Dialoghi::Icona::Critico);
         return stampante ? Esito::ErroreStampante : Esito::Errore;
     } catch (const db::DbError &e) {
         if (!richiesta.erroriSilenziosi)

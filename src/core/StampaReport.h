@@ -22,6 +22,9 @@
 namespace Stampe {
 
 inline const QString MessaggioStampante = QStringLiteral("CONTROLLARE IMPOSTAZIONI STAMPANTE");
+// The way out when no printer is there: the preview's own print dialog writes a PDF file.
+inline const QString ViaAnteprima = QStringLiteral(
+    "Senza stampante: stampare \"Con Anteprima\", poi stampare dall'anteprima e scegliere \"Stampa su file (PDF)\".");
 
 struct Richiesta {
     QString nomeBase;                       // "schedaintervento3": no folder, no extension
@@ -44,7 +47,9 @@ bool personalizzazioneValida(const QString &personalizzazione);
 
 // Prints. A missing personalised template empties NomePersonalizzazione for the rest of
 // the run and the print is made with the base template. A printer that cannot be used
-// shows "CONTROLLARE IMPOSTAZIONI STAMPANTE"; any other failure shows its description
+// shows "CONTROLLARE IMPOSTAZIONI STAMPANTE" (with no printer named and no system default,
+// followed by where to choose one and the way through the preview); any other failure
+// shows its description
 // (critical icon), unless the request asks for silence.
 Esito stampa(const Richiesta &richiesta);
 

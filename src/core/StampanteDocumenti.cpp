@@ -23,6 +23,7 @@ void LeggiStampanteDocumenti()
         if (!r.vuoto())
             Globali::NomeStampanteDocumenti = r.prima().testo(QStringLiteral("prnDocs"));
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("LeggiStampanteDocumenti"));
     }
 }
 
@@ -58,6 +59,7 @@ void cercaSeServe()
     try {
         Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("ImpostaStampanteDocumenti"));
         Globali::StampanteDocumentiDaCercare = false;
         Globali::StampanteDocumentiTrovata = false;
     }

@@ -13,6 +13,7 @@ QString DescrizioneLavorazione(const QString &codice, const QString &tipo)
             return r.vuoto() ? QString() : r.prima().testo(QStringLiteral("Descrizione"));
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("DescrizioneLavorazione"));
         return QString();
     }
 }
@@ -26,6 +27,7 @@ bool EsisteTecnico(const QString &nome)
                         .vuoto();
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("EsisteTecnico"));
         return false;
     }
 }
@@ -41,5 +43,6 @@ void AggiungiTecnico(const QString &nome)
                 {nome, QStringLiteral(""), 0.0, 0.0});
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("AggiungiTecnico"));
     }
 }

@@ -18,6 +18,7 @@ QString leggi(const QString &chiave)
             return r.vuoto() ? QString() : r.prima().testo(QStringLiteral("ValoreStringa"));
         });
     } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("Variabili"));
         return QString();
     }
 }
@@ -42,6 +43,7 @@ void SalvaVariabileTesto(const QString &chiave, const QString &valore)
         });
     } catch (const std::exception &) {
         // A choice that cannot be saved is not worth interrupting the user.
+        Errori::annotaCorrente(QStringLiteral("SalvaVariabile"));
     }
 }
 

@@ -90,6 +90,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     // description of the typed code to the work text below.
     creaCodiceLavorazione(ui->DidascaliaRichiesto, QStringLiteral("Text5"), ui->InterventoRichiesto);
     creaCodiceLavorazione(ui->DidascaliaEffettuato, QStringLiteral("Text1"), ui->InterventoEffettuato);
+    // Tab reaches each code just before the box it writes into, as the form shows them.
+    QWidget *richiesto = findChild<QWidget *>(QStringLiteral("Text5"));
+    QWidget *effettuato = findChild<QWidget *>(QStringLiteral("Text1"));
+    QWidget::setTabOrder(ui->Cellulare, richiesto);
+    QWidget::setTabOrder(richiesto, ui->InterventoRichiesto);
+    QWidget::setTabOrder(ui->InterventoRichiesto, effettuato);
+    QWidget::setTabOrder(effettuato, ui->InterventoEffettuato);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // Each option button is cleared alone: with no saved choice neither is selected.
     ui->ConAnteprima->setAutoExclusive(false);
@@ -676,9 +683,21 @@ void F_SchedaIntervento::Registra_Click()
         m_scheda.azzeraModificato();
     if (!salvato)
         return;
-    // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
-    caricaScheda(Selezione::PerIndice, salvato->indice);
+    if (salvato->altrui) {
+        // Another workstation's changes are in the call too: the sheet shows it as stored.
+        caricaScheda(Selezione::PerIndice, salvato->indice);
+    } else {
+        {
+            auto scrive = m_scheda.scrittura();
+            ui->Indice->setEditText(QString::number(salvato->indice));
+            ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
+        }
+        m_scheda.azzeraCampiCliente();
+        // The next save starts from what is stored now; the grids take the new rows' keys.
+        m_righe = comeRegistrata(scheda, *salvato);
+        if (m_pannelli.dopoRegistrazione)
+            m_pannelli.dopoRegistrazione(m_righe);
+    }
     core::registrazioneEffettuata(m_scheda, ui->NumeroIntervento);
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);

@@ -50,8 +50,9 @@ public:
         std::function<void(interventi::SchedaIntervento &)> raccogliRighe;
         // Empties the entry boxes of every panel (after a load, at a new sheet).
         std::function<void()> pulisciCampi;
-        // After a completed save: the parts and equipment grids read the stored rows.
-        std::function<void()> dopoRegistrazione;
+        // After a completed save: the parts and equipment grids read the stored rows, the
+        // other grids take the keys of the rows the save added (the sheet as stored).
+        std::function<void(const interventi::SchedaIntervento &)> dopoRegistrazione;
         // "Nuova Scheda": panels closed, their buttons in the closed colour.
         std::function<void()> chiudiPannelli;
         // The technicians' names list, and the name the calendar chose.

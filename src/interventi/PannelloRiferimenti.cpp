@@ -143,4 +143,12 @@ QString PannelloRiferimenti::totaleSpesa() const
     return ui->TotaleSpesa->text();
 }
 
+void PannelloRiferimenti::impostaChiavi(const std::vector<SpesaIntervento> &registrate)
+{
+    Griglia &g = *ui->GrigliaRiferimenti;
+    for (int r = 1; r < g.rows() && size_t(r - 1) < registrate.size(); ++r)
+        if (g.textMatrix(r, 0).isEmpty())
+            g.setTextMatrix(r, 0, QString::number(registrate[size_t(r - 1)].indice));
+}
+
 } // namespace interventi

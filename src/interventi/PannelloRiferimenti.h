@@ -31,6 +31,9 @@ public:
 
     // The grid's rows as the save stores them, in grid order.
     std::vector<SpesaIntervento> righe() const;
+    // The keys of the rows as stored, row by row (the grid shows the same rows): the
+    // rows added take theirs.
+    void impostaChiavi(const std::vector<SpesaIntervento> &registrate);
     // The expenses total as the strip shows it.
     QString totaleSpesa() const;
 

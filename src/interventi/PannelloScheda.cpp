@@ -4,6 +4,8 @@
 #include "core/Eventi.h"
 
 #include <QAbstractButton>
+#include <QVariant>
+#include <utility>
 
 namespace interventi {
 
@@ -11,6 +13,52 @@ namespace {
 
 constexpr quint32 ColoreChiuso = 0xFFC0C0;
 constexpr quint32 ColoreAperto = 0xC0C0FF;
+// A box covered by an open panel: the panel, and the focus policy the box had before.
+const char *const CopertaDa = "brevanto_coperta_da";
+const char *const FuocoScoperto = "brevanto_fuoco_scoperto";
+
+bool fermataDiTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+// The boxes of the panel, in the window's tab order.
+QList<QWidget *> caselleDi(QWidget *pannello)
+{
+    QList<QWidget *> v;
+    QWidget *finestra = pannello->window();
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (pannello->isAncestorOf(w) && fermataDiTab(w))
+            v << w;
+    return v;
+}
+
+// The window's boxes that lie under the open panel are no Tab stops while it is open.
+void copri(QWidget *pannello, bool coperte)
+{
+    QWidget *finestra = pannello->window();
+    const QRect zona(pannello->mapTo(finestra, QPoint(0, 0)), pannello->size());
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
+        if (pannello->isAncestorOf(w))
+            continue;
+        const QVariant da = w->property(CopertaDa);
+        if (!coperte) {
+            if (da.isValid() && da.value<QWidget *>() == pannello) {
+                w->setFocusPolicy(Qt::FocusPolicy(w->property(FuocoScoperto).toInt()));
+                w->setProperty(CopertaDa, QVariant());
+                w->setProperty(FuocoScoperto, QVariant());
+            }
+            continue;
+        }
+        if (da.isValid() || !fermataDiTab(w) || !w->isVisibleTo(finestra))
+            continue;
+        if (!zona.contains(w->mapTo(finestra, w->rect().center())))
+            continue;
+        w->setProperty(CopertaDa, QVariant::fromValue(pannello));
+        w->setProperty(FuocoScoperto, int(w->focusPolicy()));
+        w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+    }
+}
 
 } // namespace
 
@@ -62,10 +110,13 @@ void PannelliScheda::pulisciCampi()
     m_apparecchiature->PulisciCampiApparecchiatura();
 }
 
-void PannelliScheda::dopoRegistrazione(qint64 indice, qint64 indiceCliente)
+void PannelliScheda::dopoRegistrazione(const SchedaIntervento &registrata)
 {
-    m_pezzi->Aggiorna_Click(indice);
-    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+    m_pezzi->Aggiorna_Click(registrata.indice);
+    m_apparecchiature->AggiornaApparecchiature_Click(registrata.indice, registrata.indiceCliente);
+    // The rows added take their keys: the next save knows them as stored.
+    m_tecnici->impostaChiavi(registrata.tecnici);
+    m_riferimenti->impostaChiavi(registrata.spese);
     m_apparecchiature->PulisciCampiApparecchiatura();
     m_tecnici->PulisciCampiTecnici();
 }
@@ -89,6 +140,14 @@ void PannelliScheda::collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *
             if (tasto == Eventi::Esc)
                 chiudiPannelli();
         });
+    // A panel's boxes come right after its button.
+    for (auto [pulsante, pannello] : {std::pair{pulsanteTecnici, frameTecnici}, std::pair{pulsanteRiferimenti, frameRiferimenti}}) {
+        QWidget *prima = pulsante;
+        for (QWidget *w : caselleDi(pannello)) {
+            QWidget::setTabOrder(prima, w);
+            prima = w;
+        }
+    }
     chiudiPannelli();
 }
 
@@ -98,17 +157,24 @@ void PannelliScheda::mostraPannello(QWidget *mostra, QAbstractButton *pulsante, 
     if (!mostra || !pulsante)
         return;
     if (mostra->isHidden()) {
+        if (altro) {
+            altro->hide();
+            copri(altro, false);
+        }
         // The shown panel stands at 5940, 330 twips of the window.
         mostra->move(Aspetto::pixel(5940), Aspetto::pixel(330));
         mostra->show();
         mostra->raise();
-        if (altro)
-            altro->hide();
+        copri(mostra, true);
         Aspetto::sfondo(pulsante, ColoreAperto);
         if (altroPulsante)
             Aspetto::sfondo(altroPulsante, ColoreChiuso);
+        // The clerk goes on in the panel.
+        if (const QList<QWidget *> caselle = caselleDi(mostra); !caselle.isEmpty())
+            caselle.first()->setFocus(Qt::TabFocusReason);
     } else {
         mostra->hide();
+        copri(mostra, false);
         Aspetto::sfondo(pulsante, ColoreChiuso);
     }
 }
@@ -126,8 +192,10 @@ void PannelliScheda::PulsanteRiferimenti_Click()
 void PannelliScheda::chiudiPannelli()
 {
     for (QWidget *f : {m_frameTecnici, m_frameRiferimenti})
-        if (f)
+        if (f) {
             f->hide();
+            copri(f, false);
+        }
     for (QAbstractButton *p : {m_pulsanteTecnici, m_pulsanteRiferimenti})
         if (p)
             Aspetto::sfondo(p, ColoreChiuso);

@@ -44,7 +44,7 @@ public:
     // Empties every entry row and drops the equipment selection.
     void pulisciCampi();
     // After a save: the parts and equipment grids read the stored rows.
-    void dopoRegistrazione(qint64 indice, qint64 indiceCliente);
+    void dopoRegistrazione(const SchedaIntervento &registrata);
     // A new customer on a sheet not stored yet: his equipment.
     void clienteCambiato(qint64 indice, qint64 indiceCliente);
 

@@ -98,6 +98,11 @@ void installaPannelli(F_SchedaIntervento *f)
     QPushButton *pulsanteRiferimenti =
         pulsante(f->findChild<QWidget *>(QStringLiteral("PostoPulsanteRiferimenti")),
                  QStringLiteral("PulsanteRiferimenti"), QStringLiteral("Riferimenti"));
+    // The buttons stand at the end of the row of the labour price.
+    if (QWidget *prima = f->findChild<QWidget *>(QStringLiteral("PrezzoDurataIntervento"))) {
+        QWidget::setTabOrder(prima, pulsanteTecnici);
+        QWidget::setTabOrder(pulsanteTecnici, pulsanteRiferimenti);
+    }
     p->collegaPulsanti(pulsanteTecnici, frameTecnici, pulsanteRiferimenti, frameRiferimenti);
 
     QWidget *secondo = f->findChild<QWidget *>(QStringLiteral("PannelliApparecchiature"));
@@ -108,7 +113,7 @@ void installaPannelli(F_SchedaIntervento *f)
     h.mostraRighe = [p, f](const SchedaIntervento &s) { p->mostraRighe(s.indice, f->indiceCliente()); };
     h.raccogliRighe = [p](SchedaIntervento &s) { p->raccogliRighe(s); };
     h.pulisciCampi = [p] { p->pulisciCampi(); };
-    h.dopoRegistrazione = [p, f] { p->dopoRegistrazione(f->indice(), f->indiceCliente()); };
+    h.dopoRegistrazione = [p](const SchedaIntervento &s) { p->dopoRegistrazione(s); };
     h.chiudiPannelli = [p] { p->chiudiPannelli(); };
     h.caricaTecnici = [p] { p->tecnici()->CaricaTecnici_Click(); };
     h.preimpostaTecnico = [p](const QString &nome) { p->tecnici()->preimpostaTecnico(nome); };

@@ -300,4 +300,12 @@ std::vector<TecnicoIntervento> PannelloTecnici::righe() const
     return v;
 }
 
+void PannelloTecnici::impostaChiavi(const std::vector<TecnicoIntervento> &registrate)
+{
+    Griglia &g = *ui->GrigliaTecnici;
+    for (int r = 1; r < g.rows() && size_t(r - 1) < registrate.size(); ++r)
+        if (g.textMatrix(r, 0).isEmpty())
+            g.setTextMatrix(r, 0, QString::number(registrate[size_t(r - 1)].indice));
+}
+
 } // namespace interventi

@@ -46,6 +46,9 @@ public:
 
     // The grid's rows as the save stores them, in grid order.
     std::vector<TecnicoIntervento> righe() const;
+    // The keys of the rows as stored, row by row (the grid shows the same rows): the
+    // rows added take theirs.
+    void impostaChiavi(const std::vector<TecnicoIntervento> &registrate);
 
 private:
     QList<QWidget *> caselleRiga() const;

@@ -229,8 +229,10 @@ std::optional<SchedaIntervento> carica(db::Database &db, Selezione selezione, qi
     // Header and rows from one moment of the archive, whatever another workstation saves.
     db::Transazione lettura(db);
     auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
-    if (s)
+    if (s) {
         caricaCollegate(db, *s);
+        s->versione = db.versioneDati();
+    }
     lettura.conferma();
     return s;
 }
@@ -397,9 +399,13 @@ Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base,
     core::Scelte risposte = scelte;
     risposte.ancoraIntera = risposte.ancoraIntera || !base;
     return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        const auto registrata = s.indice != 0 ? carica(db, s.indice) : std::nullopt;
+        // Nothing stored since the sheet was read: what is stored is what it read.
+        const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
+        const auto registrata = s.indice != 0 && !intatta ? carica(db, s.indice) : std::nullopt;
         std::optional<core::Immagine> oraRegistrata;
-        if (registrata)
+        if (intatta)
+            oraRegistrata = immagine(*base, base->indiceCliente);
+        else if (registrata)
             oraRegistrata = immagine(*registrata, registrata->indiceCliente);
         const core::Immagine prima =
             base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
@@ -410,10 +416,33 @@ Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base,
         if (d.esito == core::Decisione::Esito::Contrasti)
             return {Esito::Contrasti, s.indice, indiceCliente, std::move(d.contrasti)};
         conservaStatiEmail(db, d);
-        const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
+        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
+        fatto.indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
         aggiungiTecniciNuovi(db, s);
-        return {Esito::Registrata, indice, indiceCliente};
+        fatto.altrui = d.altrui;
+        fatto.versione = db.versioneDati();
+        return fatto;
     });
+}
+
+SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato)
+{
+    s.indice = salvato.indice;
+    s.indiceCliente = salvato.indiceCliente;
+    s.campiClienteCambiati.clear();
+    s.versione = salvato.versione;
+    const auto chiavi = [&](auto &righe, int parte) {
+        if (size_t(parte) >= salvato.chiaviNuove.size())
+            return;
+        auto nuova = salvato.chiaviNuove[size_t(parte)].begin();
+        for (auto &r : righe)
+            if (r.indice == 0 && nuova != salvato.chiaviNuove[size_t(parte)].end())
+                r.indice = *nuova++;
+    };
+    chiavi(s.articoli, Articoli);
+    chiavi(s.tecnici, Tecnici);
+    chiavi(s.spese, Spese);
+    return s;
 }
 
 bool elimina(db::Database &db, qint64 indice)

@@ -155,6 +155,9 @@ inline Salvataggio salva(db::Database &db, const SchedaIntervento &scheda)
 {
     return salva(db, std::nullopt, scheda);
 }
+// The sheet as the save left it stored, when nothing of another workstation came in
+// (Salvataggio::altrui false): its keys, its rows' new keys.
+SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato);
 // How the sheet lies in the archive, and the sheet in that shape.
 const core::Tracciato &tracciato();
 core::Immagine immagine(const SchedaIntervento &s, qint64 indiceCliente);

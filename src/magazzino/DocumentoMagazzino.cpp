@@ -19,6 +19,8 @@ const char *const CampiTestata =
 
 std::optional<Documento> leggiTestata(db::Database &db, const QString &condizione, const QVariantList &valori)
 {
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(db);
     const db::Risultato r = db.query(QString::fromLatin1(CampiTestata) + condizione, valori);
     if (r.vuoto())
         return std::nullopt;
@@ -40,12 +42,14 @@ std::optional<Documento> leggiTestata(db::Database &db, const QString &condizion
     d.numeroRiferimento = riga.testo("NumeroRiferimento");
     d.causale = riga.testo("Causale");
     d.righe = righe(db, d.indice, d.tipoDoc);
+    lettura.conferma();
     return d;
 }
 
-qint64 scriviTestata(db::Database &db, const Documento &d, qint64 indiceCliente)
+// The header as the save writes it, field beside value.
+db::Campi campiTestata(const Documento &d, qint64 indiceCliente)
 {
-    const db::Campi campi = {
+    return {
         {"NroDoc", d.nroDoc},
         {"TipoDoc", d.tipoDoc},
         {"Cliente", d.cliente},
@@ -61,12 +65,9 @@ qint64 scriviTestata(db::Database &db, const Documento &d, qint64 indiceCliente)
         {"DataRiferimento", d.dataRiferimento.isEmpty() ? QVariant() : QVariant(d.dataRiferimento)},
         {"NumeroRiferimento", d.numeroRiferimento},
     };
-    if (d.indice != 0 && esiste(db, d.indice)) {
-        db.aggiorna(Testate, "Indice", d.indice, campi);
-        return d.indice;
-    }
-    return db.inserisci(Testate, campi);
 }
+
+const QString DataMovimento = QStringLiteral("DataMovimento");
 
 } // namespace
 
@@ -132,11 +133,11 @@ std::optional<Documento> caricaPerNumero(db::Database &db, const QString &tipo, 
 std::vector<RigaDocumento> righe(db::Database &db, qint64 indice, const QString &tipo)
 {
     std::vector<RigaDocumento> elenco;
-    db.scorri("SELECT IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale"
+    db.scorri("SELECT IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, Indice"
               " FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?"
               " ORDER BY IndiceRiga, Indice",
               {indice, tipo}, [&](const db::RigaCorrente &r) {
-                  elenco.push_back({r.intero(0), r.testo(1), r.testo(2), r.numero(3), r.numero(4), r.testo(5)});
+                  elenco.push_back({r.intero(0), r.testo(1), r.testo(2), r.numero(3), r.numero(4), r.testo(5), r.intero(6)});
                   return true;
               });
     return elenco;
@@ -182,38 +183,93 @@ Esito verificaSalvataggio(db::Database &db, const Documento &d)
     return esiste(db, d.indice) ? Esito::DaConfermare : Esito::Pronta;
 }
 
-Salvataggio salva(db::Database &db, const Documento &d)
+core::Tracciato tracciato(const QString &tipo)
+{
+    core::Tracciato::Parte movimenti;
+    movimenti.tabella = QStringLiteral("TabellaMovimentiArticoli");
+    movimenti.legame = QStringLiteral("IndiceAssociatoMovimento");
+    movimenti.fissi = {{"Tipo", tipo}};
+    movimenti.ordine = QStringLiteral("IndiceRiga");
+    movimenti.nome = QStringLiteral("ARTICOLI");
+    movimenti.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+    core::Tracciato t;
+    t.tabella = Testate;
+    t.parti = {movimenti};
+    return t;
+}
+
+core::Immagine immagine(const Documento &d, qint64 indiceCliente)
+{
+    std::vector<core::RigaImmagine> righe;
+    righe.reserve(d.righe.size());
+    for (const RigaDocumento &r : d.righe)
+        righe.push_back({r.indice,
+                         {{"IndiceArticolo", r.indiceArticolo},
+                          {"CodiceArticolo", r.codiceArticolo},
+                          {"DescrizioneArticolo", r.descrizioneArticolo},
+                          {"Qta", r.qta},
+                          {"Prezzo", r.prezzo},
+                          {"Seriale", r.seriale},
+                          {DataMovimento, dataONull(d.dataDoc)}}});
+    return {campiTestata(d, indiceCliente), {std::move(righe)}};
+}
+
+Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,
+                  const core::Scelte &scelte)
 {
     // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
-    // second workstation saving the same number waits and then finds it used.
+    // second workstation saving the same number waits and then finds it used; what is
+    // read back below is what the write goes over.
     db::Transazione t(db, true);
     if (!numeroLibero(db, d))
         return {Esito::NumeroUsato, d.indice, d.indiceCliente};
+    if (!scelte.clienteDiNuovo && core::clienteCancellato(db, d.indiceCliente))
+        return {Esito::ClienteCancellato, d.indice, d.indiceCliente};
+    const std::optional<Documento> registrato = d.indice != 0 ? carica(db, d.indice) : std::nullopt;
+    std::optional<core::Immagine> oraRegistrata;
+    if (registrato)
+        oraRegistrata = immagine(*registrato, registrato->indiceCliente);
+    core::Scelte risposte = scelte;
+    risposte.ancoraIntera = risposte.ancoraIntera || !base;
+    const core::Tracciato traccia = tracciato(d.tipoDoc);
+    // The customer's key is the sheet's until the write-through below gives the real one.
+    core::Decisione decisione =
+        core::decidi(traccia, d.indice, base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{}),
+                     immagine(d, d.indiceCliente), oraRegistrata, risposte);
+    if (decisione.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::Cancellata, d.indice, d.indiceCliente};
+    if (decisione.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::Contrasti, d.indice, d.indiceCliente, decisione.contrasti};
+
     const core::CampiCliente tutti = {{"Indirizzo", d.indirizzo}, {"Cap", d.cap},     {"Citta", d.citta},
                                       {"Provincia", d.provincia}, {"Piva", d.piva}};
     const core::ScritturaCliente cliente = core::AggiungiCliente(
-        db, d.indiceCliente, d.cliente, core::campiDaScrivere(db, d.indiceCliente, tutti, d.campiClienteCambiati));
+        db, d.indiceCliente, d.cliente, core::campiDaScrivere(db, d.indiceCliente, tutti, d.campiClienteCambiati),
+        !base || d.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, d.indice, d.indiceCliente};
 
-    const qint64 indice = scriviTestata(db, d, cliente.indiceCliente);
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, d.tipoDoc});
-    qint64 riga = 0;
-    for (const RigaDocumento &r : d.righe)
-        db.inserisci("TabellaMovimentiArticoli",
-                     {{"IndiceAssociatoMovimento", indice},
-                      {"IndiceRiga", ++riga},
-                      {"IndiceArticolo", r.indiceArticolo},
-                      {"CodiceArticolo", r.codiceArticolo},
-                      {"DescrizioneArticolo", r.descrizioneArticolo},
-                      {"Qta", r.qta},
-                      {"Prezzo", r.prezzo},
-                      {"Seriale", r.seriale},
-                      {"Tipo", d.tipoDoc},
-                      {"DataMovimento", dataONull(d.dataDoc)}});
+    core::Immagine &fusa = decisione.fusa;
+    if (cliente.indiceCliente != d.indiceCliente)
+        for (auto &c : fusa.testata)
+            if (c.nome == QLatin1String("IndiceCliente"))
+                c.valore = cliente.indiceCliente;
+    // Every movement is dated as the document stands once merged.
+    const QVariant *data = core::valoreDi(fusa.testata, QStringLiteral("DataDoc"));
+    for (auto &riga : fusa.righe.at(0))
+        for (auto &c : riga.campi)
+            if (c.nome == DataMovimento)
+                c.valore = data ? *data : QVariant();
+    const qint64 indice = core::scriviImmagine(db, traccia, decisione.indice, fusa, decisione.registrata);
     t.conferma();
     return {Esito::Registrata, indice, cliente.indiceCliente};
+}
+
+Salvataggio salva(db::Database &db, const Documento &d)
+{
+    core::Scelte scelte;
+    scelte.clienteDiNuovo = true;
+    return salva(db, std::nullopt, d, scelte);
 }
 
 bool elimina(db::Database &db, qint64 indice, const QString &tipo)

@@ -7,6 +7,8 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/DatiScheda.h"
+#include "core/Fusione.h"
 #include "core/ScritturaCliente.h"
 #include "platform/Database.h"
 
@@ -31,6 +33,7 @@ struct RigaDocumento {
     double qta = 0;
     double prezzo = 0;
     QString seriale;
+    qint64 indice = 0;   // the stored row's key; 0: not stored yet
 };
 
 struct Documento {
@@ -82,20 +85,28 @@ bool numeroLibero(db::Database &db, const Documento &d);
 // The document total: each row's price times its quantity, once for a quantity of 0 or 1.
 double totale(const std::vector<RigaDocumento> &righe);
 
-enum class Esito { Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata };
+using core::Esito;
 
 // The checks made before the question: the number, the customer's name.
 Esito verificaSalvataggio(db::Database &db, const Documento &d);
 
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;
-    qint64 indiceCliente = 0;
-};
+using core::Salvataggio;
+
+// The document in the shape it is written: its header and its rows (stock movements).
+core::Tracciato tracciato(const QString &tipo);
+core::Immagine immagine(const Documento &d, qint64 indiceCliente);
+
 // Header, rows and the customer write-through in one BEGIN IMMEDIATE transaction; the
 // number and the customer's name are checked again inside it (NumeroUsato,
 // ClienteEsistente: nothing written). The customer gets the address fields the sheet
-// changed (all of them for a new customer).
+// changed (all of them for a new customer), its name when the sheet's name box changed.
+// `base` is the document as the sheet loaded it: only what the sheet changed since is
+// written over what is stored now (Contrasti where another workstation changed the same
+// field or row, Cancellata when it was deleted meanwhile, ClienteCancellato for its
+// customer: nothing written). The rows' movements carry the document's date as stored.
+Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,
+                  const core::Scelte &scelte);
+// With no sheet as loaded: written whole, a document or customer deleted meanwhile anew.
 Salvataggio salva(db::Database &db, const Documento &d);
 
 // Deletes the header and its rows of its type; false when it is not stored.

@@ -8,6 +8,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
+#include "core/RegistraScheda.h"
 #include "core/RigaDiInserimento.h"
 #include "core/Routines.h"
 #include "core/StampaReport.h"
@@ -16,6 +17,7 @@
 #include "magazzino/RigaArticolo.h"
 #include "platform/Dialoghi.h"
 
+#include <QLineEdit>
 #include <QStyle>
 
 using namespace magazzino;
@@ -28,8 +30,10 @@ constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile reg
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
 const QString Movimenti = QStringLiteral("TabellaMovimentiArticoli");
 
-// Columns of RigheArt.
-enum Colonna { ColDocumento, ColRiga, ColArticolo, ColCodice, ColDescrizione, ColQta, ColPrezzo, ColSeriale, Colonne };
+// Columns of RigheArt; the last, hidden, holds the stored row's key.
+enum Colonna {
+    ColDocumento, ColRiga, ColArticolo, ColCodice, ColDescrizione, ColQta, ColPrezzo, ColSeriale, ColChiave, Colonne
+};
 
 void messaggioSuCasella(const char *testo, QWidget *casella)
 {
@@ -79,7 +83,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     const struct { int colonna; const char *titolo; int larghezza; } colonne[] = {
         {ColDocumento, "", 0},        {ColRiga, "", 0},          {ColArticolo, "", 0},
         {ColCodice, "Cod.", 1385},    {ColDescrizione, "Descrizione", 5375}, {ColQta, "Qtà", 695},
-        {ColPrezzo, "Prezzo", 1055},  {ColSeriale, "Seriale", 2735}};
+        {ColPrezzo, "Prezzo", 1055},  {ColSeriale, "Seriale", 2735}, {ColChiave, "", 0}};
     for (const auto &c : colonne) {
         ui->RigheArt->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
         ui->RigheArt->setColWidth(c.colonna, c.larghezza);
@@ -92,9 +96,12 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
     m_riga->colonnaPosizione = -1;
     m_riga->numeraInCoda = true;
     m_riga->clicSoloEvidenzia = true;
+    // A row taken back and put back keeps its key: it is the same stored row, changed.
+    m_chiaveRiga = new QLineEdit(this);
+    m_chiaveRiga->hide();
     m_riga->impostaRipresa({{ColArticolo, ui->IndiceArticolo}, {ColCodice, ui->CodiceArticolo},
                             {ColDescrizione, ui->DescrizioneArticolo}, {ColQta, ui->Qta},
-                            {ColPrezzo, ui->Prezzo}, {ColSeriale, ui->Seriale}});
+                            {ColPrezzo, ui->Prezzo}, {ColSeriale, ui->Seriale}, {ColChiave, m_chiaveRiga}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, ColDocumento, QString::number(indice()));
         g.setTextMatrix(r, ColArticolo, QString::number(m_articolo->indiceArticolo()));
@@ -103,6 +110,7 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
         g.setTextMatrix(r, ColQta, numeroSemplice(core::importo(ui->Qta->text())));
         g.setTextMatrix(r, ColPrezzo, numeroSemplice(core::importo(ui->Prezzo->text())));
         g.setTextMatrix(r, ColSeriale, ui->Seriale->text());
+        g.setTextMatrix(r, ColChiave, m_chiaveRiga->text());
     };
     m_riga->dopoModifica = [this] {
         CalcolaPrezzi();
@@ -162,7 +170,8 @@ void F_DocumentoCaricoScarico::legaCampi()
     c.intero(ui->NroDoc, &D::nroDoc, {}, true).senzaPulizia();
     c.data(ui->DataDoc, &D::dataDoc).senzaPulizia();
     c.intero(ui->IndiceCliente, &D::indiceCliente).senzaModifica();
-    c.testo(ui->Cliente, &D::cliente).senzaModifica();
+    // The name goes to the card only when the user changed it: a rename on the card stays.
+    c.testo(ui->Cliente, &D::cliente).senzaModifica().cliente(QStringLiteral("RagSociale"));
     c.testo(ui->Indirizzo, &D::indirizzo).senzaModifica();
     c.testo(ui->Cap, &D::cap).senzaModifica();
     c.testo(ui->Citta, &D::citta).senzaModifica();
@@ -260,6 +269,8 @@ void F_DocumentoCaricoScarico::PulisciCampi()
     m_campi.pulisci();
     pulisciRiga();
     m_cliente->azzeraCambiati();
+    m_scheda.azzeraCampiCliente();
+    m_caricato.reset();
     Aggiorna_Click();
 }
 
@@ -275,6 +286,7 @@ void F_DocumentoCaricoScarico::pulisciRiga()
         ui->CodiceArticolo->clear();
         ui->DescrizioneArticolo->setEditText(QString());
         ui->Prezzo->clear();
+        m_chiaveRiga->clear();
     }
     ui->Seriale->setEnabled(true);
 }
@@ -309,7 +321,9 @@ void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
     }
     m_campi.mostra(d);
     m_cliente->azzeraCambiati();
+    m_scheda.azzeraCampiCliente();
     mostraRighe(d.righe);
+    m_caricato = d;
 }
 
 void F_DocumentoCaricoScarico::passo(bool avanti)
@@ -372,6 +386,7 @@ void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &rig
         g.setTextMatrix(r, ColQta, numeroSemplice(d.qta));
         g.setTextMatrix(r, ColPrezzo, numeroSemplice(d.prezzo));
         g.setTextMatrix(r, ColSeriale, d.seriale);
+        g.setTextMatrix(r, ColChiave, d.indice != 0 ? QString::number(d.indice) : QString());
     }
     g.setUpdatesEnabled(true);
     CalcolaPrezzi();
@@ -384,7 +399,8 @@ std::vector<RigaDocumento> F_DocumentoCaricoScarico::righeDallaGriglia() const
     for (int r = 1; r < g.rows(); ++r)
         elenco.push_back({g.textMatrix(r, ColArticolo).toLongLong(), g.textMatrix(r, ColCodice),
                           g.textMatrix(r, ColDescrizione), ConvertiNumero(g.textMatrix(r, ColQta)),
-                          ConvertiNumero(g.textMatrix(r, ColPrezzo)), g.textMatrix(r, ColSeriale)});
+                          ConvertiNumero(g.textMatrix(r, ColPrezzo)), g.textMatrix(r, ColSeriale),
+                          g.textMatrix(r, ColChiave).toLongLong()});
     return elenco;
 }
 
@@ -456,7 +472,7 @@ Documento F_DocumentoCaricoScarico::documentoDaiCampi() const
     Documento d = m_campi.leggi();
     d.tipoDoc = ui->TipoDoc->currentText();
     d.righe = righeDallaGriglia();
-    d.campiClienteCambiati = m_cliente->cambiati();
+    d.campiClienteCambiati = m_cliente->cambiati() + m_scheda.campiClienteCambiati();
     return d;
 }
 
@@ -482,16 +498,32 @@ void F_DocumentoCaricoScarico::Registra_Click()
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
                != Dialoghi::Risposta::Si)
         return;
-    Salvataggio salvato;
-    if (!Archivio::tenta([&] { salvato = salva(Archivio::apri(), d); }, premessa) || rifiuto(salvato.esito))
+    // What another workstation stored since the sheet was loaded stays; the same field or
+    // row changed on both is asked.
+    const std::optional<Documento> base = m_caricato && m_caricato->indice == d.indice ? m_caricato : std::nullopt;
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
+    nomi.cliente = d.cliente;
+    nomi.etichetta = [this](int parte, const QString &campo) {
+        return parte < 0 ? m_campi.etichetta(campo) : QString();
+    };
+    nomi.parti = {QStringLiteral("ARTICOLI")};
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa);
+    if (fine.scartata) {
+        // The user chose to leave the document deleted: nothing is left to save.
+        m_scheda.azzeraModificato();
+        m_registrazioneEffettuata = true;
         return;
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
     }
-    m_cliente->azzeraCambiati();
-    Aggiorna_Click();
+    if (!fine.salvato || rifiuto(fine.salvato->esito) || fine.fermata)
+        return;
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys.
+    std::optional<Documento> ora;
+    Archivio::tenta([&] { ora = carica(Archivio::apri(), fine.salvato->indice); });
+    if (ora)
+        mostraDocumento(*ora);
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     ui->Cliente->setFocus();
     m_scheda.azzeraModificato();

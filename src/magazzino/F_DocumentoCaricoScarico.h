@@ -11,6 +11,7 @@
 namespace Ui { class F_DocumentoCaricoScarico; }
 namespace core { class BloccoCliente; }
 namespace magazzino { class RigaArticolo; }
+class QLineEdit;
 class RigaDiInserimento;
 
 class F_DocumentoCaricoScarico : public Finestra {
@@ -67,6 +68,8 @@ private:
     RigaDiInserimento *m_riga = nullptr;
     core::Scheda m_scheda;
     core::Legame<magazzino::Documento> m_campi{m_scheda, QStringLiteral("TabellaMovimentiMagazzino")};
+    std::optional<magazzino::Documento> m_caricato;   // as loaded or last saved: the save's base
+    QLineEdit *m_chiaveRiga = nullptr;
     bool m_registrazioneEffettuata = true;
     bool m_doppioClick = false;
 };

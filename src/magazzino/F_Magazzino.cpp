@@ -3,6 +3,7 @@
 
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
+#include "core/RegistraScheda.h"
 #include "core/Aspetto.h"
 #include "core/ControlliCampi.h"
 #include "core/Eventi.h"
@@ -283,6 +284,7 @@ void F_Magazzino::AggiornaArticolo_Click()
         return;
     if (a)
         m_campi.mostra(*a);
+    m_caricato = a;
     ControllaCampoScattoContatore();
 }
 
@@ -329,17 +331,43 @@ void F_Magazzino::Registra_Click()
         return;
 
     const DatiArticolo d = datiArticolo(a);
-    EsitoSalvataggio esito;
-    if (!Archivio::tenta([&] { esito = salvaArticolo(Archivio::apri(), chiave, d); }))
-        return;
-    if (esito.tipo == EsitoSalvataggio::CodiceUsato) {
+    // What another workstation stored since the card was loaded stays; the same field
+    // changed on both is asked.
+    const std::optional<DatiArticolo> base =
+        m_caricato && m_caricato->indice == chiave && chiave > 0 ? std::optional(datiArticolo(*m_caricato)) : std::nullopt;
+    std::vector<RigaListino> listini;
+    const Griglia &g = *ui->RigheListino;
+    for (int r = 1; r < g.rows(); ++r)
+        listini.push_back({numeroChiave(g.textMatrix(r, 0)), numeroChiave(g.textMatrix(r, 2)),
+                           ConvertiNumero(g.textMatrix(r, 3)), ConvertiNumero(g.textMatrix(r, 4)),
+                           ConvertiNumero(g.textMatrix(r, 5))});
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCHEDA DELL'ARTICOLO ") + a.codice;
+    nomi.etichetta = [this](int, const QString &campo) { return m_campi.etichetta(campo); };
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) {
+            const EsitoSalvataggio e = salvaArticolo(Archivio::apri(), chiave, base, d, listini, scelte);
+            core::Salvataggio s;
+            s.indice = e.indice;
+            s.contrasti = e.contrasti;
+            s.esito = e.tipo == EsitoSalvataggio::Salvato      ? core::Esito::Registrata
+                      : e.tipo == EsitoSalvataggio::Contrasti  ? core::Esito::Contrasti
+                      : e.tipo == EsitoSalvataggio::Cancellata ? core::Esito::Cancellata
+                                                               : core::Esito::NumeroUsato;
+            return s;
+        },
+        nomi);
+    if (fine.fermata == core::Esito::NumeroUsato)
         Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);
+    if (!fine.salvato || fine.fermata)
         return;
-    }
     {
         auto scrive = m_scheda.scrittura();
-        ui->Indice->setEditText(QString::number(esito.indice));
+        ui->Indice->setEditText(QString::number(fine.salvato->indice));
     }
+    // The card shows what is stored now: its own changes with any another workstation
+    // saved meanwhile.
+    AggiornaArticolo_Click();
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     Aggiorna_Click();
     AggiornaListino_Click();
@@ -348,6 +376,7 @@ void F_Magazzino::Registra_Click()
 void F_Magazzino::Nuovo_Click()
 {
     m_campi.pulisci();
+    m_caricato.reset();
     {
         auto scrive = m_scheda.scrittura();
         ui->Iva->setEditText(m_ivaPredefinita);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace Ui { class F_Magazzino; }
 class QComboBox;
@@ -69,6 +70,7 @@ private:
     // The guard of the program's writes is also the one of the four article searches.
     core::Scheda m_scheda;
     core::Legame<magazzino::Articolo> m_campi{m_scheda, QStringLiteral("TabellaArticoli")};
+    std::optional<magazzino::Articolo> m_caricato;   // as loaded or last saved: the save's base
     qint64 m_indiceDocumentoMovimento = 0;
     QString m_tipoDocumentoMovimento;
     int m_rigaArtCaricata = -1;

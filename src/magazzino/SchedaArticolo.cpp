@@ -44,29 +44,30 @@ bool articoloEsiste(db::Database &db, qint64 indice)
            && db.scalare(QStringLiteral("SELECT 1 FROM TabellaArticoli WHERE Indice = ?"), {indice}).isValid();
 }
 
-EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &d)
+namespace {
+
+const QString Articoli = QStringLiteral("TabellaArticoli");
+
+db::Campi campiArticolo(const DatiArticolo &d)
 {
-    const db::Campi campi = {{"CodiceArticolo", d.codice},
-                             {"DescrizioneArticolo", d.descrizione},
-                             {"Um", d.um},
-                             {"Iva", d.iva},
-                             {"Magazzino", d.magazzino},
-                             {"Gruppo", d.gruppo},
-                             {"Tipo", d.tipo},
-                             {"Stato", d.attivo ? 1 : 0},
-                             {"Marca", d.marca},
-                             {"Modello", d.modello},
-                             {"Serie", d.serie},
-                             {"Apparecchiatura", d.apparecchiatura ? 1 : 0},
-                             {"CostoScattoContatore", d.costoScattoContatore},
-                             {"CostoScattoContatore2", d.costoScattoContatore2}};
-    db::Transazione t(db, true);
-    if (codiceUsato(db, d.codice, indice))
-        return {EsitoSalvataggio::CodiceUsato, indice};
-    if (articoloEsiste(db, indice))
-        db.aggiorna(QStringLiteral("TabellaArticoli"), QStringLiteral("Indice"), indice, campi);
-    else
-        indice = db.inserisci(QStringLiteral("TabellaArticoli"), campi);
+    return {{"CodiceArticolo", d.codice},
+            {"DescrizioneArticolo", d.descrizione},
+            {"Um", d.um},
+            {"Iva", d.iva},
+            {"Magazzino", d.magazzino},
+            {"Gruppo", d.gruppo},
+            {"Tipo", d.tipo},
+            {"Stato", d.attivo ? 1 : 0},
+            {"Marca", d.marca},
+            {"Modello", d.modello},
+            {"Serie", d.serie},
+            {"Apparecchiatura", d.apparecchiatura ? 1 : 0},
+            {"CostoScattoContatore", d.costoScattoContatore},
+            {"CostoScattoContatore2", d.costoScattoContatore2}};
+}
+
+void primoListino(db::Database &db, qint64 indice)
+{
     if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE IndiceArticolo = ? LIMIT 1"), {indice})
              .isValid())
         db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", indice},
@@ -74,8 +75,61 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArtico
                                                         {"Prezzo", 0},
                                                         {"Sconto1", 0},
                                                         {"Sconto2", 0}});
+}
+
+} // namespace
+
+const core::Tracciato &tracciatoArticolo()
+{
+    static const core::Tracciato t{Articoli, {}, {}, {}};
+    return t;
+}
+
+EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &d)
+{
+    db::Transazione t(db, true);
+    if (codiceUsato(db, d.codice, indice))
+        return {EsitoSalvataggio::CodiceUsato, indice, {}};
+    if (articoloEsiste(db, indice))
+        db.aggiorna(Articoli, QStringLiteral("Indice"), indice, campiArticolo(d));
+    else
+        indice = db.inserisci(Articoli, campiArticolo(d));
+    primoListino(db, indice);
     t.conferma();
-    return {EsitoSalvataggio::Salvato, indice};
+    return {EsitoSalvataggio::Salvato, indice, {}};
+}
+
+EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optional<DatiArticolo> &base,
+                               const DatiArticolo &d, const std::vector<RigaListino> &listini,
+                               const core::Scelte &scelte)
+{
+    if (!base)
+        return salvaArticolo(db, indice, d);
+    db::Transazione t(db, true);
+    if (codiceUsato(db, d.codice, indice))
+        return {EsitoSalvataggio::CodiceUsato, indice, {}};
+    std::optional<core::Immagine> registrata;
+    if (const auto a = articoloPerIndice(db, indice))
+        registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
+    const core::Decisione decisione = core::decidi(tracciatoArticolo(), indice, {campiArticolo(*base), {}},
+                                                   {campiArticolo(d), {}}, registrata, scelte);
+    if (decisione.esito == core::Decisione::Esito::Cancellata)
+        return {EsitoSalvataggio::Cancellata, indice, {}};
+    if (decisione.esito == core::Decisione::Esito::Contrasti)
+        return {EsitoSalvataggio::Contrasti, indice, decisione.contrasti};
+    const qint64 salvato =
+        core::scriviImmagine(db, tracciatoArticolo(), decisione.indice, decisione.fusa, decisione.registrata);
+    // Stored again whole: with every price list the card shows, not a bare list 1.
+    if (decisione.indice == 0)
+        for (const RigaListino &l : listini)
+            db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", salvato},
+                                                            {"NumeroListino", l.numeroListino},
+                                                            {"Prezzo", l.prezzo},
+                                                            {"Sconto1", l.sconto1},
+                                                            {"Sconto2", l.sconto2}});
+    primoListino(db, salvato);
+    t.conferma();
+    return {EsitoSalvataggio::Salvato, salvato, {}};
 }
 
 void eliminaArticolo(db::Database &db, qint64 indice)

@@ -3,6 +3,7 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
+#include "core/Fusione.h"
 #include "magazzino/Articoli.h"
 #include "platform/Griglia.h"
 #include <QList>
@@ -49,13 +50,30 @@ bool codiceUsato(db::Database &db, const QString &codice, qint64 indice);
 bool articoloEsiste(db::Database &db, qint64 indice);
 
 struct EsitoSalvataggio {
-    enum Tipo { Salvato, CodiceUsato } tipo = Salvato;
+    enum Tipo {
+        Salvato,
+        CodiceUsato,
+        Contrasti,   // another workstation changed the same fields: nothing written
+        Cancellata   // the article was deleted by another workstation: nothing written
+    } tipo = Salvato;
     qint64 indice = 0;   // the article's key (the new one for a new article)
+    std::vector<core::Contrasto> contrasti;
 };
 // Stores the article in one write transaction: the code checked again, the row added
 // (when `indice` names no article) or rewritten, and its first price list (1, price 0)
 // added when it has none. A clash on the code rolls back and writes nothing.
 EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &dati);
+
+struct RigaListino;
+// The card's save when the card knows the article as it loaded it (`base`): only the
+// fields the card changed since are written over what is stored now; the same field
+// changed by another workstation meanwhile gives Contrasti, an article deleted meanwhile
+// Cancellata, unless scelte.ancoraIntera: then it is stored again whole, with the price
+// lists the card shows (`listini`).
+EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optional<DatiArticolo> &base,
+                               const DatiArticolo &dati, const std::vector<RigaListino> &listini,
+                               const core::Scelte &scelte);
+const core::Tracciato &tracciatoArticolo();
 
 // Deletes the article and its price lists in one transaction; its movements stay.
 void eliminaArticolo(db::Database &db, qint64 indice);

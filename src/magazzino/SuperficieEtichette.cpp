@@ -1,6 +1,7 @@
 #include "magazzino/SuperficieEtichette.h"
 
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +134,7 @@ void StampanteEtichette::apriDocumento()
         const QPrinterInfo info = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
         if (!info.isNull()) {
             stampante->setPrinterName(info.printerName());
-        } else if (QPrinterInfo::availablePrinters().isEmpty() && nome.isEmpty()) {
+        } else if (nome.isEmpty() && Stampanti::nessunaInstallata()) {
             // Nothing installed: the print dialog offers its file output.
             QPrintDialog dialogo(stampante.get());
             dialogo.setWindowTitle(QStringLiteral("Stampa Etichette"));
@@ -143,7 +144,7 @@ void StampanteEtichette::apriDocumento()
                 m_filePdf = m_fileScelto;
             }
         } else {
-            throw ErroreStampa(nome.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+            throw ErroreStampa(nome.isEmpty() ? QStringLiteral("Nessuna stampante predefinita\n") + Stampanti::doveSceglierla()
                                               : QStringLiteral("Stampante \"%1\" non trovata").arg(nome));
         }
     }

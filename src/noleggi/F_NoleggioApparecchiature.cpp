@@ -48,6 +48,9 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_NoleggioApparecchiature)
 {
     ui->setupUi(this);
+    // The state stands to the right of the notes: Tab reaches it after them.
+    QWidget::setTabOrder(ui->TipoNoleggio, ui->Note);
+    QWidget::setTabOrder(ui->Note, ui->Stato);
     for (QWidget *w : {static_cast<QWidget *>(ui->Indice), static_cast<QWidget *>(ui->IndiceCliente),
                        static_cast<QWidget *>(ui->IndiceArticolo), static_cast<QWidget *>(ui->IndiceMovimento)})
         w->hide();

@@ -3,6 +3,7 @@
 
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
+#include "core/RegistraScheda.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
@@ -107,10 +108,14 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Command6->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     Aspetto::sfondo(ui->InserisciRiga, 0xC0FFC0);
     Aspetto::sfondo(ui->RimuoviRiga, 0xC0C0FF);
+    // The totals and the counter are read, not typed: Tab passes them by, a click still
+    // reaches them.
     for (const QString &n : NomiTotali) {
         casellaTotale(n)->setReadOnly(true);
         casellaTotale(n)->setAlignment(Qt::AlignRight);
+        casellaTotale(n)->setFocusPolicy(Qt::ClickFocus);
     }
+    ui->Contatore->setFocusPolicy(Qt::ClickFocus);
     ui->RigheFatt->setRows(18);
     ui->RigheFatt->setCols(NumeroColonne);
     ui->RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
@@ -123,6 +128,9 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Aspetto::sfondo(Box, 0x80FFFF);
     Aspetto::testo(Box, 0x400000);
     Box->hide();
+    // Tab from the cell editor goes on to the row buttons under the grid.
+    QWidget::setTabOrder(ui->RigheFatt, Box);
+    QWidget::setTabOrder(Box, ui->InserisciRiga);
 
     // The article look-up covers the header while it is open.
     FBox = new QFrame(this);
@@ -186,7 +194,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(ui->NroDoc), static_cast<QWidget *>(ui->DataDoc),
                        static_cast<QWidget *>(ui->TipoDoc)})
         Eventi::change(w, [this] { IntestazioneOfferta_Click(); });
-    ui->Note->setTabChangesFocus(true);
     ui->Stato->setCompleter(nullptr);
     Eventi::gotFocus(ui->Stato, this, &F_SchedaOfferta::Stato_GotFocus);
     Eventi::sceltaDallElenco(ui->TipoDoc, [this](int) { TipoDoc_Click(); });
@@ -194,6 +201,8 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     CasellaData::collega(ui->DataDoc);
     Eventi::keyPress(ui->Text2, [](int &tasto) { tasto = 0; });
     ui->Text2->setReadOnly(true);
+    // The heading strip only labels the boxes under it.
+    ui->Text2->setFocusPolicy(Qt::NoFocus);
     Eventi::catena({ui->NroDoc, ui->DataDoc, ui->Stato});
 
     Eventi::click(ui->Avanti, this, &F_SchedaOfferta::Avanti_Click);
@@ -242,7 +251,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     // Rows grid and its editor
     Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
     Eventi::lostFocus(Box, this, &F_SchedaOfferta::Box_LostFocus);
-    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers) { Box_KeyDown(tasto); });
+    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers modificatori) {
+        if (tasto == Qt::Key_Tab && (modificatori & Qt::ShiftModifier))
+            tasto = Qt::Key_Backtab;
+        Box_KeyDown(tasto);
+    });
     Eventi::keyPress(Box, this, &F_SchedaOfferta::Box_KeyPress);
     Eventi::keyUp(Box, [this](int tasto, Qt::KeyboardModifiers) { Box_KeyUp(tasto); });
     connect(ui->RigheFatt, &Griglia::click, this, [this] { RigheFatt_Click(); });
@@ -321,6 +334,8 @@ void F_SchedaOfferta::PulisciCampi()
     auto scrive = m_scheda.scrittura();
     ui->Indice->clear();
     m_campi.pulisci();
+    m_caricata.reset();
+    m_mostrata.reset();
     for (const QString &n : NomiTotali)
         casellaTotale(n)->clear();
 }
@@ -342,6 +357,12 @@ void F_SchedaOfferta::Aggiorna_Click()
     // Everything is read before a box changes: a failed read leaves the sheet as it was.
     if (!letta)
         return;
+    mostraCaricata(o);
+}
+
+void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
+{
+    auto scrive = m_scheda.scrittura();
     nascondiBox();
     m_nascostoDaScorrimento = false;
     PulisciCampi();
@@ -350,6 +371,11 @@ void F_SchedaOfferta::Aggiorna_Click()
     DimensionaGriglia_Click();
     PuliziaGriglia_Click();
     m_scheda.azzera();
+    // What the next save compares with: the quote as stored, and as the sheet reads it.
+    if (o) {
+        m_caricata = datiRegistrati(*o);
+        m_mostrata = datiDallaScheda();
+    }
 }
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
@@ -732,6 +758,21 @@ void F_SchedaOfferta::Box_KeyDown(int &tasto)
         inserisci ? InserisciRiga_Click() : RimuoviRiga_Click();
         return;
     }
+    case Qt::Key_Backtab:
+    case Qt::Key_Tab:
+        // Shift+Tab leaves the grid backwards: the grid itself would open the editor again.
+        if (tasto == Qt::Key_Backtab) {
+            tasto = 0;
+            nascondiBox();
+            focusNextPrevChild(false);
+        }
+        return;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return;
     case Qt::Key_F4:
         tasto = 0;
         if (m_colonnaInModifica == ColCodice || m_colonnaInModifica == ColDescrizione) {
@@ -1168,19 +1209,47 @@ void F_SchedaOfferta::Registra_Click()
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
+    const DatiOfferta dati = datiDallaScheda();
+    // The quote as loaded: the save writes only what changed since.
+    const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
+    const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
+    const std::optional<DatiOfferta> mostrata = caricata ? m_mostrata : std::nullopt;
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
+    nomi.cliente = dati.cliente;
+    nomi.etichetta = [this](int parte, const QString &campo) {
+        if (parte < 0)
+            return m_campi.etichetta(campo);
+        const int colonna = colonnaDelCampo(campo);
+        return colonna < 0 ? QString() : ui->RigheFatt->textMatrix(0, colonna);
+    };
+    nomi.parti = {tracciato().parti[0].nome};
     Salvataggio salvato;
-    if (!Archivio::tenta([&] { salvato = salva(archivio(), datiDallaScheda()); }))
+    const auto fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) {
+            salvato = salva(archivio(), base, mostrata, dati, scelte);
+            core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
+            switch (salvato.esito) {
+            case Esito::Registrata: break;
+            case Esito::Contrasti: s.esito = core::Esito::Contrasti; break;
+            case Esito::Cancellata: s.esito = core::Esito::Cancellata; break;
+            case Esito::ClienteCancellato: s.esito = core::Esito::ClienteCancellato; break;
+            default: s.esito = core::Esito::Fermata; break;
+            }
+            return s;
+        },
+        nomi);
+    if (fine.scartata)
+        m_scheda.azzeraModificato();
+    if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
         avvisa(salvato.esito);
         return;
     }
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Indice->setText(QString::number(salvato.indice));
-        ui->IndiceCliente->setEditText(QString::number(salvato.indiceCliente));
-    }
-    m_scheda.azzeraCampiCliente();
+    // The sheet shows what is stored now: its own changes with any another workstation
+    // saved meanwhile, rows with their keys.
+    mostraCaricata(salvato.registrata);
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;

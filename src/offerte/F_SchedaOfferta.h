@@ -98,6 +98,8 @@ private:
     void Cliente_Click(int posizione);
 
     void mostraOfferta(const offerte::Offerta &o);
+    // The quote shown as loaded (none: an empty sheet), remembered for the next save.
+    void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool campiValidi();
     void RimuoviRigheInutili();
@@ -117,6 +119,9 @@ private:
     core::Scheda m_scheda;
     core::Legame<offerte::DatiOfferta> m_campi{m_scheda, QStringLiteral("TabellaDocumenti")};
     bool m_registrazioneRiuscita = false;
+    // The quote as loaded, and as the sheet read it right after.
+    std::optional<offerte::DatiOfferta> m_caricata;
+    std::optional<offerte::DatiOfferta> m_mostrata;
     int m_colonnaInModifica = 0;
     int m_rigaInModifica = 0;
     bool m_frecciaNelTesto = false;

@@ -34,6 +34,8 @@ QString dueDecimali(const QVariant &v)
 
 std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
 {
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(d);
     const db::Risultato r = d.query(
         QStringLiteral("SELECT * FROM TabellaDocumenti WHERE %1 ORDER BY Indice DESC LIMIT 1").arg(condizione), valori);
     if (r.vuoto())
@@ -54,6 +56,7 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
     o.codFis = t.testo("CodFis");
     o.note = t.testo("Note");
     o.stato = t.testo("Stato");
+    o.intestazione = t.testo("IntestazioneOfferta");
     for (int i = 0; i < NomiTotali.size(); ++i) {
         const QVariant v = t[NomiTotali[i]];
         o.totali[size_t(i)] = v.isNull() ? QString() : FormattaNumero(v.toDouble(), 2);
@@ -73,6 +76,7 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
                      celle << dueDecimali(r.valore(c));
                  o.righe.push_back(celle);
              });
+    lettura.conferma();
     return o;
 }
 
@@ -95,6 +99,29 @@ DatiOfferta datiOfferta(const Offerta &o)
     d.codFis = o.codFis;
     d.note = o.note;
     d.stato = o.stato;
+    return d;
+}
+
+namespace {
+
+double numeroDi(const QString &testo)
+{
+    try {
+        return ConvertiNumero(testo);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+} // namespace
+
+DatiOfferta datiRegistrati(const Offerta &o)
+{
+    DatiOfferta d = datiOfferta(o);
+    d.intestazione = o.intestazione;
+    for (size_t i = 0; i < d.totali.size(); ++i)
+        d.totali[i] = numeroDi(o.totali[i]);
+    d.righe = o.righe;
     return d;
 }
 
@@ -185,7 +212,7 @@ std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &
     if (!a)
         return std::nullopt;
     CelleArticolo c;
-    c[ColIndice] = QString();
+    // The row keeps its key: an article chosen into a stored row changes that row.
     c[ColIndiceDocumento] = indiceDocumento;
     c[ColIndiceArticolo] = QString::number(a->indice);
     c[ColNumeroRiga] = QString();
@@ -410,13 +437,150 @@ QString valoreCliente(const DatiOfferta &o, const QString &campo)
 
 } // namespace
 
-Salvataggio salva(db::Database &d, const DatiOfferta &o)
+namespace {
+
+// The fields a row writes, beside the grid columns they come from.
+struct CampoRiga {
+    const char *campo;
+    int colonna;
+    enum { Testo, Numero, Intero } genere;
+};
+const CampoRiga CampiRiga[] = {
+    {"IndiceArticolo", ColIndiceArticolo, CampoRiga::Intero}, {"CodiceArticolo", ColCodice, CampoRiga::Testo},
+    {"DescrizioneArticolo", ColDescrizione, CampoRiga::Testo}, {"Um", ColUm, CampoRiga::Testo},
+    {"Qta", ColQta, CampoRiga::Numero},                       {"Prezzo", ColPrezzo, CampoRiga::Numero},
+    {"Iva", ColIva, CampoRiga::Testo},                         {"Sconto1", ColSconto1, CampoRiga::Numero},
+    {"Sconto2", ColSconto2, CampoRiga::Numero},               {"Imponibile", ColImponibile, CampoRiga::Numero},
+    {"Imposta", ColImposta, CampoRiga::Numero},               {"PrezzoAcq", ColPrezzoAcq, CampoRiga::Numero},
+    {"Sconto1Acq", ColSconto1Acq, CampoRiga::Numero},         {"Sconto2Acq", ColSconto2Acq, CampoRiga::Numero},
+    {"ImponibileAcq", ColImponibileAcq, CampoRiga::Numero},   {"ImpostaAcq", ColImpostaAcq, CampoRiga::Numero},
+};
+
+db::Campi campiTestata(const DatiOfferta &o, qint64 indiceCliente)
 {
-    // BEGIN IMMEDIATE: the number check and the write see the same table, so a second
-    // workstation saving the same number waits and then finds it used.
+    db::Campi testata = {
+        {"NroDoc", o.nroDoc}, {"DataDoc", db::testoData(o.dataDoc)}, {"TipoDoc", o.tipoDoc},
+        {"IndiceCliente", indiceCliente}, {"Cliente", o.cliente}, {"Indirizzo", o.indirizzo},
+        {"Citta", o.citta}, {"Cap", o.cap}, {"Provincia", o.provincia}, {"Piva", o.piva}, {"CodFis", o.codFis},
+        {"Stato", o.stato}, {"Note", o.note}, {"IntestazioneOfferta", o.intestazione}};
+    for (int i = 0; i < NomiTotali.size(); ++i)
+        testata.push_back({NomiTotali[i], o.totali[size_t(i)]});
+    return testata;
+}
+
+// The totals and the rows' amounts worked out again over a merged quote, as the sheet's
+// totals pass does over its grid; the heading from its type, number and year.
+void ricalcola(core::Immagine &i)
+{
+    std::vector<QStringList> righe;
+    for (const auto &r : i.righe[0]) {
+        QStringList celle;
+        for (int c = 0; c < NumeroColonne; ++c)
+            celle << QString();
+        for (const auto &f : CampiRiga) {
+            const QVariant *v = core::valoreDi(r.campi, QLatin1String(f.campo));
+            if (v)
+                celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
+        }
+        righe.push_back(celle);
+    }
+    std::optional<Totali> totali;
+    try {
+        totali = calcolaTotali(righe);
+    } catch (const std::overflow_error &) {
+        // Amounts out of range: the sheet's own figures stay.
+    }
+    if (totali) {
+        for (size_t k = 0; k < righe.size(); ++k)
+            for (auto &c : i.righe[0][k].campi)
+                for (const auto &f : CampiRiga)
+                    if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
+                        c.valore = numeroDi(righe[k].value(f.colonna));
+        for (auto &c : i.testata)
+            if (const int n = NomiTotali.indexOf(c.nome); n >= 0)
+                c.valore = numeroDi(totali->caselle[size_t(n)]);
+    }
+    const QVariant *tipo = core::valoreDi(i.testata, QStringLiteral("TipoDoc"));
+    const QVariant *numero = core::valoreDi(i.testata, QStringLiteral("NroDoc"));
+    const QVariant *data = core::valoreDi(i.testata, QStringLiteral("DataDoc"));
+    const QDate giorno = data ? QDate::fromString(data->toString().left(10), Qt::ISODate) : QDate();
+    if (tipo && numero && giorno.isValid())
+        for (auto &c : i.testata)
+            if (c.nome == QLatin1String("IntestazioneOfferta"))
+                c.valore = tipo->toString() + QLatin1Char(' ') + QString::number(numero->toLongLong()) + QLatin1Char('/')
+                           + QString::number(giorno.year());
+}
+
+} // namespace
+
+int colonnaDelCampo(const QString &campo)
+{
+    for (const auto &f : CampiRiga)
+        if (campo == QLatin1String(f.campo))
+            return f.colonna;
+    return -1;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QStringLiteral("TabellaDocumenti");
+        core::Tracciato::Parte p;
+        p.tabella = QStringLiteral("TabellaRigheDocumenti");
+        p.legame = QStringLiteral("IndiceDocumento");
+        p.ordine = QStringLiteral("NumeroRiga");
+        p.nome = QStringLiteral("RIGHE");
+        p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+        p.calcolati = {"Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
+        t.parti = {p};
+        t.calcolati = NomiTotali;
+        t.calcolati << QStringLiteral("IntestazioneOfferta");
+        t.ricalcola = ricalcola;
+        return t;
+    }();
+    return t;
+}
+
+core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
+{
+    core::Immagine i;
+    i.testata = campiTestata(o, indiceCliente);
+    i.righe.resize(1);
+    for (const QStringList &c : o.righe) {
+        db::Campi campi;
+        for (const auto &f : CampiRiga) {
+            const QString testo = c.value(f.colonna);
+            QVariant v;
+            switch (f.genere) {
+            case CampoRiga::Testo:
+                v = testo.left(f.colonna == ColIva ? 5 : 200);
+                break;
+            case CampoRiga::Numero:
+                v = ConvertiNumero(testo);
+                break;
+            case CampoRiga::Intero:
+                v = core::intero(testo);
+                break;
+            }
+            campi.push_back({QLatin1String(f.campo), v});
+        }
+        i.righe[0].push_back({core::intero(c.value(ColIndice)), std::move(campi)});
+    }
+    return i;
+}
+
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
+                  const DatiOfferta &o, const core::Scelte &scelte)
+{
+    // BEGIN IMMEDIATE: the number check, the stored quote read back and the writes see the
+    // same archive, so a second workstation saving meanwhile waits and is met.
     db::Transazione t(d, true);
     if (!numeroLibero(d, o.indice, o.nroDoc, o.tipoDoc, o.dataDoc))
         return {Esito::NumeroUsato, o.indice, o.indiceCliente};
+    // A customer deleted meanwhile is stored again only when the user said so.
+    if (!scelte.clienteDiNuovo && core::clienteCancellato(d, o.indiceCliente))
+        return {Esito::ClienteCancellato, o.indice, o.indiceCliente};
     core::CampiCliente campi;
     for (const QString &c : campiClienteDaScrivere(o))
         campi << qMakePair(c, valoreCliente(o, c));
@@ -424,34 +588,26 @@ Salvataggio salva(db::Database &d, const DatiOfferta &o)
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, o.indice, o.indiceCliente};
 
-    db::Campi testata = {
-        {"NroDoc", o.nroDoc}, {"DataDoc", db::testoData(o.dataDoc)}, {"TipoDoc", o.tipoDoc},
-        {"IndiceCliente", cliente.indiceCliente}, {"Cliente", o.cliente}, {"Indirizzo", o.indirizzo},
-        {"Citta", o.citta}, {"Cap", o.cap}, {"Provincia", o.provincia}, {"Piva", o.piva}, {"CodFis", o.codFis},
-        {"Stato", o.stato}, {"Note", o.note}, {"IntestazioneOfferta", o.intestazione}};
-    for (int i = 0; i < NomiTotali.size(); ++i)
-        testata.push_back({NomiTotali[i], o.totali[size_t(i)]});
-    qint64 indice = o.indice;
-    if (indice == 0 || d.aggiorna(QStringLiteral("TabellaDocumenti"), QStringLiteral("Indice"), indice, testata) == 0)
-        indice = d.inserisci(QStringLiteral("TabellaDocumenti"), testata);
-    d.esegui(QStringLiteral("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?"), {indice});
-    const auto numero = [](const QString &testo) { return ConvertiNumero(testo); };
-    for (int r = 0; r < int(o.righe.size()); ++r) {
-        const QStringList &c = o.righe[size_t(r)];
-        d.inserisci(QStringLiteral("TabellaRigheDocumenti"),
-                    {{"IndiceDocumento", indice}, {"IndiceArticolo", core::intero(c.value(ColIndiceArticolo))},
-                     {"NumeroRiga", r + 1}, {"CodiceArticolo", c.value(ColCodice)},
-                     {"DescrizioneArticolo", c.value(ColDescrizione)}, {"Um", c.value(ColUm)},
-                     {"Qta", numero(c.value(ColQta))}, {"Prezzo", numero(c.value(ColPrezzo))}, {"Iva", c.value(ColIva)},
-                     {"Sconto1", numero(c.value(ColSconto1))}, {"Sconto2", numero(c.value(ColSconto2))},
-                     {"Imponibile", numero(c.value(ColImponibile))}, {"Imposta", numero(c.value(ColImposta))},
-                     {"PrezzoAcq", numero(c.value(ColPrezzoAcq))}, {"Sconto1Acq", numero(c.value(ColSconto1Acq))},
-                     {"Sconto2Acq", numero(c.value(ColSconto2Acq))},
-                     {"ImponibileAcq", numero(c.value(ColImponibileAcq))},
-                     {"ImpostaAcq", numero(c.value(ColImpostaAcq))}});
+    const auto registrata = o.indice != 0 ? carica(d, o.indice) : std::nullopt;
+    std::optional<core::Immagine> oraRegistrata;
+    if (registrata) {
+        const DatiOfferta r = datiRegistrati(*registrata);
+        oraRegistrata = immagine(r, r.indiceCliente);
     }
+    const auto comeCaricata = [](const std::optional<DatiOfferta> &k) {
+        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
+    };
+    const core::Decisione decisa = core::decidiScheda(tracciato(), o.indice, comeCaricata(base), comeCaricata(mostrata),
+                                                      immagine(o, cliente.indiceCliente), oraRegistrata, scelte);
+    if (decisa.esito == core::Decisione::Esito::Cancellata)
+        return {Esito::Cancellata, o.indice, o.indiceCliente};
+    if (decisa.esito == core::Decisione::Esito::Contrasti)
+        return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
+    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
+    Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
+    fatto.registrata = carica(d, indice);
     t.conferma();
-    return {Esito::Registrata, indice, cliente.indiceCliente};
+    return fatto;
 }
 
 bool elimina(db::Database &d, qint64 indice)

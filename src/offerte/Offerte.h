@@ -9,6 +9,9 @@
 //     auto righe = righeDellaGriglia();          // 19 texts a row
 //     if (const auto t = offerte::calcolaTotali(righe)) scrivi(righe, *t);
 
+#include "core/DatiScheda.h"
+#include "core/Fusione.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -44,9 +47,11 @@ struct Offerta {
     QString indiceCliente, cliente, indirizzo, cap, citta, provincia, piva, codFis, note, stato;
     std::array<QString, 11> totali;   // NomiTotali order, two decimals; "" for none
     std::vector<QStringList> righe;   // NumeroColonne texts each, in NumeroRiga order
+    QString intestazione;             // as stored
 };
 
-// The quote with this key; none when there is no such quote.
+// The quote with this key, header and rows from one moment of the archive; none when
+// there is no such quote.
 std::optional<Offerta> carica(db::Database &d, qint64 indice);
 // The quote of that number, type and exact date (the highest key among equals).
 std::optional<Offerta> caricaPerNumero(db::Database &d, qint64 numero, const QString &tipo, const QDate &data);
@@ -110,14 +115,21 @@ struct DatiOfferta {
     QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
     QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
     std::array<double, 11> totali{};   // NomiTotali order
-    std::vector<QStringList> righe;    // the grid rows, NumeroColonne texts each
+    std::vector<QStringList> righe;    // the grid rows, NumeroColonne texts each (ColIndice: the row's key)
 };
 
 // The stored quote's header and customer as the sheet holds them: 0, an invalid date or
 // "" where the archive holds nothing (the sheet then keeps its number, date and type).
 DatiOfferta datiOfferta(const Offerta &o);
+// The stored quote whole, as the save writes it: header, totals and rows with their keys.
+DatiOfferta datiRegistrati(const Offerta &o);
 
-enum class Esito { Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata };
+enum class Esito {
+    Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata,
+    Contrasti,          // another workstation changed the same fields or rows: nothing written
+    Cancellata,         // the quote was deleted by another workstation: nothing written
+    ClienteCancellato   // its customer was deleted by another workstation: nothing written
+};
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 
@@ -134,10 +146,31 @@ struct Salvataggio {
     Esito esito = Esito::Registrata;
     qint64 indice = 0;
     qint64 indiceCliente = 0;
+    std::vector<core::Contrasto> contrasti;
+    // Registrata: the quote as stored now, read back before the save ends.
+    std::optional<Offerta> registrata;
 };
-// One write transaction: number and name checked again, customer written through,
-// header written, rows rewritten numbered by position.
-Salvataggio salva(db::Database &d, const DatiOfferta &o);
+// One write transaction: number and name checked again, customer written through, then
+// what the sheet changed since `base` (the quote as loaded; `mostrata`: as the sheet read
+// it right after the load) over what is stored now: header fields and rows by key,
+// numbered by position, the totals worked out again over the rows when both sides
+// changed the quote. What another workstation stored meanwhile stays; where it changed
+// what the sheet changed the save returns Contrasti, where it deleted the quote
+// Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
+// otherwise; nothing is written then. With no base the quote is written whole.
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
+                  const DatiOfferta &o, const core::Scelte &scelte = {});
+inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
+{
+    core::Scelte intera;
+    intera.clienteDiNuovo = true;
+    return salva(d, std::nullopt, std::nullopt, o, intera);
+}
+// The grid column a row's stored field comes from; -1 for none.
+int colonnaDelCampo(const QString &campo);
+// How a quote lies in the archive, and the quote in that shape.
+const core::Tracciato &tracciato();
+core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente);
 // Header and rows in one transaction; false when there was no such quote.
 bool elimina(db::Database &d, qint64 indice);
 bool esiste(db::Database &d, qint64 indice);

@@ -1,6 +1,7 @@
 #include "platform/Griglia.h"
 
 #include "platform/Database.h"
+#include "platform/Dialoghi.h"
 #include "platform/LetturaInDisparte.h"
 
 #include <QAbstractTableModel>
@@ -221,7 +222,12 @@ struct ElencoCollegato {
     quint64 orologio = 0;
     std::unordered_map<int, std::unique_ptr<std::vector<StileCella>>> stili;
     std::unordered_map<int, QByteArray> testi;
+    bool erroreDetto = false;       // a read the engine refused has been told for this list
 
+    // A read the engine refused leaves rows blank: said once for the list, after the paint
+    // that met it, so that blank rows are not taken for data gone. A lock is not said: the
+    // rows are read again when next painted.
+    void letturaNonRiuscita(const db::DbError &e);
     void formatta(const db::RigaCorrente &riga, Riga &fuori, std::string &buffer, std::vector<int> &lunghezze) const;
     const Riga *riga(int r);   // nullptr when its page cannot be read now
     bool chiaveDi(int i, qint64 &chiave) const;
@@ -1520,7 +1526,8 @@ bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
             sparse[numero] = std::move(lette);
             return true;
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        letturaNonRiuscita(e);
         return false;
     }
     // The two ends met: the list is whole.
@@ -1532,6 +1539,16 @@ bool ElencoCollegato::leggiVerso(int numero, int inizio, int fine)
         totale = int(chiavi.size());
     }
     return true;
+}
+
+void ElencoCollegato::letturaNonRiuscita(const db::DbError &e)
+{
+    if (e.numero() == db::Bloccato || std::exchange(erroreDetto, true))
+        return;
+    const QString testo = QStringLiteral("IMPOSSIBILE LEGGERE TUTTE LE RIGHE DELL'ELENCO: quelle che non è stato possibile "
+                                         "leggere sono mostrate vuote.\r")
+        + e.descrizione();
+    QTimer::singleShot(0, QCoreApplication::instance(), [testo] { Dialoghi::messaggio(testo, Dialoghi::Icona::Critico); });
 }
 
 bool ElencoCollegato::concorda(const std::vector<qint64> &tutte) const
@@ -1601,7 +1618,8 @@ const Riga *ElencoCollegato::riga(int r)
                 formatta(rc, nuova.righe[size_t(p->second)], buffer, lunghezze);
             return true;
         }, db::Preparazione::Riusata);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        letturaNonRiuscita(e);
         return nullptr;   // shown empty now, read again when next painted
     }
     aggiungiPagina(std::move(nuova));
@@ -1706,7 +1724,8 @@ bool ModelloGriglia::conta()
     qint64 n = 0;
     try {
         n = e.database->scalare(e.def.conteggio(), e.def.valori).toLongLong();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &errore) {
+        e.letturaNonRiuscita(errore);
         return false;
     }
     return contate(n);
@@ -1742,7 +1761,8 @@ bool ModelloGriglia::completa()
                                     tutte.push_back(rc.intero(0));
                                     return true;
                                 });
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &errore) {
+        e.letturaNonRiuscita(errore);
         return false;
     }
     const int mostrate = e.righe();

@@ -40,8 +40,9 @@ namespace report {
 
 namespace mu = kainjow::mustache;
 
-ErroreReport::ErroreReport(int numero, const QString &descrizione)
-    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione)
+ErroreReport::ErroreReport(int numero, const QString &descrizione, bool nessunaStampante)
+    : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione),
+      m_nessunaStampante(nessunaStampante)
 {
 }
 
@@ -758,9 +759,10 @@ void Report::stampa()
         const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                              : QPrinterInfo::printerInfo(scelta.stampante);
         if (info.isNull())
-            throw ErroreReport(ErroreStampante, scelta.stampante.isEmpty()
-                                                    ? QStringLiteral("Nessuna stampante predefinita")
-                                                    : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante));
+            throw ErroreReport(ErroreStampante,
+                               scelta.stampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                          : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante),
+                               scelta.stampante.isEmpty());
         stampante.setPrinterName(info.printerName());
         if (!stampante.isValid())
             throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));

@@ -23,13 +23,16 @@ inline constexpr int ErroreStampante = 20545;
 
 class ErroreReport : public std::runtime_error {
 public:
-    ErroreReport(int numero, const QString &descrizione);
+    ErroreReport(int numero, const QString &descrizione, bool nessunaStampante = false);
     int numero() const { return m_numero; }
     QString descrizione() const { return m_descrizione; }
+    // No printer was named and the system has no default one.
+    bool nessunaStampante() const { return m_nessunaStampante; }
 
 private:
     int m_numero;
     QString m_descrizione;
+    bool m_nessunaStampante;
 };
 
 enum class Operatore { Uguale, Diverso, Minore, MinoreUguale, Maggiore, MaggioreUguale, Come };

@@ -23,6 +23,13 @@ struct Stampante {
 // The installed printers. May throw when the system cannot list them.
 QList<Stampante> installate();
 
+// True when no printer is installed, or the system cannot list them.
+bool nessunaInstallata();
+
+// For a print that found no printer to use: where to choose one (with no printer
+// installed at all, where to add one first).
+QString doveSceglierla();
+
 // Replaces the source of installate() and returns the previous one; nullptr restores
 // the system's list.
 using Elenco = std::function<QList<Stampante>()>;

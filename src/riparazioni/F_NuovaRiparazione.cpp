@@ -136,7 +136,9 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     // Enter moves on; amounts take a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->Tipo, ui->Marca, ui->Modello, ui->Codice,
                     ui->Garanzia, ui->Accessori, ui->InSostituzione, ui->Difetto});
-    Eventi::catena({ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente});
+    Eventi::catena({ui->Tecnico, ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
+                    ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico, ui->DurataIntervento,
+                    ui->PrezzoDurataIntervento, ui->AccontoDocumento, ui->PrezzoDocumento, ui->Saldato});
     Eventi::catena({ui->Stato, ui->Registra});
     Eventi::keyPress(ui->Saldato, [this](int &tasto) {
         // Only a choice from the list: "Saldato" or nothing.
@@ -764,9 +766,20 @@ void F_NuovaRiparazione::Registra_Click()
         m_registrazioneRiuscita = nonConfermata;
         return;
     }
-    // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
-    caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
+    if (salvato->altrui) {
+        // Another workstation's changes are in the repair too: the sheet shows it as stored.
+        caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
+    } else {
+        {
+            auto scrive = m_scheda.scrittura();
+            ui->Indice->setEditText(QString::number(salvato->indice));
+            ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
+            m_articoli = r.articoli;
+            mostraRighe(salvato->indice);
+        }
+        // The next save starts from what is stored now, the parts' grid with their keys.
+        Archivio::tenta([&] { m_caricata = carica(archivio(), salvato->indice); });
+    }
     m_scheda.azzeraCampiCliente();
     ControllaEsistenzaDettagli();
     core::registrazioneEffettuata(m_scheda, ui->NumeroRiparazione);

@@ -84,8 +84,10 @@ std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 
     // Header and rows from one moment of the archive.
     db::Transazione lettura(db);
     auto s = core::caricaTestata(db, Dati, selezione, valore, testata);
-    if (s)
+    if (s) {
         s->articoli = core::articoliScheda(db, Dati, s->indice);
+        s->versione = db.versioneDati();
+    }
     lettura.conferma();
     return s;
 }
@@ -190,9 +192,13 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
     core::Scelte risposte = scelte;
     risposte.ancoraIntera = risposte.ancoraIntera || !base;
     return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        const auto registrata = s.indice != 0 ? carica(db, s.indice) : std::nullopt;
+        // Nothing stored since the sheet was read: what is stored is what it read.
+        const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
+        const auto registrata = s.indice != 0 && !intatta ? carica(db, s.indice) : std::nullopt;
         std::optional<core::Immagine> oraRegistrata;
-        if (registrata)
+        if (intatta)
+            oraRegistrata = immagine(*base, base->indiceCliente);
+        else if (registrata)
             oraRegistrata = immagine(*registrata, registrata->indiceCliente);
         const core::Immagine prima =
             base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{});
@@ -204,7 +210,10 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
             return {Esito::Contrasti, s.indice, indiceCliente, d.contrasti};
         const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
         core::aggiungiTecnicoMancante(db, s.tecnico);
-        return {Esito::Registrata, indice, indiceCliente};
+        Salvataggio fatto{Esito::Registrata, indice, indiceCliente};
+        fatto.altrui = d.altrui;
+        fatto.versione = db.versioneDati();
+        return fatto;
     });
 }
 

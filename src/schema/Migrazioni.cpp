@@ -163,7 +163,8 @@ void ridimensionaCampiDB(db::Database &d)
             if (larghezza > 0 && larghezza < a.larghezza)
                 d.allargaCampoTesto(tabella, campo, a.larghezza);
         }
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
     }
 }
 

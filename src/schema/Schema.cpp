@@ -114,7 +114,11 @@ void ignoraErrori(Passo &&passo)
 {
     try {
         passo();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // Skipped, as the run skips any failed step; a table, field or index already there
+        // is what the run expects, the rest is logged.
+        if (e.numero() != db::OggettoEsistente)
+            Errori::annota(e);
     }
 }
 
@@ -126,7 +130,8 @@ bool confermaOAnnulla(db::Database &d)
     try {
         Archivio::riprovaSeBloccato([&] { d.conferma(); });
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
         d.annulla();
         return false;
     }
@@ -180,7 +185,8 @@ bool senzaTabelle(db::Database &d)
             if (d.esisteTabella(t.nome))
                 return false;
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
         return false;
     }
 }
@@ -253,7 +259,8 @@ bool archivioCompleto(db::Database &d)
                     return false;
         }
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
         return false;
     }
 }
@@ -382,7 +389,8 @@ bool archivioPiuRecente(db::Database &d)
 {
     try {
         return confrontaVersioni(versioneArchivio(d), QString::fromLatin1(VersioneProgramma)) > 0;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
         return false;
     }
 }

@@ -104,6 +104,7 @@ void ControlloCompatibilita()
         for (const QString &m : messaggiCompatibilita(LeggiFormatiDiSistema()))
             Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControlloCompatibilita"));
     }
 }
 
@@ -330,6 +331,8 @@ void ControllaIndici()
     try {
         schema::aggiungiIndiciMancanti(Archivio::apri());
     } catch (...) {
+        // Added at a later start; the start goes on.
+        Errori::annotaCorrente(QStringLiteral("ControllaIndici"));
     }
 }
 
@@ -360,6 +363,7 @@ void ControllaContrattiScaduti()
                      {oggi, oggi});
         });
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaContrattiScaduti"));
     }
 }
 
@@ -374,6 +378,7 @@ void ScriviProgrammaInf(const QString &versione)
                 .toString();
         });
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ScriviProgrammaInf"));
     }
     // Written at every start: in one write, and not at all when nothing changed.
     QList<QPair<QString, QString>> chiavi = {{QStringLiteral("Programma"), QString::fromLatin1(Titolo)},
@@ -394,6 +399,7 @@ void ControllaRecordConfigurazioni()
     try {
         d = &Archivio::apri();
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
         return;
     }
     // From Indice up to PasswordEmail: the older fields of the record.
@@ -408,6 +414,7 @@ void ControllaRecordConfigurazioni()
                                   {testo ? QVariant(QString(QLatin1String(""))) : QVariant(0)});
                     });
                 } catch (...) {
+                    Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
                 }
             }
         }
@@ -431,6 +438,7 @@ bool SalvataggioAutomaticoAttivo()
         });
         return !v.isNull() && v.toInt() == 1 && eLocale(Globali::PercorsoArchivio);
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("ControllaSalvataggioAutomatico"));
         return false;
     }
 }

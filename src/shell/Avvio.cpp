@@ -53,7 +53,8 @@ bool archivioCompleto()
 {
     try {
         return schema::archivioCompleto(Archivio::apri());
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
         return false;
     }
 }
@@ -423,6 +424,7 @@ Avvio::Esito Avvio::passo(const std::function<void()> &azione)
             Errori::annota(e);
             return Esito::Avanti;
         } catch (...) {
+            Errori::annotaCorrente(QStringLiteral("Avvio.Form_Load"));
             return fermaAvvio() ? Esito::Fine : Esito::Avanti;
         }
         // A step that caught the engine's error itself still stops the sequence.
@@ -643,7 +645,10 @@ void Avvio::Form_Load()
     if (!Globali::AggiornamentoEseguito) {
         try {
             archivioNuovo = !Archivio::apri().esisteTabella(QStringLiteral("Configurazioni"));
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            // The password question creates a missing archive; anything else is logged.
+            if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante)
+                Errori::annota(e);
             archivioNuovo = true;
         }
         ChiediPassword();
@@ -719,12 +724,14 @@ void Avvio::Form_Activate()
     try {
         cambiato = dataSelezionata() != m_data || Archivio::apri().versioneDati() != m_letta;
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("Avvio.Form_Activate"));
     }
     if (!cambiato)
         return;
     try {
         Aggiorna_Click();
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("Avvio.Form_Activate"));
     }
 }
 
@@ -869,6 +876,7 @@ void Avvio::resizeEvent(QResizeEvent *e)
         if (m_sequenzaFinita)
             Ridimensiona();
     } catch (...) {
+        Errori::annotaCorrente(QStringLiteral("Avvio.Ridimensiona"));
     }
 }
 
@@ -931,6 +939,8 @@ void Avvio::AggiornaGriglia_Click()
             m_letta = versione;
         });
     } catch (...) {
+        // The day's calls stay unread (and the list empty) until the next refresh.
+        Errori::annotaCorrente(QStringLiteral("Avvio.AggiornaGriglia_Click"), true);
     }
     static const QRegularExpression ora(QStringLiteral("^(\\d{1,2})[.:](\\d{2})"));
     for (int r = 1; r < g->rows(); ++r) {

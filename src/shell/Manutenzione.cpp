@@ -176,7 +176,9 @@ void riapri()
 {
     try {
         Archivio::apri();
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        // The next step that needs the archive says it.
+        Errori::annota(e);
     }
 }
 
@@ -607,6 +609,7 @@ QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio)
             try {
                 d.esegui(QStringLiteral("DETACH DATABASE vecchio"));
             } catch (...) {
+                Errori::annotaCorrente(QStringLiteral("CopiaTabelle"));
             }
         }
     } stacca{d};

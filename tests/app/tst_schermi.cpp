@@ -9,6 +9,7 @@
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
 #include "Ambiente.h"
+#include "Paziente.h"
 
 #include "app/Registro.h"
 #include "contratti/F_StampaScadenze.h"
@@ -54,29 +55,6 @@
 namespace {
 
 const char *const VariabileSchermo = "BREVANTO_SCHERMO";
-
-// Answers every box with its harmless choice: a window's questions at load are not what
-// is tested here.
-class Paziente : public Dialoghi::Risponditore {
-public:
-    QStringList mostrati;
-    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
-    {
-        mostrati << m.testo;
-        switch (m.pulsanti) {
-        case Dialoghi::Pulsanti::Ok: return Dialoghi::Risposta::Ok;
-        case Dialoghi::Pulsanti::SiNo: return Dialoghi::Risposta::No;
-        default: return Dialoghi::Risposta::Annulla;
-        }
-    }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
-    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override
-    {
-        return {Dialoghi::Destinazione::Pdf, {}, r.filePdf};
-    }
-};
 
 // "1366x768", then "barra=40" for a taskbar along the bottom, "scala=1.5" for a desktop
 // scaled so (the platform's logical dots per inch), "dpi=120" for larger fonts unscaled.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -102,6 +103,49 @@ QStringList colonna(QWidget *f, const QString &griglia, int c)
 }
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+// The other workstation saves (or deletes) the job site while this sheet shows it; the
+// test goes on once that process is done.
+void altraPostazione(const QString &archivio, qint64 indice, const QStringList &argomenti)
+{
+    const QString helper = QString::fromLocal8Bit(qgetenv("BREVANTO_TEST_BIN")) + "/helper_cantieri_postazione";
+    QProcess p;
+    p.start(helper, QStringList{archivio, QString::number(indice)} + argomenti);
+    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
+}
+
+QStringList tecniciRegistrati(qint64 indice)
+{
+    QStringList v;
+    database().scorri("SELECT Descrizione FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
+                      "AND Tipo = 'Tecnici' ORDER BY IndiceRiga",
+                      {indice}, [&](const db::RigaCorrente &r) { v << r.testo(0); });
+    return v;
+}
+
+// A job site with the day 01/03/2024 "Getto" (two technicians) shown on the sheet; then
+// the other workstation does `altrui` to it.
+F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altrui)
+{
+    cliente("ROSSI");
+    indice = cantiere(1);
+    giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario", "Luca"});
+    auto *f = apri(indice);
+    scegliGiorno(f, 0);
+    if (!altrui.isEmpty())
+        altraPostazione(amb.percorsoArchivio(), indice, altrui);
+    return f;
+}
+
+void inserisciTecnico(QWidget *f, const QString &nome)
+{
+    Prova::controllo<QComboBox>(f, "Tecnico")->setEditText(nome);
+    scrivi(f, "OreTecnico", "1");
+    scrivi(f, "PrezzoAdOraTecnico", "20");
+    Prova::clicca(f, "InserisciTecnico");
+}
 
 } // namespace
 
@@ -614,6 +658,224 @@ private slots:
         QCOMPARE(giorniElencati(f), (QStringList{"01/03/2024 - Dell'Orto", "01/03/2024 - Scavo"}));
         amb.copione().messaggio("SELEZIONARE I GIORNI DA CANCELLARE");
         Prova::clicca(f, "Command3");
+    }
+
+    // Two workstations on one job site: what the other saved meanwhile stays, the padlock
+    // it closed included, unless this sheet changed the same thing.
+    void postazioniCampiDiversi_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("campoAltrui");
+        QTest::addColumn<QString>("valoreAltrui");
+        QTest::addColumn<QString>("casellaMia");
+        QTest::addColumn<QString>("valoreMio");
+        QTest::newRow("informazioni altrui, contratto mio")
+            << QStringList{"campo", "Informazioni", "da A"} << "Informazioni" << "da A" << "Contratto" << "C-2";
+        QTest::newRow("lucchetto altrui, informazioni mie")
+            << QStringList{"lucchetto"} << "Lucchetto" << "1" << "Informazioni" << "da B";
+        QTest::newRow("telefono altrui, indirizzo mio")
+            << QStringList{"campo", "Telefono", "051 9"} << "Telefono" << "051 9" << "Indirizzo" << "Via Nuova";
+    }
+    void postazioniCampiDiversi()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, campoAltrui);
+        QFETCH(QString, valoreAltrui);
+        QFETCH(QString, casellaMia);
+        QFETCH(QString, valoreMio);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, casellaMia, valoreMio);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const auto campo = [&](const QString &nome) {
+            return database().scalare("SELECT " + nome + " FROM TabellaCantieri WHERE Indice = ?", {indice}).toString();
+        };
+        QCOMPARE(campo(campoAltrui), valoreAltrui);
+        QCOMPARE(campo(casellaMia), valoreMio);
+        QCOMPARE(testo(f, casellaMia), valoreMio);
+        if (campoAltrui == "Lucchetto") {
+            // Shown closed, as stored.
+            QVERIFY(Prova::controllo<QCheckBox>(f, "Lucchetto")->isChecked());
+            QVERIFY(!Prova::controllo(f, "Informazioni")->isEnabled());
+        } else
+            QCOMPARE(testo(f, campoAltrui), valoreAltrui);
+        QCOMPARE(tecniciRegistrati(indice), (QStringList{"Mario", "Luca"}));
+    }
+
+    // Rows of the day: a technician added there and one added here both stay; a note
+    // changed there stays on every row of the day.
+    void postazioniRigheDiverse_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QStringList>("tecnici");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("tecnico altrui") << QStringList{"tecnico", "01/03/2024", "Getto", "Anna"}
+                                        << QStringList{"Mario", "Luca", "Piero", "Anna"} << "nota";
+        QTest::newRow("nota altrui") << QStringList{"nota", "01/03/2024", "Getto", "da A"}
+                                     << QStringList{"Mario", "Luca", "Piero"} << "da A";
+    }
+    void postazioniRigheDiverse()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QStringList, tecnici);
+        QFETCH(QString, nota);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        inserisciTecnico(f, "Piero");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(tecniciRegistrati(indice), tecnici);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                       "Tipo = 'Intestazione'", {indice}), 1);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                       "(NoteGiorno IS NOT ? OR Giorno IS NOT '2024-03-01' OR Titolo IS NOT 'Getto')", {indice, nota}),
+                 0);
+        QCOMPARE(conta("SELECT count(DISTINCT IndiceRiga) FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'"),
+                 tecnici.size());
+        scegliGiorno(f, 0);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), tecnici);
+        QCOMPARE(testo(f, "NoteGiorno"), nota);
+    }
+
+    // The same field, or the same row, changed on both: asked with both values; Si keeps
+    // the sheet's, No takes the stored one.
+    void postazioniStessoCampo_data()
+    {
+        QTest::addColumn<bool>("riga");
+        QTest::addColumn<bool>("si");
+        QTest::newRow("informazioni, si") << false << true;
+        QTest::newRow("informazioni, no") << false << false;
+        QTest::newRow("riga, si") << true << true;
+        QTest::newRow("riga, no") << true << false;
+    }
+    void postazioniStessoCampo()
+    {
+        QFETCH(bool, riga);
+        QFETCH(bool, si);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice,
+                               riga ? QStringList{"riga", "01/03/2024", "Getto", "1", "Mario A"}
+                                    : QStringList{"campo", "Informazioni", "da A"});
+        if (QTest::currentTestFailed())
+            return;
+        const auto risposta = si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No;
+        if (riga) {
+            auto *g = Prova::controllo<Griglia>(f, "GrigliaTecnici");
+            g->setRow(1);
+            emit g->dblClick(1, 4);
+            Prova::controllo<QComboBox>(f, "Tecnico")->setEditText("Mario B");
+            Prova::clicca(f, "InserisciTecnico");
+            amb.copione().messaggio(
+                "IL CAMPO Tecnico DELLA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario B) E' STATO MODIFICATO "
+                "DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: Mario A\n"
+                "VALORE DELLA SCHEDA: Mario B\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE "
+                "REGISTRATO\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                risposta);
+        } else {
+            scrivi(f, "Informazioni", "da B");
+            amb.copione().messaggioCheIniziaCon(
+                "IL CAMPO INFORMAZIONI E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA "
+                "APERTA.\nVALORE REGISTRATO: da A\nVALORE DELLA SCHEDA: da B\n",
+                risposta);
+        }
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        if (riga) {
+            QCOMPARE(tecniciRegistrati(indice), (QStringList{si ? "Mario B" : "Mario A", "Luca"}));
+            // The row kept its key: one row of each, no copy.
+            QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'"), 2);
+        } else {
+            const QString atteso = si ? "da B" : "da A";
+            QCOMPARE(database().scalare("SELECT Informazioni FROM TabellaCantieri").toString(), atteso);
+            QCOMPARE(testo(f, "Informazioni"), atteso);
+        }
+    }
+
+    // The job site deleted on the other workstation while this sheet shows its day: offered
+    // whole (Si: header, day note and every row stored again) or dropped (No: nothing).
+    void postazioniCancellata_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrata di nuovo") << true;
+        QTest::newRow("lasciata cancellata") << false;
+    }
+    void postazioniCancellata()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, {"cancella"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Informazioni", "ancora qui");
+        amb.copione().messaggio("LA COMMESSA N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n"
+                                "(No: NON VIENE REGISTRATO NULLA)",
+                                ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), ancora ? 1 : 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), ancora ? 3 : 0);
+        QVERIFY(!f->modificato());
+        if (!ancora)
+            return;
+        const qint64 nuovo = conta("SELECT Indice FROM TabellaCantieri WHERE NumeroCommessa = 1 AND "
+                                   "Informazioni = 'ancora qui' AND Cliente = 'ROSSI' AND Stato = 'In Corso'");
+        QVERIFY(nuovo != 0);
+        QCOMPARE(testo(f, "Indice"), QString::number(nuovo));
+        QCOMPARE(tecniciRegistrati(nuovo), (QStringList{"Mario", "Luca"}));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                       "NoteGiorno = 'nota' AND Giorno = '2024-03-01' AND Titolo = 'Getto'", {nuovo}),
+                 3);
+        QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - Getto"});
+    }
+
+    // The customer deleted elsewhere meanwhile: stored again only on the user's yes, then
+    // with every customer field the sheet shows.
+    void postazioniClienteCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrato di nuovo") << true;
+        QTest::newRow("non registrato") << false;
+    }
+    void postazioniClienteCancellato()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, {});
+        {
+            db::Database altra;
+            altra.apri(amb.percorsoArchivio());
+            altra.esegui("DELETE FROM TabellaContatti");
+        }
+        scrivi(f, "Indirizzo", "Via Po 3");
+        scrivi(f, "Telefono", "051 7");
+        scrivi(f, "Cellulare", "333 7");
+        amb.copione().messaggio("IL CLIENTE ROSSI E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE.\n"
+                                "REGISTRARLO DI NUOVO CON I DATI DELLA SCHEDA?\n(No: NON VIENE REGISTRATO NULLA)",
+                                ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti WHERE RagSociale = 'ROSSI' AND Indirizzo = 'Via Po 3' "
+                       "AND InfoTel = '051 7' AND InfoCell = '333 7'"),
+                 ancora ? 1 : 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), ancora ? 1 : 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri WHERE Telefono = '051 7'"), ancora ? 1 : 0);
+        if (ancora)
+            QCOMPARE(conta("SELECT IndiceCliente FROM TabellaCantieri"), conta("SELECT Indice FROM TabellaContatti"));
+        QCOMPARE(f->registrazioneRiuscita(), ancora);
     }
 };
 

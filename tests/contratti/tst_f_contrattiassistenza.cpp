@@ -1,6 +1,7 @@
 // The contract sheet driven through its controls on a real archive, with the real
 // customer card and model contract window.
 
+#include "AltraPostazione.h"
 #include "Ambiente.h"
 
 #include "contatti/F_Contatti.h"
@@ -112,6 +113,28 @@ QColor sfondo(QWidget *f, const QString &nome)
 }
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+// The other workstation saves (or deletes) while this sheet shows the contract; the test
+// goes on once that process is done.
+void altraPostazione(Ambiente &amb, const QStringList &argomenti)
+{
+    AltraPostazione::attendi("helper_contratti_postazione", QStringList{amb.percorsoArchivio()} + argomenti);
+}
+
+QString campoContratto(const QString &nome)
+{
+    return database().scalare("SELECT " + nome + " FROM TabellaContrattiAssistenza").toString();
+}
+
+QString descrizioniRighe()
+{
+    return database()
+        .scalare("SELECT group_concat(Descrizione) FROM (SELECT Descrizione FROM TabellaAssociataContratti "
+                 "ORDER BY IndiceRiga)")
+        .toString();
+}
+
+const char *const DomandaContratto = "ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?";
 
 } // namespace
 
@@ -621,11 +644,12 @@ private slots:
         QCOMPARE(righe[0].descrizione, QString("Caldaia"));
         QCOMPARE(righe[1].descrizione, QString("Nuova"));
         QCOMPARE(righe[2].descrizione, QString("Bruciatore"));
+        // The stored rows keep their keys, numbered again in the sheet's order.
         QCOMPARE(database()
-                     .scalare("SELECT group_concat(IndiceRiga) FROM (SELECT IndiceRiga FROM TabellaAssociataContratti "
-                              "ORDER BY Indice)")
+                     .scalare("SELECT group_concat(Indice || ':' || IndiceRiga) FROM (SELECT Indice, IndiceRiga FROM "
+                              "TabellaAssociataContratti ORDER BY IndiceRiga)")
                      .toString(),
-                 QString("1,2,3"));
+                 QString("1:1,3:2,2:3"));
     }
 
     void cancella()
@@ -892,6 +916,263 @@ private slots:
         }
         QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString("nuove"));
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataContratti"), 1);
+    }
+
+    // Two workstations on one contract: what the other stored meanwhile (a field, the
+    // archive's bulk change of state) stays, with this sheet's own change.
+    void postazioniCampiDiversi_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("campoAltrui");
+        QTest::addColumn<QString>("valoreAltrui");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("registrato");
+        QTest::newRow("note altrui, prezzo mio")
+            << QStringList{"campo", "Note", "di A"} << "Note" << "di A" << "Prezzo" << "99,50" << "99.5";
+        QTest::newRow("scaduto dall'archivio, note mie")
+            << QStringList{"stato", "Scaduto"} << "Stato" << "Scaduto" << "Note" << "di B" << "di B";
+    }
+    void postazioniCampiDiversi()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, campoAltrui);
+        QFETCH(QString, valoreAltrui);
+        QFETCH(QString, casella);
+        QFETCH(QString, valore);
+        QFETCH(QString, registrato);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        auto *f = apri(k);
+        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, casella, valore);
+        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->salvataggioRiuscito());
+        QCOMPARE(campoContratto(campoAltrui), valoreAltrui);
+        QCOMPARE(campoContratto(casella), registrato);
+        // The sheet shows what is stored, locked again; its padlock was never stored.
+        QCOMPARE(testo(f, campoAltrui), valoreAltrui);
+        QVERIFY(f->bloccato());
+        QVERIFY(!f->modificato());
+        QCOMPARE(descrizioniRighe(), QString("Caldaia,Bruciatore"));
+    }
+
+    // A row the other changed or added stays beside the rows this sheet added or removed.
+    void postazioniRigheDiverse_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("mia");   // aggiungo, tolgo, correggo
+        QTest::addColumn<QString>("righe");
+        QTest::newRow("riga cambiata altrui, riga aggiunta mia")
+            << QStringList{"riga", "1", "Caldaia di A"} << "aggiungo" << "Caldaia di A,Bruciatore,Nuova";
+        QTest::newRow("riga aggiunta altrui, riga tolta mia")
+            << QStringList{"aggiungi", "Di A"} << "tolgo" << "Caldaia,Di A";
+        QTest::newRow("riga cambiata altrui, riga corretta mia")
+            << QStringList{"riga", "1", "Caldaia di A"} << "correggo" << "Caldaia di A,Nuova";
+    }
+    void postazioniRigheDiverse()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, mia);
+        QFETCH(QString, righe);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        auto *f = apri(k);
+        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        const QString chiave2 = g->textMatrix(2, 0);
+        if (mia != "aggiungo") {
+            g->setRow(2);
+            emit g->dblClick(2, 3);
+        }
+        if (mia != "tolgo") {
+            scrivi(f, "descrizione", "Nuova");
+            Prova::clicca(f, "Ins");
+        }
+        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->salvataggioRiuscito());
+        QCOMPARE(descrizioniRighe(), righe);
+        // The grid shows the stored rows with their keys; a row corrected keeps its own.
+        QCOMPARE(g->rows(), int(righe.count(',')) + 2);
+        for (int r = 1; r < g->rows(); ++r)
+            QCOMPARE(g->textMatrix(r, 0),
+                     database()
+                         .scalare("SELECT Indice FROM TabellaAssociataContratti WHERE IndiceRiga = ?", {r})
+                         .toString());
+        if (mia == "correggo")
+            QCOMPARE(g->textMatrix(2, 0), chiave2);
+    }
+
+    // Both changed the notes: asked, with both values; Si keeps the sheet's, No takes the
+    // stored one, Annulla writes nothing and leaves the sheet as it was.
+    void postazioniStessoCampo_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("registrato");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("si") << int(Dialoghi::Risposta::Si) << "nota di B" << "nota di B";
+        QTest::newRow("no") << int(Dialoghi::Risposta::No) << "nota di A" << "nota di A";
+        QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
+    }
+    void postazioniStessoCampo()
+    {
+        QFETCH(int, risposta);
+        QFETCH(QString, registrato);
+        QFETCH(QString, mostrato);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "nota di B");
+        scrivi(f, "Prezzo", "50");
+        const auto r = Dialoghi::Risposta(risposta);
+        amb.copione()
+            .messaggio(DomandaContratto, Dialoghi::Risposta::Si)
+            .messaggio("IL CAMPO Note E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA."
+                       "\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B"
+                       "\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO"
+                       "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                       r);
+        if (r != Dialoghi::Risposta::Annulla)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(campoContratto("Note"), registrato);
+        QCOMPARE(testo(f, "Note"), mostrato);
+        QCOMPARE(campoContratto("Prezzo"), r == Dialoghi::Risposta::Annulla ? QString("1200.5") : QString("50"));
+        QCOMPARE(f->salvataggioRiuscito(), r != Dialoghi::Risposta::Annulla);
+        QCOMPARE(f->modificato(), r == Dialoghi::Risposta::Annulla);
+    }
+
+    // A contract deleted on the other workstation: offered to be stored again whole, with
+    // every row the sheet shows (Si), or dropped with nothing written (No).
+    void postazioniCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniCancellato()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "cancella"});
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "di B");
+        amb.copione().messaggio("LA SCHEDA CONTRATTO N.RO 5 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n"
+                                "(No: NON VIENE REGISTRATO NULLA)",
+                                ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), ancora ? 1 : 0);
+        QCOMPARE(descrizioniRighe(), ancora ? QString("Caldaia,Bruciatore") : QString());
+        QCOMPARE(f->salvataggioRiuscito(), ancora);
+        if (!ancora)
+            return;
+        QCOMPARE(campoContratto("Note"), QString("di B"));
+        QCOMPARE(campoContratto("Stato"), QString("In Corso"));
+        QCOMPARE(testo(f, "Indice"), campoContratto("Indice"));
+        QVERIFY(testo(f, "Indice") != QString::number(k));
+    }
+
+    // The contract's customer deleted on another workstation: stored again from the
+    // sheet's boxes only on the user's yes, and then with every field the sheet knows.
+    void postazioniClienteCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniClienteCancellato()
+    {
+        QFETCH(bool, ancora);
+        Ambiente amb;
+        const qint64 rossi = cliente("ROSSI", "Via Roma 1", "Bologna");
+        const qint64 k = contratto(5, rossi);
+        database().esegui("UPDATE TabellaContrattiAssistenza SET Citta = 'Bologna', Cap = '40100' WHERE Indice = ?", {k});
+        auto *f = apri(k);
+        database().esegui("DELETE FROM TabellaContatti");
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "di B");
+        amb.copione()
+            .messaggio(DomandaContratto, Dialoghi::Risposta::Si)
+            .messaggio("IL CLIENTE ROSSI E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE.\n"
+                       "REGISTRARLO DI NUOVO CON I DATI DELLA SCHEDA?\n(No: NON VIENE REGISTRATO NULLA)",
+                       ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->salvataggioRiuscito(), ancora);
+        QCOMPARE(campoContratto("Note"), ancora ? QString("di B") : QString());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), ancora ? 1 : 0);
+        if (!ancora)
+            return;
+        QCOMPARE(database().scalare("SELECT RagSociale || '|' || Indirizzo || '|' || Citta || '|' || Cap FROM "
+                                    "TabellaContatti").toString(),
+                 QString("ROSSI|Via Roma 1|Bologna|40100"));
+        QCOMPARE(campoContratto("IndiceCliente"), database().scalare("SELECT Indice FROM TabellaContatti").toString());
+        QCOMPARE(testo(f, "IndiceCliente"), campoContratto("IndiceCliente"));
+    }
+
+    // An expiry: the other's description stays with this sheet's months; one deleted
+    // meanwhile is offered to be stored again.
+    void postazioniScadenza_data()
+    {
+        QTest::addColumn<bool>("cancellata");
+        QTest::newRow("descrizione altrui, mesi miei") << false;
+        QTest::newRow("cancellata altrove") << true;
+    }
+    void postazioniScadenza()
+    {
+        QFETCH(bool, cancellata);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        const qint64 s = database().inserisci("TabellaScadenzeContratti",
+                                              {{"IndiceAssociato", k}, {"Scadenza", "6"}, {"DescrizioneScadenza", "controllo"}});
+        auto *f = apri(k);
+        if (cancellata)
+            database().esegui("DELETE FROM TabellaScadenzeContratti");
+        else
+            altraPostazione(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        auto *g = Prova::controllo<Griglia>(f, "GrigliaScadenze");
+        g->setRow(1);
+        emit g->click(1, 2);
+        scrivi(f, "Scadenza", "12");
+        if (cancellata)
+            amb.copione().messaggio("LA SCADENZA DI 6 MESI DEL CONTRATTO N.RO 5 E' STATA CANCELLATA DA UN'ALTRA "
+                                    "POSTAZIONE.\nREGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE "
+                                    "RIGHE?\n(No: NON VIENE REGISTRATO NULLA)",
+                                    Dialoghi::Risposta::Si);
+        else
+            amb.copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCADENZA ASSOCIATA AL CONTRATTO, CONTINUARE?",
+                                    Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command3");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaScadenzeContratti"), 1);
+        const QString atteso = cancellata ? QString("controllo") : QString("controllo fumi");
+        QCOMPARE(database().scalare("SELECT Scadenza || ':' || DescrizioneScadenza FROM TabellaScadenzeContratti")
+                     .toString(),
+                 "12:" + atteso);
+        QCOMPARE(testo(f, "DescrizioneScadenza"), atteso);
     }
 
     // Two workstations save a new contract with one number: one stored, one refused.

@@ -159,6 +159,24 @@ private slots:
         QCOMPARE(valoreDi(f.fusa.testata, "B")->toInt(), 7);
     }
 
+    // A box that shows a stored value in its own way (a note's line ends, an amount's
+    // digits) is no change of the user's: the loaded value goes back, so it meets no other
+    // workstation's change; what the user did change stays, in the header and in the rows.
+    void soloQuelloCheLUtenteCambia()
+    {
+        const Immagine caricata = img("a\r\nb", 1.005, {{1, "x\r\n"}, {2, "y"}});
+        const Immagine mostrata = img("a\nb", 1.01, {{1, "x\n"}, {2, "y"}});
+        const Immagine ora = img("a\nb", 2, {{1, "x\n"}, {2, "w"}, {0, "n"}});
+        const Immagine mia = soloCambiati(ora, mostrata, caricata);
+        QCOMPARE(valoreDi(mia.testata, "A")->toString(), QStringLiteral("a\r\nb"));
+        QCOMPARE(valoreDi(mia.testata, "B")->toInt(), 2);
+        QCOMPARE(testoRighe(mia), QStringLiteral("1:x\r\n 2:w 0:n"));
+        // Another workstation's note is kept, and nothing is asked.
+        const Fusione f = fondi(tracciatoProva(), caricata, mia, img("altra", 1.005, {{1, "x\r\n"}, {2, "y"}}));
+        QVERIFY(f.contrasti.empty());
+        QCOMPARE(valoreDi(f.fusa.testata, "A")->toString(), QStringLiteral("altra"));
+    }
+
     // Only what differs from what is stored is written: a field another workstation wrote
     // after the stored image was read, and that the merge does not change, stays.
     void scriveSoloLeDifferenze()

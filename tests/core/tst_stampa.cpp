@@ -6,6 +6,7 @@
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,9 @@ class TestStampa : public QObject {
 private slots:
     void initTestCase()
     {
+        // No print service, whatever the machine has: nothing reaches paper, and "no
+        // printer" is the same everywhere.
+        qputenv("CUPS_SERVER", QFile::encodeName(dir.filePath(QStringLiteral("nessun-cups.sock"))));
         QVERIFY(dir.isValid());
         archivio = dir.filePath(QStringLiteral("Archivio.mdb"));
         programma = dir.filePath(QStringLiteral("programma"));
@@ -161,6 +165,40 @@ private slots:
         r.erroriSilenziosi = true;
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Errore);
         QVERIFY(messaggi.isEmpty());
+    }
+
+    // No printer named and no system default: the message says where to choose one, and
+    // how to get the document without a printer.
+    void senzaStampante_data()
+    {
+        QTest::addColumn<QStringList>("installate");
+        QTest::addColumn<QString>("dove");
+        QTest::newRow("nessuna installata") << QStringList{} << QStringLiteral("Nessuna stampante installata: aggiungerla");
+        QTest::newRow("nessuna predefinita") << QStringList{QStringLiteral("Ufficio")}
+                                             << QStringLiteral("Scegliere la stampante con il pulsante \"S\"");
+    }
+    void senzaStampante()
+    {
+        QFETCH(QStringList, installate);
+        QFETCH(QString, dove);
+        const auto prima = Stampanti::impostaElenco([installate] {
+            QList<Stampanti::Stampante> elenco;
+            for (const QString &n : installate)
+                elenco.append({n, {}, {}});
+            return elenco;
+        });
+        auto r = generica(QStringLiteral("senzastampante.pdf"));
+        r.destinazione = report::Destinazione::Stampante;
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
+        Stampanti::impostaElenco(prima);
+        QCOMPARE(messaggi.size(), 1);
+        const QStringList righe = messaggi.first().split(QLatin1Char('\n'));
+        QCOMPARE(righe.size(), 3);
+        QCOMPARE(righe[0], Stampe::MessaggioStampante);
+        QVERIFY2(righe[1].startsWith(dove) && righe[1].contains(QStringLiteral("Configurazioni")), qPrintable(righe[1]));
+        QVERIFY2(righe[2].contains(QStringLiteral("\"Con Anteprima\"")) && righe[2].contains(QStringLiteral("\"Stampa su file (PDF)\"")),
+                 qPrintable(righe[2]));
+        QVERIFY(!QFile::exists(r.filePdf));
     }
 
     void stampanteDocumentiInutilizzabile()

@@ -297,6 +297,9 @@ private slots:
         QTest::keyClicks(lista, QStringLiteral("Brother"));
         QTest::keyClick(lista, Qt::Key_Return);
         QCOMPARE(prnDocs(amb.db()).toString(), QStringLiteral("HP Ufficio"));
+        // Nor does the arrow choose the entry the typed name is.
+        QTest::keyClick(lista, Qt::Key_Down);
+        QCOMPARE(prnDocs(amb.db()).toString(), QStringLiteral("HP Ufficio"));
 
         QTest::keyClick(lista, Qt::Key(tasto));
         QCOMPARE(lista->currentText(), QString());

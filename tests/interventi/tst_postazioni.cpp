@@ -160,6 +160,25 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // Alone: a row added and saved is the stored row from then on, so saving again
+    // neither adds it twice nor asks anything.
+    void dueRegistrazioniDiSeguito()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        aggiungiTecnico(f, QStringLiteral("Luca"));
+        for (const QString &riferimento : {QStringLiteral("Ordine 44"), QStringLiteral("Ordine 45")}) {
+            scriviTesto(f, "Riferimento", riferimento);
+            amb.copione()
+                .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+                .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+            Prova::clicca(f, "Registra");
+            QCOMPARE(tecnici(indice), (QStringList{"Mario", "Luca"}));
+            QCOMPARE(stored("Riferimento", indice), riferimento);
+        }
+    }
+
     // The same field changed on both: asked, with both values; the answer decides, and
     // "Annulla" writes nothing.
     void stessoCampoChiede_data()

@@ -5,7 +5,10 @@
 #include "core/Archivio.h"
 #include "magazzino/Etichette.h"
 #include "magazzino/SuperficieEtichette.h"
+#include "platform/Stampanti.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,6 +26,12 @@ class TestEtichette : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // No print service, whatever the machine has: nothing reaches paper.
+        qputenv("CUPS_SERVER", QFile::encodeName(QDir::temp().filePath(QStringLiteral("brevanto-nessun-cups.sock"))));
+    }
+
     void cifraDiControllo_data()
     {
         QTest::addColumn<QString>("dodici");
@@ -277,6 +286,28 @@ private slots:
         QVERIFY(alto >= 0);
         const double mmX = sinistra * 25.4 / 600, mmY = alto * 25.4 / 600;
         QVERIFY2(qAbs(mmX - 9) <= 0.3 && qAbs(mmY - 7) <= 0.3, qPrintable(QStringLiteral("%1 / %2 mm").arg(mmX).arg(mmY)));
+    }
+
+    // Printers installed, none by default and none chosen: the message says where to
+    // choose one.
+    void senzaStampantePredefinita()
+    {
+        Ambiente amb;
+        amb.copione().impostaStampeComeChieste(true);
+        const auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{{QStringLiteral("Ufficio")}}; });
+        Tracciato t;
+        t.colonne = 1, t.righe = 1;
+        QString descrizione;
+        try {
+            StampanteEtichette carta{QString()};
+            disegna(carta, t, {}, QStringLiteral("4006381333931"), {}, Modo::Stampante);
+        } catch (const ErroreStampa &e) {
+            descrizione = e.descrizione();
+        }
+        Stampanti::impostaElenco(prima);
+        QVERIFY2(descrizione.startsWith(QStringLiteral("Nessuna stampante predefinita\n"))
+                     && descrizione.contains(QStringLiteral("pulsante \"S\"")),
+                 qPrintable(descrizione));
     }
 
     // Recorded codes: a code already there (pending or confirmed) is refused; the

@@ -1,6 +1,7 @@
 // The quote sheet's save, delete and print, and the quote archive, driven through their
 // controls on a real archive.
 
+#include "AltraPostazione.h"
 #include "Ambiente.h"
 
 #include "contatti/F_Contatti.h"
@@ -81,6 +82,36 @@ QByteArray linea(QProcess &p)
             return "nessuna risposta: " + p.readAllStandardError();
     return p.readLine().trimmed();
 }
+
+// The other workstation saves (or deletes) while this sheet shows the quote; the test
+// goes on once that process is done.
+void altraPostazione(qint64 indice, const QStringList &argomenti)
+{
+    AltraPostazione::attendi("helper_offerte_postazione",
+                             QStringList{database().percorso(), QString::number(indice)} + argomenti);
+}
+
+// A quote stored by this sheet, shown again as stored: two rows of 2 x 100 at 22%.
+F_SchedaOfferta *registrata(Ambiente &amb, qint64 &indice)
+{
+    auto *f = nuova("ROSSI", 2);
+    amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    indice = casella(f, "Indice")->text().toLongLong();
+    return f;
+}
+
+QString campoOfferta(const QString &nome)
+{
+    return database().scalare("SELECT " + nome + " FROM TabellaDocumenti").toString();
+}
+
+QString rigaRegistrata(int numero, const QString &campo)
+{
+    return database().scalare("SELECT " + campo + " FROM TabellaRigheDocumenti WHERE NumeroRiga = ?", {numero}).toString();
+}
+
+const char *const DomandaDocumento = "ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?";
 
 } // namespace
 
@@ -433,6 +464,133 @@ private slots:
         QVERIFY(riuscito);
         amb.copione().azzera();
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova"));
+    }
+
+    // Two workstations on one quote: what the other stored meanwhile stays with this
+    // sheet's change, and the totals add up both.
+    void postazioniDiverse_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("descrizione1");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("note altrui, riga mia")
+            << QStringList{"campo", "Note", "di A"} << int(ColDescrizione) << "Riga di B" << "di A" << "Riga di B" << "488";
+        QTest::newRow("prezzo altrui, quantità mia")
+            << QStringList{"prezzo", "2", "50"} << int(ColQta) << "4" << "" << "Riga 1" << "610";
+        QTest::newRow("descrizione altrui, quantità mia")
+            << QStringList{"riga", "1", "Riga di A"} << int(ColQta) << "1" << "" << "Riga di A" << "366";
+    }
+    void postazioniDiverse()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(int, colonna);
+        QFETCH(QString, valore);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        altraPostazione(k, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        righe(f)->setTextMatrix(1, colonna, valore);
+        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QTEST(campoOfferta("Note"), "note");
+        QTEST(rigaRegistrata(1, "DescrizioneArticolo"), "descrizione1");
+        QTEST(campoOfferta("Totale"), "totale");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(17));
+        // The sheet shows what is stored.
+        QTEST(Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText(), "note");
+        QTEST(righe(f)->textMatrix(1, ColDescrizione), "descrizione1");
+        QVERIFY(!f->modificato());
+    }
+
+    // Both changed the notes, or the same row: asked with both values; Si keeps the
+    // sheet's, No takes the stored one.
+    void postazioniStessoCampo_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("domanda");
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<QString>("registrato");
+        const QString note = "IL CAMPO Note interne E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA "
+                             "APERTA.\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B";
+        const QString riga = "IL CAMPO Descrizione DELLA RIGA 1 DI RIGHE (nota di B) E' STATO MODIFICATO DA "
+                             "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: nota di "
+                             "A\nVALORE DELLA SCHEDA: nota di B";
+        QTest::newRow("note, si") << QStringList{"campo", "Note", "nota di A"} << note << true << "nota di B";
+        QTest::newRow("note, no") << QStringList{"campo", "Note", "nota di A"} << note << false << "nota di A";
+        QTest::newRow("riga, si") << QStringList{"riga", "1", "nota di A"} << riga << true << "nota di B";
+        QTest::newRow("riga, no") << QStringList{"riga", "1", "nota di A"} << riga << false << "nota di A";
+    }
+    void postazioniStessoCampo()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, domanda);
+        QFETCH(bool, si);
+        QFETCH(QString, registrato);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        altraPostazione(k, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        const bool nelleNote = altrui.first() == "campo";
+        if (nelleNote)
+            Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("nota di B");
+        else
+            righe(f)->setTextMatrix(1, ColDescrizione, "nota di B");
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggio(domanda + "\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO"
+                                 "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                       si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(nelleNote ? campoOfferta("Note") : rigaRegistrata(1, "DescrizioneArticolo"), registrato);
+        QCOMPARE(nelleNote ? Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText()
+                           : righe(f)->textMatrix(1, ColDescrizione),
+                 registrato);
+    }
+
+    // A quote deleted on the other workstation: offered to be stored again whole, with
+    // every row (Si), or dropped with nothing written (No).
+    void postazioniCancellata_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniCancellata()
+    {
+        QFETCH(bool, ancora);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        altraPostazione(k, {"cancella"});
+        if (QTest::currentTestFailed())
+            return;
+        Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");
+        amb.copione().messaggio("LA SCHEDA OFFERTA N.RO " + casella(f, "NroDoc")->text()
+                                    + " E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\nREGISTRARLA DI NUOVO COME LA "
+                                      "MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n(No: NON VIENE REGISTRATO NULLA)",
+                                ancora ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        if (ancora)
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->registrazioneRiuscita(), ancora);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(ancora ? 1 : 0));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(ancora ? 17 : 0));
+        if (!ancora)
+            return;
+        QCOMPARE(campoOfferta("Note"), QString("di B"));
+        QCOMPARE(campoOfferta("Totale"), QString("488"));
+        QCOMPARE(rigaRegistrata(2, "DescrizioneArticolo"), QString("Riga 2"));
+        QCOMPARE(casella(f, "Indice")->text(), campoOfferta("Indice"));
     }
 
     void cancella()

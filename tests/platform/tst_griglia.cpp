@@ -1,7 +1,10 @@
+#include "Copione.h"
+
 #include "platform/Database.h"
 #include "platform/Griglia.h"
 
 #include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -125,6 +128,51 @@ private slots:
         e.tabelle = QStringLiteral("FROM TabellaCheNonCe");
         QVERIFY_THROWS_EXCEPTION(db::DbError, g.collega(db, e));
         QCOMPARE(g.rows(), 1);
+    }
+
+    // Pages the engine refuses to read are shown blank, and the user is told so once for
+    // the list, after the paint, with the engine's words; a lock is not told (the rows are
+    // read again when next painted).
+    void paginaNonLettaDettaUnaVolta()
+    {
+        db.eseguiScript(QStringLiteral("CREATE TABLE TabellaGuasta (Indice INTEGER PRIMARY KEY, Cliente TEXT);"
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                                       " INSERT INTO TabellaGuasta SELECT i, 'Cliente ' || i FROM n"));
+        Griglia::Elenco e;
+        e.campi = QStringLiteral("Indice, Cliente");
+        e.chiave = QStringLiteral("Indice");
+        e.tabelle = QStringLiteral("FROM TabellaGuasta");
+        e.ordine = QStringLiteral("ORDER BY Indice");
+        std::optional<int> errore;
+        Database::impostaGuasto([&](const QString &sql) {
+            if (errore && sql.contains(QLatin1String("TabellaGuasta")))
+                throw DbError(*errore, *errore == Bloccato ? QStringLiteral("Impossibile aggiornare. Attualmente bloccato.")
+                                                         : QStringLiteral("disk I/O error"));
+        });
+        const auto guasto = qScopeGuard([] { Database::impostaGuasto({}); });
+        Copione copione;
+        for (const int numero : {int(Bloccato), int(ErroreGenerico)}) {
+            Griglia g;
+            g.collega(db, e);
+            errore = numero;
+            if (numero != Bloccato)
+                copione.messaggioCheIniziaCon(QStringLiteral("IMPOSSIBILE LEGGERE TUTTE LE RIGHE DELL'ELENCO"));
+            for (const int r : {5000, 10000, 15000, 19000})
+                QCOMPARE(g.textMatrix(r, 1), QString());
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (numero == Bloccato) {
+                QVERIFY(copione.messaggi().isEmpty());
+                errore.reset();
+                QCOMPARE(g.textMatrix(5000, 1), QStringLiteral("Cliente 5000"));
+                continue;
+            }
+            QCOMPARE(copione.messaggi().size(), 1);
+            QCOMPARE(copione.messaggi().first().icona, Dialoghi::Icona::Critico);
+            QVERIFY(copione.messaggi().first().testo.startsWith(QLatin1String("IMPOSSIBILE LEGGERE TUTTE LE RIGHE DELL'ELENCO")));
+            QVERIFY(copione.messaggi().first().testo.contains(QLatin1String("disk I/O error")));
+        }
+        copione.verifica();
     }
 
     // Bound again (a search, a refresh) after scrolling to the end, the list shows its

@@ -818,6 +818,38 @@ private slots:
         QVERIFY(amb.db().indici(QStringLiteral("TabellaContrattiAssistenza")).contains(QStringLiteral("RicercaStatoAl")));
     }
 
+    // The start's steps that go on silently after a failure (the index added at start, the
+    // expired contracts marked, the day's calls read) leave the engine's words in the log.
+    void passiSilenziosiNelRegistro_data()
+    {
+        QTest::addColumn<QString>("istruzione");
+        QTest::newRow("indice mancante") << "CREATE INDEX";
+        QTest::newRow("contratti scaduti") << "UPDATE TabellaContrattiAssistenza";
+        QTest::newRow("interventi del giorno") << "FROM TabellaInterventi WHERE Data";
+    }
+    void passiSilenziosiNelRegistro()
+    {
+        QFETCH(QString, istruzione);
+        Ambiente amb;
+        archivioPronto(amb);
+        amb.db().eseguiScript(QStringLiteral("DROP INDEX TabellaContrattiAssistenza__RicercaStatoAl"));
+        amb.db().inserisci(QStringLiteral("TabellaContrattiAssistenza"),
+                           {{"NumeroContratto", 1}, {"Al", QDate::currentDate().addDays(-1)}, {"Stato", "In Corso"}});
+        const QString parole = QStringLiteral("disk I/O error (") + istruzione + QLatin1Char(')');
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (sql.contains(istruzione))
+                throw db::DbError(db::ErroreGenerico, parole);
+        });
+        const auto guasto = qScopeGuard([] { db::Database::impostaGuasto({}); });
+        amb.copione().messaggio(QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
+                                    + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                    + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?"),
+                                Risposta::Si);
+        QVERIFY(avvia());
+        QCOMPARE(fini, 0);
+        QVERIFY2(registro(amb).contains(parole), qPrintable(registro(amb)));
+    }
+
     void formatiRegionali_data()
     {
         QTest::addColumn<QString>("data");

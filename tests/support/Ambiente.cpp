@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -166,13 +167,19 @@ void fuoco(QWidget *c)
 
 QString testo(QWidget *finestra, const QString &nome)
 {
-    QWidget *w = controllo(finestra, nome);
+    return testo(controllo(finestra, nome));
+}
+
+QString testo(QWidget *w)
+{
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     if (auto *p = qobject_cast<QPlainTextEdit *>(w))
         return p->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return t->toPlainText();
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
     if (auto *b = qobject_cast<QAbstractButton *>(w))

@@ -75,6 +75,8 @@ template <class W> W *controllo(QWidget *finestra, const QString &nome)
 // What the control named nome shows: a box's text, a list's current text, a label's or a
 // button's caption.
 QString testo(QWidget *finestra, const QString &nome);
+// The same of a control at hand.
+QString testo(QWidget *controllo);
 // Puts a value in the control named nome as the program does (no keys: nothing is typed).
 void scrivi(QWidget *finestra, const QString &nome, const QString &valore);
 // Clicks a button (or any widget) named nome.

@@ -187,6 +187,10 @@ QString Copione::scegliCartella(const RichiestaCartella &r)
 SceltaStampa Copione::stampa(const RichiestaStampa &r)
 {
     m_stampe << r;
+    if (m_comeChieste) {
+        m_pdf << r.filePdf;
+        return {r.voluta, r.stampante, r.filePdf};
+    }
     const QString cartella = m_cartellaStampe.isEmpty() ? QDir::tempPath() : m_cartellaStampe;
     const QString pdf = QDir(cartella).filePath(QStringLiteral("stampa-%1.pdf").arg(m_stampe.size()));
     m_pdf << pdf;

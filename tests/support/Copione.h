@@ -60,6 +60,9 @@ public:
     const QList<Dialoghi::RichiestaStampa> &stampe() const { return m_stampe; }
     // Files the prints were redirected into (same order as stampe()).
     const QStringList &filePdf() const { return m_pdf; }
+    // Prints go where the program asked, a printer included, instead of into PDF files
+    // (the test then makes sure no print service is there).
+    void impostaStampeComeChieste(bool attivo) { m_comeChieste = attivo; }
     // Folder of the redirected prints; Ambiente points it at its temporary folder.
     void impostaCartellaStampe(const QString &cartella) { m_cartellaStampe = cartella; }
 
@@ -106,4 +109,5 @@ private:
     Dialoghi::Risponditore *m_precedente = nullptr;
     Finestre::Conduttore m_conduttorePrecedente;
     bool m_ciclo = false;
+    bool m_comeChieste = false;
 };

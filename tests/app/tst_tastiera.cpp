@@ -1,0 +1,563 @@
+// Every window used with the keyboard only. Tab from a window's first box walks every
+// box it shows once, in the order of the form, and comes back; Shift+Tab walks the same
+// way back; no box keeps the focus, a multi-line one included, and nothing is typed on
+// the way. Enter moves along each sheet's entry chain, box by box. Esc closes the small
+// windows that choose something, Down chooses the entry a typed name was completed
+// to, and the padlocks are drawn from pictures large enough for a scaled screen.
+#include "Ambiente.h"
+
+#include "Paziente.h"
+#include "ProgrammaIntero.h"
+#include "contratti/F_StampaScadenze.h"
+#include "core/F_Calendario.h"
+#include "core/F_ImputBox.h"
+#include "core/F_Pass.h"
+#include "core/F_SelezioneStampante.h"
+#include "core/Finestre.h"
+#include "core/Globali.h"
+#include "platform/Database.h"
+#include "platform/Dialoghi.h"
+
+#include <QAbstractButton>
+#include <QRadioButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+QString nomeDi(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(nessuno)");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The widget that shows the focus for w: an editable list's edit part stands for its list.
+QWidget *casellaDi(QWidget *w)
+{
+    while (w && w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+QWidget *fuocoAttuale() { return casellaDi(QApplication::focusWidget()); }
+
+// The stop that holds the focus: a grid whose cell editor has it stands for the editor.
+QWidget *fermataDi(QWidget *w, const QList<QWidget *> &fermate)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (fermate.contains(p))
+            return p;
+    return w;
+}
+
+// The boxes Tab stops at in the window, in the window's focus chain.
+QList<QWidget *> fermate(QWidget *finestra)
+{
+    QList<QWidget *> v;
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (w->window() == finestra && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->isVisibleTo(finestra) && w->isEnabled())
+            v << w;
+    return v;
+}
+
+// The page or panel that holds the control, made current or opened.
+void portaInVista(QWidget *c)
+{
+    for (QWidget *p = c; p && !p->isWindow(); p = p->parentWidget())
+        if (auto *pila = qobject_cast<QStackedWidget *>(p->parentWidget()))
+            if (auto *schede = qobject_cast<QTabWidget *>(pila->parentWidget()))
+                schede->setCurrentWidget(p);
+}
+
+// Every window of the program, with the small ones the others open.
+QStringList finestre()
+{
+    QStringList v = Finestre::registrate();
+    v.removeAll(QStringLiteral("Avvio"));
+    v.prepend(QStringLiteral("Avvio"));
+    return v;
+}
+
+QWidget *apriFinestra(const QString &nome);
+
+// The window opened with its questions at load answered harmlessly; then the script of
+// the test answers again.
+QWidget *apriConPazienza(const QString &nome, Ambiente &amb)
+{
+    Paziente paziente;
+    Dialoghi::impostaRisponditore(&paziente);
+    QWidget *f = apriFinestra(nome);
+    Dialoghi::impostaRisponditore(&amb.copione());
+    return f;
+}
+
+QWidget *apriFinestra(const QString &nome)
+{
+    const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+    Finestra *f = Finestre::mostra(nome);
+    Finestre::impostaConduttoreModale(primaConduttore);
+    if (!f || f->scaricata())
+        return nullptr;
+    (void)QTest::qWaitForWindowExposed(f);
+    Prova::fuoco(f);
+    return f;
+}
+
+// The part of the form a box belongs to: its frame, its tab page, or the window.
+QWidget *gruppoDi(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p->isWindow() || qobject_cast<QGroupBox *>(p) || qobject_cast<QFrame *>(p) && !qobject_cast<QAbstractScrollArea *>(p)
+            && static_cast<QFrame *>(p)->frameShape() != QFrame::NoFrame)
+            return p;
+        if (qobject_cast<QStackedWidget *>(p->parentWidget()) && qobject_cast<QTabWidget *>(p->parentWidget()->parentWidget()))
+            return p;
+    }
+    return nullptr;
+}
+
+// Whether going from a to b goes back in the form's reading order: up to a row above
+// (not to the top of a column further right), or left along the same row.
+bool indietro(QWidget *a, QWidget *b)
+{
+    QWidget *f = a->window();
+    const QRect ra(a->mapTo(f, QPoint(0, 0)), a->size());
+    const QRect rb(b->mapTo(f, QPoint(0, 0)), b->size());
+    if (rb.bottom() < ra.top())
+        return rb.left() <= ra.right();
+    const int sopra = std::max(ra.top(), rb.top());
+    const int sotto = std::min(ra.bottom(), rb.bottom());
+    const bool stessaRiga = sotto - sopra >= std::min(ra.height(), rb.height()) / 2;
+    return stessaRiga && rb.right() < ra.left();
+}
+
+// What stands for a in the comparison with b: a itself within one part of the form,
+// else the outermost part holding a and not b.
+QWidget *confronto(QWidget *a, QWidget *b)
+{
+    QWidget *r = a;
+    for (QWidget *g = gruppoDi(a); g && !g->isWindow() && !g->isAncestorOf(b); g = gruppoDi(g))
+        r = g;
+    return r;
+}
+
+db::Database &database() { return db::Database::istanza(); }
+
+// An option button of a group: Tab reaches the group once, the arrows move inside it.
+bool nelGruppo(QWidget *w)
+{
+    auto *r = qobject_cast<QRadioButton *>(w);
+    return r && r->autoExclusive();
+}
+
+// Tab (or Shift+Tab) where the focus is: the stop it leads to, or a failure line.
+QWidget *tab(bool avanti, const QList<QWidget *> &tutte, QStringList &difetti)
+{
+    QWidget *prima = fuocoAttuale();
+    const QString testo = Prova::testo(prima);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
+    QWidget *dopo = fermataDi(fuocoAttuale(), tutte);
+    if (dopo == fermataDi(prima, tutte))
+        difetti << QStringLiteral("%1 tiene il fuoco").arg(nomeDi(prima));
+    if (Prova::testo(prima) != testo)
+        difetti << QStringLiteral("%1: il tasto Tab scrive \"%2\"").arg(nomeDi(prima), Prova::testo(prima));
+    return dopo;
+}
+
+} // namespace
+
+class TestTastiera : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Prova::preparaProgrammaIntero();
+        Finestre::registra<F_StampaScadenze>();
+        Finestre::registra<F_Calendario>();
+        Finestre::registra<F_ImputBox>();
+        Finestre::registra<F_Pass>();
+        Finestre::registra<F_SelezioneStampante>();
+    }
+    void cleanup() { Prova::scaricaFinestre(); }
+
+    void finestre_data()
+    {
+        QTest::addColumn<QString>("nome");
+        for (const QString &n : finestre())
+            QTest::newRow(qPrintable(n)) << n;
+    }
+
+    // Tab from the first box goes round every box once, in the order of the form, and
+    // Shift+Tab goes round the other way.
+    void giroColTab_data() { finestre_data(); }
+    void giroColTab()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(nome, amb);
+        if (!f)
+            QSKIP("la finestra si chiude da sé");
+        const QList<QWidget *> tutte = fermate(f);
+        if (tutte.size() < 2)
+            QSKIP("una sola fermata");
+        QWidget *inizio = fermataDi(fuocoAttuale(), tutte);
+        if (!tutte.contains(inizio)) {
+            tutte.first()->setFocus(Qt::TabFocusReason);
+            inizio = fermataDi(fuocoAttuale(), tutte);
+        }
+        QStringList difetti;
+        QList<QWidget *> giro{inizio};
+        for (int i = 0; i <= tutte.size(); ++i) {
+            QWidget *dopo = tab(true, tutte, difetti);
+            if (dopo == inizio)
+                break;
+            if (giro.contains(dopo)) {
+                difetti << QStringLiteral("%1 raggiunta due volte").arg(nomeDi(dopo));
+                break;
+            }
+            if (indietro(confronto(giro.last(), dopo), confronto(dopo, giro.last())))
+                difetti << QStringLiteral("da %1 indietro a %2").arg(nomeDi(giro.last()), nomeDi(dopo));
+            giro << dopo;
+        }
+        for (QWidget *w : tutte)
+            if (!giro.contains(w) && !nelGruppo(w))
+                difetti << QStringLiteral("%1 mai raggiunta").arg(nomeDi(w));
+        // The same round backwards.
+        QList<QWidget *> ritorno{inizio};
+        for (int i = 1; i < giro.size(); ++i)
+            ritorno << tab(false, tutte, difetti);
+        std::reverse(ritorno.begin() + 1, ritorno.end());
+        if (ritorno != giro) {
+            QStringList a, b;
+            for (QWidget *w : giro)
+                a << nomeDi(w);
+            for (QWidget *w : ritorno)
+                b << nomeDi(w);
+            difetti << QStringLiteral("Shift+Tab: %1\n invece di %2").arg(b.join(' '), a.join(' '));
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+
+    // Every multi-line box, on every page, is left with Tab and with Shift+Tab, and the
+    // key types nothing into it.
+    void tabEsceDaiTesti_data() { finestre_data(); }
+    void tabEsceDaiTesti()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(nome, amb);
+        if (!f)
+            QSKIP("la finestra si chiude da sé");
+        QList<QWidget *> testi;
+        for (QWidget *w : f->findChildren<QWidget *>())
+            if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+                testi << w;
+        QStringList difetti;
+        int provati = 0;
+        for (QWidget *w : testi) {
+            portaInVista(w);
+            if (!w->isVisibleTo(f) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++provati;
+            for (const bool avanti : {true, false}) {
+                w->setFocus(Qt::MouseFocusReason);
+                if (fuocoAttuale() != w) {
+                    difetti << nomeDi(w) + QStringLiteral(" non prende il fuoco");
+                    break;
+                }
+                tab(avanti, fermate(f), difetti);
+            }
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+        if (!provati)
+            QSKIP("nessun testo su più righe");
+    }
+
+    // Enter in each box of a sheet's entry chain moves the focus to the next one.
+    void invio_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        // The button that opens the panel holding the chain, or a key the program writes.
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QStringList>("catena");
+        const auto riga = [](const char *finestra, const char *pulsante, const QStringList &catena) {
+            QTest::addRow("%s %s", finestra, qPrintable(catena.first()))
+                << QString::fromLatin1(finestra) << QString::fromLatin1(pulsante) << catena;
+        };
+        riga("F_NuovaRiparazione", "",
+             {"Cliente", "Indirizzo", "Telefono", "Cellulare", "Tipo", "Marca", "Modello", "Codice", "Garanzia",
+              "Accessori", "InSostituzione", "Difetto"});
+        riga("F_NuovaRiparazione", "",
+             {"Tecnico", "PrezzoAdOraTecnicoAlCliente", "OreTecnico", "PrezzoTotaleTecnicoAlCliente",
+              "PrezzoAdOraTecnico", "PercentualeTecnico", "CompensoDelTecnico", "DurataIntervento",
+              "PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento", "Saldato", "Stato", "Registra"});
+        riga("F_SchedaIntervento", "", {"Cliente", "Indirizzo", "Telefono", "Cellulare", "InterventoRichiesto"});
+        riga("F_SchedaIntervento", "",
+             {"DurataIntervento", "PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento", "Saldato", "Stato",
+              "Registra"});
+        riga("F_SchedaIntervento", "PulsanteTecnici",
+             {"Tecnico", "PrezzoAdOraTecnicoAlCliente", "OreTecnico", "PrezzoTotaleTecnicoAlCliente",
+              "PrezzoAdOraTecnico", "PercentualeTecnico", "CompensoDelTecnico"});
+        riga("F_SchedaIntervento", "PulsanteRiferimenti", {"descrizione", "Spesa"});
+        riga("F_SchedaIntervento", "", {"TipoMovimento", "CodiceArticolo"});
+        riga("F_SchedaIntervento", "", {"DescrizioneArticolo", "Qta", "PrezzoArticolo"});
+        riga("F_ContrattiAssistenza", "", {"Numero", "CodiceArticolo"});
+        riga("F_ContrattiAssistenza", "", {"descrizione", "Matricola"});
+        riga("F_NoleggioApparecchiature", "", {"Qta", "Seriale", "ContatoreIniziale1", "ContatoreIniziale2"});
+        // The visits page opens on a rented row chosen (its key in IndiceMovimento).
+        riga("F_NoleggioApparecchiature", "IndiceMovimento=1",
+             {"DataIntervento", "TecnicoIntervento", "Contatore1", "Contatore2", "Prezzo1", "Prezzo2"});
+        riga("F_Cantieri", "",
+             {"Cliente", "Indirizzo", "Informazioni", "Contratto", "PrezzoContratto", "Variante", "PrezzoVariante",
+              "Data", "Titolo", "Tecnico", "OreTecnico", "PrezzoAdOraTecnico", "PrezzoTecnico"});
+        riga("F_Cantieri", "", {"Articolo", "UnitaDiMisura", "Qta", "PrezzoUnitario", "PrezzoArticolo"});
+        riga("F_Cantieri", "", {"Spese", "PrezzoSpese"});
+        riga("F_Cantieri", "", {"Collaboratori", "PrezzoCollaboratori"});
+        riga("F_SchedaOfferta", "", {"Indirizzo", "Cap", "Citta", "Provincia", "Piva", "CodFis"});
+        riga("F_SchedaOfferta", "", {"NroDoc", "DataDoc", "Stato"});
+        riga("F_DocumentoCaricoScarico", "",
+             {"Cliente", "Indirizzo", "Cap", "Citta", "Provincia", "Piva", "Riferimento", "NumeroRiferimento",
+              "DataRiferimento", "CodiceArticolo"});
+        riga("F_DocumentoCaricoScarico", "", {"DescrizioneArticolo", "Qta", "Prezzo"});
+        riga("F_Contatti", "",
+             {"RagSociale", "Cognome", "Nome", "Indirizzo", "Cap", "Citta", "Provincia", "Piva", "CodFis", "infoCell",
+              "infoTel", "infoFax", "infoEmail", "infoWeb", "infoNote"});
+    }
+    void invio()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, pulsante);
+        QFETCH(QStringList, catena);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(finestra, amb);
+        QVERIFY(f);
+        if (const qsizetype uguale = pulsante.indexOf(QLatin1Char('=')); uguale > 0)
+            Prova::scrivi(f, pulsante.left(uguale), pulsante.mid(uguale + 1));
+        else if (!pulsante.isEmpty())
+            Prova::clicca(f, pulsante);
+        QStringList difetti;
+        for (int i = 0; i + 1 < catena.size(); ++i) {
+            QWidget *da = Prova::controllo(f, catena[i]);
+            QWidget *a = Prova::controllo(f, catena[i + 1]);
+            QVERIFY(da && a);
+            portaInVista(da);
+            da->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (fuocoAttuale() != casellaDi(a))
+                difetti << QStringLiteral("Invio in %1 porta a %2, non a %3")
+                               .arg(catena[i], nomeDi(fuocoAttuale()), catena[i + 1]);
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+    // The service call's panels: Enter on the button opens the panel with the focus in
+    // its first box; its boxes follow the button; the header boxes it covers are no
+    // stops while it is open, and are again once it closes.
+    void pannelliDellaScheda_data()
+    {
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("cornice");
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("Tecnici") << "PulsanteTecnici" << "FrameTecnici" << "Tecnico" << "PulsanteRiferimenti";
+        QTest::newRow("Riferimenti") << "PulsanteRiferimenti" << "FrameRiferimenti" << "descrizione" << "AccontoDocumento";
+    }
+    void pannelliDellaScheda()
+    {
+        QFETCH(QString, pulsante);
+        QFETCH(QString, cornice);
+        QFETCH(QString, prima);
+        QFETCH(QString, dopo);
+        Ambiente amb;
+        QWidget *f = apriFinestra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(f);
+        QWidget *bottone = Prova::controllo(f, pulsante);
+        QWidget *pannello = Prova::controllo(f, cornice);
+        const QList<QWidget *> chiusa = fermate(f);
+        bottone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bottone, Qt::Key_Return);
+        QVERIFY(pannello->isVisible());
+        QCOMPARE(nomeDi(fuocoAttuale()), prima);
+        // Tab from the button goes through the panel's boxes, then on past the button.
+        const QList<QWidget *> aperta = fermate(f);
+        const qsizetype dalBottone = aperta.indexOf(bottone);
+        QVERIFY(dalBottone >= 0);
+        QCOMPARE(nomeDi(aperta.at(dalBottone + 1)), prima);
+        qsizetype fine = dalBottone + 1;
+        while (fine < aperta.size() && pannello->isAncestorOf(aperta.at(fine)))
+            ++fine;
+        for (QWidget *w : aperta)
+            if (pannello->isAncestorOf(w))
+                QVERIFY2(aperta.indexOf(w) < fine, qPrintable(nomeDi(w) + QStringLiteral(" fuori dal pannello")));
+        QVERIFY(fine < aperta.size());
+        QCOMPARE(nomeDi(aperta.at(fine)), dopo);
+        // The boxes under the panel are passed by.
+        const QRect zona(pannello->mapTo(f, QPoint(0, 0)), pannello->size());
+        QStringList coperte;
+        for (QWidget *w : chiusa)
+            if (zona.contains(w->mapTo(f, w->rect().center())))
+                coperte << nomeDi(w);
+        QVERIFY(!coperte.isEmpty());
+        for (QWidget *w : aperta)
+            QVERIFY2(!coperte.contains(nomeDi(w)) || pannello->isAncestorOf(w), qPrintable(nomeDi(w)));
+        // Closed with Esc on its button, the window's stops are back as they were.
+        bottone->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bottone, Qt::Key_Escape);
+        QVERIFY(!pannello->isVisible());
+        QCOMPARE(fermate(f), chiusa);
+    }
+
+    // The quote opens on a box of its form, and Tab goes from the row editor to the row
+    // buttons; the totals are read, not reached with Tab.
+    void offertaDaTastiera()
+    {
+        Ambiente amb;
+        QWidget *f = apriConPazienza(QStringLiteral("F_SchedaOfferta"), amb);
+        QVERIFY(f);
+        QVERIFY(fuocoAttuale() != Prova::controllo(f, "Text2"));
+        for (QWidget *w : fermate(f)) {
+            auto *e = qobject_cast<QLineEdit *>(w);
+            QVERIFY2(!e || !e->isReadOnly(), qPrintable(nomeDi(w)));
+        }
+        Prova::controllo(f, "RigheFatt")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Box"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("InserisciRiga"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Box"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(nomeDi(fuocoAttuale()), QStringLiteral("Command6"));
+        // Passing through the rows changed nothing: closing asks nothing.
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_SchedaOfferta")));
+    }
+
+    // The job site's day list: typed keys do nothing, Tab, Shift+Tab and Ctrl+Tab leave.
+    void giorniDelCantiere_data()
+    {
+        QTest::addColumn<int>("modificatori");
+        QTest::addColumn<QString>("dopo");
+        QTest::newRow("Tab") << int(Qt::NoModifier) << "NoteGiorno";
+        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << "Command3";
+        QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << "NoteGiorno";
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::ControlModifier | Qt::ShiftModifier) << "Command3";
+    }
+    void giorniDelCantiere()
+    {
+        QFETCH(int, modificatori);
+        QFETCH(QString, dopo);
+        Ambiente amb;
+        QWidget *f = apriFinestra(QStringLiteral("F_Cantieri"));
+        QVERIFY(f);
+        QWidget *giorni = Prova::controllo(f, "Giorni");
+        giorni->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(giorni, QStringLiteral("a1 "));
+        QTest::keyClick(giorni, Qt::Key_Down);
+        QCOMPARE(fuocoAttuale(), giorni);
+        QTest::keyClick(giorni, Qt::Key_Tab, Qt::KeyboardModifiers(modificatori));
+        QCOMPARE(nomeDi(fuocoAttuale()), dopo);
+        // Nothing typed, nothing to save: closing asks nothing.
+        Prova::clicca(f, "Fine");
+        QVERIFY(!Finestre::caricata(QStringLiteral("F_Cantieri")));
+    }
+
+    // Esc closes the small windows that choose something, wherever their focus is.
+    void escChiude_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("F_Calendario") << "F_Calendario";
+        QTest::newRow("F_SelezioneStampante") << "F_SelezioneStampante";
+    }
+    void escChiude()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        Globali::DataSelezionata = QStringLiteral("01/01/2000");
+        QWidget *f = apriConPazienza(finestra, amb);
+        QVERIFY(f);
+        const QList<QWidget *> tutte = fermate(f);
+        QVERIFY(!tutte.isEmpty());
+        tutte.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!Finestre::caricata(finestra));
+        // The date picker closed with Esc chose no date.
+        if (finestra == QLatin1String("F_Calendario"))
+            QCOMPARE(Globali::DataSelezionata, QString());
+    }
+
+    // A technician's name typed in part and completed to an entry: Down chooses that
+    // entry and loads its rates, not the entry after the one the list stood on.
+    void tecnicoCompletatoEGiu()
+    {
+        Ambiente amb;
+        for (const auto &[nome, tariffa] : {std::pair{"Anna Neri", 20.0}, std::pair{"Luca Bianchi", 25.0},
+                                            std::pair{"Mario Rossi", 30.0}, std::pair{"Paolo Verdi", 35.0}})
+            database().inserisci("TabellaTecnici", {{"Tecnico", nome}, {"Tipo", "Interventi"},
+                                                    {"PrezzoAdOraTecnicoAlCliente", tariffa}});
+        QWidget *f = apriFinestra(QStringLiteral("F_SchedaIntervento"));
+        QVERIFY(f);
+        Prova::clicca(f, "PulsanteTecnici");
+        auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        QVERIFY(tecnico->count() >= 4);
+        Prova::digita(tecnico, QStringLiteral("Mario"));
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Mario Rossi"));
+        QTest::keyClick(tecnico, Qt::Key_Down);
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Mario Rossi"));
+        QCOMPARE(Prova::testo(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("30,00"));
+        // From there Down goes on to the next one.
+        QTest::keyClick(tecnico, Qt::Key_Down);
+        QCOMPARE(tecnico->currentText(), QStringLiteral("Paolo Verdi"));
+        QCOMPARE(Prova::testo(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("35,00"));
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+    }
+
+    // The padlock pictures are large enough to be drawn sharp on a screen scaled to 150%
+    // and 200%: each is at least twice the size the padlock shows it at.
+    void lucchettiNitidi_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("F_ContrattiAssistenza") << "F_ContrattiAssistenza";
+        QTest::newRow("F_Cantieri") << "F_Cantieri";
+    }
+    void lucchettiNitidi()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(immagine)));
+        // A stored job site shows its padlock.
+        if (finestra == QLatin1String("F_Cantieri"))
+            Globali::IndiceCantiereDaAprire = qint32(database().inserisci(
+                "TabellaCantieri", {"NumeroCommessa", "DataInizio", "Stato"}, {5, "2024-03-01", "In Corso"}));
+        QWidget *f = apriFinestra(finestra);
+        QVERIFY(f);
+        auto *lucchetto = Prova::controllo<QAbstractButton>(f, "Lucchetto");
+        const QSize mostrata = lucchetto->iconSize();
+        for (const char *immagine : {"lucchetto.bmp", "lucchettoaperto.bmp"}) {
+            const QPixmap figura(amb.percorso(QString::fromLatin1(immagine)));
+            QVERIFY2(!figura.isNull(), immagine);
+            QVERIFY2(figura.width() >= 2 * mostrata.width() && figura.height() >= 2 * mostrata.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3 per %4x%5").arg(QString::fromLatin1(immagine))
+                                    .arg(figura.width()).arg(figura.height()).arg(mostrata.width()).arg(mostrata.height())));
+        }
+        // What the padlock shows at 150% is drawn from the picture, not blown up.
+        const QPixmap scalata = lucchetto->icon().pixmap(mostrata, 1.5);
+        QCOMPARE(scalata.size(), mostrata * 1.5);
+    }
+};
+
+QTEST_MAIN(TestTastiera)
+#include "tst_tastiera.moc"

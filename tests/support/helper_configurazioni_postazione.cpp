@@ -1,0 +1,41 @@
+// Another workstation saving the settings as its window would: loads the configuration,
+// changes one field, saves it (every other field as it loaded it).
+//   helper_configurazioni_postazione <database> <field> <value>
+// Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
+#include "configurazioni/DatiImpostazioni.h"
+#include "core/Fusione.h"
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (argc < 4)
+        return 2;
+    auto &db = db::Database::istanza();
+    try {
+        db.impostaAttesaBlocco(5000);
+        db.apri(QString::fromLocal8Bit(argv[1]));
+        const auto letta = impostazioni::valoriConfigurazione(db);
+        if (!letta)
+            return 3;
+        const QString campo = QString::fromLocal8Bit(argv[2]);
+        db::Campi campi = *letta;
+        bool trovato = false;
+        for (auto &c : campi)
+            if (c.nome.compare(campo, Qt::CaseInsensitive) == 0) {
+                c.valore = QString::fromLocal8Bit(argv[3]);
+                trovato = true;
+            }
+        if (!trovato)
+            return 2;
+        if (impostazioni::salvaConfigurazione(db, impostazioni::ConfigurazioneCaricata{*letta, *letta}, campi, {}).esito
+            != core::Esito::Registrata)
+            return 3;
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("SALVATO\n");
+    std::fflush(stdout);
+    return 0;
+}

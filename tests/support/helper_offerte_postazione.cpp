@@ -1,0 +1,41 @@
+// Another workstation on the same quote, as its sheet would save it.
+//   helper_offerte_postazione <database> <indice> campo <Note|Stato> <valore>
+//   helper_offerte_postazione <database> <indice> riga <posizione> <descrizione>
+//   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
+//   helper_offerte_postazione <database> <indice> cancella
+#include "AltraPostazione.h"
+
+#include "core/Routines.h"
+#include "offerte/Offerte.h"
+
+using namespace offerte;
+
+int main(int argc, char *argv[])
+{
+    return AltraPostazione::esegui(argc, argv, [](db::Database &db, qint64 indice, const QByteArray &azione,
+                                                  const QStringList &valori) {
+        if (azione == "cancella")
+            return elimina(db, indice) ? 0 : 3;
+        const auto stored = carica(db, indice);
+        if (!stored)
+            return 3;
+        const DatiOfferta base = datiRegistrati(*stored);
+        DatiOfferta o = base;
+        const QString a4 = valori.value(0), a5 = valori.value(1);
+        const int riga = a4.toInt() - 1;
+        if (azione == "campo" && a4 == QLatin1String("Note"))
+            o.note = a5;
+        else if (azione == "campo" && a4 == QLatin1String("Stato"))
+            o.stato = a5;
+        else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
+            o.righe[size_t(riga)][ColDescrizione] = a5;
+        else if (azione == "prezzo" && riga >= 0 && size_t(riga) < o.righe.size()) {
+            o.righe[size_t(riga)][ColPrezzo] = a5;
+            const auto totali = calcolaTotali(o.righe);
+            for (int i = 0; totali && i < NomiTotali.size(); ++i)
+                o.totali[size_t(i)] = ConvertiNumero(totali->caselle[size_t(i)]);
+        } else
+            return 2;
+        return salva(db, base, base, o).esito == Esito::Registrata ? 0 : 3;
+    });
+}
