@@ -4,7 +4,7 @@
 // lists of the filters and the lines of the list print. No widget here.
 
 #include "platform/Database.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <QColor>
 #include <QDate>
@@ -66,7 +66,7 @@ Query condizioni(const Descrizione &d, const Filtri &f);
 // key naming each listed row (the technician row when a technician is chosen, since a call
 // may be listed once per row), the tables, the conditions with their values, the archive's
 // order; the money and invoiced columns' writers and the state colours.
-Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f);
+griglie::Elenco partiElenco(const Descrizione &d, const Filtri &f);
 // The invoiced cell: "Fatturato" for a stored 1, empty otherwise.
 void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna);
 // Background of a state cell: light green for "In Corso", light red for "Chiuso", exactly

@@ -109,10 +109,10 @@ Query queryElenco(const Filtri &f)
     return q;
 }
 
-Griglia::Elenco partiElenco(const Filtri &f)
+griglie::Elenco partiElenco(const Filtri &f)
 {
     const Query q = queryElenco(f);
-    Griglia::Elenco p;
+    griglie::Elenco p;
     const qsizetype da = q.sql.indexOf(QLatin1String(" FROM "));
     const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
     const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
@@ -123,8 +123,8 @@ Griglia::Elenco partiElenco(const Filtri &f)
     p.ordine = q.sql.mid(ordine + 1);
     p.valori = q.valori;
     p.formati.resize(NumeroColonne);
-    p.formati[ColAcconto] = Griglia::formatoValuta();
-    p.formati[ColPrezzo] = Griglia::formatoValuta();
+    p.formati[ColAcconto] = griglie::formatoValuta();
+    p.formati[ColPrezzo] = griglie::formatoValuta();
     p.sfondo = coloreCella;
     return p;
 }
