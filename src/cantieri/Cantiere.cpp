@@ -317,7 +317,8 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
     core::CampiCliente datiCliente = campiCliente(db, c);
     if (clienteSparito && scelte.clienteDiNuovo)
         datiCliente = {{"Indirizzo", c.indirizzo}, {"InfoTel", c.telefono}, {"InfoCell", c.cellulare}};
-    const core::ScritturaCliente cliente = core::AggiungiCliente(db, c.indiceCliente, c.cliente, datiCliente);
+    const core::ScritturaCliente cliente =
+        core::AggiungiCliente(db, c.indiceCliente, c.cliente, datiCliente, !base || c.nomeClienteCambiato);
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, c.indice, c.indiceCliente, {}};
 

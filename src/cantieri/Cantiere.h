@@ -60,6 +60,9 @@ struct Cantiere {
     // The sheet changed the address since it showed the customer: the write-through
     // then writes it to a stored customer (a new customer always gets it).
     bool indirizzoClienteCambiato = false;
+    // The user changed the name box: the name goes to a stored customer too (a rename
+    // made meanwhile on the card stays otherwise).
+    bool nomeClienteCambiato = false;
 };
 
 // ---- Load and browse ------------------------------------------------------

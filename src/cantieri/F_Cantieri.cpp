@@ -115,7 +115,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     m_campi.intero(ui->NumeroCommessa, &C::numeroCommessa, QStringLiteral("NumeroCommessa"), true).documento();
     m_campi.data(ui->DataInizio, &C::dataInizio);
     m_campi.intero(ui->IndiceCliente, &C::indiceCliente, {}, true).senzaModifica();
-    m_campi.testo(ui->Cliente, &C::cliente).senzaModifica();
+    m_campi.testo(ui->Cliente, &C::cliente).senzaModifica().cliente(QStringLiteral("RagSociale"));
     m_campi.testo(ui->Indirizzo, &C::indirizzo).cliente(QStringLiteral("Indirizzo"));
     m_campi.testo(ui->Telefono, &C::telefono);
     m_campi.testo(ui->Cellulare, &C::cellulare);
@@ -454,6 +454,7 @@ Cantiere F_Cantieri::cantiereDaiCampi() const
     c.indice = indice();
     c.lucchetto = ui->Lucchetto->isChecked() ? 1 : 0;
     c.indirizzoClienteCambiato = m_scheda.campiClienteCambiati().contains(QStringLiteral("Indirizzo"));
+    c.nomeClienteCambiato = m_scheda.campiClienteCambiati().contains(QStringLiteral("RagSociale"));
     return c;
 }
 

@@ -260,7 +260,9 @@ Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const 
     // A customer deleted meanwhile is stored again only when the user said so.
     if (!scelte.clienteDiNuovo && core::clienteCancellato(db, c.indiceCliente))
         return {Esito::ClienteCancellato, c.indice, c.indiceCliente};
-    const core::ScritturaCliente cliente = core::AggiungiCliente(db, c.indiceCliente, c.cliente, campiCliente(db, c));
+    const core::ScritturaCliente cliente =
+        core::AggiungiCliente(db, c.indiceCliente, c.cliente, campiCliente(db, c),
+                              !base || c.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, c.indice, c.indiceCliente};
 

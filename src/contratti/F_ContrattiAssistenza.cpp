@@ -317,7 +317,8 @@ void F_ContrattiAssistenza::legaCampi()
     c.testo(ui->NomeContratto, &C::nomeContratto, QStringLiteral("NomeContratto")).senzaModifica();
     c.testo(ui->Stato, &C::stato, QStringLiteral("Stato")).senzaModifica();
     c.intero(ui->IndiceCliente, &C::indiceCliente, {}, true).senzaModifica();
-    c.testo(ui->Cliente, &C::cliente, QStringLiteral("Cliente")).senzaModifica();
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
+    c.testo(ui->Cliente, &C::cliente, QStringLiteral("Cliente")).senzaModifica().cliente(QStringLiteral("RagSociale"));
     for (const auto &[casella, membro, campo] : {std::tuple{ui->Indirizzo, &C::indirizzo, "Indirizzo"},
                                                  std::tuple{ui->Cap, &C::cap, "Cap"},
                                                  std::tuple{ui->Citta, &C::citta, "Citta"},

@@ -58,6 +58,8 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     connect(m_ricerca, &RicercaIncrementale::scelto, this, [this] { DescrizioneArticolo_Click(); });
 
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, m_contesto.doppioClick(), this);
+    // A row taken back into the boxes and put in again is the same stored row.
+    m_riga->colonnaChiave = 0;
     m_riga->evidenziazione = RigaDiInserimento::Evidenziazione::ConColore;
     m_riga->numeraInCoda = true;
     m_riga->guardia = m_contesto.guardia();
@@ -106,6 +108,7 @@ PannelloPezzi::~PannelloPezzi()
 
 void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
+    m_riga->dimenticaRipresa();
     Griglia &g = *ui->RigheArt;
     g.hide();
     Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice, m_genere.tipo}); });

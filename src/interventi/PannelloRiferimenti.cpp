@@ -31,6 +31,8 @@ PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *pa
 
     m_riga = new RigaDiInserimento(ui->GrigliaRiferimenti, ui->IndiceRigaRiferimenti,
                                    m_contesto.doppioClick(), this);
+    // A row taken back into the boxes and put in again is the same stored row.
+    m_riga->colonnaChiave = 0;
     m_riga->impostaRipresa({{4, ui->descrizione}, {5, ui->Spesa}});
     m_riga->scrivi = [this](Griglia &g, int r) {
         g.setTextMatrix(r, 4, ui->descrizione->text());
@@ -61,6 +63,7 @@ PannelloRiferimenti::~PannelloRiferimenti()
 
 void PannelloRiferimenti::AggiornaRiferimenti_Click(qint64 indice)
 {
+    m_riga->dimenticaRipresa();
     Griglia &g = *ui->GrigliaRiferimenti;
     g.hide();
     Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });

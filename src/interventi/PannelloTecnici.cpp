@@ -53,6 +53,8 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
     Aspetto::etichetteSopra(ui->rigaTecnici, caselleRiga(), TitoliGriglia);
 
     m_riga = new RigaDiInserimento(ui->GrigliaTecnici, ui->IndiceRigaTecnici, m_contesto.doppioClick(), this);
+    // A row taken back into the boxes and put in again is the same stored row.
+    m_riga->colonnaChiave = 0;
     m_riga->impostaRipresa({{4, ui->Tecnico},
                             {5, ui->PrezzoAdOraTecnicoAlCliente},
                             {6, ui->OreTecnico},
@@ -107,6 +109,7 @@ PannelloTecnici::~PannelloTecnici()
 
 void PannelloTecnici::AggiornaTecnici_Click(qint64 indice)
 {
+    m_riga->dimenticaRipresa();
     Griglia &g = *ui->GrigliaTecnici;
     g.hide();
     Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });

@@ -160,8 +160,10 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         [](const QString &t) { return core::intero(t); }, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento)
         .senzaPulizia();
     // The name is checked against the quote's field, then the customer's.
+    // Its text goes to the card only when the user changed it: a rename on the card stays.
     m_campi.testo(ui->Cliente, &D::cliente, QStringLiteral("RagSociale"))
         .senzaModifica()
+        .cliente(QStringLiteral("RagSociale"))
         .controllaPrima(QStringLiteral("TabellaDocumenti"), QStringLiteral("Cliente"))
         .tabella = QStringLiteral("TabellaContatti");
     m_campi.lista(ui->Stato, &D::stato, QStringLiteral("Stato"));

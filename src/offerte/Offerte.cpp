@@ -584,7 +584,9 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     core::CampiCliente campi;
     for (const QString &c : campiClienteDaScrivere(o))
         campi << qMakePair(c, valoreCliente(o, c));
-    const core::ScritturaCliente cliente = core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi);
+    const core::ScritturaCliente cliente =
+        core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi,
+                              !base || o.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, o.indice, o.indiceCliente};
 

@@ -96,6 +96,32 @@ class TestCantiere : public QObject {
     Q_OBJECT
 
 private slots:
+    // A customer renamed on the card keeps the new name when the job site is saved again
+    // with its name box untouched; a name changed on the sheet renames it.
+    void rinominaDelCliente_data()
+    {
+        QTest::addColumn<bool>("cambiato");
+        QTest::newRow("nome non toccato") << false;
+        QTest::newRow("nome cambiato sulla scheda") << true;
+    }
+    void rinominaDelCliente()
+    {
+        QFETCH(bool, cambiato);
+        Ambiente amb;
+        const Salvataggio primo = salva(database(), nuovo(7, QStringLiteral("Rossi Impianti")), std::nullopt);
+        QCOMPARE(primo.esito, Esito::Registrato);
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'Rossi Impianti Srl'");
+        const auto letto = carica(database(), Selezione::PerIndice, primo.indice);
+        QVERIFY(letto);
+        Cantiere c = *letto;
+        c.nomeClienteCambiato = cambiato;
+        if (cambiato)
+            c.cliente = QStringLiteral("Rossi & Figli");
+        QCOMPARE(salva(database(), CantiereCaricato{*letto, std::nullopt}, c, std::nullopt, {}).esito, Esito::Registrato);
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti").toString(),
+                 cambiato ? QStringLiteral("Rossi & Figli") : QStringLiteral("Rossi Impianti Srl"));
+    }
+
     void cleanup() { db::Database::impostaGuasto(nullptr); }
 
     void numeroPropostoELibero()

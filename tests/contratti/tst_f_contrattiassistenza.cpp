@@ -1,8 +1,8 @@
 // The contract sheet driven through its controls on a real archive, with the real
 // customer card and model contract window.
 
-#include "AltraPostazione.h"
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
 #include "contratti/Contratti.h"
@@ -116,9 +116,9 @@ QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
 // The other workstation saves (or deletes) while this sheet shows the contract; the test
 // goes on once that process is done.
-void altraPostazione(Ambiente &amb, const QStringList &argomenti)
+void altra(Ambiente &amb, const QStringList &argomenti)
 {
-    AltraPostazione::attendi("helper_contratti_postazione", QStringList{amb.percorsoArchivio()} + argomenti);
+    QVERIFY(altraPostazione(amb, QStringLiteral("helper_contratti_postazione"), argomenti));
 }
 
 QString campoContratto(const QString &nome)
@@ -142,6 +142,28 @@ class TestSchedaContratto : public QObject {
     Q_OBJECT
 
 private slots:
+    // A customer renamed on the card keeps the new name when an older contract is saved
+    // again with its name box untouched.
+    void rinominaDelClienteResta()
+    {
+        Ambiente amb;
+        modello();
+        const qint64 rossi = cliente("ROSSI");
+        const qint64 indice = contratto(4, rossi);
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'ROSSI SRL' WHERE Indice = ?", {rossi});
+        auto *f = apri(indice);
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "Rinnovo da concordare");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
+                 QString("ROSSI SRL"));
+        QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice}).toString(),
+                 QString("Rinnovo da concordare"));
+    }
+
     void init()
     {
         Finestre::registra<F_Contatti>();
@@ -944,7 +966,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        altra(amb, QStringList{QString::number(k)} + altrui);
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -982,7 +1004,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, QStringList{QString::number(k)} + altrui);
+        altra(amb, QStringList{QString::number(k)} + altrui);
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1030,7 +1052,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        altra(amb, {QString::number(k), "campo", "Note", "nota di A"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1068,7 +1090,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "cancella"});
+        altra(amb, {QString::number(k), "cancella"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");
@@ -1149,7 +1171,7 @@ private slots:
         if (cancellata)
             database().esegui("DELETE FROM TabellaScadenzeContratti");
         else
-            altraPostazione(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
+            altra(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
         if (QTest::currentTestFailed())
             return;
         Prova::clicca(f, "Lucchetto");

@@ -334,6 +334,46 @@ private slots:
         QCOMPARE(stored("Cliente", indice), digitato.isEmpty() ? QStringLiteral("Rossi Impianti") : digitato);
     }
 
+    // The customer deleted on the other workstation is not made again from the sheet's
+    // boxes without a yes, and then with all the sheet knows of it.
+    void documentoClienteCancellato_data()
+    {
+        QTest::addColumn<bool>("ancora");
+        QTest::newRow("registrato di nuovo") << true;
+        QTest::newRow("niente") << false;
+    }
+    void documentoClienteCancellato()
+    {
+        QFETCH(bool, ancora);
+        const qint64 indice = documentoSalvato();
+        database().esegui("UPDATE TabellaContatti SET Cap = '40100', Citta = 'Bologna', Provincia = 'BO'");
+        database().esegui("UPDATE TabellaMovimentiMagazzino SET Cap = '40100', Citta = 'Bologna', Provincia = 'BO'");
+        apriDocumento(indice);
+        altra({"documento", QString::number(indice), "cancella-cliente"});
+        scrivi("Causale", QStringLiteral("Reso"));
+        amb->copione().messaggio(Domanda, Risposta::Si);
+        amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CLIENTE Rossi Impianti E' STATO CANCELLATO"),
+                                             ancora ? Risposta::Si : Risposta::No);
+        if (ancora)
+            amb->copione().messaggio(Registrata);
+        Prova::clicca(f, "Registra");
+        if (!ancora) {
+            QCOMPARE(database().scalare("SELECT count(*) FROM TabellaContatti").toInt(), 0);
+            QCOMPARE(stored("Causale", indice), QStringLiteral("Vendita"));
+            return;
+        }
+        const db::Risultato c =
+            database().query("SELECT Indice, RagSociale, Indirizzo, Cap, Citta, Provincia FROM TabellaContatti");
+        QCOMPARE(c.conta(), 1);
+        QCOMPARE(c.prima().testo("RagSociale"), QStringLiteral("Rossi Impianti"));
+        QCOMPARE(c.prima().testo("Indirizzo"), QStringLiteral("Via Roma 1"));
+        QCOMPARE(c.prima().testo("Cap"), QStringLiteral("40100"));
+        QCOMPARE(c.prima().testo("Citta"), QStringLiteral("Bologna"));
+        QCOMPARE(c.prima().testo("Provincia"), QStringLiteral("BO"));
+        QCOMPARE(stored("IndiceCliente", indice).toLongLong(), c.prima().intero("Indice"));
+        QCOMPARE(stored("Causale", indice), QStringLiteral("Reso"));
+    }
+
     // The card: another workstation's brand stays beside this card's model; the same
     // field asks (Si keeps the card's, No takes the stored one).
     void articoloCampi_data()

@@ -1,8 +1,8 @@
 // The quote sheet's save, delete and print, and the quote archive, driven through their
 // controls on a real archive.
 
-#include "AltraPostazione.h"
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
@@ -85,10 +85,10 @@ QByteArray linea(QProcess &p)
 
 // The other workstation saves (or deletes) while this sheet shows the quote; the test
 // goes on once that process is done.
-void altraPostazione(qint64 indice, const QStringList &argomenti)
+void altra(const Ambiente &amb, qint64 indice, const QStringList &argomenti)
 {
-    AltraPostazione::attendi("helper_offerte_postazione",
-                             QStringList{database().percorso(), QString::number(indice)} + argomenti);
+    QVERIFY(altraPostazione(amb, QStringLiteral("helper_offerte_postazione"),
+                             QStringList{QString::number(indice)} + argomenti));
 }
 
 // A quote stored by this sheet, shown again as stored: two rows of 2 x 100 at 22%.
@@ -119,6 +119,30 @@ class TestSalvataggioOfferta : public QObject {
     Q_OBJECT
 
 private slots:
+    // A customer renamed on the card keeps the new name when a stored quote is saved
+    // again with its name box untouched.
+    void rinominaDelClienteResta()
+    {
+        Ambiente amb;
+        const qint64 a = cliente("ROSSI", "Via A", "10100");
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        auto *c = combo(f, "Cliente");
+        c->setEditText("ROSSI");
+        scegli(c, 0);
+        righe(f)->setTextMatrix(1, ColDescrizione, "Caldaia");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        database().esegui("UPDATE TabellaContatti SET RagSociale = 'ROSSI SRL' WHERE Indice = ?", {a});
+        righe(f)->setTextMatrix(1, ColDescrizione, "Caldaia a condensazione");
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {a}).toString(),
+                 QString("ROSSI SRL"));
+    }
+
     void init() { Finestre::registra<F_Contatti>(); }
 
     void salvaRigheNumerateEClienteNuovo()
@@ -491,7 +515,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, altrui);
+        altra(amb, k, altrui);
         if (QTest::currentTestFailed())
             return;
         righe(f)->setTextMatrix(1, colonna, valore);
@@ -535,7 +559,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, altrui);
+        altra(amb, k, altrui);
         if (QTest::currentTestFailed())
             return;
         const bool nelleNote = altrui.first() == "campo";
@@ -571,7 +595,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altraPostazione(k, {"cancella"});
+        altra(amb, k, {"cancella"});
         if (QTest::currentTestFailed())
             return;
         Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");

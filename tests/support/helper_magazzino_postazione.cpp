@@ -2,7 +2,7 @@
 // would save it: loads the record, changes one thing, saves only that (or deletes it).
 //   helper_magazzino_postazione <database> documento <key> <action> [value]
 // actions: causale <text> | riga <article key> (one unit) | qta <quantity of the first row> |
-//          togli-riga | cancella
+//          togli-riga | cancella | cancella-cliente (the document's customer)
 //   helper_magazzino_postazione <database> articolo <key> <action> [value]
 // actions: marca <text> | cancella
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
@@ -21,6 +21,8 @@ int documento(db::Database &db, qint64 indice, const QByteArray &azione, const Q
         return 3;
     if (azione == "cancella")
         return elimina(db, indice, base->tipoDoc) ? 0 : 3;
+    if (azione == "cancella-cliente")
+        return db.esegui("DELETE FROM TabellaContatti WHERE Indice = ?", {base->indiceCliente}) == 1 ? 0 : 3;
     Documento d = *base;
     if (azione == "causale") {
         d.causale = valore;
