@@ -3,7 +3,7 @@
 #include "core/CondizioniSql.h"
 #include "core/Routines.h"
 #include "core/StampaRighe.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <cmath>
 #include <string_view>
@@ -75,13 +75,6 @@ QStringList valori(db::Database &db, const QString &sql)
     return v;
 }
 
-QString money(const QVariant &v)
-{
-    if (v.isNull())
-        return FormattaValuta(0);
-    return FormattaValuta(ConvertiNumero(v));
-}
-
 Descrizione riparazioni()
 {
     Descrizione d;
@@ -92,12 +85,12 @@ Descrizione riparazioni()
                                    "r.PrezzoDocumento, r.Saldato, r.Stato, r.Tecnico, r.Fatturato");
     d.ordine = QStringLiteral(" ORDER BY r.NumeroRiparazione DESC, r.Indice DESC");
     d.colonne = {{QString(), 0},
-                 {QStringLiteral("N°Rip."), 650, Griglia::numeroPiuLargo()},
+                 {QStringLiteral("N°Rip."), 650, griglie::numeroPiuLargo()},
                  {QStringLiteral("Cliente"), 2630},
-                 {QStringLiteral("Data"), 1050, Griglia::dataPiuLarga()},
+                 {QStringLiteral("Data"), 1050, griglie::dataPiuLarga()},
                  {QStringLiteral("Cod. Apparecchio"), 1600},
-                 {QStringLiteral("Acconto"), 800, Griglia::importoPiuLargo()},
-                 {QStringLiteral("Prezzo"), 800, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Acconto"), 800, griglie::importoPiuLargo()},
+                 {QStringLiteral("Prezzo"), 800, griglie::importoPiuLargo()},
                  {QStringLiteral("Saldato"), 800, QStringLiteral("Non Saldato")},
                  {QStringLiteral("Stato"), 900},
                  {QStringLiteral("Tecnico"), 1400},
@@ -125,11 +118,11 @@ Descrizione interventi()
                                    "r.PrezzoDocumento, r.Saldato, r.Stato, %1, r.Fatturato");
     d.ordine = QStringLiteral(" ORDER BY r.Data DESC, r.Indice DESC");
     d.colonne = {{QString(), 0},
-                 {QStringLiteral("N°Int."), 600, Griglia::numeroPiuLargo()},
+                 {QStringLiteral("N°Int."), 600, griglie::numeroPiuLargo()},
                  {QStringLiteral("Cliente"), 2790},
-                 {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
-                 {QStringLiteral("Acconto"), 1000, Griglia::importoPiuLargo()},
-                 {QStringLiteral("Prezzo"), 1000, Griglia::importoPiuLargo()},
+                 {QStringLiteral("Data"), 1200, griglie::dataPiuLarga()},
+                 {QStringLiteral("Acconto"), 1000, griglie::importoPiuLargo()},
+                 {QStringLiteral("Prezzo"), 1000, griglie::importoPiuLargo()},
                  {QStringLiteral("Saldato"), 1000, QStringLiteral("Non Saldato")},
                  {QStringLiteral("Stato"), 1000},
                  {QStringLiteral("Tecnico"), 2000},
@@ -190,37 +183,9 @@ Query condizioni(const Descrizione &d, const Filtri &f)
     return q;
 }
 
-Query queryElenco(const Descrizione &d, const Filtri &f)
+griglie::Elenco partiElenco(const Descrizione &d, const Filtri &f)
 {
-    QString campi = d.campiElenco;
-    if (d.tipo == Tipo::Interventi)
-        campi = campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
-    Query q = testa(d, f, QStringLiteral("r.Indice, ") + campi);
-    aggiungi(q, condizioni(d, f));
-    q.sql += d.ordine;
-    return q;
-}
-
-db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f)
-{
-    const Query q = queryElenco(d, f);
-    db::Risultato r = db.query(q.sql, q.valori);
-    for (int c = 0; c < int(d.colonne.size()) && c < r.campi.size(); ++c)
-        r.campi[c] = d.colonne[size_t(c)].titolo;
-    for (auto &riga : r.righe) {
-        riga[d.colonnaAcconto] = money(riga[d.colonnaAcconto]);
-        riga[d.colonnaPrezzo] = money(riga[d.colonnaPrezzo]);
-        const QVariant fatturato = riga[d.colonnaFatturato];
-        riga[d.colonnaFatturato] = !fatturato.isNull() && fatturato.toString() == QLatin1String("1")
-                                       ? QStringLiteral("Fatturato")
-                                       : QString();
-    }
-    return r;
-}
-
-Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f)
-{
-    Griglia::Elenco p;
+    griglie::Elenco p;
     p.campi = QStringLiteral("r.Indice, ") + d.campiElenco;
     if (d.tipo == Tipo::Interventi)
         p.campi = p.campi.arg(conTecnico(d, f) ? QStringLiteral("a.Tecnico") : QStringLiteral("r.Tecnico"));
@@ -242,8 +207,8 @@ Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f)
     p.valori = c.valori;
     p.ordine = d.ordine.trimmed();
     p.formati.resize(d.colonne.size());
-    p.formati[size_t(d.colonnaAcconto)] = Griglia::formatoValuta();
-    p.formati[size_t(d.colonnaPrezzo)] = Griglia::formatoValuta();
+    p.formati[size_t(d.colonnaAcconto)] = griglie::formatoValuta();
+    p.formati[size_t(d.colonnaPrezzo)] = griglie::formatoValuta();
     p.formati[size_t(d.colonnaFatturato)] = scriviFatturato;
     p.sfondo = [&d](const db::RigaCorrente &riga, int colonna) { return coloreCella(d, riga, colonna); };
     return p;

@@ -4,7 +4,7 @@
 // lists of the filters and the lines of the list print. No widget here.
 
 #include "platform/Database.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <QColor>
 #include <QDate>
@@ -62,16 +62,11 @@ struct Query {
 // The conditions of the filters in use, each beginning with " AND ". On the service calls
 // the technician is not among them: it selects through the join of the technician rows.
 Query condizioni(const Descrizione &d, const Filtri &f);
-// The list: Indice then the columns of the grid, in the archive's order.
-Query queryElenco(const Descrizione &d, const Filtri &f);
-// The list's rows ready for the grid: amounts as money, "Fatturato" or empty.
-db::Risultato elenco(db::Database &db, const Descrizione &d, const Filtri &f);
-// The same list in parts, for a grid bound to its statement: the grid's columns, the key
-// naming each listed row (the technician row when a technician is chosen, since a call
-// may be listed once per row), the tables, the conditions with their values, the order.
-// The list as the bound grid reads it: its statement's parts, the money and invoiced
-// columns' writers and the state colours.
-Griglia::Elenco partiElenco(const Descrizione &d, const Filtri &f);
+// The list in parts, for a grid bound to its statement: Indice then the grid's columns, the
+// key naming each listed row (the technician row when a technician is chosen, since a call
+// may be listed once per row), the tables, the conditions with their values, the archive's
+// order; the money and invoiced columns' writers and the state colours.
+griglie::Elenco partiElenco(const Descrizione &d, const Filtri &f);
 // The invoiced cell: "Fatturato" for a stored 1, empty otherwise.
 void scriviFatturato(std::string &testo, const db::RigaCorrente &riga, int colonna);
 // Background of a state cell: light green for "In Corso", light red for "Chiuso", exactly

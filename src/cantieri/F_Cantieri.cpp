@@ -420,7 +420,7 @@ void F_Cantieri::CalcolaPrezzo()
         FormattaValuta(core::importo(ui->PrezzoContratto->text()) + core::importo(ui->PrezzoVariante->text())));
 }
 
-bool F_Cantieri::controllacampi()
+bool F_Cantieri::campiValidi()
 {
     QWidget *errato = nullptr;
     if (!LeggiData(ui->DataInizio->text()).isValid())
@@ -524,7 +524,7 @@ core::Esito comeScheda(Esito e)
 void F_Cantieri::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const Cantiere c = cantiereDaiCampi();
     const std::optional<GiornoDaSalvare> g = giornoDaiCampi();

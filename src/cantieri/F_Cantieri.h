@@ -79,7 +79,7 @@ protected:
 
 private:
     void PulisciCampi();
-    bool controllacampi();
+    bool campiValidi();
     void CalcolaPrezzo();
     void NumeroCommessa_DblClick();
     void vaiA(cantieri::Selezione verso, qint64 numero);

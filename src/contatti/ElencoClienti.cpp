@@ -30,9 +30,9 @@ db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro)
     return db.query(sql, valori);
 }
 
-Griglia::Elenco elencoClienti(const FiltroElenco &filtro)
+griglie::Elenco elencoClienti(const FiltroElenco &filtro)
 {
-    Griglia::Elenco e;
+    griglie::Elenco e;
     e.campi = QStringLiteral("Indice, RagSociale, InfoTel, InfoCell, Indirizzo, Cap, Citta, Provincia");
     e.chiave = QStringLiteral("Indice");
     e.tabelle = QStringLiteral("FROM TabellaContatti");

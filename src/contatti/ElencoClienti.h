@@ -2,7 +2,7 @@
 // The customer list: customers narrowed to a province and a comune, their
 // count, the filters' value lists and the fixed-width lines of its print.
 
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -22,7 +22,7 @@ struct FiltroElenco {
 // provincia; RagSociale order.
 db::Risultato elencoClienti(db::Database &db, const FiltroElenco &filtro);
 // The same list for a grid bound to its statement (its first screen walks the name's index).
-Griglia::Elenco elencoClienti(const FiltroElenco &filtro);
+griglie::Elenco elencoClienti(const FiltroElenco &filtro);
 // How many customers the list holds.
 int contaClienti(db::Database &db, const FiltroElenco &filtro);
 // The count as the window shows it: empty when there is none.

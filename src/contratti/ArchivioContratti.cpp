@@ -74,11 +74,6 @@ Query selezione(const Filtri &f, const QString &campi, const QString &testa, con
     return q;
 }
 
-QString money(const QVariant &v)
-{
-    return FormattaValuta(v.isNull() ? 0.0 : v.toDouble());
-}
-
 double somma(const db::Riga &riga, int i)
 {
     const QVariant v = riga.valore(i);
@@ -114,10 +109,10 @@ Query queryElenco(const Filtri &f)
     return q;
 }
 
-Griglia::Elenco partiElenco(const Filtri &f)
+griglie::Elenco partiElenco(const Filtri &f)
 {
     const Query q = queryElenco(f);
-    Griglia::Elenco p;
+    griglie::Elenco p;
     const qsizetype da = q.sql.indexOf(QLatin1String(" FROM "));
     const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
     const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
@@ -128,8 +123,8 @@ Griglia::Elenco partiElenco(const Filtri &f)
     p.ordine = q.sql.mid(ordine + 1);
     p.valori = q.valori;
     p.formati.resize(NumeroColonne);
-    p.formati[ColAcconto] = Griglia::formatoValuta();
-    p.formati[ColPrezzo] = Griglia::formatoValuta();
+    p.formati[ColAcconto] = griglie::formatoValuta();
+    p.formati[ColPrezzo] = griglie::formatoValuta();
     p.sfondo = coloreCella;
     return p;
 }
@@ -139,19 +134,6 @@ QColor coloreCella(const db::RigaCorrente &riga, int colonna)
     if (colonna != ColDal && colonna != ColAl)
         return {};
     return coloreStato(riga.testo(ColStato));
-}
-
-db::Risultato elenco(db::Database &db, const Filtri &f)
-{
-    const Query q = queryElenco(f);
-    db::Risultato r = db.query(q.sql, q.valori);
-    for (int c = 0; c < NumeroColonne && c < r.campi.size(); ++c)
-        r.campi[c] = QString::fromUtf8(Colonne[c].titolo);
-    for (auto &riga : r.righe) {
-        riga[ColAcconto] = money(riga[ColAcconto]);
-        riga[ColPrezzo] = money(riga[ColPrezzo]);
-    }
-    return r;
 }
 
 QColor coloreStato(const QString &stato)

@@ -4,7 +4,7 @@
 // lines of the expiry print.
 
 #include "platform/Database.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <QColor>
 #include <QDate>
@@ -51,12 +51,9 @@ QStringList stati();
 
 // The list: one row per contract, highest number first. The mark column starts empty.
 Query queryElenco(const Filtri &f);
-// The list's rows ready for the grid: titles of the columns, amounts as money.
-db::Risultato elenco(db::Database &db, const Filtri &f);
-// The same list in parts, for a grid bound to its statement.
-// The list as the bound grid reads it: its statement's parts, the money columns' writer
-// and the rule of the coloured dates.
-Griglia::Elenco partiElenco(const Filtri &f);
+// The same list as the bound grid reads it: its statement's parts, the money columns'
+// writer and the rule of the coloured dates.
+griglie::Elenco partiElenco(const Filtri &f);
 // The background rule of a listed row: "Dal" and "Al" take the colour of the state.
 QColor coloreCella(const db::RigaCorrente &riga, int colonna);
 // Background of the "Dal" and "Al" cells for a state written exactly as the fixed ones;

@@ -649,7 +649,7 @@ void F_ContrattiAssistenza::BloccaSbloccaCampi()
 
 // ---- Checks and save -----------------------------------------------------------
 
-bool F_ContrattiAssistenza::controllacampi()
+bool F_ContrattiAssistenza::campiValidi()
 {
     const auto ferma = [this](const char *testo, QWidget *campo, bool durata = false) {
         messaggioStop(QString::fromUtf8(testo));
@@ -704,7 +704,7 @@ Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
 void F_ContrattiAssistenza::Registra_Click()
 {
     m_salvataggioRiuscito = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const Contratto c = contrattoDaiCampi();
 

@@ -83,7 +83,7 @@ public:
     void Command7_Click();   // print of the calls shown
 
 private:
-    bool controllacampi();
+    bool campiValidi();
     void PulisciCampi();
     void BloccaSbloccaCampi();
     void impostaLucchetto(bool chiuso);

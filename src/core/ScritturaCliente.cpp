@@ -11,11 +11,11 @@ namespace {
 const QStringList &campiScrivibili()
 {
     static const QStringList campi = {"Indirizzo", "Cap", "Citta", "Provincia", "Piva",
-                                      "CodFis", "infoTel", "infoCell"};
+                                      "CodFis", "InfoTel", "InfoCell"};
     return campi;
 }
 
-void controllaCampi(const CampiCliente &campi)
+void soloCampiAmmessi(const CampiCliente &campi)
 {
     for (const auto &c : campi) {
         if (!campiScrivibili().contains(c.first, Qt::CaseInsensitive))
@@ -62,7 +62,7 @@ bool nomeDiAltroCliente(db::Database &db, const QString &ragSociale, qint64 indi
 ScritturaCliente AggiungiCliente(db::Database &db, qint64 indiceCliente, const QString &ragSociale,
                                  const CampiCliente &campi, bool scriviNome)
 {
-    controllaCampi(campi);
+    soloCampiAmmessi(campi);
     if (db.inTransazione())
         return scrivi(db, indiceCliente, ragSociale, campi, scriviNome);
 
@@ -88,7 +88,7 @@ CampiCliente campiDaScrivere(db::Database &db, qint64 indiceCliente, const Campi
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
 {
     const db::Risultato r = db.query(
-        "SELECT Indice, RagSociale, Indirizzo, Cap, Citta, Provincia, Piva, CodFis, infoTel, infoCell, "
+        "SELECT Indice, RagSociale, Indirizzo, Cap, Citta, Provincia, Piva, CodFis, InfoTel, InfoCell, "
         "NumeroListino FROM TabellaContatti WHERE Indice = ?",
         {indice});
     if (r.vuoto())
@@ -103,8 +103,8 @@ std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
     c.provincia = riga.testo("Provincia");
     c.piva = riga.testo("Piva");
     c.codFis = riga.testo("CodFis");
-    c.infoTel = riga.testo("infoTel");
-    c.infoCell = riga.testo("infoCell");
+    c.infoTel = riga.testo("InfoTel");
+    c.infoCell = riga.testo("InfoCell");
     if (!riga.isNull("NumeroListino"))
         c.numeroListino = riga.intero("NumeroListino");
     // Older cards stored an empty list box as 0.

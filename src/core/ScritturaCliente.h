@@ -3,7 +3,7 @@
 // chosen customer and the write-through that every sheet's save runs first.
 //
 // Each sheet writes back its own set of customer fields (the service-call, repair
-// and rental sheets: Indirizzo, infoTel, infoCell; the contract sheet and the stock
+// and rental sheets: Indirizzo, InfoTel, InfoCell; the contract sheet and the stock
 // document: Indirizzo, Cap, Citta, Provincia, Piva; the quote also CodFis; the
 // job site: Indirizzo). The name RagSociale is written to a new customer, and to a stored
 // one when the sheet's name box was changed by the user (the sheets that tell).

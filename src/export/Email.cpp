@@ -10,10 +10,10 @@
 
 namespace email {
 
-Griglia::Elenco elenco(const Filtri &f)
+griglie::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;
-    Griglia::Elenco e;
+    griglie::Elenco e;
     QString condizioni;
     if (interventi) {
         e.campi = QStringLiteral("TabellaInterventi.Indice, TabellaInterventi.NumeroIntervento, TabellaInterventi.Data, "

@@ -3,7 +3,7 @@
 // work order and the record of how its mailing went. No widgets here; database errors go
 // up to the window.
 
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 #include "platform/Posta.h"
 
 #include <QSet>
@@ -28,7 +28,7 @@ struct Filtri {
 // The list, bound to its grid: hidden key, number, date, customer, technician, mailing
 // state, tick (empty), and a hidden key of the technician row (service calls; 0 for
 // repairs). No colours: the window adds its technicians' marks.
-Griglia::Elenco elenco(const Filtri &f);
+griglie::Elenco elenco(const Filtri &f);
 
 // Names of the technicians enabled for the kind, folded to lower case: the green marks.
 QSet<QString> tecniciAbilitati(db::Database &d, const QString &tipo);

@@ -12,11 +12,11 @@
 
 namespace zentaroexport {
 
-Griglia::Elenco elenco(const Filtri &f)
+griglie::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;
     const QString numero = interventi ? QStringLiteral("NumeroIntervento") : QStringLiteral("NumeroRiparazione");
-    Griglia::Elenco e;
+    griglie::Elenco e;
     e.campi = QStringLiteral("Indice, ") + numero + QStringLiteral(", Data, Cliente, Stato, PrezzoDocumento, Saldato, Vuoto");
     e.chiave = QStringLiteral("Indice");
     e.tabelle = interventi ? QStringLiteral("FROM TabellaInterventi") : QStringLiteral("FROM TabellaRiparazioni");
@@ -35,7 +35,7 @@ Griglia::Elenco elenco(const Filtri &f)
     e.ordine = QStringLiteral("ORDER BY ") + (periodo ? QStringLiteral("+") : QString()) + numero
                + QStringLiteral(" DESC, Indice DESC");
     e.formati.resize(8);
-    e.formati[5] = Griglia::formatoValuta();
+    e.formati[5] = griglie::formatoValuta();
     e.formati[7] = [](std::string &, const db::RigaCorrente &, int) {};   // the tick starts empty
     return e;
 }

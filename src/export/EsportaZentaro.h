@@ -3,7 +3,7 @@
 // the window, and the export run (the import file in Zentaro's BrevantoImport folder,
 // then the marking as invoiced). No widgets here; database errors go up to the window.
 
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +24,7 @@ struct Filtri {
 
 // The list, bound to its grid: Indice, number, date, customer, state, price (as money),
 // paid, the tick (empty); highest number first.
-Griglia::Elenco elenco(const Filtri &f);
+griglie::Elenco elenco(const Filtri &f);
 
 // One row of the document list.
 struct Documento {

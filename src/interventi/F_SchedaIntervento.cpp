@@ -420,10 +420,10 @@ void F_SchedaIntervento::legaCampi()
         .cliente(QStringLiteral("Indirizzo"));
     c.testo(ui->Telefono, &S::telefono, QStringLiteral("Telefono"))
         .controllaPrima(clienti, QStringLiteral("InfoTel"))
-        .cliente(QStringLiteral("infoTel"));
+        .cliente(QStringLiteral("InfoTel"));
     c.testo(ui->Cellulare, &S::cellulare, QStringLiteral("Cellulare"))
         .controllaPrima(clienti, QStringLiteral("InfoCell"))
-        .cliente(QStringLiteral("infoCell"));
+        .cliente(QStringLiteral("InfoCell"));
     // The links are chosen from their search; the fee is the configuration's.
     c.intero(ui->NumeroContrattoAssociato, &S::numeroContrattoAssociato, QStringLiteral("NumeroContrattoAssociato"))
         .documento()
@@ -616,9 +616,9 @@ void F_SchedaIntervento::CalcolaTotaleIntervento()
 
 // ---- Checks and save -----------------------------------------------------------
 
-bool F_SchedaIntervento::controllacampi()
+bool F_SchedaIntervento::campiValidi()
 {
-    const ErroreCampo errore = controllaCampi({ui->Data->text(), ui->OraInizioIntervento->text(),
+    const ErroreCampo errore = controllaObbligatori({ui->Data->text(), ui->OraInizioIntervento->text(),
                                               ui->DataChiamata->text(), ui->OraChiamata->text(),
                                               ui->Cliente->currentText(), ui->NumeroIntervento->text(),
                                               ui->Stato->currentText()});
@@ -658,7 +658,7 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 void F_SchedaIntervento::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
     // What the sheet loaded: the save writes only what changed since.

@@ -126,7 +126,7 @@ private:
     void coloraStrisce();
     void coloraStrisce(const interventi::Collegamenti &c);
     interventi::SchedaIntervento schedaDaiCampi() const;
-    bool controllacampi();
+    bool campiValidi();
     // Shows a fresh sheet through the same filler as a stored one; the calendar's
     // day replaces today's date when the window opens from it.
     void preparaNuovaScheda(bool giornoDelCalendario);

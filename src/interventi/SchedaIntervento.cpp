@@ -357,7 +357,7 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
     return core::numeroLibero(db, Dati, numero, indice);
 }
 
-ErroreCampo controllaCampi(const CampiObbligatori &c)
+ErroreCampo controllaObbligatori(const CampiObbligatori &c)
 {
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
     // A time alone is no day: it would be stored on the engine's day zero.
@@ -379,7 +379,7 @@ namespace {
 core::SchedaDaSalvare daSalvare(const SchedaIntervento &s)
 {
     return {s.indice, s.numeroIntervento, s.indiceCliente, s.cliente,
-            {{"Indirizzo", s.indirizzo}, {"infoTel", s.telefono}, {"infoCell", s.cellulare}},
+            {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
             s.campiClienteCambiati};
 }
 } // namespace

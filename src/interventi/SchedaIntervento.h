@@ -133,7 +133,7 @@ struct CampiObbligatori {
     QString stato;
 };
 
-ErroreCampo controllaCampi(const CampiObbligatori &campi);
+ErroreCampo controllaObbligatori(const CampiObbligatori &campi);
 
 // ---- Save -----------------------------------------------------------------
 

@@ -436,7 +436,7 @@ void F_DocumentoCaricoScarico::Ins_Click()
 
 // ---- Checks and save -----------------------------------------------------------
 
-bool F_DocumentoCaricoScarico::controllacampi()
+bool F_DocumentoCaricoScarico::campiValidi()
 {
     if (ui->TipoDoc->currentText().isEmpty()) {
         core::avvisaCampoObbligatorio(ui->TipoDoc);
@@ -479,7 +479,7 @@ Documento F_DocumentoCaricoScarico::documentoDaiCampi() const
 void F_DocumentoCaricoScarico::Registra_Click()
 {
     m_registrazioneEffettuata = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const Documento d = documentoDaiCampi();
     const QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

@@ -57,7 +57,7 @@ private:
     void mostraRighe(const std::vector<magazzino::RigaDocumento> &righe);
     std::vector<magazzino::RigaDocumento> righeDallaGriglia() const;
     magazzino::Documento documentoDaiCampi() const;
-    bool controllacampi();
+    bool campiValidi();
     void CalcolaNumeroDoc();
     void nuovoDocumento();
     void passo(bool avanti);

@@ -5,7 +5,7 @@
 #include "magazzino/Articoli.h"
 #include "core/StampaRighe.h"
 #include "platform/Database.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 
 #include <QRegularExpression>
 
@@ -250,12 +250,12 @@ Interrogazione interrogazioneElenco(const Filtri &f)
     return q;
 }
 
-Griglia::Elenco elencoArticoli(const Filtri &f)
+griglie::Elenco elencoArticoli(const Filtri &f)
 {
     const Interrogazione q = interrogazioneElenco(f);
     const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE a.Indice > 0"));
     const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
-    Griglia::Elenco e;
+    griglie::Elenco e;
     e.campi = QStringLiteral("a.Indice, a.CodiceArticolo, a.DescrizioneArticolo, a.Um, l.IndiceArticolo, l.Prezzo, a.Iva, "
                              "l.NumeroListino, ") + giacenzaInTesto();
     e.chiave = QStringLiteral("l.Indice");
@@ -269,7 +269,7 @@ Griglia::Elenco elencoArticoli(const Filtri &f)
     e.ordine = q.sql.mid(ordine + 1) + QStringLiteral(", l.Indice");
     e.formati.resize(9);
     e.formati[5] = [](std::string &b, const db::RigaCorrente &riga, int c) {
-        Griglia::scriviValuta(b, riga.tipo(c) == db::RigaCorrente::Testo ? 0 : riga.numero(c));
+        griglie::scriviValuta(b, riga.tipo(c) == db::RigaCorrente::Testo ? 0 : riga.numero(c));
     };
     e.formati[8] = [](std::string &b, const db::RigaCorrente &riga, int c) {
         int n = 0;
@@ -287,7 +287,7 @@ QStringList valoriDistinti(db::Database &db, const QString &tabella, const QStri
     // One index seek per value: the list opens as fast with a million articles.
     QStringList valori;
     for (const QString &v : db.valoriDistinti(tabella, campo))
-        valori << Griglia::testoValore(v);
+        valori << griglie::testoValore(v);
     return valori;
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/Fusione.h"
 #include "magazzino/Articoli.h"
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -133,7 +133,7 @@ struct Interrogazione {
 Interrogazione interrogazioneElenco(const Filtri &filtri);
 // The same list for a grid bound to its statement, one row per price-list row: the
 // price as money, the stock in the spare column read for the rows on view.
-Griglia::Elenco elencoArticoli(const Filtri &filtri);
+griglie::Elenco elencoArticoli(const Filtri &filtri);
 
 // The distinct non-empty values of a text or number field, ascending; an empty text,
 // when some row has one, comes first; a missing value is left out.

@@ -340,7 +340,7 @@ void F_NoleggioApparecchiature::Command2_Click()
     });
 }
 
-bool F_NoleggioApparecchiature::controllacampi()
+bool F_NoleggioApparecchiature::campiValidi()
 {
     QWidget *errato = nullptr;
     if (!LeggiData(ui->Data->text()).isValid())
@@ -385,7 +385,7 @@ core::Esito comeScheda(Esito e)
 void F_NoleggioApparecchiature::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     Noleggio n = m_campi.leggi();
     n.righe = m_righe;

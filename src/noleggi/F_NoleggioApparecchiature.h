@@ -57,7 +57,7 @@ private:
     void mostraNoleggio(const noleggi::Noleggio &n);
     // The boxes bound to the rental's fields, once.
     void legaCampi();
-    bool controllacampi();
+    bool campiValidi();
     void PulisciCampi();
     void proponiNumero();
     void Indice_Change();

@@ -62,10 +62,10 @@ qint64 sommaQuantita(const QList<double> &quantita)
 
 } // namespace
 
-Griglia::Elenco elencoStorico(const FiltriStorico &f)
+griglie::Elenco elencoStorico(const FiltriStorico &f)
 {
     const Condizione c = condizione(f);
-    Griglia::Elenco e;
+    griglie::Elenco e;
     // The quantities of each rental read along the movements' index, in their rows' order.
     e.campi = QStringLiteral("Indice, NumeroNoleggio, Data, Dal, Al, Cliente, Stato, "
                              "(SELECT group_concat(m.Qta, ';') FROM TabellaMovimentiArticoli AS m "

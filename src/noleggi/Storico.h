@@ -2,7 +2,7 @@
 // The rental archive, with no window: the list query under the filters, the rented
 // quantity of every listed rental, and the lines of the list print.
 
-#include "platform/Griglia.h"
+#include "platform/Elenco.h"
 #include "platform/Database.h"
 
 #include <QHash>
@@ -37,7 +37,7 @@ QueryStorico queryStorico(const FiltriStorico &f);
 QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &f);
 // The same list for a grid bound to its statement: the quantity column read with each
 // row, summed as quantitaNoleggiate sums it.
-Griglia::Elenco elencoStorico(const FiltriStorico &f);
+griglie::Elenco elencoStorico(const FiltriStorico &f);
 
 // The lines of the list print from the grid's cells and column widths (twips) as shown:
 // date line, empty line, rule, the header row, a rule, the data rows, a final rule.

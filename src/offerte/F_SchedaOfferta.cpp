@@ -1114,7 +1114,7 @@ void F_SchedaOfferta::Command5_Click()
 
 // ---- Save and delete ----
 
-bool F_SchedaOfferta::controllacampi()
+bool F_SchedaOfferta::campiValidi()
 {
     const auto rifiuta = [](QWidget *casella, const char *testo) {
         Dialoghi::messaggio(QString::fromUtf8(testo), Dialoghi::Icona::Critico);
@@ -1191,7 +1191,7 @@ DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     Esito esito = Esito::Pronta;
     if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda()); }))

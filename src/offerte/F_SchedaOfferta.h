@@ -101,7 +101,7 @@ private:
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
-    bool controllacampi();
+    bool campiValidi();
     void RimuoviRigheInutili();
     offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);

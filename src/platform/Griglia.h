@@ -33,6 +33,8 @@
 // "platform/Griglia.h"): a control named Griglia would otherwise hide the class
 // inside the generated code.
 
+#include "platform/Elenco.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -95,9 +97,9 @@ public:
     // the grid's fonts, whatever its twips: those were drawn for a narrower font. colWidth
     // and the prints keep the twips.
     void setColValorePiuLargo(int colonna, const QString &valore);
-    static QString dataPiuLarga() { return QStringLiteral("00/00/0000"); }
-    static QString importoPiuLargo() { return QStringLiteral("9.999.999,99"); }
-    static QString numeroPiuLargo() { return QStringLiteral("99999"); }
+    static QString dataPiuLarga() { return griglie::dataPiuLarga(); }
+    static QString importoPiuLargo() { return griglie::importoPiuLargo(); }
+    static QString numeroPiuLargo() { return griglie::numeroPiuLargo(); }
     Qt::Alignment colAlignment(int colonna) const;
     void setColAlignment(int colonna, Qt::Alignment allineamento);
 
@@ -144,31 +146,11 @@ public:
     // of many rows should hand its SQL to the form above).
     void riempi(const db::Risultato &risultato);
     // How riempi writes one value.
-    static QString testoValore(const QVariant &valore);
+    static QString testoValore(const QVariant &valore) { return griglie::testoValore(valore); }
 
     // A list bound to its statement (see the top of this file).
-    using Formato = std::function<void(std::string &testo, const db::RigaCorrente &riga, int colonna)>;
-    struct Elenco {
-        QString campi;        // the shown columns, in grid order
-        QString chiave;       // an integer naming each listed row once (the table's key)
-        QString tabelle;      // "FROM ..." with its joins
-        QString tabelleRighe; // the same for reading rows by their keys, when it must differ
-        QString condizioni;   // "WHERE ...", or empty
-        QVariantList valori;  // bound to the conditions
-        QString ordine;       // "ORDER BY ...", ending with a unique field so the order is total
-        std::vector<Formato> formati;   // per column; an empty one writes the value as riempi does
-        std::function<QColor(const db::RigaCorrente &riga, int colonna)> sfondo;   // a cell's background
-        // The statements the bound grid runs, each with valori (the page with its keys).
-        QString primaSchermata() const;   // the first page, in list order
-        QString conteggio() const;        // how many rows the list holds
-        QString chiaviInOrdine() const;   // every row's key, in list order
-        QString pagina(int chiavi) const; // rows by their keys, chiavi placeholders
-        // Rows or keys by their place, from the top or from the end: valori, then how
-        // many and how many to skip.
-        QString righeDa(bool dallaFine) const;
-        QString chiaviDa(bool dallaFine) const;
-        QString ordineInverso() const;    // the same order, from the list's end
-    };
+    using Formato = griglie::Formato;
+    using Elenco = griglie::Elenco;
     // Binds the grid: titles = field names, the first screen read now, the rest when
     // needed. Throws db::DbError (the grid then holds the title row alone). setRows(1)
     // or a fill ends the binding; adding or removing rows first reads every row in.
@@ -186,8 +168,8 @@ public:
     void avvisaDopoLaPittura();
     // Money as the windows show it ("###,###,##0.00", an empty value 0,00), from the
     // stored number in fixed point.
-    static Formato formatoValuta();
-    static void scriviValuta(std::string &testo, double valore);
+    static Formato formatoValuta() { return griglie::formatoValuta(); }
+    static void scriviValuta(std::string &testo, double valore) { griglie::scriviValuta(testo, valore); }
 
     // Row highlight shared by all list grids, on the current row: the row in
     // rigaPrecedente goes back to the standard colour (skipped when the grid no

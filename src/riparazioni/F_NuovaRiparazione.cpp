@@ -699,9 +699,9 @@ void F_NuovaRiparazione::Opzioni_Click()
 
 // ---- Checks and save -----------------------------------------------------------
 
-bool F_NuovaRiparazione::controllacampi()
+bool F_NuovaRiparazione::campiValidi()
 {
-    const ErroreCampo errore = controllaCampi({ui->Data->text(), ui->Cliente->currentText(),
+    const ErroreCampo errore = controllaObbligatori({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
     if (errore) {
         QWidget *campo = findChild<QWidget *>(errore.campo);
@@ -733,7 +733,7 @@ void F_NuovaRiparazione::Registra_Click()
     // Prices follow input again however the save ends.
     m_bloccaRicalcolo = true;
     const auto fine = qScopeGuard([this] { m_bloccaRicalcolo = false; });
-    if (!controllacampi())
+    if (!campiValidi())
         return;
     const Riparazione r = riparazioneDaiCampi();
 

@@ -90,7 +90,7 @@ private:
     void legaCampi();
     void mostraRighe(qint64 indice);
     riparazioni::Riparazione riparazioneDaiCampi() const;
-    bool controllacampi();
+    bool campiValidi();
     void PulisciCampi();
     void caricaListe();
     void caricaLista(QComboBox *box, riparazioni::Lista quale, const std::optional<QString> &marca = std::nullopt);

@@ -118,7 +118,7 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
     return core::numeroLibero(db, Dati, numero, indice);
 }
 
-ErroreCampo controllaCampi(const CampiObbligatori &c)
+ErroreCampo controllaObbligatori(const CampiObbligatori &c)
 {
     const QString obbligatori = QString::fromUtf8(MessaggioCampiObbligatori);
     if (!LeggiData(c.data).isValid())

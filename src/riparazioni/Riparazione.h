@@ -86,7 +86,7 @@ struct CampiObbligatori {
     QString stato;
 };
 
-ErroreCampo controllaCampi(const CampiObbligatori &campi);
+ErroreCampo controllaObbligatori(const CampiObbligatori &campi);
 
 // A text longer than the field it goes to: the objectName of its box, the
 // field's name and its width. Empty campo when every text fits.

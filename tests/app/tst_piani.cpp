@@ -538,9 +538,9 @@ private slots:
         const QString nome = QStringLiteral("SOCIETÀ");
         archivi::Filtri a;
         a.cliente = nome;
-        QTest::newRow("archivio interventi") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Interventi), a).sql
+        QTest::newRow("archivio interventi") << archivi::partiElenco(archivi::descrizione(archivi::Tipo::Interventi), a).primaSchermata()
                                              << "TabellaInterventi__UnicodeCliente";
-        QTest::newRow("archivio riparazioni") << archivi::queryElenco(archivi::descrizione(archivi::Tipo::Riparazioni), a).sql
+        QTest::newRow("archivio riparazioni") << archivi::partiElenco(archivi::descrizione(archivi::Tipo::Riparazioni), a).primaSchermata()
                                               << "TabellaRiparazioni__UnicodeCliente";
         archiviocontratti::Filtri c;
         c.cliente = nome;

@@ -53,13 +53,18 @@ QString pagina(Tipo tipo, const Filtri &f)
 
 QString piano(const QString &sql, const QVariantList &valori) { return Prova::piano(base(), sql, valori); }
 
+// The list as its grid shows it, read whole.
+std::vector<Prova::RigaElenco> righe(Tipo tipo, const Filtri &f)
+{
+    return Prova::righeElenco(base(), archivi::partiElenco(archivi::descrizione(tipo), f));
+}
+
 // The numbers the list shows, in its order.
 QList<int> numeri(Tipo tipo, const Filtri &f)
 {
-    const auto r = archivi::elenco(base(), archivi::descrizione(tipo), f);
     QList<int> n;
-    for (const auto &riga : r.righe)
-        n << riga.at(1).toInt();
+    for (const auto &riga : righe(tipo, f))
+        n << riga.testi.at(1).toInt();
     return n;
 }
 
@@ -117,9 +122,9 @@ private slots:
         riparazioniProva();
         QCOMPARE(numeri(Tipo::Riparazioni, f), attesi);
         // The typed values reach the engine bound, never in the text.
-        const auto q = archivi::queryElenco(archivi::descrizione(Tipo::Riparazioni), f);
+        const auto p = archivi::partiElenco(archivi::descrizione(Tipo::Riparazioni), f);
         if (!f.cliente.isEmpty())
-            QVERIFY(!q.sql.contains(f.cliente, Qt::CaseInsensitive));
+            QVERIFY(!p.righeDa(false).contains(f.cliente, Qt::CaseInsensitive));
     }
 
     // The calls' technician selects through his rows: a call he is on twice is listed twice.
@@ -158,13 +163,13 @@ private slots:
                        {5, 1234.5, QVariant(), 1, "2024-05-06"});
         base().inserisci("TabellaRiparazioni", {"NumeroRiparazione", "AccontoDocumento", "PrezzoDocumento", "Fatturato"},
                        {4, 0.5, 10, 0});
-        const auto r = archivi::elenco(base(), archivi::descrizione(Tipo::Riparazioni), {});
-        QCOMPARE(r.campi.at(1), QStringLiteral("N°Rip."));
-        QCOMPARE(r.righe[0].at(5).toString(), QStringLiteral("1.234,50"));
-        QCOMPARE(r.righe[0].at(6).toString(), QStringLiteral("0,00"));
-        QCOMPARE(r.righe[0].at(10).toString(), QStringLiteral("Fatturato"));
-        QCOMPARE(r.righe[1].at(5).toString(), QStringLiteral("0,50"));
-        QCOMPARE(r.righe[1].at(10).toString(), QString());
+        QCOMPARE(archivi::descrizione(Tipo::Riparazioni).colonne.at(1).titolo, QStringLiteral("N°Rip."));
+        const auto r = righe(Tipo::Riparazioni, {});
+        QCOMPARE(r[0].testi.at(5), QStringLiteral("1.234,50"));
+        QCOMPARE(r[0].testi.at(6), QStringLiteral("0,00"));
+        QCOMPARE(r[0].testi.at(10), QStringLiteral("Fatturato"));
+        QCOMPARE(r[1].testi.at(5), QStringLiteral("0,50"));
+        QCOMPARE(r[1].testi.at(10), QString());
     }
 
     void coloreStato_data()
@@ -392,11 +397,8 @@ private slots:
         Filtri f;
         f.tecnico = "Luca";
         f.cliente = "Bi";
-        const auto q = archivi::queryElenco(archivi::descrizione(Tipo::Interventi), f);
-        const auto piano = base().query("EXPLAIN QUERY PLAN " + q.sql, q.valori);
-        QString testo;
-        for (const auto &riga : piano.righe)
-            testo += riga.last().toString() + "\n";
+        const auto p = archivi::partiElenco(archivi::descrizione(Tipo::Interventi), f);
+        const QString testo = piano(p.primaSchermata(), p.valori);
         QVERIFY2(!testo.contains(QRegularExpression("SCAN (TabellaAssociataTecnici|a)\\b")), qPrintable(testo));
     }
 };

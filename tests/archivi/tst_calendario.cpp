@@ -36,14 +36,6 @@ qint64 chiamata(const QString &data, const QVariant &inizio, const QString &tecn
 
 QString ora(const char *hhmm) { return QStringLiteral("1899-12-30 %1:00").arg(QLatin1String(hhmm)); }
 
-QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 const QDate Oggi(2026, 3, 10);
 
 } // namespace
@@ -348,7 +340,7 @@ private slots:
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento,
                  dettagliata ? QStringLiteral("stampainterventidettagliata.rpt") : QStringLiteral("stampainterventi.rpt"));
-        const QString testo = pdftotext(amb.copione().filePdf().first());
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains("Rossi Srl") && testo.contains("Bianchi"), qPrintable(testo));
         QVERIFY(!testo.contains("Fuori periodo"));
         QVERIFY(testo.contains("05/03/2026"));

@@ -87,14 +87,6 @@ struct Istruzioni {
     ~Istruzioni() { db::Database::impostaGuasto({}); }
 };
 
-QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestFinestreArchivi : public QObject {
@@ -259,31 +251,31 @@ private slots:
         QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
         molteInterventi(10000);
         const auto &d = archivi::descrizione(archivi::Tipo::Interventi);
-        const db::Risultato atteso = archivi::elenco(base(), d, {});
+        const std::vector<Prova::RigaElenco> atteso = Prova::righeElenco(base(), archivi::partiElenco(d, {}));
         auto *f = Finestre::mostra<F_StoricoInterventi>();
         Griglia *g = griglia(f);
         QCOMPARE(g->rows(), 10001);
         g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
         QVERIFY(g->rowAt(g->viewport()->height() - 2) >= 9990 || g->rowAt(g->viewport()->height() - 2) == -1);
         for (int r = 1; r < g->rows(); ++r) {
-            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            const QStringList &riga = atteso[size_t(r - 1)].testi;
             for (int col = 0; col < g->cols(); ++col)
-                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
-            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7).toString()));
+                QCOMPARE(g->textMatrix(r, col), riga.at(col));
+            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7)));
         }
         QCOMPARE(testo(f, "TotaleMovimenti"), somma());
 
         // The last row, clicked and double clicked once scrolled into view.
         clicca(g, 10000, 2);
         QCOMPARE(g->cellBackColor(10000, 2), QColor(0xC0, 0xC0, 0xFF));
-        QCOMPARE(testo(f, "Indice"), atteso.righe.back().at(0).toString());
+        QCOMPARE(testo(f, "Indice"), atteso.back().testi.at(0));
         clicca(g, 9999, 2);
         QCOMPARE(g->cellBackColor(10000, 2), QColor());
-        QCOMPARE(g->cellBackColor(10000, 7), archivi::coloreStato(atteso.righe.back().at(7).toString()));
+        QCOMPARE(g->cellBackColor(10000, 7), archivi::coloreStato(atteso.back().testi.at(7)));
         clicca(g, 10000, 2, true);
         auto *scheda = Finestre::istanza<F_SchedaIntervento>();
         QVERIFY(scheda);
-        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.righe.back().at(1).toString());
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.back().testi.at(1));
         Finestre::scarica(scheda);
 
         // The print: every row, as the grid shows it.
@@ -292,12 +284,8 @@ private slots:
         std::vector<QStringList> celle = {QStringList()};
         for (const auto &c : d.colonne)
             celle[0] << c.titolo;
-        for (const auto &riga : atteso.righe) {
-            QStringList testi;
-            for (const QVariant &v : riga)
-                testi << Griglia::testoValore(v);
-            celle.push_back(testi);
-        }
+        for (const auto &riga : atteso)
+            celle.push_back(riga.testi);
         archivi::DatiStampa s;
         s.totaleMovimenti = testo(f, "TotaleMovimenti");
         s.daIncassare = testo(f, "DaIncassare");
@@ -314,7 +302,7 @@ private slots:
         Ambiente amb;
         molteInterventi(3000);
         const auto &d = archivi::descrizione(archivi::Tipo::Interventi);
-        const db::Risultato atteso = archivi::elenco(base(), d, {});
+        const std::vector<Prova::RigaElenco> atteso = Prova::righeElenco(base(), archivi::partiElenco(d, {}));
         const QString tutteLeChiavi = archivi::partiElenco(d, {}).chiaviInOrdine();
         Istruzioni eseguite;
         auto *f = Finestre::mostra<F_StoricoInterventi>();
@@ -326,19 +314,19 @@ private slots:
         QCOMPARE(g->row(), 3000);
         QVERIFY(g->topRow() > 2950);
         for (int r = g->topRow(); r <= 3000; ++r) {
-            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            const QStringList &riga = atteso[size_t(r - 1)].testi;
             for (int col = 0; col < g->cols(); ++col)
-                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
-            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7).toString()));
+                QCOMPARE(g->textMatrix(r, col), riga.at(col));
+            QCOMPARE(g->cellBackColor(r, 7), archivi::coloreStato(riga.at(7)));
         }
         QVERIFY2(!eseguite.sql.contains(tutteLeChiavi), qPrintable(eseguite.sql.join(u'\n')));
         clicca(g, 3000, 2);
         QCOMPARE(g->cellBackColor(3000, 2), QColor(0xC0, 0xC0, 0xFF));
-        QCOMPARE(testo(f, "Indice"), atteso.righe.back().at(0).toString());
+        QCOMPARE(testo(f, "Indice"), atteso.back().testi.at(0));
         clicca(g, 3000, 2, true);
         auto *scheda = Finestre::istanza<F_SchedaIntervento>();
         QVERIFY(scheda);
-        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.righe.back().at(1).toString());
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), atteso.back().testi.at(1));
         Finestre::scarica(scheda);
         QVERIFY(!eseguite.sql.contains(tutteLeChiavi));
     }
@@ -448,7 +436,7 @@ private slots:
         const QString dati = righe.value(7);
         QVERIFY2(dati.startsWith(QStringLiteral("7     |ROSSI SRL IMPIANTI TERMIC|06/05/2024|")), qPrintable(dati));
         QCOMPARE(righe.last(), QStringLiteral("Compenso del tecnico: 0,00"));
-        const QString pdf = pdftotext(amb.copione().filePdf().first()).simplified();
+        const QString pdf = Prova::testoPdf(amb.copione().filePdf().first()).simplified();
         QVERIFY2(pdf.contains(QStringLiteral("ROSSI SRL IMPIANTI TERMIC|")), qPrintable(pdf));
         QVERIFY(pdf.contains(QStringLiteral("Da Incassare: 15,00 €")));
     }

@@ -100,14 +100,6 @@ QStringList voci(QComboBox *c)
     return v;
 }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Cells of Foglio1 by "B3", as the independent reader sees them: kind, value.
 QMap<QString, QPair<QString, QString>> leggiFoglio(const QString &file)
 {
@@ -395,7 +387,7 @@ private slots:
         Prova::controllo<QRadioButton>(f, "ConAnteprima")->setChecked(true);
         Prova::clicca(f, "Command1");
         QCOMPARE(amb.copione().filePdf().size(), 1);
-        const QString scheda = testoPdf(amb.copione().filePdf().last());
+        const QString scheda = Prova::testoPdf(amb.copione().filePdf().last());
         QCOMPARE(scheda.count("Mario Rossi", Qt::CaseInsensitive), 1);
         QVERIFY2(scheda.contains("22,35"), qPrintable(scheda));   // 12,3456 + 10, two decimals
         QVERIFY(scheda.contains("Intervento N° 31 del 05/03/2024"));
@@ -423,7 +415,7 @@ private slots:
 
         Prova::controllo<QCheckBox>(f, "StampaRiepilogativa")->setChecked(true);
         Prova::clicca(f, "Command1");
-        const QString riepilogo = testoPdf(amb.copione().filePdf().last());
+        const QString riepilogo = Prova::testoPdf(amb.copione().filePdf().last());
         QCOMPARE(riepilogo.count("Interventi Associati"), 1);
         QVERIFY(riepilogo.contains("200,00"));
         QCOMPARE(riepilogo.count("Tecnici"), 1);
@@ -432,7 +424,7 @@ private slots:
         // A day range prints the detail by day.
         casella(f, "Dal")->setText("02/03/2024");
         Prova::clicca(f, "Command1");
-        const QString dettaglio = testoPdf(amb.copione().filePdf().last());
+        const QString dettaglio = Prova::testoPdf(amb.copione().filePdf().last());
         QVERIFY(dettaglio.contains("02/03/2024"));
         QVERIFY(!dettaglio.contains("01/03/2024"));
         QVERIFY(dettaglio.contains("Anna"));

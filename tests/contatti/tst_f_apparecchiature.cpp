@@ -24,18 +24,6 @@
 
 using Dialoghi::Risposta;
 
-namespace {
-
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 class TestFinestraApparecchiature : public QObject {
     Q_OBJECT
 
@@ -807,7 +795,7 @@ private slots:
         QCOMPARE(copione().stampe().size(), 1);
         QCOMPARE(copione().stampe().at(0).documento.toLower(), QStringLiteral("apparecchiaturecliente.rpt"));
         QCOMPARE(copione().stampe().at(0).voluta, Dialoghi::Destinazione::Anteprima);
-        const QString testo = testoPdf(copione().filePdf().at(0));
+        const QString testo = Prova::testoPdf(copione().filePdf().at(0));
         QVERIFY2(testo.contains(QStringLiteral("Rossi Srl")), qPrintable(testo));
         QVERIFY(testo.contains(QStringLiteral("MATR-ROSSI-1")));
         QVERIFY(!testo.contains(QStringLiteral("MATR-STORICO")));
@@ -825,7 +813,7 @@ private slots:
         apri(verdi);
         Prova::clicca(f, QStringLiteral("StampaApparecchiatureCliente"));
         QCOMPARE(copione().filePdf().size(), 1);
-        const QString testo = testoPdf(copione().filePdf().at(0));
+        const QString testo = Prova::testoPdf(copione().filePdf().at(0));
         QVERIFY2(testo.contains(QStringLiteral("Nessuna apparecchiatura registrata")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Verdi")), qPrintable(testo));
         QVERIFY(testo.contains(QStringLiteral("Via Garibaldi 3")));

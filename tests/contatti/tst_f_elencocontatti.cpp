@@ -223,7 +223,7 @@ private slots:
 
         // The text of the PDF (spacing aside, which pdftotext only guesses)...
         const QString pdf = amb.copione().filePdf().first();
-        const QString testo = pdftotext({QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified();
+        const QString testo = Prova::testoPdf(pdf).simplified();
         QVERIFY2(testo.contains(titolo.simplified()), qPrintable(testo));
         QVERIFY(testo.contains(prima.simplified()));
         QVERIFY(testo.contains(QString(105, QLatin1Char('-'))));

@@ -53,11 +53,11 @@ private slots:
         Contratto c;
         c.prezzo = 1234.5, c.acconto = QVariant();
         inserisci(c);
-        const db::Risultato r = ac::elenco(base(), {});
-        QCOMPARE(r.campi.at(ac::ColSegno), QStringLiteral("--X--"));
-        QCOMPARE(r.righe.at(0).at(ac::ColAcconto).toString(), QStringLiteral("0,00"));
-        QCOMPARE(r.righe.at(0).at(ac::ColPrezzo).toString(), QStringLiteral("1.234,50"));
-        QCOMPARE(r.righe.at(0).at(ac::ColSegno).toString(), QString());
+        const auto r = Prova::righeElenco(base(), ac::partiElenco({}));
+        QCOMPARE(QString::fromUtf8(ac::colonna(ac::ColSegno).titolo), QStringLiteral("--X--"));
+        QCOMPARE(r.at(0).testi.at(ac::ColAcconto), QStringLiteral("0,00"));
+        QCOMPARE(r.at(0).testi.at(ac::ColPrezzo), QStringLiteral("1.234,50"));
+        QCOMPARE(r.at(0).testi.at(ac::ColSegno), QString());
         QCOMPARE(ac::coloreStato("In Corso"), QColor(0x80, 0xFF, 0x80));
         QCOMPARE(ac::coloreStato("Scaduto"), QColor(0xFF, 0x80, 0x80));
         QCOMPARE(ac::coloreStato("Non Accettato"), QColor(0xC0, 0xC0, 0xC0));
@@ -170,7 +170,7 @@ private slots:
         Contratto c;
         c.numero = 7, c.cliente = "Condominio Le Magnolie di Via Garibaldi", c.prezzo = 1234.5;
         inserisci(c);
-        const db::Risultato r = ac::elenco(base(), {});
+        const auto r = Prova::righeElenco(base(), ac::partiElenco({}));
         std::vector<QStringList> righe;
         QStringList titoli;
         QList<int> larghezze;
@@ -179,9 +179,7 @@ private slots:
             larghezze << ac::colonna(col).larghezza;
         }
         righe.push_back(titoli);
-        QStringList celle;
-        for (const QVariant &v : r.righe.at(0))
-            celle << v.toString();
+        QStringList celle = r.at(0).testi;
         celle[ac::ColData] = "15/12/2024", celle[ac::ColDal] = "01/01/2025", celle[ac::ColAl] = "31/12/2025";
         celle[ac::ColSegno] = ac::Segno;
         righe.push_back(celle);

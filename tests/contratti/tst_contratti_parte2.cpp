@@ -80,14 +80,6 @@ QStringList voci(QWidget *f, const QString &nome)
     return v;
 }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 void equipaggiamento(qint64 cliente, const QString &descrizione, const QString &seriale, qint64 articolo,
                      const QVariant &proprietario)
 {
@@ -547,7 +539,7 @@ private slots:
         Prova::clicca(f, "StampaContratto");
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento, documento);
-        const QString pdf = testoPdf(amb.copione().filePdf().first());
+        const QString pdf = Prova::testoPdf(amb.copione().filePdf().first());
         QVERIFY2(pdf.contains("ROSSI MARIO"), qPrintable(pdf));
         QVERIFY(pdf.contains("Nessuna clausola"));
         QVERIFY(!pdf.contains("Non salvata"));

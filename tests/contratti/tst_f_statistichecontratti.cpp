@@ -51,14 +51,6 @@ void clicca(Griglia *g, int riga, int colonna = 1, bool doppio = false)
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
 }
 
-QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 qint64 contratto(int numero, const QString &cliente, const QString &data, const QString &dal, const QString &al,
                  const QString &stato, const QString &nome = QStringLiteral("Manutenzione Caldaia"))
 {
@@ -157,15 +149,15 @@ private slots:
             "'2024-12-31', (i % 700) * 1.005, CASE WHEN i % 5 THEN 10.125 END, CASE WHEN i % 3 THEN '' ELSE 'Saldato' END, "
             "CASE i % 5 WHEN 0 THEN 'In Corso' WHEN 1 THEN 'Scaduto' WHEN 2 THEN 'Non Accettato' "
             "WHEN 3 THEN 'In Elaborazione' ELSE 'in corso' END FROM s"));
-        const db::Risultato atteso = ac::elenco(base(), {});
+        const std::vector<Prova::RigaElenco> atteso = Prova::righeElenco(base(), ac::partiElenco({}));
         auto *f = Finestre::mostra<F_StatisticheContratti>();
         Griglia *g = griglia(f);
         QCOMPARE(g->rows(), 3001);
         for (int r = 1; r < g->rows(); ++r) {
-            const QVariantList &riga = atteso.righe[size_t(r - 1)];
+            const QStringList &riga = atteso[size_t(r - 1)].testi;
             for (int col = 0; col < ac::NumeroColonne; ++col)
-                QCOMPARE(g->textMatrix(r, col), Griglia::testoValore(riga.at(col)));
-            const QColor colore = ac::coloreStato(riga.at(ac::ColStato).toString());
+                QCOMPARE(g->textMatrix(r, col), riga.at(col));
+            const QColor colore = ac::coloreStato(riga.at(ac::ColStato));
             QCOMPARE(g->cellBackColor(r, ac::ColDal), colore);
             QCOMPARE(g->cellBackColor(r, ac::ColAl), colore);
             QCOMPARE(g->cellBackColor(r, ac::ColCliente), QColor());
@@ -177,7 +169,7 @@ private slots:
         QCOMPARE(segni(f), QStringList(3000, ac::Segno));
         clicca(g, 2999);
         QCOMPARE(g->cellBackColor(2999, ac::ColCliente), ColoreEvidenziazione);
-        QCOMPARE(g->cellBackColor(2999, ac::ColDal), ac::coloreStato(atteso.righe[2998].at(ac::ColStato).toString()));
+        QCOMPARE(g->cellBackColor(2999, ac::ColDal), ac::coloreStato(atteso[2998].testi.at(ac::ColStato)));
 
         // Nothing changed since the list was read: coming back rebuilds the list from its
         // first screen, and leaves the totals, a read of every contract, as they are.
@@ -479,7 +471,7 @@ private slots:
             QCOMPARE(stampa.documento, QStringLiteral("contrattoassistenzasenzaarticoli.rpt"));
             QCOMPARE(stampa.voluta, Dialoghi::Destinazione::Stampante);
         }
-        QVERIFY(pdftotext(amb.copione().filePdf().at(1)).contains(QStringLiteral("Bianchi")));
+        QVERIFY(Prova::testoPdf(amb.copione().filePdf().at(1)).contains(QStringLiteral("Bianchi")));
 
         // A fault on an equipment row stores no contract and names the old one.
         base().inserisci("TabellaAssociataContratti",
@@ -536,7 +528,7 @@ private slots:
         QCOMPARE(righe.value(6), QStringLiteral("7   |Manutenzione Cald|Condominio Le Magnolie |15/12/202|01/01/202"
                                                 "|31/12/202|0,00      |100,00    |       |X   |"));
         QCOMPARE(righe.last(), QStringLiteral("Incassato: 0,00 €"));
-        const QString pdf = pdftotext(amb.copione().filePdf().first()).simplified();
+        const QString pdf = Prova::testoPdf(amb.copione().filePdf().first()).simplified();
         QVERIFY2(pdf.contains(QStringLiteral("Condominio Le Magnolie |15/12/202|")), qPrintable(pdf));
         QVERIFY(pdf.contains(QStringLiteral("Da Incassare: 100,00 €")));
     }
@@ -570,7 +562,7 @@ private slots:
         Prova::clicca(f, "Command1");
         QCOMPARE(Stampe::righe(amb.db()).value(1), QStringLiteral("CITTA': Padova"));
         QCOMPARE(Stampe::righe(amb.db()).last(), QStringLiteral("30/11/2024  Rossi                         Analisi fumi"));
-        const QString pdf = pdftotext(amb.copione().filePdf().first()).simplified();
+        const QString pdf = Prova::testoPdf(amb.copione().filePdf().first()).simplified();
         QVERIFY2(pdf.contains(QStringLiteral("30/11/2024 Rossi Analisi fumi")), qPrintable(pdf));
     }
 

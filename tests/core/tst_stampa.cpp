@@ -1,5 +1,6 @@
 // The print runner (template choice, personalisation fallback, printer messages) and
 // the per-connection print lines.
+#include "Ambiente.h"
 #include "core/Globali.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
@@ -19,14 +20,6 @@ QString cartellaModelli()
 {
     const QString bin = qEnvironmentVariable("BREVANTO_BIN_DIR");
     return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
-}
-
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Records the messages and sends each print where the window asked.
@@ -137,7 +130,7 @@ private slots:
         Globali::NomePersonalizzazione = QStringLiteral("Bianchi");
         const auto r = generica(QStringLiteral("personale.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
-        const QString testo = testoPdf(r.filePdf);
+        const QString testo = Prova::testoPdf(r.filePdf);
         QVERIFY(testo.contains(QStringLiteral("MODELLO PERSONALIZZATO")));
         QVERIFY(testo.contains(QStringLiteral("riga della ditta")));
         QCOMPARE(Globali::NomePersonalizzazione, QStringLiteral("Bianchi"));
@@ -150,7 +143,7 @@ private slots:
         Globali::NomePersonalizzazione = QStringLiteral("Rossi");
         const auto r = generica(QStringLiteral("ripiego.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
-        const QString testo = testoPdf(r.filePdf);
+        const QString testo = Prova::testoPdf(r.filePdf);
         QVERIFY(testo.contains(QStringLiteral("Termotecnica Brambilla")));
         QVERIFY(testo.contains(QStringLiteral("Elenco clienti")));
         QVERIFY(messaggi.isEmpty());
@@ -248,7 +241,7 @@ private slots:
         Stampe::svuotaRighe(b);
         const auto r = generica(QStringLiteral("postazioni.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
-        const QString testo = testoPdf(r.filePdf);
+        const QString testo = Prova::testoPdf(r.filePdf);
         QVERIFY(testo.contains(QStringLiteral("A1 riga della prima postazione")));
         QVERIFY(testo.indexOf(QStringLiteral("A2")) < testo.indexOf(QStringLiteral("A3")));
         QVERIFY(!testo.contains(QStringLiteral("seconda postazione")));
@@ -326,7 +319,7 @@ private slots:
         Stampe::scriviRighe({larga.trimmed()});
         const auto r = generica(QStringLiteral("larga.pdf"));
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
-        const QString testo = testoPdf(r.filePdf);
+        const QString testo = Prova::testoPdf(r.filePdf);
         for (int i = 0; i < Stampe::LarghezzaRiga / 10; ++i)
             QVERIFY2(testo.contains(QStringLiteral("parola%1").arg(i, 3, 10, QLatin1Char('0'))), qPrintable(testo));
     }

@@ -138,14 +138,6 @@ qint64 apparecchiatura(db::Database &db, qint64 cliente, const QString &propriet
                          QStringLiteral("Bianchi")});
 }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestPannelli : public QObject {
@@ -537,7 +529,7 @@ private slots:
         QCOMPARE(amb.copione().stampe().first().documento, modello);
         // Saved as a PDF, each call proposes its own file in the user's documents.
         QCOMPARE(amb.copione().stampe().first().filePdf, QDir(Prova::cartellaDocumenti()).filePath(QStringLiteral("Scheda intervento 4321.pdf")));
-        const QString testo = testoPdf(amb.copione().filePdf().first());
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains(QStringLiteral("4321")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Termotecnica Zeta")), qPrintable(testo));
         if (conPezzo) {
@@ -583,7 +575,7 @@ private slots:
         r.diretta = true;
         QCOMPARE(stampaScheda(r), EsitoStampaScheda::Stampata);
         QCOMPARE(amb.copione().stampe().first().documento, QStringLiteral("schedaintervento3.rpt"));
-        const QString testo = testoPdf(amb.copione().filePdf().first());
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
         for (int i = 0; i < 14; ++i)
             QVERIFY2(testo.contains(QStringLiteral("passaggio%1").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(testo));
     }

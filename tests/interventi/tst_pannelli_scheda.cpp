@@ -98,14 +98,6 @@ F_SchedaIntervento *apri(qint64 indice = 0)
     return f;
 }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestPannelliScheda : public QObject {
@@ -374,7 +366,7 @@ private slots:
         Prova::clicca(f, "Command1");
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento, QStringLiteral("schedaintervento3.rpt"));
-        const QString testo = testoPdf(amb.copione().filePdf().first());
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains(QStringLiteral("77")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Caldaia murale")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Valvola")), qPrintable(testo));
@@ -406,7 +398,7 @@ private slots:
         QCOMPARE(amb.copione().filePdf().size(), 1);
         const QStringList titoli = {"INTERVENTO RICHIESTO", "INTERVENTO EFFETTUATO", "APPARECCHIATURE E MATERIALI",
                                     "TECNICI", "SPESE", "RIEPILOGO IMPORTI"};
-        const QStringList pagine = testoPdf(amb.copione().filePdf().first()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QStringList pagine = Prova::testoPdf(amb.copione().filePdf().first()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY(pagine.size() >= 2);
         for (int p = 0; p < pagine.size(); ++p) {
             QStringList righe = pagine[p].split(QLatin1Char('\n'));

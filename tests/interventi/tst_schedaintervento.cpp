@@ -1,14 +1,14 @@
 // The intervention sheet's data: load, browse, number, checks, save, delete, and
 // the customer write-through, on a real database file.
 
-#include "TabelleProva.h"
+#include "Ambiente.h"
 
 #include "core/ScritturaCliente.h"
 #include "interventi/SchedaIntervento.h"
 
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
+#include <memory>
 #include <QtTest>
 
 using namespace interventi;
@@ -165,26 +165,21 @@ class TestSchedaIntervento : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_cartella;
-    int m_prove = 0;
+    std::unique_ptr<Ambiente> m_amb;
     QString m_percorso;
 
 private slots:
     void init()
     {
-        QVERIFY(m_cartella.isValid());
         db::Database::impostaGuasto(nullptr);
-        database().chiudi();
-        m_percorso = m_cartella.filePath(QString("Archivio%1.mdb").arg(++m_prove));
-        database().crea(m_percorso);
-        database().eseguiScript("PRAGMA synchronous=OFF"); // a test file needs no fsync
-        prova::creaTabelle(database());
+        m_amb = std::make_unique<Ambiente>();
+        m_percorso = m_amb->percorsoArchivio();
     }
 
     void cleanup()
     {
         db::Database::impostaGuasto(nullptr);
-        database().chiudi();
+        m_amb.reset();
     }
 
     // ---- load -------------------------------------------------------------
@@ -336,7 +331,7 @@ private slots:
 
     // ---- field checks -----------------------------------------------------
 
-    void controllaCampi_data()
+    void controllaObbligatori_data()
     {
         QTest::addColumn<QStringList>("campi"); // data, ora, dataChiamata, oraChiamata, cliente, numero, stato
         QTest::addColumn<QString>("campo");
@@ -371,13 +366,13 @@ private slots:
             << QStringList{"15/03/2024", "xx", "", "", "", "0", ""} << "OraInizioIntervento" << obbl;
     }
 
-    void controllaCampi()
+    void controllaObbligatori()
     {
         QFETCH(QStringList, campi);
         QFETCH(QString, campo);
         QFETCH(QString, messaggio);
         const ErroreCampo e =
-            interventi::controllaCampi({campi[0], campi[1], campi[2], campi[3], campi[4], campi[5], campi[6]});
+            interventi::controllaObbligatori({campi[0], campi[1], campi[2], campi[3], campi[4], campi[5], campi[6]});
         QCOMPARE(e.campo, campo);
         QCOMPARE(e.messaggio, messaggio);
     }
@@ -637,7 +632,7 @@ private slots:
     void clienteNuovoEsistenteOAltrui()
     {
         const qint64 bianchi = aggiungiCliente("Bianchi Srl", "Varese");
-        const core::CampiCliente campi = {{"Indirizzo", "Via Po 3"}, {"infoTel", "0332"}, {"infoCell", "347"}};
+        const core::CampiCliente campi = {{"Indirizzo", "Via Po 3"}, {"InfoTel", "0332"}, {"InfoCell", "347"}};
 
         // New: added, the name whole.
         const QString lungo = QString(60, 'N');
@@ -688,7 +683,7 @@ private slots:
         // changed; the others keep what the card holds.
         s.indiceCliente = conta("SELECT Indice FROM TabellaContatti");
         database().esegui("UPDATE TabellaContatti SET Indirizzo = 'Via della Scheda', InfoTel = '02 1'");
-        s.campiClienteCambiati = {"infoCell"};
+        s.campiClienteCambiati = {"InfoCell"};
         const Salvataggio r = salva(database(), s);
         QCOMPARE(r.esito, Esito::Registrata);
         QCOMPARE(r.indiceCliente, s.indiceCliente);

@@ -25,14 +25,6 @@ const QString Scarico = QStringLiteral("Documento di Scarico");
 
 db::Database &archivio() { return db::Database::istanza(); }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString oggi() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
@@ -416,7 +408,7 @@ private slots:
         copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Risposta::No);
         Prova::clicca(f, "Command1");
         QCOMPARE(copione().filePdf().size(), 1);
-        const QString testo = testoPdf(copione().filePdf().first());
+        const QString testo = Prova::testoPdf(copione().filePdf().first());
         QVERIFY2(testo.contains("Gialli Srl") && testo.contains("Articolo uno") && testo.contains("Non salvata")
                      && testo.contains("20,00") && testo.contains("Documento di Carico"),
                  qPrintable(testo));

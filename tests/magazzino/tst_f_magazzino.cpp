@@ -27,18 +27,6 @@
 
 using Dialoghi::Risposta;
 
-namespace {
-
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
-
 class TestFinestraMagazzino : public QObject {
     Q_OBJECT
 
@@ -751,7 +739,7 @@ private slots:
         scegliVoce(combo("DesArticolo"), 0);
         Prova::clicca(f, "StampaApparecchiatura");
         QCOMPARE(copione().filePdf().size(), 1);
-        const QString testo = testoPdf(copione().filePdf().first());
+        const QString testo = Prova::testoPdf(copione().filePdf().first());
         QVERIFY2(testo.contains("Rossi Srl") && testo.contains("Via Roma 1") && testo.contains("SN-77"), qPrintable(testo));
         QVERIFY(!testo.contains("Bianchi"));
     }

@@ -503,10 +503,7 @@ private slots:
         diretta->click();
         Prova::clicca(f, "Command1");
         QCOMPARE(amb.copione().stampe().size(), 1);
-        QProcess pdf;
-        pdf.start("pdftotext", {"-layout", amb.copione().filePdf().value(0), "-"});
-        QVERIFY(pdf.waitForFinished(10000));
-        const QString contenuto = QString::fromUtf8(pdf.readAllStandardOutput());
+        const QString contenuto = Prova::testoPdf(amb.copione().filePdf().value(0));
         QVERIFY2(contenuto.contains("ROSSI STAMPE"), qPrintable(contenuto));
         QVERIFY(contenuto.contains("Fotocopiatrice"));
         QVERIFY(contenuto.contains("CONTATORE 1"));

@@ -113,14 +113,6 @@ QString rigaRegistrata(int numero, const QString &campo)
 
 const char *const DomandaDocumento = "ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?";
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestSalvataggioOfferta : public QObject {
@@ -696,7 +688,7 @@ private slots:
         QCOMPARE(amb.copione().stampe().first().filePdf,
                  QDir(Prova::cartellaDocumenti()).filePath((sconto ? QStringLiteral("Offerta ") : QStringLiteral("Offerta senza sconti "))
                                                     + Prova::controllo<QLineEdit>(f, "NroDoc")->text() + QStringLiteral(".pdf")));
-        const QString testo = testoPdf(amb.copione().filePdf().first());
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
         QVERIFY2(testo.contains("ROSSI & FIGLI"), qPrintable(testo));
         QVERIFY(testo.contains("Riga 2"));
         QVERIFY(testo.contains(sconto ? "439,20" : "488,00"));

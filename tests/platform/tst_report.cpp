@@ -1,5 +1,6 @@
 // The report engine and the delivered templates, rendered to PDF from a fixture
 // database and read back with pdftotext.
+#include "Ambiente.h"
 #include "platform/Database.h"
 #include "platform/Report.h"
 
@@ -175,15 +176,6 @@ void scriviRighe(db::Database &db, const QList<QPair<QString, QVariant>> &righe)
         db.esegui(QStringLiteral("INSERT INTO temp.Stampa (Descrizione, IndiceRif) VALUES (?, ?)"), {r.first, r.second});
 }
 
-QString testoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int errore(const std::function<void()> &f)
 {
     try {
@@ -228,7 +220,7 @@ class TestReport : public QObject {
         r.impostaDestinazione(Destinazione::FilePdf, pdf);
         r.stampa();
         conserva(pdf);
-        return testoPdf(pdf);
+        return Prova::testoPdf(pdf);
     }
 
 private slots:
@@ -346,7 +338,7 @@ private slots:
             r.impostaDestinazione(Destinazione::FilePdf, pdf);
             r.stampa();
             conserva(pdf);
-            const QStringList pagine = testoPdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            const QStringList pagine = Prova::testoPdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
             QVERIFY(!pagine.isEmpty());
             for (int k = 0; k + 1 < coppie.size(); k += 2) {
                 const QRegularExpression parola(QStringLiteral("\\b%1\\b").arg(coppie[k]));
@@ -586,7 +578,7 @@ private slots:
         r.impostaDestinazione(Destinazione::Anteprima);
         r.stampa();
         Report::impostaAnteprima({});
-        QVERIFY(testoPdf(pdf).contains(QStringLiteral("Rossi Mario")));
+        QVERIFY(Prova::testoPdf(pdf).contains(QStringLiteral("Rossi Mario")));
     }
 };
 

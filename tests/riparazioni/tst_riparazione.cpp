@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(riparazioni::numeroProposto(database()), atteso);
     }
 
-    void controllaCampi_data()
+    void controllaObbligatori_data()
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("cliente");
@@ -203,14 +203,14 @@ private slots:
         QTest::newRow("stato di spazi") << "06/05/2024" << "Rossi" << "7" << "   " << "Stato";
     }
 
-    void controllaCampi()
+    void controllaObbligatori()
     {
         QFETCH(QString, data);
         QFETCH(QString, cliente);
         QFETCH(QString, numero);
         QFETCH(QString, stato);
         QFETCH(QString, campo);
-        const ErroreCampo e = riparazioni::controllaCampi({data, cliente, numero, stato});
+        const ErroreCampo e = riparazioni::controllaObbligatori({data, cliente, numero, stato});
         QCOMPARE(e.campo, campo);
         if (campo == "Stato")
             QCOMPARE(e.messaggio, QString(MessaggioInserireStato));

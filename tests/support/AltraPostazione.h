@@ -12,6 +12,7 @@
 //     }
 //     helper_<folder>_postazione <database> <indice> <azione> [valori...]
 
+#include "SecondaPostazione.h"
 #include "platform/Database.h"
 
 #include <QByteArray>
@@ -28,19 +29,12 @@ inline int esegui(int argc, char *argv[], const Azione &azione)
 {
     if (argc < 4)
         return 2;
-    auto &db = db::Database::istanza();
-    int esito = 0;
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    const int esito = secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         QStringList valori;
         for (int i = 4; i < argc; ++i)
             valori << QString::fromLocal8Bit(argv[i]);
-        esito = azione(db, QByteArray(argv[2]).toLongLong(), QByteArray(argv[3]), valori);
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
+        return azione(db, QByteArray(argv[2]).toLongLong(), QByteArray(argv[3]), valori);
+    });
     if (esito == 0)
         std::printf("SALVATO\n");
     return esito;

@@ -337,6 +337,27 @@ QString piano(db::Database &database, const QString &sql, const QVariantList &va
     return testo;
 }
 
+std::vector<RigaElenco> righeElenco(db::Database &database, const Griglia::Elenco &e)
+{
+    std::vector<RigaElenco> righe;
+    // Every row from the top: no limit, nothing skipped. The key comes last.
+    database.scorri(e.righeDa(false), e.valori + QVariantList{-1, 0}, [&](const db::RigaCorrente &r) {
+        RigaElenco riga;
+        for (int c = 0; c + 1 < r.colonne(); ++c) {
+            if (size_t(c) < e.formati.size() && e.formati[size_t(c)]) {
+                std::string testo;
+                e.formati[size_t(c)](testo, r, c);
+                riga.testi << QString::fromStdString(testo);
+            } else {
+                riga.testi << Griglia::testoValore(r.valore(c));
+            }
+            riga.sfondi << (e.sfondo ? e.sfondo(r, c) : QColor());
+        }
+        righe.push_back(std::move(riga));
+    });
+    return righe;
+}
+
 QString testoPdf(const QString &pdf)
 {
     QProcess p;

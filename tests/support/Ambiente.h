@@ -19,13 +19,17 @@
 #include "Copione.h"
 
 #include "platform/Database.h"
+#include "platform/Griglia.h"
 
+#include <QColor>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 
@@ -105,6 +109,14 @@ double contrastoDisegnato(QWidget *w, const QRect &zona = {});
 double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.
 QString piano(db::Database &database, const QString &sql, const QVariantList &valori = {});
+
+// A bound list read whole in one run of the statement its grid reads rows by their place
+// with: each cell as the grid writes it (the list's own writers) and its rule's background.
+struct RigaElenco {
+    QStringList testi;
+    QList<QColor> sfondi;
+};
+std::vector<RigaElenco> righeElenco(db::Database &database, const Griglia::Elenco &elenco);
 
 // What the program does while it lives, in order: each statement it runs (those of its
 // reading thread too), and "dipinta" at each paint of a list grid (a Griglia's rows).

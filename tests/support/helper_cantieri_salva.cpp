@@ -5,6 +5,7 @@
 //   helper_cantieri_salva <database> giorno <count> <indice> <name>
 //       saves, count times, the day 01/03/2024 "Getto" of job site indice as loaded,
 //       with three technician rows named after <name>.
+#include "SecondaPostazione.h"
 #include "cantieri/Cantiere.h"
 
 #include <QDate>
@@ -17,16 +18,13 @@ int main(int argc, char *argv[])
 {
     if (argc < 5)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const bool nuovi = std::strcmp(argv[2], "nuovi") == 0;
         const int quante = std::atoi(argv[3]);
         const QString nome = QString::fromLocal8Bit(argv[nuovi ? 4 : 5]);
         qint64 indiceCliente = 0;
         for (int i = 0; i < quante;) {
-            try {
+            const Salvataggio s = secondaPostazione::riprova([&] {
                 Cantiere c;
                 std::optional<GiornoDaSalvare> g;
                 if (nuovi) {
@@ -44,21 +42,15 @@ int main(int argc, char *argv[])
                     g = giorno;
                 }
                 c.dataInizio = QDate(2024, 1, 1);
-                const Salvataggio s = salva(db, c, g);
-                if (s.esito == Esito::NumeroUsato)
-                    continue;
-                if (s.esito != Esito::Registrato)
-                    return 3;
-                indiceCliente = s.indiceCliente;
-                ++i;
-            } catch (const db::DbError &e) {
-                if (e.numero() != db::Bloccato)
-                    throw;
-            }
+                return salva(db, c, g);
+            });
+            if (s.esito == Esito::NumeroUsato)
+                continue;
+            if (s.esito != Esito::Registrato)
+                return 3;
+            indiceCliente = s.indiceCliente;
+            ++i;
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

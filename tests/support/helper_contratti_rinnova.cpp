@@ -1,6 +1,7 @@
 // A second workstation that renews one contract again and again.
 //   helper_contratti_rinnova <database> <contract Indice> <count>
 // Waits for a line on its input, so that two of them start together.
+#include "SecondaPostazione.h"
 #include "contratti/ArchivioContratti.h"
 
 #include <QDate>
@@ -14,28 +15,17 @@ int main(int argc, char *argv[])
         return 2;
     std::string via;
     std::getline(std::cin, via);
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const qint64 contratto = std::atoll(argv[2]);
         const int quante = std::atoi(argv[3]);
-        for (int i = 0; i < quante;) {
-            try {
-                const auto r = archiviocontratti::rinnova(db, contratto, QDate::currentDate());
-                if (r.nuovo == 0) {
-                    std::fprintf(stderr, "%s\n", r.motivo.toLocal8Bit().constData());
-                    return 3;
-                }
-                ++i;
-            } catch (const db::DbError &e) {
-                if (e.numero() != db::Bloccato)
-                    throw;
+        for (int i = 0; i < quante; ++i) {
+            const auto r = secondaPostazione::riprova(
+                [&] { return archiviocontratti::rinnova(db, contratto, QDate::currentDate()); });
+            if (r.nuovo == 0) {
+                std::fprintf(stderr, "%s\n", r.motivo.toLocal8Bit().constData());
+                return 3;
             }
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

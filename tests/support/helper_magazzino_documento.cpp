@@ -2,6 +2,7 @@
 //   helper_magazzino_documento <database> <number>
 // Checks the number as the window does, prints "controllato", then saves the document
 // and prints "salvato" or "usato" (the number was taken meanwhile).
+#include "SecondaPostazione.h"
 #include "magazzino/DocumentoMagazzino.h"
 #include "platform/Database.h"
 
@@ -12,10 +13,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 3)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(20000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 20000, [&](db::Database &db) {
         magazzino::Documento d;
         d.nroDoc = QByteArray(argv[2]).toLongLong();
         d.tipoDoc = QString::fromUtf8(magazzino::DocumentoDiCarico);
@@ -30,9 +28,6 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         const auto salvato = magazzino::salva(db, d);
         std::printf(salvato.esito == magazzino::Esito::Registrata ? "salvato\n" : "usato\n");
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

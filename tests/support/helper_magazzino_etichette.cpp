@@ -2,6 +2,7 @@
 //   helper_magazzino_etichette <database> <how many> <seed>
 // Prints "iniziato" once its first code is recorded, then records the rest and leaves
 // them all pending.
+#include "SecondaPostazione.h"
 #include "core/Archivio.h"
 #include "magazzino/Etichette.h"
 #include "platform/Database.h"
@@ -12,10 +13,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(20000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 20000, [&](db::Database &db) {
         const int quanti = std::atoi(argv[2]);
         const auto casuale = etichette::sorgenteDaSeme(std::strtoull(argv[3], nullptr, 10));
         for (int i = 0; i < quanti; ++i) {
@@ -27,9 +25,6 @@ int main(int argc, char *argv[])
                 std::fflush(stdout);
             }
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

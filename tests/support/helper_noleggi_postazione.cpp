@@ -3,6 +3,7 @@
 //   helper_noleggi_postazione <database> <indice> riga <descrizione>      (a rented row added)
 //   helper_noleggi_postazione <database> <indice> cancella
 // Writes "FATTO" when its save went through; exit code 0.
+#include "SecondaPostazione.h"
 #include "noleggi/Noleggio.h"
 
 #include <QString>
@@ -13,10 +14,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const qint64 indice = QByteArray(argv[2]).toLongLong();
         const QByteArray azione = argv[3];
         if (azione == "cancella") {
@@ -50,10 +48,7 @@ int main(int argc, char *argv[])
                 return 3;
         } else
             return 2;
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("FATTO\n");
-    return 0;
+        std::printf("FATTO\n");
+        return 0;
+    });
 }

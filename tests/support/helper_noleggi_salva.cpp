@@ -2,6 +2,7 @@
 //   helper_noleggi_salva <database> <count>
 // Stores count rentals, each with the number proposed just before; a number taken
 // meanwhile by the other workstation is proposed again.
+#include "SecondaPostazione.h"
 #include "noleggi/Noleggio.h"
 
 #include <QDate>
@@ -12,31 +13,22 @@ int main(int argc, char *argv[])
 {
     if (argc < 3)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const int quanti = std::atoi(argv[2]);
         for (int i = 0; i < quanti;) {
-            try {
+            const auto s = secondaPostazione::riprova([&] {
                 noleggi::Noleggio n;
                 n.numeroNoleggio = noleggi::numeroProposto(db);
                 n.cliente = QStringLiteral("PROVA");
                 n.data = n.dal = n.al = QDate(2024, 1, 1);
-                const auto s = noleggi::salva(db, n);
-                if (s.esito == noleggi::Esito::NumeroUsato)
-                    continue;
-                if (s.esito != noleggi::Esito::Registrato)
-                    return 3;
-                ++i;
-            } catch (const db::DbError &e) {
-                if (e.numero() != db::Bloccato)
-                    throw;
-            }
+                return noleggi::salva(db, n);
+            });
+            if (s.esito == noleggi::Esito::NumeroUsato)
+                continue;
+            if (s.esito != noleggi::Esito::Registrato)
+                return 3;
+            ++i;
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -8,6 +8,7 @@
 //   "giro <k>" saves k quotes, each with the number offered just before, offering again
 //              when the other workstation took it meanwhile; prints "fatto"
 // Stops at end of input.
+#include "SecondaPostazione.h"
 #include "offerte/Offerte.h"
 #include "platform/Database.h"
 
@@ -55,26 +56,16 @@ int main(int argc, char *argv[])
 {
     if (argc < 3)
         return 2;
-    auto &db = db::Database::istanza();
     const QString nome = QString::fromLocal8Bit(argv[2]);
     qint64 cliente = 0;
     qint64 proposto = 0;
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         // One save, retried while the other workstation holds the file.
         const auto salvaUna = [&](qint64 numero) {
-            for (;;) {
-                try {
-                    const Salvataggio s = salva(db, quota(nome, numero, cliente));
-                    if (s.esito == Esito::Registrata)
-                        cliente = s.indiceCliente;
-                    return s.esito;
-                } catch (const db::DbError &e) {
-                    if (e.numero() != db::Bloccato)
-                        throw;
-                }
-            }
+            const Salvataggio s = secondaPostazione::riprova([&] { return salva(db, quota(nome, numero, cliente)); });
+            if (s.esito == Esito::Registrata)
+                cliente = s.indiceCliente;
+            return s.esito;
         };
         char riga[256];
         while (std::fgets(riga, sizeof riga, stdin)) {
@@ -100,9 +91,6 @@ int main(int argc, char *argv[])
                 return 2;
             }
         }
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

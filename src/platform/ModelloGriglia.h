@@ -1,0 +1,270 @@
+#pragma once
+// The grid's model. Model row i is grid row i + 1; grid row 0 is the header.
+
+#include "platform/ElencoCollegato.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <memory>
+#include <vector>
+
+class ModelloGriglia : public QAbstractTableModel {
+public:
+    using Riga = griglie::Riga;
+    using StileCella = griglie::StileCella;
+    using ElencoCollegato = griglie::ElencoCollegato;
+
+    std::vector<Riga> righe;   // righe[0] is the title row; the only one while a list is bound
+    int colonne = 2;
+    std::vector<Qt::Alignment> allineamenti;
+    std::unique_ptr<ElencoCollegato> elenco;
+
+    ModelloGriglia() { righe.resize(2); allineamenti.resize(2, Qt::AlignLeft | Qt::AlignVCenter); }
+
+    int numeroRighe() const { return elenco ? elenco->righe() + 1 : int(righe.size()); }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : numeroRighe() - 1; }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : colonne; }
+    bool canFetchMore(const QModelIndex &p) const override
+    {
+        return !p.isValid() && elenco && !elenco->completo && elenco->totale < 0;
+    }
+    // The view scrolled to the end of the rows read: they are counted at the next turn of
+    // the event loop (the view also asks while it lays out or paints).
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (p.isValid() || contaInCoda)
+            return;
+        contaInCoda = true;
+        QMetaObject::invokeMethod(this, [this] {
+            contaInCoda = false;
+            conta();
+        }, Qt::QueuedConnection);
+    }
+    bool contaInCoda = false;
+
+    // Counts the rows: the list takes its whole length, its keys still unread.
+    // False when the engine refused (the list stays as it is).
+    bool conta();
+    // The same with the rows counted already.
+    bool contate(qint64 n);
+    // Reads every key, before code walks or changes the rows. False when the engine refused
+    // (the list stays as it is).
+    bool completa();
+    // Turns a bound list into ordinary rows (before rows are added or removed).
+    void fissa();
+    void scollega();
+
+    QString testo(int r, int c) const
+    {
+        if (elenco && r > 0) {
+            if (auto t = elenco->testi.find(r); t != elenco->testi.end())
+                return griglie::cellaDi(t->second, c);
+            const Riga *riga = elenco->riga(r);
+            return riga ? griglie::cellaDi(riga->dati, c) : QString();
+        }
+        return griglie::cellaDi(righe[size_t(r)].dati, c);
+    }
+
+    bool haStile(int r) const
+    {
+        if (elenco && r > 0)
+            return elenco->stili.count(r) || (elenco->riga(r) && elenco->riga(r)->stile);
+        return bool(righe[size_t(r)].stile);
+    }
+
+    void impostaTesto(int r, int c, const QString &t)
+    {
+        if (elenco && r > 0 && !elenco->testi.count(r)) {
+            const Riga *riga = elenco->riga(r);
+            elenco->testi[r] = riga ? riga->dati : QByteArray();
+        }
+        QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
+        QStringList celle = griglie::spacchetta(d);
+        if (c >= celle.size()) {
+            if (t.isEmpty())
+                return;
+            while (celle.size() <= c)
+                celle << QString();
+        }
+        celle[c] = t;
+        d = griglie::impacchetta(celle, int(celle.size()));
+    }
+
+    const StileCella *stile(int r, int c) const
+    {
+        const std::vector<StileCella> *s = nullptr;
+        if (elenco && r > 0) {
+            if (auto i = elenco->stili.find(r); i != elenco->stili.end())
+                s = i->second.get();
+            else if (const Riga *riga = elenco->riga(r))
+                s = riga->stile.get();
+        } else {
+            s = righe[size_t(r)].stile.get();
+        }
+        if (!s || c >= int(s->size()))
+            return nullptr;
+        return &(*s)[size_t(c)];
+    }
+
+    StileCella &stileModificabile(int r, int c)
+    {
+        if (elenco && r > 0 && !elenco->stili.count(r)) {
+            // The row's own colours (of the rule) are where the code's changes start from.
+            const Riga *riga = elenco->riga(r);
+            elenco->stili[r] = riga && riga->stile ? std::make_unique<std::vector<StileCella>>(*riga->stile)
+                                                   : std::unique_ptr<std::vector<StileCella>>();
+        }
+        auto &s = elenco && r > 0 ? elenco->stili[r] : righe[size_t(r)].stile;
+        if (!s)
+            s = std::make_unique<std::vector<StileCella>>();
+        if (int(s->size()) <= c)
+            s->resize(size_t(colonne > c ? colonne : c + 1));
+        return (*s)[size_t(c)];
+    }
+
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (!i.isValid())
+            return {};
+        const int r = i.row() + 1;
+        switch (ruolo) {
+        case Qt::DisplayRole:
+            return testo(r, i.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(allineamenti[size_t(i.column())]);
+        case Qt::BackgroundRole:
+            if (auto s = stile(r, i.column()); s && s->sfondo.isValid())
+                return s->sfondo;
+            return {};
+        case Qt::ForegroundRole:
+            if (auto s = stile(r, i.column()); s && s->testo.isValid())
+                return s->testo;
+            return {};
+        case Qt::FontRole:
+            if (auto s = stile(r, i.column()); s && s->grassetto) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override
+    {
+        if (o != Qt::Horizontal || sezione < 0 || sezione >= colonne)
+            return {};
+        switch (ruolo) {
+        case Qt::DisplayRole:
+            return testo(0, sezione);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(allineamenti[size_t(sezione)]);
+        case Qt::BackgroundRole:
+            if (auto s = stile(0, sezione); s && s->sfondo.isValid())
+                return s->sfondo;
+            return {};
+        case Qt::ForegroundRole:
+            if (auto s = stile(0, sezione); s && s->testo.isValid())
+                return s->testo;
+            return {};
+        case Qt::FontRole:
+            if (auto s = stile(0, sezione); s && s->grassetto) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void cellaCambiata(int r, int c)
+    {
+        if (r == 0)
+            emit headerDataChanged(Qt::Horizontal, c, c);
+        else
+            emit dataChanged(index(r - 1, c), index(r - 1, c));
+    }
+
+    void rigaCambiata(int r)
+    {
+        if (r == 0)
+            emit headerDataChanged(Qt::Horizontal, 0, colonne - 1);
+        else
+            emit dataChanged(index(r - 1, 0), index(r - 1, colonne - 1));
+    }
+
+    void impostaRighe(int n)
+    {
+        if (elenco) {
+            if (n == 1) {
+                scollega();
+                return;
+            }
+            fissa();
+        }
+        const int attuali = int(righe.size());
+        if (n > attuali) {
+            beginInsertRows({}, attuali - 1, n - 2);
+            righe.resize(size_t(n));
+            endInsertRows();
+        } else if (n < attuali) {
+            beginRemoveRows({}, n - 1, attuali - 2);
+            righe.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+
+    void impostaColonne(int n)
+    {
+        if (n == colonne)
+            return;
+        fissa();
+        if (n > colonne) {
+            beginInsertColumns({}, colonne, n - 1);
+            colonne = n;
+            allineamenti.resize(size_t(n), Qt::AlignLeft | Qt::AlignVCenter);
+            endInsertColumns();
+            return;
+        }
+        beginRemoveColumns({}, n, colonne - 1);
+        colonne = n;
+        allineamenti.resize(size_t(n));
+        for (auto &riga : righe) {
+            if (griglie::numeroCelle(riga.dati) > n)
+                riga.dati = griglie::impacchetta(griglie::spacchetta(riga.dati), n);
+            if (riga.stile && int(riga.stile->size()) > n)
+                riga.stile->resize(size_t(n));
+        }
+        endRemoveColumns();
+    }
+
+    void inserisci(int r, QByteArray dati)
+    {
+        fissa();
+        beginInsertRows({}, r - 1, r - 1);
+        Riga nuova;
+        nuova.dati = std::move(dati);
+        righe.insert(righe.begin() + r, std::move(nuova));
+        endInsertRows();
+    }
+
+    void rimuovi(int r)
+    {
+        fissa();
+        beginRemoveRows({}, r - 1, r - 1);
+        righe.erase(righe.begin() + r);
+        endRemoveRows();
+    }
+
+    void inizioRiempimento() { beginResetModel(); }
+    void fineRiempimento() { endResetModel(); }
+};

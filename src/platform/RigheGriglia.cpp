@@ -1,0 +1,108 @@
+#include "platform/RigheGriglia.h"
+
+namespace griglie {
+
+namespace {
+
+void scriviNumero(char *&p, quint32 v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+}
+
+int byteNumero(quint32 v)
+{
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+quint32 leggiNumero(const char *&p)
+{
+    quint32 v = 0;
+    int spostamento = 0;
+    for (;;) {
+        const auto b = quint8(*p++);
+        v |= quint32(b & 0x7F) << spostamento;
+        if (!(b & 0x80))
+            return v;
+        spostamento += 7;
+    }
+}
+
+} // namespace
+
+int numeroCelle(const QByteArray &d)
+{
+    if (d.isEmpty())
+        return 0;
+    const char *p = d.constData();
+    return int(leggiNumero(p));
+}
+
+QByteArray componi(const int *lunghezze, int n, const char *testi)
+{
+    while (n > 0 && lunghezze[n - 1] == 0)
+        --n;
+    if (n == 0)
+        return {};
+    qsizetype totale = byteNumero(quint32(n));
+    qsizetype byteTesti = 0;
+    for (int i = 0; i < n; ++i) {
+        totale += byteNumero(quint32(lunghezze[i]));
+        byteTesti += lunghezze[i];
+    }
+    QByteArray d(totale + byteTesti, Qt::Uninitialized);
+    char *p = d.data();
+    scriviNumero(p, quint32(n));
+    for (int i = 0; i < n; ++i)
+        scriviNumero(p, quint32(lunghezze[i]));
+    std::copy_n(testi, byteTesti, p);
+    return d;
+}
+
+QString cellaDi(const QByteArray &d, int c)
+{
+    const int n = numeroCelle(d);
+    if (c < 0 || c >= n)
+        return {};
+    const char *p = d.constData();
+    leggiNumero(p);
+    qsizetype inizio = 0;
+    int lunghezza = 0;
+    for (int i = 0; i < n; ++i) {
+        const int l = int(leggiNumero(p));
+        if (i < c)
+            inizio += l;
+        else if (i == c)
+            lunghezza = l;
+    }
+    return QString::fromUtf8(p + inizio, lunghezza);
+}
+
+QStringList spacchetta(const QByteArray &d)
+{
+    const int n = numeroCelle(d);
+    QStringList celle;
+    if (n == 0)
+        return celle;
+    celle.reserve(n);
+    const char *p = d.constData();
+    leggiNumero(p);
+    std::vector<int> lunghezze(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        lunghezze[size_t(i)] = int(leggiNumero(p));
+    for (int i = 0; i < n; ++i) {
+        celle << QString::fromUtf8(p, lunghezze[size_t(i)]);
+        p += lunghezze[size_t(i)];
+    }
+    return celle;
+}
+
+} // namespace griglie
