@@ -150,7 +150,8 @@ private slots:
         QCOMPARE(stored("Tecnico", indice),
                  attesi.size() == 1 ? attesi.first() : QStringLiteral("%1 Tecnici").arg(attesi.size()));
         double prezzo = 5;
-        for (const auto &t : carica(database(), indice)->tecnici)
+        const auto salvata = carica(database(), indice);
+        for (const auto &t : salvata->tecnici)
             prezzo += t.prezzoTotaleTecnicoAlCliente;
         QCOMPARE(stored("PrezzoDocumento", indice).toDouble(), prezzo);
         // The sheet shows what is stored now, so its next save starts from there.
