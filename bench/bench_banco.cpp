@@ -681,7 +681,7 @@ void schedaArticolo(Nudo &nudo, qint32 chiave)
     scarica(nome);
 }
 
-// ---- "Registra" of a new service call ------------------------------------------------------
+// ---- "Registra" of a service call, new and stored -------------------------------------------
 
 // The rows a step added, taken away again: the files stay as generated.
 class Ripristino {
@@ -707,15 +707,49 @@ private:
     QMap<QString, qint64> m_massimi;
 };
 
-void registra(Nudo &nudo)
+// "Registra" of the service-call sheet as `compila` leaves it (the sheet unloaded before):
+// the same writes in one transaction, the same reads, on the warm file, beside it.
+void registraScheda(Nudo &nudo, const QString &voce, const QString &nota, const std::function<void()> &compila)
 {
-    if (!scelta(QStringLiteral("Registra")))
+    if (!scelta(voce))
         return;
     const Ripristino ripristina;
     const QString nome = Finestre::nome<F_SchedaIntervento>();
-    int giro = 0;
     auto prima = [&] {
         scarica(nome);
+        compila();
+    };
+    auto dopo = [&] {
+        scarica(nome);
+        scarica(Finestre::nome<F_StoricoInterventi>());
+        ripristina(connessione());
+    };
+    const Esito e = esegui({prima, []() -> QWidget * {
+                                auto *f = Finestre::istanza<F_SchedaIntervento>();
+                                clicca(f, "Registra");
+                                return f;
+                            }, dopo}, 5, 5000);
+    int syncNudi = 0;
+    const double sql = misuraEntro([&] {
+        const int s = s_sincronizzazioni;
+        nudo.ripetiInUnaTransazione(e.istruzioni);
+        syncNudi = s_sincronizzazioni - s;
+        ripristina(nudo.handle());
+    }, 5, 5000);
+    int scritture = 0;
+    for (const Istruzione &i : e.istruzioni)
+        scritture += eScrittura(i.sql);
+    aggiungi({voce, e.ms, sql, e.rss,
+              nota + QStringLiteral("fsync %1 (bare %2); %3 stmts, %4 writes").arg(e.sincronizzazioni).arg(syncNudi)
+                         .arg(e.istruzioni.size()).arg(scritture)});
+    stampaIstruzioni(e.istruzioni);
+}
+
+// A new call, typed in from the main window's button.
+void registra(Nudo &nudo)
+{
+    int giro = 0;
+    registraScheda(nudo, QStringLiteral("Registra, new service call"), {}, [&] {
         clicca(principale(), "Command3");
         eventiPendenti();
         auto *f = Finestre::istanza<F_SchedaIntervento>();
@@ -725,77 +759,21 @@ void registra(Nudo &nudo)
         scrivi(f, "InterventoRichiesto", QStringLiteral("Caldaia in blocco, verificare"));
         scrivi(f, "DurataIntervento", QStringLiteral("1,5"));
         scrivi(f, "PrezzoDurataIntervento", QStringLiteral("60"));
-    };
-    auto dopo = [&] {
-        scarica(nome);
-        scarica(Finestre::nome<F_StoricoInterventi>());
-        ripristina(connessione());
-    };
-    const Esito e = esegui({prima, []() -> QWidget * {
-                                auto *f = Finestre::istanza<F_SchedaIntervento>();
-                                clicca(f, "Registra");
-                                return f;
-                            }, dopo}, 5, 5000);
-    // The same writes in one transaction, the same reads, on the warm file.
-    int syncNudi = 0;
-    const double sql = misuraEntro([&] {
-        const int s = s_sincronizzazioni;
-        nudo.ripetiInUnaTransazione(e.istruzioni);
-        syncNudi = s_sincronizzazioni - s;
-        ripristina(nudo.handle());
-    }, 5, 5000);
-    int scritture = 0;
-    for (const Istruzione &i : e.istruzioni)
-        scritture += eScrittura(i.sql);
-    aggiungi({QStringLiteral("Registra, new service call"), e.ms, sql, e.rss,
-              QStringLiteral("fsync %1 (bare %2); %3 stmts, %4 writes").arg(e.sincronizzazioni).arg(syncNudi)
-                  .arg(e.istruzioni.size()).arg(scritture)});
-    stampaIstruzioni(e.istruzioni);
+    });
 }
 
-// ---- "Registra" of a stored service call ----------------------------------------------------
-
-// The call opened as its archive opens it, one field changed, saved: the save reads what is
-// stored to keep what another workstation saved meanwhile, and shows the sheet as stored.
+// A stored call opened as its archive opens it, one field changed: the save reads back what
+// is stored (unless nothing was stored since the sheet read it) and merges with it.
 void registraMemorizzata(Nudo &nudo, qint32 chiave)
 {
-    if (!scelta(QStringLiteral("Registra, stored")))
-        return;
-    const Ripristino ripristina;
-    const QString nome = Finestre::nome<F_SchedaIntervento>();
     int giro = 0;
-    auto prima = [&] {
-        scarica(nome);
-        core::apriScheda(nome, [=] { Globali::IndiceInterventoDaAprire = chiave; });
+    registraScheda(nudo, QStringLiteral("Registra, stored service call"), QStringLiteral("one field changed; "), [&] {
+        core::apriScheda(Finestre::nome<F_SchedaIntervento>(), [=] { Globali::IndiceInterventoDaAprire = chiave; });
         eventiPendenti();
         // A text the call never held, so that every run writes.
         scrivi(Finestre::istanza<F_SchedaIntervento>(), "InterventoEffettuato",
                QStringLiteral("Sostituita la valvola, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
-    };
-    auto dopo = [&] {
-        scarica(nome);
-        scarica(Finestre::nome<F_StoricoInterventi>());
-        ripristina(connessione());
-    };
-    const Esito e = esegui({prima, []() -> QWidget * {
-                                auto *f = Finestre::istanza<F_SchedaIntervento>();
-                                clicca(f, "Registra");
-                                return f;
-                            }, dopo}, 5, 5000);
-    int syncNudi = 0;
-    const double sql = misuraEntro([&] {
-        const int s = s_sincronizzazioni;
-        nudo.ripetiInUnaTransazione(e.istruzioni);
-        syncNudi = s_sincronizzazioni - s;
-        ripristina(nudo.handle());
-    }, 5, 5000);
-    int scritture = 0;
-    for (const Istruzione &i : e.istruzioni)
-        scritture += eScrittura(i.sql);
-    aggiungi({QStringLiteral("Registra, stored service call"), e.ms, sql, e.rss,
-              QStringLiteral("one field changed; fsync %1 (bare %2); %3 stmts, %4 writes").arg(e.sincronizzazioni)
-                  .arg(syncNudi).arg(e.istruzioni.size()).arg(scritture)});
-    stampaIstruzioni(e.istruzioni);
+    });
 }
 
 // ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------

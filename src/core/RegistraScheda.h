@@ -27,6 +27,21 @@ struct NomiRegistrazione {
     QStringList parti;
 };
 
+// The names of a sheet whose header fields are known by the labels of their boxes and
+// whose rows by the parts of its description.
+template <class R>
+NomiRegistrazione nomiScheda(const QString &record, const QString &cliente, const Legame<R> &campi,
+                             const Tracciato &t)
+{
+    NomiRegistrazione n;
+    n.record = record;
+    n.cliente = cliente;
+    n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
+    for (const auto &p : t.parti)
+        n.parti << p.nome;
+    return n;
+}
+
 // A save that another workstation may have met, run until it went through or the user
 // stopped it: each clash is asked (keep the sheet's value, take the stored one, or back to
 // the sheet with nothing written), a record or a customer deleted meanwhile is offered to be

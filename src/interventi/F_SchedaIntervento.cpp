@@ -666,13 +666,8 @@ void F_SchedaIntervento::Registra_Click()
     core::Registrazione r;
     r.verifica = [&] { return verificaSalvataggio(archivio(), scheda); };
     r.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, scheda, scelte); };
-    r.nomi.record = QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text();
-    r.nomi.cliente = scheda.cliente;
-    r.nomi.etichetta = [this](int parte, const QString &campo) {
-        return parte < 0 ? m_campi.etichetta(campo) : QString();
-    };
-    for (const auto &p : tracciato().parti)
-        r.nomi.parti << p.nome;
+    r.nomi = core::nomiScheda(QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text(),
+                              scheda.cliente, m_campi, tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

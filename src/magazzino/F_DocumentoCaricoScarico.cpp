@@ -501,13 +501,9 @@ void F_DocumentoCaricoScarico::Registra_Click()
     // What another workstation stored since the sheet was loaded stays; the same field or
     // row changed on both is asked.
     const std::optional<Documento> base = m_caricato && m_caricato->indice == d.indice ? m_caricato : std::nullopt;
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
-    nomi.cliente = d.cliente;
-    nomi.etichetta = [this](int parte, const QString &campo) {
-        return parte < 0 ? m_campi.etichetta(campo) : QString();
-    };
-    nomi.parti = {QStringLiteral("ARTICOLI")};
+    const core::NomiRegistrazione nomi = core::nomiScheda(
+        QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), d.cliente,
+        m_campi, tracciato(d.tipoDoc));
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa);
     if (fine.scartata) {

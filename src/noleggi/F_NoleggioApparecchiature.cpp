@@ -401,13 +401,8 @@ void F_NoleggioApparecchiature::Registra_Click()
         Salvataggio s = salva(archivio(), base, n, scelte);
         return core::Salvataggio{comeScheda(s.esito), s.indice, n.indiceCliente, std::move(s.contrasti)};
     };
-    r.nomi.record = QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text();
-    r.nomi.cliente = n.cliente;
-    r.nomi.etichetta = [this](int parte, const QString &campo) {
-        return parte < 0 ? m_campi.etichetta(campo) : QString();
-    };
-    for (const auto &p : tracciato().parti)
-        r.nomi.parti << p.nome;
+    r.nomi = core::nomiScheda(QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text(), n.cliente,
+                              m_campi, tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

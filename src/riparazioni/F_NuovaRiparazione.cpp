@@ -747,12 +747,8 @@ void F_NuovaRiparazione::Registra_Click()
         return troppoLungo ? core::Esito::Fermata : verificaSalvataggio(archivio(), r);
     };
     registrazione.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, r, scelte); };
-    registrazione.nomi.record = QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text();
-    registrazione.nomi.cliente = r.cliente;
-    registrazione.nomi.etichetta = [this](int parte, const QString &campo) {
-        return parte < 0 ? m_campi.etichetta(campo) : QString();
-    };
-    registrazione.nomi.parti = {QStringLiteral("ARTICOLI")};
+    registrazione.nomi = core::nomiScheda(QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text(),
+                                          r.cliente, m_campi, tracciato());
     registrazione.domanda = QString::fromUtf8(DomandaModifica);
     registrazione.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     registrazione.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
