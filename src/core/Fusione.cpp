@@ -210,6 +210,16 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
         const auto inMie = perChiave(righeMie);
         const auto registrate = perChiave(righeRegistrate);
         auto &fuse = f.fusa.righe[p];
+        // A whole row deleted on one side and changed on the other.
+        const auto contrastoDiRiga = [&](Contrasto::Genere genere, qint64 chiave, int posizione, const db::Campi &campi) {
+            Contrasto c;
+            c.genere = genere;
+            c.parte = int(p);
+            c.chiave = chiave;
+            c.posizione = posizione;
+            c.descrizione = descrizioneDi(parte, campi);
+            f.contrasti.push_back(c);
+        };
         int posizione = 0;
         for (const auto &m : righeMie) {
             ++posizione;
@@ -229,13 +239,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                         fuse.push_back(nuova);
                     continue;
                 }
-                Contrasto c;
-                c.genere = Contrasto::Genere::RigaCancellata;
-                c.parte = int(p);
-                c.chiave = m.chiave;
-                c.posizione = posizione;
-                c.descrizione = descrizioneDi(parte, m.campi);
-                f.contrasti.push_back(c);
+                contrastoDiRiga(Contrasto::Genere::RigaCancellata, m.chiave, posizione, m.campi);
                 fuse.push_back(nuova);
                 continue;
             }
@@ -258,13 +262,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                     fuse.push_back(*r);
                 continue;
             }
-            Contrasto c;
-            c.genere = Contrasto::Genere::RigaModificata;
-            c.parte = int(p);
-            c.chiave = b.chiave;
-            c.posizione = posizioneBase;
-            c.descrizione = descrizioneDi(parte, r->campi);
-            f.contrasti.push_back(c);
+            contrastoDiRiga(Contrasto::Genere::RigaModificata, b.chiave, posizioneBase, r->campi);
         }
         // Rows another workstation added stay, after the sheet's own.
         for (const auto &r : righeRegistrate)
