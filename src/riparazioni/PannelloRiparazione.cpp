@@ -9,31 +9,30 @@ namespace riparazioni {
 
 namespace {
 
-// The context lives as long as the panel that refers to it.
-class ContestoRiparazione : public QObject {
+// What the parts panel needs of the repair sheet; it lives as long as the panel that
+// refers to it.
+class ContestoRiparazione : public QObject, public interventi::ContestoPannelli {
 public:
-    using QObject::QObject;
-    interventi::ContestoPannelli contesto;
+    explicit ContestoRiparazione(F_NuovaRiparazione *f) : QObject(f), m_f(f) {}
+    bool modificato() const override { return m_f->modificato(); }
+    void impostaModificato() override { m_f->impostaModificato(); }
+    // The parts total's change recomputes the price.
+    void CalcolaTotaleIntervento() override {}
+    void impostaTotaleArticoli(const QString &totale) override { m_f->impostaTotaleArticoli(totale); }
+    bool *guardia() override { return m_f->caricamentoInCorso(); }
+    bool *doppioClick() override { return &m_f->doppioClickInCorso(); }
+
+private:
+    F_NuovaRiparazione *m_f;
 };
 
 } // namespace
 
 void installaPannelli(F_NuovaRiparazione *f)
 {
-    auto *proprietario = new ContestoRiparazione(f);
-    interventi::ContestoPannelli &c = proprietario->contesto;
-    c.indice = [f] { return f->indice(); };
-    c.indiceCliente = [f] { return f->indiceCliente(); };
-    c.numeroIntervento = [f] { return f->numeroRiparazione(); };
-    c.modificato = [f] { return f->modificato(); };
-    c.impostaModificato = [f] { f->impostaModificato(); };
-    c.calcolaTotaleIntervento = [] {}; // the parts total's change recomputes the price
-    c.totaleArticoli2 = [f](const QString &t) { f->impostaTotaleArticoli(t); };
-    c.caricamentoInCorso = f->caricamentoInCorso();
-    c.doppioClickInCorso = &f->doppioClickInCorso();
-
+    auto *contesto = new ContestoRiparazione(f);
     auto *pezzi = new interventi::PannelloPezzi(
-        c, nullptr, {QString::fromUtf8(TipoRiparazione), QStringLiteral("F_NuovaRiparazione_Listino")});
+        *contesto, nullptr, {QString::fromUtf8(TipoRiparazione), QStringLiteral("F_NuovaRiparazione_Listino")});
     if (auto *posto = f->findChild<QBoxLayout *>(QStringLiteral("PostoPezzi")))
         posto->addWidget(pezzi);
     else
