@@ -28,7 +28,6 @@
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
 #include "riparazioni/F_NuovaRiparazione.h"
-#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -66,5 +65,4 @@ void registraFinestre()
 void collegaSottosistemi()
 {
     schema::registraLarghezze();
-    riparazioni::registraPannelli();
 }
