@@ -29,7 +29,6 @@
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
 #include "riparazioni/F_NuovaRiparazione.h"
-#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -68,5 +67,4 @@ void collegaSottosistemi()
 {
     schema::registraLarghezze();
     interventi::registraPannelli();
-    riparazioni::registraPannelli();
 }
