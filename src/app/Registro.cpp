@@ -20,7 +20,6 @@
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
-#include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
@@ -29,7 +28,6 @@
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
 #include "riparazioni/F_NuovaRiparazione.h"
-#include "riparazioni/PannelloRiparazione.h"
 #include "schema/Tabelle.h"
 #include "shell/Avvio.h"
 
@@ -67,6 +65,4 @@ void registraFinestre()
 void collegaSottosistemi()
 {
     schema::registraLarghezze();
-    interventi::registraPannelli();
-    riparazioni::registraPannelli();
 }

@@ -199,6 +199,10 @@ public:
         Tipo tipo = Tipo::Testo;
         QString tabella;
         QString campo;           // empty: no check
+        // The stored field the box shows: the checked one, or one named alone (a box the
+        // binding does not check); the data module's own checks name a box by it.
+        QString campoDati;
+        QString campoCliente;    // the customer's field written through from it, if any
         Genere genere = Genere::Testo;
         std::vector<Casella> prima;   // checks before the box's own (a write-through's field)
         std::function<void(const R &)> mostra;
@@ -222,8 +226,12 @@ public:
             genere = Genere::Data;
             if (campo.isEmpty())
                 campo = casella->objectName();
+            if (campoDati.isEmpty())
+                campoDati = campo;
             return *this;
         }
+        // The box shows the stored field c, which the binding does not check.
+        Voce &delCampo(const QString &c) { campoDati = c; return *this; }
         // An edit of this box is no change of the sheet (a key, a total the program keeps).
         Voce &senzaModifica() { *osservazione.cambio = false; *osservazione.clic = false; return *this; }
         // A click in a list counts as an edit (the default for lists), or not.
@@ -232,7 +240,12 @@ public:
         // The clear leaves this box as it is (what a new sheet keeps: a document's number, date).
         Voce &senzaPulizia() { pulita = false; return *this; }
         // The box shows a field of the customer: an edit by the user is written back.
-        Voce &cliente(const QString &campoCliente) { scheda->osservaCliente(casella, campoCliente); return *this; }
+        Voce &cliente(const QString &c)
+        {
+            campoCliente = c;
+            scheda->osservaCliente(casella, c);
+            return *this;
+        }
     };
 
     Legame(Scheda &scheda, QString tabella) : m_scheda(scheda), m_tabella(std::move(tabella)) {}
@@ -260,6 +273,7 @@ public:
         v.tipo = tipo;
         v.tabella = m_tabella;
         v.campo = campo;
+        v.campoDati = campo;
         v.genere = genere;
         v.mostra = [casella, mostra](const R &r) { scriviTestoIn(casella, mostra(r)); };
         v.leggi = [casella, leggi](R &r) { leggi(r, testoDi(casella)); };
@@ -398,6 +412,22 @@ public:
     }
 
     const std::vector<Voce> &voci() const { return m_voci; }
+
+    // The box that shows a stored field, for a fault the data module found in it: a field
+    // of the binding's table (tabella empty) or the customer's field written through
+    // from a box ("TabellaContatti"). Null when no box shows it.
+    QWidget *casellaDi(const QString &campo, const QString &tabella = {}) const
+    {
+        const bool cliente = tabella.compare(QLatin1String("TabellaContatti"), Qt::CaseInsensitive) == 0;
+        if (!cliente && !tabella.isEmpty() && tabella.compare(m_tabella, Qt::CaseInsensitive) != 0)
+            return nullptr;
+        for (const auto &v : m_voci) {
+            const QString &mostrato = cliente ? v.campoCliente : v.campoDati;
+            if (!mostrato.isEmpty() && mostrato.compare(campo, Qt::CaseInsensitive) == 0)
+                return v.casella;
+        }
+        return nullptr;
+    }
 
     // The label the user knows a stored field by: that of the box bound to it (by its
     // checked field, else a box named as the field); empty when no box shows it.

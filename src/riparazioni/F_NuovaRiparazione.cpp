@@ -18,11 +18,13 @@
 #include "core/Scheda.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
+#include "interventi/PannelloPezzi.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
 #include "riparazioni/StampaRicevuta.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -78,12 +80,6 @@ QString letto(const QString &testo)
 
 } // namespace
 
-std::function<void(F_NuovaRiparazione *)> &F_NuovaRiparazione::installaPannelli()
-{
-    static std::function<void(F_NuovaRiparazione *)> gancio;
-    return gancio;
-}
-
 F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     : Finestra(parent), ui(new Ui::F_NuovaRiparazione)
 {
@@ -101,11 +97,13 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     // The list's one entry is no default: a new repair is not paid.
     ui->Saldato->setCurrentIndex(-1);
     ui->Saldato->clearEditText();
-    for (int i = 1; i <= 5; ++i) {
-        QLabel *nome = findChild<QLabel *>(QStringLiteral("NomeCampoOpzioni%1").arg(i));
-        Aspetto::sfondo(nome, ColoreNomeCampo);
-        Aspetto::testo(nome, 0xFFFFFF);
-        findChild<QLineEdit *>(QStringLiteral("CampoOpzioni%1").arg(i))->hide();
+    m_nomiOpzioni = {ui->NomeCampoOpzioni1, ui->NomeCampoOpzioni2, ui->NomeCampoOpzioni3, ui->NomeCampoOpzioni4,
+                     ui->NomeCampoOpzioni5};
+    m_campiOpzioni = {ui->CampoOpzioni1, ui->CampoOpzioni2, ui->CampoOpzioni3, ui->CampoOpzioni4, ui->CampoOpzioni5};
+    for (size_t i = 0; i < m_nomiOpzioni.size(); ++i) {
+        Aspetto::sfondo(m_nomiOpzioni[i], ColoreNomeCampo);
+        Aspetto::testo(m_nomiOpzioni[i], 0xFFFFFF);
+        m_campiOpzioni[i]->hide();
     }
     for (QWidget *w : {static_cast<QWidget *>(ui->CheckOpzioni1), static_cast<QWidget *>(ui->CheckOpzioni2)}) {
         Aspetto::sfondo(w, ColoreNomeCampo);
@@ -158,8 +156,9 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     for (QLineEdit *w : {ui->DurataIntervento, ui->PrezzoDurataIntervento, ui->AccontoDocumento,
                          ui->PrezzoDocumento, ui->PrezzoTotaleTecnicoAlCliente, ui->CompensoDelTecnico})
         limitaDigitazione(w, 10);
-    for (QLineEdit *w : {ui->Codice, ui->InSostituzione, ui->CampoOpzioni1, ui->CampoOpzioni2, ui->CampoOpzioni3,
-                         ui->CampoOpzioni4, ui->CampoOpzioni5})
+    limitaDigitazione(ui->Codice, 100);
+    limitaDigitazione(ui->InSostituzione, 100);
+    for (QLineEdit *w : m_campiOpzioni)
         limitaDigitazione(w, 100);
     limitaDigitazione(ui->Riferimento, 200);
     // The parts total is written by the parts panel only.
@@ -201,20 +200,23 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     CodiceLavorazione::collega(ui->Text4, ui->Difetto, QStringLiteral("Riparazione"));
     CodiceLavorazione::collega(ui->Text6, ui->Riparazione, QStringLiteral("Riparazione"));
 
-    // Captions renamed with the right button.
-    for (int i = 1; i <= 5; ++i) {
-        QWidget *nome = findChild<QWidget *>(QStringLiteral("NomeCampoOpzioni%1").arg(i));
-        const QString campo = nome->objectName();
-        Eventi::mouseUp(nome, [this, nome, campo](Qt::MouseButton b) {
+    // Captions renamed with the right button, each stored in the configuration's field
+    // of its name.
+    for (size_t i = 0; i < m_nomiOpzioni.size(); ++i) {
+        QLabel *nome = m_nomiOpzioni[i];
+        const QString campo = QStringLiteral("NomeCampoOpzioni%1").arg(i + 1);
+        Eventi::mouseUp(nome, [this, i, nome, campo](Qt::MouseButton b) {
             if (b == Qt::RightButton)
-                rinomina(nome, campo);
+                rinomina(nome->text(), campo, [this, i](const QString &t) { mostraNomeCampo(i, t); });
         });
     }
-    for (QWidget *c : {static_cast<QWidget *>(ui->CheckOpzioni1), static_cast<QWidget *>(ui->CheckOpzioni2)}) {
-        const QString campo = c->objectName();
-        Eventi::mouseUp(c, [this, c, campo](Qt::MouseButton b) {
+    for (const auto &[casella, campo] : {std::pair{ui->CheckOpzioni1, "CheckOpzioni1"},
+                                         std::pair{ui->CheckOpzioni2, "CheckOpzioni2"}}) {
+        QCheckBox *c = casella;
+        const QString nome = QString::fromLatin1(campo);
+        Eventi::mouseUp(c, [this, c, nome](Qt::MouseButton b) {
             if (b == Qt::RightButton)
-                rinomina(c, campo);
+                rinomina(c->text(), nome, [c](const QString &t) { c->setText(t); });
         });
     }
 
@@ -243,13 +245,30 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
             [&] { SalvaVariabileTesto(ChiaveConPrezzi, spuntato ? QStringLiteral("1") : QStringLiteral("0")); });
     });
 
-    if (installaPannelli())
-        installaPannelli()(this);
+    creaPannelloPezzi();
 }
 
 F_NuovaRiparazione::~F_NuovaRiparazione()
 {
+    // The panel goes first: it refers to the sheet as its context.
+    delete m_pezzi;
     delete ui;
+}
+
+void F_NuovaRiparazione::creaPannelloPezzi()
+{
+    m_pezzi = new interventi::PannelloPezzi(
+        *this, nullptr, {QString::fromUtf8(TipoRiparazione), QString::fromLatin1(ChiaveListino)});
+    ui->PostoPezzi->addWidget(m_pezzi);
+}
+
+std::vector<ArticoloRiparazione> F_NuovaRiparazione::righePezzi() const
+{
+    std::vector<ArticoloRiparazione> righe;
+    for (const auto &a : m_pezzi->righe())
+        righe.push_back({a.indiceArticolo, a.tipoMovimento, a.codiceArticolo, a.descrizioneArticolo, a.qta, a.prezzo,
+                         a.seriale, 0, a.indice});
+    return righe;
 }
 
 qint64 F_NuovaRiparazione::indice() const { return core::intero(ui->Indice->currentText()); }
@@ -258,7 +277,7 @@ qint64 F_NuovaRiparazione::numeroRiparazione() const { return core::intero(ui->N
 
 QComboBox *F_NuovaRiparazione::listino() const
 {
-    return m_pannelli.listino ? m_pannelli.listino() : nullptr;
+    return m_pezzi->listino();
 }
 
 // ---- Opening, activation, closing ----------------------------------------------
@@ -444,7 +463,7 @@ void F_NuovaRiparazione::legaCampi()
     // Checked by the repair's own rule (dates) or not at all (keys, work texts, ticks).
     c.intero(ui->Indice, &R::indice, {}, true).senzaModifica();
     c.intero(ui->IndiceCliente, &R::indiceCliente, {}, true).senzaModifica();
-    c.data(ui->Data, &R::data);
+    c.data(ui->Data, &R::data).delCampo(QStringLiteral("Data"));
     c.data(ui->DataFineRiparazione, &R::dataFineRiparazione).controllaData();
     c.testo(ui->Difetto, &R::difetto);
     c.testo(ui->Riparazione, &R::riparazione);
@@ -465,25 +484,14 @@ void F_NuovaRiparazione::mostraRiparazione(const Riparazione &r, bool conPercent
     m_campi.mostra(r);
     m_percentualeConSegno = false;
 
-    m_articoli = r.articoli;
     mostraRighe(r.indice);
-    if (m_pannelli.pulisciCampi)
-        m_pannelli.pulisciCampi();
+    m_pezzi->puliscicampi2();
     ControllaEsistenzaDettagli();
 }
 
 void F_NuovaRiparazione::mostraRighe(qint64 indice)
 {
-    if (m_pannelli.mostraRighe) {
-        m_pannelli.mostraRighe(indice);
-        return;
-    }
-    QList<interventi::RigaPezzo> pezzi;
-    for (const auto &a : m_articoli)
-        pezzi << interventi::RigaPezzo{a.tipoMovimento, a.codiceArticolo, a.descrizioneArticolo,
-                                       numeroSemplice(a.qta), numeroSemplice(a.prezzo),
-                                       a.seriale, QString()};
-    impostaTotaleArticoli(pezzi.isEmpty() ? QString() : interventi::calcolaPrezzi(pezzi).totale);
+    m_pezzi->Aggiorna_Click(indice);
 }
 
 void F_NuovaRiparazione::impostaTotaleArticoli(const QString &totale)
@@ -581,7 +589,6 @@ void F_NuovaRiparazione::Command2_Click()
         scriviTesto(ui->Stato, QStringLiteral("In Corso"));
         if (QComboBox *l = listino())
             Archivio::tentaInSilenzio([&] { scriviTesto(l, LeggiVariabileTesto(ChiaveListino)); });
-        m_articoli.clear();
         m_caricata.reset();
         mostraRighe(0);
     }
@@ -639,10 +646,10 @@ void F_NuovaRiparazione::Marca_Click()
 
 // ---- Option fields -------------------------------------------------------------
 
-void F_NuovaRiparazione::mostraNomeCampo(int n, const QString &testo)
+void F_NuovaRiparazione::mostraNomeCampo(size_t i, const QString &testo)
 {
-    findChild<QLabel *>(QStringLiteral("NomeCampoOpzioni%1").arg(n))->setText(testo);
-    findChild<QLineEdit *>(QStringLiteral("CampoOpzioni%1").arg(n))->setVisible(!testo.isEmpty());
+    m_nomiOpzioni[i]->setText(testo);
+    m_campiOpzioni[i]->setVisible(!testo.isEmpty());
 }
 
 void F_NuovaRiparazione::CaricaNomiCampiOpzioni()
@@ -650,8 +657,8 @@ void F_NuovaRiparazione::CaricaNomiCampiOpzioni()
     NomiOpzioni nomi;
     if (!Archivio::tentaInSilenzio([&] { nomi = nomiOpzioni(archivio()); }))
         return;
-    for (int i = 0; i < 5; ++i)
-        mostraNomeCampo(i + 1, nomi.campi[size_t(i)]);
+    for (size_t i = 0; i < m_nomiOpzioni.size(); ++i)
+        mostraNomeCampo(i, nomi.campi[i]);
     ui->CheckOpzioni1->setText(nomi.caselle[0]);
     ui->CheckOpzioni2->setText(nomi.caselle[1]);
 }
@@ -664,11 +671,10 @@ void F_NuovaRiparazione::ControllaEsistenzaDettagli()
     Aspetto::sfondo(ui->Opzioni, *dettagli ? ColoreConDettagli : Aspetto::SfondoPulsante);
 }
 
-void F_NuovaRiparazione::rinomina(QWidget *didascalia, const QString &campo)
+void F_NuovaRiparazione::rinomina(const QString &attuale, const QString &campo,
+                                  const std::function<void(const QString &)> &mostra)
 {
-    auto *etichetta = qobject_cast<QLabel *>(didascalia);
-    auto *casella = qobject_cast<QAbstractButton *>(didascalia);
-    Globali::TestoIniziale = etichetta ? etichetta->text() : casella->text();
+    Globali::TestoIniziale = attuale;
     Finestre::mostraModale<F_ImputBox>();
     if (!Globali::InserimentoConfermato)
         return;
@@ -679,10 +685,7 @@ void F_NuovaRiparazione::rinomina(QWidget *didascalia, const QString &campo)
     }
     if (!Archivio::tenta([&] { rinominaOpzione(archivio(), campo, testo); }))
         return;
-    if (etichetta)
-        mostraNomeCampo(campo.right(1).toInt(), testo);
-    else
-        casella->setText(testo);
+    mostra(testo);
 }
 
 void F_NuovaRiparazione::Opzioni_Click()
@@ -704,14 +707,13 @@ bool F_NuovaRiparazione::campiValidi()
     const ErroreCampo errore = controllaObbligatori({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
     if (errore) {
-        QWidget *campo = findChild<QWidget *>(errore.campo);
+        QWidget *campo = m_campi.casellaDi(errore.campo);
         if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
             core::avvisaCampoObbligatorio(campo);
             return false;
         }
         Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-        if (campo)
-            core::mostraCasella(campo);
+        core::mostraCasella(campo);
         return false;
     }
     if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
@@ -722,7 +724,7 @@ bool F_NuovaRiparazione::campiValidi()
 Riparazione F_NuovaRiparazione::riparazioneDaiCampi() const
 {
     Riparazione r = m_campi.leggi();
-    r.articoli = m_pannelli.raccogliRighe ? m_pannelli.raccogliRighe() : m_articoli;
+    r.articoli = righePezzi();
     r.campiClienteCambiati = m_scheda.campiClienteCambiati();
     return r;
 }
@@ -770,7 +772,6 @@ void F_NuovaRiparazione::Registra_Click()
             auto scrive = m_scheda.scrittura();
             ui->Indice->setEditText(QString::number(salvato->indice));
             ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
-            m_articoli = r.articoli;
             mostraRighe(salvato->indice);
         }
         // The next save starts from what is stored now, the parts' grid with their keys.

@@ -3,53 +3,39 @@
 // option fields, browsing, new sheet, checks, save and delete. The data work is in
 // Riparazione.h; this class moves values between the boxes and those functions.
 //
-// The parts tab holds a panel placed by installaPannelli() (the parts grid with
-// its entry row); without one, the save writes back the parts rows it loaded.
+// The parts tab holds the service-call sheet's parts panel (the parts grid with its
+// entry row) on the repair's own rows.
 
 #include "core/Finestre.h"
 #include "core/Scheda.h"
+#include "interventi/PannelloContesto.h"
 #include "interventi/Prezzi.h"
 #include "riparazioni/Riparazione.h"
 
+#include <array>
 #include <functional>
 
 namespace Ui { class F_NuovaRiparazione; }
 namespace core { class BloccoCliente; }
+namespace interventi { class PannelloPezzi; }
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
-class F_NuovaRiparazione : public Finestra {
+class F_NuovaRiparazione : public Finestra, private interventi::ContestoPannelli {
     Q_OBJECT
 
 public:
     explicit F_NuovaRiparazione(QWidget *parent = nullptr);
     ~F_NuovaRiparazione() override;
 
-    // ---- The contract with the parts panel -------------------------------------
-    static std::function<void(F_NuovaRiparazione *)> &installaPannelli();
-
-    struct Pannelli {
-        // The parts grid of the repair just loaded, saved or started.
-        std::function<void(qint64 indice)> mostraRighe;
-        // The save takes the parts rows from the grid.
-        std::function<std::vector<riparazioni::ArticoloRiparazione>()> raccogliRighe;
-        // Empties the entry row of the parts.
-        std::function<void()> pulisciCampi;
-        // The price list box of the parts tab (null: none).
-        std::function<QComboBox *()> listino;
-    };
-    Pannelli &pannelli() { return m_pannelli; }
-
     qint64 indice() const;
     qint64 indiceCliente() const;
     qint64 numeroRiparazione() const;
-    bool modificato() const { return m_scheda.modificato(); }
-    void impostaModificato() { m_scheda.segnaModificato(); }
-    // The guard of "the program is writing into the boxes", shared with the parts panel.
-    bool *caricamentoInCorso() { return m_scheda.guardia(); }
-    bool &doppioClickInCorso() { return m_doppioClickInCorso; }
+    bool modificato() const override { return m_scheda.modificato(); }
+    void impostaModificato() override { m_scheda.segnaModificato(); }
     // The parts total of the header, written by the parts panel; recomputes the price.
-    void impostaTotaleArticoli(const QString &totale);
+    void impostaTotaleArticoli(const QString &totale) override;
     // The sheet price from labour, parts and the technician's total to the customer.
     void CalcolaTotale();
     // The technician row: proposed from the picked technician's rates, recomputed from
@@ -82,6 +68,10 @@ public:
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
 
 private:
+    // The parts panel's view of the sheet; the parts total's change recomputes the price.
+    void CalcolaTotaleIntervento() override {}
+    bool *guardia() override { return m_scheda.guardia(); }
+    bool *doppioClick() override { return &m_doppioClickInCorso; }
     bool ricalcoloBloccato();
     interventi::RigaTecnico rigaTecnico() const;
     bool caricaRiparazione(riparazioni::Selezione selezione, qint64 valore, bool conPercentuale);
@@ -96,16 +86,20 @@ private:
     void caricaLista(QComboBox *box, riparazioni::Lista quale, const std::optional<QString> &marca = std::nullopt);
     void CaricaNomiCampiOpzioni();
     void ControllaEsistenzaDettagli();
-    void rinomina(QWidget *didascalia, const QString &campo);
-    void mostraNomeCampo(int n, const QString &testo);
+    // The caption's new name asked, stored in the configuration's field campo, then shown.
+    void rinomina(const QString &attuale, const QString &campo, const std::function<void(const QString &)> &mostra);
+    void mostraNomeCampo(size_t i, const QString &testo);
     QComboBox *listino() const;
+    void creaPannelloPezzi();
+    std::vector<riparazioni::ArticoloRiparazione> righePezzi() const;
     void salvaOpzioniStampa();
 
     Ui::F_NuovaRiparazione *ui;
     core::BloccoCliente *m_cliente = nullptr;
-    Pannelli m_pannelli;
-    // The parts rows loaded, saved unchanged while no panel collects them.
-    std::vector<riparazioni::ArticoloRiparazione> m_articoli;
+    // The five option fields, each with its caption, in their order.
+    std::array<QLabel *, 5> m_nomiOpzioni{};
+    std::array<QLineEdit *, 5> m_campiOpzioni{};
+    interventi::PannelloPezzi *m_pezzi = nullptr;
     // The repair as loaded: the save writes only what changed since.
     std::optional<riparazioni::Riparazione> m_caricata;
 

@@ -10,7 +10,6 @@
 #include "core/Globali.h"
 #include "core/ScritturaCliente.h"
 #include "riparazioni/F_NuovaRiparazione.h"
-#include "riparazioni/PannelloRiparazione.h"
 #include "riparazioni/Riparazione.h"
 #include "platform/Griglia.h"
 
@@ -168,7 +167,6 @@ class TestFinestraRiparazione : public QObject {
 private slots:
     void init()
     {
-        F_NuovaRiparazione::installaPannelli() = nullptr;
         F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
         Finestre::registra<F_Riparazioni>();
         Finestre::registra<F_Contatti>();
@@ -708,7 +706,6 @@ private slots:
     void prezzoDellaRiparazione()
     {
         Ambiente amb;
-        riparazioni::registraPannelli();
         auto *f = apri();
         auto *ore = Prova::controllo<QLineEdit>(f, "OreTecnico");
         scrivi(f, "PrezzoAdOraTecnicoAlCliente", "25,00");
@@ -751,14 +748,12 @@ private slots:
         f = apri(indice);
         QCOMPARE(testo(f, "PrezzoDocumento"), QString("99,00"));
         QCOMPARE(testo(f, "OreTecnico"), QString("2"));
-        F_NuovaRiparazione::installaPannelli() = nullptr;
     }
 
     // The parts tab is the service-call sheet's panel, on the repair's own rows.
     void pezziNellaScheda()
     {
         Ambiente amb;
-        riparazioni::registraPannelli();
         const qint64 indice = salvata(4);
         database().inserisci("TabellaMovimentiArticoli", {"IndiceAssociatoMovimento", "Tipo", "Prezzo", "Qta"},
                              {indice, "Intervento", 1000, 1});
@@ -772,7 +767,6 @@ private slots:
                        "AND Qta = 2 AND Prezzo = 10"),
                  1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Intervento'"), 1);
-        F_NuovaRiparazione::installaPannelli() = nullptr;
     }
 
     // The template follows the stored state, the stored parts and "Prezzi Articoli";
@@ -905,7 +899,6 @@ private slots:
     void pezziRicercheEPrezzo()
     {
         Ambiente amb;
-        riparazioni::registraPannelli();
         Riparazione r;
         r.numeroRiparazione = 9;
         r.cliente = "Rossi";
@@ -989,7 +982,6 @@ private slots:
                                        "Valvola/5/2024-02-03/" + QString::number(valvola),
                                        "Guarnizione/6/2024-02-03/0", "Filtro/7/2024-02-03/0"}));
         QCOMPARE(riparazioni::carica(database(), indice)->prezzoDocumento, std::optional<double>(230));
-        F_NuovaRiparazione::installaPannelli() = nullptr;
     }
 
     // "APRI SCHEDA CLIENTE" and back, then the card's "NUOVA RIPARAZIONE".
