@@ -269,4 +269,52 @@ db::Risultato noleggiCliente(db::Database &db, qint64 cliente)
                     {cliente});
 }
 
+const std::vector<griglie::Colonna> &colonneLavori()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("Nro"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1000, griglie::dataPiuLarga()},
+        {QStringLiteral("Stato"), 1300},
+        {QStringLiteral("Saldato"), 1036, QStringLiteral("Non Saldato")},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneContratti()
+{
+    // The model's name has the width the frame has to spare: names are long.
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Contratto"), 2800},
+        {QStringLiteral("Dal"), 1050},
+        {QStringLiteral("Al"), 1050},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneScadenze()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Scadenza"), 1050},
+        {QStringLiteral("Descrizione Scadenza"), 2850},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneNoleggi()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1100},
+        {QStringLiteral("Dal"), 1100},
+        {QStringLiteral("Al"), 1100},
+    };
+    return colonne;
+}
+
 } // namespace contatti
