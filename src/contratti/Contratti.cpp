@@ -174,17 +174,12 @@ Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
     const core::CampiCliente cliente = campiCliente(db, c);
     std::vector<core::TestoDaScrivere> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
                                 {"NomeContratto", Tabella, "NomeContratto", c.nomeContratto}};
+    // Each box is named as its field.
     for (const QString &campo : CampiClienteContratto) {
-        const QByteArray nome = campo.toLatin1();
-        const char *casella = campo == QLatin1String("Indirizzo") ? "Indirizzo"
-                              : campo == QLatin1String("Citta")   ? "Citta"
-                              : campo == QLatin1String("Cap")     ? "Cap"
-                              : campo == QLatin1String("Provincia") ? "Provincia"
-                                                                    : "Piva";
-        testi.push_back({casella, Tabella, campo, valoreCampoCliente(c, campo)});
+        testi.push_back({campo, Tabella, campo, valoreCampoCliente(c, campo)});
         for (const auto &scritto : cliente)
             if (scritto.first == campo)
-                testi.push_back({casella, con, campo, scritto.second});
+                testi.push_back({campo, con, campo, scritto.second});
     }
     testi.push_back({"Saldato", Tabella, "Saldato", c.saldato});
     testi.push_back({"Stato", Tabella, "Stato", c.stato});

@@ -111,7 +111,7 @@ EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi
     for (const TestoDaScrivere &t : testi) {
         const int larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
         if (larghezza > 0 && t.valore.size() > larghezza)
-            return {QString::fromLatin1(t.casella), t.campo, larghezza};
+            return {t.casella, t.campo, larghezza};
     }
     return {};
 }

@@ -58,7 +58,7 @@ QString messaggioTestoTroppoLungo(const Eccedenza &e);
 // order of the boxes; the first one longer than its field: box, field and width
 // (empty casella when all fit). Widths from the open file `db` when given.
 struct TestoDaScrivere {
-    const char *casella;
+    QString casella;   // the box's objectName
     QString tabella;
     QString campo;
     QString valore;
