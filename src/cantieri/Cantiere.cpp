@@ -1,5 +1,6 @@
 #include "cantieri/Cantiere.h"
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/DatiScheda.h"
 #include "core/Numerazione.h"
@@ -15,102 +16,114 @@ const QString TabellaGiorni = QStringLiteral("TabellaAssociataCantieri");
 // The job sites count by their job number; their days are rows of their own table.
 const core::ArchivioScheda Cantieri{"TabellaCantieri", "NumeroCommessa", ""};
 
-using core::dataONull;
-using core::numeroONull;
-
-Cantiere testata(const db::Riga &r)
+// A Null in any field loads as empty: nothing of the sheet shown before stays.
+const core::CampiRecord<Cantiere> &campiCantiere()
 {
-    // A Null in any field loads as empty: nothing of the sheet shown before stays.
-    Cantiere c;
-    c.indice = r.intero("Indice");
-    c.numeroCommessa = r.intero("NumeroCommessa");
-    c.dataInizio = core::dataDi(r, "DataInizio");
-    c.indiceCliente = r.intero("IndiceCliente");
-    c.cliente = r.testo("Cliente");
-    c.indirizzo = r.testo("Indirizzo");
-    c.telefono = r.testo("Telefono");
-    c.cellulare = r.testo("Cellulare");
-    c.stato = r.testo("Stato");
-    c.prezzo = numeroONull(r, "Prezzo");
-    c.informazioni = r.testo("Informazioni");
-    c.contratto = r.testo("Contratto");
-    c.prezzoContratto = numeroONull(r, "PrezzoContratto");
-    c.variante = r.testo("Variante");
-    c.prezzoVariante = numeroONull(r, "PrezzoVariante");
-    c.lucchetto = r.intero("Lucchetto");
-    return c;
+    using C = Cantiere;
+    static const core::CampiRecord<C> campi = [] {
+        core::CampiRecord<C> c;
+        c.chiave(&C::indice);
+        c.intero("NumeroCommessa", &C::numeroCommessa);
+        c.intero("IndiceCliente", &C::indiceCliente);
+        c.testo("Cliente", &C::cliente);
+        c.data("DataInizio", &C::dataInizio);
+        c.testo("Stato", &C::stato);
+        c.testo("Telefono", &C::telefono);
+        c.testo("Cellulare", &C::cellulare);
+        c.testo("Indirizzo", &C::indirizzo);
+        c.importo("Prezzo", &C::prezzo);
+        c.testo("Informazioni", &C::informazioni);
+        c.testo("Contratto", &C::contratto);
+        c.importo("PrezzoContratto", &C::prezzoContratto);
+        c.testo("Variante", &C::variante);
+        c.importo("PrezzoVariante", &C::prezzoVariante);
+        c.intero("Lucchetto", &C::lucchetto);
+        return c;
+    }();
+    return campi;
 }
 
 db::Campi campiTestata(const Cantiere &c, qint64 indiceCliente)
 {
-    return {
-        {"NumeroCommessa", c.numeroCommessa},
-        {"IndiceCliente", indiceCliente},
-        {"Cliente", c.cliente},
-        {"DataInizio", dataONull(c.dataInizio)},
-        {"Stato", c.stato},
-        {"Telefono", c.telefono},
-        {"Cellulare", c.cellulare},
-        {"Indirizzo", c.indirizzo},
-        {"Prezzo", c.prezzo.value_or(0)},
-        {"Informazioni", c.informazioni},
-        {"Contratto", c.contratto},
-        {"PrezzoContratto", c.prezzoContratto.value_or(0)},
-        {"Variante", c.variante},
-        {"PrezzoVariante", c.prezzoVariante.value_or(0)},
-        {"Lucchetto", c.lucchetto},
-    };
+    Cantiere scritto = c;
+    scritto.indiceCliente = indiceCliente;
+    return campiCantiere().scritti(scritto);
 }
 
 // The day's parts: its header row, then the rows of each kind.
 constexpr size_t PartiGiorno = 1 + Generi.size();
 size_t parteDi(Genere genere) { return 1 + size_t(genere); }
 
-db::Campi campiRiga(Genere genere, const RigaGiorno &r)
+// A day row's fields: every kind reads them all; technicians write hours, vehicles and
+// tools their unit and quantity, invoices and collaborators an amount only.
+const core::CampiRecord<RigaGiorno> &campiRiga(Genere genere)
 {
-    db::Campi campi = {{"Descrizione", r.descrizione}};
-    if (genere == Genere::Tecnici || genere == Genere::Materiali) {
-        campi.push_back({"UM", genere == Genere::Tecnici ? QStringLiteral("Ore") : r.um});
-        campi.push_back({"Qta", r.qta});
-        campi.push_back({"PrezzoUnitario", r.prezzoUnitario});
-    }
-    campi.push_back({"PrezzoTotale", r.prezzoTotale});
-    return campi;
+    using G = RigaGiorno;
+    const auto elenco = [](Genere genere) {
+        const bool conQuantita = genere == Genere::Tecnici || genere == Genere::Materiali;
+        core::CampiRecord<G> c;
+        c.chiave(&G::indice);
+        c.testo("Descrizione", &G::descrizione);
+        if (genere == Genere::Tecnici)
+            c.voce("UM", core::Forma::Testo, [](const G &) { return QVariant(QStringLiteral("Ore")); },
+                   [](G &r, const QVariant &v) { r.um = v.toString(); });
+        else
+            c.testo("UM", &G::um).soloLettura(!conQuantita);
+        c.numero("Qta", &G::qta).soloLettura(!conQuantita);
+        c.numero("PrezzoUnitario", &G::prezzoUnitario).soloLettura(!conQuantita);
+        c.numero("PrezzoTotale", &G::prezzoTotale);
+        return c;
+    };
+    static const std::array<core::CampiRecord<G>, 4> campi = {elenco(Genere::Tecnici), elenco(Genere::Materiali),
+                                                              elenco(Genere::Spese), elenco(Genere::Collaboratori)};
+    return campi[size_t(genere)];
 }
 
-// The rows of a day as stored, every header row of it included (older files may hold two).
-std::vector<std::vector<core::RigaImmagine>> righeRegistrate(db::Database &db, qint64 indiceCantiere, const Giorno &g)
+// The rows of a day: its header rows (key and note; older files may hold two), then the
+// rows of each kind.
+struct RigheGiorno {
+    std::vector<std::pair<qint64, QString>> intestazioni;
+    std::array<std::vector<RigaGiorno>, 4> righe;   // by Genere
+};
+
+RigheGiorno righeRegistrate(db::Database &db, qint64 indiceCantiere, const Giorno &g)
 {
-    std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
-    db.scorri("SELECT Indice, Tipo, Descrizione, UM, Qta, PrezzoUnitario, PrezzoTotale, NoteGiorno "
-              "FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? "
-              "AND Tipo IN (?, ?, ?, ?, ?) ORDER BY IndiceRiga, Indice",
+    RigheGiorno giorno;
+    // Every kind reads the same fields.
+    const auto &campi = campiRiga(Genere::Materiali);
+    db.scorri(QStringLiteral("SELECT Tipo, NoteGiorno, ") + campi.elenco()
+                  + QStringLiteral(" FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND Giorno = ? "
+                                   "AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?) ORDER BY IndiceRiga, Indice"),
               {indiceCantiere, db::testoData(g.data), g.titolo, TipoIntestazione, TipoTecnici, TipoMateriali,
                TipoSpese, TipoCollaboratori},
               [&](const db::RigaCorrente &r) {
-                  const QString t = r.testo(1);
+                  const QString t = r.testo(0);
                   if (t == QLatin1String(TipoIntestazione)) {
-                      parti[0].push_back({r.intero(0), {{"NoteGiorno", r.testo(7)}}});
+                      giorno.intestazioni.push_back({r.intero(2), r.testo(1)});
                       return;
                   }
                   for (Genere genere : Generi)
-                      if (t == tipo(genere)) {
-                          const RigaGiorno riga{r.testo(2), r.testo(3), r.numero(4), r.numero(5), r.numero(6)};
-                          parti[parteDi(genere)].push_back({r.intero(0), campiRiga(genere, riga)});
-                      }
+                      if (t == tipo(genere))
+                          giorno.righe[size_t(genere)].push_back(campi.leggi(r, 2));
               });
+    return giorno;
+}
+
+// The day as the merge sees it.
+std::vector<std::vector<core::RigaImmagine>> partiGiorno(const RigheGiorno &g)
+{
+    std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
+    for (const auto &[chiave, nota] : g.intestazioni)
+        parti[0].push_back({chiave, {{"NoteGiorno", nota}}});
+    for (Genere genere : Generi)
+        parti[parteDi(genere)] = campiRiga(genere).immagine(g.righe[size_t(genere)]);
     return parti;
 }
 
 // The day as the sheet holds it; its header row known by `intestazione`.
 std::vector<std::vector<core::RigaImmagine>> righeDelGiorno(const GiornoDaSalvare &g, qint64 intestazione)
 {
-    std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
-    parti[0].push_back({intestazione, {{"NoteGiorno", g.note}}});
-    for (Genere genere : Generi)
-        for (const RigaGiorno &r : g.righe[size_t(genere)])
-            parti[parteDi(genere)].push_back({r.indice, campiRiga(genere, r)});
-    return parti;
+    return partiGiorno({{{intestazione, g.note}}, g.righe});
 }
 
 // The job price is the contract's price plus the variation's.
@@ -153,7 +166,7 @@ std::optional<Cantiere> carica(db::Database &db, Selezione selezione, qint64 val
     const auto r = core::rigaScheda(db, Cantieri, selezione, valore);
     if (!r)
         return std::nullopt;
-    return testata(*r);
+    return campiCantiere().leggi(*r);
 }
 
 qint64 numeroProposto(db::Database &db)
@@ -250,25 +263,16 @@ Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::option
 GiornoDaSalvare caricaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno)
 {
     db::Transazione lettura(db);
-    const auto parti = righeRegistrate(db, indiceCantiere, giorno);
+    RigheGiorno righe = righeRegistrate(db, indiceCantiere, giorno);
     lettura.conferma();
     GiornoDaSalvare g;
     g.giorno = giorno;
     g.caricato = giorno;
-    if (!parti[0].empty()) {
-        g.indiceIntestazione = parti[0].front().chiave;
-        g.note = core::valoreDi(parti[0].front().campi, "NoteGiorno")->toString();
+    if (!righe.intestazioni.empty()) {
+        g.indiceIntestazione = righe.intestazioni.front().first;
+        g.note = righe.intestazioni.front().second;
     }
-    for (Genere genere : Generi)
-        for (const auto &r : parti[parteDi(genere)]) {
-            const auto valore = [&](const char *campo) {
-                const QVariant *v = core::valoreDi(r.campi, QString::fromLatin1(campo));
-                return v ? *v : QVariant();
-            };
-            g.righe[size_t(genere)].push_back({valore("Descrizione").toString(), valore("UM").toString(),
-                                               valore("Qta").toDouble(), valore("PrezzoUnitario").toDouble(),
-                                               valore("PrezzoTotale").toDouble(), r.chiave});
-        }
+    g.righe = std::move(righe.righe);
     return g;
 }
 
@@ -330,7 +334,7 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
     std::optional<core::Immagine> ora;
     if (registrata) {
         ora = core::Immagine{campiTestata(*registrata, registrata->indiceCliente),
-                             g ? righeRegistrate(db, c.indice, letto)
+                             g ? partiGiorno(righeRegistrate(db, c.indice, letto))
                                : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
     }
     // Rows are known by their keys only against the day they were loaded from.

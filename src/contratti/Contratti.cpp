@@ -1,5 +1,6 @@
 #include "contratti/Contratti.h"
 
+#include "core/CampiRecord.h"
 #include "core/DateScadenze.h"
 #include "core/DatiScheda.h"
 #include "core/Numerazione.h"
@@ -18,82 +19,64 @@ namespace {
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 // Its number, its key and its browsing as every numbered sheet's.
 const core::ArchivioScheda Archivio{"TabellaContrattiAssistenza", "NumeroContratto", ""};
-using core::dataONull;
 
-Contratto testata(const db::Riga &r)
+const core::CampiRecord<Contratto> &campiContratto()
 {
-    Contratto c;
-    c.indice = r.intero("Indice");
-    c.indiceContratto = r.intero("IndiceContratto");
-    c.numeroContratto = r.intero("NumeroContratto");
-    c.indiceCliente = r.intero("IndiceCliente");
-    c.cliente = r.testo("Cliente");
-    c.indirizzo = r.testo("Indirizzo");
-    c.citta = r.testo("Citta");
-    c.cap = r.testo("Cap");
-    c.provincia = r.testo("Provincia");
-    c.piva = r.testo("Piva");
-    c.dataContratto = core::dataDi(r, "DataContratto");
-    c.nomeContratto = r.testo("NomeContratto");
-    c.dal = core::dataDi(r, "Dal");
-    c.al = core::dataDi(r, "Al");
-    c.descrizioneContratto = r.testo("DescrizioneContratto");
-    c.prestazioniIncluse = r.testo("PrestazioniIncluse");
-    c.prestazioniEscluse = r.testo("PrestazioniEscluse");
-    c.obblighiCliente = r.testo("ObblighiCliente");
-    c.clausole = r.testo("Clausole");
-    c.saldato = r.testo("Saldato");
-    c.acconto = r.numero("Acconto");
-    c.prezzo = r.numero("Prezzo");
-    c.chiuso = r.intero("Chiuso") == 1;
-    c.stato = r.testo("Stato");
-    c.durataContratto = r.testo("DurataContratto");
-    c.note = r.testo("Note");
-    return c;
+    using C = Contratto;
+    static const core::CampiRecord<C> campi = [] {
+        core::CampiRecord<C> c;
+        c.chiave(&C::indice);
+        c.intero("NumeroContratto", &C::numeroContratto);
+        c.data("DataContratto", &C::dataContratto);
+        c.intero("IndiceContratto", &C::indiceContratto);
+        c.testo("NomeContratto", &C::nomeContratto);
+        c.intero("IndiceCliente", &C::indiceCliente);
+        c.testo("Cliente", &C::cliente);
+        c.testo("Indirizzo", &C::indirizzo);
+        c.testo("Citta", &C::citta);
+        c.testo("Cap", &C::cap);
+        c.testo("Provincia", &C::provincia);
+        c.testo("Piva", &C::piva);
+        c.data("Dal", &C::dal);
+        c.data("Al", &C::al);
+        c.testo("DescrizioneContratto", &C::descrizioneContratto);
+        c.testo("PrestazioniIncluse", &C::prestazioniIncluse);
+        c.testo("PrestazioniEscluse", &C::prestazioniEscluse);
+        c.testo("ObblighiCliente", &C::obblighiCliente);
+        c.testo("Clausole", &C::clausole);
+        c.spunta("Chiuso", &C::chiuso);
+        c.testo("Saldato", &C::saldato);
+        c.numero("Acconto", &C::acconto);
+        c.numero("Prezzo", &C::prezzo);
+        c.testo("Stato", &C::stato);
+        c.testo("DurataContratto", &C::durataContratto);
+        c.testo("Note", &C::note);
+        return c;
+    }();
+    return campi;
 }
 
-db::Campi campiTestata(const Contratto &c, qint64 indiceCliente)
+// A covered piece of equipment; the key and the order are the rows' own.
+const core::CampiRecord<RigaApparecchiatura> &campiRiga()
 {
-    return {
-        {"NumeroContratto", c.numeroContratto},
-        {"DataContratto", dataONull(c.dataContratto)},
-        {"IndiceContratto", c.indiceContratto},
-        {"NomeContratto", c.nomeContratto},
-        {"IndiceCliente", indiceCliente},
-        {"Cliente", c.cliente},
-        {"Indirizzo", c.indirizzo},
-        {"Citta", c.citta},
-        {"Cap", c.cap},
-        {"Provincia", c.provincia},
-        {"Piva", c.piva},
-        {"Dal", dataONull(c.dal)},
-        {"Al", dataONull(c.al)},
-        {"DescrizioneContratto", c.descrizioneContratto},
-        {"PrestazioniIncluse", c.prestazioniIncluse},
-        {"PrestazioniEscluse", c.prestazioniEscluse},
-        {"ObblighiCliente", c.obblighiCliente},
-        {"Clausole", c.clausole},
-        {"Chiuso", c.chiuso ? 1 : 0},
-        {"Saldato", c.saldato},
-        {"Acconto", c.acconto},
-        {"Prezzo", c.prezzo},
-        {"Stato", c.stato},
-        {"DurataContratto", c.durataContratto},
-        {"Note", c.note},
-    };
+    using A = RigaApparecchiatura;
+    static const core::CampiRecord<A> campi = [] {
+        core::CampiRecord<A> c;
+        c.chiave(&A::indice);
+        c.testo("Numero", &A::numero);
+        c.testo("CodiceArticolo", &A::codiceArticolo);
+        c.testo("Descrizione", &A::descrizione);
+        c.testo("Matricola", &A::matricola);
+        c.intero("IndiceArticolo", &A::indiceArticolo);
+        return c;
+    }();
+    return campi;
 }
 
+// The customer's fields the contract shows carry the customer's names.
 QString valoreCampoCliente(const Contratto &c, const QString &campo)
 {
-    if (campo == QLatin1String("Indirizzo"))
-        return c.indirizzo;
-    if (campo == QLatin1String("Citta"))
-        return c.citta;
-    if (campo == QLatin1String("Cap"))
-        return c.cap;
-    if (campo == QLatin1String("Provincia"))
-        return c.provincia;
-    return c.piva;
+    return campiContratto().valoreDi(c, campo).toString();
 }
 
 // The customer fields the save writes: the changed ones to a stored customer, all
@@ -118,7 +101,7 @@ std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 va
     const auto r = core::rigaScheda(db, Archivio, selezione, valore);
     std::optional<Contratto> c;
     if (r) {
-        c = testata(*r);
+        c = campiContratto().leggi(*r);
         c->righe = righe(db, c->indice);
     }
     lettura.conferma();
@@ -141,11 +124,8 @@ std::vector<RigaApparecchiatura> righe(db::Database &db, qint64 indice)
 {
     std::vector<RigaApparecchiatura> elenco;
     const db::Risultato r = db.query(righeSql(), {indice});
-    for (int i = 0; i < r.conta(); ++i) {
-        const db::Riga riga = r.riga(i);
-        elenco.push_back({riga.testo("Numero"), riga.testo("CodiceArticolo"), riga.testo("Descrizione"),
-                          riga.testo("Matricola"), riga.intero("IndiceArticolo"), riga.intero("Indice")});
-    }
+    for (int i = 0; i < r.conta(); ++i)
+        elenco.push_back(campiRiga().leggi(r.riga(i)));
     return elenco;
 }
 
@@ -236,17 +216,9 @@ const core::Tracciato &tracciato()
 
 core::Immagine immagine(const Contratto &c, qint64 indiceCliente)
 {
-    core::Immagine i;
-    i.testata = campiTestata(c, indiceCliente);
-    i.righe.resize(1);
-    for (const auto &r : c.righe)
-        i.righe[0].push_back({r.indice,
-                              {{"Numero", r.numero},
-                               {"CodiceArticolo", r.codiceArticolo},
-                               {"Descrizione", r.descrizione},
-                               {"Matricola", r.matricola},
-                               {"IndiceArticolo", r.indiceArticolo}}});
-    return i;
+    Contratto scritto = c;
+    scritto.indiceCliente = indiceCliente;
+    return {campiContratto().scritti(scritto), {campiRiga().immagine(c.righe)}};
 }
 
 Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const Contratto &c,
@@ -295,29 +267,38 @@ void elimina(db::Database &db, qint64 indice)
     t.conferma();
 }
 
+namespace {
+
+const core::CampiRecord<Modello> &campiModello()
+{
+    using M = Modello;
+    static const core::CampiRecord<M> campi = [] {
+        core::CampiRecord<M> c;
+        c.chiave(&M::indice);
+        c.testo("NomeContratto", &M::nomeContratto);
+        c.testo("DescrizioneContratto", &M::descrizioneContratto);
+        c.testo("PrestazioniIncluse", &M::prestazioniIncluse);
+        c.testo("PrestazioniEscluse", &M::prestazioniEscluse);
+        c.testo("Clausole", &M::clausole);
+        c.testo("ObblighiCliente", &M::obblighiCliente);
+        return c;
+    }();
+    return campi;
+}
+
+} // namespace
+
 std::optional<Modello> modello(db::Database &db, qint64 indice)
 {
     const db::Risultato r = db.query("SELECT * FROM TabellaContratti WHERE Indice = ?", {indice});
     if (r.vuoto())
         return std::nullopt;
-    const db::Riga riga = r.prima();
-    return Modello{riga.intero("Indice"),
-                   riga.testo("NomeContratto"),
-                   riga.testo("DescrizioneContratto"),
-                   riga.testo("PrestazioniIncluse"),
-                   riga.testo("PrestazioniEscluse"),
-                   riga.testo("ObblighiCliente"),
-                   riga.testo("Clausole")};
+    return campiModello().leggi(r.prima());
 }
 
 qint64 salvaModello(db::Database &db, const Modello &m)
 {
-    const db::Campi campi = {{"NomeContratto", m.nomeContratto},
-                             {"DescrizioneContratto", m.descrizioneContratto},
-                             {"PrestazioniIncluse", m.prestazioniIncluse},
-                             {"PrestazioniEscluse", m.prestazioniEscluse},
-                             {"Clausole", m.clausole},
-                             {"ObblighiCliente", m.obblighiCliente}};
+    const db::Campi campi = campiModello().scritti(m);
     db::Transazione t(db, true);
     qint64 indice = m.indice;
     if (indice != 0 && db.scalare("SELECT 1 FROM TabellaContratti WHERE Indice = ?", {indice}).isValid())
@@ -344,11 +325,35 @@ bool esisteScadenza(db::Database &db, qint64 indiceScadenza)
     return db.scalare("SELECT 1 FROM TabellaScadenzeContratti WHERE Indice = ?", {indiceScadenza}).isValid();
 }
 
+namespace {
+
+const core::CampiRecord<Scadenza> &campiScadenza()
+{
+    static const core::CampiRecord<Scadenza> campi = [] {
+        core::CampiRecord<Scadenza> c;
+        c.chiave(&Scadenza::indice);
+        c.testo("Scadenza", &Scadenza::scadenza);
+        c.testo("DescrizioneScadenza", &Scadenza::descrizione);
+        return c;
+    }();
+    return campi;
+}
+
+// An expiry as it is written, under its contract.
+db::Campi campiScadenza(qint64 indiceContratto, const Scadenza &s)
+{
+    db::Campi campi = {{"IndiceAssociato", indiceContratto}};
+    for (auto &c : campiScadenza().scritti(s))
+        campi.push_back(std::move(c));
+    return campi;
+}
+
+} // namespace
+
 qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
                         const QString &descrizione)
 {
-    const db::Campi campi = {
-        {"IndiceAssociato", indiceContratto}, {"Scadenza", scadenza}, {"DescrizioneScadenza", descrizione}};
+    const db::Campi campi = campiScadenza(indiceContratto, {indiceScadenza, scadenza, descrizione});
     db::Transazione t(db, true);
     if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
         return 0;
@@ -366,20 +371,18 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
 {
     static const core::Tracciato tracciato{QStringLiteral("TabellaScadenzeContratti"), {}, {}, {}};
     const auto immagine = [indiceContratto](const Scadenza &s) {
-        return core::Immagine{{{"IndiceAssociato", indiceContratto},
-                               {"Scadenza", s.scadenza},
-                               {"DescrizioneScadenza", s.descrizione}},
-                              {}};
+        return core::Immagine{campiScadenza(indiceContratto, s), {}};
     };
     db::Transazione t(db, true);
     if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
         return {core::Esito::Fermata, mia.indice};
     std::optional<core::Immagine> registrata;
     if (mia.indice != 0) {
-        const db::Risultato r = db.query(
-            "SELECT Scadenza, DescrizioneScadenza FROM TabellaScadenzeContratti WHERE Indice = ?", {mia.indice});
+        const db::Risultato r = db.query(QStringLiteral("SELECT ") + campiScadenza().elenco()
+                                             + QStringLiteral(" FROM TabellaScadenzeContratti WHERE Indice = ?"),
+                                         {mia.indice});
         if (!r.vuoto())
-            registrata = immagine({mia.indice, r.prima().testo("Scadenza"), r.prima().testo("DescrizioneScadenza")});
+            registrata = immagine(campiScadenza().leggi(r.prima()));
     }
     const core::Decisione d =
         core::decidiScheda(tracciato, mia.indice, base ? std::optional(immagine(*base)) : std::nullopt,

@@ -37,24 +37,35 @@ QStringList primaColonna(const db::Risultato &r)
     return valori;
 }
 
+const CampiRecord<TestataScheda> &campiTestataScheda()
+{
+    using T = TestataScheda;
+    static const CampiRecord<T> campi = [] {
+        CampiRecord<T> c;
+        c.chiave(&T::indice);
+        c.intero("IndiceCliente", &T::indiceCliente);
+        c.testo("Cliente", &T::cliente);
+        c.data("Data", &T::data);
+        c.importo("PrezzoDocumento", &T::prezzoDocumento);
+        c.testo("Saldato", &T::saldato);
+        c.testo("Stato", &T::stato);
+        c.importo("AccontoDocumento", &T::accontoDocumento);
+        c.testo("Telefono", &T::telefono);
+        c.testo("Cellulare", &T::cellulare);
+        c.testo("Indirizzo", &T::indirizzo);
+        c.importo("DurataIntervento", &T::durataIntervento);
+        c.importo("PrezzoDurataIntervento", &T::prezzoDurataIntervento);
+        c.spunta("Fatturato", &T::fatturato);
+        c.spunta("InAbbonamento", &T::inAbbonamento);
+        c.testo("Riferimento", &T::riferimento);
+        return c;
+    }();
+    return campi;
+}
+
 qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s)
 {
-    s.indice = r.intero("Indice");
-    s.indiceCliente = r.intero("IndiceCliente");
-    s.cliente = r.testo("Cliente");
-    s.data = dataDi(r, "Data");
-    s.prezzoDocumento = numeroONull(r, "PrezzoDocumento");
-    s.accontoDocumento = numeroONull(r, "AccontoDocumento");
-    s.saldato = r.testo("Saldato");
-    s.stato = r.testo("Stato");
-    s.telefono = r.testo("Telefono");
-    s.indirizzo = r.testo("Indirizzo");
-    s.cellulare = r.testo("Cellulare");
-    s.durataIntervento = numeroONull(r, "DurataIntervento");
-    s.prezzoDurataIntervento = numeroONull(r, "PrezzoDurataIntervento");
-    s.fatturato = r.intero("Fatturato") == 1;
-    s.riferimento = r.testo("Riferimento");
-    s.inAbbonamento = r.intero("InAbbonamento") == 1;
+    campiTestataScheda().leggi(r, s);
     return r.intero(QString::fromLatin1(a.campoNumero));
 }
 
@@ -72,23 +83,9 @@ ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &
 
 db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
 {
-    return {
-        {"IndiceCliente", indiceCliente},
-        {"Cliente", s.cliente},
-        {"Data", dataONull(s.data)},
-        {"PrezzoDocumento", s.prezzoDocumento.value_or(0)},
-        {"Saldato", s.saldato},
-        {"Stato", s.stato},
-        {"AccontoDocumento", s.accontoDocumento.value_or(0)},
-        {"Telefono", s.telefono},
-        {"Cellulare", s.cellulare},
-        {"Indirizzo", s.indirizzo},
-        {"DurataIntervento", s.durataIntervento.value_or(0)},
-        {"PrezzoDurataIntervento", s.prezzoDurataIntervento.value_or(0)},
-        {"Fatturato", s.fatturato ? 1 : 0},
-        {"InAbbonamento", s.inAbbonamento ? 1 : 0},
-        {"Riferimento", s.riferimento},
-    };
+    TestataScheda t = s;
+    t.indiceCliente = indiceCliente;
+    return campiTestataScheda().scritti(t);
 }
 
 QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori)
@@ -122,21 +119,39 @@ std::optional<db::Riga> rigaScheda(db::Database &db, const ArchivioScheda &a, Se
     return r.prima();
 }
 
+namespace {
+
+// A parts row's fields; the repair's rows leave the piece they were fitted to as stored.
+const CampiRecord<ArticoloScheda> &campiArticolo(bool conApparecchiatura)
+{
+    using A = ArticoloScheda;
+    const auto elenco = [](bool con) {
+        CampiRecord<A> c;
+        c.intero("IndiceArticolo", &A::indiceArticolo);
+        c.testo("TipoMovimento", &A::tipoMovimento);
+        c.testo("CodiceArticolo", &A::codiceArticolo);
+        c.testo("DescrizioneArticolo", &A::descrizioneArticolo);
+        c.numero("Qta", &A::qta);
+        c.numero("Prezzo", &A::prezzo);
+        c.testo("Seriale", &A::seriale);
+        c.intero("IndiceApparecchiaturaAssociata", &A::indiceApparecchiaturaAssociata).soloLettura(!con);
+        c.chiave(&A::indice);
+        return c;
+    };
+    static const CampiRecord<A> con = elenco(true), senza = elenco(false);
+    return conApparecchiatura ? con : senza;
+}
+
+} // namespace
+
 std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
 {
-    const db::Risultato art = db.query(
-        "SELECT IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, "
-        "IndiceApparecchiaturaAssociata, Indice FROM TabellaMovimentiArticoli "
-        "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice",
-        {indice, QString::fromLatin1(a.tipo)});
-    std::vector<ArticoloScheda> articoli;
-    for (int i = 0; i < art.conta(); ++i) {
-        const db::Riga r = art.riga(i);
-        articoli.push_back({r.intero("IndiceArticolo"), r.testo("TipoMovimento"), r.testo("CodiceArticolo"),
-                            r.testo("DescrizioneArticolo"), r.numero("Qta"), r.numero("Prezzo"), r.testo("Seriale"),
-                            r.intero("IndiceApparecchiaturaAssociata"), r.intero("Indice")});
-    }
-    return articoli;
+    const auto &campi = campiArticolo(true);
+    return campi.tutte(db,
+                       QStringLiteral("SELECT ") + campi.elenco()
+                           + QStringLiteral(" FROM TabellaMovimentiArticoli "
+                                            "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice"),
+                       {indice, QString::fromLatin1(a.tipo)});
 }
 
 Tracciato::Parte parteArticoli(const ArchivioScheda &a)
@@ -154,21 +169,10 @@ Tracciato::Parte parteArticoli(const ArchivioScheda &a)
 std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &articoli, const QDate &data,
                                         bool conApparecchiatura)
 {
-    std::vector<RigaImmagine> righe;
-    righe.reserve(articoli.size());
-    for (const auto &r : articoli) {
-        db::Campi campi = {{"IndiceArticolo", r.indiceArticolo},
-                           {"DataMovimento", dataONull(data)},
-                           {"TipoMovimento", r.tipoMovimento},
-                           {"CodiceArticolo", r.codiceArticolo},
-                           {"DescrizioneArticolo", r.descrizioneArticolo},
-                           {"Qta", r.qta},
-                           {"Prezzo", r.prezzo},
-                           {"Seriale", r.seriale}};
-        if (conApparecchiatura)
-            campi.push_back({"IndiceApparecchiaturaAssociata", r.indiceApparecchiaturaAssociata});
-        righe.push_back({r.indice, std::move(campi)});
-    }
+    // Every row is dated as its sheet.
+    std::vector<RigaImmagine> righe = campiArticolo(conApparecchiatura).immagine(articoli);
+    for (auto &r : righe)
+        r.campi.push_back({"DataMovimento", dataONull(data)});
     return righe;
 }
 

@@ -9,6 +9,7 @@
 //
 // Every function throws db::DbError on an engine error.
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/Fusione.h"
 #include "core/Numerazione.h"
@@ -30,13 +31,6 @@ inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA"
 inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
 inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
 
-// ---- Values that may be Null -------------------------------------------------
-// An invalid date or time, an empty amount: Null in the file, and back.
-QVariant dataONull(const QDate &d);
-QVariant oraONull(const QTime &t);
-std::optional<double> numeroONull(const db::Riga &r, const QString &campo);
-QDate dataDi(const db::Riga &r, const QString &campo);
-QTime oraDi(const db::Riga &r, const QString &campo);
 // The first column of every row, as text.
 QStringList primaColonna(const db::Risultato &r);
 // The same read straight off a statement kept ready on the connection: a sheet's value
@@ -99,6 +93,8 @@ struct TestataScheda {
     db::VersioneDati versione;
 };
 
+// The header fields, each named once.
+const CampiRecord<TestataScheda> &campiTestataScheda();
 // The header fields into s; returns the sheet's number (the archive's number field).
 qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s);
 // The sheet chosen (by key, next or previous number), its header read by testata.

@@ -1,5 +1,6 @@
 #include "magazzino/Articoli.h"
 
+#include "core/CampiRecord.h"
 #include "core/Routines.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
@@ -23,14 +24,36 @@ QString condizioneAmbito(Ambito ambito)
     return {};
 }
 
-const char *const CampiArticolo =
-    "SELECT Indice, CodiceArticolo, DescrizioneArticolo, Iva, Um, Magazzino, Gruppo, Tipo, Marca, Modello, "
-    "Serie, Apparecchiatura, Stato, CostoScattoContatore, CostoScattoContatore2 FROM TabellaArticoli WHERE ";
+const core::CampiRecord<Articolo> &campiArticolo()
+{
+    using A = Articolo;
+    static const core::CampiRecord<A> campi = [] {
+        core::CampiRecord<A> c;
+        c.chiave(&A::indice);
+        c.testo("CodiceArticolo", &A::codice);
+        c.testo("DescrizioneArticolo", &A::descrizione);
+        c.valore("Iva", &A::iva);
+        c.testo("Um", &A::um);
+        c.testo("Magazzino", &A::magazzino);
+        c.testo("Gruppo", &A::gruppo);
+        c.testo("Tipo", &A::tipo);
+        c.testo("Marca", &A::marca);
+        c.testo("Modello", &A::modello);
+        c.testo("Serie", &A::serie);
+        c.intero("Apparecchiatura", &A::apparecchiatura);
+        c.intero("Stato", &A::stato);
+        c.valore("CostoScattoContatore", &A::costoScattoContatore);
+        c.valore("CostoScattoContatore2", &A::costoScattoContatore2);
+        return c;
+    }();
+    return campi;
+}
 
 std::optional<Articolo> leggi(db::Database &database, const QString &condizione, const QVariant &valore,
                               Ambito ambito)
 {
-    QString sql = QLatin1String(CampiArticolo) + condizione;
+    QString sql = QStringLiteral("SELECT ") + campiArticolo().elenco() + QStringLiteral(" FROM TabellaArticoli WHERE ")
+                  + condizione;
     const QString perAmbito = condizioneAmbito(ambito);
     if (!perAmbito.isEmpty())
         sql += QStringLiteral(" AND ") + perAmbito;
@@ -38,24 +61,7 @@ std::optional<Articolo> leggi(db::Database &database, const QString &condizione,
     const db::Risultato r = database.query(sql, {valore});
     if (r.vuoto())
         return std::nullopt;
-    const db::Riga riga = r.prima();
-    Articolo a;
-    a.indice = riga.intero("Indice");
-    a.codice = riga.testo("CodiceArticolo");
-    a.descrizione = riga.testo("DescrizioneArticolo");
-    a.iva = riga.valore("Iva");
-    a.um = riga.testo("Um");
-    a.magazzino = riga.testo("Magazzino");
-    a.gruppo = riga.testo("Gruppo");
-    a.tipo = riga.testo("Tipo");
-    a.marca = riga.testo("Marca");
-    a.modello = riga.testo("Modello");
-    a.serie = riga.testo("Serie");
-    a.apparecchiatura = riga.intero("Apparecchiatura");
-    a.stato = riga.intero("Stato");
-    a.costoScattoContatore = riga.valore("CostoScattoContatore");
-    a.costoScattoContatore2 = riga.valore("CostoScattoContatore2");
-    return a;
+    return campiArticolo().leggi(r.prima());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "magazzino/DocumentoMagazzino.h"
 
+#include "core/CampiRecord.h"
 #include "core/Numerazione.h"
 
 namespace magazzino {
@@ -8,63 +9,64 @@ namespace {
 
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
 
-QVariant dataONull(const QDate &d)
+const core::CampiRecord<Documento> &campiTestata()
 {
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+    using D = Documento;
+    static const core::CampiRecord<D> campi = [] {
+        core::CampiRecord<D> c;
+        c.chiave(&D::indice);
+        c.intero("NroDoc", &D::nroDoc);
+        c.testo("TipoDoc", &D::tipoDoc);
+        c.testo("Cliente", &D::cliente);
+        c.intero("IndiceCliente", &D::indiceCliente);
+        c.data("DataDoc", &D::dataDoc);
+        c.testo("Indirizzo", &D::indirizzo);
+        c.testo("Cap", &D::cap);
+        c.testo("Citta", &D::citta);
+        c.testo("Piva", &D::piva);
+        c.testo("Provincia", &D::provincia);
+        c.testo("Riferimento", &D::riferimento);
+        c.testo("Causale", &D::causale);
+        // The text as the user wrote it; none is Null.
+        c.voce("DataRiferimento", core::Forma::Testo,
+               [](const D &d) { return d.dataRiferimento.isEmpty() ? QVariant() : QVariant(d.dataRiferimento); },
+               [](D &d, const QVariant &v) { d.dataRiferimento = v.toString(); });
+        c.testo("NumeroRiferimento", &D::numeroRiferimento);
+        return c;
+    }();
+    return campi;
 }
 
-const char *const CampiTestata =
-    "SELECT Indice, NroDoc, DataDoc, TipoDoc, IndiceCliente, Cliente, Indirizzo, Cap, Citta, Provincia, Piva, "
-    "Riferimento, DataRiferimento, NumeroRiferimento, Causale FROM TabellaMovimentiMagazzino ";
+const core::CampiRecord<RigaDocumento> &campiRiga()
+{
+    using R = RigaDocumento;
+    static const core::CampiRecord<R> campi = [] {
+        core::CampiRecord<R> c;
+        c.intero("IndiceArticolo", &R::indiceArticolo);
+        c.testo("CodiceArticolo", &R::codiceArticolo);
+        c.testo("DescrizioneArticolo", &R::descrizioneArticolo);
+        c.numero("Qta", &R::qta);
+        c.numero("Prezzo", &R::prezzo);
+        c.testo("Seriale", &R::seriale);
+        c.chiave(&R::indice);
+        return c;
+    }();
+    return campi;
+}
 
 std::optional<Documento> leggiTestata(db::Database &db, const QString &condizione, const QVariantList &valori)
 {
     // Header and rows from one moment of the archive.
     db::Transazione lettura(db);
-    const db::Risultato r = db.query(QString::fromLatin1(CampiTestata) + condizione, valori);
+    const db::Risultato r = db.query(QStringLiteral("SELECT ") + campiTestata().elenco()
+                                         + QStringLiteral(" FROM TabellaMovimentiMagazzino ") + condizione,
+                                     valori);
     if (r.vuoto())
         return std::nullopt;
-    const db::Riga riga = r.prima();
-    Documento d;
-    d.indice = riga.intero("Indice");
-    d.nroDoc = riga.intero("NroDoc");
-    d.dataDoc = riga.data("DataDoc");
-    d.tipoDoc = riga.testo("TipoDoc");
-    d.indiceCliente = riga.intero("IndiceCliente");
-    d.cliente = riga.testo("Cliente");
-    d.indirizzo = riga.testo("Indirizzo");
-    d.cap = riga.testo("Cap");
-    d.citta = riga.testo("Citta");
-    d.provincia = riga.testo("Provincia");
-    d.piva = riga.testo("Piva");
-    d.riferimento = riga.testo("Riferimento");
-    d.dataRiferimento = riga.testo("DataRiferimento");
-    d.numeroRiferimento = riga.testo("NumeroRiferimento");
-    d.causale = riga.testo("Causale");
+    Documento d = campiTestata().leggi(r.prima());
     d.righe = righe(db, d.indice, d.tipoDoc);
     lettura.conferma();
     return d;
-}
-
-// The header as the save writes it, field beside value.
-db::Campi campiTestata(const Documento &d, qint64 indiceCliente)
-{
-    return {
-        {"NroDoc", d.nroDoc},
-        {"TipoDoc", d.tipoDoc},
-        {"Cliente", d.cliente},
-        {"IndiceCliente", indiceCliente},
-        {"DataDoc", dataONull(d.dataDoc)},
-        {"Indirizzo", d.indirizzo},
-        {"Cap", d.cap},
-        {"Citta", d.citta},
-        {"Piva", d.piva},
-        {"Provincia", d.provincia},
-        {"Riferimento", d.riferimento},
-        {"Causale", d.causale},
-        {"DataRiferimento", d.dataRiferimento.isEmpty() ? QVariant() : QVariant(d.dataRiferimento)},
-        {"NumeroRiferimento", d.numeroRiferimento},
-    };
 }
 
 const QString DataMovimento = QStringLiteral("DataMovimento");
@@ -132,15 +134,11 @@ std::optional<Documento> caricaPerNumero(db::Database &db, const QString &tipo, 
 
 std::vector<RigaDocumento> righe(db::Database &db, qint64 indice, const QString &tipo)
 {
-    std::vector<RigaDocumento> elenco;
-    db.scorri("SELECT IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, Indice"
-              " FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?"
-              " ORDER BY IndiceRiga, Indice",
-              {indice, tipo}, [&](const db::RigaCorrente &r) {
-                  elenco.push_back({r.intero(0), r.testo(1), r.testo(2), r.numero(3), r.numero(4), r.testo(5), r.intero(6)});
-                  return true;
-              });
-    return elenco;
+    return campiRiga().tutte(db,
+                             QStringLiteral("SELECT ") + campiRiga().elenco()
+                                 + QStringLiteral(" FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? "
+                                                  "AND Tipo = ? ORDER BY IndiceRiga, Indice"),
+                             {indice, tipo});
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -200,18 +198,12 @@ core::Tracciato tracciato(const QString &tipo)
 
 core::Immagine immagine(const Documento &d, qint64 indiceCliente)
 {
-    std::vector<core::RigaImmagine> righe;
-    righe.reserve(d.righe.size());
-    for (const RigaDocumento &r : d.righe)
-        righe.push_back({r.indice,
-                         {{"IndiceArticolo", r.indiceArticolo},
-                          {"CodiceArticolo", r.codiceArticolo},
-                          {"DescrizioneArticolo", r.descrizioneArticolo},
-                          {"Qta", r.qta},
-                          {"Prezzo", r.prezzo},
-                          {"Seriale", r.seriale},
-                          {DataMovimento, dataONull(d.dataDoc)}}});
-    return {campiTestata(d, indiceCliente), {std::move(righe)}};
+    std::vector<core::RigaImmagine> righe = campiRiga().immagine(d.righe);
+    for (auto &r : righe)
+        r.campi.push_back({DataMovimento, core::dataONull(d.dataDoc)});
+    Documento scritto = d;
+    scritto.indiceCliente = indiceCliente;
+    return {campiTestata().scritti(scritto), {std::move(righe)}};
 }
 
 Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,

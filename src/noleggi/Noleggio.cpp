@@ -1,5 +1,6 @@
 #include "noleggi/Noleggio.h"
 
+#include "core/CampiRecord.h"
 #include "core/DatiScheda.h"
 #include "core/Numerazione.h"
 #include "core/StampaRighe.h"
@@ -11,57 +12,46 @@ namespace {
 const QString Tabella = QStringLiteral("TabellaNoleggi");
 const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
 const core::ArchivioScheda Archivio{"TabellaNoleggi", "NumeroNoleggio", "Noleggio"};
-using core::dataONull;
-
-Noleggio daRiga(const db::Riga &r)
+const core::CampiRecord<Noleggio> &campi()
 {
-    Noleggio n;
-    n.indice = r.intero("Indice");
-    n.numeroNoleggio = r.intero("NumeroNoleggio");
-    n.data = core::dataDi(r, "Data");
-    n.dal = core::dataDi(r, "Dal");
-    n.al = core::dataDi(r, "Al");
-    n.indiceCliente = r.intero("IndiceCliente");
-    n.cliente = r.testo("Cliente");
-    n.telefono = r.testo("Telefono");
-    n.indirizzo = r.testo("Indirizzo");
-    n.cellulare = r.testo("Cellulare");
-    n.note = r.testo("Note");
-    n.tipoNoleggio = r.testo("TipoNoleggio");
-    n.stato = r.testo("Stato");
-    return n;
+    using N = Noleggio;
+    static const core::CampiRecord<N> campi = [] {
+        core::CampiRecord<N> c;
+        c.chiave(&N::indice);
+        c.intero("NumeroNoleggio", &N::numeroNoleggio);
+        c.data("Data", &N::data);
+        c.data("Dal", &N::dal);
+        c.data("Al", &N::al);
+        c.testo("Cliente", &N::cliente);
+        c.intero("IndiceCliente", &N::indiceCliente);
+        c.testo("Indirizzo", &N::indirizzo);
+        c.testo("Telefono", &N::telefono);
+        c.testo("Cellulare", &N::cellulare);
+        c.testo("Note", &N::note);
+        c.testo("TipoNoleggio", &N::tipoNoleggio);
+        c.testo("Stato", &N::stato);
+        return c;
+    }();
+    return campi;
 }
 
-db::Campi campi(const Noleggio &n)
+const core::CampiRecord<RigaNoleggiata> &campiRiga()
 {
-    return {
-        {"NumeroNoleggio", n.numeroNoleggio},
-        {"Data", dataONull(n.data)},
-        {"Dal", dataONull(n.dal)},
-        {"Al", dataONull(n.al)},
-        {"Cliente", n.cliente},
-        {"IndiceCliente", n.indiceCliente},
-        {"Indirizzo", n.indirizzo},
-        {"Telefono", n.telefono},
-        {"Cellulare", n.cellulare},
-        {"Note", n.note},
-        {"TipoNoleggio", n.tipoNoleggio},
-        {"Stato", n.stato},
-    };
-}
-
-db::Campi campiRiga(const RigaNoleggiata &r)
-{
-    return {
-        {"DataMovimento", dataONull(r.dataMovimento)},
-        {"IndiceArticolo", r.indiceArticolo},
-        {"CodiceArticolo", r.codiceArticolo},
-        {"DescrizioneArticolo", r.descrizioneArticolo},
-        {"Qta", r.qta},
-        {"Seriale", r.seriale},
-        {"ContatoreIniziale1", r.contatoreIniziale1},
-        {"ContatoreIniziale2", r.contatoreIniziale2},
-    };
+    using R = RigaNoleggiata;
+    static const core::CampiRecord<R> campi = [] {
+        core::CampiRecord<R> c;
+        c.intero("IndiceArticolo", &R::indiceArticolo);
+        c.testo("CodiceArticolo", &R::codiceArticolo);
+        c.testo("DescrizioneArticolo", &R::descrizioneArticolo);
+        c.numero("Qta", &R::qta);
+        c.testo("Seriale", &R::seriale);
+        c.numero("ContatoreIniziale1", &R::contatoreIniziale1);
+        c.numero("ContatoreIniziale2", &R::contatoreIniziale2);
+        c.data("DataMovimento", &R::dataMovimento);
+        c.chiave(&R::indice);
+        return c;
+    }();
+    return campi;
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -78,7 +68,7 @@ std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 val
     const auto r = core::rigaScheda(db, Archivio, selezione, valore);
     if (!r)
         return std::nullopt;
-    Noleggio n = daRiga(*r);
+    Noleggio n = campi().leggi(*r);
     n.righe = righe(db, n.indice);
     lettura.conferma();
     return n;
@@ -86,16 +76,11 @@ std::optional<Noleggio> carica(db::Database &db, Selezione selezione, qint64 val
 
 std::vector<RigaNoleggiata> righe(db::Database &db, qint64 indice)
 {
-    std::vector<RigaNoleggiata> elenco;
-    db.scorri(QStringLiteral("SELECT IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Qta, Seriale, "
-                             "ContatoreIniziale1, ContatoreIniziale2, DataMovimento, Indice "
-                             "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio' "
-                             "ORDER BY DescrizioneArticolo, Indice"),
-              {indice}, [&](const db::RigaCorrente &r) {
-                  elenco.push_back({r.intero(0), r.testo(1), r.testo(2), r.numero(3), r.testo(4), r.numero(5),
-                                    r.numero(6), r.data(7), r.intero(8)});
-              });
-    return elenco;
+    return campiRiga().tutte(db,
+                             QStringLiteral("SELECT ") + campiRiga().elenco()
+                                 + QStringLiteral(" FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? "
+                                                  "AND Tipo = 'Noleggio' ORDER BY DescrizioneArticolo, Indice"),
+                             {indice});
 }
 
 const core::Tracciato &tracciato()
@@ -117,12 +102,7 @@ const core::Tracciato &tracciato()
 
 core::Immagine immagine(const Noleggio &n)
 {
-    core::Immagine i;
-    i.testata = campi(n);
-    i.righe.resize(1);
-    for (const RigaNoleggiata &r : n.righe)
-        i.righe[0].push_back({r.indice, campiRiga(r)});
-    return i;
+    return {campi().scritti(n), {campiRiga().immagine(n.righe)}};
 }
 
 qint64 numeroProposto(db::Database &db)
@@ -218,7 +198,7 @@ qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento
 {
     RigaNoleggiata oggi = r;
     oggi.dataMovimento = QDate::currentDate();
-    db::Campi c = campiRiga(oggi);
+    db::Campi c = campiRiga().scritti(oggi);
     c.push_back({"Tipo", QString::fromLatin1(TipoNoleggio)});
     c.push_back({"IndiceAssociatoMovimento", indiceNoleggio});
     db::Transazione t(db, true);

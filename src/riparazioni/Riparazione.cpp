@@ -1,5 +1,6 @@
 #include "riparazioni/Riparazione.h"
 
+#include "core/CampiRecord.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
@@ -10,53 +11,46 @@ namespace {
 
 const core::ArchivioScheda &Dati = ArchivioRiparazioni;
 
-// The repair's own texts and amounts, read and written by the same lists (an amount
-// read as Null from an empty box is written as 0).
-using R = Riparazione;
-const std::pair<const char *, QString R::*> Testi[] = {
-    {"Tipo", &R::tipo},           {"Marca", &R::marca},         {"Modello", &R::modello},
-    {"Codice", &R::codice},       {"Accessori", &R::accessori}, {"Difetto", &R::difetto},
-    {"Riparazione", &R::riparazione}, {"Garanzia", &R::garanzia}, {"InSostituzione", &R::inSostituzione},
-    {"Tecnico", &R::tecnico}};
-const std::pair<const char *, std::optional<double> R::*> Importi[] = {
-    {"PrezzoAdOraTecnico", &R::prezzoAdOraTecnico},
-    {"PercentualeTecnico", &R::percentualeTecnico},
-    {"CompensoDelTecnico", &R::compensoDelTecnico},
-    {"PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente},
-    {"OreTecnico", &R::oreTecnico},
-    {"PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente}};
+// The repair's fields: the header every sheet holds, then its own (an amount read as Null
+// from an empty box is written as 0).
+const core::CampiRecord<Riparazione> &campi()
+{
+    using R = Riparazione;
+    static const core::CampiRecord<R> campi = [] {
+        core::CampiRecord<R> c;
+        c.eredita(core::campiTestataScheda());
+        c.intero("NumeroRiparazione", &R::numeroRiparazione);
+        c.testo("Tipo", &R::tipo);
+        c.testo("Marca", &R::marca);
+        c.testo("Modello", &R::modello);
+        c.testo("Codice", &R::codice);
+        c.testo("Accessori", &R::accessori);
+        c.testo("Difetto", &R::difetto);
+        c.testo("Riparazione", &R::riparazione);
+        c.testo("Garanzia", &R::garanzia);
+        c.testo("InSostituzione", &R::inSostituzione);
+        c.testo("Tecnico", &R::tecnico);
+        for (size_t i = 0; i < 5; ++i)
+            c.voce(QStringLiteral("CampoOpzioni%1").arg(i + 1), core::Forma::Testo,
+                   [i](const R &r) { return QVariant(r.campiOpzioni[i]); },
+                   [i](R &r, const QVariant &v) { r.campiOpzioni[i] = v.toString(); });
+        c.spunta("CheckOpzioni1", &R::checkOpzioni1);
+        c.spunta("CheckOpzioni2", &R::checkOpzioni2);
+        c.importo("PrezzoAdOraTecnico", &R::prezzoAdOraTecnico);
+        c.importo("PercentualeTecnico", &R::percentualeTecnico);
+        c.importo("CompensoDelTecnico", &R::compensoDelTecnico);
+        c.importo("PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente);
+        c.importo("OreTecnico", &R::oreTecnico);
+        c.importo("PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente);
+        c.data("DataFineRiparazione", &R::dataFineRiparazione);
+        return c;
+    }();
+    return campi;
+}
 
 Riparazione testata(const db::Riga &r)
 {
-    Riparazione s;
-    s.numeroRiparazione = core::leggiTestata(r, Dati, s);
-    for (const auto &[campo, testo] : Testi)
-        s.*testo = r.testo(campo);
-    for (const auto &[campo, importo] : Importi)
-        s.*importo = core::numeroONull(r, campo);
-    for (int i = 0; i < 5; ++i)
-        s.campiOpzioni[size_t(i)] = r.testo(QStringLiteral("CampoOpzioni%1").arg(i + 1));
-    s.checkOpzioni1 = r.intero("CheckOpzioni1") == 1;
-    s.checkOpzioni2 = r.intero("CheckOpzioni2") == 1;
-    s.dataFineRiparazione = core::dataDi(r, "DataFineRiparazione");
-    return s;
-}
-
-// The header as the save writes it, field beside value.
-db::Campi campiTestata(const Riparazione &s, qint64 indiceCliente)
-{
-    db::Campi c = core::campiTestata(s, indiceCliente);
-    c.push_back({"NumeroRiparazione", s.numeroRiparazione});
-    for (const auto &[campo, testo] : Testi)
-        c.push_back({campo, s.*testo});
-    for (int i = 0; i < 5; ++i)
-        c.push_back({QStringLiteral("CampoOpzioni%1").arg(i + 1), s.campiOpzioni[size_t(i)]});
-    c.push_back({"CheckOpzioni1", s.checkOpzioni1 ? 1 : 0});
-    c.push_back({"CheckOpzioni2", s.checkOpzioni2 ? 1 : 0});
-    for (const auto &[campo, importo] : Importi)
-        c.push_back({campo, (s.*importo).value_or(0)});
-    c.push_back({"DataFineRiparazione", core::dataONull(s.dataFineRiparazione)});
-    return c;
+    return campi().leggi(r);
 }
 
 // What the shared save steps need of the repair: all three contact fields for a new
@@ -100,7 +94,9 @@ const core::Tracciato &tracciato()
 
 core::Immagine immagine(const Riparazione &s, qint64 indiceCliente)
 {
-    return {campiTestata(s, indiceCliente), {core::righeArticoli(s.articoli, s.data, false)}};
+    Riparazione scritta = s;
+    scritta.indiceCliente = indiceCliente;
+    return {campi().scritti(scritta), {core::righeArticoli(s.articoli, s.data, false)}};
 }
 
 bool esiste(db::Database &db, qint64 indice)

@@ -1,0 +1,252 @@
+#pragma once
+// One list of fields per record: each stored field is named once, beside the member of the
+// data module's record it goes to and its kind (the words of core::Legame, which binds the
+// boxes the same way). From the list come the SELECT list, the read of a row into the
+// record, the fields the save writes (db::Campi) and so the record's merge image: a field
+// added here is read, written and compared, and a SELECT cannot lose one of them.
+//
+//     const core::CampiRecord<Contratto> &campi()
+//     {
+//         using C = Contratto;
+//         static const core::CampiRecord<C> c = [] {
+//             core::CampiRecord<C> c;
+//             c.chiave(&C::indice);                         // "Indice": read, not written
+//             c.intero("NumeroContratto", &C::numeroContratto);
+//             c.data("DataContratto", &C::dataContratto);   // Null: an invalid date, and back
+//             c.testo("Cliente", &C::cliente);              // Null reads as ""
+//             c.importo("Prezzo", &C::prezzo);              // optional<double>: Null reads empty, empty is written 0
+//             c.spunta("Chiuso", &C::chiuso);               // 1 / 0
+//             return c;
+//         }();
+//         return c;
+//     }
+//
+//     db.query("SELECT " + campi().elenco() + " FROM ...");   // or SELECT *: the read is by name
+//     const Contratto c = campi().leggi(riga);                // db::Riga by name, RigaCorrente by place
+//     db.inserisci(Tabella, campi().scritti(c));
+//
+// A field stored in a way of its own (an element of an array, a value worked out) takes the
+// general form: c.voce("CampoOpzioni1", Forma::Testo, scritto, letto). A record that
+// extends another (the service call's header) takes its list first: c.eredita(altra).
+
+#include "core/Fusione.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace core {
+
+// ---- Values that may be Null -------------------------------------------------
+// An invalid date or time, an empty amount: Null in the file, and back.
+QVariant dataONull(const QDate &d);
+QVariant oraONull(const QTime &t);
+std::optional<double> numeroONull(const db::Riga &r, const QString &campo);
+QDate dataDi(const db::Riga &r, const QString &campo);
+QTime oraDi(const db::Riga &r, const QString &campo);
+
+// What a stored field holds, and so how it is read and written.
+enum class Forma {
+    Testo,    // QString; Null reads as ""
+    Intero,   // qint64; Null reads as 0
+    Numero,   // double; Null reads as 0
+    Importo,  // std::optional<double>; Null reads as empty, an empty one is written as 0
+    Data,     // QDate; Null reads as an invalid date, which is written as Null
+    Ora,      // QTime; the same
+    Spunta,   // bool; 1 reads as true, written 1 / 0
+    Valore    // QVariant, as stored (Null included)
+};
+
+template <class R>
+class CampiRecord {
+public:
+    struct Voce {
+        QString campo;
+        Forma forma = Forma::Testo;
+        std::function<QVariant(const R &)> scritto;         // the value the save writes
+        std::function<void(R &, const QVariant &)> letto;   // the value read, as the kind reads it
+        bool scritta = true;
+
+        // Read, never written (the key, a field another routine keeps).
+        Voce &soloLettura(bool si = true)
+        {
+            scritta = !si;
+            return *this;
+        }
+    };
+
+    // ---- The kinds --------------------------------------------------------------------
+    Voce &testo(const QString &campo, QString R::*m)
+    {
+        return voce(campo, Forma::Testo, [m](const R &r) { return QVariant(r.*m); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toString(); });
+    }
+    Voce &intero(const QString &campo, qint64 R::*m)
+    {
+        return voce(campo, Forma::Intero, [m](const R &r) { return QVariant(r.*m); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toLongLong(); });
+    }
+    Voce &numero(const QString &campo, double R::*m)
+    {
+        return voce(campo, Forma::Numero, [m](const R &r) { return QVariant(r.*m); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toDouble(); });
+    }
+    Voce &importo(const QString &campo, std::optional<double> R::*m)
+    {
+        return voce(campo, Forma::Importo, [m](const R &r) { return QVariant((r.*m).value_or(0)); },
+                    [m](R &r, const QVariant &v) {
+                        r.*m = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+                    });
+    }
+    Voce &data(const QString &campo, QDate R::*m)
+    {
+        return voce(campo, Forma::Data, [m](const R &r) { return dataONull(r.*m); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toDate(); });
+    }
+    Voce &ora(const QString &campo, QTime R::*m)
+    {
+        return voce(campo, Forma::Ora, [m](const R &r) { return oraONull(r.*m); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toTime(); });
+    }
+    Voce &spunta(const QString &campo, bool R::*m)
+    {
+        return voce(campo, Forma::Spunta, [m](const R &r) { return QVariant(r.*m ? 1 : 0); },
+                    [m](R &r, const QVariant &v) { r.*m = v.toBool(); });
+    }
+    Voce &valore(const QString &campo, QVariant R::*m)
+    {
+        return voce(campo, Forma::Valore, [m](const R &r) { return r.*m; },
+                    [m](R &r, const QVariant &v) { r.*m = v; });
+    }
+    // The record's key: read, never written; the rows of the merge image are known by it.
+    Voce &chiave(qint64 R::*m, const QString &campo = QStringLiteral("Indice"))
+    {
+        m_chiave = m;
+        return intero(campo, m).soloLettura();
+    }
+
+    // ---- The general form -----------------------------------------------------------
+    // `letto` gets the value as the kind reads it (a QString for Testo, a qint64 for
+    // Intero, a QDate for Data, Null or a double for Importo ...).
+    Voce &voce(const QString &campo, Forma forma, std::function<QVariant(const R &)> scritto,
+               std::function<void(R &, const QVariant &)> letto)
+    {
+        m_voci.push_back(Voce{campo, forma, std::move(scritto), std::move(letto)});
+        return m_voci.back();
+    }
+    // The fields of a record R extends, first.
+    template <class B>
+    void eredita(const CampiRecord<B> &base)
+    {
+        static_assert(std::is_base_of_v<B, R>, "a record this one extends");
+        for (const auto &v : base.voci()) {
+            m_voci.push_back(Voce{v.campo, v.forma,
+                                  [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
+                                  [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
+                                  v.scritta});
+        }
+    }
+
+    // ---- What the list does ------------------------------------------------------------
+    // The fields as a SELECT lists them: "Indice, NumeroContratto, ...", each prefixed by
+    // `alias.` when given.
+    QString elenco(const QString &alias = {}) const
+    {
+        QStringList nomi;
+        for (const auto &v : m_voci)
+            nomi << (alias.isEmpty() ? v.campo : alias + QLatin1Char('.') + v.campo);
+        return nomi.join(QStringLiteral(", "));
+    }
+    // A row read by name (its statement lists the fields, or is a SELECT *) into `r`:
+    // members no field names keep their values.
+    void leggi(const db::Riga &riga, R &r) const
+    {
+        for (const auto &v : m_voci)
+            v.letto(r, lettura(riga, v.campo, v.forma));
+    }
+    R leggi(const db::Riga &riga) const
+    {
+        R r{};
+        leggi(riga, r);
+        return r;
+    }
+    // The current row of a statement whose columns from `primo` on are elenco()'s.
+    void leggi(const db::RigaCorrente &riga, R &r, int primo = 0) const
+    {
+        for (size_t i = 0; i < m_voci.size(); ++i)
+            m_voci[i].letto(r, lettura(riga, primo + int(i), m_voci[i].forma));
+    }
+    R leggi(const db::RigaCorrente &riga, int primo = 0) const
+    {
+        R r{};
+        leggi(riga, r, primo);
+        return r;
+    }
+    // Every row of a statement whose columns are elenco()'s, in its order.
+    std::vector<R> tutte(db::Database &db, const QString &sql, const QVariantList &valori = {}) const
+    {
+        std::vector<R> righe;
+        db.scorri(sql, valori, [&](const db::RigaCorrente &riga) { righe.push_back(leggi(riga)); });
+        return righe;
+    }
+    // The fields the save writes, beside their values, in the list's order.
+    db::Campi scritti(const R &r) const
+    {
+        db::Campi campi;
+        campi.reserve(m_voci.size());
+        for (const auto &v : m_voci)
+            if (v.scritta)
+                campi.push_back({v.campo, v.scritto(r)});
+        return campi;
+    }
+    // Rows as the merge image holds them, each known by the list's key.
+    template <class Righe>
+    std::vector<RigaImmagine> immagine(const Righe &righe) const
+    {
+        std::vector<RigaImmagine> i;
+        i.reserve(righe.size());
+        for (const R &r : righe)
+            i.push_back({m_chiave ? r.*m_chiave : 0, scritti(r)});
+        return i;
+    }
+
+    // The value the save writes to `campo` (no case), invalid when the list has no such field.
+    QVariant valoreDi(const R &r, const QString &campo) const
+    {
+        for (const auto &v : m_voci)
+            if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                return v.scritto(r);
+        return {};
+    }
+
+    const std::vector<Voce> &voci() const { return m_voci; }
+
+private:
+    template <class Riga, class Dove>
+    static QVariant lettura(const Riga &riga, Dove dove, Forma forma)
+    {
+        switch (forma) {
+        case Forma::Testo: return riga.testo(dove);
+        case Forma::Intero: return riga.intero(dove);
+        case Forma::Numero: return riga.numero(dove);
+        case Forma::Importo: return riga.isNull(dove) ? QVariant() : QVariant(riga.numero(dove));
+        case Forma::Data: return riga.isNull(dove) ? QDate() : riga.data(dove);
+        case Forma::Ora: return riga.isNull(dove) ? QTime() : riga.dataOra(dove).time();
+        case Forma::Spunta: return riga.intero(dove) == 1;
+        case Forma::Valore: return riga.valore(dove);
+        }
+        return {};
+    }
+
+    std::vector<Voce> m_voci;
+    qint64 R::*m_chiave = nullptr;
+};
+
+} // namespace core
