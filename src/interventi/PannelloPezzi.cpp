@@ -106,6 +106,8 @@ PannelloPezzi::~PannelloPezzi()
     delete ui;
 }
 
+QWidget *PannelloPezzi::griglia() const { return ui->RigheArt; }
+
 void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
     m_riga->dimenticaRipresa();
