@@ -715,9 +715,13 @@ void registraScheda(Nudo &nudo, const QString &voce, const QString &nota, const 
         return;
     const Ripristino ripristina;
     const QString nome = Finestre::nome<F_SchedaIntervento>();
+    // The click comes on a sheet that has been painted, as a user's does: a first paint
+    // still pending would be timed as the save's.
     auto prima = [&] {
         scarica(nome);
+        Pittura p;
         compila();
+        fine(p, Finestre::istanza<F_SchedaIntervento>(), orologio());
     };
     auto dopo = [&] {
         scarica(nome);

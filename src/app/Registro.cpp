@@ -20,7 +20,6 @@
 #include "export/F_GestioneEmail.h"
 #include "core/Finestre.h"
 #include "interventi/F_SchedaIntervento.h"
-#include "interventi/PannelloSchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "magazzino/F_StampaEtichette.h"
@@ -66,5 +65,4 @@ void registraFinestre()
 void collegaSottosistemi()
 {
     schema::registraLarghezze();
-    interventi::registraPannelli();
 }

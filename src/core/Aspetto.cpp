@@ -94,25 +94,28 @@ QColor colore(quint32 bbggrr)
     return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF));
 }
 
-void sfondo(QWidget *w, quint32 bbggrr)
+namespace {
+
+void colora(QWidget *w, quint32 bbggrr, std::initializer_list<QPalette::ColorRole> ruoli)
 {
     QPalette p = w->palette();
     const QColor c = colore(bbggrr);
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
+    for (const QPalette::ColorRole ruolo : ruoli)
+        p.setColor(ruolo, c);
     w->setPalette(p);
+}
+
+} // namespace
+
+void sfondo(QWidget *w, quint32 bbggrr)
+{
+    colora(w, bbggrr, {QPalette::Window, QPalette::Base, QPalette::Button});
     w->setAutoFillBackground(true);
 }
 
 void testo(QWidget *w, quint32 bbggrr)
 {
-    QPalette p = w->palette();
-    const QColor c = colore(bbggrr);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
+    colora(w, bbggrr, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText});
 }
 
 int pixel(int twip)

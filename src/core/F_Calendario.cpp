@@ -196,6 +196,17 @@ void F_Calendario::anno_Click()
 
 void F_Calendario::prec_Click()
 {
+    spostaMese(-1);
+}
+
+void F_Calendario::succ_Click()
+{
+    spostaMese(1);
+}
+
+// One month back (-1) or on (+1), across the turn of the year.
+void F_Calendario::spostaMese(int verso)
+{
     riempiSeVuoti();
     int m = NumeroMese(ui->Mese->currentText());
     int a = valoreAnno(ui->anno->currentText());
@@ -204,30 +215,10 @@ void F_Calendario::prec_Click()
         oggi_Click();
         return;
     }
-    if (m == 1) {
-        m = 12;
-        ui->anno->setEditText(QString::number(a - 1));
-    } else {
-        --m;
-    }
-    mostraMese(m);
-    CompilaCalendario();
-}
-
-void F_Calendario::succ_Click()
-{
-    riempiSeVuoti();
-    int m = NumeroMese(ui->Mese->currentText());
-    int a = valoreAnno(ui->anno->currentText());
-    if (m == 0 || a <= 0) {
-        oggi_Click();
-        return;
-    }
-    if (m == 12) {
-        m = 1;
-        ui->anno->setEditText(QString::number(a + 1));
-    } else {
-        ++m;
+    m += verso;
+    if (m < 1 || m > 12) {
+        m = m < 1 ? 12 : 1;
+        ui->anno->setEditText(QString::number(a + verso));
     }
     mostraMese(m);
     CompilaCalendario();

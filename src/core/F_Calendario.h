@@ -55,6 +55,7 @@ public:
 private:
     void riempiSeVuoti();
     void mostraMese(int mese);
+    void spostaMese(int verso);
 
     std::unique_ptr<Ui::F_Calendario> ui;
     std::array<QPushButton *, Celle + 1> m_giorno{};

@@ -19,10 +19,14 @@
 #include "core/Scheda.h"
 #include "core/Variabili.h"
 #include "interventi/Prezzi.h"
+#include "interventi/StampaScheda.h"
 #include "platform/Dialoghi.h"
 
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -88,11 +92,10 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     }
     // The work-type code boxes beside the two headings: Enter appends the stored
     // description of the typed code to the work text below.
-    creaCodiceLavorazione(ui->DidascaliaRichiesto, QStringLiteral("Text5"), ui->InterventoRichiesto);
-    creaCodiceLavorazione(ui->DidascaliaEffettuato, QStringLiteral("Text1"), ui->InterventoEffettuato);
+    QWidget *richiesto = creaCodiceLavorazione(ui->DidascaliaRichiesto, QStringLiteral("Text5"), ui->InterventoRichiesto);
+    QWidget *effettuato =
+        creaCodiceLavorazione(ui->DidascaliaEffettuato, QStringLiteral("Text1"), ui->InterventoEffettuato);
     // Tab reaches each code just before the box it writes into, as the form shows them.
-    QWidget *richiesto = findChild<QWidget *>(QStringLiteral("Text5"));
-    QWidget *effettuato = findChild<QWidget *>(QStringLiteral("Text1"));
     QWidget::setTabOrder(ui->Cellulare, richiesto);
     QWidget::setTabOrder(richiesto, ui->InterventoRichiesto);
     QWidget::setTabOrder(ui->InterventoRichiesto, effettuato);
@@ -112,9 +115,12 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
                                          {ui->Indirizzo, "Indirizzo"}},
                                         this);
     core::collegaAllaScheda(m_cliente, m_scheda, [this](const core::ClienteScheda &cliente) {
-        if (m_pannelli.impostaListino)
-            m_pannelli.impostaListino(cliente.numeroListino ? QString::number(*cliente.numeroListino)
-                                                            : LeggiVariabileTesto(ChiaveListino));
+        m_pannelli.pezzi()->impostaListino(cliente.numeroListino ? QString::number(*cliente.numeroListino)
+                                                                 : LeggiVariabileTesto(ChiaveListino));
+        // A sheet not stored yet lists the equipment of the customer loaded; a stored one
+        // keeps the equipment it holds.
+        if (indice() == 0)
+            m_pannelli.clienteCambiato(cliente.indice);
     });
 
     legaCampi();
@@ -122,8 +128,11 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
         Registra_Click();
         return m_registrazioneRiuscita;
     };
-    connect(ui->IndiceCliente, &QComboBox::editTextChanged, this,
-            [this] { emit indiceClienteCambiato(indiceCliente()); });
+    // No customer, no equipment.
+    connect(ui->IndiceCliente, &QComboBox::editTextChanged, this, [this] {
+        if (indice() == 0 && indiceCliente() == 0)
+            m_pannelli.clienteCambiato(0);
+    });
 
     // Enter moves on; amounts take a comma for a point.
     Eventi::catena({ui->Indirizzo, ui->Telefono, ui->Cellulare, ui->InterventoRichiesto});
@@ -201,15 +210,13 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     });
     connect(ui->ConPrezzi, &QAbstractButton::clicked, this, [this] {
         SalvaVariabileTesto(ChiaveConPrezzi, ui->ConPrezzi->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        m_stampaConPrezzi = ui->ConPrezzi->isChecked();
     });
     connect(ui->StampaBase, &QAbstractButton::clicked, this, [this] {
         SalvaVariabileTesto(ChiaveStampaBase, ui->StampaBase->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     });
 
     coloraStrisce(Collegamenti{});
-    if (installaPannelli())
-        installaPannelli()(this);
+    collocaPannelli();
 }
 
 F_SchedaIntervento::~F_SchedaIntervento()
@@ -217,16 +224,47 @@ F_SchedaIntervento::~F_SchedaIntervento()
     delete ui;
 }
 
-std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::installaPannelli()
+namespace {
+
+// A panel floating over the first tab.
+QFrame *cornice(QWidget *tab, const QString &nome, QWidget *pannello)
 {
-    static std::function<void(F_SchedaIntervento *)> gancio;
-    return gancio;
+    auto *f = new QFrame(tab);
+    f->setObjectName(nome);
+    f->setFrameShape(QFrame::Box);
+    f->setAutoFillBackground(true);
+    auto *l = new QVBoxLayout(f);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->addWidget(pannello);
+    f->adjustSize();
+    f->hide();
+    return f;
 }
 
-std::function<void(F_SchedaIntervento *)> &F_SchedaIntervento::stampaScheda()
+QPushButton *pulsante(QBoxLayout *posto, const QString &nome, const QString &testo)
 {
-    static std::function<void(F_SchedaIntervento *)> gancio;
-    return gancio;
+    auto *p = new QPushButton(testo);
+    p->setObjectName(nome);
+    posto->addWidget(p);
+    return p;
+}
+
+} // namespace
+
+void F_SchedaIntervento::collocaPannelli()
+{
+    QFrame *frameTecnici = cornice(ui->TabGenerale, QStringLiteral("FrameTecnici"), m_pannelli.tecnici());
+    QFrame *frameRiferimenti = cornice(ui->TabGenerale, QStringLiteral("FrameRiferimenti"), m_pannelli.riferimenti());
+    QPushButton *pulsanteTecnici =
+        pulsante(ui->layoutPostoPulsanteTecnici, QStringLiteral("PulsanteTecnici"), QStringLiteral("Tecnici"));
+    QPushButton *pulsanteRiferimenti = pulsante(ui->layoutPostoPulsanteRiferimenti,
+                                                QStringLiteral("PulsanteRiferimenti"), QStringLiteral("Riferimenti"));
+    // The buttons stand at the end of the row of the labour price.
+    QWidget::setTabOrder(ui->PrezzoDurataIntervento, pulsanteTecnici);
+    QWidget::setTabOrder(pulsanteTecnici, pulsanteRiferimenti);
+    m_pannelli.collegaPulsanti(pulsanteTecnici, frameTecnici, pulsanteRiferimenti, frameRiferimenti);
+    ui->layoutPannelliApparecchiature->addWidget(m_pannelli.apparecchiature());
+    ui->layoutPannelliApparecchiature->addWidget(m_pannelli.pezzi());
 }
 
 qint64 F_SchedaIntervento::indice() const
@@ -246,6 +284,7 @@ qint64 F_SchedaIntervento::numeroIntervento() const
 
 QString F_SchedaIntervento::durataIntervento() const { return ui->DurataIntervento->text(); }
 QString F_SchedaIntervento::prezzoDurataIntervento() const { return ui->PrezzoDurataIntervento->text(); }
+bool F_SchedaIntervento::stampaConPrezzi() const { return ui->ConPrezzi->isChecked(); }
 
 // ---- Opening, activation, closing ----------------------------------------------
 
@@ -258,14 +297,12 @@ void F_SchedaIntervento::Form_Load()
 
     // The saved choices are a convenience: the sheet opens without them.
     Archivio::tentaInSilenzio([&] {
-        if (m_pannelli.impostaListino)
-            m_pannelli.impostaListino(LeggiVariabileTesto(ChiaveListino));
+        m_pannelli.pezzi()->impostaListino(LeggiVariabileTesto(ChiaveListino));
         ui->ConPrezzi->setChecked(Val(LeggiVariabileTesto(ChiaveConPrezzi)) == 1);
         ui->ConAnteprima->setChecked(LeggiVariabileSiNo(ChiaveConAnteprima));
         ui->Diretta->setChecked(LeggiVariabileSiNo(ChiaveDiretta));
         ui->StampaBase->setChecked(Val(LeggiVariabileTesto(ChiaveStampaBase)) == 1);
     });
-    m_stampaConPrezzi = ui->ConPrezzi->isChecked();
 
     ui->AllegatoG->setVisible(Globali::AbilitaAllegatoG);
     ui->ShapeAllegatoG->setVisible(Globali::AbilitaAllegatoG);
@@ -282,8 +319,8 @@ void F_SchedaIntervento::Form_Load()
         preparaNuovaScheda(true);
         // After the new sheet's clearing, which would empty it: the calendar's technician
         // stands in the technicians' entry box, ready to be inserted.
-        if (!Globali::TecnicoSelezionato.isEmpty() && m_pannelli.preimpostaTecnico)
-            m_pannelli.preimpostaTecnico(Globali::TecnicoSelezionato);
+        if (!Globali::TecnicoSelezionato.isEmpty())
+            m_pannelli.tecnici()->preimpostaTecnico(Globali::TecnicoSelezionato);
     }
     Globali::IndiceInterventoDaAprire = 0;
 
@@ -320,8 +357,12 @@ void F_SchedaIntervento::Command1_Click()
 {
     if (!m_scheda.stampabile([this] { return indice(); }, ui->ConAnteprima, ui->Diretta))
         return;
-    if (stampaScheda())
-        stampaScheda()(this);
+    OpzioniStampaScheda o;
+    o.conAnteprima = ui->ConAnteprima->isChecked();
+    o.diretta = ui->Diretta->isChecked();
+    o.conPrezzi = ui->ConPrezzi->isChecked();
+    o.stampaBase = ui->StampaBase->isChecked();
+    stampaScheda(m_pannelli.richiestaStampa(indice(), numeroIntervento(), o));
 }
 
 void F_SchedaIntervento::salvaOpzioniStampa()
@@ -365,8 +406,6 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
         m_campi.mostra(*scheda);
         m_righe = *scheda;
         mostraRighe(*scheda);
-        if (m_pannelli.pulisciCampi)
-            m_pannelli.pulisciCampi();
     }
     Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_scheda.azzera();
@@ -459,15 +498,7 @@ void F_SchedaIntervento::legaCampi()
 
 void F_SchedaIntervento::mostraRighe(const SchedaIntervento &s)
 {
-    if (m_pannelli.mostraRighe) {
-        m_pannelli.mostraRighe(s);
-        return;
-    }
-    QList<RigaPezzo> pezzi;
-    for (const auto &a : s.articoli)
-        pezzi << RigaPezzo{a.tipoMovimento, a.codiceArticolo, a.descrizioneArticolo, numeroSemplice(a.qta),
-                           numeroSemplice(a.prezzo), a.seriale, QString::number(a.indiceApparecchiaturaAssociata)};
-    impostaTotaleArticoli(pezzi.isEmpty() ? QString() : calcolaPrezzi(pezzi).totale);
+    m_pannelli.mostraRighe(s.indice, indiceCliente());
 }
 
 void F_SchedaIntervento::impostaTotaleArticoli(const QString &totale)
@@ -514,8 +545,6 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
         if (giornoDelCalendario && !Globali::DataGiornoSelezionato.isEmpty())
             ui->Data->setText(Globali::DataGiornoSelezionato);
         mostraRighe(m_righe);
-        if (m_pannelli.pulisciCampi)
-            m_pannelli.pulisciCampi();
         // The fee alone is already a price: a sheet saved untouched stores and prints it.
         CalcolaTotaleIntervento();
     }
@@ -534,7 +563,7 @@ void F_SchedaIntervento::Command2_Click()
         ui->SSTab1->setCurrentIndex(0);
         ui->Cliente->setFocus();
     });
-    if (nuova && m_pannelli.chiudiPannelli)
+    if (nuova)
         m_pannelli.chiudiPannelli();
 }
 
@@ -564,8 +593,7 @@ void F_SchedaIntervento::CaricaStati_Click()
 
 void F_SchedaIntervento::CaricaTecnici_Click()
 {
-    if (m_pannelli.caricaTecnici)
-        m_pannelli.caricaTecnici();
+    m_pannelli.tecnici()->CaricaTecnici_Click();
 }
 
 void F_SchedaIntervento::CaricaTipoIntervento_Click()
@@ -597,20 +625,10 @@ void F_SchedaIntervento::DurataIntervento_KeyUp(int tasto)
 
 void F_SchedaIntervento::CalcolaTotaleIntervento()
 {
-    const auto totalePannello = [](const std::function<QString()> &totale, double inMancanza) {
-        if (totale)
-            return totale();
-        return inMancanza != 0 ? FormattaValuta(inMancanza) : QString();
-    };
-    double tecnici = 0, spese = 0;
-    for (const auto &t : m_righe.tecnici)
-        tecnici += t.prezzoTotaleTecnicoAlCliente;
-    for (const auto &s : m_righe.spese)
-        spese += s.spesa;
     ui->PrezzoDocumento->setText(calcolaTotaleIntervento({ui->PrezzoDurataIntervento->text(),
                                                           ui->TotaleArticoli2->text(),
-                                                          totalePannello(m_pannelli.totalePrezzoTecnici, tecnici),
-                                                          totalePannello(m_pannelli.totaleSpesa, spese),
+                                                          m_pannelli.tecnici()->totalePrezzoTecnici(),
+                                                          m_pannelli.riferimenti()->totaleSpesa(),
                                                           ui->PrezzoDirittoDiChiamata->text()}));
 }
 
@@ -624,7 +642,7 @@ bool F_SchedaIntervento::campiValidi()
                                               ui->Stato->currentText()});
     if (errore) {
         // The page that holds the box first: the user must see what to mend.
-        QWidget *campo = findChild<QWidget *>(errore.campo);
+        QWidget *campo = casellaObbligatoria(errore.campo);
         if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
             core::avvisaCampoObbligatorio(campo);
             return false;
@@ -641,17 +659,29 @@ bool F_SchedaIntervento::campiValidi()
     return m_campi.controlla();
 }
 
+QWidget *F_SchedaIntervento::casellaObbligatoria(const QString &campo) const
+{
+    // The fields the mandatory check names, and their boxes.
+    const std::pair<const char *, QWidget *> caselle[] = {
+        {"Data", ui->Data},
+        {"OraInizioIntervento", ui->OraInizioIntervento},
+        {"DataChiamata", ui->DataChiamata},
+        {"OraChiamata", ui->OraChiamata},
+        {"Cliente", ui->Cliente},
+        {"NumeroIntervento", ui->NumeroIntervento},
+        {"Stato", ui->Stato},
+    };
+    for (const auto &[nome, casella] : caselle)
+        if (campo == QLatin1String(nome))
+            return casella;
+    return nullptr;
+}
+
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 {
     SchedaIntervento s = m_campi.leggi(m_righe);
     s.campiClienteCambiati = m_scheda.campiClienteCambiati();
-    if (m_pannelli.raccogliRighe) {
-        s.articoli.clear();
-        s.apparecchiature.clear();
-        s.tecnici.clear();
-        s.spese.clear();
-        m_pannelli.raccogliRighe(s);
-    }
+    m_pannelli.raccogliRighe(s);
     return s;
 }
 
@@ -690,8 +720,7 @@ void F_SchedaIntervento::Registra_Click()
         m_scheda.azzeraCampiCliente();
         // The next save starts from what is stored now; the grids take the new rows' keys.
         m_righe = comeRegistrata(scheda, *salvato);
-        if (m_pannelli.dopoRegistrazione)
-            m_pannelli.dopoRegistrazione(m_righe);
+        m_pannelli.dopoRegistrazione(m_righe);
     }
     core::registrazioneEffettuata(m_scheda, ui->NumeroIntervento);
     m_registrazioneRiuscita = true;
@@ -759,24 +788,22 @@ void F_SchedaIntervento::GrigliaRicerca_DblClick()
     chiudiRicerca();
 }
 
-void F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione)
+QLineEdit *F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome,
+                                                     QPlainTextEdit *destinazione)
 {
     auto *codice = new QLineEdit(this);
     codice->setObjectName(nome);
     codice->setMaximumWidth(Aspetto::pixel(900));
-    for (QGridLayout *g : findChildren<QGridLayout *>()) {
-        const int i = g->indexOf(didascalia);
-        if (i < 0)
-            continue;
-        int riga, colonna, righe, colonne;
-        g->getItemPosition(i, &riga, &colonna, &righe, &colonne);
-        g->removeWidget(didascalia);
-        auto *fila = new QHBoxLayout;
-        fila->setSpacing(2);
-        fila->addWidget(didascalia, 1);
-        fila->addWidget(codice);
-        g->addLayout(fila, riga, colonna, righe, colonne);
-        break;
-    }
+    // The code takes the heading's cell of the texts' grid, beside it.
+    QGridLayout *g = ui->gridTesti;
+    int riga, colonna, righe, colonne;
+    g->getItemPosition(g->indexOf(didascalia), &riga, &colonna, &righe, &colonne);
+    g->removeWidget(didascalia);
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(2);
+    fila->addWidget(didascalia, 1);
+    fila->addWidget(codice);
+    g->addLayout(fila, riga, colonna, righe, colonne);
     CodiceLavorazione::collega(codice, destinazione, QStringLiteral("Intervento"));
+    return codice;
 }

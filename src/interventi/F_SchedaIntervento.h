@@ -3,9 +3,9 @@
 // browsing, new sheet, checks, save and delete. The data work is in SchedaIntervento.h;
 // this class moves values between the boxes and those functions.
 //
-// The grids of the sheet (technicians, expenses, parts, serviced equipment) are panels
-// that install themselves through installaPannelli(), called at the end of the
-// constructor. They go into the placeholders of the form:
+// The grids of the sheet (technicians, expenses, parts, serviced equipment) are the
+// panels of PannelliScheda, built with the window and put into the placeholders of
+// the form:
 // - tab 0 of SSTab1 (`TabGenerale`): the widgets `PostoPulsanteTecnici` and
 //   `PostoPulsanteRiferimenti` hold in their vertical layout the indicator strip
 //   (`ShapeTecnici`, `ShapeRiferimenti`) and take the panel's button below it; the
@@ -13,81 +13,44 @@
 // - tab 1 (`TabApparecchiature`): `PannelliApparecchiature`, an empty vertical layout
 //   for the serviced-equipment panel and the parts frame `Frame6` (with `Listino`).
 // The panels keep the control names of the sheet (`Tecnico`, `Listino`,
-// `TotalePrezzoTecnici`, `TotaleSpesa`...); the window reaches them only through the
-// hooks of Pannelli: the technician list is filled and preset from here, the price
-// list takes the customer's, and the sheet price adds the panels' totals.
+// `TotalePrezzoTecnici`, `TotaleSpesa`...) and reach the window through ContestoScheda.
 
 #include "core/Finestre.h"
 #include "core/Scheda.h"
+#include "interventi/PannelloScheda.h"
 #include "interventi/SchedaIntervento.h"
-
-#include <functional>
 
 namespace Ui { class F_SchedaIntervento; }
 namespace core { class BloccoCliente; }
 class QLineEdit;
 class QPlainTextEdit;
 
-class F_SchedaIntervento : public Finestra {
+class F_SchedaIntervento : public Finestra, private interventi::ContestoScheda {
     Q_OBJECT
 
 public:
     explicit F_SchedaIntervento(QWidget *parent = nullptr);
     ~F_SchedaIntervento() override;
 
-    // ---- The contract with the panels ---------------------------------------
-    // Set once by the panels' library; runs at the end of every construction.
-    static std::function<void(F_SchedaIntervento *)> &installaPannelli();
-    // The print of the sheet (part of the print library); Command1 calls it after
-    // the save question, for a stored sheet only.
-    static std::function<void(F_SchedaIntervento *)> &stampaScheda();
-
-    struct Pannelli {
-        // The linked rows of the sheet just loaded or started (no rows for a new
-        // sheet); the panels fill their grids and totals from them.
-        std::function<void(const interventi::SchedaIntervento &)> mostraRighe;
-        // The save takes the linked rows from the grids into the sheet.
-        std::function<void(interventi::SchedaIntervento &)> raccogliRighe;
-        // Empties the entry boxes of every panel (after a load, at a new sheet).
-        std::function<void()> pulisciCampi;
-        // After a completed save: the parts and equipment grids read the stored rows, the
-        // other grids take the keys of the rows the save added (the sheet as stored).
-        std::function<void(const interventi::SchedaIntervento &)> dopoRegistrazione;
-        // "Nuova Scheda": panels closed, their buttons in the closed colour.
-        std::function<void()> chiudiPannelli;
-        // The technicians' names list, and the name the calendar chose.
-        std::function<void()> caricaTecnici;
-        std::function<void(const QString &)> preimpostaTecnico;
-        // The price list number (the saved choice, or the customer's own).
-        std::function<void(const QString &)> impostaListino;
-        // The panels' totals as shown, added into the sheet price.
-        std::function<QString()> totalePrezzoTecnici;
-        std::function<QString()> totaleSpesa;
-    };
-    Pannelli &pannelli() { return m_pannelli; }
-
     // The key of the sheet shown (0: not stored yet) and of its customer.
-    qint64 indice() const;
+    qint64 indice() const override;
     qint64 indiceCliente() const;
     qint64 numeroIntervento() const;
     // Texts of the totals strip the technician pricing reads.
-    QString durataIntervento() const;
-    QString prezzoDurataIntervento() const;
+    QString durataIntervento() const override;
+    QString prezzoDurataIntervento() const override;
     // The changed flag.
-    bool modificato() const { return m_scheda.modificato(); }
-    void impostaModificato() { m_scheda.segnaModificato(); }
+    bool modificato() const override { return m_scheda.modificato(); }
+    void impostaModificato() override { m_scheda.segnaModificato(); }
     // True while the program fills the boxes (a load, a new sheet, a customer picked).
     bool caricamento() const { return m_scheda.scrive(); }
-    // The same guard, for the type-ahead searches (customer box and article box).
-    bool *bloccaRicerca() { return m_scheda.guardia(); }
-    // Guard of the grids' double-click handlers, shared by the panels.
-    bool &doppioClickInCorso() { return m_doppioClickInCorso; }
-    bool stampaConPrezzi() const { return m_stampaConPrezzi; }
+    // "Prezzi Articoli" of the print.
+    bool stampaConPrezzi() const;
     // The parts total of the header (`TotaleArticoli2`), written by the parts panel.
-    void impostaTotaleArticoli(const QString &totale);
+    void impostaTotaleArticoli(const QString &totale) override;
     // `CalcolaTotaleIntervento`: PrezzoDocumento from the duration price, the parts
     // total, the technicians' and expenses' totals and the call-out charge.
-    void CalcolaTotaleIntervento();
+    void CalcolaTotaleIntervento() override;
 
     // ---- Handlers ------------------------------------------------------------
     void Form_Load() override;
@@ -112,12 +75,14 @@ public:
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
     QString tipoRicerca() const { return m_tipoRicerca; }
 
-signals:
-    // The text of IndiceCliente changed: the equipment panel follows the customer.
-    void indiceClienteCambiato(qint64 indiceCliente);
-
 private:
-    void creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
+    // The panels' view of the window.
+    bool *guardia() override { return m_scheda.guardia(); }
+    bool *doppioClick() override { return &m_doppioClickInCorso; }
+    // The panels into the form's placeholders.
+    void collocaPannelli();
+    QLineEdit *creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
+    QWidget *casellaObbligatoria(const QString &campo) const;
     // The one loader of a stored sheet: by key, next or previous number.
     bool caricaScheda(interventi::Selezione selezione, qint64 valore);
     // The boxes bound to the sheet's fields, once.
@@ -152,14 +117,14 @@ private:
 
     Ui::F_SchedaIntervento *ui;
     core::BloccoCliente *m_cliente = nullptr;
-    Pannelli m_pannelli;
-    // The linked rows loaded, saved unchanged while no panel collects them.
+    // The sheet as loaded or as its last save stored it: what the next save merges from.
     interventi::SchedaIntervento m_righe;
 
     core::Scheda m_scheda;
     core::Legame<interventi::SchedaIntervento> m_campi{m_scheda, QStringLiteral("TabellaInterventi")};
     bool m_registrazioneRiuscita = false;
-    bool m_stampaConPrezzi = false;
     bool m_doppioClickInCorso = false;
     QString m_tipoRicerca;
+    // Last: the panels are built on the guards above.
+    interventi::PannelliScheda m_pannelli{*this};
 };

@@ -48,7 +48,7 @@ qint64 chiave(const QString &testo)
 
 } // namespace
 
-PannelloApparecchiature::PannelloApparecchiature(ContestoPannelli &contesto, QWidget *parent)
+PannelloApparecchiature::PannelloApparecchiature(ContestoScheda &contesto, QWidget *parent)
     : QWidget(parent), ui(new Ui::PannelloApparecchiature), m_contesto(contesto)
 {
     ui->setupUi(this);
@@ -63,7 +63,7 @@ PannelloApparecchiature::PannelloApparecchiature(ContestoPannelli &contesto, QWi
     Eventi::click(ui->Command7, this, &PannelloApparecchiature::Command7_Click);
     Eventi::change(ui->NoteInterventoApparecchiatura, this,
                    &PannelloApparecchiature::NoteInterventoApparecchiatura_Change);
-    Eventi::keyPress(ui->NoteInterventoApparecchiatura, [this](int &) { m_contesto.modifica(); });
+    Eventi::keyPress(ui->NoteInterventoApparecchiatura, [this](int &) { m_contesto.impostaModificato(); });
     // The user's click only, once the box has changed: showing a row's mark is no edit.
     connect(ui->InterventoEffettuatoApparecchiatura, &QCheckBox::clicked, this,
             &PannelloApparecchiature::InterventoEffettuatoApparecchiatura_MouseUp);
@@ -154,7 +154,7 @@ void PannelloApparecchiature::InterventoEffettuatoApparecchiatura_MouseUp()
     for (int r = 1; r < g.rows(); ++r)
         if (g.textMatrix(r, 8) == Segno)
             g.setTextMatrix(r, 10, valore);
-    m_contesto.modifica();
+    m_contesto.impostaModificato();
 }
 
 void PannelloApparecchiature::Command7_Click()

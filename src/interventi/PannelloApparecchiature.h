@@ -19,7 +19,7 @@ class PannelloApparecchiature : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PannelloApparecchiature(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    explicit PannelloApparecchiature(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloApparecchiature() override;
 
     // Fills the grid: the equipment stored with the sheet indice, or, for a
@@ -50,7 +50,7 @@ private:
     void coloraServite();
 
     Ui::PannelloApparecchiature *ui;
-    ContestoPannelli &m_contesto;
+    ContestoScheda &m_contesto;
 };
 
 } // namespace interventi

@@ -1,38 +1,42 @@
 #pragma once
-// What the panels of the intervention sheet (technicians, expenses, parts,
-// serviced equipment) need of the sheet window, so that they know no window
-// class and can be driven alone.
+// What the panels of a sheet need of the sheet they sit in, so that they know no
+// window class and can be driven alone. The sheet implements it.
 
 #include <QString>
-#include <functional>
 
 namespace interventi {
 
-struct ContestoPannelli {
-    std::function<qint64()> indice;                  // the sheet's Indice, 0 when not stored
-    std::function<qint64()> indiceCliente;           // the customer's key, 0 when none
-    std::function<qint64()> numeroIntervento;        // the number in NumeroIntervento
-    std::function<bool()> modificato;                // the changed flag
-    std::function<void()> impostaModificato;         // sets it
-    std::function<void()> calcolaTotaleIntervento;   // recomputes PrezzoDocumento
-    std::function<QString()> durataIntervento;       // texts of the totals strip
-    std::function<QString()> prezzoDurataIntervento;
-    std::function<void(const QString &)> totaleArticoli2;   // the strip's copy of the parts total
-    std::function<bool()> verificaModificato;        // the save question; false stops
-    // The window's guard flag, set while the program fills its boxes (the
-    // searches do nothing meanwhile). Null: the panels keep one of their own.
-    bool *caricamentoInCorso = nullptr;
-    // Shared by the three editable grids: set by a double click on any of
-    // them, cleared when one of them gets the focus; clicks wait meanwhile.
-    // Null: the panels share one of their own.
-    bool *doppioClickInCorso = nullptr;
+// What a parts panel needs (on the service-call sheet and on the repair sheet).
+class ContestoPannelli {
+public:
+    virtual bool modificato() const = 0;
+    virtual void impostaModificato() = 0;
+    // The sheet price again, after a grid's total changed.
+    virtual void CalcolaTotaleIntervento() = 0;
+    // The header's copy of the parts total.
+    virtual void impostaTotaleArticoli(const QString &totale) = 0;
+    // The sheet's guard, set while the program fills its boxes: the searches do
+    // nothing meanwhile.
+    virtual bool *guardia() = 0;
+    // Shared by the editable grids: set by a double click on any of them, cleared
+    // when one of them gets the focus; clicks wait meanwhile.
+    virtual bool *doppioClick() = 0;
 
-    bool caricamentoProprio = false;
-    bool doppioClickProprio = false;
-    bool *guardia() { return caricamentoInCorso ? caricamentoInCorso : &caricamentoProprio; }
-    bool *doppioClick() { return doppioClickInCorso ? doppioClickInCorso : &doppioClickProprio; }
-    void modifica() const { if (impostaModificato) impostaModificato(); }
-    void totale() const { if (calcolaTotaleIntervento) calcolaTotaleIntervento(); }
+protected:
+    ~ContestoPannelli() = default;
+};
+
+// What the other panels of the service-call sheet need besides.
+class ContestoScheda : public ContestoPannelli {
+public:
+    // Texts of the totals strip the technician pricing reads.
+    virtual QString durataIntervento() const = 0;
+    virtual QString prezzoDurataIntervento() const = 0;
+    // The key of the sheet shown, 0 when not stored yet.
+    virtual qint64 indice() const = 0;
+
+protected:
+    ~ContestoScheda() = default;
 };
 
 } // namespace interventi

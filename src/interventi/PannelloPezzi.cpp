@@ -78,9 +78,9 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] {
         ui->TipoMovimento->setFocus();
-        m_contesto.modifica();
+        m_contesto.impostaModificato();
         CalcolaPrezzi();
-        m_contesto.totale();
+        m_contesto.CalcolaTotaleIntervento();
     });
 
     Eventi::click(ui->Ins, this, &PannelloPezzi::Ins_Click);
@@ -163,8 +163,7 @@ void PannelloPezzi::CalcolaPrezzi()
     for (int r = 1; r < g.rows(); ++r)
         g.setTextMatrix(r, 9, t.prezzi.at(r - 1));
     ui->TotaleArticoli->setText(t.totale);
-    if (m_contesto.totaleArticoli2)
-        m_contesto.totaleArticoli2(t.totale);
+    m_contesto.impostaTotaleArticoli(t.totale);
 }
 
 void PannelloPezzi::puliscicampi2()
@@ -210,8 +209,8 @@ void PannelloPezzi::Ins_Click()
     puliscicampi2();
     ui->TipoMovimento->setFocus();
     CalcolaPrezzi();
-    m_contesto.totale();
-    m_contesto.modifica();
+    m_contesto.CalcolaTotaleIntervento();
+    m_contesto.impostaModificato();
 }
 
 void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)

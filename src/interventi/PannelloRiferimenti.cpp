@@ -22,7 +22,7 @@ constexpr int ColonneGriglia = 6;
 
 } // namespace
 
-PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *parent)
+PannelloRiferimenti::PannelloRiferimenti(ContestoScheda &contesto, QWidget *parent)
     : QWidget(parent), ui(new Ui::PannelloRiferimenti), m_contesto(contesto)
 {
     ui->setupUi(this);
@@ -39,12 +39,12 @@ PannelloRiferimenti::PannelloRiferimenti(ContestoPannelli &contesto, QWidget *pa
         g.setTextMatrix(r, 5, numeroSemplice(core::importo(ui->Spesa->text())));
     };
     m_riga->dopoModifica = [this] { FormattaGrigliaRiferimenti(); };
-    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.CalcolaTotaleIntervento(); });
 
     Eventi::click(ui->InserisciRiferimento, this, &PannelloRiferimenti::InserisciRiferimento_Click);
     Eventi::keyPress(ui->GrigliaRiferimenti, [this](int &tasto) { GrigliaRiferimenti_KeyPress(tasto); });
-    Eventi::change(ui->descrizione, [this] { m_contesto.modifica(); });
-    Eventi::change(ui->Spesa, [this] { m_contesto.modifica(); });
+    Eventi::change(ui->descrizione, [this] { m_contesto.impostaModificato(); });
+    Eventi::change(ui->Spesa, [this] { m_contesto.impostaModificato(); });
     Eventi::importo(ui->Spesa);
     Eventi::catena({ui->descrizione, ui->Spesa});
     Eventi::keyPress(ui->Spesa, [this](int &tasto) {
@@ -118,7 +118,7 @@ void PannelloRiferimenti::InserisciRiferimento_Click()
     m_riga->inserisci();
     PulisciCampiRiferimenti();
     ui->descrizione->setFocus();
-    m_contesto.totale();
+    m_contesto.CalcolaTotaleIntervento();
 }
 
 void PannelloRiferimenti::GrigliaRiferimenti_KeyPress(int tasto)
@@ -129,7 +129,7 @@ void PannelloRiferimenti::GrigliaRiferimenti_KeyPress(int tasto)
     if (g.row() >= 1)
         g.setRowBackColor(g.row(), QColor());
     PulisciCampiRiferimenti();
-    AggiornaRiferimenti_Click(m_contesto.indice ? m_contesto.indice() : 0);
+    AggiornaRiferimenti_Click(m_contesto.indice());
 }
 
 std::vector<SpesaIntervento> PannelloRiferimenti::righe() const

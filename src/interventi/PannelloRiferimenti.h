@@ -18,7 +18,7 @@ class PannelloRiferimenti : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PannelloRiferimenti(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    explicit PannelloRiferimenti(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloRiferimenti() override;
 
     // Reloads the grid with the stored rows of the sheet (none for 0).
@@ -39,7 +39,7 @@ public:
 
 private:
     Ui::PannelloRiferimenti *ui;
-    ContestoPannelli &m_contesto;
+    ContestoScheda &m_contesto;
     RigaDiInserimento *m_riga;
 };
 

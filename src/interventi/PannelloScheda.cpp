@@ -62,7 +62,15 @@ void copri(QWidget *pannello, bool coperte)
 
 } // namespace
 
-PannelliScheda::PannelliScheda(QObject *parent) : QObject(parent) {}
+PannelliScheda::PannelliScheda(ContestoScheda &contesto, QObject *parent)
+    : QObject(parent), m_tecnici(new PannelloTecnici(contesto)), m_riferimenti(new PannelloRiferimenti(contesto)),
+      m_pezzi(new PannelloPezzi(contesto)), m_apparecchiature(new PannelloApparecchiature(contesto))
+{
+    m_pezzi->apparecchiaturaSelezionata = [this] { return m_apparecchiature->selezionata(); };
+    connect(m_apparecchiature, &PannelloApparecchiature::selezioneCambiata, m_pezzi,
+            &PannelloPezzi::mostraSoloApparecchiatura);
+    connect(m_apparecchiature, &PannelloApparecchiature::didascaliaPezzi, m_pezzi, &PannelloPezzi::impostaDidascalia);
+}
 
 PannelliScheda::~PannelliScheda()
 {
@@ -71,18 +79,6 @@ PannelliScheda::~PannelliScheda()
                                                        m_apparecchiature.data()})
         if (w && !w->parent())
             delete w;
-}
-
-void PannelliScheda::crea()
-{
-    m_tecnici = new PannelloTecnici(contesto);
-    m_riferimenti = new PannelloRiferimenti(contesto);
-    m_pezzi = new PannelloPezzi(contesto);
-    m_apparecchiature = new PannelloApparecchiature(contesto);
-    m_pezzi->apparecchiaturaSelezionata = [this] { return m_apparecchiature->selezionata(); };
-    connect(m_apparecchiature, &PannelloApparecchiature::selezioneCambiata, m_pezzi,
-            &PannelloPezzi::mostraSoloApparecchiatura);
-    connect(m_apparecchiature, &PannelloApparecchiature::didascaliaPezzi, m_pezzi, &PannelloPezzi::impostaDidascalia);
 }
 
 void PannelliScheda::mostraRighe(qint64 indice, qint64 indiceCliente)
@@ -121,9 +117,9 @@ void PannelliScheda::dopoRegistrazione(const SchedaIntervento &registrata)
     m_tecnici->PulisciCampiTecnici();
 }
 
-void PannelliScheda::clienteCambiato(qint64 indice, qint64 indiceCliente)
+void PannelliScheda::clienteCambiato(qint64 indiceCliente)
 {
-    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
+    m_apparecchiature->AggiornaApparecchiature_Click(0, indiceCliente);
 }
 
 void PannelliScheda::collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *frameTecnici,
@@ -201,11 +197,12 @@ void PannelliScheda::chiudiPannelli()
             Aspetto::sfondo(p, ColoreChiuso);
 }
 
-RichiestaStampaScheda PannelliScheda::richiestaStampa(const OpzioniStampaScheda &opzioni) const
+RichiestaStampaScheda PannelliScheda::richiestaStampa(qint64 indice, qint64 numero,
+                                                      const OpzioniStampaScheda &opzioni) const
 {
     RichiestaStampaScheda r;
-    r.indice = contesto.indice ? contesto.indice() : 0;
-    r.numeroIntervento = contesto.numeroIntervento ? contesto.numeroIntervento() : 0;
+    r.indice = indice;
+    r.numeroIntervento = numero;
     r.apparecchiature = m_apparecchiature->righeMostrate();
     r.pezzi = m_pezzi->righeMostrate();
     r.conPrezzi = opzioni.conPrezzi;

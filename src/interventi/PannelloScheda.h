@@ -1,9 +1,9 @@
 #pragma once
-// The four panels of the intervention sheet together: built on one context,
-// tied to one another (the selected equipment narrows the parts grid and
+// The four panels of the intervention sheet together: built on the sheet they
+// serve, tied to one another (the selected equipment narrows the parts grid and
 // gives the caption of its frame), and seen by the sheet as one whole: show
 // the rows of a sheet, collect them for the save, empty the entry rows, the
-// detail lines and options of the print.
+// detail lines of the print.
 
 #include "interventi/PannelloApparecchiature.h"
 #include "interventi/PannelloContesto.h"
@@ -24,18 +24,13 @@ class PannelliScheda : public QObject {
 
 public:
     // The panels are created without a parent; the caller puts them in place.
-    explicit PannelliScheda(QObject *parent = nullptr);
+    explicit PannelliScheda(ContestoScheda &contesto, QObject *parent = nullptr);
     ~PannelliScheda() override;
-
-    ContestoPannelli contesto;
 
     PannelloTecnici *tecnici() const { return m_tecnici; }
     PannelloRiferimenti *riferimenti() const { return m_riferimenti; }
     PannelloPezzi *pezzi() const { return m_pezzi; }
     PannelloApparecchiature *apparecchiature() const { return m_apparecchiature; }
-
-    // Builds the panels; call once the context is set.
-    void crea();
 
     // The grids of the sheet just loaded or started, from its stored rows.
     void mostraRighe(qint64 indice, qint64 indiceCliente);
@@ -45,8 +40,8 @@ public:
     void pulisciCampi();
     // After a save: the parts and equipment grids read the stored rows.
     void dopoRegistrazione(const SchedaIntervento &registrata);
-    // A new customer on a sheet not stored yet: his equipment.
-    void clienteCambiato(qint64 indice, qint64 indiceCliente);
+    // A new customer on a sheet not stored yet: his equipment (none for 0).
+    void clienteCambiato(qint64 indiceCliente);
 
     // The two buttons that open the floating panels (one at a time).
     void collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *frameTecnici,
@@ -56,8 +51,8 @@ public:
     // Esc on a button, and "Nuova Scheda": both closed.
     void chiudiPannelli();
 
-    // The print request of the sheet shown, with the options given.
-    RichiestaStampaScheda richiestaStampa(const OpzioniStampaScheda &opzioni) const;
+    // The print request of the stored sheet indice (number numero), with the grids as shown.
+    RichiestaStampaScheda richiestaStampa(qint64 indice, qint64 numero, const OpzioniStampaScheda &opzioni) const;
 
 private:
     void mostraPannello(QWidget *mostra, QAbstractButton *pulsante, QWidget *altro, QAbstractButton *altroPulsante);

@@ -44,7 +44,7 @@ TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome)
     return t;
 }
 
-PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
+PannelloTecnici::PannelloTecnici(ContestoScheda &contesto, QWidget *parent)
     : QWidget(parent), ui(new Ui::PannelloTecnici), m_contesto(contesto)
 {
     ui->setupUi(this);
@@ -71,7 +71,7 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
             g.setTextMatrix(r, 5 + i, numeroSemplice(core::importo(importi.at(i)->text())));
     };
     m_riga->dopoModifica = [this] { FormattaGrigliaTecnici(); };
-    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.totale(); });
+    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.CalcolaTotaleIntervento(); });
 
     Eventi::click(ui->InserisciTecnico, this, &PannelloTecnici::InserisciTecnico_Click);
     Eventi::keyPress(ui->GrigliaTecnici, [this](int &tasto) { GrigliaTecnici_KeyPress(tasto); });
@@ -82,7 +82,7 @@ PannelloTecnici::PannelloTecnici(ContestoPannelli &contesto, QWidget *parent)
                        static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoTotaleTecnicoAlCliente),
                        static_cast<QWidget *>(ui->PrezzoAdOraTecnico), static_cast<QWidget *>(ui->PercentualeTecnico),
                        static_cast<QWidget *>(ui->CompensoDelTecnico)})
-        Eventi::change(w, [this] { m_contesto.modifica(); });
+        Eventi::change(w, [this] { m_contesto.impostaModificato(); });
     for (QWidget *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                        ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico}) {
         Eventi::importo(w);
@@ -196,7 +196,7 @@ void PannelloTecnici::InserisciTecnico_Click()
     m_riga->inserisci();
     PulisciCampiTecnici();
     ui->Tecnico->setFocus();
-    m_contesto.totale();
+    m_contesto.CalcolaTotaleIntervento();
 }
 
 void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
@@ -208,13 +208,13 @@ void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
         g.setRowBackColor(g.row(), QColor());
     PulisciCampiTecnici();
     // Emptying a filled entry row marks the sheet changed: then the edits stay.
-    if (!(m_contesto.modificato && m_contesto.modificato()))
-        AggiornaTecnici_Click(m_contesto.indice ? m_contesto.indice() : 0);
+    if (!m_contesto.modificato())
+        AggiornaTecnici_Click(m_contesto.indice());
 }
 
 void PannelloTecnici::Tecnico_Click()
 {
-    m_contesto.modifica();
+    m_contesto.impostaModificato();
     CalcolaPrezzoTecnico();
 }
 
@@ -246,8 +246,8 @@ void PannelloTecnici::CalcolaPrezzoTecnico()
     TariffeTecnico t;
     // A failed look-up proposes nothing, as for an unknown technician.
     Archivio::tentaInSilenzio([&] { t = tariffeTecnico(Archivio::apri(), ui->Tecnico->currentText()); });
-    const QString durata = m_contesto.durataIntervento ? m_contesto.durataIntervento() : QString();
-    const QString prezzoDurata = m_contesto.prezzoDurataIntervento ? m_contesto.prezzoDurataIntervento() : QString();
+    const QString durata = m_contesto.durataIntervento();
+    const QString prezzoDurata = m_contesto.prezzoDurataIntervento();
     scriviInserimento(propostaTecnico(rigaInserimento(), t, durata, prezzoDurata));
 }
 

@@ -23,7 +23,7 @@ class PannelloTecnici : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PannelloTecnici(ContestoPannelli &contesto, QWidget *parent = nullptr);
+    explicit PannelloTecnici(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloTecnici() override;
 
     // Reloads the grid with the stored rows of the sheet (none for 0).
@@ -57,7 +57,7 @@ private:
     void scriviInserimento(const RigaTecnico &r);
 
     Ui::PannelloTecnici *ui;
-    ContestoPannelli &m_contesto;
+    ContestoScheda &m_contesto;
     RigaDiInserimento *m_riga;
 };
 

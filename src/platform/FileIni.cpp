@@ -91,6 +91,18 @@ QString taglia(QString valore, int lunghezza)
 
 bool haCapoRiga(const QString &s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
+// Written whole or not at all: the old file stays until the new one is complete.
+bool salva(const QString &file, const QByteArray &dati)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(dati) != dati.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 } // namespace
 
 QString leggi(const QString &file, const QString &sezione, const QString &chiave,
@@ -148,13 +160,7 @@ bool scrivi(const QString &file, const QString &sezione, const QString &chiave, 
             if (ch.unicode() > 0xFF) { latin1 = false; break; }
     dati = latin1 ? testo.toLatin1() : testo.toUtf8();
 
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(dati) != dati.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return salva(file, dati);
 }
 
 bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<QString, QString>> &chiavi)
@@ -173,13 +179,7 @@ bool scriviFile(const QString &file, const QString &sezione, const QList<QPair<Q
     if (esistente.open(QIODevice::ReadOnly) && esistente.size() == dati.size() && esistente.readAll() == dati)
         return true;
     esistente.close();
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(dati) != dati.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return salva(file, dati);
 }
 
 bool scriviFileWindows(const QString &file, const QList<Sezione> &sezioni, QString *errore)

@@ -126,51 +126,34 @@ public:
     {
         if (!i.isValid())
             return {};
-        const int r = i.row() + 1;
-        switch (ruolo) {
-        case Qt::DisplayRole:
-            return testo(r, i.column());
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(allineamenti[size_t(i.column())]);
-        case Qt::BackgroundRole:
-            if (auto s = stile(r, i.column()); s && s->sfondo.isValid())
-                return s->sfondo;
-            return {};
-        case Qt::ForegroundRole:
-            if (auto s = stile(r, i.column()); s && s->testo.isValid())
-                return s->testo;
-            return {};
-        case Qt::FontRole:
-            if (auto s = stile(r, i.column()); s && s->grassetto) {
-                QFont f;
-                f.setBold(true);
-                return f;
-            }
-            return {};
-        default:
-            return {};
-        }
+        return dato(i.row() + 1, i.column(), ruolo);
     }
 
     QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override
     {
         if (o != Qt::Horizontal || sezione < 0 || sezione >= colonne)
             return {};
+        return dato(0, sezione, ruolo);
+    }
+
+    // A cell's text, alignment and style; row 0 is the heading.
+    QVariant dato(int r, int c, int ruolo) const
+    {
         switch (ruolo) {
         case Qt::DisplayRole:
-            return testo(0, sezione);
+            return testo(r, c);
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(allineamenti[size_t(sezione)]);
+            return QVariant::fromValue(allineamenti[size_t(c)]);
         case Qt::BackgroundRole:
-            if (auto s = stile(0, sezione); s && s->sfondo.isValid())
+            if (auto s = stile(r, c); s && s->sfondo.isValid())
                 return s->sfondo;
             return {};
         case Qt::ForegroundRole:
-            if (auto s = stile(0, sezione); s && s->testo.isValid())
+            if (auto s = stile(r, c); s && s->testo.isValid())
                 return s->testo;
             return {};
         case Qt::FontRole:
-            if (auto s = stile(0, sezione); s && s->grassetto) {
+            if (auto s = stile(r, c); s && s->grassetto) {
                 QFont f;
                 f.setBold(true);
                 return f;

@@ -15,23 +15,31 @@ namespace {
 constexpr int DimensioneSlot = 64;
 constexpr int NumeroSlot = 255;
 
-bool bloccaSlot(int fd, int slot)
+// A lock of the given kind on the bytes from inizio, lunghezza long.
+struct flock zona(short tipo, off_t inizio, off_t lunghezza)
 {
     struct flock fl {};
-    fl.l_type = F_WRLCK;
+    fl.l_type = tipo;
     fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(slot) * DimensioneSlot;
-    fl.l_len = DimensioneSlot;
+    fl.l_start = inizio;
+    fl.l_len = lunghezza;
+    return fl;
+}
+
+struct flock zonaSlot(int slot)
+{
+    return zona(F_WRLCK, off_t(slot) * DimensioneSlot, DimensioneSlot);
+}
+
+bool bloccaSlot(int fd, int slot)
+{
+    struct flock fl = zonaSlot(slot);
     return fcntl(fd, F_SETLK, &fl) == 0;
 }
 
 bool bloccaCancello(int fd, short tipo)
 {
-    struct flock fl {};
-    fl.l_type = tipo;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
+    struct flock fl = zona(tipo, 0, 1);
     return fcntl(fd, F_SETLK, &fl) == 0;
 }
 
@@ -57,11 +65,7 @@ QString perche(int errore, const QString &file)
 
 bool slotVivo(int fd, int slot)
 {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(slot) * DimensioneSlot;
-    fl.l_len = DimensioneSlot;
+    struct flock fl = zonaSlot(slot);
     if (fcntl(fd, F_GETLK, &fl) != 0)
         return false;
     return fl.l_type != F_UNLCK;

@@ -250,25 +250,15 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
 
 F_NuovaRiparazione::~F_NuovaRiparazione()
 {
-    // The panel goes first: it refers to the context the sheet holds.
+    // The panel goes first: it refers to the sheet as its context.
     delete m_pezzi;
     delete ui;
 }
 
 void F_NuovaRiparazione::creaPannelloPezzi()
 {
-    interventi::ContestoPannelli &c = m_contesto;
-    c.indice = [this] { return indice(); };
-    c.indiceCliente = [this] { return indiceCliente(); };
-    c.numeroIntervento = [this] { return numeroRiparazione(); };
-    c.modificato = [this] { return modificato(); };
-    c.impostaModificato = [this] { impostaModificato(); };
-    c.calcolaTotaleIntervento = [] {}; // the parts total's change recomputes the price
-    c.totaleArticoli2 = [this](const QString &t) { impostaTotaleArticoli(t); };
-    c.caricamentoInCorso = m_scheda.guardia();
-    c.doppioClickInCorso = &m_doppioClickInCorso;
     m_pezzi = new interventi::PannelloPezzi(
-        c, nullptr, {QString::fromUtf8(TipoRiparazione), QString::fromLatin1(ChiaveListino)});
+        *this, nullptr, {QString::fromUtf8(TipoRiparazione), QString::fromLatin1(ChiaveListino)});
     ui->PostoPezzi->addWidget(m_pezzi);
 }
 

@@ -22,7 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-class F_NuovaRiparazione : public Finestra {
+class F_NuovaRiparazione : public Finestra, private interventi::ContestoPannelli {
     Q_OBJECT
 
 public:
@@ -32,10 +32,10 @@ public:
     qint64 indice() const;
     qint64 indiceCliente() const;
     qint64 numeroRiparazione() const;
-    bool modificato() const { return m_scheda.modificato(); }
-    void impostaModificato() { m_scheda.segnaModificato(); }
+    bool modificato() const override { return m_scheda.modificato(); }
+    void impostaModificato() override { m_scheda.segnaModificato(); }
     // The parts total of the header, written by the parts panel; recomputes the price.
-    void impostaTotaleArticoli(const QString &totale);
+    void impostaTotaleArticoli(const QString &totale) override;
     // The sheet price from labour, parts and the technician's total to the customer.
     void CalcolaTotale();
     // The technician row: proposed from the picked technician's rates, recomputed from
@@ -68,6 +68,10 @@ public:
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
 
 private:
+    // The parts panel's view of the sheet; the parts total's change recomputes the price.
+    void CalcolaTotaleIntervento() override {}
+    bool *guardia() override { return m_scheda.guardia(); }
+    bool *doppioClick() override { return &m_doppioClickInCorso; }
     bool ricalcoloBloccato();
     interventi::RigaTecnico rigaTecnico() const;
     bool caricaRiparazione(riparazioni::Selezione selezione, qint64 valore, bool conPercentuale);
@@ -97,8 +101,6 @@ private:
     // The five option fields, each with its caption, in their order.
     std::array<QLabel *, 5> m_nomiOpzioni{};
     std::array<QLineEdit *, 5> m_campiOpzioni{};
-    // What the parts panel needs of the sheet; it lives as long as the panel.
-    interventi::ContestoPannelli m_contesto;
     interventi::PannelloPezzi *m_pezzi = nullptr;
     // The repair as loaded: the save writes only what changed since.
     std::optional<riparazioni::Riparazione> m_caricata;

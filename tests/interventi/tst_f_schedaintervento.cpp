@@ -133,6 +133,28 @@ void scegli(QWidget *f, const QString &nome, int posizione)
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
+// A double click on a row of a grid, as the user takes it back into the entry boxes.
+void doppioClic(Griglia *g, int riga)
+{
+    int colonna = 0;
+    while (colonna < g->cols() && g->colWidth(colonna) == 0)
+        ++colonna;
+    Prova::fuoco(g);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(riga - 1, colonna)).center());
+}
+
+// A technician put in through the entry row of the technicians' panel.
+void tecnico(QWidget *f, const QString &nome, const QString &prezzoOra, const QString &ore)
+{
+    Prova::controllo<QComboBox>(f, "Tecnico")->setEditText(nome);
+    for (const auto &[casella, valore] : {std::pair{"PrezzoAdOraTecnicoAlCliente", prezzoOra}, std::pair{"OreTecnico", ore}}) {
+        auto *box = Prova::controllo<QLineEdit>(f, casella);
+        box->clear();
+        Prova::digita(box, valore);
+    }
+    Prova::clicca(f, "InserisciTecnico");
+}
+
 } // namespace
 
 class TestFinestraScheda : public QObject {
@@ -141,7 +163,6 @@ class TestFinestraScheda : public QObject {
 private slots:
     void init()
     {
-        F_SchedaIntervento::installaPannelli() = nullptr;
         F_Contatti::ricevuto = -1;
         F_Contatti::daRestituire = 0;
         F_StoricoInterventi::pulizie = F_StoricoInterventi::aggiornamenti = 0;
@@ -387,7 +408,7 @@ private slots:
     }
 
     // A stored sheet saved again asks first; the rows it loaded are written back unchanged,
-    // or the panels' rows when they collect them.
+    // and what the grids hold once edited.
     void registraSalvata()
     {
         Ambiente amb;
@@ -405,13 +426,15 @@ private slots:
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE IndiceAssociato = ?", {indice}), 1);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ?", {indice}), 1);
 
-        bool mostrate = false;
-        f->pannelli().mostraRighe = [&](const SchedaIntervento &) { mostrate = true; };
-        f->pannelli().raccogliRighe = [](SchedaIntervento &s) {
-            s.tecnici.push_back({"Luca", 30, 2, 60, 10, 0, 20, {}});
-            s.tecnici.push_back({"Anna", 30, 1, 30, 10, 0, 10, {}});
-        };
-        scrivi(f, "Riferimento", "x");
+        // The technician taken back and put in again under another name, one more added,
+        // the part taken back and left out.
+        Prova::clicca(f, "PulsanteTecnici");
+        doppioClic(Prova::controllo<Griglia>(f, "GrigliaTecnici"), 1);
+        QCOMPARE(testo(f, "Tecnico"), QStringLiteral("Mario"));
+        tecnico(f, "Luca", "30", "2");
+        tecnico(f, "Anna", "30", "1");
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+        doppioClic(Prova::controllo<Griglia>(f, "RigheArt"), 1);
         amb.copione()
             .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
             .messaggio("REGISTRAZIONE EFFETTUATA");
@@ -419,11 +442,22 @@ private slots:
         QCOMPARE(database().scalare("SELECT Tecnico FROM TabellaInterventi").toString(), QStringLiteral("2 Tecnici"));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataTecnici WHERE IndiceAssociato = ?", {indice}), 2);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {indice}), 0);
-        mostrate = false;   // the save shows the sheet as stored
+        // No other number either way: nothing loaded, the grid keeps what the save stored
+        // (not the row another workstation adds meanwhile).
+        database().inserisci("TabellaAssociataTecnici", {"IndiceAssociato", "Tipo", "Tecnico"},
+                             {indice, "Intervento", "Zeno"});
+        auto *tecnici = Prova::controllo<Griglia>(f, "GrigliaTecnici");
+        const auto nomi = [tecnici] {
+            QStringList v;
+            for (int r = 1; r < tecnici->rows(); ++r)
+                v << tecnici->textMatrix(r, 4);
+            return v;
+        };
+        QCOMPARE(nomi(), (QStringList{"Luca", "Anna"}));
         Prova::clicca(f, "Avanti");
-        QVERIFY(!mostrate);   // no higher number: nothing loaded
+        QCOMPARE(nomi(), (QStringList{"Luca", "Anna"}));
         Prova::clicca(f, "Indietro");
-        QVERIFY(!mostrate);
+        QCOMPARE(nomi(), (QStringList{"Luca", "Anna"}));
     }
 
     // No to the question writes nothing: neither the sheet nor its customer.

@@ -7,7 +7,6 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "interventi/F_SchedaIntervento.h"
-#include "interventi/PannelloSchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"
 
@@ -55,11 +54,9 @@ private slots:
     void init()
     {
         Globali::azzera();
-        interventi::registraPannelli();
         Finestre::registra<F_SchedaIntervento>();
         Finestre::registra<F_Contatti>();
     }
-    void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; }
 
     void schedaClienteAndataERitorno()
     {

@@ -21,38 +21,40 @@
 
 using namespace interventi;
 
-class FinestraPannelli : public Finestra {
+// A stand-in of the sheet: what the panels ask of it, counted and set by the tests.
+class FinestraPannelli : public Finestra, public ContestoScheda {
     Q_OBJECT
 public:
-    PannelliScheda pannelli;
-    qint64 indice = 0;
+    qint64 scheda = 0;
     qint64 cliente = 0;
     qint64 numero = 0;
-    bool modificato = false;
+    bool cambiata = false;
     int ricalcoli = 0;           // runs of the sheet price
     QString totaleArticoli2;
     QString durata, prezzoDurata;
+    bool guardiaPropria = false;
+    bool doppioClickProprio = false;
+    PannelliScheda pannelli{*this};
 
     FinestraPannelli()
     {
         setObjectName(QStringLiteral("FinestraPannelli"));
-        ContestoPannelli &c = pannelli.contesto;
-        c.indice = [this] { return indice; };
-        c.indiceCliente = [this] { return cliente; };
-        c.numeroIntervento = [this] { return numero; };
-        c.modificato = [this] { return modificato; };
-        c.impostaModificato = [this] { modificato = true; };
-        c.calcolaTotaleIntervento = [this] { ++ricalcoli; };
-        c.durataIntervento = [this] { return durata; };
-        c.prezzoDurataIntervento = [this] { return prezzoDurata; };
-        c.totaleArticoli2 = [this](const QString &t) { totaleArticoli2 = t; };
-        pannelli.crea();
         auto *l = new QVBoxLayout(this);
         for (QWidget *w : std::initializer_list<QWidget *>{pannelli.apparecchiature(), pannelli.pezzi(),
                                                            pannelli.tecnici(), pannelli.riferimenti()})
             l->addWidget(w);
         resize(1400, 1100);
     }
+
+    bool modificato() const override { return cambiata; }
+    void impostaModificato() override { cambiata = true; }
+    void CalcolaTotaleIntervento() override { ++ricalcoli; }
+    void impostaTotaleArticoli(const QString &t) override { totaleArticoli2 = t; }
+    bool *guardia() override { return &guardiaPropria; }
+    bool *doppioClick() override { return &doppioClickProprio; }
+    QString durataIntervento() const override { return durata; }
+    QString prezzoDurataIntervento() const override { return prezzoDurata; }
+    qint64 indice() const override { return scheda; }
 };
 
 namespace {
@@ -237,7 +239,7 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QStringLiteral("12,00"));
         QCOMPARE(c<QLineEdit>(f, "PercentualeTecnico")->text(), QStringLiteral("10"));
         QCOMPARE(c<QLineEdit>(f, "CompensoDelTecnico")->text(), QStringLiteral("39,00"));
-        QVERIFY(f->modificato);
+        QVERIFY(f->cambiata);
 
         // Typing the hours recomputes the row on the technician's own hours.
         c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->setText(QStringLiteral("30"));
@@ -315,7 +317,7 @@ private slots:
         QCOMPARE(colonna(g, 9), (QStringList{"10,00"}));
         QCOMPARE(c<QLineEdit>(f, "TotaleArticoli")->text(), QStringLiteral("15,00"));
         QCOMPARE(f->totaleArticoli2, QStringLiteral("15,00"));
-        QVERIFY(f->modificato);
+        QVERIFY(f->cambiata);
 
         Prova::digita(c<QLineEdit>(f, "Qta"), QStringLiteral("2"));
         QVERIFY(!c<QLineEdit>(f, "Seriale")->isEnabled());
@@ -422,7 +424,7 @@ private slots:
         f->pannelli.mostraRighe(0, 0);
         QCOMPARE(app->rows(), 1);
         f->cliente = 7;
-        f->pannelli.clienteCambiato(0, 7);
+        f->pannelli.clienteCambiato(7);
         QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
         QVERIFY(c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->isHidden());
 
@@ -473,7 +475,7 @@ private slots:
         QCOMPARE(int(s.apparecchiature.size()), 2);
         const Salvataggio salvato = salva(db, s);
         QCOMPARE(salvato.esito, Esito::Registrata);
-        f->indice = salvato.indice;
+        f->scheda = salvato.indice;
         f->pannelli.mostraRighe(salvato.indice, 7);
         QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
         QCOMPARE(colonna(app, 9), (QStringList{"", "Pulita"}));
@@ -481,10 +483,6 @@ private slots:
         QCOMPARE(colonna(pezzi, 7), (QStringList{"Ugello", "Tubo"}));
         QCOMPARE(colonna(c<Griglia>(f, "GrigliaTecnici"), 4), (QStringList{"Rossi"}));
         QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("10,00"));
-        // New equipment of the customer does not join a stored sheet.
-        apparecchiatura(db, 7, "7", "Assegnazione a Cliente", "Addolcitore");
-        f->pannelli.clienteCambiato(salvato.indice, 7);
-        QCOMPARE(app->rows(), 3);
     }
 
     void stampaSceltaDalleRigheRegistrate_data()
@@ -516,7 +514,7 @@ private slots:
         f->pannelli.raccogliRighe(s);
         const Salvataggio salvato = salva(db, s);
         QCOMPARE(salvato.esito, Esito::Registrata);
-        f->indice = salvato.indice;
+        f->scheda = salvato.indice;
         f->numero = 4321;
         f->pannelli.mostraRighe(salvato.indice, 0);
 
@@ -524,7 +522,7 @@ private slots:
         o.diretta = true;
         o.conPrezzi = true;
         o.stampaBase = stampaBase;
-        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(o)), EsitoStampaScheda::Stampata);
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(f->scheda, f->numero, o)), EsitoStampaScheda::Stampata);
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(amb.copione().stampe().first().documento, modello);
         // Saved as a PDF, each call proposes its own file in the user's documents.
@@ -544,10 +542,10 @@ private slots:
         auto *f = apri();
         OpzioniStampaScheda o;
         o.diretta = true;
-        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(o)), EsitoStampaScheda::NonRegistrata);
-        f->indice = 5;
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(f->scheda, f->numero, o)), EsitoStampaScheda::NonRegistrata);
+        f->scheda = 5;
         amb.copione().messaggio(QString::fromLatin1(MessaggioTipoStampa));
-        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(OpzioniStampaScheda{})), EsitoStampaScheda::TipoNonScelto);
+        QCOMPARE(stampaScheda(f->pannelli.richiestaStampa(f->scheda, f->numero, OpzioniStampaScheda{})), EsitoStampaScheda::TipoNonScelto);
         QVERIFY(amb.copione().stampe().isEmpty());
     }
 

@@ -10,7 +10,6 @@
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
-#include "interventi/PannelloSchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"
 
@@ -26,6 +25,7 @@
 #include <QtTest>
 
 using namespace interventi;
+using Prova::testo;
 
 namespace {
 
@@ -107,9 +107,7 @@ private slots:
     void init()
     {
         Globali::azzera();
-        registraPannelli();
     }
-    void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; F_SchedaIntervento::stampaScheda() = nullptr; }
 
     // A technician with a long name picked from the list shows the start of the name,
     // and the row takes the whole name.
@@ -280,18 +278,35 @@ private slots:
     }
 
     // A new sheet lists the equipment of the customer chosen; a selected piece
-    // takes the parts added and narrows the grid to them.
+    // takes the parts added and narrows the grid to them. A stored sheet keeps its own.
     void apparecchiatureSeguonoIlCliente()
     {
         Ambiente amb;
         const qint64 cliente = database().inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Bianchi")});
         const qint64 caldaia = apparecchiatura(cliente, QStringLiteral("Caldaia"));
         apparecchiatura(cliente, QStringLiteral("Scaldabagno"));
-        auto *f = apri();
+        const auto scegliBianchi = [](F_SchedaIntervento *f) {
+            auto *nome = c<QComboBox>(f, "Cliente");
+            nome->setEditText(QString());
+            Prova::fuoco(nome);
+            const int i = nome->findText(QStringLiteral("Bianchi"));
+            QVERIFY(i >= 0);
+            nome->setCurrentIndex(i);
+            emit nome->activated(i);
+        };
+        const qint64 stored = schedaSalvata(apparecchiatura(99, QStringLiteral("Bruciatore")));
+        auto *f = apri(stored);
+        scegliBianchi(f);
+        QCOMPARE(colonna(c<Griglia>(f, "Griglia"), 4), (QStringList{"Bruciatore"}));
+        Finestre::scarica(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        f = apri();
         Griglia *app = c<Griglia>(f, "Griglia");
         Griglia *pezzi = c<Griglia>(f, "RigheArt");
         QCOMPARE(app->rows(), 1);
-        c<QComboBox>(f, "IndiceCliente")->setEditText(QString::number(cliente));
+        scegliBianchi(f);
+        QCOMPARE(testo(f, "IndiceCliente"), QString::number(cliente));
         QCOMPARE(colonna(app, 4), (QStringList{"Scaldabagno", "Caldaia"}));
 
         c<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
@@ -308,6 +323,9 @@ private slots:
         QVERIFY(!pezzi->rigaNascosta(2));
         Prova::clicca(f, "Command7");
         QVERIFY(!pezzi->rigaNascosta(1));
+        // A customer emptied takes his equipment away.
+        c<QComboBox>(f, "IndiceCliente")->setEditText(QString());
+        QCOMPARE(app->rows(), 1);
     }
 
     // A customer whose list box was left empty (stored Null, or 0 by older cards) keeps

@@ -8,7 +8,6 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "interventi/F_SchedaIntervento.h"
-#include "interventi/PannelloSchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"
 
@@ -102,9 +101,7 @@ private slots:
     void init()
     {
         Globali::azzera();
-        registraPannelli();
     }
-    void cleanup() { F_SchedaIntervento::installaPannelli() = nullptr; }
 
     // What each workstation changed stays: a field, a row, the invoicing of the export.
     void cambiDiversiRestano_data()

@@ -362,7 +362,13 @@ QString testoPdf(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    // Until the reader has ended, however slow the machine: a cap on the wait would hand a
+    // loaded run half a text. The test's own time limit bounds a reader that never ends.
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning("pdftotext %s: %s (exit code %d) %s", qPrintable(pdf), qPrintable(p.errorString()), p.exitCode(),
+                 p.readAllStandardError().constData());
+        return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

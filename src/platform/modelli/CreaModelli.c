@@ -27,6 +27,32 @@ static lxw_workbook *nuovo(const char *cartella, const char *nome, char *percors
     return libro;
 }
 
+/* The heading's format: bold, ruled below. */
+static lxw_format *formato_titolo(lxw_workbook *libro)
+{
+    lxw_format *titolo = workbook_add_format(libro);
+    format_set_bold(titolo);
+    format_set_bottom(titolo, LXW_BORDER_THIN);
+    return titolo;
+}
+
+/* Dates as the program writes them, to the left. */
+static lxw_format *formato_data(lxw_workbook *libro)
+{
+    lxw_format *data = workbook_add_format(libro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    format_set_align(data, LXW_ALIGN_LEFT);
+    return data;
+}
+
+/* The headings in row 0, kept in view while the rows scroll. */
+static void intestazioni(lxw_worksheet *foglio, const char *const *titoli, int quanti, lxw_format *titolo)
+{
+    for (int c = 0; c < quanti; ++c)
+        worksheet_write_string(foglio, 0, (lxw_col_t)c, titoli[c], titolo);
+    worksheet_freeze_panes(foglio, 1, 0);
+}
+
 /* Service calls and repairs of a customer: number, date, description, amount. */
 static int repxls(const char *cartella)
 {
@@ -36,12 +62,8 @@ static int repxls(const char *cartella)
         return 1;
     lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
 
-    lxw_format *titolo = workbook_add_format(libro);
-    format_set_bold(titolo);
-    format_set_bottom(titolo, LXW_BORDER_THIN);
-    lxw_format *data = workbook_add_format(libro);
-    format_set_num_format(data, "dd/mm/yyyy");
-    format_set_align(data, LXW_ALIGN_LEFT);
+    lxw_format *titolo = formato_titolo(libro);
+    lxw_format *data = formato_data(libro);
     format_set_align(data, LXW_ALIGN_VERTICAL_TOP);
     lxw_format *testo = workbook_add_format(libro);
     format_set_text_wrap(testo);
@@ -56,11 +78,8 @@ static int repxls(const char *cartella)
     worksheet_set_column(foglio, 1, 1, 12, data);
     worksheet_set_column(foglio, 2, 2, 70, testo);
     worksheet_set_column(foglio, 3, 3, 14, euro);
-    worksheet_write_string(foglio, 0, 0, "Numero", titolo);
-    worksheet_write_string(foglio, 0, 1, "Data", titolo);
-    worksheet_write_string(foglio, 0, 2, "Descrizione", titolo);
-    worksheet_write_string(foglio, 0, 3, "Importo", titolo);
-    worksheet_freeze_panes(foglio, 1, 0);
+    static const char *const titoli[] = {"Numero", "Data", "Descrizione", "Importo"};
+    intestazioni(foglio, titoli, 4, titolo);
     return salva(libro, percorso);
 }
 
@@ -72,19 +91,13 @@ static int repxls2(const char *cartella)
     if (!libro)
         return 1;
     lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
-    lxw_format *titolo = workbook_add_format(libro);
-    format_set_bold(titolo);
-    format_set_bottom(titolo, LXW_BORDER_THIN);
-    lxw_format *data = workbook_add_format(libro);
-    format_set_num_format(data, "dd/mm/yyyy");
-    format_set_align(data, LXW_ALIGN_LEFT);
+    lxw_format *titolo = formato_titolo(libro);
+    lxw_format *data = formato_data(libro);
     worksheet_set_column(foglio, 0, 0, 12, data);
     worksheet_set_column(foglio, 1, 1, 50, NULL);
     worksheet_set_column(foglio, 2, 2, 12, NULL);
-    worksheet_write_string(foglio, 0, 0, "Giorno", titolo);
-    worksheet_write_string(foglio, 0, 1, "Titolo", titolo);
-    worksheet_write_string(foglio, 0, 2, "N\xC2\xB0 Tecnici", titolo);
-    worksheet_freeze_panes(foglio, 1, 0);
+    static const char *const titoli[] = {"Giorno", "Titolo", "N\xC2\xB0 Tecnici"};
+    intestazioni(foglio, titoli, 3, titolo);
     return salva(libro, percorso);
 }
 
