@@ -14,13 +14,11 @@ namespace interventi {
 
 namespace {
 
-const char *const SqlGriglia =
-    "SELECT Indice, IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, "
-    "PrezzoTotaleTecnicoAlCliente, PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico "
-    "FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = 'Intervento' "
-    "ORDER BY IndiceRigaTecnici, Indice";
-
-constexpr int ColonneGriglia = 11;
+// The grid's columns; the hidden ones keep the stored row's key and the entry row's places.
+const QStringList ColonneRighe = {"Indice", "IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico",
+                                  "PrezzoAdOraTecnicoAlCliente", "OreTecnico", "PrezzoTotaleTecnicoAlCliente",
+                                  "PrezzoAdOraTecnico", "PercentualeTecnico", "CompensoDelTecnico"};
+const int ColonneGriglia = int(ColonneRighe.size());
 
 const QStringList TitoliGriglia = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Prz/H", "%", "Comp."};
 
@@ -107,12 +105,18 @@ PannelloTecnici::~PannelloTecnici()
     delete ui;
 }
 
-void PannelloTecnici::AggiornaTecnici_Click(qint64 indice)
+void PannelloTecnici::mostra(const std::vector<TecnicoIntervento> &righe)
 {
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->GrigliaTecnici;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    db::Risultato celle;
+    celle.campi = ColonneRighe;
+    for (const auto &t : righe)
+        celle.righe.push_back({t.indice, {}, {}, QString::fromLatin1(TipoIntervento), t.tecnico,
+                               t.prezzoAdOraTecnicoAlCliente, t.oreTecnico, t.prezzoTotaleTecnicoAlCliente,
+                               t.prezzoAdOraTecnico, t.percentualeTecnico, t.compensoDelTecnico});
+    g.riempi(celle);
     g.setCols(ColonneGriglia);
     FormattaGrigliaTecnici();
     g.show();
@@ -207,7 +211,7 @@ void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
     PulisciCampiTecnici();
     // Emptying a filled entry row marks the sheet changed: then the edits stay.
     if (!m_contesto.modificato())
-        AggiornaTecnici_Click(m_contesto.indice());
+        mostra(m_contesto.registrata().tecnici);
 }
 
 void PannelloTecnici::Tecnico_Click()
