@@ -3,6 +3,7 @@
 // list query under the search filters, the totals of what the search selects, the value
 // lists of the filters and the lines of the list print. No widget here.
 
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 #include "platform/Elenco.h"
 
@@ -19,12 +20,6 @@ namespace archivi {
 
 enum class Tipo { Riparazioni, Interventi };
 
-struct Colonna {
-    QString titolo;
-    int larghezza = 0;   // twips; 0 hides the key column
-    QString valorePiuLargo;   // on screen the column shows it whole (Griglia::setColValorePiuLargo)
-};
-
 // What sets one archive apart from the other.
 struct Descrizione {
     Tipo tipo = Tipo::Riparazioni;
@@ -32,7 +27,7 @@ struct Descrizione {
     QString campoNumero;             // NumeroRiparazione / NumeroIntervento
     QString campiElenco;             // the listed fields after Indice, in column order
     QString ordine;                  // ORDER BY of the list
-    std::vector<Colonna> colonne;
+    std::vector<griglie::Colonna> colonne;
     int colonnaAcconto = 0, colonnaPrezzo = 0, colonnaStato = 0, colonnaFatturato = 0;
     QString sommaCompenso, sommaOreTecnici, sommaPrezzoTecnici;   // fields of the three sheet totals
     QString intestazionePeriodo, intestazioneTecnico, rigaAbbonamento;

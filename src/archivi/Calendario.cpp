@@ -109,7 +109,7 @@ db::Risultato elencoGiorno(db::Database &db, const QDate &giorno, const QString 
     }
     sql += QStringLiteral(" ORDER BY OraInizioIntervento, Indice");
     db::Risultato r = db.query(sql, valori);
-    for (int c = 0; c < colonneGiorno().size() && c < r.campi.size(); ++c)
+    for (int c = 0; c < int(colonneGiorno().size()) && c < r.campi.size(); ++c)
         r.campi[c] = colonneGiorno().at(c).titolo;
     for (auto &riga : r.righe) {
         riga[1] = oraMinuti(riga[1]);
@@ -118,14 +118,14 @@ db::Risultato elencoGiorno(db::Database &db, const QDate &giorno, const QString 
     return r;
 }
 
-const QList<Colonna> &colonneGiorno()
+const std::vector<griglie::Colonna> &colonneGiorno()
 {
-    static const QList<Colonna> colonne = {{QString(), 0},
-                                           {QStringLiteral("Ora"), 800},
-                                           {QStringLiteral("Ora F."), 800},
-                                           {QStringLiteral("Cliente"), 3500},
-                                           {QStringLiteral("Tecnico"), 2500},
-                                           {QStringLiteral("Descrizione Intervento"), 3800}};
+    static const std::vector<griglie::Colonna> colonne = {{QString(), 0},
+                                                          {QStringLiteral("Ora"), 800},
+                                                          {QStringLiteral("Ora F."), 800},
+                                                          {QStringLiteral("Cliente"), 3500},
+                                                          {QStringLiteral("Tecnico"), 2500},
+                                                          {QStringLiteral("Descrizione Intervento"), 3800}};
     return colonne;
 }
 

@@ -3,6 +3,7 @@
 // month reached from an empty cell, the morning and afternoon counts of a month in one
 // query, the look of a day cell, the day list and the selection of the period print.
 
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 #include "platform/Report.h"
 
@@ -62,11 +63,8 @@ AspettoGiorno aspettoGiorno(const QDate &giorno, const QDate &oggi, const Conteg
 // The calls of a day for the technician (all when empty), in order of start: Indice,
 // start and end as "HH:MM", customer, technician, requested work.
 db::Risultato elencoGiorno(db::Database &db, const QDate &giorno, const QString &tecnico);
-struct Colonna {
-    QString titolo;
-    int larghezza = 0;
-};
-const QList<Colonna> &colonneGiorno();
+// The day list's columns, the hidden key first.
+const std::vector<griglie::Colonna> &colonneGiorno();
 
 // Every technician, A to Z.
 QStringList tecnici(db::Database &db);

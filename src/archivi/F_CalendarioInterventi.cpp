@@ -279,13 +279,7 @@ void F_CalendarioInterventi::Aggiorna_Click()
 
 void F_CalendarioInterventi::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->RigheArt;
-    const auto &colonne = calendario::colonneGiorno();
-    g->setCols(int(colonne.size()));
-    for (int c = 0; c < colonne.size(); ++c) {
-        g->setTextMatrix(0, c, colonne.at(c).titolo);
-        g->setColWidth(c, colonne.at(c).larghezza);
-    }
+    ui->RigheArt->impostaColonne(calendario::colonneGiorno());
 }
 
 void F_CalendarioInterventi::RigheArt_Click()

@@ -227,15 +227,12 @@ void FinestraArchivio::svuotaTotali()
 void FinestraArchivio::DimensionaGriglia_Click()
 {
     Griglia *g = m_c.RigheArt;
-    g->setCols(int(m_d.colonne.size()));
-    for (int c = 0; c < int(m_d.colonne.size()); ++c) {
-        g->setTextMatrix(0, c, m_d.colonne[size_t(c)].titolo);
-        // A shown column is at least as wide as its heading needs in the font at hand.
-        const int larghezza = m_d.colonne[size_t(c)].larghezza;
-        const int titolo = Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), m_d.colonne[size_t(c)].titolo));
-        g->setColWidth(c, larghezza > 0 ? std::max(larghezza, titolo) : 0);
-        g->setColValorePiuLargo(c, m_d.colonne[size_t(c)].valorePiuLargo);
-    }
+    // A shown column is at least as wide as its heading needs in the font at hand.
+    std::vector<griglie::Colonna> colonne = m_d.colonne;
+    for (griglie::Colonna &c : colonne)
+        if (c.larghezza > 0)
+            c.larghezza = std::max(c.larghezza, Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), c.titolo)));
+    g->impostaColonne(colonne);
 }
 
 void FinestraArchivio::riempiLista(QComboBox *box, const std::function<QStringList()> &leggi)

@@ -249,6 +249,18 @@ QString sqlInterventiAssociati()
                           "WHERE NumeroCantiereAssociato = ? ORDER BY Data DESC, Indice DESC");
 }
 
+const std::vector<griglie::Colonna> &colonneInterventiAssociati()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 670, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1200, griglie::dataPiuLarga()},
+        {QStringLiteral("Cliente"), 2700},
+        {QStringLiteral("Prezzo"), 1000, griglie::importoPiuLargo()},
+    };
+    return colonne;
+}
+
 Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)
 {
     if (!numeroLibero(db, c.numeroCommessa, c.indice))

@@ -10,6 +10,7 @@
 #include "core/ControlliCampi.h"
 #include "core/Fusione.h"
 #include "core/Numerazione.h"
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -118,6 +119,7 @@ QVariantList valoriGriglia(Genere genere, qint64 indiceCantiere, const Giorno &g
 
 // The query of the linked service calls of a job number, newest first.
 QString sqlInterventiAssociati();
+const std::vector<griglie::Colonna> &colonneInterventiAssociati();
 
 // A line row as the save writes it; numbers already read.
 struct RigaGiorno {

@@ -788,19 +788,16 @@ void F_Cantieri::impaginaGriglia(Genere genere, bool letta)
     // Columns as the query has them, even when no row came back.
     const QStringList visibili = colonne(genere);
     const auto &caselle = m_righe[size_t(genere)]->ripresa;
-    g->setCols(4 + int(visibili.size()));
-    for (int c = 0; c < 4; ++c) {
-        g->setTextMatrix(0, c, QString());
-        g->setColWidth(c, 0);
-    }
+    // The four keys hidden, then each shown column as wide as the box its row is typed in.
+    std::vector<griglie::Colonna> colonneGriglia(4);
     for (int i = 0; i < visibili.size(); ++i) {
-        const int c = 4 + i;
-        g->setTextMatrix(0, c, visibili[i]);
         const QWidget *casella = i < caselle.size() ? caselle[i].casella : nullptr;
-        g->setColWidth(c, Aspetto::twip(casella ? casella->width() : 60) + 20);
+        colonneGriglia.push_back({visibili[i], Aspetto::twip(casella ? casella->width() : 60) + 20});
     }
     for (int c : colonneImporto(genere))
-        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
+        if (c < int(colonneGriglia.size()))
+            colonneGriglia[size_t(c)].valorePiuLargo = Griglia::importoPiuLargo();
+    g->impostaColonne(colonneGriglia);
 }
 
 void F_Cantieri::AggiornaInterventiAssociati_Click()
@@ -811,16 +808,7 @@ void F_Cantieri::AggiornaInterventiAssociati_Click()
     if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlInterventiAssociati(), {numero}); }))
         for (int r = 1; r < g->rows(); ++r)
             g->setTextMatrix(r, 4, FormattaValuta(core::importo(g->textMatrix(r, 4))));
-    static const struct { const char *titolo; int larghezza; } colonneInterventi[] = {
-        {"", 0}, {"N°", 670}, {"Data", 1200}, {"Cliente", 2700}, {"Prezzo", 1000}};
-    g->setCols(5);
-    for (int c = 0; c < 5; ++c) {
-        g->setTextMatrix(0, c, QString::fromUtf8(colonneInterventi[c].titolo));
-        g->setColWidth(c, colonneInterventi[c].larghezza);
-    }
-    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
-    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
+    g->impostaColonne(colonneInterventiAssociati());
 }
 
 void F_Cantieri::AggiornaGriglie()

@@ -89,19 +89,16 @@ void F_StoricoCantieri::AggiornaGriglia()
 
 void F_StoricoCantieri::DimensionaGriglia()
 {
-    static const struct { const char *titolo; int larghezza; } colonne[] = {
-        {"", 0}, {"N°", 800}, {"Data", 1200}, {"Cantiere", 4400}, {"Informazioni", 2400}, {"Prezzo", 1200},
-        {"Stato", 1400}};
-    Griglia *g = ui->RigheArt;
-    g->setCols(7);
-    for (int c = 0; c < 7; ++c) {
-        g->setTextMatrix(0, c, QString::fromUtf8(colonne[c].titolo));
-        g->setColWidth(c, colonne[c].larghezza);
-    }
-    g->setColAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
-    g->setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 800, Griglia::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
+        {QStringLiteral("Cantiere"), 4400},
+        {QStringLiteral("Informazioni"), 2400},
+        {QStringLiteral("Prezzo"), 1200, Griglia::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Stato"), 1400},
+    };
+    ui->RigheArt->impostaColonne(colonne);
 }
 
 void F_StoricoCantieri::Command3_Click()

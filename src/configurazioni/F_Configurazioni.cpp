@@ -663,13 +663,14 @@ void F_Configurazioni::aggiornaTecnici()
                                 QStringLiteral("Email"), QStringLiteral("Email Rip."), QStringLiteral("Email Int.")};
     const QList<QWidget *> caselle = {nullptr, ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
                                       ui->PrezzoAdOraTecnicoACliente, ui->Email};
-    g->setCols(titoli.size());
-    for (int c = 0; c < titoli.size(); ++c) {
-        if (c > 0) g->setTextMatrix(0, c, titoli.at(c));
-        if (c == 0) g->setColWidth(c, 0);
-        else if (c < caselle.size()) g->setColWidth(c, Aspetto::twip(caselle.at(c)->width()) + 20);
-        else g->setColWidth(c, std::max(960, Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), titoli.at(c)))));
-    }
+    // The hidden key, then each column as wide as the box its value is typed in; the
+    // columns without a box as wide as their heading.
+    std::vector<griglie::Colonna> colonne = {{titoli.at(0), 0}};
+    for (int c = 1; c < titoli.size(); ++c)
+        colonne.push_back({titoli.at(c), c < caselle.size()
+                                             ? Aspetto::twip(caselle.at(c)->width()) + 20
+                                             : std::max(960, Aspetto::twip(Aspetto::larghezzaTitolo(g->horizontalHeader(), titoli.at(c))))});
+    g->impostaColonne(colonne);
 }
 
 void F_Configurazioni::CaricaTecnici_Click()
@@ -831,14 +832,13 @@ void F_Configurazioni::aggiornaLavorazioni()
         g->riempi(Archivio::apri(), QString::fromLatin1(impostazioni::SqlGrigliaLavorazioni));
         return 0;
     });
-    const QStringList titoli = {QStringLiteral("Indice"), QStringLiteral("Codice"), QStringLiteral("Descrizione"),
-                                QStringLiteral("Tipo")};
-    const int larghezze[] = {0, 1500, 4500, 1200};
-    g->setCols(titoli.size());
-    for (int c = 0; c < titoli.size(); ++c) {
-        if (c > 0) g->setTextMatrix(0, c, titoli.at(c));
-        g->setColWidth(c, larghezze[c]);
-    }
+    static const std::vector<griglie::Colonna> colonne = {
+        {QStringLiteral("Indice"), 0},
+        {QStringLiteral("Codice"), 1500},
+        {QStringLiteral("Descrizione"), 4500},
+        {QStringLiteral("Tipo"), 1200},
+    };
+    g->impostaColonne(colonne);
 }
 
 void F_Configurazioni::GrigliaLavorazioni_Click()

@@ -1,6 +1,7 @@
 #include "contatti/Apparecchiature.h"
 
 #include "contatti/Clienti.h"
+#include "core/CampiRecord.h"
 #include "core/Routines.h"
 
 namespace contatti {
@@ -9,9 +10,41 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaMovimentiArticoli");
 
-QVariant dataOppureNull(const QDate &d)
+// A piece as the register grid lists it; the discounts on the readings are the contract's
+// to write.
+const core::CampiRecord<Apparecchiatura> &campiPezzo()
 {
-    return d.isValid() ? QVariant(db::testoData(d)) : QVariant();
+    using A = Apparecchiatura;
+    static const core::CampiRecord<A> campi = [] {
+        core::CampiRecord<A> c;
+        c.chiave(&A::indice);
+        c.intero("IndiceCliente", &A::indiceCliente);
+        c.intero("IndiceArticolo", &A::indiceArticolo);
+        c.testo("CodiceArticolo", &A::codiceArticolo);
+        c.testo("DescrizioneArticolo", &A::descrizioneArticolo);
+        c.testo("Marca", &A::marca);
+        c.testo("Modello", &A::modello);
+        c.testo("Serie", &A::serie);
+        c.testo("TipoArticolo", &A::tipoArticolo);
+        c.testo("Seriale", &A::seriale);
+        c.data("DataCollaudo", &A::dataCollaudo);
+        c.testo("Installatore", &A::installatore);
+        c.testo("Note", &A::note);
+        c.numero("ScontoContatore1", &A::scontoContatore1).soloLettura();
+        c.numero("ScontoContatore2", &A::scontoContatore2).soloLettura();
+        return c;
+    }();
+    return campi;
+}
+
+// The piece as the register writes it, field beside value; the owner as given.
+db::Campi campiPezzo(const Apparecchiatura &a, const QString &proprietario)
+{
+    db::Campi campi = campiPezzo().scritti(a);
+    campi.push_back({"IndiceAssociatoMovimento", a.indiceCliente});
+    campi.push_back({"Tipo", TipoApparecchiature});
+    campi.push_back({"Proprietario", proprietario});
+    return campi;
 }
 
 std::vector<VoceRicerca> voci(const db::Risultato &r)
@@ -32,10 +65,7 @@ QVariantList valoriApparecchiatureAttuali(qint64 cliente)
 
 db::Risultato apparecchiatureCliente(db::Database &db, qint64 cliente)
 {
-    return db.query(QStringLiteral("SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, "
-                                   "DescrizioneArticolo, Marca, Modello, Serie, TipoArticolo, Seriale, "
-                                   "DataCollaudo, Installatore, Note, ScontoContatore1, ScontoContatore2 "
-                                   "FROM TabellaMovimentiArticoli WHERE ")
+    return db.query(QStringLiteral("SELECT ") + campiPezzo().elenco() + QStringLiteral(" FROM TabellaMovimentiArticoli WHERE ")
                         + CondizioneApparecchiatureAttuali
                         + QStringLiteral(" ORDER BY DescrizioneArticolo DESC, Indice"),
                     valoriApparecchiatureAttuali(cliente));
@@ -43,23 +73,7 @@ db::Risultato apparecchiatureCliente(db::Database &db, qint64 cliente)
 
 Apparecchiatura apparecchiaturaDaRiga(const db::Riga &r)
 {
-    Apparecchiatura a;
-    a.indice = r.intero(QStringLiteral("Indice"));
-    a.indiceCliente = r.intero(QStringLiteral("IndiceCliente"));
-    a.indiceArticolo = r.intero(QStringLiteral("IndiceArticolo"));
-    a.codiceArticolo = r.testo(QStringLiteral("CodiceArticolo"));
-    a.descrizioneArticolo = r.testo(QStringLiteral("DescrizioneArticolo"));
-    a.marca = r.testo(QStringLiteral("Marca"));
-    a.modello = r.testo(QStringLiteral("Modello"));
-    a.serie = r.testo(QStringLiteral("Serie"));
-    a.tipoArticolo = r.testo(QStringLiteral("TipoArticolo"));
-    a.seriale = r.testo(QStringLiteral("Seriale"));
-    a.dataCollaudo = r.data(QStringLiteral("DataCollaudo"));
-    a.installatore = r.testo(QStringLiteral("Installatore"));
-    a.note = r.testo(QStringLiteral("Note"));
-    a.scontoContatore1 = r.numero(QStringLiteral("ScontoContatore1"));
-    a.scontoContatore2 = r.numero(QStringLiteral("ScontoContatore2"));
-    return a;
+    return campiPezzo().leggi(r);
 }
 
 std::vector<Apparecchiatura> elencoApparecchiatureCliente(db::Database &db, qint64 cliente)
@@ -138,56 +152,23 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
     const auto esistente = db.query(QStringLiteral("SELECT DataMovimento, TipoMovimento FROM TabellaMovimentiArticoli "
                                                    "WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
                                     {a.indice});
-    QStringList campi = {QStringLiteral("IndiceArticolo"), QStringLiteral("IndiceCliente"),
-                         QStringLiteral("IndiceAssociatoMovimento"), QStringLiteral("CodiceArticolo"),
-                         QStringLiteral("DescrizioneArticolo"), QStringLiteral("Marca"),
-                         QStringLiteral("Modello"), QStringLiteral("Serie"), QStringLiteral("TipoArticolo"),
-                         QStringLiteral("Seriale"), QStringLiteral("Installatore"), QStringLiteral("Note"),
-                         QStringLiteral("DataCollaudo"), QStringLiteral("Tipo"), QStringLiteral("Proprietario")};
-    QVariantList valori = {a.indiceArticolo, a.indiceCliente, a.indiceCliente, a.codiceArticolo,
-                           a.descrizioneArticolo, a.marca, a.modello, a.serie, a.tipoArticolo,
-                           a.seriale, a.installatore, a.note, dataOppureNull(a.dataCollaudo),
-                           TipoApparecchiature, QString::number(a.indiceCliente)};
+    db::Campi campi = campiPezzo(a, QString::number(a.indiceCliente));
     // Date and kind of the movement are set once, when the row has none.
     const bool nuova = esistente.vuoto();
-    if (nuova || esistente.prima().testo(QStringLiteral("DataMovimento")).isEmpty()) {
-        campi << QStringLiteral("DataMovimento");
-        valori << db::testoData(oggi);
-    }
-    if (nuova || esistente.prima().testo(QStringLiteral("TipoMovimento")).isEmpty()) {
-        campi << QStringLiteral("TipoMovimento");
-        valori << MovimentoAssegnazione;
-    }
+    if (nuova || esistente.prima().testo(QStringLiteral("DataMovimento")).isEmpty())
+        campi.push_back({"DataMovimento", db::testoData(oggi)});
+    if (nuova || esistente.prima().testo(QStringLiteral("TipoMovimento")).isEmpty())
+        campi.push_back({"TipoMovimento", MovimentoAssegnazione});
     qint64 indice = a.indice;
     if (nuova)
-        indice = db.inserisci(Tabella, campi, valori);
+        indice = db.inserisci(Tabella, campi);
     else
-        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi, valori);
+        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
     t.conferma();
     return Esito::fatto(indice);
 }
 
 namespace {
-
-// The piece as the register writes it, field beside value; the owner as given.
-db::Campi campiPezzo(const Apparecchiatura &a, const QString &proprietario)
-{
-    return {{"IndiceArticolo", a.indiceArticolo},
-            {"IndiceCliente", a.indiceCliente},
-            {"IndiceAssociatoMovimento", a.indiceCliente},
-            {"CodiceArticolo", a.codiceArticolo},
-            {"DescrizioneArticolo", a.descrizioneArticolo},
-            {"Marca", a.marca},
-            {"Modello", a.modello},
-            {"Serie", a.serie},
-            {"TipoArticolo", a.tipoArticolo},
-            {"Seriale", a.seriale},
-            {"Installatore", a.installatore},
-            {"Note", a.note},
-            {"DataCollaudo", dataOppureNull(a.dataCollaudo)},
-            {"Tipo", TipoApparecchiature},
-            {"Proprietario", proprietario}};
-}
 
 const core::Tracciato &tracciatoPezzo()
 {

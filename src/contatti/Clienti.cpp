@@ -1,5 +1,6 @@
 #include "contatti/Clienti.h"
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/DateScadenze.h"
 #include "core/ScritturaCliente.h"
@@ -12,6 +13,33 @@ namespace contatti {
 namespace {
 
 const QString Tabella = QStringLiteral("TabellaContatti");
+
+// The card's fields but its price list, which reads and writes in a way of its own.
+const core::CampiRecord<Cliente> &campiCliente()
+{
+    using C = Cliente;
+    static const core::CampiRecord<C> campi = [] {
+        core::CampiRecord<C> c;
+        c.chiave(&C::indice);
+        c.testo("RagSociale", &C::ragSociale);
+        c.testo("Nome", &C::nome);
+        c.testo("Cognome", &C::cognome);
+        c.testo("Indirizzo", &C::indirizzo);
+        c.testo("Cap", &C::cap);
+        c.testo("Citta", &C::citta);
+        c.testo("Provincia", &C::provincia);
+        c.testo("Piva", &C::piva);
+        c.testo("CodFis", &C::codFis);
+        c.testo("InfoCell", &C::infoCell);
+        c.testo("InfoTel", &C::infoTel);
+        c.testo("InfoFax", &C::infoFax);
+        c.testo("InfoEmail", &C::infoEmail);
+        c.testo("InfoWeb", &C::infoWeb);
+        c.testo("InfoNote", &C::infoNote);
+        return c;
+    }();
+    return campi;
+}
 
 // A stored 0 is an empty box of older cards, unless a list 0 exists.
 QString testoNumeroListino(db::Database &db, const db::Riga &r)
@@ -49,23 +77,7 @@ std::optional<Cliente> caricaCliente(db::Database &db, qint64 indice)
     if (r.vuoto())
         return std::nullopt;
     const auto riga = r.prima();
-    Cliente c;
-    c.indice = riga.intero(QStringLiteral("Indice"));
-    c.ragSociale = riga.testo(QStringLiteral("RagSociale"));
-    c.nome = riga.testo(QStringLiteral("Nome"));
-    c.cognome = riga.testo(QStringLiteral("Cognome"));
-    c.indirizzo = riga.testo(QStringLiteral("Indirizzo"));
-    c.cap = riga.testo(QStringLiteral("Cap"));
-    c.citta = riga.testo(QStringLiteral("Citta"));
-    c.provincia = riga.testo(QStringLiteral("Provincia"));
-    c.piva = riga.testo(QStringLiteral("Piva"));
-    c.codFis = riga.testo(QStringLiteral("CodFis"));
-    c.infoCell = riga.testo(QStringLiteral("InfoCell"));
-    c.infoTel = riga.testo(QStringLiteral("InfoTel"));
-    c.infoFax = riga.testo(QStringLiteral("InfoFax"));
-    c.infoEmail = riga.testo(QStringLiteral("InfoEmail"));
-    c.infoWeb = riga.testo(QStringLiteral("InfoWeb"));
-    c.infoNote = riga.testo(QStringLiteral("InfoNote"));
+    Cliente c = campiCliente().leggi(riga);
     c.numeroListino = testoNumeroListino(db, riga);
     return c;
 }
@@ -109,35 +121,17 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
     const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
-    db::Campi campi = {
-        {QStringLiteral("RagSociale"), c.ragSociale},
-        {QStringLiteral("Nome"), c.nome},
-        {QStringLiteral("Cognome"), c.cognome},
-        {QStringLiteral("Indirizzo"), c.indirizzo},
-        {QStringLiteral("Cap"), c.cap},
-        {QStringLiteral("Citta"), c.citta},
-        {QStringLiteral("Provincia"), c.provincia},
-        {QStringLiteral("Piva"), c.piva},
-        {QStringLiteral("CodFis"), c.codFis},
-        {QStringLiteral("InfoCell"), c.infoCell},
-        {QStringLiteral("InfoTel"), c.infoTel},
-        {QStringLiteral("InfoFax"), c.infoFax},
-        {QStringLiteral("InfoEmail"), c.infoEmail},
-        {QStringLiteral("InfoWeb"), c.infoWeb},
-        {QStringLiteral("InfoNote"), c.infoNote},
-        {QStringLiteral("NumeroListino"), *listino},
-    };
+    db::Campi campi = campiCliente().scritti(c);
+    campi.push_back({QStringLiteral("NumeroListino"), *listino});
     qint64 indice = c.indice;
     const bool esiste = indice != 0 && esisteCliente(db, indice);
     if (esiste && caricato && caricato->indice == indice) {
         const auto prima = numeroListinoDaSalvare(caricato->numeroListino);
-        const QVariantList vecchi = {caricato->ragSociale, caricato->nome, caricato->cognome, caricato->indirizzo,
-                                     caricato->cap, caricato->citta, caricato->provincia, caricato->piva, caricato->codFis,
-                                     caricato->infoCell, caricato->infoTel, caricato->infoFax, caricato->infoEmail,
-                                     caricato->infoWeb, caricato->infoNote, prima ? *prima : QVariant()};
+        db::Campi vecchi = campiCliente().scritti(*caricato);
+        vecchi.push_back({QStringLiteral("NumeroListino"), prima ? *prima : QVariant()});
         db::Campi cambiati;
         for (size_t i = 0; i < campi.size(); ++i) {
-            const QVariant &v = vecchi.at(qsizetype(i));
+            const QVariant &v = vecchi[i].valore;
             const QVariant &n = campi[i].valore;
             if (v.isNull() != n.isNull() || v.toString() != n.toString())
                 cambiati.push_back(campi[i]);
@@ -273,6 +267,54 @@ db::Risultato noleggiCliente(db::Database &db, qint64 cliente)
     return db.query(QStringLiteral("SELECT Indice, NumeroNoleggio, Data, Dal, Al FROM TabellaNoleggi "
                                    "WHERE IndiceCliente = ? ORDER BY Data DESC, Indice DESC"),
                     {cliente});
+}
+
+const std::vector<griglie::Colonna> &colonneLavori()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("Nro"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1000, griglie::dataPiuLarga()},
+        {QStringLiteral("Stato"), 1300},
+        {QStringLiteral("Saldato"), 1036, QStringLiteral("Non Saldato")},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneContratti()
+{
+    // The model's name has the width the frame has to spare: names are long.
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Contratto"), 2800},
+        {QStringLiteral("Dal"), 1050},
+        {QStringLiteral("Al"), 1050},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneScadenze()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Scadenza"), 1050},
+        {QStringLiteral("Descrizione Scadenza"), 2850},
+    };
+    return colonne;
+}
+
+const std::vector<griglie::Colonna> &colonneNoleggi()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1100},
+        {QStringLiteral("Dal"), 1100},
+        {QStringLiteral("Al"), 1100},
+    };
+    return colonne;
 }
 
 } // namespace contatti

@@ -4,6 +4,7 @@
 // calls and repairs, contracts with their expiries, rentals).
 
 #include "contatti/Esito.h"
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -83,6 +84,7 @@ enum class TipoLavori { Interventi, Riparazioni };
 // Columns: indice, numero (NumeroIntervento or NumeroRiparazione), data, stato,
 // saldato; newest number first.
 db::Risultato lavoriCliente(db::Database &db, qint64 cliente, TipoLavori tipo, bool soloInAbbonamento);
+const std::vector<griglie::Colonna> &colonneLavori();
 
 // How the paid column shows a stored Saldato.
 enum class ColoreSaldato { Nessuno, Verde, Rosso };
@@ -98,14 +100,17 @@ CellaSaldato cellaSaldato(const QString &saldato);
 
 // Columns: indice, indicecliente, nomecontratto, dal, al; newest DataContratto first.
 db::Risultato contrattiCliente(db::Database &db, qint64 cliente);
+const std::vector<griglie::Colonna> &colonneContratti();
 
 // Columns: indice, indiceassociato, scadenza, descrizionescadenza, in the
 // numeric order of the month counts. The scadenza column holds the expiry date
 // as dd/MM/yyyy, computed from the contract start dal (empty when dal is not a
 // date or the month count gives no date).
 db::Risultato scadenzeContratto(db::Database &db, qint64 contratto, const QDate &dal);
+const std::vector<griglie::Colonna> &colonneScadenze();
 
 // Columns: indice, numeronoleggio, data, dal, al; newest Data first.
 db::Risultato noleggiCliente(db::Database &db, qint64 cliente);
+const std::vector<griglie::Colonna> &colonneNoleggi();
 
 } // namespace contatti

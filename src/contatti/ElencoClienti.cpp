@@ -66,9 +66,9 @@ QStringList comuniRegistrati(db::Database &db)
     return db.valoriDistinti(QStringLiteral("TabellaContatti"), QStringLiteral("Citta"), true);
 }
 
-const std::vector<ColonnaElenco> &colonneElenco()
+const std::vector<griglie::Colonna> &colonneElenco()
 {
-    static const std::vector<ColonnaElenco> colonne = {
+    static const std::vector<griglie::Colonna> colonne = {
         {QString(), 0},
         {QStringLiteral("Ragione Sociale"), 3300},
         {QStringLiteral("Tel."), 1300},

@@ -2,6 +2,7 @@
 // The customer list: customers narrowed to a province and a comune, their
 // count, the filters' value lists and the fixed-width lines of its print.
 
+#include "platform/Colonna.h"
 #include "platform/Elenco.h"
 #include "platform/Database.h"
 
@@ -32,12 +33,8 @@ QString testoTotale(int totale);
 QStringList provinceRegistrate(db::Database &db);
 QStringList comuniRegistrati(db::Database &db);
 
-// Titles and widths (twips) of the list's columns, the hidden key first.
-struct ColonnaElenco {
-    QString titolo;
-    int larghezza = 0;
-};
-const std::vector<ColonnaElenco> &colonneElenco();
+// The list's columns, the hidden key first.
+const std::vector<griglie::Colonna> &colonneElenco();
 
 // All lines of the print, one Stampa row each: the date line, an empty line,
 // a rule of 105 "-", the title row and a rule, each data row, a rule, an empty

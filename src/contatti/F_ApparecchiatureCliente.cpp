@@ -289,18 +289,14 @@ void F_ApparecchiatureCliente::AggiornaGriglia_Click()
 
 void F_ApparecchiatureCliente::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->Griglia;
-    g->setCols(ColonneApparecchiature);
-    for (int c = 0; c < ColonneApparecchiature; ++c) {
-        g->setTextMatrix(0, c, QString());
-        g->setColWidth(c, 0);
-    }
-    g->setTextMatrix(0, ColCodice, QStringLiteral("Cod.Art"));
-    g->setColWidth(ColCodice, 1300);
-    g->setTextMatrix(0, ColDescrizione, QStringLiteral("Descrizione"));
-    g->setColWidth(ColDescrizione, 3700);
-    g->setTextMatrix(0, ColSeriale, QStringLiteral("Seriale"));
-    g->setColWidth(ColSeriale, 1400);
+    static const std::vector<griglie::Colonna> colonne = [] {
+        std::vector<griglie::Colonna> c(ColonneApparecchiature);
+        c[ColCodice] = {QStringLiteral("Cod.Art"), 1300};
+        c[ColDescrizione] = {QStringLiteral("Descrizione"), 3700};
+        c[ColSeriale] = {QStringLiteral("Seriale"), 1400};
+        return c;
+    }();
+    ui->Griglia->impostaColonne(colonne);
 }
 
 void F_ApparecchiatureCliente::Griglia_Click()
@@ -611,20 +607,14 @@ void F_ApparecchiatureCliente::AggiornaGrigliaContatore_Click()
 
 void F_ApparecchiatureCliente::DimensionaGrigliaContatore_Click()
 {
-    Griglia *g = ui->GrigliaContatore;
-    g->setCols(ColonneLetture);
-    for (int c = LetIndice; c <= LetCliente; ++c) {
-        g->setTextMatrix(0, c, QString());
-        g->setColWidth(c, 0);
-    }
-    g->setTextMatrix(0, LetData, QStringLiteral("Data"));
-    g->setColWidth(LetData, Aspetto::twip(ui->DataContatore->width()) + 20);
-    g->setTextMatrix(0, LetContatore1, QStringLiteral("Contatore 1"));
-    g->setColWidth(LetContatore1, Aspetto::twip(ui->Contatore1->width()) + 20);
-    g->setTextMatrix(0, LetContatore2, QStringLiteral("Contatore 2"));
-    g->setColWidth(LetContatore2, Aspetto::twip(ui->Contatore2->width()) + 20);
-    g->setColAlignment(LetContatore1, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColAlignment(LetContatore2, Qt::AlignRight | Qt::AlignVCenter);
+    // Each shown column as wide as the box its value is typed in.
+    const auto larga = [](const QWidget *casella) { return Aspetto::twip(casella->width()) + 20; };
+    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<griglie::Colonna> colonne(ColonneLetture);
+    colonne[LetData] = {QStringLiteral("Data"), larga(ui->DataContatore)};
+    colonne[LetContatore1] = {QStringLiteral("Contatore 1"), larga(ui->Contatore1), QString(), destra};
+    colonne[LetContatore2] = {QStringLiteral("Contatore 2"), larga(ui->Contatore2), QString(), destra};
+    ui->GrigliaContatore->impostaColonne(colonne);
 }
 
 void F_ApparecchiatureCliente::CalcolaTotali()

@@ -72,14 +72,6 @@ void mostraRifiuti(const QStringList &messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
 }
 
-void impostaColonne(Griglia *g, const QList<QPair<QString, int>> &colonne)
-{
-    for (int c = 0; c < colonne.size(); ++c) {
-        g->setTextMatrix(0, c, colonne[c].first);
-        g->setColWidth(c, colonne[c].second);
-    }
-}
-
 } // namespace
 
 F_Contatti::F_Contatti(QWidget *parent)
@@ -518,12 +510,7 @@ void F_Contatti::AggiornaGrigliaPagamenti_Click()
 
 void F_Contatti::DimensionaGrigliaPagamenti_Click()
 {
-    ui->Griglia->setCols(5);
-    impostaColonne(ui->Griglia, {{QString(), 0}, {QStringLiteral("Nro"), 600}, {QStringLiteral("Data"), 1000},
-                                 {QStringLiteral("Stato"), 1300}, {QStringLiteral("Saldato"), 1036}});
-    ui->Griglia->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    ui->Griglia->setColValorePiuLargo(2, Griglia::dataPiuLarga());
-    ui->Griglia->setColValorePiuLargo(4, QStringLiteral("Non Saldato"));
+    ui->Griglia->impostaColonne(contatti::colonneLavori());
 }
 
 void F_Contatti::Griglia_Click()
@@ -558,10 +545,7 @@ void F_Contatti::Aggiorna2_Click()
 
 void F_Contatti::DimensionaGriglia_Click()
 {
-    ui->RigheArt->setCols(5);
-    // The model's name has the width the frame has to spare: names are long.
-    impostaColonne(ui->RigheArt, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Contratto"), 2800},
-                                  {QStringLiteral("Dal"), 1050}, {QStringLiteral("Al"), 1050}});
+    ui->RigheArt->impostaColonne(contatti::colonneContratti());
 }
 
 void F_Contatti::RigheArt_Click()
@@ -596,9 +580,7 @@ void F_Contatti::AggiornaScadenze_Click()
 
 void F_Contatti::DimensionaGrigliaScadenze_Click()
 {
-    ui->GrigliaScadenze->setCols(4);
-    impostaColonne(ui->GrigliaScadenze, {{QString(), 0}, {QString(), 0}, {QStringLiteral("Scadenza"), 1050},
-                                         {QStringLiteral("Descrizione Scadenza"), 2850}});
+    ui->GrigliaScadenze->impostaColonne(contatti::colonneScadenze());
 }
 
 void F_Contatti::AggiornaNoleggi_Click()
@@ -612,10 +594,7 @@ void F_Contatti::AggiornaNoleggi_Click()
 
 void F_Contatti::DimensionaGrigliaNoleggi_Click()
 {
-    ui->GrigliaNoleggi->setCols(5);
-    impostaColonne(ui->GrigliaNoleggi, {{QString(), 0}, {QStringLiteral("N°"), 600}, {QStringLiteral("Data"), 1100},
-                                        {QStringLiteral("Dal"), 1100}, {QStringLiteral("Al"), 1100}});
-    ui->GrigliaNoleggi->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    ui->GrigliaNoleggi->impostaColonne(contatti::colonneNoleggi());
 }
 
 void F_Contatti::GrigliaNoleggi_Click()

@@ -124,13 +124,7 @@ void F_ElencoContatti::CalcolaAnagraficheTotali()
 
 void F_ElencoContatti::DimensionaGriglia_Click()
 {
-    const auto &colonne = contatti::colonneElenco();
-    Griglia *g = ui->RigheArt;
-    g->setCols(int(colonne.size()));
-    for (int c = 0; c < int(colonne.size()); ++c) {
-        g->setTextMatrix(0, c, colonne[size_t(c)].titolo);
-        g->setColWidth(c, colonne[size_t(c)].larghezza);
-    }
+    ui->RigheArt->impostaColonne(contatti::colonneElenco());
 }
 
 void F_ElencoContatti::Cerca_Click()

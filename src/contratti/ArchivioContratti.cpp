@@ -13,12 +13,6 @@ namespace archiviocontratti {
 
 namespace {
 
-const DescrizioneColonna Colonne[NumeroColonne] = {
-    {"", 0},          {"N°", 500},      {"Contratto", 1800}, {"Cliente", 2500},
-    {"Data", 1000},   {"Dal", 1000},    {"Al", 1000},        {"Acconto", 1100},
-    {"Prezzo", 1100}, {"Saldato", 820}, {"", 0},             {"--X--", 500},
-};
-
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 // The number typed in the search box as the lenient reading gives it; a number too large
@@ -87,9 +81,23 @@ QString aSinistra(const QString &testo, int larghezza)
 
 } // namespace
 
-const DescrizioneColonna &colonna(int c)
+const std::vector<griglie::Colonna> &colonne()
 {
-    return Colonne[c];
+    static const std::vector<griglie::Colonna> lista = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 500, griglie::numeroPiuLargo()},
+        {QStringLiteral("Contratto"), 1800},
+        {QStringLiteral("Cliente"), 2500},
+        {QStringLiteral("Data"), 1000},
+        {QStringLiteral("Dal"), 1000},
+        {QStringLiteral("Al"), 1000},
+        {QStringLiteral("Acconto"), 1100, griglie::importoPiuLargo()},
+        {QStringLiteral("Prezzo"), 1100, griglie::importoPiuLargo()},
+        {QStringLiteral("Saldato"), 820, QStringLiteral("Non Saldato")},
+        {QString(), 0},
+        {QStringLiteral("--X--"), 500},
+    };
+    return lista;
 }
 
 QStringList stati()

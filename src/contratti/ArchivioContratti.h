@@ -38,11 +38,8 @@ enum Colonna {
     ColIndice, ColNumero, ColNome, ColCliente, ColData, ColDal, ColAl,
     ColAcconto, ColPrezzo, ColSaldato, ColStato, ColSegno, NumeroColonne
 };
-struct DescrizioneColonna {
-    const char *titolo;
-    int larghezza;   // twips; 0 hides the column
-};
-const DescrizioneColonna &colonna(int c);
+const std::vector<griglie::Colonna> &colonne();
+inline const griglie::Colonna &colonna(int c) { return colonne()[size_t(c)]; }
 
 inline const QString Segno = QStringLiteral("X");
 

@@ -856,19 +856,18 @@ void F_ContrattiAssistenza::Aggiorna_Click()
 
 void F_ContrattiAssistenza::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->RigheArt;
-    g->setCols(8);
     const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Num."),
                                 QStringLiteral("Cod.Articolo"), QStringLiteral("Descrizione"),
                                 QStringLiteral("Seriale"), QString()};
     const QList<QWidget *> caselle = {nullptr, nullptr, nullptr, ui->Numero, ui->CodiceArticolo, ui->descrizione,
                                       ui->Matricola, nullptr};
+    std::vector<griglie::Colonna> colonne;
     for (int c = 0; c < 8; ++c) {
-        g->setTextMatrix(0, c, titoli[c]);
         QWidget *w = caselle[c];
         // The width the row's layout gives the box, shown or not yet.
-        g->setColWidth(c, w ? Aspetto::twip(std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth())) : 0);
+        colonne.push_back({titoli[c], w ? Aspetto::twip(std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth())) : 0});
     }
+    ui->RigheArt->impostaColonne(colonne);
 }
 
 void F_ContrattiAssistenza::Ins_Click()
@@ -980,12 +979,13 @@ void F_ContrattiAssistenza::AggiornaScadenze_Click()
 
 void F_ContrattiAssistenza::DimensionaGrigliaScadenze_Click()
 {
-    Griglia *g = ui->GrigliaScadenze;
-    g->setCols(4);
-    g->setTextMatrix(0, 2, QStringLiteral("Mesi Scadenza"));
-    const int larghezze[] = {0, 0, 1500, 0};
-    for (int c = 0; c < 4; ++c)
-        g->setColWidth(c, larghezze[c]);
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Mesi Scadenza"), 1500},
+        {QString(), 0},
+    };
+    ui->GrigliaScadenze->impostaColonne(colonne);
 }
 
 void F_ContrattiAssistenza::GrigliaScadenze_Click()
@@ -1122,20 +1122,15 @@ void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
 
 void F_ContrattiAssistenza::DimensionaGrigliaInterventiAssociati_Click()
 {
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    g->setCols(6);
-    const QStringList titoli = {QString(), QStringLiteral("N°"), QStringLiteral("Data"), QStringLiteral("Cliente"),
-                                QStringLiteral("Totale"), QStringLiteral("Saldato")};
-    const int larghezze[] = {0, 700, 1200, 3000, 1200, 1200};
-    for (int c = 0; c < 6; ++c) {
-        g->setTextMatrix(0, c, titoli[c]);
-        g->setColWidth(c, larghezze[c]);
-    }
-    g->setColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    g->setColValorePiuLargo(2, Griglia::dataPiuLarga());
-    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
-    g->setColValorePiuLargo(5, QStringLiteral("Non Saldato"));
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 700, Griglia::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
+        {QStringLiteral("Cliente"), 3000},
+        {QStringLiteral("Totale"), 1200, Griglia::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Saldato"), 1200, QStringLiteral("Non Saldato")},
+    };
+    ui->GrigliaInterventiAssociati->impostaColonne(colonne);
 }
 
 void F_ContrattiAssistenza::GrigliaInterventiAssociati_Click()

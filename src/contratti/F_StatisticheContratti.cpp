@@ -239,27 +239,18 @@ void F_StatisticheContratti::coloraStato(int riga)
 void F_StatisticheContratti::DimensionaGriglia_Click()
 {
     Griglia *g = ui->RigheArt;
-    g->setCols(ac::NumeroColonne);
     // The date columns' 1000 twips were meant for a narrower font: in this one they cut
     // the year's last digit. On screen they take what a whole date needs; the list
     // print keeps its own widths (Command1_Click).
     const int margini = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
     const int dpi = g->logicalDpiX() > 0 ? g->logicalDpiX() : 96;
     const int data = (g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + margini) * 1440 / dpi + 1;
-    for (int c = 0; c < ac::NumeroColonne; ++c) {
-        g->setTextMatrix(0, c, QString::fromUtf8(ac::colonna(c).titolo));
-        int larghezza = ac::colonna(c).larghezza;
-        if (c == ac::ColData || c == ac::ColDal || c == ac::ColAl)
-            larghezza = std::max(larghezza, data);
-        // The model's name takes the width the list has to spare: names are long.
-        if (c == ac::ColNome)
-            larghezza = std::max(larghezza, 3000);
-        g->setColWidth(c, larghezza);
-    }
-    g->setColValorePiuLargo(ac::ColNumero, Griglia::numeroPiuLargo());
-    g->setColValorePiuLargo(ac::ColAcconto, Griglia::importoPiuLargo());
-    g->setColValorePiuLargo(ac::ColPrezzo, Griglia::importoPiuLargo());
-    g->setColValorePiuLargo(ac::ColSaldato, QStringLiteral("Non Saldato"));
+    std::vector<griglie::Colonna> colonne = ac::colonne();
+    for (int c : {ac::ColData, ac::ColDal, ac::ColAl})
+        colonne[size_t(c)].larghezza = std::max(colonne[size_t(c)].larghezza, data);
+    // The model's name takes the width the list has to spare: names are long.
+    colonne[ac::ColNome].larghezza = std::max(colonne[ac::ColNome].larghezza, 3000);
+    g->impostaColonne(colonne);
 }
 
 void F_StatisticheContratti::CaricaClienti_Click()

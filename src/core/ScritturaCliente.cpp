@@ -1,5 +1,7 @@
 #include "core/ScritturaCliente.h"
 
+#include "core/CampiRecord.h"
+
 #include <stdexcept>
 
 namespace core {
@@ -85,28 +87,43 @@ CampiCliente campiDaScrivere(db::Database &db, qint64 indiceCliente, const Campi
     return campi;
 }
 
+namespace {
+
+const CampiRecord<ClienteScheda> &campiCliente()
+{
+    using C = ClienteScheda;
+    static const CampiRecord<C> campi = [] {
+        CampiRecord<C> c;
+        c.chiave(&C::indice);
+        c.testo("RagSociale", &C::ragSociale);
+        c.testo("Indirizzo", &C::indirizzo);
+        c.testo("Cap", &C::cap);
+        c.testo("Citta", &C::citta);
+        c.testo("Provincia", &C::provincia);
+        c.testo("Piva", &C::piva);
+        c.testo("CodFis", &C::codFis);
+        c.testo("InfoTel", &C::infoTel);
+        c.testo("InfoCell", &C::infoCell);
+        c.voce("NumeroListino", Forma::Valore,
+               [](const C &c) { return c.numeroListino ? QVariant(*c.numeroListino) : QVariant(); },
+               [](C &c, const QVariant &v) {
+                   c.numeroListino = v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+               });
+        return c;
+    }();
+    return campi;
+}
+
+} // namespace
+
 std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
 {
     const db::Risultato r = db.query(
-        "SELECT Indice, RagSociale, Indirizzo, Cap, Citta, Provincia, Piva, CodFis, InfoTel, InfoCell, "
-        "NumeroListino FROM TabellaContatti WHERE Indice = ?",
+        QStringLiteral("SELECT ") + campiCliente().elenco() + QStringLiteral(" FROM TabellaContatti WHERE Indice = ?"),
         {indice});
     if (r.vuoto())
         return std::nullopt;
-    const db::Riga riga = r.prima();
-    ClienteScheda c;
-    c.indice = riga.intero("Indice");
-    c.ragSociale = riga.testo("RagSociale");
-    c.indirizzo = riga.testo("Indirizzo");
-    c.cap = riga.testo("Cap");
-    c.citta = riga.testo("Citta");
-    c.provincia = riga.testo("Provincia");
-    c.piva = riga.testo("Piva");
-    c.codFis = riga.testo("CodFis");
-    c.infoTel = riga.testo("InfoTel");
-    c.infoCell = riga.testo("InfoCell");
-    if (!riga.isNull("NumeroListino"))
-        c.numeroListino = riga.intero("NumeroListino");
+    ClienteScheda c = campiCliente().leggi(r.prima());
     // Older cards stored an empty list box as 0.
     if (c.numeroListino == 0
         && !db.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino = 0 LIMIT 1").isValid())
@@ -116,17 +133,10 @@ std::optional<ClienteScheda> caricaCliente(db::Database &db, qint64 indice)
 
 QString valoreCliente(const ClienteScheda &c, const QString &campo)
 {
-    const struct {
-        const char *campo;
-        const QString ClienteScheda::*valore;
-    } campi[] = {{"Indirizzo", &ClienteScheda::indirizzo}, {"Cap", &ClienteScheda::cap},
-                 {"Citta", &ClienteScheda::citta},         {"Provincia", &ClienteScheda::provincia},
-                 {"Piva", &ClienteScheda::piva},           {"CodFis", &ClienteScheda::codFis},
-                 {"InfoTel", &ClienteScheda::infoTel},     {"InfoCell", &ClienteScheda::infoCell}};
-    for (const auto &f : campi)
-        if (campo.compare(QLatin1String(f.campo), Qt::CaseInsensitive) == 0)
-            return c.*(f.valore);
-    return {};
+    // Only the contact fields a sheet shows and writes back.
+    if (!campiScrivibili().contains(campo, Qt::CaseInsensitive))
+        return {};
+    return campiCliente().valoreDi(c, campo).toString();
 }
 
 } // namespace core

@@ -10,6 +10,21 @@
 
 namespace email {
 
+const std::vector<griglie::Colonna> &colonneElenco()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 500, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1100, griglie::dataPiuLarga()},
+        {QStringLiteral("Cliente"), 2400},
+        {QStringLiteral("Tecnico"), 1800},
+        {QStringLiteral("Stato Email"), 1280},
+        {QStringLiteral("--X--"), 450},
+        {QString(), 0},
+    };
+    return colonne;
+}
+
 griglie::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;

@@ -29,6 +29,7 @@ struct Filtri {
 // state, tick (empty), and a hidden key of the technician row (service calls; 0 for
 // repairs). No colours: the window adds its technicians' marks.
 griglie::Elenco elenco(const Filtri &f);
+const std::vector<griglie::Colonna> &colonneElenco();
 
 // Names of the technicians enabled for the kind, folded to lower case: the green marks.
 QSet<QString> tecniciAbilitati(db::Database &d, const QString &tipo);

@@ -12,6 +12,21 @@
 
 namespace zentaroexport {
 
+const std::vector<griglie::Colonna> &colonneElenco()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("Nro"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1100, griglie::dataPiuLarga()},
+        {QStringLiteral("Cliente"), 4000},
+        {QStringLiteral("Stato"), 1000},
+        {QStringLiteral("Prezzo"), 1200, griglie::importoPiuLargo()},
+        {QStringLiteral("Saldato"), 1000, QStringLiteral("Non Saldato")},
+        {QStringLiteral("--X--"), 450},
+    };
+    return colonne;
+}
+
 griglie::Elenco elenco(const Filtri &f)
 {
     const bool interventi = f.tipo == Interventi;

@@ -25,6 +25,7 @@ struct Filtri {
 // The list, bound to its grid: Indice, number, date, customer, state, price (as money),
 // paid, the tick (empty); highest number first.
 griglie::Elenco elenco(const Filtri &f);
+const std::vector<griglie::Colonna> &colonneElenco();
 
 // One row of the document list.
 struct Documento {

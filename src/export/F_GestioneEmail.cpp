@@ -114,18 +114,7 @@ void F_GestioneEmail::AggiornaGriglia_Click()
 
 void F_GestioneEmail::DimensionaGriglia_Click()
 {
-    Griglia &g = *ui->RigheArt;
-    const QStringList titoli{QString(), QStringLiteral("N°"), QStringLiteral("Data"), QStringLiteral("Cliente"),
-                             QStringLiteral("Tecnico"), QStringLiteral("Stato Email"), QStringLiteral("--X--"), QString()};
-    const int larghezze[] = {0, 500, 1100, 2400, 1800, 1280, 450, 0};
-    if (g.cols() < int(titoli.size()))
-        g.setCols(int(titoli.size()));
-    for (int c = 0; c < int(titoli.size()); ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
-    g.setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    g.setColValorePiuLargo(2, Griglia::dataPiuLarga());
+    ui->RigheArt->impostaColonne(email::colonneElenco());
 }
 
 void F_GestioneEmail::CaricaTecnici_Click()

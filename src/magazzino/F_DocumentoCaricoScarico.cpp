@@ -34,6 +34,17 @@ const QString Movimenti = QStringLiteral("TabellaMovimentiArticoli");
 enum Colonna {
     ColDocumento, ColRiga, ColArticolo, ColCodice, ColDescrizione, ColQta, ColPrezzo, ColSeriale, ColChiave, Colonne
 };
+const std::vector<griglie::Colonna> ColonneRighe = {
+    {QString(), 0},
+    {QString(), 0},
+    {QString(), 0},
+    {QStringLiteral("Cod."), 1385},
+    {QStringLiteral("Descrizione"), 5375},
+    {QStringLiteral("Qtà"), 695, QString(), Qt::AlignRight | Qt::AlignVCenter},
+    {QStringLiteral("Prezzo"), 1055, griglie::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
+    {QStringLiteral("Seriale"), 2735},
+    {QString(), 0},
+};
 
 void messaggioSuCasella(const char *testo, QWidget *casella)
 {
@@ -78,19 +89,8 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
                                   RigaArticolo::Uso::Documento, nullptr, this);
 
     // The rows grid: a click only highlights, a double click takes the row out.
-    ui->RigheArt->setCols(Colonne);
     ui->RigheArt->setRows(1);
-    const struct { int colonna; const char *titolo; int larghezza; } colonne[] = {
-        {ColDocumento, "", 0},        {ColRiga, "", 0},          {ColArticolo, "", 0},
-        {ColCodice, "Cod.", 1385},    {ColDescrizione, "Descrizione", 5375}, {ColQta, "Qtà", 695},
-        {ColPrezzo, "Prezzo", 1055},  {ColSeriale, "Seriale", 2735}, {ColChiave, "", 0}};
-    for (const auto &c : colonne) {
-        ui->RigheArt->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
-        ui->RigheArt->setColWidth(c.colonna, c.larghezza);
-    }
-    ui->RigheArt->setColAlignment(ColQta, Qt::AlignRight | Qt::AlignVCenter);
-    ui->RigheArt->setColAlignment(ColPrezzo, Qt::AlignRight | Qt::AlignVCenter);
-    ui->RigheArt->setColValorePiuLargo(ColPrezzo, Griglia::importoPiuLargo());
+    ui->RigheArt->impostaColonne(ColonneRighe);
     m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
     m_riga->colonnaNumero = ColRiga;
     m_riga->colonnaPosizione = -1;

@@ -39,14 +39,23 @@ qint64 numeroChiave(const QString &testo)
     return core::intero(testo);
 }
 
-// The title row and the widths (twips) of a grid's columns.
-void colonne(Griglia &g, const QList<QPair<QString, int>> &titoli)
-{
-    for (int c = 0; c < titoli.size(); ++c) {
-        g.setTextMatrix(0, c, titoli.at(c).first);
-        g.setColWidth(c, titoli.at(c).second);
-    }
-}
+// The movements of the article, as the lower grid shows them.
+const std::vector<griglie::Colonna> ColonneMovimenti = {
+    {QString(), 0},
+    {QString(), 0},
+    {QString(), 0},
+    // The date column is wide enough for a whole dd/mm/yyyy date.
+    {QStringLiteral("Data"), 1200, griglie::dataPiuLarga()},
+    // The longest of the documents a movement comes from.
+    {QStringLiteral("Tipo"), 1200, QStringLiteral("Documento di Scarico")},
+    {QStringLiteral("Tipo Mov."), 1200},
+    {QStringLiteral("Cod.Articolo"), 1200},
+    {QStringLiteral("Descrizione Articolo"), 3800},
+    {QStringLiteral("Prezzo"), 1000, griglie::importoPiuLargo()},
+    {QStringLiteral("Seriale"), 1800},
+    {QString(), 0},
+    {QStringLiteral("Proprietario"), 1800},
+};
 
 struct Proprietario {
     const char *tipo;
@@ -449,16 +458,14 @@ void F_Magazzino::AggiornaGrigliaListino_Click()
 
 void F_Magazzino::DimensionaGrigliaListino_Click()
 {
-    Griglia &g = *ui->RigheListino;
-    g.setColWidth(0, 0);
-    g.setColWidth(1, 0);
+    // The two keys hidden, then each column as wide as the box its value is typed in.
     const QStringList titoli = {QStringLiteral("N° Listino"), QStringLiteral("Prezzo"), QStringLiteral("% Sc1"),
                                 QStringLiteral("% Sc2")};
     const QList<QWidget *> caselle = {ui->NumeroListino, ui->Prezzo, ui->Sconto1, ui->Sconto2};
-    for (int i = 0; i < titoli.size(); ++i) {
-        g.setTextMatrix(0, 2 + i, titoli.at(i));
-        g.setColWidth(2 + i, Aspetto::twip(caselle.at(i)->width()) + 20);
-    }
+    std::vector<griglie::Colonna> colonne(2);
+    for (int i = 0; i < titoli.size(); ++i)
+        colonne.push_back({titoli.at(i), Aspetto::twip(caselle.at(i)->width()) + 20});
+    ui->RigheListino->impostaColonne(colonne);
 }
 
 void F_Magazzino::Ins_Click()
@@ -590,7 +597,6 @@ void F_Magazzino::Aggiorna_Click()
     // The list reads its first screen, the stock of the articles on view alone.
     if (!Archivio::tenta([&] { g.collega(Archivio::apri(), elencoArticoli(f)); }))
         g.setRows(1);
-    g.setCols(9);
     m_rigaArtCaricata = -1;
     g.show();
     DimensionaGriglia_Click();
@@ -598,11 +604,7 @@ void F_Magazzino::Aggiorna_Click()
 
 void F_Magazzino::DimensionaGriglia_Click()
 {
-    Griglia &g = *ui->RigheArt;
-    colonne(g, {{QString(), 0}, {QStringLiteral("Cod."), 1400}, {QStringLiteral("Descrizione"), 5000},
-                {QStringLiteral("U.M."), 600}, {QString(), 0}, {QStringLiteral("Prezzo"), 800},
-                {QStringLiteral("Iva"), 600}, {QStringLiteral("N°Listino"), 900}, {QStringLiteral("Q.tà"), 500}});
-    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    ui->RigheArt->impostaColonne(colonneArticoli());
 }
 
 void F_Magazzino::RigheArt_Click()
@@ -707,16 +709,7 @@ void F_Magazzino::Aggiorna2_Click()
 
 void F_Magazzino::DimensionaGriglia2_Click()
 {
-    Griglia &g = *ui->Griglia;
-    // The date column is wide enough for a whole dd/mm/yyyy date.
-    colonne(g, {{QString(), 0}, {QString(), 0}, {QString(), 0}, {QStringLiteral("Data"), 1200},
-                {QStringLiteral("Tipo"), 1200}, {QStringLiteral("Tipo Mov."), 1200}, {QStringLiteral("Cod.Articolo"), 1200},
-                {QStringLiteral("Descrizione Articolo"), 3800}, {QStringLiteral("Prezzo"), 1000},
-                {QStringLiteral("Seriale"), 1800}, {QString(), 0}, {QStringLiteral("Proprietario"), 1800}});
-    g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
-    // The longest of the documents a movement comes from.
-    g.setColValorePiuLargo(4, QStringLiteral("Documento di Scarico"));
-    g.setColValorePiuLargo(8, Griglia::importoPiuLargo());
+    ui->Griglia->impostaColonne(ColonneMovimenti);
 }
 
 void F_Magazzino::Griglia_Click()

@@ -250,6 +250,22 @@ Interrogazione interrogazioneElenco(const Filtri &f)
     return q;
 }
 
+const std::vector<griglie::Colonna> &colonneArticoli()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("Cod."), 1400},
+        {QStringLiteral("Descrizione"), 5000},
+        {QStringLiteral("U.M."), 600},
+        {QString(), 0},
+        {QStringLiteral("Prezzo"), 800, griglie::importoPiuLargo()},
+        {QStringLiteral("Iva"), 600},
+        {QStringLiteral("N°Listino"), 900},
+        {QStringLiteral("Q.tà"), 500},
+    };
+    return colonne;
+}
+
 griglie::Elenco elencoArticoli(const Filtri &f)
 {
     const Interrogazione q = interrogazioneElenco(f);

@@ -134,6 +134,7 @@ Interrogazione interrogazioneElenco(const Filtri &filtri);
 // The same list for a grid bound to its statement, one row per price-list row: the
 // price as money, the stock in the spare column read for the rows on view.
 griglie::Elenco elencoArticoli(const Filtri &filtri);
+const std::vector<griglie::Colonna> &colonneArticoli();
 
 // The distinct non-empty values of a text or number field, ascending; an empty text,
 // when some row has one, comes first; a missing value is left out.

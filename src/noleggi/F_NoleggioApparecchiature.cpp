@@ -508,17 +508,7 @@ void F_NoleggioApparecchiature::AggiornaArticoli_Click()
         }))
         return;
     g->show();
-    if (g->cols() < 10)
-        g->setCols(10);
-    const struct { int colonna; const char *titolo; int twips; } colonne[] = {
-        {0, nullptr, 0}, {1, nullptr, 0}, {2, nullptr, 0}, {3, nullptr, 0}, {4, "Codice", 1545},
-        {5, "Articolo", 3615}, {6, "Qtà", 600}, {7, "Seriale", 1665}, {8, "Contatore Iniziale 1", 1785},
-        {9, "Contatore Iniziale 2", 1785}};
-    for (const auto &c : colonne) {
-        if (c.titolo)
-            g->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
-        g->setColWidth(c.colonna, c.twips);
-    }
+    g->impostaColonne(colonneRighe());
 }
 
 void F_NoleggioApparecchiature::PulisciCampiArticoli()

@@ -19,12 +19,6 @@
 
 using namespace noleggi;
 
-namespace {
-
-constexpr int ColonnaQuantita = 7;
-
-} // namespace
-
 F_StoricoNoleggi::F_StoricoNoleggi(QWidget *parent) : Finestra(parent), ui(new Ui::F_StoricoNoleggi)
 {
     ui->setupUi(this);
@@ -83,23 +77,12 @@ void F_StoricoNoleggi::AggiornaGriglia_Click()
         return;
     }
     g->show();
-    if (g->cols() < 8)
-        g->setCols(8);
     DimensionaGriglia_Click();
 }
 
 void F_StoricoNoleggi::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->Griglia;
-    const struct { const char *titolo; int twips; } colonne[] = {
-        {"", 0}, {"N°", 600}, {"Data", 1200}, {"Dal", 1200}, {"Al", 1200}, {"Cliente", 2500}, {"Stato", 1200},
-        {"Q.tà App.", 1000}};
-    for (int c = 0; c < 8; ++c) {
-        g->setTextMatrix(0, c, QString::fromUtf8(colonne[c].titolo));
-        g->setColWidth(c, colonne[c].twips);
-    }
-    g->setColAlignment(ColonnaQuantita, Qt::AlignRight | Qt::AlignVCenter);
-    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
+    ui->Griglia->impostaColonne(colonneStorico());
 }
 
 void F_StoricoNoleggi::Griglia_Click()

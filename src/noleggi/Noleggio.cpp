@@ -194,6 +194,23 @@ QString sqlRighe()
                           "ORDER BY DescrizioneArticolo, Indice");
 }
 
+const std::vector<griglie::Colonna> &colonneRighe()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Codice"), 1545},
+        {QStringLiteral("Articolo"), 3615},
+        {QStringLiteral("Qtà"), 600},
+        {QStringLiteral("Seriale"), 1665},
+        {QStringLiteral("Contatore Iniziale 1"), 1785},
+        {QStringLiteral("Contatore Iniziale 2"), 1785},
+    };
+    return colonne;
+}
+
 qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r)
 {
     RigaNoleggiata oggi = r;

@@ -9,6 +9,7 @@
 
 #include "core/Fusione.h"
 #include "core/Numerazione.h"
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -166,6 +167,7 @@ std::vector<RigaNoleggiata> righe(db::Database &db, qint64 indice);
 // ContatoreIniziale2 of the rental's rows (one bound value: the rental's Indice),
 // by description.
 QString sqlRighe();
+const std::vector<griglie::Colonna> &colonneRighe();
 
 
 // Overwrites the rental's row `indiceMovimento` (its DataMovimento becomes today), or

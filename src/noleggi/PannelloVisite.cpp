@@ -142,20 +142,7 @@ void PannelloVisite::AggiornaGriglia_Click()
 
 void PannelloVisite::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->Griglia;
-    if (g->cols() < 12)
-        g->setCols(12);
-    const struct { int colonna; const char *titolo; int twips; } colonne[] = {
-        {0, nullptr, 0}, {1, nullptr, 0}, {2, "Data", 1275}, {3, "Tecnico", 2385}, {4, nullptr, 0}, {5, nullptr, 0},
-        {6, "Contatore 1", 1785}, {7, "Contatore 2", 1785}, {8, nullptr, 0}, {9, "Prezzo 1", 1185},
-        {10, "Prezzo 2", 1185}, {11, "Saldato", 1550}};
-    for (const auto &c : colonne) {
-        if (c.titolo)
-            g->setTextMatrix(0, c.colonna, QString::fromUtf8(c.titolo));
-        g->setColWidth(c.colonna, c.twips);
-    }
-    for (int c : {9, 10})
-        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
+    ui->Griglia->impostaColonne(colonneVisite());
 }
 
 void PannelloVisite::CalcolaPrezzoAScatto()

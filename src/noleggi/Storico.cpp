@@ -62,6 +62,21 @@ qint64 sommaQuantita(const QList<double> &quantita)
 
 } // namespace
 
+const std::vector<griglie::Colonna> &colonneStorico()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 600, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1200},
+        {QStringLiteral("Dal"), 1200},
+        {QStringLiteral("Al"), 1200},
+        {QStringLiteral("Cliente"), 2500},
+        {QStringLiteral("Stato"), 1200},
+        {QStringLiteral("Q.tà App."), 1000, QString(), Qt::AlignRight | Qt::AlignVCenter},
+    };
+    return colonne;
+}
+
 griglie::Elenco elencoStorico(const FiltriStorico &f)
 {
     const Condizione c = condizione(f);

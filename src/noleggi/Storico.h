@@ -38,6 +38,7 @@ QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &
 // The same list for a grid bound to its statement: the quantity column read with each
 // row, summed as quantitaNoleggiate sums it.
 griglie::Elenco elencoStorico(const FiltriStorico &f);
+const std::vector<griglie::Colonna> &colonneStorico();
 
 // The lines of the list print from the grid's cells and column widths (twips) as shown:
 // date line, empty line, rule, the header row, a rule, the data rows, a final rule.

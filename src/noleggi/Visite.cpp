@@ -39,6 +39,25 @@ QString sqlVisite()
                           "WHERE IndiceAssociato = ? ORDER BY Data DESC, Indice DESC");
 }
 
+const std::vector<griglie::Colonna> &colonneVisite()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Data"), 1275},
+        {QStringLiteral("Tecnico"), 2385},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Contatore 1"), 1785},
+        {QStringLiteral("Contatore 2"), 1785},
+        {QString(), 0},
+        {QStringLiteral("Prezzo 1"), 1185, griglie::importoPiuLargo()},
+        {QStringLiteral("Prezzo 2"), 1185, griglie::importoPiuLargo()},
+        {QStringLiteral("Saldato"), 1550},
+    };
+    return colonne;
+}
+
 qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v)
 {
     db::Transazione t(db, true);

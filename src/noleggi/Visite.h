@@ -6,6 +6,7 @@
 //
 // The database functions throw db::DbError on an engine error.
 
+#include "platform/Colonna.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -25,6 +26,7 @@ inline constexpr const char *MessaggioSelezionareVisita = "SELEZIONARE L'INTERVE
 // Contatore1, Contatore2, Note, Prezzo1, Prezzo2, Saldato of the visits of one rented
 // row (one bound value), newest first (on the same day the later entered first).
 QString sqlVisite();
+const std::vector<griglie::Colonna> &colonneVisite();
 
 struct Visita {
     qint64 indiceAssociato = 0;   // the rented row

@@ -69,20 +69,31 @@ void soloScelta(QWidget *w)
     });
 }
 
-struct DefinizioneColonna {
-    int colonna;
-    const char *titolo;
-    int larghezza;     // twips; the purchase columns are multiplied by the check box
-    bool destra;
-};
-
-// The layout order: 15 and 16 before the purchase columns, as the grid was always drawn.
-const DefinizioneColonna ColonneRighe[] = {
-    {4, "Codice", 1000, false},     {5, "Descrizione", 6800, false}, {6, "Um", 600, false},
-    {7, "Q.ta", 1050, true},        {8, "Prezzo Un.", 1300, true},   {9, "Iva", 400, true},
-    {10, "%Sc", 650, true},         {11, "%Sc", 650, true},          {15, "Prezzo Tot.", 1300, true},
-    {16, "Imposta", 0, true},       {12, "PrezzoA", 1200, true},     {13, "%ScA", 650, true},
-    {14, "%ScA", 650, true},        {17, "ImponibileA", 0, true},    {18, "ImpostaA", 0, true},
+// The rows grid, one column each (the keys and the row number hidden). The purchase
+// columns (ColPrezzoAcq to ColSconto2Acq) show only while VisualizzaAcquisto is ticked.
+// Discounts are shown with two decimals: 650 twips cut "12,50" short.
+const Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
+const QString ScontoPiuLargo = QStringLiteral("100,00");
+const std::vector<griglie::Colonna> ColonneRighe = {
+    {QString(), 0},
+    {QString(), 0},
+    {QString(), 0},
+    {QString(), 0},
+    {QStringLiteral("Codice"), 1000},
+    {QStringLiteral("Descrizione"), 6800},
+    {QStringLiteral("Um"), 600},
+    {QStringLiteral("Q.ta"), 1050, QString(), Destra},
+    {QStringLiteral("Prezzo Un."), 1300, griglie::importoPiuLargo(), Destra},
+    {QStringLiteral("Iva"), 400, QString(), Destra},
+    {QStringLiteral("%Sc"), 650, ScontoPiuLargo, Destra},
+    {QStringLiteral("%Sc"), 650, ScontoPiuLargo, Destra},
+    {QStringLiteral("PrezzoA"), 1200, griglie::importoPiuLargo(), Destra},
+    {QStringLiteral("%ScA"), 650, ScontoPiuLargo, Destra},
+    {QStringLiteral("%ScA"), 650, ScontoPiuLargo, Destra},
+    {QStringLiteral("Prezzo Tot."), 1300, griglie::importoPiuLargo(), Destra},
+    {QStringLiteral("Imposta"), 0, QString(), Destra},
+    {QStringLiteral("ImponibileA"), 0, QString(), Destra},
+    {QStringLiteral("ImpostaA"), 0, QString(), Destra},
 };
 
 const int ColonneAzzerate[] = {7, 8, 10, 11, 15, 16, 12, 13, 14, 17, 18};
@@ -603,24 +614,13 @@ void F_SchedaOfferta::DimensionaGriglia_Click()
     Griglia *g = ui->RigheFatt;
     g->setUpdatesEnabled(false);
     g->setRow(0);
-    g->setCols(NumeroColonne);
-    for (int c = 0; c <= ColNumeroRiga; ++c) {
-        g->setTextMatrix(0, c, QString());
-        g->setColWidth(c, 0);
-    }
-    const int v = ui->VisualizzaAcquisto->isChecked() ? 1 : 0;
-    for (const auto &d : ColonneRighe) {
-        g->setTextMatrix(0, d.colonna, QString::fromUtf8(d.titolo));
-        const bool acquisto = d.colonna >= ColPrezzoAcq && d.colonna <= ColSconto2Acq;
-        g->setColWidth(d.colonna, acquisto ? d.larghezza * v : d.larghezza);
-        g->setColAlignment(d.colonna, (d.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        g->setCellFontBold(0, d.colonna, true);
-    }
-    for (int c : {ColPrezzo, ColPrezzoAcq, ColImponibile})
-        g->setColValorePiuLargo(c, Griglia::importoPiuLargo());
-    // Discounts are shown with two decimals: 650 twips cut "12,50" short.
-    for (int c : {ColSconto1, ColSconto2, ColSconto1Acq, ColSconto2Acq})
-        g->setColValorePiuLargo(c, QStringLiteral("100,00"));
+    std::vector<griglie::Colonna> colonne = ColonneRighe;
+    if (!ui->VisualizzaAcquisto->isChecked())
+        for (int c = ColPrezzoAcq; c <= ColSconto2Acq; ++c)
+            colonne[size_t(c)].larghezza = 0;
+    g->impostaColonne(colonne);
+    for (int c = ColNumeroRiga + 1; c < NumeroColonne; ++c)
+        g->setCellFontBold(0, c, true);
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
 }
@@ -994,18 +994,18 @@ void F_SchedaOfferta::DimensionaGBox_Click()
     GBox->setGeometry(origine.x() - FBox->x(), Aspetto::pixel(100), ui->RigheFatt->width(),
                       FBox->height() - Aspetto::pixel(200));
     GBox->setRow(0);
-    GBox->setCols(NumeroColonne);
-    struct Col { const char *titolo; int larghezza; int allineamento; };   // 0 none, 1 left, 2 right
-    const Col colonne[NumeroColonne] = {
-        {"", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"", 0, 0}, {"Codice", 1200, 1}, {"Descrizione", 6000, 1},
-        {"Um", 500, 1}, {"", 0, 2}, {"", 1200, 2}, {"Iva", 400, 2}, {"%Sc", 600, 2}, {"%Sc", 600, 2},
-        {"", 0, 2}, {"", 0, 2}, {"", 1200, 2}, {"%ScA", 600, 2}, {"%ScA", 600, 2}, {"", 0, 2}, {"", 0, 2}};
+    static const std::vector<griglie::Colonna> colonneGBox = {
+        {QString(), 0}, {QString(), 0}, {QString(), 0}, {QString(), 0},
+        {QStringLiteral("Codice"), 1200}, {QStringLiteral("Descrizione"), 6000}, {QStringLiteral("Um"), 500},
+        {QString(), 0}, {QString(), 1200}, {QStringLiteral("Iva"), 400}, {QStringLiteral("%Sc"), 600},
+        {QStringLiteral("%Sc"), 600}, {QString(), 0}, {QString(), 0}, {QString(), 1200},
+        {QStringLiteral("%ScA"), 600}, {QStringLiteral("%ScA"), 600}, {QString(), 0}, {QString(), 0}};
+    // The two price columns are headed by the price list chosen.
+    std::vector<griglie::Colonna> colonne = colonneGBox;
+    colonne[8].titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
+    colonne[14].titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
+    GBox->impostaColonne(colonne);
     for (int c = 0; c < NumeroColonne; ++c) {
-        QString titolo = QString::fromUtf8(colonne[c].titolo);
-        if (c == 8) titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
-        if (c == 14) titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
-        GBox->setTextMatrix(0, c, titolo);
-        GBox->setColWidth(c, colonne[c].larghezza);
         GBox->setCellFontBold(0, c, true);
         GBox->setCellBackColor(0, c, QColor(192, 192, 255));
     }

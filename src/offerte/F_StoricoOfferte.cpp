@@ -126,17 +126,15 @@ void F_StoricoOfferte::Calcola()
 
 void F_StoricoOfferte::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->RigheArt;
-    if (g->cols() < 6)
-        g->setCols(6);
-    g->setColWidth(0, 0);
-    const struct { const char *titolo; int larghezza; } colonne[] = {
-        {"N°", 800}, {"Data", 1200}, {"Cliente", 4400}, {"Totale", 1200}, {"Stato", 1400}};
-    for (int c = 1; c <= 5; ++c) {
-        g->setTextMatrix(0, c, QString::fromUtf8(colonne[c - 1].titolo));
-        g->setColWidth(c, colonne[c - 1].larghezza);
-    }
-    g->setColValorePiuLargo(4, Griglia::importoPiuLargo());
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 800},
+        {QStringLiteral("Data"), 1200},
+        {QStringLiteral("Cliente"), 4400},
+        {QStringLiteral("Totale"), 1200, Griglia::importoPiuLargo()},
+        {QStringLiteral("Stato"), 1400},
+    };
+    ui->RigheArt->impostaColonne(colonne);
 }
 
 void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)

@@ -3,6 +3,7 @@
 // parts, the writer and the background rule of its cells, and the statements built from
 // them. No widget here: data modules describe their lists with it.
 
+#include "platform/Colonna.h"
 #include "platform/TestiCella.h"
 
 #include <QColor>

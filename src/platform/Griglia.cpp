@@ -263,6 +263,20 @@ void Griglia::setColAlignment(int colonna, Qt::Alignment allineamento)
         emit m_modello->dataChanged(m_modello->index(0, colonna), m_modello->index(m_modello->numeroRighe() - 2, colonna));
 }
 
+void Griglia::impostaColonne(const std::vector<Colonna> &colonne)
+{
+    setCols(int(colonne.size()));
+    for (int c = 0; c < int(colonne.size()); ++c) {
+        const Colonna &d = colonne[size_t(c)];
+        m_modello->impostaTesto(0, c, d.titolo);
+        m_modello->cellaCambiata(0, c);
+        m_larghezze[size_t(c)] = std::max(d.larghezza, 0);
+        m_valoriPiuLarghi[size_t(c)] = d.valorePiuLargo;
+        setColAlignment(c, d.allineamento);
+        applicaLarghezza(c);
+    }
+}
+
 QColor Griglia::cellBackColor(int riga, int colonna) const
 {
     if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())

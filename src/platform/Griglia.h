@@ -33,6 +33,7 @@
 // "platform/Griglia.h"): a control named Griglia would otherwise hide the class
 // inside the generated code.
 
+#include "platform/Colonna.h"
 #include "platform/Elenco.h"
 
 #include <QColor>
@@ -102,6 +103,10 @@ public:
     static QString numeroPiuLargo() { return griglie::numeroPiuLargo(); }
     Qt::Alignment colAlignment(int colonna) const;
     void setColAlignment(int colonna, Qt::Alignment allineamento);
+    // A list's columns at once: one column each (the count follows the list), with its
+    // heading, width in twips, widest value and alignment.
+    using Colonna = griglie::Colonna;
+    void impostaColonne(const std::vector<Colonna> &colonne);
 
     // Cell colours and bold; an invalid QColor is the standard colour.
     QColor cellBackColor(int riga, int colonna) const;

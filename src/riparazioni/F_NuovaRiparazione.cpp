@@ -258,7 +258,7 @@ F_NuovaRiparazione::~F_NuovaRiparazione()
 void F_NuovaRiparazione::creaPannelloPezzi()
 {
     m_pezzi = new interventi::PannelloPezzi(
-        *this, nullptr, {QString::fromUtf8(TipoRiparazione), QString::fromLatin1(ChiaveListino)});
+        *this, nullptr, {ArchivioRiparazioni, QString::fromLatin1(ChiaveListino)});
     ui->PostoPezzi->addWidget(m_pezzi);
 }
 

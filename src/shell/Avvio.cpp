@@ -953,19 +953,15 @@ void Avvio::AggiornaGriglia_Click()
 
 void Avvio::DimensionaGriglia_Click()
 {
-    Griglia *g = ui->Griglia;
-    if (g->cols() < 5)
-        g->setCols(5);
-    g->setColWidth(0, 0);
-    const QStringList titoli = {QStringLiteral("N°"), QStringLiteral("Ora"), QStringLiteral("Cliente"), QStringLiteral("Tecnico")};
     // The customer gives the number what a five-digit number needs, so the list keeps its width.
-    const int larghezze[] = {500, 600, 3070, 1800};
-    for (int c = 1; c <= 4; ++c) {
-        g->setTextMatrix(0, c, titoli.at(c - 1));
-        g->setColWidth(c, larghezze[c - 1]);
-    }
-    g->setColValorePiuLargo(1, Griglia::numeroPiuLargo());
-    g->setColValorePiuLargo(2, QStringLiteral("00:00"));
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 500, Griglia::numeroPiuLargo()},
+        {QStringLiteral("Ora"), 600, QStringLiteral("00:00")},
+        {QStringLiteral("Cliente"), 3070},
+        {QStringLiteral("Tecnico"), 1800},
+    };
+    ui->Griglia->impostaColonne(colonne);
 }
 
 void Avvio::mostraData(const QDate &d)

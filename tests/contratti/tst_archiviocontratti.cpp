@@ -54,7 +54,7 @@ private slots:
         c.prezzo = 1234.5, c.acconto = QVariant();
         inserisci(c);
         const auto r = Prova::righeElenco(base(), ac::partiElenco({}));
-        QCOMPARE(QString::fromUtf8(ac::colonna(ac::ColSegno).titolo), QStringLiteral("--X--"));
+        QCOMPARE(ac::colonna(ac::ColSegno).titolo, QStringLiteral("--X--"));
         QCOMPARE(r.at(0).testi.at(ac::ColAcconto), QStringLiteral("0,00"));
         QCOMPARE(r.at(0).testi.at(ac::ColPrezzo), QStringLiteral("1.234,50"));
         QCOMPARE(r.at(0).testi.at(ac::ColSegno), QString());
@@ -175,7 +175,7 @@ private slots:
         QStringList titoli;
         QList<int> larghezze;
         for (int col = 0; col < ac::NumeroColonne; ++col) {
-            titoli << QString::fromUtf8(ac::colonna(col).titolo);
+            titoli << ac::colonna(col).titolo;
             larghezze << ac::colonna(col).larghezza;
         }
         righe.push_back(titoli);

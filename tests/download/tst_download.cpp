@@ -26,9 +26,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +201,19 @@ QList<qint64> avvii(const QString &cartella)
 
 bool vivo(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
 
+// Still the stand-in of that folder (its file may have been replaced by an update since):
+// the number of a start that has ended may already belong to another process.
+bool standInDi(qint64 pid, const QString &cartella)
+{
+    char bersaglio[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/" + QByteArray::number(pid) + "/exe").constData(), bersaglio, sizeof bersaglio);
+    if (n <= 0 || size_t(n) >= sizeof bersaglio)
+        return false;
+    const QString eseguibile = QFileInfo(cartella).canonicalFilePath() + QStringLiteral("/Brevanto");
+    const QString letto = QString::fromLocal8Bit(bersaglio, n);
+    return letto == eseguibile || letto == eseguibile + QStringLiteral(" (deleted)");
+}
+
 // One workstation: the shared folder Download runs from, the program folder with the
 // running stand-in, another folder with a stand-in of the same name, the FTP site.
 struct Impianto {
@@ -240,7 +255,8 @@ struct Impianto {
         // that failed half-way).
         for (const QString &c : conProgramma) {
             for (qint64 p : avvii(c))
-                ::kill(pid_t(p), SIGKILL);
+                if (standInDi(p, c))
+                    ::kill(pid_t(p), SIGKILL);
             for (pid_t p : download::processiDelProgramma(QDir(c).filePath(QStringLiteral("Brevanto"))))
                 ::kill(p, SIGKILL);
         }

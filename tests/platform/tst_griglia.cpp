@@ -527,6 +527,71 @@ private slots:
         QCOMPARE(g.colWidth(3), 1500);
     }
 
+    // A list's columns applied at once: the heading, the width in pixels from twips (a
+    // heading or widest value wider than that widens the column on screen, never its
+    // twips), 0 hiding the key column, the alignment; a second list replaces the first.
+    void colonneDaUnaLista_data()
+    {
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<QString>("piuLargo");
+        QTest::addColumn<int>("allineamento");
+        QTest::addColumn<bool>("perTwips");   // the twips alone give the width on screen
+        const int destra = int(Qt::AlignRight | Qt::AlignVCenter);
+        const int sinistra = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("chiave nascosta") << QString() << 0 << QString() << sinistra << false;
+        QTest::newRow("titolo e larghezza") << QStringLiteral("Cliente") << 3000 << QString() << sinistra << true;
+        QTest::newRow("importo a destra") << QStringLiteral("Totale") << 2000 << Griglia::importoPiuLargo() << destra << true;
+        QTest::newRow("valore piu largo") << QStringLiteral("Data") << 15 << Griglia::dataPiuLarga() << sinistra << false;
+        QTest::newRow("titolo piu largo") << QStringLiteral("Descrizione Intervento") << 15 << QString() << sinistra << false;
+    }
+    void colonneDaUnaLista()
+    {
+        QFETCH(QString, titolo);
+        QFETCH(int, twips);
+        QFETCH(QString, piuLargo);
+        QFETCH(int, allineamento);
+        QFETCH(bool, perTwips);
+        const Qt::Alignment a = Qt::Alignment(allineamento);
+        Griglia g;
+        g.impostaColonne({{QStringLiteral("Chiave"), 0}, {titolo, twips, piuLargo, a}});
+        QCOMPARE(g.cols(), 2);
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.textMatrix(0, 1), titolo);
+        QCOMPARE(g.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), titolo);
+        QCOMPARE(g.colWidth(1), twips);
+        QCOMPARE(g.isColumnHidden(1), twips == 0);
+        QCOMPARE(g.colAlignment(1), a);
+        // The same column set by hand, one call at a time, shows the same.
+        Griglia aMano;
+        aMano.setCols(2);
+        aMano.setColWidth(0, 0);
+        aMano.setTextMatrix(0, 1, titolo);
+        aMano.setColWidth(1, twips);
+        aMano.setColValorePiuLargo(1, piuLargo);
+        aMano.setColAlignment(1, a);
+        QCOMPARE(g.columnWidth(1), aMano.columnWidth(1));
+        if (perTwips)
+            QCOMPARE(g.columnWidth(1), qRound(twips * g.logicalDpiX() / 1440.0));
+        else if (twips > 0)
+            QVERIFY(g.columnWidth(1) > qRound(twips * g.logicalDpiX() / 1440.0));
+
+        // A second list sets each column whole: nothing of the first is left on it, and
+        // the columns beyond it go.
+        g.impostaColonne({{QString(), 0}, {QStringLiteral("Uno"), 15}});
+        Griglia soloUno;
+        soloUno.setCols(2);
+        soloUno.setTextMatrix(0, 1, QStringLiteral("Uno"));
+        soloUno.setColWidth(1, 15);
+        QCOMPARE(g.textMatrix(0, 0), QString());
+        QCOMPARE(g.colAlignment(1), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(g.columnWidth(1), soloUno.columnWidth(1));
+        g.impostaColonne({{QStringLiteral("Uno"), 15}});
+        QCOMPARE(g.cols(), 1);
+        QVERIFY(!g.isColumnHidden(0));
+        QCOMPARE(g.textMatrix(0, 0), QStringLiteral("Uno"));
+    }
+
     void inserisciERimuovi()
     {
         Griglia g;

@@ -16,14 +16,18 @@ static int salva(lxw_workbook *libro, const char *nome)
     return 0;
 }
 
-/* A new workbook <cartella>/<nome>; NULL (said on stderr) when it cannot be made. */
-static lxw_workbook *nuovo(const char *cartella, const char *nome, char *percorso, size_t spazio)
+/* A new workbook <cartella>/<nome> with its sheet "Foglio1"; NULL (said on stderr) when
+ * it cannot be made. */
+static lxw_workbook *nuovo(const char *cartella, const char *nome, char *percorso, size_t spazio,
+                           lxw_worksheet **foglio)
 {
     snprintf(percorso, spazio, "%s/%s", cartella, nome);
     lxw_workbook_options opzioni = {0};
     lxw_workbook *libro = workbook_new_opt(percorso, &opzioni);
     if (!libro)
         fprintf(stderr, "crea_modelli: cannot create %s\n", percorso);
+    else
+        *foglio = workbook_add_worksheet(libro, "Foglio1");
     return libro;
 }
 
@@ -57,11 +61,10 @@ static void intestazioni(lxw_worksheet *foglio, const char *const *titoli, int q
 static int repxls(const char *cartella)
 {
     char percorso[4096];
-    lxw_workbook *libro = nuovo(cartella, "repxls", percorso, sizeof percorso);
+    lxw_worksheet *foglio = NULL;
+    lxw_workbook *libro = nuovo(cartella, "repxls", percorso, sizeof percorso, &foglio);
     if (!libro)
         return 1;
-    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
-
     lxw_format *titolo = formato_titolo(libro);
     lxw_format *data = formato_data(libro);
     format_set_align(data, LXW_ALIGN_VERTICAL_TOP);
@@ -87,10 +90,10 @@ static int repxls(const char *cartella)
 static int repxls2(const char *cartella)
 {
     char percorso[4096];
-    lxw_workbook *libro = nuovo(cartella, "repxls2", percorso, sizeof percorso);
+    lxw_worksheet *foglio = NULL;
+    lxw_workbook *libro = nuovo(cartella, "repxls2", percorso, sizeof percorso, &foglio);
     if (!libro)
         return 1;
-    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
     lxw_format *titolo = formato_titolo(libro);
     lxw_format *data = formato_data(libro);
     worksheet_set_column(foglio, 0, 0, 12, data);
