@@ -745,15 +745,12 @@ void F_SchedaIntervento::AggiornaRicerca_Click()
     g->setRows(1);
     if (!Archivio::tenta([&] { g->riempi(archivio(), sql); }))
         return;
-    const bool cantiere = m_tipoRicerca == QLatin1String("Cantiere");
-    const QStringList titoli = cantiere ? QStringList{QString(), "N°", "Data In.", "Cantiere"}
-                                        : QStringList{QString(), "N°", "Dal", "Al", "Cliente"};
-    const QList<int> larghezze = cantiere ? QList<int>{0, 500, 900, 2700} : QList<int>{0, 500, 900, 900, 1800};
-    g->setCols(int(titoli.size()));
-    for (int c = 0; c < titoli.size(); ++c) {
-        g->setTextMatrix(0, c, titoli[c]);
-        g->setColWidth(c, larghezze[c]);
-    }
+    static const std::vector<griglie::Colonna> cantieri = {
+        {QString(), 0}, {QStringLiteral("N°"), 500}, {QStringLiteral("Data In."), 900}, {QStringLiteral("Cantiere"), 2700}};
+    static const std::vector<griglie::Colonna> contratti = {
+        {QString(), 0}, {QStringLiteral("N°"), 500}, {QStringLiteral("Dal"), 900}, {QStringLiteral("Al"), 900},
+        {QStringLiteral("Cliente"), 1800}};
+    g->impostaColonne(m_tipoRicerca == QLatin1String("Cantiere") ? cantieri : contratti);
 }
 
 void F_SchedaIntervento::GrigliaRicerca_DblClick()

@@ -89,15 +89,20 @@ void PannelloApparecchiature::coloraServite()
 
 void PannelloApparecchiature::DimensionaGrigliaApparecchiature_Click()
 {
-    Griglia &g = *ui->Griglia;
-    const QStringList titoli = {"Cod.Art", "Descrizione", "Seriale", "Data Collaudo", "Installatore", "--X--"};
-    const int larghezze[] = {1400, 4200, 1500, 1400, 2000, 500};
-    for (int c : {0, 1, 2, 9, 10})
-        g.setColWidth(c, 0);
-    for (int i = 0; i < titoli.size(); ++i) {
-        g.setTextMatrix(0, 3 + i, titoli.at(i));
-        g.setColWidth(3 + i, larghezze[i]);
-    }
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Cod.Art"), 1400},
+        {QStringLiteral("Descrizione"), 4200},
+        {QStringLiteral("Seriale"), 1500},
+        {QStringLiteral("Data Collaudo"), 1400},
+        {QStringLiteral("Installatore"), 2000},
+        {QStringLiteral("--X--"), 500},
+        {QString(), 0},
+        {QString(), 0},
+    };
+    ui->Griglia->impostaColonne(colonne);
 }
 
 void PannelloApparecchiature::Griglia_MouseUp()

@@ -104,6 +104,8 @@ PannelloPezzi::~PannelloPezzi()
     delete ui;
 }
 
+QWidget *PannelloPezzi::griglia() const { return ui->RigheArt; }
+
 void PannelloPezzi::Aggiorna_Click(qint64 indice)
 {
     // On an error the grid is left empty.
@@ -145,14 +147,13 @@ QList<QWidget *> PannelloPezzi::caselleRiga() const
 
 void PannelloPezzi::DimensionaGriglia_Click()
 {
-    Griglia &g = *ui->RigheArt;
-    for (int c : {0, 1, 2, 3, 4, 11})
-        g.setColWidth(c, 0);
+    // Five keys hidden, then each column under its entry box, then the hidden serial key.
     const QList<QWidget *> caselle = caselleRiga();
-    for (int i = 0; i < TitoliGriglia.size(); ++i) {
-        g.setTextMatrix(0, 5 + i, TitoliGriglia.at(i));
-        g.setColWidth(5 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaPezzi->spacing()));
-    }
+    std::vector<griglie::Colonna> colonne(5);
+    for (int i = 0; i < TitoliGriglia.size(); ++i)
+        colonne.push_back({TitoliGriglia.at(i), Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaPezzi->spacing())});
+    colonne.resize(ColonneGriglia);
+    ui->RigheArt->impostaColonne(colonne);
 }
 
 QList<RigaPezzo> PannelloPezzi::righeMostrate() const

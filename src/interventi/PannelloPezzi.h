@@ -63,6 +63,8 @@ public:
 
     // The price list box.
     QComboBox *listino() const;
+    // The grid of the parts.
+    QWidget *griglia() const;
 
     // The grid's rows as the save stores them, in grid order (hidden ones too).
     std::vector<ArticoloIntervento> righe() const;

@@ -88,14 +88,15 @@ void PannelloRiferimenti::FormattaGrigliaRiferimenti()
 
 void PannelloRiferimenti::DimensionaGrigliaRiferimenti_Click()
 {
-    Griglia &g = *ui->GrigliaRiferimenti;
-    for (int c = 0; c < 4; ++c)
-        g.setColWidth(c, 0);
-    g.setTextMatrix(0, 4, QStringLiteral("Descrizione"));
-    g.setColWidth(4, 3300 + 20);
-    g.setTextMatrix(0, 5, QStringLiteral("Spesa"));
-    g.setColWidth(5, 1000 + 20);
-    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Descrizione"), 3300 + 20},
+        {QStringLiteral("Spesa"), 1000 + 20, Griglia::importoPiuLargo()},
+    };
+    ui->GrigliaRiferimenti->impostaColonne(colonne);
 }
 
 void PannelloRiferimenti::PulisciCampiRiferimenti()

@@ -152,15 +152,13 @@ void PannelloTecnici::FormattaGrigliaTecnici()
 
 void PannelloTecnici::DimensionaGrigliaTecnici_Click()
 {
-    Griglia &g = *ui->GrigliaTecnici;
-    for (int c = 0; c < 4; ++c)
-        g.setColWidth(c, 0);
-    // Each column under its entry box, which is as wide as the heading needs.
+    // Four keys hidden, then each column under its entry box, which is as wide as the
+    // heading needs.
     const QList<QWidget *> caselle = caselleRiga();
-    for (int i = 0; i < TitoliGriglia.size(); ++i) {
-        g.setTextMatrix(0, 4 + i, TitoliGriglia.at(i));
-        g.setColWidth(4 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaTecnici->spacing()));
-    }
+    std::vector<griglie::Colonna> colonne(4);
+    for (int i = 0; i < TitoliGriglia.size(); ++i)
+        colonne.push_back({TitoliGriglia.at(i), Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaTecnici->spacing())});
+    ui->GrigliaTecnici->impostaColonne(colonne);
 }
 
 QList<QWidget *> PannelloTecnici::caselleRiga() const
