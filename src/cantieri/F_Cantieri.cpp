@@ -115,15 +115,19 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     m_campi.intero(ui->NumeroCommessa, &C::numeroCommessa, QStringLiteral("NumeroCommessa"), true).documento();
     m_campi.data(ui->DataInizio, &C::dataInizio);
     m_campi.intero(ui->IndiceCliente, &C::indiceCliente, {}, true).senzaModifica();
-    m_campi.testo(ui->Cliente, &C::cliente).senzaModifica().cliente(QStringLiteral("RagSociale"));
-    m_campi.testo(ui->Indirizzo, &C::indirizzo).cliente(QStringLiteral("Indirizzo"));
-    m_campi.testo(ui->Telefono, &C::telefono);
-    m_campi.testo(ui->Cellulare, &C::cellulare);
-    m_campi.lista(ui->Stato, &C::stato);
-    m_campi.testo(ui->Informazioni, &C::informazioni);
-    m_campi.testo(ui->Contratto, &C::contratto);
+    // The texts are checked by the job site's own rule, which names the field at fault.
+    m_campi.testo(ui->Cliente, &C::cliente)
+        .senzaModifica()
+        .cliente(QStringLiteral("RagSociale"))
+        .delCampo(QStringLiteral("Cliente"));
+    m_campi.testo(ui->Indirizzo, &C::indirizzo).cliente(QStringLiteral("Indirizzo")).delCampo(QStringLiteral("Indirizzo"));
+    m_campi.testo(ui->Telefono, &C::telefono).delCampo(QStringLiteral("Telefono"));
+    m_campi.testo(ui->Cellulare, &C::cellulare).delCampo(QStringLiteral("Cellulare"));
+    m_campi.lista(ui->Stato, &C::stato).delCampo(QStringLiteral("Stato"));
+    m_campi.testo(ui->Informazioni, &C::informazioni).delCampo(QStringLiteral("Informazioni"));
+    m_campi.testo(ui->Contratto, &C::contratto).delCampo(QStringLiteral("Contratto"));
     m_campi.importo(ui->PrezzoContratto, &C::prezzoContratto, QStringLiteral("PrezzoContratto"));
-    m_campi.testo(ui->Variante, &C::variante);
+    m_campi.testo(ui->Variante, &C::variante).delCampo(QStringLiteral("Variante"));
     m_campi.importo(ui->PrezzoVariante, &C::prezzoVariante, QStringLiteral("PrezzoVariante"));
     // The job price always shows an amount, "0,00" for none.
     m_campi.voce<std::optional<double>>(
@@ -184,6 +188,23 @@ F_Cantieri::~F_Cantieri()
 }
 
 qint64 F_Cantieri::indice() const { return core::intero(ui->Indice->currentText()); }
+
+QWidget *F_Cantieri::casellaDelTesto(const Eccedenza &e) const
+{
+    // The day's texts: its title, or a row of one of its grids, which the job site's rule
+    // names after the grid.
+    if (e.tabella == QLatin1String("TabellaAssociataCantieri")) {
+        if (e.campo == QLatin1String("Titolo"))
+            return ui->Titolo;
+        for (const auto &[nome, genere] : {std::pair{"GrigliaTecnici", Genere::Tecnici},
+                                           std::pair{"GrigliaMateriali", Genere::Materiali},
+                                           std::pair{"GrigliaSpese", Genere::Spese},
+                                           std::pair{"GrigliaCollaboratori", Genere::Collaboratori}})
+            if (e.casella == QLatin1String(nome))
+                return griglia(genere);
+    }
+    return m_campi.casellaDi(e.campo, e.tabella);
+}
 
 Griglia *F_Cantieri::griglia(Genere genere) const
 {
@@ -538,7 +559,7 @@ void F_Cantieri::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        core::avvisaTroppoLungo(this, troppoLungo);
+        core::avvisaTroppoLungo(casellaDelTesto(troppoLungo), troppoLungo);
         return;
     }
     Salvataggio salvato;

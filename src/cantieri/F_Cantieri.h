@@ -92,6 +92,8 @@ private:
     void AggiornaInterventiAssociati_Click();
     void svuotaGiorno();
     Griglia *griglia(cantieri::Genere genere) const;
+    // The box of a text the save found too long.
+    QWidget *casellaDelTesto(const cantieri::Eccedenza &e) const;
     void impostaFigura(bool chiuso);
     void configuraRighe();
     void configuraStampa();

@@ -2,6 +2,7 @@
 #include "ui_F_Configurazioni.h"
 
 #include "configurazioni/DatiImpostazioni.h"
+#include "configurazioni/PaginaManutenzione.h"
 #include "configurazioni/Zentaro.h"
 #include "core/Archivio.h"
 #include "core/RegistraScheda.h"
@@ -94,9 +95,9 @@ void impostaTesto(QWidget *w, const QString &testo)
 
 } // namespace
 
-std::function<QWidget *(QWidget *parent)> &F_Configurazioni::fabbricaManutenzione()
+std::function<PaginaManutenzione *(QWidget *parent)> &F_Configurazioni::fabbricaManutenzione()
 {
-    static std::function<QWidget *(QWidget *)> fabbrica;
+    static std::function<PaginaManutenzione *(QWidget *)> fabbrica;
     return fabbrica;
 }
 
@@ -115,20 +116,37 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
     // The deletion panel, the backups and the restore: the maintenance panel is the
     // "Utility" page, and the import frame moves onto it.
     if (fabbricaManutenzione()) {
-        if (QWidget *pannello = fabbricaManutenzione()(this)) {
+        if (PaginaManutenzione *pannello = fabbricaManutenzione()(this)) {
+            m_manutenzione = pannello;
             const int posto = ui->SSTab1->indexOf(ui->TabUtility);
             const QString titolo = pannello->windowTitle().isEmpty() ? ui->SSTab1->tabText(posto)
                                                                      : pannello->windowTitle();
-            // Below the panel's left column, where it leaves room.
-            if (auto *colonna = pannello->findChild<QVBoxLayout *>(QStringLiteral("l_sinistra")))
-                colonna->insertWidget(qMax(0, colonna->count() - 1), ui->FrameImportazioneZentaro);
-            else
-                ui->FrameImportazioneZentaro->setParent(pannello);
+            pannello->accogli(ui->FrameImportazioneZentaro);
             ui->SSTab1->removeTab(posto);
             ui->TabUtility->deleteLater();
             ui->TabUtility = nullptr;
             ui->SSTab1->insertTab(posto, pannello, titolo);
         }
+    }
+    m_caselle = {
+        {"RagSociale", ui->RagSociale}, {"Indirizzo", ui->Indirizzo}, {"Cap", ui->Cap}, {"Comune", ui->Comune},
+        {"Provincia", ui->Provincia}, {"Piva", ui->Piva}, {"Tel", ui->Tel}, {"Fax", ui->Fax},
+        {"VisualizzaIntestazione", ui->VisualizzaIntestazione}, {"VisualizzaLogo", ui->VisualizzaLogo},
+        {"Percorso", ui->Percorso}, {"prnDocs", ui->prnDocs}, {"NascondiVelk", ui->NascondiVelk},
+        {"AbilitaMagazzino", ui->AbilitaMagazzino}, {"PrezzoAdOra", ui->PrezzoAdOra},
+        {"PrezzoAdOraRiparazioni", ui->PrezzoAdOraRiparazioni}, {"MessaggioFineDoc", ui->MessaggioFineDoc},
+        {"MostraMessaggioFineDoc", ui->MostraMessaggioFineDoc}, {"MessaggioSuOfferte", ui->MessaggioSuOfferte},
+        {"MostraClausoleOfferte", ui->MostraClausoleOfferte}, {"Banca", ui->Banca}, {"Cab", ui->Cab},
+        {"Abi", ui->Abi}, {"Cin", ui->Cin}, {"CC", ui->CC}, {"Iban", ui->Iban}, {"Agenzia", ui->Agenzia},
+        {"NomePersonalizzazione", ui->NomePersonalizzazione}, {"MostraOraIntervento", ui->MostraOraIntervento},
+        {"ImportazioneAutomaticaAnagrafiche", ui->ImportazioneAutomaticaAnagrafiche},
+        {"AbilitaAllegatoG", ui->AbilitaAllegatoG}, {"AbilitaGestioneCantieri", ui->AbilitaGestioneCantieri},
+        {"PrezzoDirittoDiChiamata", ui->PrezzoDirittoDiChiamata},
+        {"NascondiTotaleInStampaSchedaIntervento", ui->NascondiTotaleInStampaSchedaIntervento},
+    };
+    if (m_manutenzione) {
+        m_caselle.push_back({QStringLiteral("PercorsoBackup"), m_manutenzione->percorsoBackup()});
+        m_caselle.push_back({QStringLiteral("SalvataggioAutomatico"), m_manutenzione->salvataggioAutomatico()});
     }
     collegaEventi();
 }
@@ -386,12 +404,20 @@ void F_Configurazioni::chiusura()
 
 QLineEdit *F_Configurazioni::casellaPercorsoBackup() const
 {
-    return findChild<QLineEdit *>(QStringLiteral("PercorsoBackup"));
+    return m_manutenzione ? m_manutenzione->percorsoBackup() : nullptr;
 }
 
 QCheckBox *F_Configurazioni::casellaSalvataggioAutomatico() const
 {
-    return findChild<QCheckBox *>(QStringLiteral("SalvataggioAutomatico"));
+    return m_manutenzione ? m_manutenzione->salvataggioAutomatico() : nullptr;
+}
+
+QWidget *F_Configurazioni::casellaDi(const QString &campo) const
+{
+    for (const auto &[nome, casella] : m_caselle)
+        if (nome == campo)
+            return casella;
+    return nullptr;
 }
 
 // The fields "Salva Configurazione" writes, as the boxes hold them now.
@@ -410,7 +436,7 @@ db::Campi F_Configurazioni::campiDaScrivere() const
             campi.push_back({nome, (c ? c->isChecked() : m_salvataggioAutomatico) ? 1 : 0});
             continue;
         }
-        QWidget *w = findChild<QWidget *>(nome);
+        QWidget *w = casellaDi(nome);
         switch (campo.genere) {
         case impostazioni::Genere::Testo:
             campi.push_back({nome, core::testoCasella(w)});
@@ -450,9 +476,7 @@ void F_Configurazioni::caricaConfigurazione()
             if (auto *c = casellaSalvataggioAutomatico()) c->setChecked(m_salvataggioAutomatico);
             continue;
         }
-        QWidget *w = findChild<QWidget *>(nome);
-        if (!w)
-            continue;
+        QWidget *w = casellaDi(nome);
         switch (campo.genere) {
         case impostazioni::Genere::Testo:
             if (!valore.isNull()) impostaTesto(w, valore.toString());
@@ -484,7 +508,7 @@ void F_Configurazioni::Command4_Click()
                                c ? std::nullopt : std::optional<QString>(m_percorsoBackup)});
             continue;
         }
-        caselle.push_back({findChild<QWidget *>(nome), QStringLiteral("Configurazioni"), nome, genere});
+        caselle.push_back({casellaDi(nome), QStringLiteral("Configurazioni"), nome, genere});
     }
     if (!core::controllaCampi(caselle))
         return;
@@ -498,7 +522,7 @@ void F_Configurazioni::Command4_Click()
     core::NomiRegistrazione nomi;
     nomi.record = QStringLiteral("LA CONFIGURAZIONE");
     nomi.etichetta = [this](int, const QString &campo) {
-        const QWidget *w = findChild<QWidget *>(campo);
+        const QWidget *w = casellaDi(campo);
         return w ? core::etichettaCasella(w) : QString();
     };
     const core::FineRegistrazione fine = core::registraFondendo(

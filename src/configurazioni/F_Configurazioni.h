@@ -1,7 +1,7 @@
 #pragma once
 // The settings window: the configuration record, the program password, the logo,
 // the documents printer, the technicians, the work types and the schema run with
-// its numbered log. The archive-maintenance panel lives in its own widget, made by
+// its numbered log. The archive-maintenance page lives in its own widget, made by
 // fabbricaManutenzione() and placed on the "Utility" tab.
 
 #include "core/Finestre.h"
@@ -10,8 +10,10 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Ui { class F_Configurazioni; }
+class PaginaManutenzione;
 class QLineEdit;
 class QCheckBox;
 
@@ -24,7 +26,7 @@ public:
 
     // Makes the archive-maintenance panel; its parent is this window. Set once at
     // start-up by the library that provides it; unset, the tab keeps its own page.
-    static std::function<QWidget *(QWidget *parent)> &fabbricaManutenzione();
+    static std::function<PaginaManutenzione *(QWidget *parent)> &fabbricaManutenzione();
 
     // A window loaded unseen earlier (by the first-start save or a schema run) asks
     // the password before it shows.
@@ -114,10 +116,16 @@ private:
     void RigheArt_KeyPress(int carattere);
     void GrigliaLavorazioni_KeyPress(int carattere);
     void Password_GotFocus();
-    // The maintenance panel's controls that show configuration fields, when present.
+    // The maintenance page's controls that show configuration fields, when present.
     QLineEdit *casellaPercorsoBackup() const;
     QCheckBox *casellaSalvataggioAutomatico() const;
+    // The box of a configuration field among the window's own (null for the two the
+    // maintenance page shows, and for none).
+    QWidget *casellaDi(const QString &campo) const;
 
+    PaginaManutenzione *m_manutenzione = nullptr;
+    // Each configuration field with the window's box that shows it.
+    std::vector<std::pair<QString, QWidget *>> m_caselle;
     bool m_nelCancello = false;       // the password question is running
     bool m_cancelloAllaMostra = false; // loaded unseen: ask before showing
     bool m_chiusuraEseguita = false;

@@ -717,7 +717,11 @@ void F_ContrattiAssistenza::Registra_Click()
         }))
         return;
     if (troppoLungo) {
-        core::avvisaTroppoLungo(this, troppoLungo);
+        // The rows are the grid's; every other text is a box of the binding's.
+        core::avvisaTroppoLungo(troppoLungo.tabella == QLatin1String("TabellaAssociataContratti")
+                                    ? static_cast<QWidget *>(ui->RigheArt)
+                                    : m_campi.casellaDi(troppoLungo.campo, troppoLungo.tabella),
+                                troppoLungo);
         return;
     }
     if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))

@@ -111,7 +111,7 @@ EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi
     for (const TestoDaScrivere &t : testi) {
         const int larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
         if (larghezza > 0 && t.valore.size() > larghezza)
-            return {t.casella, t.campo, larghezza};
+            return {t.casella, t.tabella, t.campo, larghezza};
     }
     return {};
 }
@@ -295,10 +295,10 @@ void mostraCasella(QWidget *casella)
     casella->setFocus(Qt::OtherFocusReason);
 }
 
-void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e)
+void avvisaTroppoLungo(QWidget *casella, const EccedenzaCasella &e)
 {
-    if (QWidget *c = finestra->findChild<QWidget *>(e.casella))
-        mostraCasella(c);
+    Q_ASSERT(casella);
+    mostraCasella(casella);
     Dialoghi::messaggio(messaggioTestoTroppoLungo({e.campo, e.larghezza}), Dialoghi::Icona::Critico);
 }
 

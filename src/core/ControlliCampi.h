@@ -65,14 +65,15 @@ struct TestoDaScrivere {
 };
 struct EccedenzaCasella {
     QString casella;
+    QString tabella;
     QString campo;
     int larghezza = 0;
     explicit operator bool() const { return !casella.isEmpty(); }
 };
 EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db = nullptr);
-// That text's box (named by its objectName in `finestra`) brought forward, then the
-// length message.
-void avvisaTroppoLungo(QWidget *finestra, const EccedenzaCasella &e);
+// That text's box (the window's, found by the field: the binding's casellaDi) brought
+// forward, then the length message.
+void avvisaTroppoLungo(QWidget *casella, const EccedenzaCasella &e);
 
 // ---- Numbers ----
 

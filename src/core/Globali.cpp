@@ -46,6 +46,7 @@ void azzera()
     TestoInserito.clear();
     InserimentoConfermato = false;
     ModalitaPercorso.clear();
+    CasellaPercorso.clear();
     PercorsoImmagine.clear();
 
     RigaPrecedente = 0;

@@ -8,7 +8,10 @@
 // At process start every text is "", every number 0, every flag false and the
 // printer none.
 
+#include <QPointer>
 #include <QString>
+
+class QLineEdit;
 
 namespace Globali {
 
@@ -78,6 +81,9 @@ inline QString TestoIniziale;           // input box: starting text
 inline QString TestoInserito;           // input box: typed text
 inline bool InserimentoConfermato = false;
 inline QString ModalitaPercorso;        // folder picker: "Backup", "RipristinoBackup", "EsportaXLS"
+// The box the folder picker writes the confirmed folder into, set by the window that
+// opens it; the picker leaves it unset when it closes (none: nothing is written).
+inline QPointer<QLineEdit> CasellaPercorso;
 inline QString PercorsoImmagine;        // logo picture chosen in the settings
 
 // Highlight of the list grids

@@ -32,6 +32,8 @@
 //     // other program writes: auto scrive = m_scheda.scrittura();  ...boxes...
 //     // save:
 //     if (!m_campi.controlla()) return;            // message shown, focus on the box
+//     // a fault the data module's own rule names by its field (and table, for the card's):
+//     core::mostraCasella(m_campi.casellaDi(errore.campo));
 //     x::Record r = m_campi.leggi(m_righe);        // the rows and keys the boxes do not hold stay
 //     r.campiClienteCambiati = m_scheda.campiClienteCambiati();
 //

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QHash>
 #include <QWidget>
 
 void LeggiStampanteDocumenti()
@@ -72,13 +73,24 @@ void scriviSuggerimento(QWidget *pulsante, bool ancheSenzaStampante)
         pulsante->setToolTip(QStringLiteral("Stampa con ") + s.nome);
 }
 
+class SuggerimentoAlBisogno;
+
+// Each button's filter, while the button lives: activated again, the window's button
+// keeps its one filter.
+QHash<const QWidget *, SuggerimentoAlBisogno *> &filtri()
+{
+    static QHash<const QWidget *, SuggerimentoAlBisogno *> f;
+    return f;
+}
+
 class SuggerimentoAlBisogno : public QObject {
 public:
     SuggerimentoAlBisogno(QWidget *pulsante, bool ancheSenzaStampante)
-        : QObject(pulsante), m_anche(ancheSenzaStampante)
+        : QObject(pulsante), m_pulsante(pulsante), m_anche(ancheSenzaStampante)
     {
-        setObjectName(QStringLiteral("SuggerimentoStampa"));
+        filtri().insert(pulsante, this);
     }
+    ~SuggerimentoAlBisogno() override { filtri().remove(m_pulsante); }
     void impostaAnche(bool anche) { m_anche = anche; }
 
 protected:
@@ -90,6 +102,7 @@ protected:
     }
 
 private:
+    const QWidget *m_pulsante;
     bool m_anche;
 };
 
@@ -113,9 +126,7 @@ void suggerimentoStampa(QWidget *pulsante, bool ancheSenzaStampante)
         scriviSuggerimento(pulsante, ancheSenzaStampante);
         return;
     }
-    auto *filtro = pulsante->findChild<SuggerimentoAlBisogno *>(QStringLiteral("SuggerimentoStampa"),
-                                                                 Qt::FindDirectChildrenOnly);
-    if (filtro) {
+    if (SuggerimentoAlBisogno *filtro = filtri().value(pulsante)) {
         filtro->impostaAnche(ancheSenzaStampante);
         return;
     }

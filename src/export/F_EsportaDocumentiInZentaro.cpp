@@ -85,19 +85,16 @@ void F_EsportaDocumentiInZentaro::DimensionaGriglia_Click()
 
 void F_EsportaDocumentiInZentaro::DimensionaGrigliaDocumento_Click()
 {
-    Griglia &g = *ui->GrigliaDocumento;
-    const QStringList titoli{QStringLiteral("Indice"), QStringLiteral("Tipo"), QStringLiteral("Nro"),
-                             QStringLiteral("Data"), QStringLiteral("Cliente"), QStringLiteral("Prezzo")};
-    const int larghezze[] = {0, 1050, 600, 1100, 4000, 1200};
-    if (g.cols() < int(titoli.size()))
-        g.setCols(int(titoli.size()));
-    for (int c = 0; c < int(titoli.size()); ++c) {
-        g.setTextMatrix(0, c, titoli.at(c));
-        g.setColWidth(c, larghezze[c]);
-    }
-    g.setColValorePiuLargo(2, Griglia::numeroPiuLargo());
-    g.setColValorePiuLargo(3, Griglia::dataPiuLarga());
-    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    // The documents chosen for the export, one row each as the button adds them.
+    static const std::vector<griglie::Colonna> colonne = {
+        {QStringLiteral("Indice"), 0},
+        {QStringLiteral("Tipo"), 1050},
+        {QStringLiteral("Nro"), 600, Griglia::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1100, Griglia::dataPiuLarga()},
+        {QStringLiteral("Cliente"), 4000},
+        {QStringLiteral("Prezzo"), 1200, Griglia::importoPiuLargo()},
+    };
+    ui->GrigliaDocumento->impostaColonne(colonne);
 }
 
 void F_EsportaDocumentiInZentaro::Cliente_Click(int)

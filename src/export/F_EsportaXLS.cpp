@@ -39,6 +39,7 @@ void F_EsportaXLS::Form_Load()
 void F_EsportaXLS::Command1_Click()
 {
     Globali::ModalitaPercorso = QStringLiteral("EsportaXLS");
+    Globali::CasellaPercorso = ui->PercorsoDiSalvataggio;
     Finestre::mostraModale(QStringLiteral("F_PercorsoBakup"));
 }
 

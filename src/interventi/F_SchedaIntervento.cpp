@@ -392,24 +392,18 @@ void F_SchedaIntervento::AllegatoG_Click()
 bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
 {
     std::optional<SchedaIntervento> scheda;
-    // The header and the panels' rows from one moment of the archive, whatever another
-    // workstation saves meanwhile.
-    std::optional<db::Transazione> lettura;
-    // On an error nothing was shown yet: the window keeps the sheet it had.
-    if (!Archivio::tenta([&] {
-            lettura.emplace(archivio());
-            scheda = carica(archivio(), selezione, valore);
-        }) || !scheda)
+    // One read: the header and every row the panels show. On an error nothing was shown
+    // yet: the window keeps the sheet it had.
+    if (!Archivio::tenta([&] { scheda = carica(archivio(), selezione, valore); }) || !scheda)
         return false;
     {
         auto scrive = m_scheda.scrittura();
         m_campi.mostra(*scheda);
-        m_righe = *scheda;
-        mostraRighe(*scheda);
+        m_registrata = *scheda;
+        m_pannelli.mostraRighe(*scheda);
     }
-    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_scheda.azzera();
-    coloraStrisce();
+    coloraStrisce(collegamenti(*scheda));
     return true;
 }
 
@@ -496,22 +490,9 @@ void F_SchedaIntervento::legaCampi()
     m_scheda.osserva(ui->TotaleArticoli2);
 }
 
-void F_SchedaIntervento::mostraRighe(const SchedaIntervento &s)
-{
-    m_pannelli.mostraRighe(s.indice, indiceCliente());
-}
-
 void F_SchedaIntervento::impostaTotaleArticoli(const QString &totale)
 {
     ui->TotaleArticoli2->setText(totale);
-}
-
-void F_SchedaIntervento::coloraStrisce()
-{
-    // On an error the strips keep the colour they had.
-    Collegamenti c;
-    if (Archivio::tentaInSilenzio([&] { c = collegamenti(archivio(), indice()); }))
-        coloraStrisce(c);
 }
 
 void F_SchedaIntervento::coloraStrisce(const Collegamenti &c)
@@ -538,13 +519,13 @@ void F_SchedaIntervento::preparaNuovaScheda(bool giornoDelCalendario)
 {
     qint64 numero = 0;
     Archivio::tentaInSilenzio([&] { numero = numeroProposto(archivio()); });
-    m_righe = nuovaScheda(numero, QDateTime::currentDateTime(), Globali::PrezzoDirittoDiChiamata);
+    m_registrata = nuovaScheda(numero, QDateTime::currentDateTime(), Globali::PrezzoDirittoDiChiamata);
     {
         auto scrive = m_scheda.scrittura();
-        m_campi.mostra(m_righe);
+        m_campi.mostra(m_registrata);
         if (giornoDelCalendario && !Globali::DataGiornoSelezionato.isEmpty())
             ui->Data->setText(Globali::DataGiornoSelezionato);
-        mostraRighe(m_righe);
+        m_pannelli.mostraRighe(m_registrata);
         // The fee alone is already a price: a sheet saved untouched stores and prints it.
         CalcolaTotaleIntervento();
     }
@@ -679,7 +660,7 @@ QWidget *F_SchedaIntervento::casellaObbligatoria(const QString &campo) const
 
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 {
-    SchedaIntervento s = m_campi.leggi(m_righe);
+    SchedaIntervento s = m_campi.leggi(m_registrata);
     s.campiClienteCambiati = m_scheda.campiClienteCambiati();
     m_pannelli.raccogliRighe(s);
     return s;
@@ -692,7 +673,7 @@ void F_SchedaIntervento::Registra_Click()
         return;
     const SchedaIntervento scheda = schedaDaiCampi();
     // What the sheet loaded: the save writes only what changed since.
-    const std::optional<SchedaIntervento> base = m_righe.indice != 0 ? std::optional(m_righe) : std::nullopt;
+    const std::optional<SchedaIntervento> base = m_registrata.indice != 0 ? std::optional(m_registrata) : std::nullopt;
     core::Registrazione r;
     r.verifica = [&] { return verificaSalvataggio(archivio(), scheda); };
     r.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, scheda, scelte); };
@@ -719,8 +700,8 @@ void F_SchedaIntervento::Registra_Click()
         }
         m_scheda.azzeraCampiCliente();
         // The next save starts from what is stored now; the grids take the new rows' keys.
-        m_righe = comeRegistrata(scheda, *salvato);
-        m_pannelli.dopoRegistrazione(m_righe);
+        m_registrata = comeRegistrata(scheda, *salvato);
+        m_pannelli.dopoRegistrazione(m_registrata);
     }
     core::registrazioneEffettuata(m_scheda, ui->NumeroIntervento);
     m_registrazioneRiuscita = true;
@@ -764,15 +745,12 @@ void F_SchedaIntervento::AggiornaRicerca_Click()
     g->setRows(1);
     if (!Archivio::tenta([&] { g->riempi(archivio(), sql); }))
         return;
-    const bool cantiere = m_tipoRicerca == QLatin1String("Cantiere");
-    const QStringList titoli = cantiere ? QStringList{QString(), "N°", "Data In.", "Cantiere"}
-                                        : QStringList{QString(), "N°", "Dal", "Al", "Cliente"};
-    const QList<int> larghezze = cantiere ? QList<int>{0, 500, 900, 2700} : QList<int>{0, 500, 900, 900, 1800};
-    g->setCols(int(titoli.size()));
-    for (int c = 0; c < titoli.size(); ++c) {
-        g->setTextMatrix(0, c, titoli[c]);
-        g->setColWidth(c, larghezze[c]);
-    }
+    static const std::vector<griglie::Colonna> cantieri = {
+        {QString(), 0}, {QStringLiteral("N°"), 500}, {QStringLiteral("Data In."), 900}, {QStringLiteral("Cantiere"), 2700}};
+    static const std::vector<griglie::Colonna> contratti = {
+        {QString(), 0}, {QStringLiteral("N°"), 500}, {QStringLiteral("Dal"), 900}, {QStringLiteral("Al"), 900},
+        {QStringLiteral("Cliente"), 1800}};
+    g->impostaColonne(m_tipoRicerca == QLatin1String("Cantiere") ? cantieri : contratti);
 }
 
 void F_SchedaIntervento::GrigliaRicerca_DblClick()

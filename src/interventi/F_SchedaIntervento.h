@@ -33,7 +33,7 @@ public:
     ~F_SchedaIntervento() override;
 
     // The key of the sheet shown (0: not stored yet) and of its customer.
-    qint64 indice() const override;
+    qint64 indice() const;
     qint64 indiceCliente() const;
     qint64 numeroIntervento() const;
     // Texts of the totals strip the technician pricing reads.
@@ -79,6 +79,7 @@ private:
     // The panels' view of the window.
     bool *guardia() override { return m_scheda.guardia(); }
     bool *doppioClick() override { return &m_doppioClickInCorso; }
+    const interventi::SchedaIntervento &registrata() const override { return m_registrata; }
     // The panels into the form's placeholders.
     void collocaPannelli();
     QLineEdit *creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
@@ -87,8 +88,6 @@ private:
     bool caricaScheda(interventi::Selezione selezione, qint64 valore);
     // The boxes bound to the sheet's fields, once.
     void legaCampi();
-    void mostraRighe(const interventi::SchedaIntervento &s);
-    void coloraStrisce();
     void coloraStrisce(const interventi::Collegamenti &c);
     interventi::SchedaIntervento schedaDaiCampi() const;
     bool campiValidi();
@@ -118,7 +117,7 @@ private:
     Ui::F_SchedaIntervento *ui;
     core::BloccoCliente *m_cliente = nullptr;
     // The sheet as loaded or as its last save stored it: what the next save merges from.
-    interventi::SchedaIntervento m_righe;
+    interventi::SchedaIntervento m_registrata;
 
     core::Scheda m_scheda;
     core::Legame<interventi::SchedaIntervento> m_campi{m_scheda, QStringLiteral("TabellaInterventi")};

@@ -1,5 +1,4 @@
 #include "interventi/PannelloApparecchiature.h"
-#include "contatti/Apparecchiature.h"
 #include "ui_PannelloApparecchiature.h"
 
 #include "core/ControlliCampi.h"
@@ -14,27 +13,12 @@ namespace interventi {
 
 namespace {
 
-// The equipment stored with a sheet; a piece whose register row is gone drops out.
-const char *const SqlScheda =
-    "SELECT TabellaApparecchiatureIntervento.IndiceApparecchiatura, TabellaApparecchiatureIntervento.IndiceIntervento, "
-    "TabellaMovimentiArticoli.Vuoto, TabellaMovimentiArticoli.CodiceArticolo, TabellaMovimentiArticoli.DescrizioneArticolo, "
-    "TabellaMovimentiArticoli.Seriale, TabellaMovimentiArticoli.DataCollaudo, TabellaMovimentiArticoli.Installatore, "
-    "TabellaMovimentiArticoli.Vuoto, TabellaApparecchiatureIntervento.NoteInterventoApparecchiatura, "
-    "TabellaApparecchiatureIntervento.InterventoEffettuatoApparecchiatura "
-    "FROM TabellaApparecchiatureIntervento INNER JOIN TabellaMovimentiArticoli "
-    "ON TabellaApparecchiatureIntervento.IndiceApparecchiatura = TabellaMovimentiArticoli.Indice "
-    "WHERE TabellaApparecchiatureIntervento.IndiceIntervento = ? "
-    "ORDER BY TabellaMovimentiArticoli.DescrizioneArticolo DESC, TabellaApparecchiatureIntervento.Indice";
-
-// The customer's current equipment, by the register's own rule.
-QString sqlCliente()
-{
-    return QStringLiteral("SELECT Indice, IndiceCliente, IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Seriale, "
-                          "DataCollaudo, Installatore, Vuoto, Vuoto, Vuoto FROM TabellaMovimentiArticoli WHERE ")
-        + contatti::CondizioneApparecchiatureAttuali + QStringLiteral(" ORDER BY DescrizioneArticolo DESC, Indice");
-}
-
-constexpr int ColonneGriglia = 11;
+// The grid's columns: the piece's key, what the register says of it, the selection
+// mark (8), the note and the "work done" mark.
+const QStringList ColonneRighe = {"IndiceApparecchiatura", "IndiceIntervento", "Vuoto", "CodiceArticolo",
+                                  "DescrizioneArticolo", "Seriale", "DataCollaudo", "Installatore", "Vuoto",
+                                  "NoteInterventoApparecchiatura", "InterventoEffettuatoApparecchiatura"};
+const int ColonneGriglia = int(ColonneRighe.size());
 const QString Segno = QStringLiteral("   X");
 const QString Didascalia = QStringLiteral("Pezzi Sostituiti");
 
@@ -78,16 +62,18 @@ PannelloApparecchiature::~PannelloApparecchiature()
     delete ui;
 }
 
-void PannelloApparecchiature::AggiornaApparecchiature_Click(qint64 indice, qint64 indiceCliente)
+void PannelloApparecchiature::mostra(const std::vector<ApparecchiaturaIntervento> &righe)
 {
     Griglia &g = *ui->Griglia;
     g.hide();
-    Archivio::tenta([&] {
-        if (indice != 0)
-            g.riempi(Archivio::apri(), SqlScheda, {indice});
-        else
-            g.riempi(Archivio::apri(), sqlCliente(), contatti::valoriApparecchiatureAttuali(indiceCliente));
-    });
+    db::Risultato celle;
+    celle.campi = ColonneRighe;
+    for (const auto &a : righe)
+        if (a.nelRegistro)
+            celle.righe.push_back({a.indiceApparecchiatura, {}, {}, a.codiceArticolo, a.descrizioneArticolo, a.seriale,
+                                   a.dataCollaudo, a.installatore, {}, a.noteInterventoApparecchiatura,
+                                   a.interventoEffettuatoApparecchiatura});
+    g.riempi(celle);
     g.setCols(ColonneGriglia);
     coloraServite();
     g.show();
@@ -103,15 +89,20 @@ void PannelloApparecchiature::coloraServite()
 
 void PannelloApparecchiature::DimensionaGrigliaApparecchiature_Click()
 {
-    Griglia &g = *ui->Griglia;
-    const QStringList titoli = {"Cod.Art", "Descrizione", "Seriale", "Data Collaudo", "Installatore", "--X--"};
-    const int larghezze[] = {1400, 4200, 1500, 1400, 2000, 500};
-    for (int c : {0, 1, 2, 9, 10})
-        g.setColWidth(c, 0);
-    for (int i = 0; i < titoli.size(); ++i) {
-        g.setTextMatrix(0, 3 + i, titoli.at(i));
-        g.setColWidth(3 + i, larghezze[i]);
-    }
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Cod.Art"), 1400},
+        {QStringLiteral("Descrizione"), 4200},
+        {QStringLiteral("Seriale"), 1500},
+        {QStringLiteral("Data Collaudo"), 1400},
+        {QStringLiteral("Installatore"), 2000},
+        {QStringLiteral("--X--"), 500},
+        {QString(), 0},
+        {QString(), 0},
+    };
+    ui->Griglia->impostaColonne(colonne);
 }
 
 void PannelloApparecchiature::Griglia_MouseUp()
@@ -189,7 +180,8 @@ std::vector<ApparecchiaturaIntervento> PannelloApparecchiature::righe() const
     std::vector<ApparecchiaturaIntervento> v;
     const Griglia &g = *ui->Griglia;
     for (int r = 1; r < g.rows(); ++r)
-        v.push_back({chiave(g.textMatrix(r, 0)), g.textMatrix(r, 9), chiave(g.textMatrix(r, 10))});
+        v.push_back({chiave(g.textMatrix(r, 0)), g.textMatrix(r, 9), chiave(g.textMatrix(r, 10)), g.textMatrix(r, 3),
+                     g.textMatrix(r, 4), g.textMatrix(r, 5), LeggiData(g.textMatrix(r, 6)), g.textMatrix(r, 7)});
     return v;
 }
 

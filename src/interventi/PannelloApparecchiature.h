@@ -22,9 +22,8 @@ public:
     explicit PannelloApparecchiature(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloApparecchiature() override;
 
-    // Fills the grid: the equipment stored with the sheet indice, or, for a
-    // sheet not stored (0), the current equipment of the customer.
-    void AggiornaApparecchiature_Click(qint64 indice, qint64 indiceCliente);
+    // The grid holds these pieces (those still in the register), as given.
+    void mostra(const std::vector<ApparecchiaturaIntervento> &righe);
     void DimensionaGrigliaApparecchiature_Click();
     void Griglia_MouseUp();
     void Command7_Click();

@@ -6,6 +6,8 @@
 
 namespace interventi {
 
+struct SchedaIntervento;
+
 // What a parts panel needs (on the service-call sheet and on the repair sheet).
 class ContestoPannelli {
 public:
@@ -32,8 +34,9 @@ public:
     // Texts of the totals strip the technician pricing reads.
     virtual QString durataIntervento() const = 0;
     virtual QString prezzoDurataIntervento() const = 0;
-    // The key of the sheet shown, 0 when not stored yet.
-    virtual qint64 indice() const = 0;
+    // The sheet as stored when it was loaded or saved last: Esc on a grid shows its
+    // rows again.
+    virtual const SchedaIntervento &registrata() const = 0;
 
 protected:
     ~ContestoScheda() = default;

@@ -20,13 +20,11 @@ namespace interventi {
 
 namespace {
 
-const char *const SqlGriglia =
-    "SELECT Indice, IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, TipoMovimento, "
-    "CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, IndiceApparecchiaturaAssociata "
-    "FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ? "
-    "ORDER BY IndiceRiga, Indice";
-
-constexpr int ColonneGriglia = 12;
+// The grid's columns; the hidden ones keep the stored row's key and the entry row's places.
+const QStringList ColonneRighe = {"Indice", "IndiceArticolo", "IndiceAssociatoMovimento", "IndiceRiga",
+                                  "DataMovimento", "TipoMovimento", "CodiceArticolo", "DescrizioneArticolo",
+                                  "Qta", "Prezzo", "Seriale", "IndiceApparecchiaturaAssociata"};
+const int ColonneGriglia = int(ColonneRighe.size());
 
 const QStringList TitoliGriglia = {"Tipo Movimento", "Cod. Articolo", "Descrizione Articolo", "Qtà", "Prezzo", "Seriale"};
 
@@ -97,7 +95,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     Eventi::catena({ui->DescrizioneArticolo, ui->Qta, ui->PrezzoArticolo});
     magazzino::collegaInvioRiga(ui->PrezzoArticolo, ui->Seriale, [this] { Ins_Click(); });
 
-    ui->Listino->setEditText(LeggiVariabileTesto(m_genere.chiaveListino));
+    // The saved price list is the sheet's to put in, when it opens.
     DimensionaGriglia_Click();
 }
 
@@ -106,12 +104,27 @@ PannelloPezzi::~PannelloPezzi()
     delete ui;
 }
 
+QWidget *PannelloPezzi::griglia() const { return ui->RigheArt; }
+
 void PannelloPezzi::Aggiorna_Click(qint64 indice)
+{
+    // On an error the grid is left empty.
+    std::vector<core::ArticoloScheda> righe;
+    Archivio::tenta([&] { righe = core::articoliScheda(Archivio::apri(), m_genere.archivio, indice); });
+    mostra(righe);
+}
+
+void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe)
 {
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->RigheArt;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice, m_genere.tipo}); });
+    db::Risultato celle;
+    celle.campi = ColonneRighe;
+    for (const auto &a : righe)
+        celle.righe.push_back({a.indice, a.indiceArticolo, {}, {}, {}, a.tipoMovimento, a.codiceArticolo,
+                               a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, a.indiceApparecchiaturaAssociata});
+    g.riempi(celle);
     g.setCols(ColonneGriglia);
     ui->TotaleArticoli->clear();
     for (int r = 1; r < g.rows(); ++r) {
@@ -134,14 +147,13 @@ QList<QWidget *> PannelloPezzi::caselleRiga() const
 
 void PannelloPezzi::DimensionaGriglia_Click()
 {
-    Griglia &g = *ui->RigheArt;
-    for (int c : {0, 1, 2, 3, 4, 11})
-        g.setColWidth(c, 0);
+    // Five keys hidden, then each column under its entry box, then the hidden serial key.
     const QList<QWidget *> caselle = caselleRiga();
-    for (int i = 0; i < TitoliGriglia.size(); ++i) {
-        g.setTextMatrix(0, 5 + i, TitoliGriglia.at(i));
-        g.setColWidth(5 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaPezzi->spacing()));
-    }
+    std::vector<griglie::Colonna> colonne(5);
+    for (int i = 0; i < TitoliGriglia.size(); ++i)
+        colonne.push_back({TitoliGriglia.at(i), Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaPezzi->spacing())});
+    colonne.resize(ColonneGriglia);
+    ui->RigheArt->impostaColonne(colonne);
 }
 
 QList<RigaPezzo> PannelloPezzi::righeMostrate() const

@@ -20,12 +20,12 @@ namespace interventi {
 
 // The kind of sheet whose parts the panel holds.
 struct GenerePezzi {
-    QString tipo;            // Tipo of its movement rows
-    QString chiaveListino;   // saved choice of the price list
+    core::ArchivioScheda archivio; // whose movement rows, by their Tipo
+    QString chiaveListino;         // saved choice of the price list
 };
 inline GenerePezzi pezziIntervento()
 {
-    return {QStringLiteral("Intervento"), QStringLiteral("F_SchedaIntervento_Listino")};
+    return {ArchivioInterventi, QStringLiteral("F_SchedaIntervento_Listino")};
 }
 
 class PannelloPezzi : public QWidget {
@@ -40,7 +40,9 @@ public:
     // rows inserted meanwhile are fitted to it.
     std::function<qint64()> apparecchiaturaSelezionata;
 
-    // Reloads the grid with the stored parts of the sheet (none for 0).
+    // The grid holds these rows (a working copy of the sheet's).
+    void mostra(const std::vector<core::ArticoloScheda> &righe);
+    // Reads the stored parts of the sheet into the grid (none for 0).
     void Aggiorna_Click(qint64 indice);
     void DimensionaGriglia_Click();
     void CalcolaPrezzi();
@@ -61,6 +63,8 @@ public:
 
     // The price list box.
     QComboBox *listino() const;
+    // The grid of the parts.
+    QWidget *griglia() const;
 
     // The grid's rows as the save stores them, in grid order (hidden ones too).
     std::vector<ArticoloIntervento> righe() const;

@@ -13,12 +13,9 @@ namespace interventi {
 
 namespace {
 
-const char *const SqlGriglia =
-    "SELECT Indice, IndiceAssociato, IndiceRigaRiferimenti, Tipo, Descrizione, Spesa "
-    "FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = 'Intervento' "
-    "ORDER BY IndiceRigaRiferimenti, Indice";
-
-constexpr int ColonneGriglia = 6;
+// The grid's columns; the hidden ones keep the stored row's key and the entry row's places.
+const QStringList ColonneRighe = {"Indice", "IndiceAssociato", "IndiceRigaRiferimenti", "Tipo", "Descrizione", "Spesa"};
+const int ColonneGriglia = int(ColonneRighe.size());
 
 } // namespace
 
@@ -61,12 +58,16 @@ PannelloRiferimenti::~PannelloRiferimenti()
     delete ui;
 }
 
-void PannelloRiferimenti::AggiornaRiferimenti_Click(qint64 indice)
+void PannelloRiferimenti::mostra(const std::vector<SpesaIntervento> &righe)
 {
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->GrigliaRiferimenti;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    db::Risultato celle;
+    celle.campi = ColonneRighe;
+    for (const auto &s : righe)
+        celle.righe.push_back({s.indice, {}, {}, QString::fromLatin1(TipoIntervento), s.descrizione, s.spesa});
+    g.riempi(celle);
     g.setCols(ColonneGriglia);
     FormattaGrigliaRiferimenti();
     g.show();
@@ -87,14 +88,15 @@ void PannelloRiferimenti::FormattaGrigliaRiferimenti()
 
 void PannelloRiferimenti::DimensionaGrigliaRiferimenti_Click()
 {
-    Griglia &g = *ui->GrigliaRiferimenti;
-    for (int c = 0; c < 4; ++c)
-        g.setColWidth(c, 0);
-    g.setTextMatrix(0, 4, QStringLiteral("Descrizione"));
-    g.setColWidth(4, 3300 + 20);
-    g.setTextMatrix(0, 5, QStringLiteral("Spesa"));
-    g.setColWidth(5, 1000 + 20);
-    g.setColValorePiuLargo(5, Griglia::importoPiuLargo());
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QString(), 0},
+        {QStringLiteral("Descrizione"), 3300 + 20},
+        {QStringLiteral("Spesa"), 1000 + 20, Griglia::importoPiuLargo()},
+    };
+    ui->GrigliaRiferimenti->impostaColonne(colonne);
 }
 
 void PannelloRiferimenti::PulisciCampiRiferimenti()
@@ -129,7 +131,7 @@ void PannelloRiferimenti::GrigliaRiferimenti_KeyPress(int tasto)
     if (g.row() >= 1)
         g.setRowBackColor(g.row(), QColor());
     PulisciCampiRiferimenti();
-    AggiornaRiferimenti_Click(m_contesto.indice());
+    mostra(m_contesto.registrata().spese);
 }
 
 std::vector<SpesaIntervento> PannelloRiferimenti::righe() const

@@ -21,8 +21,8 @@ public:
     explicit PannelloRiferimenti(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloRiferimenti() override;
 
-    // Reloads the grid with the stored rows of the sheet (none for 0).
-    void AggiornaRiferimenti_Click(qint64 indice);
+    // The grid holds these rows (a working copy of the sheet's).
+    void mostra(const std::vector<SpesaIntervento> &righe);
     void FormattaGrigliaRiferimenti();
     void DimensionaGrigliaRiferimenti_Click();
     void PulisciCampiRiferimenti();

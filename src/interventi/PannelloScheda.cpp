@@ -1,5 +1,6 @@
 #include "interventi/PannelloScheda.h"
 
+#include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 
@@ -81,12 +82,12 @@ PannelliScheda::~PannelliScheda()
             delete w;
 }
 
-void PannelliScheda::mostraRighe(qint64 indice, qint64 indiceCliente)
+void PannelliScheda::mostraRighe(const SchedaIntervento &scheda)
 {
-    m_pezzi->Aggiorna_Click(indice);
-    m_apparecchiature->AggiornaApparecchiature_Click(indice, indiceCliente);
-    m_tecnici->AggiornaTecnici_Click(indice);
-    m_riferimenti->AggiornaRiferimenti_Click(indice);
+    m_pezzi->mostra(scheda.articoli);
+    m_apparecchiature->mostra(scheda.apparecchiature);
+    m_tecnici->mostra(scheda.tecnici);
+    m_riferimenti->mostra(scheda.spese);
     pulisciCampi();
 }
 
@@ -108,8 +109,8 @@ void PannelliScheda::pulisciCampi()
 
 void PannelliScheda::dopoRegistrazione(const SchedaIntervento &registrata)
 {
-    m_pezzi->Aggiorna_Click(registrata.indice);
-    m_apparecchiature->AggiornaApparecchiature_Click(registrata.indice, registrata.indiceCliente);
+    m_pezzi->mostra(registrata.articoli);
+    m_apparecchiature->mostra(registrata.apparecchiature);
     // The rows added take their keys: the next save knows them as stored.
     m_tecnici->impostaChiavi(registrata.tecnici);
     m_riferimenti->impostaChiavi(registrata.spese);
@@ -119,7 +120,11 @@ void PannelliScheda::dopoRegistrazione(const SchedaIntervento &registrata)
 
 void PannelliScheda::clienteCambiato(qint64 indiceCliente)
 {
-    m_apparecchiature->AggiornaApparecchiature_Click(0, indiceCliente);
+    // On an error the list stays empty.
+    std::vector<ApparecchiaturaIntervento> righe;
+    if (indiceCliente != 0)
+        Archivio::tenta([&] { righe = apparecchiatureCliente(Archivio::apri(), indiceCliente); });
+    m_apparecchiature->mostra(righe);
 }
 
 void PannelliScheda::collegaPulsanti(QAbstractButton *pulsanteTecnici, QWidget *frameTecnici,

@@ -32,13 +32,14 @@ public:
     PannelloPezzi *pezzi() const { return m_pezzi; }
     PannelloApparecchiature *apparecchiature() const { return m_apparecchiature; }
 
-    // The grids of the sheet just loaded or started, from its stored rows.
-    void mostraRighe(qint64 indice, qint64 indiceCliente);
+    // The grids of the sheet just loaded or started hold its rows.
+    void mostraRighe(const SchedaIntervento &scheda);
     // The grids' rows into the sheet, for the save.
     void raccogliRighe(SchedaIntervento &scheda) const;
     // Empties every entry row and drops the equipment selection.
     void pulisciCampi();
-    // After a save: the parts and equipment grids read the stored rows.
+    // After a save: the parts and equipment grids show the rows as stored, the other
+    // grids take the keys of the rows the save added.
     void dopoRegistrazione(const SchedaIntervento &registrata);
     // A new customer on a sheet not stored yet: his equipment (none for 0).
     void clienteCambiato(qint64 indiceCliente);

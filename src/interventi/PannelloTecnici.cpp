@@ -14,13 +14,11 @@ namespace interventi {
 
 namespace {
 
-const char *const SqlGriglia =
-    "SELECT Indice, IndiceAssociato, IndiceRigaTecnici, Tipo, Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, "
-    "PrezzoTotaleTecnicoAlCliente, PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico "
-    "FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = 'Intervento' "
-    "ORDER BY IndiceRigaTecnici, Indice";
-
-constexpr int ColonneGriglia = 11;
+// The grid's columns; the hidden ones keep the stored row's key and the entry row's places.
+const QStringList ColonneRighe = {"Indice", "IndiceAssociato", "IndiceRigaTecnici", "Tipo", "Tecnico",
+                                  "PrezzoAdOraTecnicoAlCliente", "OreTecnico", "PrezzoTotaleTecnicoAlCliente",
+                                  "PrezzoAdOraTecnico", "PercentualeTecnico", "CompensoDelTecnico"};
+const int ColonneGriglia = int(ColonneRighe.size());
 
 const QStringList TitoliGriglia = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Prz/H", "%", "Comp."};
 
@@ -107,12 +105,18 @@ PannelloTecnici::~PannelloTecnici()
     delete ui;
 }
 
-void PannelloTecnici::AggiornaTecnici_Click(qint64 indice)
+void PannelloTecnici::mostra(const std::vector<TecnicoIntervento> &righe)
 {
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->GrigliaTecnici;
     g.hide();
-    Archivio::tenta([&] { g.riempi(Archivio::apri(), SqlGriglia, {indice}); });
+    db::Risultato celle;
+    celle.campi = ColonneRighe;
+    for (const auto &t : righe)
+        celle.righe.push_back({t.indice, {}, {}, QString::fromLatin1(TipoIntervento), t.tecnico,
+                               t.prezzoAdOraTecnicoAlCliente, t.oreTecnico, t.prezzoTotaleTecnicoAlCliente,
+                               t.prezzoAdOraTecnico, t.percentualeTecnico, t.compensoDelTecnico});
+    g.riempi(celle);
     g.setCols(ColonneGriglia);
     FormattaGrigliaTecnici();
     g.show();
@@ -148,15 +152,13 @@ void PannelloTecnici::FormattaGrigliaTecnici()
 
 void PannelloTecnici::DimensionaGrigliaTecnici_Click()
 {
-    Griglia &g = *ui->GrigliaTecnici;
-    for (int c = 0; c < 4; ++c)
-        g.setColWidth(c, 0);
-    // Each column under its entry box, which is as wide as the heading needs.
+    // Four keys hidden, then each column under its entry box, which is as wide as the
+    // heading needs.
     const QList<QWidget *> caselle = caselleRiga();
-    for (int i = 0; i < TitoliGriglia.size(); ++i) {
-        g.setTextMatrix(0, 4 + i, TitoliGriglia.at(i));
-        g.setColWidth(4 + i, Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaTecnici->spacing()));
-    }
+    std::vector<griglie::Colonna> colonne(4);
+    for (int i = 0; i < TitoliGriglia.size(); ++i)
+        colonne.push_back({TitoliGriglia.at(i), Aspetto::twip(caselle.at(i)->minimumWidth() + ui->rigaTecnici->spacing())});
+    ui->GrigliaTecnici->impostaColonne(colonne);
 }
 
 QList<QWidget *> PannelloTecnici::caselleRiga() const
@@ -209,7 +211,7 @@ void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
     PulisciCampiTecnici();
     // Emptying a filled entry row marks the sheet changed: then the edits stay.
     if (!m_contesto.modificato())
-        AggiornaTecnici_Click(m_contesto.indice());
+        mostra(m_contesto.registrata().tecnici);
 }
 
 void PannelloTecnici::Tecnico_Click()

@@ -26,8 +26,8 @@ public:
     explicit PannelloTecnici(ContestoScheda &contesto, QWidget *parent = nullptr);
     ~PannelloTecnici() override;
 
-    // Reloads the grid with the stored rows of the sheet (none for 0).
-    void AggiornaTecnici_Click(qint64 indice);
+    // The grid holds these rows (a working copy of the sheet's).
+    void mostra(const std::vector<TecnicoIntervento> &righe);
     void FormattaGrigliaTecnici();
     void DimensionaGrigliaTecnici_Click();
     void PulisciCampiTecnici();

@@ -1,5 +1,6 @@
 #include "interventi/SchedaIntervento.h"
 
+#include "contatti/Apparecchiature.h"
 #include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
@@ -41,14 +42,28 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
 {
     s.articoli = core::articoliScheda(db, Dati, s.indice);
 
+    // With what the register says of each piece; a piece whose register row is gone is
+    // kept apart, last.
     const db::Risultato app = db.query(
-        "SELECT IndiceApparecchiatura, NoteInterventoApparecchiatura, InterventoEffettuatoApparecchiatura "
-        "FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ? ORDER BY Indice",
+        "SELECT a.IndiceApparecchiatura, a.NoteInterventoApparecchiatura, a.InterventoEffettuatoApparecchiatura, "
+        "m.Indice IS NOT NULL AS NelRegistro, m.CodiceArticolo, m.DescrizioneArticolo, m.Seriale, m.DataCollaudo, "
+        "m.Installatore FROM TabellaApparecchiatureIntervento a "
+        "LEFT JOIN TabellaMovimentiArticoli m ON m.Indice = a.IndiceApparecchiatura "
+        "WHERE a.IndiceIntervento = ? ORDER BY m.DescrizioneArticolo DESC, a.Indice",
         {s.indice});
     for (int i = 0; i < app.conta(); ++i) {
         const db::Riga r = app.riga(i);
-        s.apparecchiature.push_back({r.intero("IndiceApparecchiatura"), r.testo("NoteInterventoApparecchiatura"),
-                                     r.intero("InterventoEffettuatoApparecchiatura")});
+        ApparecchiaturaIntervento a;
+        a.indiceApparecchiatura = r.intero("IndiceApparecchiatura");
+        a.noteInterventoApparecchiatura = r.testo("NoteInterventoApparecchiatura");
+        a.interventoEffettuatoApparecchiatura = r.intero("InterventoEffettuatoApparecchiatura");
+        a.nelRegistro = r.intero("NelRegistro") != 0;
+        a.codiceArticolo = r.testo("CodiceArticolo");
+        a.descrizioneArticolo = r.testo("DescrizioneArticolo");
+        a.seriale = r.testo("Seriale");
+        a.dataCollaudo = r.data("DataCollaudo");
+        a.installatore = r.testo("Installatore");
+        s.apparecchiature.push_back(a);
     }
 
     const db::Risultato tec = db.query(
@@ -72,6 +87,9 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
         const db::Riga r = spe.riga(i);
         s.spese.push_back({r.testo("Descrizione"), r.numero("Spesa"), r.intero("Indice")});
     }
+
+    s.allegatoG = db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?)",
+                             {s.indice}).toLongLong() != 0;
 }
 
 // The summary fields the printed sheet and the lists read from the header.
@@ -316,15 +334,25 @@ bool esiste(db::Database &db, qint64 indice)
     return core::esisteScheda(db, Dati, indice);
 }
 
-Collegamenti collegamenti(db::Database &db, qint64 indice)
+Collegamenti collegamenti(const SchedaIntervento &s)
 {
-    const db::Risultato r = db.query(
-        "SELECT EXISTS(SELECT 1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?) AS AllegatoG, "
-        "EXISTS(SELECT 1 FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?) AS Riferimenti, "
-        "EXISTS(SELECT 1 FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?) AS Tecnici",
-        {indice, indice, TipoIntervento, indice, TipoIntervento});
-    const db::Riga riga = r.prima();
-    return {riga.intero("AllegatoG") != 0, riga.intero("Riferimenti") != 0, riga.intero("Tecnici") != 0};
+    return {s.allegatoG, !s.spese.empty(), !s.tecnici.empty()};
+}
+
+std::vector<ApparecchiaturaIntervento> apparecchiatureCliente(db::Database &db, qint64 cliente)
+{
+    std::vector<ApparecchiaturaIntervento> v;
+    for (const contatti::Apparecchiatura &a : contatti::elencoApparecchiatureCliente(db, cliente)) {
+        ApparecchiaturaIntervento p;
+        p.indiceApparecchiatura = a.indice;
+        p.codiceArticolo = a.codiceArticolo;
+        p.descrizioneArticolo = a.descrizioneArticolo;
+        p.seriale = a.seriale;
+        p.dataCollaudo = a.dataCollaudo;
+        p.installatore = a.installatore;
+        v.push_back(p);
+    }
+    return v;
 }
 
 qint64 numeroProposto(db::Database &db)

@@ -29,6 +29,14 @@ struct ApparecchiaturaIntervento {
     qint64 indiceApparecchiatura = 0; // Indice of the equipment's movement row
     QString noteInterventoApparecchiatura;
     qint64 interventoEffettuatoApparecchiatura = 0; // 1 when the work was done on it
+    // Read only: the piece as the equipment register describes it.
+    QString codiceArticolo;
+    QString descrizioneArticolo;
+    QString seriale;
+    QDate dataCollaudo;
+    QString installatore;
+    // False when its register row is gone: the sheet shows it no more.
+    bool nelRegistro = true;
 };
 
 // A technician of the call (TabellaAssociataTecnici).
@@ -69,9 +77,12 @@ struct SchedaIntervento : core::TestataScheda {
     std::optional<double> prezzoDirittoDiChiamata;
 
     std::vector<ArticoloIntervento> articoli;
+    // In the order the sheet shows them: by description, descending.
     std::vector<ApparecchiaturaIntervento> apparecchiature;
     std::vector<TecnicoIntervento> tecnici;
     std::vector<SpesaIntervento> spese;
+    // Read only: a boiler report is stored with the call.
+    bool allegatoG = false;
 };
 
 // ---- Load and browse ------------------------------------------------------
@@ -95,13 +106,16 @@ inline std::optional<SchedaIntervento> precedente(db::Database &db, qint64 numer
 
 bool esiste(db::Database &db, qint64 indice);
 
-// Which kinds of linked rows the stored sheet has (the three indicator strips).
+// Which kinds of linked rows the sheet has (the three indicator strips).
 struct Collegamenti {
     bool allegatoG = false;
     bool riferimenti = false;
     bool tecnici = false;
 };
-Collegamenti collegamenti(db::Database &db, qint64 indice);
+Collegamenti collegamenti(const SchedaIntervento &s);
+
+// The current equipment of the customer, as a sheet not stored yet lists it.
+std::vector<ApparecchiaturaIntervento> apparecchiatureCliente(db::Database &db, qint64 cliente);
 
 // ---- New sheet and number -------------------------------------------------
 

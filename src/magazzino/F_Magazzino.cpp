@@ -597,7 +597,6 @@ void F_Magazzino::Aggiorna_Click()
     // The list reads its first screen, the stock of the articles on view alone.
     if (!Archivio::tenta([&] { g.collega(Archivio::apri(), elencoArticoli(f)); }))
         g.setRows(1);
-    g.setCols(9);
     m_rigaArtCaricata = -1;
     g.show();
     DimensionaGriglia_Click();

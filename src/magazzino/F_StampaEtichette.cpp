@@ -51,15 +51,19 @@ F_StampaEtichette::~F_StampaEtichette() = default;
 
 QList<F_StampaEtichette::CampoTracciato> F_StampaEtichette::campi() const
 {
+    // In the order of etichette::campiTracciato(): per element its offsets, sizes and
+    // switch, then the sheet's rows, columns and margins.
+    const auto elemento = [](QLineEdit *dx, QLineEdit *dy, QLineEdit *h, QLineEdit *b, QCheckBox *sn) {
+        return QList<CampoTracciato>{{dx, nullptr}, {dy, nullptr}, {h, nullptr}, {b, nullptr}, {nullptr, sn}};
+    };
     QList<CampoTracciato> c;
-    for (const QString &nome : etichette::campiTracciato()) {
-        // The check box of "Descrizione 1" keeps its old name.
-        const QString oggetto = nome == QLatin1String("SN_CodArt") ? QStringLiteral("SN_CodARt") : nome;
-        if (nome.startsWith(QLatin1String("SN_")))
-            c.append({nome, nullptr, findChild<QCheckBox *>(oggetto)});
-        else
-            c.append({nome, findChild<QLineEdit *>(oggetto), nullptr});
-    }
+    c << elemento(ui->DX_BarCode, ui->DY_BarCode, ui->H_BarCode, ui->B_BarCode, ui->SN_BarCode)
+      << elemento(ui->DX_CodProdotto, ui->DY_CodProdotto, ui->H_CodProdotto, ui->B_CodProdotto, ui->SN_CodProdotto)
+      << elemento(ui->DX_CodArt, ui->DY_CodArt, ui->H_CodArt, ui->B_CodArt, ui->SN_CodARt)
+      << elemento(ui->DX_Descrizione, ui->DY_Descrizione, ui->H_Descrizione, ui->B_Descrizione, ui->SN_Descrizione);
+    for (QLineEdit *e : {ui->Nro_Righe, ui->D_Righe, ui->Nro_Colonne, ui->D_Colonne, ui->DY, ui->DX})
+        c.append({e, nullptr});
+    Q_ASSERT(c.size() == etichette::campiTracciato().size());
     return c;
 }
 

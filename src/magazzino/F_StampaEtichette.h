@@ -47,8 +47,8 @@ public:
     QString DestinazioneStampa;
 
 private:
+    // A box of the layout: a number, or a switch.
     struct CampoTracciato {
-        QString campo;
         QLineEdit *casella = nullptr;
         QCheckBox *interruttore = nullptr;
     };

@@ -77,8 +77,6 @@ void F_StoricoNoleggi::AggiornaGriglia_Click()
         return;
     }
     g->show();
-    if (g->cols() < 8)
-        g->setCols(8);
     DimensionaGriglia_Click();
 }
 

@@ -121,10 +121,13 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Aspetto::sfondo(ui->RimuoviRiga, 0xC0C0FF);
     // The totals and the counter are read, not typed: Tab passes them by, a click still
     // reaches them.
-    for (const QString &n : NomiTotali) {
-        casellaTotale(n)->setReadOnly(true);
-        casellaTotale(n)->setAlignment(Qt::AlignRight);
-        casellaTotale(n)->setFocusPolicy(Qt::ClickFocus);
+    m_totali = {ui->TotImponibile, ui->TotImposta, ui->Totale, ui->TotImponibileAcq, ui->TotImpostaAcq,
+                ui->TotaleAcq, ui->ImpobibileMar, ui->ImpostaMar, ui->TotaleMar, ui->TotaleMarPerc,
+                ui->ImponibileSconto};
+    for (QLineEdit *t : m_totali) {
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignRight);
+        t->setFocusPolicy(Qt::ClickFocus);
     }
     ui->Contatore->setFocusPolicy(Qt::ClickFocus);
     ui->RigheFatt->setRows(18);
@@ -286,11 +289,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
 
 F_SchedaOfferta::~F_SchedaOfferta() { delete ui; }
 
-QLineEdit *F_SchedaOfferta::casellaTotale(const QString &nome) const
-{
-    return findChild<QLineEdit *>(nome);
-}
-
 QList<QPair<QLineEdit *, QString>> F_SchedaOfferta::campiCliente() const
 {
     return {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Citta, QStringLiteral("Citta")},
@@ -349,8 +347,8 @@ void F_SchedaOfferta::PulisciCampi()
     m_campi.pulisci();
     m_caricata.reset();
     m_mostrata.reset();
-    for (const QString &n : NomiTotali)
-        casellaTotale(n)->clear();
+    for (QLineEdit *t : m_totali)
+        t->clear();
 }
 
 void F_SchedaOfferta::Aggiorna_Click()
@@ -395,8 +393,8 @@ void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
     ui->Indice->setText(QString::number(o.indice));
     m_campi.mostra(datiOfferta(o));
-    for (int i = 0; i < NomiTotali.size(); ++i)
-        casellaTotale(NomiTotali[i])->setText(o.totali[size_t(i)]);
+    for (size_t i = 0; i < m_totali.size(); ++i)
+        m_totali[i]->setText(o.totali[i]);
     Griglia *g = ui->RigheFatt;
     g->setRows(1);
     g->setRows(int(o.righe.size()) + 1);
@@ -603,8 +601,8 @@ void F_SchedaOfferta::CalcolaTotali_Click()
         for (int c = ColQta; c < NumeroColonne; ++c)
             if (g->textMatrix(r + 1, c) != righe[size_t(r)][c])
                 g->setTextMatrix(r + 1, c, righe[size_t(r)][c]);
-    for (int i = 0; i < NomiTotali.size(); ++i)
-        casellaTotale(NomiTotali[i])->setText(totali->caselle[size_t(i)]);
+    for (size_t i = 0; i < m_totali.size(); ++i)
+        m_totali[i]->setText(totali->caselle[i]);
     g->setUpdatesEnabled(true);
 }
 
@@ -1177,11 +1175,11 @@ DatiOfferta F_SchedaOfferta::datiDallaScheda() const
     o.indice = core::intero(ui->Indice->text());
     o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
-    for (int i = 0; i < NomiTotali.size(); ++i) {
+    for (size_t i = 0; i < m_totali.size(); ++i) {
         try {
-            o.totali[size_t(i)] = ConvertiNumero(casellaTotale(NomiTotali[i])->text());
+            o.totali[i] = ConvertiNumero(m_totali[i]->text());
         } catch (const std::exception &) {
-            o.totali[size_t(i)] = 0;
+            o.totali[i] = 0;
         }
     }
     o.righe = righeGriglia();

@@ -8,6 +8,7 @@
 #include "offerte/Offerte.h"
 
 #include <QColor>
+#include <array>
 #include <functional>
 
 namespace Ui { class F_SchedaOfferta; }
@@ -107,10 +108,11 @@ private:
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     std::vector<QStringList> righeGriglia() const;
-    QLineEdit *casellaTotale(const QString &nome) const;
     QString tipo() const;
 
     Ui::F_SchedaOfferta *ui;
+    // The eleven totals boxes, in the order of offerte::NomiTotali.
+    std::array<QLineEdit *, 11> m_totali{};
     QLineEdit *Box = nullptr;
     QFrame *FBox = nullptr;
     Griglia *GBox = nullptr;

@@ -258,7 +258,7 @@ F_NuovaRiparazione::~F_NuovaRiparazione()
 void F_NuovaRiparazione::creaPannelloPezzi()
 {
     m_pezzi = new interventi::PannelloPezzi(
-        *this, nullptr, {QString::fromUtf8(TipoRiparazione), QString::fromLatin1(ChiaveListino)});
+        *this, nullptr, {ArchivioRiparazioni, QString::fromLatin1(ChiaveListino)});
     ui->PostoPezzi->addWidget(m_pezzi);
 }
 
@@ -721,6 +721,16 @@ bool F_NuovaRiparazione::campiValidi()
     return m_campi.controlla();
 }
 
+QWidget *F_NuovaRiparazione::casellaDelTesto(const Eccedenza &e) const
+{
+    // The parts' rows are the panel's grid; the technician's name goes to his own card too.
+    if (e.tabella == QLatin1String("TabellaMovimentiArticoli"))
+        return m_pezzi->griglia();
+    if (e.tabella == QLatin1String("TabellaTecnici"))
+        return ui->Tecnico;
+    return m_campi.casellaDi(e.campo, e.tabella);
+}
+
 Riparazione F_NuovaRiparazione::riparazioneDaiCampi() const
 {
     Riparazione r = m_campi.leggi();
@@ -759,7 +769,7 @@ void F_NuovaRiparazione::Registra_Click()
         m_scheda.azzeraModificato();
     if (!salvato) {
         if (troppoLungo)
-            core::avvisaTroppoLungo(this, troppoLungo);
+            core::avvisaTroppoLungo(casellaDelTesto(troppoLungo), troppoLungo);
         // A stored repair the user chose not to write again counts as dealt with.
         m_registrazioneRiuscita = nonConfermata;
         return;

@@ -80,6 +80,8 @@ private:
     void legaCampi();
     void mostraRighe(qint64 indice);
     riparazioni::Riparazione riparazioneDaiCampi() const;
+    // The box of a text the save found too long.
+    QWidget *casellaDelTesto(const riparazioni::Eccedenza &e) const;
     bool campiValidi();
     void PulisciCampi();
     void caricaListe();

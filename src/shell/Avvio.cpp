@@ -112,7 +112,7 @@ void Avvio::collega()
     Programma::EseguiSchema = [] { creaArchivio(); };
     Programma::MostraFinestraPrincipale = [] { Finestre::mostra<Avvio>(); };
     // The archive-maintenance page of the settings window.
-    F_Configurazioni::fabbricaManutenzione() = [](QWidget *genitore) -> QWidget * {
+    F_Configurazioni::fabbricaManutenzione() = [](QWidget *genitore) -> PaginaManutenzione * {
         auto *pannello = new PannelloManutenzione(genitore);
         if (auto *f = qobject_cast<F_Configurazioni *>(genitore)) {
             QObject::connect(f, &F_Configurazioni::caricamento, pannello, &PannelloManutenzione::carica);
@@ -187,14 +187,18 @@ void Avvio::creaMenu()
     };
     QMenu *file = m_menu->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mUtility"));
-    azione(file, QStringLiteral("mEtichette"), QStringLiteral("Etichette"), [this] { apri(QStringLiteral("F_StampaEtichette")); });
-    azione(file, QStringLiteral("mDocumenti"), QStringLiteral("Documenti"), [this] { apri(QStringLiteral("F_DocumentoCaricoScarico")); });
-    azione(file, QStringLiteral("mGestioneEmail"), QStringLiteral("Gestione Email"), [this] { apri(QStringLiteral("F_GestioneEmail")); });
+    m_etichette = azione(file, QStringLiteral("mEtichette"), QStringLiteral("Etichette"),
+                         [this] { apri(QStringLiteral("F_StampaEtichette")); });
+    m_documenti = azione(file, QStringLiteral("mDocumenti"), QStringLiteral("Documenti"),
+                         [this] { apri(QStringLiteral("F_DocumentoCaricoScarico")); });
+    m_gestioneEmail = azione(file, QStringLiteral("mGestioneEmail"), QStringLiteral("Gestione Email"),
+                             [this] { apri(QStringLiteral("F_GestioneEmail")); });
     azione(file, QStringLiteral("mConfigurazioni"), QStringLiteral("Configurazioni"), [this] { apri(QStringLiteral("F_Configurazioni")); });
     file->addSeparator()->setObjectName(QStringLiteral("m1"));
     azione(file, QStringLiteral("mFine"), QStringLiteral("Fine"), [this] { Fine_Click(); });
     QMenu *utility = m_menu->addMenu(QStringLiteral("Utility"));
     utility->setObjectName(QStringLiteral("mUtility2"));
+    m_utility = utility;
     azione(utility, QStringLiteral("mEsportaXLS"), QStringLiteral("Esporta"), [this] { apri(QStringLiteral("F_EsportaXLS")); });
     azione(utility, QStringLiteral("mEsportaIntRip"), QStringLiteral("Esporta Int./Rip. in Zentaro"), [this] { mEsportaIntRip_Click(); });
     m_mora = azione(nullptr, QStringLiteral("mora"), QStringLiteral("xxx"), [] {});
@@ -688,11 +692,9 @@ void Avvio::Form_Load()
         CaricaAbilitaMagazzino();
         const bool magazzino = Globali::AbilitaMagazzino != 0;
         ui->Magazzino->setVisible(magazzino);
-        for (const char *m : {"mDocumenti", "mEtichette"})
-            if (auto *a = findChild<QAction *>(QLatin1String(m)))
-                a->setVisible(magazzino);
-        if (auto *m = findChild<QMenu *>(QStringLiteral("mUtility2")))
-            m->menuAction()->setVisible(magazzino);
+        for (QAction *a : {m_documenti, m_etichette})
+            a->setVisible(magazzino);
+        m_utility->menuAction()->setVisible(magazzino);
     });
     // 20-21: layout and version.
     passo([this] { Ridimensiona(); });
@@ -855,11 +857,9 @@ void Avvio::Ridimensiona()
     const QSize margine = frameGeometry().size() - geometry().size();
     setFixedSize(esterna - (isVisible() ? margine : QSize(0, 0)));
     ui->Magazzino->setVisible(true);
-    for (const char *m : {"mEtichette", "mDocumenti", "mGestioneEmail"})
-        if (auto *a = findChild<QAction *>(QLatin1String(m)))
-            a->setVisible(true);
-    if (auto *m = findChild<QMenu *>(QStringLiteral("mUtility2")))
-        m->menuAction()->setVisible(true);
+    for (QAction *a : {m_etichette, m_documenti, m_gestioneEmail})
+        a->setVisible(true);
+    m_utility->menuAction()->setVisible(true);
     for (QWidget *w : {static_cast<QWidget *>(ui->ContrattiF), static_cast<QWidget *>(ui->Offerte), static_cast<QWidget *>(ui->CercaOfferte),
                        static_cast<QWidget *>(ui->Noleggi), static_cast<QWidget *>(ui->CercaNoleggi)})
         w->setVisible(true);

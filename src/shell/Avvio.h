@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenuBar;
+class QMenu;
 namespace Ui { class Avvio; }
 
 class Avvio : public Finestra {
@@ -98,6 +99,11 @@ private:
     std::unique_ptr<Ui::Avvio> ui;
     QMenuBar *m_menu = nullptr;
     QAction *m_mora = nullptr;
+    // The menu entries the warehouse switch shows or hides.
+    QAction *m_etichette = nullptr;
+    QAction *m_documenti = nullptr;
+    QAction *m_gestioneEmail = nullptr;
+    QMenu *m_utility = nullptr;
     QString m_query;
     QDate m_data;
     // The mark of the archive the day grid was last read under: coming back to the

@@ -104,26 +104,18 @@ void F_PercorsoBakup::Command2_Click()
 {
     const QString cartella = cartellaConfermata(ui->PercorsoB->text());
     ui->PercorsoB->setText(cartella);
-    QString finestra, casella;
-    const QString &modo = Globali::ModalitaPercorso;
-    if (modo == QLatin1String("Backup")) {
-        finestra = QStringLiteral("F_Configurazioni");
-        casella = QStringLiteral("PercorsoBackup");
-    } else if (modo == QLatin1String("RipristinoBackup")) {
-        finestra = QStringLiteral("F_Configurazioni");
-        casella = QStringLiteral("PercorsoArchivio");
-    } else if (modo == QLatin1String("EsportaXLS")) {
-        finestra = QStringLiteral("F_EsportaXLS");
-        casella = QStringLiteral("PercorsoDiSalvataggio");
-    }
-    if (!finestra.isEmpty())
-        if (Finestra *f = Finestre::istanza(finestra))
-            if (auto *box = f->findChild<QLineEdit *>(casella))
-                box->setText(cartella);
+    if (Globali::CasellaPercorso)
+        Globali::CasellaPercorso->setText(cartella);
     Finestre::scarica(this);
 }
 
 void F_PercorsoBakup::Command1_Click()
 {
     Finestre::scarica(this);
+}
+
+void F_PercorsoBakup::Form_Unload()
+{
+    // The next opening names its own box.
+    Globali::CasellaPercorso.clear();
 }

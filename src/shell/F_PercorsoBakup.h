@@ -1,11 +1,8 @@
 #pragma once
 // The folder picker: a drive, a folder tree and a box that can be typed into.
-// "Conferma" writes the folder, ending with one separator, into the box of the window
-// that opened it, as Globali::ModalitaPercorso names it:
-//   "Backup"           F_Configurazioni.PercorsoBackup
-//   "RipristinoBackup" F_Configurazioni.PercorsoArchivio
-//   "EsportaXLS"       F_EsportaXLS.PercorsoDiSalvataggio
-// Any other mode, or a window not loaded, writes nothing.
+// "Conferma" writes the folder, ending with one separator, into the box the window
+// that opened it set in Globali::CasellaPercorso (the backup or restore folder of the
+// settings, the export's folder); with none set, or that box gone, nothing is written.
 
 #include "core/Finestre.h"
 
@@ -20,6 +17,7 @@ public:
     ~F_PercorsoBakup() override;
 
     void Form_Load() override;
+    void Form_Unload() override;
 
     void Drive1_Change();
     void Dir1_Change();

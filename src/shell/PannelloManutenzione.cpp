@@ -30,7 +30,7 @@ constexpr quint32 ColoreRipristinoAcceso = 0xC0FFC0;
 } // namespace
 
 PannelloManutenzione::PannelloManutenzione(QWidget *parent)
-    : QWidget(parent), ui(new Ui::PannelloManutenzione)
+    : PaginaManutenzione(parent), ui(new Ui::PannelloManutenzione)
 {
     ui->setupUi(this);
     Aspetto::sfondo(ui->Text1, 0x404040);
@@ -88,6 +88,16 @@ PannelloManutenzione::PannelloManutenzione(QWidget *parent)
 PannelloManutenzione::~PannelloManutenzione()
 {
     delete ui;
+}
+
+QLineEdit *PannelloManutenzione::percorsoBackup() const { return ui->PercorsoBackup; }
+
+QCheckBox *PannelloManutenzione::salvataggioAutomatico() const { return ui->SalvataggioAutomatico; }
+
+void PannelloManutenzione::accogli(QWidget *riquadro)
+{
+    // Below the left column's frames, where it leaves room.
+    ui->l_sinistra->insertWidget(qMax(0, ui->l_sinistra->count() - 1), riquadro);
 }
 
 void PannelloManutenzione::carica()
@@ -153,6 +163,7 @@ void PannelloManutenzione::Command10_Click()
 void PannelloManutenzione::Command7_Click()
 {
     Globali::ModalitaPercorso = QStringLiteral("RipristinoBackup");
+    Globali::CasellaPercorso = ui->PercorsoArchivio;
     Finestre::mostraModale<F_PercorsoBakup>();
 }
 
@@ -225,6 +236,7 @@ void PannelloManutenzione::AllineamentoArchivio_Click() { Manutenzione::Allinea(
 void PannelloManutenzione::PercorsoBackup_DblClick()
 {
     Globali::ModalitaPercorso = QStringLiteral("Backup");
+    Globali::CasellaPercorso = ui->PercorsoBackup;
     Finestre::mostraModale<F_PercorsoBakup>();
 }
 

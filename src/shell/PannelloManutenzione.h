@@ -4,12 +4,13 @@
 // hidden deletion of service calls and repairs. The settings window puts it on a tab
 // and calls carica() from its own load.
 
+#include "configurazioni/PaginaManutenzione.h"
+
 #include <QString>
-#include <QWidget>
 
 namespace Ui { class PannelloManutenzione; }
 
-class PannelloManutenzione : public QWidget {
+class PannelloManutenzione : public PaginaManutenzione {
     Q_OBJECT
 
 public:
@@ -21,6 +22,10 @@ public:
     void carica();
     // F8 in the firm-name box.
     void mostraCancellazione();
+
+    QLineEdit *percorsoBackup() const override;
+    QCheckBox *salvataggioAutomatico() const override;
+    void accogli(QWidget *riquadro) override;
 
     // Where the public address is read (a page reporting "var ip = '...'").
     static constexpr const char *ChiavePaginaIndirizzoPubblico = "F_Configurazioni_PaginaIndirizzoPubblico";

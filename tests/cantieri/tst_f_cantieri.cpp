@@ -444,6 +444,31 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaContatti"), 0);
     }
 
+    // A text longer than its field is refused with the focus on its box, each box found
+    // by the field the job site's rule names.
+    void testiTroppoLunghi_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<int>("larghezza");
+        QTest::newRow("telefono") << "Telefono" << 200;
+        QTest::newRow("informazioni") << "Informazioni" << 250;
+        QTest::newRow("variante") << "Variante" << 250;
+    }
+    void testiTroppoLunghi()
+    {
+        QFETCH(QString, casella);
+        QFETCH(int, larghezza);
+        Ambiente amb;
+        auto *f = apri();
+        scrivi(f, "Cliente", "ROSSI");
+        scrivi(f, casella, QString(larghezza + 1, 'x'));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. "
+                                               "NULLA E' STATO REGISTRATO").arg(casella).arg(larghezza));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, casella));
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+    }
+
     void numeroConZeriDavanti()
     {
         Ambiente amb;

@@ -4,6 +4,7 @@
 
 #include "configurazioni/DatiImpostazioni.h"
 #include "configurazioni/F_Configurazioni.h"
+#include "configurazioni/PaginaManutenzione.h"
 #include "core/F_Pass.h"
 #include "core/Globali.h"
 #include "core/Programma.h"
@@ -28,6 +29,23 @@ using Dialoghi::Risposta;
 using impostazioni::Genere;
 
 // Stands in for the main window, which the settings window unloads and shows again.
+// A maintenance page holding only its two boxes of configuration fields.
+class PaginaDiProva : public PaginaManutenzione {
+public:
+    explicit PaginaDiProva(QWidget *padre)
+        : PaginaManutenzione(padre), percorso(new QLineEdit(this)), automatico(new QCheckBox(this))
+    {
+        percorso->setObjectName("PercorsoBackup");
+        automatico->setObjectName("SalvataggioAutomatico");
+    }
+    QLineEdit *percorsoBackup() const override { return percorso; }
+    QCheckBox *salvataggioAutomatico() const override { return automatico; }
+    void accogli(QWidget *riquadro) override { riquadro->setParent(this); }
+
+    QLineEdit *percorso;
+    QCheckBox *automatico;
+};
+
 class Avvio : public Finestra {
     Q_OBJECT
 public:
@@ -399,11 +417,8 @@ private slots:
         amb.db().esegui("INSERT INTO Configurazioni (PercorsoBackup, SalvataggioAutomatico) VALUES ('/copie/', 1)");
         int caricamenti = 0;
         F_Configurazioni::fabbricaManutenzione() = [&caricamenti](QWidget *padre) {
-            auto *p = new QWidget(padre);
-            auto *percorso = new QLineEdit(p);
-            percorso->setObjectName("PercorsoBackup");
-            auto *automatico = new QCheckBox(p);
-            automatico->setObjectName("SalvataggioAutomatico");
+            auto *p = new PaginaDiProva(padre);
+            QLineEdit *percorso = p->percorso;
             QObject::connect(qobject_cast<F_Configurazioni *>(padre), &F_Configurazioni::caricamento, p,
                              [&caricamenti, percorso] { ++caricamenti; percorso->setText("c:\\BackupBrevanto\\"); });
             return p;

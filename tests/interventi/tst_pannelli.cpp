@@ -26,6 +26,7 @@ class FinestraPannelli : public Finestra, public ContestoScheda {
     Q_OBJECT
 public:
     qint64 scheda = 0;
+    SchedaIntervento registrataOra;   // what Esc on a grid shows again
     qint64 cliente = 0;
     qint64 numero = 0;
     bool cambiata = false;
@@ -54,7 +55,7 @@ public:
     bool *doppioClick() override { return &doppioClickProprio; }
     QString durataIntervento() const override { return durata; }
     QString prezzoDurataIntervento() const override { return prezzoDurata; }
-    qint64 indice() const override { return scheda; }
+    const SchedaIntervento &registrata() const override { return registrataOra; }
 };
 
 namespace {
@@ -153,7 +154,7 @@ private slots:
         Ambiente amb;
         auto *f = apri();
         Griglia *g = c<Griglia>(f, "GrigliaTecnici");
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         QCOMPARE(g->rows(), 1);
         QCOMPARE(c<QLineEdit>(f, "TotalePrezzoTecnici")->text(), QString());
 
@@ -226,7 +227,7 @@ private slots:
         auto *nome = c<QComboBox>(f, "Tecnico");
         QCOMPARE(nome->count(), 2);
         // The name typed whole and left looks nothing up.
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         Prova::digita(nome, QStringLiteral("Verdi"));
         QTest::keyClick(nome, Qt::Key_Tab);
         QVERIFY(!nome->hasFocus());
@@ -254,7 +255,7 @@ private slots:
         Ambiente amb;
         auto *f = apri();
         Griglia *g = c<Griglia>(f, "GrigliaRiferimenti");
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QString());
 
         spesa(f, "Trasferta", "10");
@@ -304,7 +305,7 @@ private slots:
         Ambiente amb;
         auto *f = apri();
         Griglia *g = c<Griglia>(f, "RigheArt");
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         QCOMPARE(f->totaleArticoli2, QStringLiteral("0,00"));
 
         // A point typed in the quantity is a decimal comma, for the insert as for the serial rule.
@@ -421,7 +422,7 @@ private slots:
         Griglia *app = c<Griglia>(f, "Griglia");
         Griglia *pezzi = c<Griglia>(f, "RigheArt");
 
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         QCOMPARE(app->rows(), 1);
         f->cliente = 7;
         f->pannelli.clienteCambiato(7);
@@ -475,8 +476,8 @@ private slots:
         QCOMPARE(int(s.apparecchiature.size()), 2);
         const Salvataggio salvato = salva(db, s);
         QCOMPARE(salvato.esito, Esito::Registrata);
-        f->scheda = salvato.indice;
-        f->pannelli.mostraRighe(salvato.indice, 7);
+        f->registrataOra = *carica(db, salvato.indice);
+        f->pannelli.mostraRighe(f->registrataOra);
         QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
         QCOMPARE(colonna(app, 9), (QStringList{"", "Pulita"}));
         QCOMPARE(app->cellBackColor(2, 4), QColor(0xFF, 0xFF, 0xC0));
@@ -508,7 +509,7 @@ private slots:
         SchedaIntervento s = nuovaScheda(db, QDateTime::currentDateTime(), 0);
         s.numeroIntervento = 4321;
         s.cliente = QStringLiteral("Termotecnica Zeta");
-        f->pannelli.mostraRighe(0, 0);
+        f->pannelli.mostraRighe(SchedaIntervento{});
         if (conPezzo)
             pezzo(f, "Valvola termostatica", "2", "7.5");
         f->pannelli.raccogliRighe(s);
@@ -516,7 +517,7 @@ private slots:
         QCOMPARE(salvato.esito, Esito::Registrata);
         f->scheda = salvato.indice;
         f->numero = 4321;
-        f->pannelli.mostraRighe(salvato.indice, 0);
+        f->pannelli.mostraRighe(*carica(db, salvato.indice));
 
         OpzioniStampaScheda o;
         o.diretta = true;

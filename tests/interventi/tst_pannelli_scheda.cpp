@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -200,6 +201,80 @@ private slots:
         f = apri(indice);
         QCOMPARE(c<QComboBox>(f, "Tecnico")->currentText(), QString());
         QCOMPARE(Globali::TecnicoSelezionato, QStringLiteral("Zeno"));
+    }
+
+    // Opening a stored call reads its header and each kind of row once, in one read,
+    // and the grids and strips show what that read found.
+    void unaSolaLettura()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
+        database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {indice});
+        Globali::AbilitaAllegatoG = true;
+        QStringList passi;
+        F_SchedaIntervento *f = nullptr;
+        {
+            Prova::Cronaca cronaca;
+            f = apri(indice);
+            passi = cronaca.passi;
+        }
+        QVERIFY(f);
+        const auto dove = [&](const QString &modello) {
+            QList<int> v;
+            const QRegularExpression e(modello);
+            for (int i = 0; i < passi.size(); ++i)
+                if (e.match(passi.at(i)).hasMatch())
+                    v << i;
+            return v;
+        };
+        QList<int> righe;
+        for (const char *tabella : {"FROM TabellaMovimentiArticoli", "JOIN TabellaMovimentiArticoli",
+                                    "TabellaApparecchiatureIntervento", "TabellaAssociataTecnici",
+                                    "TabellaAssociataRiferimenti", "TabellaAllegatoG"}) {
+            const QList<int> letture = dove(QStringLiteral("\\b%1\\b").arg(QLatin1String(tabella)));
+            QVERIFY2(letture.size() == 1, qPrintable(tabella + QStringLiteral(":\n") + passi.join('\n')));
+            righe << letture;
+        }
+        // All of them inside the one read of the header.
+        const QList<int> testata = dove(QStringLiteral("FROM TabellaInterventi WHERE Indice"));
+        QCOMPARE(testata.size(), 1);
+        righe << testata;
+        const auto [primo, ultimo] = std::minmax_element(righe.begin(), righe.end());
+        const QList<int> inizi = dove(QStringLiteral("^BEGIN"));
+        const QList<int> fini = dove(QStringLiteral("^COMMIT"));
+        QVERIFY(std::any_of(inizi.begin(), inizi.end(), [&](int i) { return i < *primo; }));
+        QVERIFY(std::any_of(fini.begin(), fini.end(), [&](int i) { return i > *ultimo; }));
+        for (int i = *primo; i <= *ultimo; ++i)
+            QVERIFY2(!passi.at(i).startsWith(QLatin1String("COMMIT")) && !passi.at(i).startsWith(QLatin1String("BEGIN")),
+                     qPrintable(passi.join('\n')));
+
+        QCOMPARE(colonna(c<Griglia>(f, "GrigliaTecnici"), 4), (QStringList{"Mario"}));
+        QCOMPARE(colonna(c<Griglia>(f, "GrigliaRiferimenti"), 4), (QStringList{"Parcheggio"}));
+        QCOMPARE(colonna(c<Griglia>(f, "RigheArt"), 7), (QStringList{"Valvola"}));
+        QCOMPARE(colonna(c<Griglia>(f, "Griglia"), 4), (QStringList{"Caldaia"}));
+        for (const char *striscia : {"ShapeTecnici", "ShapeRiferimenti", "ShapeAllegatoG"}) {
+            QWidget *w = Prova::controllo(f, QString::fromLatin1(striscia));
+            QCOMPARE(w->palette().color(w->backgroundRole()), QColor(0xFF, 0x80, 0x80));
+        }
+    }
+
+    // Esc on the expenses grid puts back the rows as stored, without reading them again.
+    void escRimetteLeRigheRegistrate()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
+        auto *f = apri(indice);
+        Griglia *spese = c<Griglia>(f, "GrigliaRiferimenti");
+        Prova::clicca(f, "PulsanteRiferimenti");
+        c<QLineEdit>(f, "descrizione")->setText(QStringLiteral("Pedaggio"));
+        Prova::digita(c<QLineEdit>(f, "Spesa"), QStringLiteral("3"));
+        Prova::invio(c<QLineEdit>(f, "Spesa"));
+        QCOMPARE(colonna(spese, 4), (QStringList{"Parcheggio", "Pedaggio"}));
+        database().esegui("DELETE FROM TabellaAssociataRiferimenti");
+        Prova::fuoco(spese);
+        QTest::keyClick(spese, Qt::Key_Escape);
+        QCOMPARE(colonna(spese, 4), (QStringList{"Parcheggio"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("5,00"));
     }
 
     // Stored rows shown; edits through the entry rows move the totals and the

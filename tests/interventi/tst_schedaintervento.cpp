@@ -220,11 +220,11 @@ private slots:
     {
         const qint64 indice = schedaConNumero(1);
         database().inserisci("TabellaAssociataTecnici", {"IndiceAssociato", "Tipo"}, {indice, "Riparazione"});
-        Collegamenti c = collegamenti(database(), indice);
+        Collegamenti c = collegamenti(*carica(database(), indice));
         QVERIFY(!c.allegatoG && !c.riferimenti && !c.tecnici);
         database().inserisci("TabellaAssociataTecnici", {"IndiceAssociato", "Tipo"}, {indice, "Intervento"});
         database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {indice});
-        c = collegamenti(database(), indice);
+        c = collegamenti(*carica(database(), indice));
         QVERIFY(c.allegatoG && !c.riferimenti && c.tecnici);
     }
 

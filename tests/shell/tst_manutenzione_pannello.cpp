@@ -667,7 +667,7 @@ private slots:
         pannello->PercorsoBackup_DblClick();
         QCOMPARE(backup->text(), QStringLiteral("/srv/copie/"));
 
-        // No mode, or the export window not loaded: nothing is written.
+        // Opened with no box named for it (whatever the mode says): nothing is written.
         for (const QString &modo : {QString(), QStringLiteral("EsportaXLS"), QStringLiteral("backup")}) {
             Globali::ModalitaPercorso = modo;
             conferma(QStringLiteral("/tmp"));
