@@ -95,7 +95,7 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
     Eventi::catena({ui->DescrizioneArticolo, ui->Qta, ui->PrezzoArticolo});
     magazzino::collegaInvioRiga(ui->PrezzoArticolo, ui->Seriale, [this] { Ins_Click(); });
 
-    ui->Listino->setEditText(LeggiVariabileTesto(m_genere.chiaveListino));
+    // The saved price list is the sheet's to put in, when it opens.
     DimensionaGriglia_Click();
 }
 
