@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,7 +30,14 @@ namespace Eventi {
 
 namespace {
 
-const char *const NomeAscoltatore = "brevanto_eventi";
+class Ascoltatore;
+
+// Each control's one listener, while the control lives.
+QHash<const QWidget *, Ascoltatore *> &ascoltatori()
+{
+    static QHash<const QWidget *, Ascoltatore *> a;
+    return a;
+}
 
 // The key a VB KeyPress would see, or -1 for keys that raise none (arrows, Tab, F1...).
 int codiceTasto(const QKeyEvent *k)
@@ -89,7 +97,7 @@ class Ascoltatore : public QObject {
 public:
     explicit Ascoltatore(QWidget *w) : QObject(w), m_w(w)
     {
-        setObjectName(QString::fromLatin1(NomeAscoltatore));
+        ascoltatori().insert(w, this);
         w->installEventFilter(this);
         // Mouse events of scroll areas and of the edit part of combo and spin boxes
         // reach those inner widgets, not the control itself.
@@ -106,6 +114,7 @@ public:
             }
         }
     }
+    ~Ascoltatore() override { ascoltatori().remove(m_w); }
 
     std::vector<Gestore> dblClick, lostFocus, gotFocus, clickMouse;
     std::vector<GestoreTasto> keyPress;
@@ -223,7 +232,7 @@ private:
 Ascoltatore *di(QWidget *w)
 {
     Q_ASSERT(w);
-    auto *a = w->findChild<Ascoltatore *>(QString::fromLatin1(NomeAscoltatore), Qt::FindDirectChildrenOnly);
+    Ascoltatore *a = ascoltatori().value(w);
     return a ? a : new Ascoltatore(w);
 }
 
