@@ -1,6 +1,7 @@
 #include "interventi/SchedaIntervento.h"
 
 #include "contatti/Apparecchiature.h"
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
@@ -15,27 +16,89 @@ namespace interventi {
 
 namespace {
 
-using core::dataONull;
-using core::numeroONull;
-using core::oraONull;
 const core::ArchivioScheda &Dati = ArchivioInterventi;
+
+// The call's fields: the header every sheet holds, then its own; the summaries of its rows
+// are written beside them (campiRiepilogo).
+const core::CampiRecord<SchedaIntervento> &campiScheda()
+{
+    using S = SchedaIntervento;
+    static const core::CampiRecord<S> campi = [] {
+        core::CampiRecord<S> c;
+        c.eredita(core::campiTestataScheda());
+        c.intero("NumeroIntervento", &S::numeroIntervento);
+        c.ora("OraInizioIntervento", &S::oraInizioIntervento);
+        c.testo("InterventoRichiesto", &S::interventoRichiesto);
+        c.testo("InterventoEffettuato", &S::interventoEffettuato);
+        c.testo("TipoIntervento", &S::tipoIntervento);
+        c.intero("NumeroContrattoAssociato", &S::numeroContrattoAssociato);
+        c.intero("NumeroCantiereAssociato", &S::numeroCantiereAssociato);
+        c.importo("PrezzoDirittoDiChiamata", &S::prezzoDirittoDiChiamata);
+        c.data("DataChiamata", &S::dataChiamata);
+        c.ora("OraChiamata", &S::oraChiamata);
+        c.ora("OraFineIntervento", &S::oraFineIntervento);
+        return c;
+    }();
+    return campi;
+}
+
+// A piece of equipment worked on: its own two fields, then what the register says of it.
+const core::CampiRecord<ApparecchiaturaIntervento> &campiApparecchiatura()
+{
+    using A = ApparecchiaturaIntervento;
+    static const core::CampiRecord<A> campi = [] {
+        core::CampiRecord<A> c;
+        c.chiave(&A::indiceApparecchiatura, QStringLiteral("IndiceApparecchiatura"));
+        c.testo("NoteInterventoApparecchiatura", &A::noteInterventoApparecchiatura);
+        c.intero("InterventoEffettuatoApparecchiatura", &A::interventoEffettuatoApparecchiatura);
+        c.spunta("NelRegistro", &A::nelRegistro).soloLettura();
+        c.testo("CodiceArticolo", &A::codiceArticolo).soloLettura();
+        c.testo("DescrizioneArticolo", &A::descrizioneArticolo).soloLettura();
+        c.testo("Seriale", &A::seriale).soloLettura();
+        c.data("DataCollaudo", &A::dataCollaudo).soloLettura();
+        c.testo("Installatore", &A::installatore).soloLettura();
+        return c;
+    }();
+    return campi;
+}
+
+// A technician's row; the mailing state is the e-mail window's to write.
+const core::CampiRecord<TecnicoIntervento> &campiTecnico()
+{
+    using T = TecnicoIntervento;
+    static const core::CampiRecord<T> campi = [] {
+        core::CampiRecord<T> c;
+        c.testo("Tecnico", &T::tecnico);
+        c.numero("PrezzoAdOraTecnico", &T::prezzoAdOraTecnico);
+        c.numero("PercentualeTecnico", &T::percentualeTecnico);
+        c.numero("CompensoDelTecnico", &T::compensoDelTecnico);
+        c.numero("OreTecnico", &T::oreTecnico);
+        c.numero("PrezzoAdOraTecnicoAlCliente", &T::prezzoAdOraTecnicoAlCliente);
+        c.numero("PrezzoTotaleTecnicoAlCliente", &T::prezzoTotaleTecnicoAlCliente);
+        c.testo("StatoEmail", &T::statoEmail).soloLettura();
+        c.chiave(&T::indice);
+        return c;
+    }();
+    return campi;
+}
+
+const core::CampiRecord<SpesaIntervento> &campiSpesa()
+{
+    using P = SpesaIntervento;
+    static const core::CampiRecord<P> campi = [] {
+        core::CampiRecord<P> c;
+        c.testo("Descrizione", &P::descrizione);
+        c.numero("Spesa", &P::spesa);
+        c.chiave(&P::indice);
+        return c;
+    }();
+    return campi;
+}
 
 // The header of a TabellaInterventi row, as the sheet shows it.
 SchedaIntervento testata(const db::Riga &r)
 {
-    SchedaIntervento s;
-    s.numeroIntervento = core::leggiTestata(r, Dati, s);
-    s.oraInizioIntervento = core::oraDi(r, "OraInizioIntervento");
-    s.interventoRichiesto = r.testo("InterventoRichiesto");
-    s.interventoEffettuato = r.testo("InterventoEffettuato");
-    s.dataChiamata = core::dataDi(r, "DataChiamata");
-    s.oraChiamata = core::oraDi(r, "OraChiamata");
-    s.tipoIntervento = r.testo("TipoIntervento");
-    s.oraFineIntervento = core::oraDi(r, "OraFineIntervento");
-    s.numeroContrattoAssociato = r.intero("NumeroContrattoAssociato");
-    s.numeroCantiereAssociato = r.intero("NumeroCantiereAssociato");
-    s.prezzoDirittoDiChiamata = numeroONull(r, "PrezzoDirittoDiChiamata");
-    return s;
+    return campiScheda().leggi(r);
 }
 
 void caricaCollegate(db::Database &db, SchedaIntervento &s)
@@ -51,42 +114,19 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
         "LEFT JOIN TabellaMovimentiArticoli m ON m.Indice = a.IndiceApparecchiatura "
         "WHERE a.IndiceIntervento = ? ORDER BY m.DescrizioneArticolo DESC, a.Indice",
         {s.indice});
-    for (int i = 0; i < app.conta(); ++i) {
-        const db::Riga r = app.riga(i);
-        ApparecchiaturaIntervento a;
-        a.indiceApparecchiatura = r.intero("IndiceApparecchiatura");
-        a.noteInterventoApparecchiatura = r.testo("NoteInterventoApparecchiatura");
-        a.interventoEffettuatoApparecchiatura = r.intero("InterventoEffettuatoApparecchiatura");
-        a.nelRegistro = r.intero("NelRegistro") != 0;
-        a.codiceArticolo = r.testo("CodiceArticolo");
-        a.descrizioneArticolo = r.testo("DescrizioneArticolo");
-        a.seriale = r.testo("Seriale");
-        a.dataCollaudo = r.data("DataCollaudo");
-        a.installatore = r.testo("Installatore");
-        s.apparecchiature.push_back(a);
-    }
+    for (int i = 0; i < app.conta(); ++i)
+        s.apparecchiature.push_back(campiApparecchiatura().leggi(app.riga(i)));
 
-    const db::Risultato tec = db.query(
-        "SELECT Tecnico, PrezzoAdOraTecnicoAlCliente, OreTecnico, PrezzoTotaleTecnicoAlCliente, "
-        "PrezzoAdOraTecnico, PercentualeTecnico, CompensoDelTecnico, StatoEmail, Indice FROM TabellaAssociataTecnici "
-        "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaTecnici, Indice",
-        {s.indice, TipoIntervento});
-    for (int i = 0; i < tec.conta(); ++i) {
-        const db::Riga r = tec.riga(i);
-        s.tecnici.push_back({r.testo("Tecnico"), r.numero("PrezzoAdOraTecnicoAlCliente"), r.numero("OreTecnico"),
-                             r.numero("PrezzoTotaleTecnicoAlCliente"), r.numero("PrezzoAdOraTecnico"),
-                             r.numero("PercentualeTecnico"), r.numero("CompensoDelTecnico"),
-                             r.testo("StatoEmail"), r.intero("Indice")});
-    }
-
-    const db::Risultato spe = db.query(
-        "SELECT Descrizione, Spesa, Indice FROM TabellaAssociataRiferimenti "
-        "WHERE IndiceAssociato = ? AND Tipo = ? ORDER BY IndiceRigaRiferimenti, Indice",
-        {s.indice, TipoIntervento});
-    for (int i = 0; i < spe.conta(); ++i) {
-        const db::Riga r = spe.riga(i);
-        s.spese.push_back({r.testo("Descrizione"), r.numero("Spesa"), r.intero("Indice")});
-    }
+    s.tecnici = campiTecnico().tutte(db,
+                                     QStringLiteral("SELECT ") + campiTecnico().elenco()
+                                         + QStringLiteral(" FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? "
+                                                          "AND Tipo = ? ORDER BY IndiceRigaTecnici, Indice"),
+                                     {s.indice, TipoIntervento});
+    s.spese = campiSpesa().tutte(db,
+                                 QStringLiteral("SELECT ") + campiSpesa().elenco()
+                                     + QStringLiteral(" FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? "
+                                                      "AND Tipo = ? ORDER BY IndiceRigaRiferimenti, Indice"),
+                                 {s.indice, TipoIntervento});
 
     s.allegatoG = db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?)",
                              {s.indice}).toLongLong() != 0;
@@ -290,42 +330,18 @@ const core::Tracciato &tracciato()
 
 core::Immagine immagine(const SchedaIntervento &s, qint64 indiceCliente)
 {
+    SchedaIntervento scritta = s;
+    scritta.indiceCliente = indiceCliente;
     core::Immagine i;
-    i.testata = core::campiTestata(s, indiceCliente);
-    i.testata.insert(i.testata.end(), {
-        {"NumeroIntervento", s.numeroIntervento},
-        {"OraInizioIntervento", oraONull(s.oraInizioIntervento)},
-        {"InterventoRichiesto", s.interventoRichiesto},
-        {"InterventoEffettuato", s.interventoEffettuato},
-        {"TipoIntervento", s.tipoIntervento},
-        {"NumeroContrattoAssociato", s.numeroContrattoAssociato},
-        {"NumeroCantiereAssociato", s.numeroCantiereAssociato},
-        {"PrezzoDirittoDiChiamata", s.prezzoDirittoDiChiamata.value_or(0)},
-        {"DataChiamata", dataONull(s.dataChiamata)},
-        {"OraChiamata", oraONull(s.oraChiamata)},
-        {"OraFineIntervento", oraONull(s.oraFineIntervento)},
-    });
+    i.testata = campiScheda().scritti(scritta);
     const db::Campi somme = campiRiepilogo(riepilogo(s), !s.tecnici.empty(), !s.spese.empty());
     i.testata.insert(i.testata.end(), somme.begin(), somme.end());
 
     i.righe.resize(4);
     i.righe[Articoli] = core::righeArticoli(s.articoli, s.data, true);
-    for (const auto &a : s.apparecchiature)
-        i.righe[Apparecchiature].push_back(
-            {a.indiceApparecchiatura,
-             {{"NoteInterventoApparecchiatura", a.noteInterventoApparecchiatura},
-              {"InterventoEffettuatoApparecchiatura", a.interventoEffettuatoApparecchiatura}}});
-    for (const auto &t : s.tecnici)
-        i.righe[Tecnici].push_back({t.indice,
-                                    {{"Tecnico", t.tecnico},
-                                     {"PrezzoAdOraTecnico", t.prezzoAdOraTecnico},
-                                     {"PercentualeTecnico", t.percentualeTecnico},
-                                     {"CompensoDelTecnico", t.compensoDelTecnico},
-                                     {"OreTecnico", t.oreTecnico},
-                                     {"PrezzoAdOraTecnicoAlCliente", t.prezzoAdOraTecnicoAlCliente},
-                                     {"PrezzoTotaleTecnicoAlCliente", t.prezzoTotaleTecnicoAlCliente}}});
-    for (const auto &sp : s.spese)
-        i.righe[Spese].push_back({sp.indice, {{"Descrizione", sp.descrizione}, {"Spesa", sp.spesa}}});
+    i.righe[Apparecchiature] = campiApparecchiatura().immagine(s.apparecchiature);
+    i.righe[Tecnici] = campiTecnico().immagine(s.tecnici);
+    i.righe[Spese] = campiSpesa().immagine(s.spese);
     return i;
 }
 
