@@ -477,10 +477,11 @@ void F_SchedaIntervento::legaCampi()
     // Checked by the sheet's own rule (dates, times) or not at all (keys, work texts, ticks).
     c.intero(ui->Indice, &S::indice).senzaModifica();
     c.intero(ui->IndiceCliente, &S::indiceCliente).senzaModifica();
-    c.data(ui->Data, &S::data, dataDi);
-    c.data(ui->DataChiamata, &S::dataChiamata, dataDi);
-    c.ora(ui->OraChiamata, &S::oraChiamata, {}, oraDi);
-    c.ora(ui->OraInizioIntervento, &S::oraInizioIntervento, QStringLiteral("hh.mm"), oraDi);
+    c.data(ui->Data, &S::data, dataDi).delCampo(QStringLiteral("Data"));
+    c.data(ui->DataChiamata, &S::dataChiamata, dataDi).delCampo(QStringLiteral("DataChiamata"));
+    c.ora(ui->OraChiamata, &S::oraChiamata, {}, oraDi).delCampo(QStringLiteral("OraChiamata"));
+    c.ora(ui->OraInizioIntervento, &S::oraInizioIntervento, QStringLiteral("hh.mm"), oraDi)
+        .delCampo(QStringLiteral("OraInizioIntervento"));
     c.ora(ui->OraFineIntervento, &S::oraFineIntervento, QStringLiteral("hh.mm"), oraDi);
     c.testo(ui->InterventoRichiesto, &S::interventoRichiesto);
     c.testo(ui->InterventoEffettuato, &S::interventoEffettuato);
@@ -623,7 +624,7 @@ bool F_SchedaIntervento::campiValidi()
                                               ui->Stato->currentText()});
     if (errore) {
         // The page that holds the box first: the user must see what to mend.
-        QWidget *campo = casellaObbligatoria(errore.campo);
+        QWidget *campo = m_campi.casellaDi(errore.campo);
         if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
             core::avvisaCampoObbligatorio(campo);
             return false;
@@ -638,24 +639,6 @@ bool F_SchedaIntervento::campiValidi()
     // Every text against the fields it goes to, every number read once (the binding's
     // order): nothing is written on a refusal.
     return m_campi.controlla();
-}
-
-QWidget *F_SchedaIntervento::casellaObbligatoria(const QString &campo) const
-{
-    // The fields the mandatory check names, and their boxes.
-    const std::pair<const char *, QWidget *> caselle[] = {
-        {"Data", ui->Data},
-        {"OraInizioIntervento", ui->OraInizioIntervento},
-        {"DataChiamata", ui->DataChiamata},
-        {"OraChiamata", ui->OraChiamata},
-        {"Cliente", ui->Cliente},
-        {"NumeroIntervento", ui->NumeroIntervento},
-        {"Stato", ui->Stato},
-    };
-    for (const auto &[nome, casella] : caselle)
-        if (campo == QLatin1String(nome))
-            return casella;
-    return nullptr;
 }
 
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const

@@ -83,7 +83,6 @@ private:
     // The panels into the form's placeholders.
     void collocaPannelli();
     QLineEdit *creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
-    QWidget *casellaObbligatoria(const QString &campo) const;
     // The one loader of a stored sheet: by key, next or previous number.
     bool caricaScheda(interventi::Selezione selezione, qint64 valore);
     // The boxes bound to the sheet's fields, once.
