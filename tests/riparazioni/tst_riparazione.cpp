@@ -486,11 +486,10 @@ private slots:
         r.checkOpzioni2 = false;
         r.inAbbonamento = false;
         r.indice = salvata(r);
-        QCOMPARE(haDettagli(database(), r.indice), std::optional<bool>(false));
+        QVERIFY(!haDettagli(*riparazioni::carica(database(), r.indice)));
         r.inAbbonamento = true;
         salvata(r);
-        QCOMPARE(haDettagli(database(), r.indice), std::optional<bool>(true));
-        QVERIFY(!haDettagli(database(), r.indice + 1));
+        QVERIFY(haDettagli(*riparazioni::carica(database(), r.indice)));
     }
 
     // Two workstations storing new repairs at once never share a number.
