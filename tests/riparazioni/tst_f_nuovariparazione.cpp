@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 #include <tuple>
@@ -982,6 +983,79 @@ private slots:
                                        "Valvola/5/2024-02-03/" + QString::number(valvola),
                                        "Guarnizione/6/2024-02-03/0", "Filtro/7/2024-02-03/0"}));
         QCOMPARE(riparazioni::carica(database(), indice)->prezzoDocumento, std::optional<double>(230));
+    }
+
+    // A stored repair's header and parts are read once, in one read transaction; a save
+    // that finds the archive as the sheet read it reads them not again, and the grid then
+    // holds the stored rows' keys: the next save takes a row back by its key.
+    void unaSolaLettura()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(4);
+        database().esegui("UPDATE TabellaRiparazioni SET CampoOpzioni3 = 'rosso' WHERE Indice = ?", {indice});
+        const auto dove = [](const QStringList &passi, const QString &modello) {
+            QList<int> v;
+            const QRegularExpression e(modello);
+            for (int i = 0; i < passi.size(); ++i)
+                if (e.match(passi.at(i)).hasMatch())
+                    v << i;
+            return v;
+        };
+        QStringList passi;
+        F_NuovaRiparazione *f = nullptr;
+        {
+            Prova::Cronaca cronaca;
+            f = apri(indice);
+            passi = cronaca.passi;
+        }
+        QVERIFY(f);
+        const QList<int> pezzi = dove(passi, "FROM TabellaMovimentiArticoli");
+        const QList<int> testata = dove(passi, "FROM TabellaRiparazioni WHERE Indice");
+        QVERIFY2(pezzi.size() == 1 && testata.size() == 1, qPrintable(passi.join('\n')));
+        const int primo = std::min(pezzi.first(), testata.first()), ultimo = std::max(pezzi.first(), testata.first());
+        const QList<int> inizi = dove(passi, "^BEGIN"), fini = dove(passi, "^COMMIT");
+        QVERIFY(std::any_of(inizi.begin(), inizi.end(), [&](int i) { return i < primo; }));
+        QVERIFY(std::any_of(fini.begin(), fini.end(), [&](int i) { return i > ultimo; }));
+        QVERIFY(std::none_of(inizi.begin(), inizi.end(), [&](int i) { return i > primo && i < ultimo; }));
+        QVERIFY(std::none_of(fini.begin(), fini.end(), [&](int i) { return i > primo && i < ultimo; }));
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        QCOMPARE(colonna(g, 7), QStringList{"Alimentatore"});
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("20,00"));
+        QCOMPARE(sfondo(f, "Opzioni"), QColor(192, 255, 192));
+
+        pezzo(f, "Filtro", "1", "20");
+        {
+            Prova::Cronaca cronaca;
+            amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+            Prova::clicca(f, "Registra");
+            passi = cronaca.passi;
+        }
+        QVERIFY(f->registrazioneRiuscita());
+        QVERIFY2(dove(passi, "^SELECT .*FROM TabellaMovimentiArticoli").isEmpty()
+                     && dove(passi, "^SELECT \\* FROM TabellaRiparazioni").isEmpty(),
+                 qPrintable(passi.join('\n')));
+        const auto chiavi = [&] {
+            QStringList v;
+            for (const auto &a : riparazioni::carica(database(), indice)->articoli)
+                v << QString::number(a.indice);
+            return v;
+        };
+        QCOMPARE(colonna(g, 0), chiavi());
+        QCOMPARE(colonna(g, 7), (QStringList{"Alimentatore", "Filtro"}));
+        QCOMPARE(sfondo(f, "Opzioni"), QColor(192, 255, 192));
+
+        // Taken back by its key, the options emptied: stored so, the mark back to plain.
+        doppioClic(g, 1);
+        Prova::clicca(f, "Opzioni");
+        scrivi(f, "CampoOpzioni3", "");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 1);
+        QCOMPARE(colonna(g, 7), QStringList{"Filtro"});
+        QCOMPARE(colonna(g, 0), chiavi());
+        QVERIFY(sfondo(f, "Opzioni") != QColor(192, 255, 192));
     }
 
     // "APRI SCHEDA CLIENTE" and back, then the card's "NUOVA RIPARAZIONE".
