@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 #include <tuple>
@@ -993,14 +992,6 @@ private slots:
         Ambiente amb;
         const qint64 indice = salvata(4);
         database().esegui("UPDATE TabellaRiparazioni SET CampoOpzioni3 = 'rosso' WHERE Indice = ?", {indice});
-        const auto dove = [](const QStringList &passi, const QString &modello) {
-            QList<int> v;
-            const QRegularExpression e(modello);
-            for (int i = 0; i < passi.size(); ++i)
-                if (e.match(passi.at(i)).hasMatch())
-                    v << i;
-            return v;
-        };
         QStringList passi;
         F_NuovaRiparazione *f = nullptr;
         {
@@ -1009,15 +1000,10 @@ private slots:
             passi = cronaca.passi;
         }
         QVERIFY(f);
-        const QList<int> pezzi = dove(passi, "FROM TabellaMovimentiArticoli");
-        const QList<int> testata = dove(passi, "FROM TabellaRiparazioni WHERE Indice");
+        const QList<int> pezzi = Prova::passiCon(passi, "FROM TabellaMovimentiArticoli");
+        const QList<int> testata = Prova::passiCon(passi, "FROM TabellaRiparazioni WHERE Indice");
         QVERIFY2(pezzi.size() == 1 && testata.size() == 1, qPrintable(passi.join('\n')));
-        const int primo = std::min(pezzi.first(), testata.first()), ultimo = std::max(pezzi.first(), testata.first());
-        const QList<int> inizi = dove(passi, "^BEGIN"), fini = dove(passi, "^COMMIT");
-        QVERIFY(std::any_of(inizi.begin(), inizi.end(), [&](int i) { return i < primo; }));
-        QVERIFY(std::any_of(fini.begin(), fini.end(), [&](int i) { return i > ultimo; }));
-        QVERIFY(std::none_of(inizi.begin(), inizi.end(), [&](int i) { return i > primo && i < ultimo; }));
-        QVERIFY(std::none_of(fini.begin(), fini.end(), [&](int i) { return i > primo && i < ultimo; }));
+        QVERIFY2(Prova::inUnaTransazione(passi, pezzi + testata), qPrintable(passi.join('\n')));
         auto *g = Prova::controllo<Griglia>(f, "RigheArt");
         QCOMPARE(colonna(g, 7), QStringList{"Alimentatore"});
         QCOMPARE(testo(f, "TotaleArticoli2"), QString("20,00"));
@@ -1032,8 +1018,8 @@ private slots:
             passi = cronaca.passi;
         }
         QVERIFY(f->registrazioneRiuscita());
-        QVERIFY2(dove(passi, "^SELECT .*FROM TabellaMovimentiArticoli").isEmpty()
-                     && dove(passi, "^SELECT \\* FROM TabellaRiparazioni").isEmpty(),
+        QVERIFY2(Prova::passiCon(passi, "^SELECT .*FROM TabellaMovimentiArticoli").isEmpty()
+                     && Prova::passiCon(passi, "^SELECT \\* FROM TabellaRiparazioni").isEmpty(),
                  qPrintable(passi.join('\n')));
         const auto chiavi = [&] {
             QStringList v;

@@ -134,4 +134,10 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 };
 
+// The places of the steps that match modello (a regular expression).
+QList<int> passiCon(const QStringList &passi, const QString &modello);
+// True when the steps at posti run in one transaction: begun before the first, committed
+// after the last, neither between.
+bool inUnaTransazione(const QStringList &passi, const QList<int> &posti);
+
 } // namespace Prova
