@@ -211,13 +211,8 @@ private slots:
         const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
         database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {indice});
         Globali::AbilitaAllegatoG = true;
-        QStringList passi;
         F_SchedaIntervento *f = nullptr;
-        {
-            Prova::Cronaca cronaca;
-            f = apri(indice);
-            passi = cronaca.passi;
-        }
+        const QStringList passi = Prova::passiDi([&] { f = apri(indice); });
         QVERIFY(f);
         QList<int> righe;
         for (const char *tabella : {"FROM TabellaMovimentiArticoli", "JOIN TabellaMovimentiArticoli",

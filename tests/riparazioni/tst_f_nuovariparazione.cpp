@@ -992,13 +992,8 @@ private slots:
         Ambiente amb;
         const qint64 indice = salvata(4);
         database().esegui("UPDATE TabellaRiparazioni SET CampoOpzioni3 = 'rosso' WHERE Indice = ?", {indice});
-        QStringList passi;
         F_NuovaRiparazione *f = nullptr;
-        {
-            Prova::Cronaca cronaca;
-            f = apri(indice);
-            passi = cronaca.passi;
-        }
+        QStringList passi = Prova::passiDi([&] { f = apri(indice); });
         QVERIFY(f);
         const QList<int> pezzi = Prova::passiCon(passi, "FROM TabellaMovimentiArticoli");
         const QList<int> testata = Prova::passiCon(passi, "FROM TabellaRiparazioni WHERE Indice");
@@ -1010,13 +1005,9 @@ private slots:
         QCOMPARE(sfondo(f, "Opzioni"), QColor(192, 255, 192));
 
         pezzo(f, "Filtro", "1", "20");
-        {
-            Prova::Cronaca cronaca;
-            amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
-            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-            Prova::clicca(f, "Registra");
-            passi = cronaca.passi;
-        }
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        passi = Prova::passiDi([&] { Prova::clicca(f, "Registra"); });
         QVERIFY(f->registrazioneRiuscita());
         QVERIFY2(Prova::passiCon(passi, "^SELECT .*FROM TabellaMovimentiArticoli").isEmpty()
                      && Prova::passiCon(passi, "^SELECT \\* FROM TabellaRiparazioni").isEmpty(),
