@@ -31,8 +31,6 @@ bool pacchettoVerificato(const QString &file, double dimensione, const QString &
     return !sha256.trimmed().isEmpty() && sha256Base64(file) == sha256.trimmed();
 }
 
-namespace {
-
 bool inVita(pid_t pid)
 {
     if (::kill(pid, 0) != 0)
@@ -45,8 +43,6 @@ bool inVita(pid_t pid)
     const qsizetype fine = riga.lastIndexOf(')');
     return fine < 0 || riga.mid(fine + 2, 1) != "Z";
 }
-
-} // namespace
 
 QList<pid_t> processiDelProgramma(const QString &eseguibile)
 {

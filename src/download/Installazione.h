@@ -12,6 +12,9 @@ namespace download {
 // The package is the one the signed description announced: size and SHA-256.
 bool pacchettoVerificato(const QString &file, double dimensione, const QString &sha256);
 
+// The process runs: one that has ended and waits to be reaped by its parent does not.
+bool inVita(pid_t pid);
+
 // Processes of this user whose executable is exactly `eseguibile`; a process of the
 // same name elsewhere is not one of them.
 QList<pid_t> processiDelProgramma(const QString &eseguibile);

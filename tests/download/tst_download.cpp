@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,10 @@
 #include <unistd.h>
 
 namespace {
+
+// A guard against a hang only: every wait below ends on what it waits for, however slow
+// the machine is.
+constexpr int attesaMassima = 120000;
 
 void scrivi(const QString &file, const QByteArray &dati)
 {
@@ -126,7 +131,7 @@ struct Certificato {
                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                        QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
                        chiave, QStringLiteral("-out"), certificato});
-        openssl.waitForFinished(60000);
+        openssl.waitForFinished(attesaMassima);
     }
 };
 
@@ -199,7 +204,9 @@ QList<qint64> avvii(const QString &cartella)
     return p;
 }
 
-bool vivo(qint64 pid) { return ::kill(pid_t(pid), 0) == 0; }
+// An ended stand-in may wait a while to be reaped (it is nobody's child once started
+// detached): it has ended all the same.
+bool vivo(qint64 pid) { return pid > 0 && download::inVita(pid_t(pid)); }
 
 // Still the stand-in of that folder (its file may have been replaced by an update since):
 // the number of a start that has ended may already belong to another process.
@@ -245,7 +252,7 @@ struct Impianto {
         server.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(SERVER_FTP), ftp, QStringLiteral("tecnico@ditta.it"), QStringLiteral("segreta1"),
                       certificato().certificato, certificato().chiave, registroFtp(), modoFtp});
-        if (server.waitForReadyRead(20000))
+        if (server.waitForReadyRead(attesaMassima))
             portaFtp = server.readLine().trimmed().toInt();
         indirizzoFtp = "ftp://127.0.0.1:" + QByteArray::number(portaFtp) + "/";
     }
@@ -284,11 +291,17 @@ struct Impianto {
     // Every command line the FTP server received, as it came.
     QString registroFtp() const { return radice.filePath(QStringLiteral("ftp.log")); }
 
+    // Returns once the stand-in has noted its start, so that what follows (stopping it
+    // too) finds it under way; 0 when it did not start.
     qint64 avvia(const QString &cartella)
     {
         qint64 pid = 0;
-        QProcess::startDetached(QDir(cartella).filePath(QStringLiteral("Brevanto")), {}, cartella, &pid);
-        return pid;
+        if (!QProcess::startDetached(QDir(cartella).filePath(QStringLiteral("Brevanto")), {}, cartella, &pid))
+            return 0;
+        return QTest::qWaitFor([&] { return avvii(cartella).contains(pid) || !vivo(pid); }, attesaMassima)
+                && avvii(cartella).contains(pid)
+            ? pid
+            : 0;
     }
 
     void impostazioni(int portaHttp, const QString &chiavePubblica = {})
@@ -331,7 +344,7 @@ class TestDownload : public QObject {
     {
         QSignalSpy spia(&w, &Downloads::verificaConclusa);
         w.Form_Activate();
-        return spia.count() > 0 || spia.wait(20000);
+        return spia.count() > 0 || spia.wait(attesaMassima);
     }
 
 private slots:
@@ -373,7 +386,9 @@ private slots:
         scrivi(impostazioniDitta, "vecchie");
         QVERIFY(QFile::setPermissions(impostazioniDitta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         const qint64 omonimo = imp.avvia(imp.altrove);
+        QVERIFY(omonimo > 0);
         const QList<prova::VoceRar> voci{{QStringLiteral("Brevanto"), imp.eseguibile, 0100755},
                                          {QStringLiteral("LEGGIMI.txt"), "versione 2.1.1\n"},
                                          {QStringLiteral("aperto.txt"), "per tutti", 0100666},
@@ -390,7 +405,7 @@ private slots:
         auto *scarica = w.findChild<QPushButton *>(QStringLiteral("btnStartDL"));
         QVERIFY(scarica->isEnabled());
         scarica->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QVERIFY(c.esaurito());
         QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("LEGGIMI.txt"))), QByteArray("versione 2.1.1\n"));
         QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("Archivio.mdb"))), QByteArray("dati della ditta"));
@@ -400,8 +415,8 @@ private slots:
         QCOMPARE(leggi(impostazioniDitta), QByteArray("nuove"));
         QCOMPARE(modo(impostazioniDitta), 0600u);
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
-        QTRY_VERIFY(!vivo(vecchio));
-        QTRY_COMPARE(avvii(imp.programma).size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
+        QTRY_COMPARE_WITH_TIMEOUT(avvii(imp.programma).size(), 2, attesaMassima);
         QVERIFY(vivo(avvii(imp.programma).last()));
         QVERIFY(vivo(omonimo));
     }
@@ -428,6 +443,7 @@ private slots:
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         QList<prova::VoceRar> voci{{QStringLiteral("Brevanto"), "non eseguibile", 0100755},
                                    {QStringLiteral("LEGGIMI.txt"), "nuovo"}};
         if (caso == QStringLiteral("risalita"))
@@ -455,15 +471,15 @@ private slots:
             QVERIFY(!scarica->isEnabled());
         } else {
             scarica->click();
-            QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         }
         QVERIFY(c.esaurito());
         QCOMPARE(istantanea(imp.programma), prima);
         QVERIFY(!QFile::exists(imp.radice.filePath(QStringLiteral("fuori.txt"))));
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
         if (fermato) {
-            QTRY_VERIFY(!vivo(vecchio));
-            QTRY_COMPARE(avvii(imp.programma).size(), 2);
+            QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
+            QTRY_COMPARE_WITH_TIMEOUT(avvii(imp.programma).size(), 2, attesaMassima);
         } else {
             QVERIFY(vivo(vecchio));
             QCOMPARE(avvii(imp.programma).size(), 1);
@@ -478,6 +494,7 @@ private slots:
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         const QString segno = imp.radice.filePath(QStringLiteral("installato"));
         QByteArray script = "#!/bin/sh\necho fatto > '" + segno.toUtf8() + "'\n";
         script += '#' + QByteArray(511 - script.size() - 1, 'x') + '\n';
@@ -489,10 +506,10 @@ private slots:
         Downloads w(imp.condivisa);
         QVERIFY(verifica(w));
         w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QCOMPARE(leggi(segno), QByteArray("fatto\n"));
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
-        QTRY_VERIFY(!vivo(vecchio));
+        QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
         QCOMPARE(avvii(imp.programma).size(), 1);
     }
 
@@ -554,7 +571,7 @@ private slots:
         c.messaggio(QStringLiteral("ERRORE DI CONNESSIONE: IMPOSSIBILE CONNETTERSI: ") + causa.arg(ini));
         Downloads w(imp.condivisa);
         w.Form_Activate();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QVERIFY(c.esaurito());
     }
 
@@ -581,6 +598,7 @@ private slots:
         Impianto imp(caso == QStringLiteral("chiaro") ? QStringLiteral("chiaro") : QString());
         QVERIFY(imp.portaFtp > 0);
         QTcpServer muto;
+        QTcpSocket tenuta;
         int porta = imp.portaFtp;
         if (caso == QStringLiteral("certificato"))
             imp.fileCa.clear();
@@ -600,12 +618,15 @@ private slots:
         if (caso == QStringLiteral("spento")) {
             imp.server.kill();
             imp.server.waitForFinished();
+            // Its port stays taken, by a socket that never listens: no other server on the
+            // machine can start answering there (nor the connection meet itself).
+            QVERIFY(tenuta.bind(QHostAddress::LocalHost, quint16(porta), QAbstractSocket::DontShareAddress));
         }
         Copione c;
         c.messaggio(QStringLiteral("IMPOSSIBILE CONNETTERSI AL SERVER 127.0.0.1:%1: %2").arg(porta).arg(causa));
         Downloads w(imp.condivisa);
         w.Form_Activate();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QVERIFY(c.esaurito());
         QVERIFY(testo(w, "Label2") != QStringLiteral("Non ci sono aggiornamenti disponibili"));
         QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->isEnabled());
@@ -636,6 +657,7 @@ private slots:
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         const qint64 firmata = 1 << 20;
         ServerSenzaFine web(annunciata);
         imp.impostazioni(web.porta());
@@ -655,7 +677,7 @@ private slots:
         connect(&campione, &QTimer::timeout, this, misura);
         campione.start(2);
         w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         web.attendi();
         QVERIFY(c.esaurito());
         QVERIFY2(massimo <= firmata, QByteArray::number(massimo).constData());
@@ -692,6 +714,7 @@ private slots:
         const QString esterno = imp.radice.filePath(QStringLiteral("esterno.txt"));
         scrivi(esterno, "contenuto di un file esterno");
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         QList<VoceTar> voci{{QStringLiteral("LEGGIMI.txt"), "nuovo"}};
         if (caso == QStringLiteral("collegamento"))
             voci << VoceTar{QStringLiteral("Archivio.mdb"), {}, AE_IFLNK, esterno};
@@ -714,7 +737,7 @@ private slots:
         Downloads w(imp.condivisa);
         QVERIFY(verifica(w));
         w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QVERIFY(c.esaurito());
         QCOMPARE(istantanea(imp.programma), prima);
         QCOMPARE(leggi(QDir(imp.programma).filePath(QStringLiteral("Archivio.mdb"))), QByteArray("dati della ditta"));
@@ -723,8 +746,8 @@ private slots:
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("fuori.txt"))));
         QVERIFY(!QFile::exists(imp.radice.filePath(QStringLiteral("assoluto.txt"))));
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
-        QTRY_VERIFY(!vivo(vecchio));
-        QTRY_COMPARE(avvii(imp.programma).size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
+        QTRY_COMPARE_WITH_TIMEOUT(avvii(imp.programma).size(), 2, attesaMassima);
     }
 
     // The program folder is read whole from Programma.inf, however long; one that does not
@@ -742,6 +765,7 @@ private slots:
         Impianto imp;
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
         // A folder named by the first 57 characters of the long path, with a program of
         // the same name running in it.
         const QString base = imp.radice.path() + u'/';
@@ -753,6 +777,7 @@ private slots:
         QVERIFY(lungo.size() > 90);
         imp.mettiProgramma(corto);
         const qint64 cortoPid = imp.avvia(corto);
+        QVERIFY(cortoPid > 0);
         QString percorso = lungo;
         if (caso == QStringLiteral("lungo")) {
             imp.mettiProgramma(lungo);
@@ -764,6 +789,7 @@ private slots:
         }
         imp.scriviProgrammaInf(percorso);
         const qint64 lungoPid = caso == QStringLiteral("lungo") ? imp.avvia(lungo) : 0;
+        QVERIFY(caso != QStringLiteral("lungo") || lungoPid > 0);
         const QList<prova::VoceRar> voci{{QStringLiteral("LEGGIMI.txt"), "versione 2.1.1\n"}};
         const QByteArray pacchetto = archivio("pax", voci);
         ServerProva web(pacchetto);
@@ -780,7 +806,7 @@ private slots:
         QVERIFY(verifica(w));
         QCOMPARE(w.cartellaProgramma(), percorso);
         w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_finito, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QVERIFY(c.esaurito());
         QCOMPARE(istantanea(corto), primaCorto);
         QCOMPARE(istantanea(imp.programma), primaProgramma);
@@ -788,8 +814,8 @@ private slots:
         QVERIFY(vivo(vecchio));
         if (caso == QStringLiteral("lungo")) {
             QCOMPARE(leggi(QDir(lungo).filePath(QStringLiteral("LEGGIMI.txt"))), QByteArray("versione 2.1.1\n"));
-            QTRY_VERIFY(!vivo(lungoPid));
-            QTRY_COMPARE(avvii(lungo).size(), 2);
+            QTRY_VERIFY_WITH_TIMEOUT(!vivo(lungoPid), attesaMassima);
+            QTRY_COMPARE_WITH_TIMEOUT(avvii(lungo).size(), 2, attesaMassima);
         } else {
             QCOMPARE(QDir(imp.condivisa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), primaCondivisa);
             QVERIFY(!QFile::exists(percorso) || QDir(percorso).isEmpty());
