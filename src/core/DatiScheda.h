@@ -154,6 +154,24 @@ struct Salvataggio {
     db::VersioneDati versione;
 };
 
+// The sheet as its save left it stored, when nothing of another workstation came in
+// (Salvataggio::altrui false), without reading it back: the keys and the archive's mark the
+// save gave it. True when the record was written anew (its stored row was gone): then
+// every row of it was added, not only those without a key.
+bool comeRegistrata(TestataScheda &s, const Salvataggio &salvato);
+// The rows of part `parte` take the keys the save gave the rows it added, in their order.
+template <class Riga>
+void chiaviRegistrate(std::vector<Riga> &righe, const Salvataggio &salvato, size_t parte, bool anew)
+{
+    if (parte >= salvato.chiaviNuove.size())
+        return;
+    const auto &chiavi = salvato.chiaviNuove[parte];
+    auto nuova = chiavi.begin();
+    for (auto &r : righe)
+        if ((anew || r.indice == 0) && nuova != chiavi.end())
+            r.indice = *nuova++;
+}
+
 // What the save needs to know of a sheet besides its own fields.
 struct SchedaDaSalvare {
     qint64 indice = 0;

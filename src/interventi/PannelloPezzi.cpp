@@ -106,14 +106,6 @@ PannelloPezzi::~PannelloPezzi()
 
 QWidget *PannelloPezzi::griglia() const { return ui->RigheArt; }
 
-void PannelloPezzi::Aggiorna_Click(qint64 indice)
-{
-    // On an error the grid is left empty.
-    std::vector<core::ArticoloScheda> righe;
-    Archivio::tenta([&] { righe = core::articoliScheda(Archivio::apri(), m_genere.archivio, indice); });
-    mostra(righe);
-}
-
 void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe)
 {
     m_riga->dimenticaRipresa();

@@ -18,14 +18,13 @@ class RicercaIncrementale;
 
 namespace interventi {
 
-// The kind of sheet whose parts the panel holds.
+// The kind of sheet whose parts the panel holds (its sheet reads and stores the rows).
 struct GenerePezzi {
-    core::ArchivioScheda archivio; // whose movement rows, by their Tipo
-    QString chiaveListino;         // saved choice of the price list
+    QString chiaveListino; // saved choice of the price list
 };
 inline GenerePezzi pezziIntervento()
 {
-    return {ArchivioInterventi, QStringLiteral("F_SchedaIntervento_Listino")};
+    return {QStringLiteral("F_SchedaIntervento_Listino")};
 }
 
 class PannelloPezzi : public QWidget {
@@ -42,8 +41,6 @@ public:
 
     // The grid holds these rows (a working copy of the sheet's).
     void mostra(const std::vector<core::ArticoloScheda> &righe);
-    // Reads the stored parts of the sheet into the grid (none for 0).
-    void Aggiorna_Click(qint64 indice);
     void DimensionaGriglia_Click();
     void CalcolaPrezzi();
     void puliscicampi2();

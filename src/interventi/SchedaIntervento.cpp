@@ -456,21 +456,10 @@ Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base,
 
 SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato)
 {
-    s.indice = salvato.indice;
-    s.indiceCliente = salvato.indiceCliente;
-    s.campiClienteCambiati.clear();
-    s.versione = salvato.versione;
-    const auto chiavi = [&](auto &righe, int parte) {
-        if (size_t(parte) >= salvato.chiaviNuove.size())
-            return;
-        auto nuova = salvato.chiaviNuove[size_t(parte)].begin();
-        for (auto &r : righe)
-            if (r.indice == 0 && nuova != salvato.chiaviNuove[size_t(parte)].end())
-                r.indice = *nuova++;
-    };
-    chiavi(s.articoli, Articoli);
-    chiavi(s.tecnici, Tecnici);
-    chiavi(s.spese, Spese);
+    const bool anew = core::comeRegistrata(s, salvato);
+    core::chiaviRegistrate(s.articoli, salvato, Articoli, anew);
+    core::chiaviRegistrate(s.tecnici, salvato, Tecnici, anew);
+    core::chiaviRegistrate(s.spese, salvato, Spese, anew);
     return s;
 }
 

@@ -258,7 +258,7 @@ F_NuovaRiparazione::~F_NuovaRiparazione()
 void F_NuovaRiparazione::creaPannelloPezzi()
 {
     m_pezzi = new interventi::PannelloPezzi(
-        *this, nullptr, {ArchivioRiparazioni, QString::fromLatin1(ChiaveListino)});
+        *this, nullptr, {QString::fromLatin1(ChiaveListino)});
     ui->PostoPezzi->addWidget(m_pezzi);
 }
 
@@ -305,7 +305,7 @@ void F_NuovaRiparazione::Form_Load()
         CaricaDocumento();
     } else {
         NumeroRiparazione_DblClick();
-        mostraRighe(0);
+        m_pezzi->mostra({});
     }
     m_registrazioneRiuscita = true;
     m_scheda.azzera();
@@ -364,17 +364,10 @@ void F_NuovaRiparazione::Stato_Click()
 bool F_NuovaRiparazione::caricaRiparazione(Selezione selezione, qint64 valore, bool conPercentuale)
 {
     std::optional<Riparazione> r;
-    // The header and the parts' rows from one moment of the archive.
-    std::optional<db::Transazione> lettura;
-    if (!Archivio::tenta([&] {
-            lettura.emplace(archivio());
-            r = carica(archivio(), selezione, valore);
-        }))
-        return false;
-    if (!r)
+    // One read: the header and the parts' rows the panel shows.
+    if (!Archivio::tenta([&] { r = carica(archivio(), selezione, valore); }) || !r)
         return false;
     mostraRiparazione(*r, conPercentuale);
-    Archivio::tentaInSilenzio([&] { lettura->conferma(); });
     m_caricata = r;
     m_scheda.azzeraModificato();
     return true;
@@ -391,7 +384,7 @@ void F_NuovaRiparazione::CaricaDocumento()
     Globali::IndiceRiparazioneDaAprire = 0;
     ui->Indice->setEditText(QString());
     NumeroRiparazione_DblClick();
-    mostraRighe(0);
+    m_pezzi->mostra({});
     m_scheda.azzeraModificato();
 }
 
@@ -484,14 +477,9 @@ void F_NuovaRiparazione::mostraRiparazione(const Riparazione &r, bool conPercent
     m_campi.mostra(r);
     m_percentualeConSegno = false;
 
-    mostraRighe(r.indice);
+    m_pezzi->mostra(r.articoli);
     m_pezzi->puliscicampi2();
-    ControllaEsistenzaDettagli();
-}
-
-void F_NuovaRiparazione::mostraRighe(qint64 indice)
-{
-    m_pezzi->Aggiorna_Click(indice);
+    mostraDettagli(r);
 }
 
 void F_NuovaRiparazione::impostaTotaleArticoli(const QString &totale)
@@ -590,7 +578,7 @@ void F_NuovaRiparazione::Command2_Click()
         if (QComboBox *l = listino())
             Archivio::tentaInSilenzio([&] { scriviTesto(l, LeggiVariabileTesto(ChiaveListino)); });
         m_caricata.reset();
-        mostraRighe(0);
+        m_pezzi->mostra({});
     }
     m_bloccaRicalcolo = false;
     ui->SSTab1->setCurrentIndex(0);
@@ -663,12 +651,9 @@ void F_NuovaRiparazione::CaricaNomiCampiOpzioni()
     ui->CheckOpzioni2->setText(nomi.caselle[1]);
 }
 
-void F_NuovaRiparazione::ControllaEsistenzaDettagli()
+void F_NuovaRiparazione::mostraDettagli(const Riparazione &r)
 {
-    std::optional<bool> dettagli;
-    if (!Archivio::tentaInSilenzio([&] { dettagli = haDettagli(archivio(), indice()); }) || !dettagli)
-        return;
-    Aspetto::sfondo(ui->Opzioni, *dettagli ? ColoreConDettagli : Aspetto::SfondoPulsante);
+    Aspetto::sfondo(ui->Opzioni, haDettagli(r) ? ColoreConDettagli : Aspetto::SfondoPulsante);
 }
 
 void F_NuovaRiparazione::rinomina(const QString &attuale, const QString &campo,
@@ -778,17 +763,16 @@ void F_NuovaRiparazione::Registra_Click()
         // Another workstation's changes are in the repair too: the sheet shows it as stored.
         caricaRiparazione(Selezione::PerIndice, salvato->indice, false);
     } else {
-        {
-            auto scrive = m_scheda.scrittura();
-            ui->Indice->setEditText(QString::number(salvato->indice));
-            ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
-            mostraRighe(salvato->indice);
-        }
-        // The next save starts from what is stored now, the parts' grid with their keys.
-        Archivio::tenta([&] { m_caricata = carica(archivio(), salvato->indice); });
+        // The next save starts from what is stored now; the parts' grid takes the new rows' keys.
+        m_caricata = comeRegistrata(r, *salvato);
+        auto scrive = m_scheda.scrittura();
+        ui->Indice->setEditText(QString::number(salvato->indice));
+        ui->IndiceCliente->setEditText(QString::number(salvato->indiceCliente));
+        m_pezzi->mostra(m_caricata->articoli);
     }
     m_scheda.azzeraCampiCliente();
-    ControllaEsistenzaDettagli();
+    if (m_caricata)
+        mostraDettagli(*m_caricata);
     core::registrazioneEffettuata(m_scheda, ui->NumeroRiparazione);
     m_registrazioneRiuscita = true;
     ui->SSTab1->setCurrentIndex(0);

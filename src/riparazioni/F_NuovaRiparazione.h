@@ -78,7 +78,6 @@ private:
     void mostraRiparazione(const riparazioni::Riparazione &r, bool conPercentuale);
     // The boxes bound to the repair's fields, once.
     void legaCampi();
-    void mostraRighe(qint64 indice);
     riparazioni::Riparazione riparazioneDaiCampi() const;
     // The box of a text the save found too long.
     QWidget *casellaDelTesto(const riparazioni::Eccedenza &e) const;
@@ -87,7 +86,8 @@ private:
     void caricaListe();
     void caricaLista(QComboBox *box, riparazioni::Lista quale, const std::optional<QString> &marca = std::nullopt);
     void CaricaNomiCampiOpzioni();
-    void ControllaEsistenzaDettagli();
+    // The options button turns green when the repair holds any option value.
+    void mostraDettagli(const riparazioni::Riparazione &r);
     // The caption's new name asked, stored in the configuration's field campo, then shown.
     void rinomina(const QString &attuale, const QString &campo, const std::function<void(const QString &)> &mostra);
     void mostraNomeCampo(size_t i, const QString &testo);

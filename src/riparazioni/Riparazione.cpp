@@ -189,13 +189,20 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
             db, tracciato(), base, s, indiceCliente, scelte, [&](qint64 k) { return carica(db, k); }, immagine);
         if (const auto no = core::rifiuto(d, s.indice, indiceCliente))
             return *no;
-        const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
+        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
+        fatto.indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
         core::aggiungiTecnicoMancante(db, s.tecnico);
-        Salvataggio fatto{Esito::Registrata, indice, indiceCliente};
         fatto.altrui = d.altrui;
         fatto.versione = db.versioneDati();
         return fatto;
     });
+}
+
+Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato)
+{
+    const bool anew = core::comeRegistrata(r, salvato);
+    core::chiaviRegistrate(r.articoli, salvato, 0, anew);
+    return r;
 }
 
 bool elimina(db::Database &db, qint64 indice)
@@ -297,19 +304,12 @@ void rinominaOpzione(db::Database &db, const QString &campo, const QString &test
     t.conferma();
 }
 
-std::optional<bool> haDettagli(db::Database &db, qint64 indice)
+bool haDettagli(const Riparazione &r)
 {
-    const db::Risultato r = db.query(
-        "SELECT CampoOpzioni1, CampoOpzioni2, CampoOpzioni3, CampoOpzioni4, CampoOpzioni5, CheckOpzioni1, "
-        "CheckOpzioni2, InAbbonamento FROM TabellaRiparazioni WHERE Indice = ?",
-        {indice});
-    if (r.vuoto())
-        return std::nullopt;
-    const db::Riga riga = r.prima();
-    for (int i = 1; i <= 5; ++i)
-        if (!riga.testo(QStringLiteral("CampoOpzioni%1").arg(i)).isEmpty())
+    for (const QString &t : r.campiOpzioni)
+        if (!t.isEmpty())
             return true;
-    return riga.intero("CheckOpzioni1") == 1 || riga.intero("CheckOpzioni2") == 1 || riga.intero("InAbbonamento") == 1;
+    return r.checkOpzioni1 || r.checkOpzioni2 || r.inAbbonamento;
 }
 
 } // namespace riparazioni

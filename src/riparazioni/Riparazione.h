@@ -115,6 +115,9 @@ inline Salvataggio salva(db::Database &db, const Riparazione &r)
 {
     return salva(db, std::nullopt, r);
 }
+// The repair as the save left it stored, when nothing of another workstation came in
+// (Salvataggio::altrui false): its keys, its parts rows' new keys.
+Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato);
 const core::Tracciato &tracciato();
 core::Immagine immagine(const Riparazione &s, qint64 indiceCliente);
 
@@ -158,7 +161,7 @@ NomiOpzioni nomiOpzioni(db::Database &db);
 // in the first configuration row, added when there is none, in one write transaction.
 void rinominaOpzione(db::Database &db, const QString &campo, const QString &testo);
 
-// Whether the stored repair holds any option value; empty when it is not stored.
-std::optional<bool> haDettagli(db::Database &db, qint64 indice);
+// Whether the repair holds any option value.
+bool haDettagli(const Riparazione &r);
 
 } // namespace riparazioni

@@ -211,42 +211,22 @@ private slots:
         const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
         database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {indice});
         Globali::AbilitaAllegatoG = true;
-        QStringList passi;
         F_SchedaIntervento *f = nullptr;
-        {
-            Prova::Cronaca cronaca;
-            f = apri(indice);
-            passi = cronaca.passi;
-        }
+        const QStringList passi = Prova::passiDi([&] { f = apri(indice); });
         QVERIFY(f);
-        const auto dove = [&](const QString &modello) {
-            QList<int> v;
-            const QRegularExpression e(modello);
-            for (int i = 0; i < passi.size(); ++i)
-                if (e.match(passi.at(i)).hasMatch())
-                    v << i;
-            return v;
-        };
         QList<int> righe;
         for (const char *tabella : {"FROM TabellaMovimentiArticoli", "JOIN TabellaMovimentiArticoli",
                                     "TabellaApparecchiatureIntervento", "TabellaAssociataTecnici",
                                     "TabellaAssociataRiferimenti", "TabellaAllegatoG"}) {
-            const QList<int> letture = dove(QStringLiteral("\\b%1\\b").arg(QLatin1String(tabella)));
+            const QList<int> letture = Prova::passiCon(passi, QStringLiteral("\\b%1\\b").arg(QLatin1String(tabella)));
             QVERIFY2(letture.size() == 1, qPrintable(tabella + QStringLiteral(":\n") + passi.join('\n')));
             righe << letture;
         }
         // All of them inside the one read of the header.
-        const QList<int> testata = dove(QStringLiteral("FROM TabellaInterventi WHERE Indice"));
+        const QList<int> testata = Prova::passiCon(passi, QStringLiteral("FROM TabellaInterventi WHERE Indice"));
         QCOMPARE(testata.size(), 1);
         righe << testata;
-        const auto [primo, ultimo] = std::minmax_element(righe.begin(), righe.end());
-        const QList<int> inizi = dove(QStringLiteral("^BEGIN"));
-        const QList<int> fini = dove(QStringLiteral("^COMMIT"));
-        QVERIFY(std::any_of(inizi.begin(), inizi.end(), [&](int i) { return i < *primo; }));
-        QVERIFY(std::any_of(fini.begin(), fini.end(), [&](int i) { return i > *ultimo; }));
-        for (int i = *primo; i <= *ultimo; ++i)
-            QVERIFY2(!passi.at(i).startsWith(QLatin1String("COMMIT")) && !passi.at(i).startsWith(QLatin1String("BEGIN")),
-                     qPrintable(passi.join('\n')));
+        QVERIFY2(Prova::inUnaTransazione(passi, righe), qPrintable(passi.join('\n')));
 
         QCOMPARE(colonna(c<Griglia>(f, "GrigliaTecnici"), 4), (QStringList{"Mario"}));
         QCOMPARE(colonna(c<Griglia>(f, "GrigliaRiferimenti"), 4), (QStringList{"Parcheggio"}));

@@ -489,7 +489,20 @@ private slots:
         const Salvataggio r = salva(database(), s);
         QCOMPARE(r.esito, Esito::Registrata);
         QVERIFY(r.indice != primo.indice);
-        QCOMPARE(carica(database(), r.indice)->tecnici.size(), size_t(2));
+        const auto letta = carica(database(), r.indice);
+        QCOMPARE(letta->tecnici.size(), size_t(2));
+        // Every row was added again: the sheet knows each by its new key without reading it.
+        const SchedaIntervento registrata = comeRegistrata(s, r);
+        const auto chiavi = [](const auto &righe) {
+            QList<qint64> v;
+            for (const auto &x : righe)
+                v << x.indice;
+            return v;
+        };
+        QCOMPARE(registrata.indice, letta->indice);
+        QCOMPARE(chiavi(registrata.articoli), chiavi(letta->articoli));
+        QCOMPARE(chiavi(registrata.tecnici), chiavi(letta->tecnici));
+        QCOMPARE(chiavi(registrata.spese), chiavi(letta->spese));
     }
 
     void numeroUsatoNonScriveNulla()

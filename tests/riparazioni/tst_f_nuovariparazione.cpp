@@ -984,6 +984,57 @@ private slots:
         QCOMPARE(riparazioni::carica(database(), indice)->prezzoDocumento, std::optional<double>(230));
     }
 
+    // A stored repair's header and parts are read once, in one read transaction; a save
+    // that finds the archive as the sheet read it reads them not again, and the grid then
+    // holds the stored rows' keys: the next save takes a row back by its key.
+    void unaSolaLettura()
+    {
+        Ambiente amb;
+        const qint64 indice = salvata(4);
+        database().esegui("UPDATE TabellaRiparazioni SET CampoOpzioni3 = 'rosso' WHERE Indice = ?", {indice});
+        F_NuovaRiparazione *f = nullptr;
+        QStringList passi = Prova::passiDi([&] { f = apri(indice); });
+        QVERIFY(f);
+        const QList<int> pezzi = Prova::passiCon(passi, "FROM TabellaMovimentiArticoli");
+        const QList<int> testata = Prova::passiCon(passi, "FROM TabellaRiparazioni WHERE Indice");
+        QVERIFY2(pezzi.size() == 1 && testata.size() == 1, qPrintable(passi.join('\n')));
+        QVERIFY2(Prova::inUnaTransazione(passi, pezzi + testata), qPrintable(passi.join('\n')));
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        QCOMPARE(colonna(g, 7), QStringList{"Alimentatore"});
+        QCOMPARE(testo(f, "TotaleArticoli2"), QString("20,00"));
+        QCOMPARE(sfondo(f, "Opzioni"), QColor(192, 255, 192));
+
+        pezzo(f, "Filtro", "1", "20");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        passi = Prova::passiDi([&] { Prova::clicca(f, "Registra"); });
+        QVERIFY(f->registrazioneRiuscita());
+        QVERIFY2(Prova::passiCon(passi, "^SELECT .*FROM TabellaMovimentiArticoli").isEmpty()
+                     && Prova::passiCon(passi, "^SELECT \\* FROM TabellaRiparazioni").isEmpty(),
+                 qPrintable(passi.join('\n')));
+        const auto chiavi = [&] {
+            QStringList v;
+            for (const auto &a : riparazioni::carica(database(), indice)->articoli)
+                v << QString::number(a.indice);
+            return v;
+        };
+        QCOMPARE(colonna(g, 0), chiavi());
+        QCOMPARE(colonna(g, 7), (QStringList{"Alimentatore", "Filtro"}));
+        QCOMPARE(sfondo(f, "Opzioni"), QColor(192, 255, 192));
+
+        // Taken back by its key, the options emptied: stored so, the mark back to plain.
+        doppioClic(g, 1);
+        Prova::clicca(f, "Opzioni");
+        scrivi(f, "CampoOpzioni3", "");
+        amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 1);
+        QCOMPARE(colonna(g, 7), QStringList{"Filtro"});
+        QCOMPARE(colonna(g, 0), chiavi());
+        QVERIFY(sfondo(f, "Opzioni") != QColor(192, 255, 192));
+    }
+
     // "APRI SCHEDA CLIENTE" and back, then the card's "NUOVA RIPARAZIONE".
     void schedaClienteAndataERitorno()
     {

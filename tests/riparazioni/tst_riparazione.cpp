@@ -309,6 +309,54 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE NumeroRiparazione = 7"), 1);
     }
 
+    // The repair as its save stored it, known without reading it back: its keys, its rows'
+    // keys and the archive's mark as a load would give them, on a new repair, on a stored one
+    // with a row added, and on one deleted meanwhile and stored anew (every row added again).
+    void comeRegistrataSenzaRileggere_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("nuova") << 0;
+        QTest::newRow("memorizzata, una riga in piu'") << 1;
+        QTest::newRow("cancellata e registrata di nuovo") << 2;
+    }
+    void comeRegistrataSenzaRileggere()
+    {
+        QFETCH(int, caso);
+        Ambiente amb;
+        Riparazione r = completa();
+        std::optional<Riparazione> base;
+        core::Scelte scelte;
+        if (caso > 0) {
+            salvata(r);
+            base = carica(database(), r.indice);
+            r = *base;
+            r.articoli.push_back({0, "Scarico", "CVO", "Cavo", 1, 5, ""});
+            r.campiClienteCambiati = {"InfoTel"};
+        }
+        if (caso == 2) {
+            QVERIFY(elimina(database(), r.indice));
+            scelte.ancoraIntera = true;
+        }
+        const Salvataggio s = salva(database(), base, r, scelte);
+        QCOMPARE(s.esito, Esito::Registrata);
+        QVERIFY(!s.altrui);
+        const Riparazione registrata = comeRegistrata(r, s);
+        const auto letta = carica(database(), s.indice);
+        QVERIFY(letta);
+        QCOMPARE(registrata.indice, letta->indice);
+        QCOMPARE(registrata.indiceCliente, letta->indiceCliente);
+        QVERIFY(registrata.versione == letta->versione);
+        QVERIFY(registrata.campiClienteCambiati.isEmpty());
+        const auto chiavi = [](const Riparazione &x) {
+            QList<qint64> v;
+            for (const auto &a : x.articoli)
+                v << a.indice;
+            return v;
+        };
+        QCOMPARE(chiavi(registrata), chiavi(*letta));
+        QCOMPARE(int(letta->articoli.size()), caso == 0 ? 2 : 3);
+    }
+
     void nomeDiUnAltroCliente()
     {
         Ambiente amb;
@@ -486,11 +534,10 @@ private slots:
         r.checkOpzioni2 = false;
         r.inAbbonamento = false;
         r.indice = salvata(r);
-        QCOMPARE(haDettagli(database(), r.indice), std::optional<bool>(false));
+        QVERIFY(!haDettagli(*riparazioni::carica(database(), r.indice)));
         r.inAbbonamento = true;
         salvata(r);
-        QCOMPARE(haDettagli(database(), r.indice), std::optional<bool>(true));
-        QVERIFY(!haDettagli(database(), r.indice + 1));
+        QVERIFY(haDettagli(*riparazioni::carica(database(), r.indice)));
     }
 
     // Two workstations storing new repairs at once never share a number.

@@ -27,9 +27,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <QtTest/qtestspontaneevent.h>
 
 std::function<void(db::Database &)> &Ambiente::costruttoreSchema()
@@ -393,6 +395,28 @@ int Cronaca::primo(const QString &testo) const
         if (passi.at(i).contains(testo))
             return i;
     return -1;
+}
+
+QList<int> passiCon(const QStringList &passi, const QString &modello)
+{
+    QList<int> v;
+    const QRegularExpression e(modello);
+    for (int i = 0; i < passi.size(); ++i)
+        if (e.match(passi.at(i)).hasMatch())
+            v << i;
+    return v;
+}
+
+bool inUnaTransazione(const QStringList &passi, const QList<int> &posti)
+{
+    if (posti.isEmpty())
+        return false;
+    const auto [primo, ultimo] = std::minmax_element(posti.begin(), posti.end());
+    const QList<int> inizi = passiCon(passi, QStringLiteral("^BEGIN")), fini = passiCon(passi, QStringLiteral("^COMMIT"));
+    const auto fra = [&](int i) { return i > *primo && i < *ultimo; };
+    return std::any_of(inizi.begin(), inizi.end(), [&](int i) { return i < *primo; })
+           && std::any_of(fini.begin(), fini.end(), [&](int i) { return i > *ultimo; })
+           && std::none_of(inizi.begin(), inizi.end(), fra) && std::none_of(fini.begin(), fini.end(), fra);
 }
 
 bool Cronaca::eventFilter(QObject *oggetto, QEvent *evento)

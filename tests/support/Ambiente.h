@@ -134,4 +134,18 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 };
 
+// The steps of what fai does.
+template <class F> QStringList passiDi(F &&fai)
+{
+    Cronaca cronaca;
+    fai();
+    const QMutexLocker blocco(&cronaca.mutex);
+    return cronaca.passi;
+}
+// The places of the steps that match modello (a regular expression).
+QList<int> passiCon(const QStringList &passi, const QString &modello);
+// True when the steps at posti run in one transaction: begun before the first, committed
+// after the last, neither between.
+bool inUnaTransazione(const QStringList &passi, const QList<int> &posti);
+
 } // namespace Prova
