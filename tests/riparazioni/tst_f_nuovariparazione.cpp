@@ -1014,7 +1014,8 @@ private slots:
                  qPrintable(passi.join('\n')));
         const auto chiavi = [&] {
             QStringList v;
-            for (const auto &a : riparazioni::carica(database(), indice)->articoli)
+            const auto registrata = riparazioni::carica(database(), indice);
+            for (const auto &a : registrata->articoli)
                 v << QString::number(a.indice);
             return v;
         };
