@@ -2,6 +2,7 @@
 // customer card.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "cantieri/Cantiere.h"
 #include "cantieri/F_Cantieri.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -104,18 +104,6 @@ QStringList colonna(QWidget *f, const QString &griglia, int c)
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
-// The other workstation saves (or deletes) the job site while this sheet shows it; the
-// test goes on once that process is done.
-void altraPostazione(const QString &archivio, qint64 indice, const QStringList &argomenti)
-{
-    const QString helper = QString::fromLocal8Bit(qgetenv("BREVANTO_TEST_BIN")) + "/helper_cantieri_postazione";
-    QProcess p;
-    p.start(helper, QStringList{archivio, QString::number(indice)} + argomenti);
-    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
-}
-
 QStringList tecniciRegistrati(qint64 indice)
 {
     QStringList v;
@@ -134,8 +122,9 @@ F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altru
     giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario", "Luca"});
     auto *f = apri(indice);
     scegliGiorno(f, 0);
-    if (!altrui.isEmpty())
-        altraPostazione(amb.percorsoArchivio(), indice, altrui);
+    // The other workstation saves (or deletes) the job site while this sheet shows it.
+    if (!altrui.isEmpty() && !altraPostazione(amb, "helper_cantieri_postazione", QStringList{QString::number(indice)} + altrui))
+        QTest::qFail("the other workstation did not save", __FILE__, __LINE__);
     return f;
 }
 

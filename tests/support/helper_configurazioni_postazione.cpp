@@ -2,6 +2,7 @@
 // changes one field, saves it (every other field as it loaded it).
 //   helper_configurazioni_postazione <database> <field> <value>
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
+#include "SecondaPostazione.h"
 #include "configurazioni/DatiImpostazioni.h"
 #include "core/Fusione.h"
 
@@ -11,10 +12,7 @@ int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
-    auto &db = db::Database::istanza();
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    const int esito = secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const auto letta = impostazioni::valoriConfigurazione(db);
         if (!letta)
             return 3;
@@ -28,14 +26,12 @@ int main(int argc, char *argv[])
             }
         if (!trovato)
             return 2;
-        if (impostazioni::salvaConfigurazione(db, impostazioni::ConfigurazioneCaricata{*letta, *letta}, campi, {}).esito
-            != core::Esito::Registrata)
-            return 3;
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("SALVATO\n");
-    std::fflush(stdout);
-    return 0;
+        return impostazioni::salvaConfigurazione(db, impostazioni::ConfigurazioneCaricata{*letta, *letta}, campi, {}).esito
+                       == core::Esito::Registrata
+                   ? 0
+                   : 3;
+    });
+    if (esito == 0)
+        std::printf("SALVATO\n");
+    return esito;
 }

@@ -6,6 +6,7 @@
 //   helper_magazzino_postazione <database> articolo <key> <action> [value]
 // actions: marca <text> | cancella
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
+#include "SecondaPostazione.h"
 #include "magazzino/DocumentoMagazzino.h"
 #include "magazzino/SchedaArticolo.h"
 
@@ -67,25 +68,17 @@ int main(int argc, char *argv[])
 {
     if (argc < 5)
         return 2;
-    auto &db = db::Database::istanza();
-    int esito = 2;
-    try {
-        db.impostaAttesaBlocco(5000);
-        db.apri(QString::fromLocal8Bit(argv[1]));
+    const int esito = secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const QByteArray scheda = argv[2];
         const qint64 indice = QByteArray(argv[3]).toLongLong();
         const QString valore = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
         if (scheda == "documento")
-            esito = documento(db, indice, argv[4], valore);
-        else if (scheda == "articolo")
-            esito = articolo(db, indice, argv[4], valore);
-    } catch (const db::DbError &e) {
-        std::fprintf(stderr, "%s\n", e.descrizione().toLocal8Bit().constData());
-        return 1;
-    }
-    if (esito != 0)
-        return esito;
-    std::printf("SALVATO\n");
-    std::fflush(stdout);
-    return 0;
+            return documento(db, indice, argv[4], valore);
+        if (scheda == "articolo")
+            return articolo(db, indice, argv[4], valore);
+        return 2;
+    });
+    if (esito == 0)
+        std::printf("SALVATO\n");
+    return esito;
 }
