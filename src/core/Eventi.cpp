@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QAbstractItemView>
@@ -93,6 +94,23 @@ void selezionaTutto(QWidget *w)
         c->lineEdit()->selectAll();
 }
 
+// The keys that move the focus from box to box, and the modifiers held with them.
+bool diSpostamento(int tasto)
+{
+    switch (tasto) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class Ascoltatore : public QObject {
 public:
     explicit Ascoltatore(QWidget *w) : QObject(w), m_w(w)
@@ -122,6 +140,8 @@ public:
     std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
     bool sostituisce = false;
+    // The keys pressed in this box since it took the focus, not yet released.
+    QSet<int> m_premuti;
     // An editable list's edit whose end is watched, whether it is ending now and
     // whether a key was typed into it since it last ended.
     QPointer<QLineEdit> modificaVigilata;
@@ -134,10 +154,15 @@ protected:
         const bool daMouse = m_mouse ? (o == m_mouse) : (o == m_w);
         switch (e->type()) {
         case QEvent::KeyPress:
-            return o == m_w && (tastoGiu(static_cast<QKeyEvent *>(e)) || tastoPremuto(static_cast<QKeyEvent *>(e)));
+            if (o != m_w)
+                return false;
+            m_premuti.insert(static_cast<QKeyEvent *>(e)->key());
+            return tastoGiu(static_cast<QKeyEvent *>(e)) || tastoPremuto(static_cast<QKeyEvent *>(e));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
-            if (o == m_w && !k->isAutoRepeat())
+            // The release of the Tab (or Shift) pressed in another box, which brought the
+            // focus here, is no key of this box: moving through the boxes changes nothing.
+            if (o == m_w && !k->isAutoRepeat() && (m_premuti.remove(k->key()) || !diSpostamento(k->key())))
                 for (auto &g : copia(keyUp))
                     g(k->key(), k->modifiers());
             return false;
@@ -148,6 +173,8 @@ protected:
                     g();
             return false;
         case QEvent::FocusIn: {
+            if (o == m_w)
+                m_premuti.clear();
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
             if (o != m_w || cambioDiFinestra(r))
                 return false;

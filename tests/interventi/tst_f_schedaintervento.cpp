@@ -161,6 +161,21 @@ class TestFinestraScheda : public QObject {
     Q_OBJECT
 
 private slots:
+    // Moving through the boxes changes nothing: the release of the Tab that brought the
+    // focus into the duration is no key of it, so the stored total stays as it was.
+    void tabNellaDurataNonRicalcola()
+    {
+        Ambiente amb;
+        auto *f = apri(schedaSalvata());
+        auto *durata = Prova::controllo(f, "DurataIntervento");
+        const QString totale = testo(f, "PrezzoDocumento");
+        Prova::fuoco(durata);
+        QTest::keyRelease(durata, Qt::Key_Tab);
+        QTest::keyRelease(durata, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(testo(f, "PrezzoDocumento"), totale);
+        QVERIFY(!f->modificato());
+    }
+
     void init()
     {
         F_Contatti::ricevuto = -1;
