@@ -9,7 +9,7 @@ function(brevanto_library folder)
   add_library(brevanto_${folder} STATIC ${_src})
   target_include_directories(brevanto_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(brevanto_${folder} PUBLIC ${ARG_DEPS})
-  target_compile_options(brevanto_${folder} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(brevanto_${folder} PRIVATE ${BREVANTO_AVVISI})
 endfunction()
 
 # brevanto_tests(<folder> [DEPS lib...])

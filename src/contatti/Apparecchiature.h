@@ -91,7 +91,7 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
 struct RegistrazioneApparecchiatura {
     Esito esito;
     core::Esito stato = core::Esito::Registrata;
-    std::vector<core::Contrasto> contrasti;
+    std::vector<core::Contrasto> contrasti{};
 };
 RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
                                                      const Apparecchiatura &a, const core::Scelte &scelte,

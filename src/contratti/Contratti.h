@@ -116,9 +116,9 @@ struct Salvataggio {
     Esito esito = Esito::Registrato;
     qint64 indice = 0;
     qint64 indiceCliente = 0;
-    std::vector<core::Contrasto> contrasti;
+    std::vector<core::Contrasto> contrasti{};
     // Registrato: the contract as stored now, read back before the save ends.
-    std::optional<Contratto> registrato;
+    std::optional<Contratto> registrato{};
 };
 
 // In one write transaction: checks the number and the customer name again, writes

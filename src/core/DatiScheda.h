@@ -144,14 +144,14 @@ struct Salvataggio {
     Esito esito = Esito::Registrata;
     qint64 indice = 0;        // the sheet's key after the save
     qint64 indiceCliente = 0; // the customer's key after the write-through
-    std::vector<Contrasto> contrasti;
+    std::vector<Contrasto> contrasti{};
     // Registrata: what another workstation stored meanwhile is in the record too, so the
     // sheet must show the record as stored.
     bool altrui = false;
     // Registrata: part by part, the keys of the rows the save added, in the sheet's order.
-    std::vector<std::vector<qint64>> chiaviNuove;
+    std::vector<std::vector<qint64>> chiaviNuove{};
     // Registrata: the mark of the archive as the save left it.
-    db::VersioneDati versione;
+    db::VersioneDati versione{};
 };
 
 // The sheet as its save left it stored, when nothing of another workstation came in

@@ -146,9 +146,9 @@ struct Salvataggio {
     Esito esito = Esito::Registrata;
     qint64 indice = 0;
     qint64 indiceCliente = 0;
-    std::vector<core::Contrasto> contrasti;
+    std::vector<core::Contrasto> contrasti{};
     // Registrata: the quote as stored now, read back before the save ends.
-    std::optional<Offerta> registrata;
+    std::optional<Offerta> registrata{};
 };
 // One write transaction: number and name checked again, customer written through, then
 // what the sheet changed since `base` (the quote as loaded; `mostrata`: as the sheet read

@@ -47,7 +47,7 @@ struct StatoArchivio {
     bool danneggiato = false;
     QString messaggio;        // "" when all is well
     bool solaLettura = false;
-    QString motivo;           // why it cannot be written ("il file non è scrivibile", ...)
+    QString motivo{};        // why it cannot be written ("il file non è scrivibile", ...)
 };
 StatoArchivio ControlloArchivio(const QString &percorso);
 // The message for a damaged file, with the engine's words, which asks whether to pick the
