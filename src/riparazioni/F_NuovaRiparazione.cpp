@@ -165,7 +165,10 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay. So the box
+    // does not complete what is typed either: a name completed would look chosen, beside
+    // rates that are not its own.
+    ui->Tecnico->setCompleter(nullptr);
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
