@@ -399,15 +399,22 @@ void keyUp(QWidget *w, GestoreTastoRilasciato g) { di(w)->keyUp.push_back(protet
 void keyDown(QWidget *w, GestoreTastoPremuto g) { di(w)->keyDown.push_back(protetto(w, std::move(g))); }
 void mouseUp(QWidget *w, GestoreMouse g) { di(w)->mouseUp.push_back(protetto(w, std::move(g))); }
 
-void dopoClicDelMouse(QAbstractButton *b, Gestore g)
+void dopoClic(QAbstractButton *b, std::function<void(bool colMouse)> g)
 {
     auto daMouse = std::make_shared<bool>(false);
     QObject::connect(b, &QAbstractButton::pressed, b, [daMouse] { *daMouse = false; });
     mouseUp(b, [daMouse](Qt::MouseButton) { *daMouse = true; });
     QObject::connect(b, &QAbstractButton::clicked, b, [daMouse, g = protetto(b, std::move(g))] {
-        const bool eseguire = *daMouse;
+        const bool colMouse = *daMouse;
         *daMouse = false;
-        if (eseguire)
+        g(colMouse);
+    });
+}
+
+void dopoClicDelMouse(QAbstractButton *b, Gestore g)
+{
+    dopoClic(b, [g = std::move(g)](bool colMouse) {
+        if (colMouse)
             g();
     });
 }

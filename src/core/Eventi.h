@@ -77,6 +77,8 @@ void nomeDigitato(QComboBox *c, std::function<void(int)> g);
 // A check box or option button clicked with the mouse, handled once the button has its
 // new state (a mouseUp handler still sees the old one). Code that checks it does not count.
 void dopoClicDelMouse(QAbstractButton *b, Gestore g);
+// The same for a click with the mouse or the keyboard (Space), told apart by colMouse.
+void dopoClic(QAbstractButton *b, std::function<void(bool colMouse)> g);
 
 // Handler as a member function: Eventi::click(ui->Registra, this, &F_X::Registra_Click).
 template <class T> void change(QWidget *w, T *o, void (T::*m)()) { change(w, [o, m] { (o->*m)(); }); }
