@@ -132,8 +132,8 @@ FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte 
         case Esito::Cancellata:
             if (Dialoghi::messaggio(nomi.record
                                         + QStringLiteral(" E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
-                                                         "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE "
-                                                         "LE SUE RIGHE?\n(No: NON VIENE REGISTRATO NULLA)"),
+                                                         "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, ")
+                                        + nomi.comeIntera + QStringLiteral("?\n(No: NON VIENE REGISTRATO NULLA)"),
                                     Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNo)
                 != Dialoghi::Risposta::Si) {
                 fine.scartata = true;

@@ -25,6 +25,9 @@ struct NomiRegistrazione {
     std::function<QString(int parte, const QString &campo)> etichetta;
     // How the user knows each part's rows ("TECNICI"), by the record's description.
     QStringList parti;
+    // What the record holds when stored again after another workstation deleted it (a
+    // sheet that holds only part of its record says which part).
+    QString comeIntera = QStringLiteral("CON TUTTE LE SUE RIGHE");
 };
 
 // The names of a sheet's questions from its record's description: a field by its caption,
