@@ -7,6 +7,8 @@
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
+#include <cmath>
+
 namespace cantieri {
 
 namespace {
@@ -126,14 +128,61 @@ std::vector<std::vector<core::RigaImmagine>> righeDelGiorno(const GiornoDaSalvar
     return partiGiorno({{{intestazione, g.note}}, g.righe});
 }
 
-// The job price is the contract's price plus the variation's.
-void ricalcolaPrezzo(core::Immagine &i)
+double numeroDi(const db::Campi &campi, const char *campo)
 {
-    const QVariant *contratto = core::valoreDi(i.testata, "PrezzoContratto");
-    const QVariant *variante = core::valoreDi(i.testata, "PrezzoVariante");
-    for (auto &c : i.testata)
-        if (c.nome == QLatin1String("Prezzo"))
-            c.valore = (contratto ? contratto->toDouble() : 0) + (variante ? variante->toDouble() : 0);
+    const QVariant *v = core::valoreDi(campi, QLatin1String(campo));
+    return v ? v->toDouble() : 0;
+}
+
+void metti(db::Campi &campi, const char *campo, double valore)
+{
+    for (auto &c : campi)
+        if (c.nome.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+            c.valore = valore;
+}
+
+bool cambiato(const db::Campi &ora, const db::Campi &prima, const char *campo)
+{
+    const QVariant *a = core::valoreDi(ora, QLatin1String(campo));
+    const QVariant *b = core::valoreDi(prima, QLatin1String(campo));
+    return !core::ugualiValori(a ? *a : QVariant(), b ? *b : QVariant());
+}
+
+// What the merge leaves of the values the sheet works out. The job price is the contract's
+// price plus the variation's, worked out again only where both sides worked it out anew: a
+// stored price the sheets only showed stays as stored. A day row's amount (hours or quantity
+// by the unit price) follows the merged row where both sides changed it, unless one side
+// typed its own amount over the product: that amount is the user's.
+void calcolatiDellaFusione(core::Immagine &fusa, const core::Immagine &prima, const core::Immagine &mia,
+                           const core::Immagine &ora)
+{
+    if (cambiato(mia.testata, prima.testata, "Prezzo") && cambiato(ora.testata, prima.testata, "Prezzo"))
+        metti(fusa.testata, "Prezzo", numeroDi(fusa.testata, "PrezzoContratto") + numeroDi(fusa.testata, "PrezzoVariante"));
+    const auto digitato = [](const db::Campi &r) {
+        return std::abs(numeroDi(r, "PrezzoTotale") - numeroDi(r, "Qta") * numeroDi(r, "PrezzoUnitario")) >= 0.005;
+    };
+    for (Genere genere : {Genere::Tecnici, Genere::Materiali}) {
+        const size_t p = parteDi(genere);
+        if (p >= fusa.righe.size() || p >= prima.righe.size() || p >= mia.righe.size() || p >= ora.righe.size())
+            continue;
+        const auto trova = [](const std::vector<core::RigaImmagine> &righe, qint64 chiave) -> const db::Campi * {
+            for (const auto &r : righe)
+                if (r.chiave == chiave)
+                    return &r.campi;
+            return nullptr;
+        };
+        for (auto &f : fusa.righe[p]) {
+            const db::Campi *b = f.chiave ? trova(prima.righe[p], f.chiave) : nullptr;
+            const db::Campi *m = b ? trova(mia.righe[p], f.chiave) : nullptr;
+            const db::Campi *r = b ? trova(ora.righe[p], f.chiave) : nullptr;
+            if (!m || !r || !cambiato(*m, *b, "PrezzoTotale") || !cambiato(*r, *b, "PrezzoTotale"))
+                continue;
+            if (digitato(*m) != digitato(*r))
+                metti(f.campi, "PrezzoTotale", numeroDi(digitato(*m) ? *m : *r, "PrezzoTotale"));
+            else if (!digitato(*m))
+                metti(f.campi, "PrezzoTotale", numeroDi(f.campi, "Qta") * numeroDi(f.campi, "PrezzoUnitario"));
+        }
+    }
 }
 
 // A day written onto another stored day would mix two days' rows: refused.
@@ -292,8 +341,8 @@ core::Tracciato tracciato(const Giorno &letto)
 {
     core::Tracciato t;
     t.tabella = Tabella;
+    // Never asked about: they follow what they are worked out of (calcolatiDellaFusione).
     t.calcolati = QStringList{QStringLiteral("Prezzo")};
-    t.ricalcola = ricalcolaPrezzo;
     const QString giorno = letto.data.isValid() ? db::testoData(letto.data) : QString();
     const QString quando = QStringLiteral(" DEL GIORNO ") + letto.testo();
     core::Tracciato::Parte intestazione;
@@ -310,6 +359,8 @@ core::Tracciato tracciato(const Giorno &letto)
         p.ordine = QStringLiteral("IndiceRiga");
         p.nome = QString::fromLatin1(nomi[size_t(genere)]) + quando;
         p.campoDescrittivo = QStringLiteral("Descrizione");
+        if (genere == Genere::Tecnici || genere == Genere::Materiali)
+            p.calcolati = QStringList{QStringLiteral("PrezzoTotale")};
         t.parti.push_back(p);
     }
     return t;
@@ -370,6 +421,8 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
         return {Esito::Cancellata, c.indice, cliente.indiceCliente, {}};
     if (d.esito == core::Decisione::Esito::Contrasti)
         return {Esito::Contrasti, c.indice, cliente.indiceCliente, std::move(d.contrasti)};
+    if (ora && d.indice != 0)
+        calcolatiDellaFusione(d.fusa, prima, mia, *ora);
     QString notaGiorno = g ? g->note : QString();
     if (g) {
         // A day has one header row, whatever is left of it after the merge.
