@@ -30,18 +30,17 @@ struct NomiRegistrazione {
     QString comeIntera = QStringLiteral("CON TUTTE LE SUE RIGHE");
 };
 
-// The names of a sheet whose header fields are known by the labels of their boxes and
-// whose rows by the parts of its description.
+// The names of a sheet's questions from its record's description: a field by its caption,
+// a part by its grid's or tab's caption. A sheet whose record is not described yet names
+// its header fields by the labels beside their boxes (until it is ported).
+NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t);
 template <class R>
 NomiRegistrazione nomiScheda(const QString &record, const QString &cliente, const Legame<R> &campi,
                              const Tracciato &t)
 {
-    NomiRegistrazione n;
-    n.record = record;
-    n.cliente = cliente;
-    n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
-    for (const auto &p : t.parti)
-        n.parti << p.nome;
+    NomiRegistrazione n = nomiDescritti(record, cliente, t);
+    if (t.campi.empty())
+        n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
     return n;
 }
 
