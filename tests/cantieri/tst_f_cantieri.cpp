@@ -790,10 +790,10 @@ private slots:
             Prova::controllo<QComboBox>(f, "Tecnico")->setEditText("Mario B");
             Prova::clicca(f, "InserisciTecnico");
             amb.copione().messaggio(
-                "IL CAMPO Tecnico DELLA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario B) E' STATO MODIFICATO "
-                "DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: Mario A\n"
-                "VALORE DELLA SCHEDA: Mario B\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE "
-                "REGISTRATO\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                "LA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario B) E' STATA MODIFICATA DA UN'ALTRA "
+                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Tecnico Mario A\n"
+                "RIGA DELLA SCHEDA: Tecnico Mario B\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA RIGA "
+                "REGISTRATA\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
                 risposta);
         } else {
             scrivi(f, "Informazioni", "da B");
@@ -850,9 +850,9 @@ private slots:
         QCOMPARE(testo(f, "Prezzo"), FormattaValuta(prezzo));
     }
 
-    // A technician's row changed on both workstations: its amount is never asked about on
-    // its own; it follows the hours the answer keeps, or stays the amount a user typed over
-    // the product.
+    // A technician's row changed on both workstations: one question with the row's values on
+    // both sides, never one about its amount alone; the amount follows the hours the answer
+    // keeps, or stays the amount a user typed over the product.
     void postazioniImportoDellaRiga_data()
     {
         QTest::addColumn<QStringList>("altrui");
@@ -886,8 +886,9 @@ private slots:
         Prova::clicca(f, "InserisciTecnico");
         if (chiesto)
             amb.copione().messaggioCheIniziaCon(
-                "IL CAMPO Ore DELLA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario) E' STATO MODIFICATO DA "
-                "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: 3\nVALORE DELLA SCHEDA: 5\n",
+                "LA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario) E' STATA MODIFICATA DA UN'ALTRA "
+                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Ore 3, Totale 90\n"
+                "RIGA DELLA SCHEDA: Ore 5, Totale 150\n",
                 si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
