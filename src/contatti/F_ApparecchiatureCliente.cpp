@@ -416,10 +416,10 @@ void F_ApparecchiatureCliente::Command1_Click()
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
     QStringList rifiuti;
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("L'APPARECCHIATURA ") + a.descrizioneArticolo
-                  + (a.seriale.isEmpty() ? QString() : QStringLiteral(" (") + a.seriale + QLatin1Char(')'));
-    nomi.etichetta = [this](int, const QString &campo) { return m_campi.etichetta(campo); };
+    const core::NomiRegistrazione nomi = core::nomiDescritti(
+        QStringLiteral("L'APPARECCHIATURA ") + a.descrizioneArticolo
+            + (a.seriale.isEmpty() ? QString() : QStringLiteral(" (") + a.seriale + QLatin1Char(')')),
+        {}, tracciatoApparecchiatura());
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
             const RegistrazioneApparecchiatura r = registraApparecchiatura(Archivio::apri(), base, a, scelte);
