@@ -785,22 +785,32 @@ private slots:
         QCOMPARE(campo(amb, "Logo").toByteArray(), QByteArray("\x01\x02", 2));
     }
 
-    // The installed printers are listed; the stored name shows even when it is not
-    // installed, and can only be edited with Backspace.
+    // The installed printers are listed, asked for when the list is first reached, not
+    // when the window opens; the stored name shows even when it is not installed, and can
+    // only be edited with Backspace.
     void stampanteSoloDallaLista()
     {
         Ambiente amb;
-        const auto prima = Stampanti::impostaElenco([] {
+        int richieste = 0;
+        const auto prima = Stampanti::impostaElenco([&richieste] {
+            ++richieste;
             return QList<Stampanti::Stampante>{{"Laser", {}, {}}, {"Etichette", {}, {}}};
         });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         amb.db().esegui("INSERT INTO Configurazioni (prnDocs) VALUES ('Ufficio')");
         auto *f = apri();
-        Stampanti::impostaElenco(prima);
         auto *prn = Prova::controllo<QComboBox>(f, "prnDocs");
+        QCOMPARE(richieste, 0);
+        QCOMPARE(prn->currentText(), QString("Ufficio"));
+        Prova::fuoco(prn);
+        QCOMPARE(richieste, 1);
         QCOMPARE(prn->count(), 2);
         QCOMPARE(prn->itemText(0), QString("Laser"));
         QCOMPARE(prn->currentText(), QString("Ufficio"));
-        Prova::fuoco(prn);
+        QTest::mouseClick(prn, Qt::LeftButton);   // reached again: asked once per opening
+        prn->hidePopup();
+        QCOMPARE(richieste, 1);
+        QCOMPARE(prn->count(), 2);
         QTest::keyClick(prn, Qt::Key_End);
         QTest::keyClicks(prn, "xy");
         QCOMPARE(prn->currentText(), QString("Ufficio"));

@@ -8,6 +8,7 @@
 #include "magazzino/Etichette.h"
 #include "magazzino/F_StampaEtichette.h"
 #include "magazzino/SuperficieEtichette.h"
+#include "platform/Stampanti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,6 +307,28 @@ private slots:
         copione().messaggio(Domanda, Risposta::No);
         Prova::clicca(f, QStringLiteral("StampaDiretta"));
         QCOMPARE(codici(), 0);
+    }
+
+    // A sheet the print service did not take is said at once, by its number; the run
+    // stops there and asks nothing, so its codes and those before stay pending for the
+    // next run's question.
+    void foglioNonAccettato()
+    {
+        scrivi("Quantita", QStringLiteral("3"));   // one label a sheet
+        int inviati = 0;
+        Stampanti::impostaRifiuto([&inviati] {
+            return ++inviati == 2 ? QStringLiteral("The printer or class does not exist.") : QString();
+        });
+        const auto ripristina = qScopeGuard([] { Stampanti::impostaRifiuto(nullptr); });
+        copione().messaggio(QStringLiteral("Il foglio 2 delle etichette non è stato stampato: il servizio di stampa non "
+                                           "lo ha accettato (The printer or class does not exist.).\n"
+                                           "Il foglio 1 è stato inviato alla stampante."));
+        Prova::clicca(f, QStringLiteral("StampaDiretta"));
+        QVERIFY(copione().esaurito());
+        QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(copione().filePdf().size(), 2);   // the third sheet was never begun
+        QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 2);
+        QCOMPARE(codici(), 2);
     }
 };
 
