@@ -13,6 +13,8 @@
 #include "platform/Stampanti.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -786,10 +788,23 @@ private slots:
     }
 
     // The installed printers are listed, asked for when the list is first reached, not
-    // when the window opens; the stored name shows even when it is not installed, and can
-    // only be edited with Backspace.
+    // when the window opens, once; the stored name shows even when it is not
+    // installed. A name cannot be typed, and Backspace empties it whole however it got
+    // there, a pick with the mouse included; the save then stores no printer.
+    void stampanteSoloDallaLista_data()
+    {
+        QTest::addColumn<bool>("scelta");   // picked from the list, or as stored
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QString>("mostrata");
+        QTest::newRow("memorizzata, Backspace") << false << int(Qt::Key_Backspace) << "Ufficio";
+        QTest::newRow("scelta col mouse, Backspace") << true << int(Qt::Key_Backspace) << "Laser";
+        QTest::newRow("scelta col mouse, Canc") << true << int(Qt::Key_Delete) << "Laser";
+    }
     void stampanteSoloDallaLista()
     {
+        QFETCH(bool, scelta);
+        QFETCH(int, tasto);
+        QFETCH(QString, mostrata);
         Ambiente amb;
         int richieste = 0;
         const auto prima = Stampanti::impostaElenco([&richieste] {
@@ -799,6 +814,8 @@ private slots:
         const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         amb.db().esegui("INSERT INTO Configurazioni (prnDocs) VALUES ('Ufficio')");
         auto *f = apri();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentWidget(Prova::controllo(f, "TabParametri"));
         auto *prn = Prova::controllo<QComboBox>(f, "prnDocs");
         QCOMPARE(richieste, 0);
         QCOMPARE(prn->currentText(), QString("Ufficio"));
@@ -807,15 +824,22 @@ private slots:
         QCOMPARE(prn->count(), 2);
         QCOMPARE(prn->itemText(0), QString("Laser"));
         QCOMPARE(prn->currentText(), QString("Ufficio"));
-        QTest::mouseClick(prn, Qt::LeftButton);   // reached again: asked once per opening
-        prn->hidePopup();
+        if (scelta)
+            Prova::scegliDallaLista(prn, 0);
+        QCOMPARE(prn->currentText(), mostrata);
+        Prova::fuoco(prn);
         QCOMPARE(richieste, 1);
         QCOMPARE(prn->count(), 2);
         QTest::keyClick(prn, Qt::Key_End);
         QTest::keyClicks(prn, "xy");
-        QCOMPARE(prn->currentText(), QString("Ufficio"));
-        QTest::keyClick(prn, Qt::Key_Backspace);
-        QCOMPARE(prn->currentText(), QString("Uffici"));
+        QGuiApplication::clipboard()->setText("Etichette");
+        QTest::keyClick(prn, Qt::Key_Insert, Qt::ShiftModifier);   // nor pasted
+        QCOMPARE(prn->currentText(), mostrata);
+        QTest::keyClick(prn, Qt::Key(tasto));
+        QCOMPARE(prn->currentText(), QString());
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command4");
+        QCOMPARE(campo(amb, "prnDocs").toString(), QString());
     }
 };
 
