@@ -1,6 +1,7 @@
 #include "platform/Stampanti.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,44 @@ namespace Stampanti {
 namespace {
 
 using Orologio = std::chrono::steady_clock;
+
+// libcups, loaded the first time a printer is asked for: linked into the program, it and
+// its Kerberos and TLS libraries were loaded at every start. Qt's print support loads
+// the same library, so this thread's state (server, last status) is the one Qt's calls
+// leave and see.
+struct Cups {
+    decltype(&::cupsGetDests2) getDests2;
+    decltype(&::cupsFreeDests) freeDests;
+    decltype(&::cupsLastError) lastError;
+    decltype(&::cupsLastErrorString) lastErrorString;
+    decltype(&::cupsSetServer) setServer;
+    decltype(&::ippErrorString) errorString;
+};
+
+template <typename F> bool prendi(void *h, const char *nome, F &f)
+{
+    f = reinterpret_cast<F>(dlsym(h, nome));
+    return f != nullptr;
+}
+
+const Cups *caricaCups()
+{
+    void *h = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return nullptr;
+    static Cups c;
+    const bool tutte = prendi(h, "cupsGetDests2", c.getDests2) && prendi(h, "cupsFreeDests", c.freeDests)
+        && prendi(h, "cupsLastError", c.lastError) && prendi(h, "cupsLastErrorString", c.lastErrorString)
+        && prendi(h, "cupsSetServer", c.setServer) && prendi(h, "ippErrorString", c.errorString);
+    return tutte ? &c : nullptr;
+}
+
+// nullptr when libcups is not installed: then there is no print service either.
+const Cups *cups()
+{
+    static const Cups *c = caricaCups();
+    return c;
+}
 
 Elenco &sostituto()
 {
@@ -55,10 +94,10 @@ Memoria &memoria()
     return *m;
 }
 
-void cerca(const std::shared_ptr<Ricerca> &r)
+void cerca(const Cups *c, const std::shared_ptr<Ricerca> &r)
 {
     cups_dest_t *dest = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dest);
+    const int n = c->getDests2(CUPS_HTTP_DEFAULT, &dest);
     std::vector<std::string> nomi;
     for (int i = 0; i < n; ++i) {
         // As Qt names them: "name" or "name/instance".
@@ -67,8 +106,8 @@ void cerca(const std::shared_ptr<Ricerca> &r)
             nome += std::string("/") + dest[i].instance;
         nomi.push_back(std::move(nome));
     }
-    const bool raggiungibile = n > 0 || cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-    cupsFreeDests(n, dest);
+    const bool raggiungibile = n > 0 || c->lastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    c->freeDests(n, dest);
     {
         std::lock_guard<std::mutex> l(r->m);
         r->nomi = std::move(nomi);
@@ -86,6 +125,9 @@ struct Risposta {
 
 Risposta chiedi()
 {
+    const Cups *c = cups();
+    if (!c)
+        return {Servizio::NonRaggiungibile, {}};
     const auto attesa = std::chrono::milliseconds(AttesaMassimaMs);
     const auto validita = std::chrono::milliseconds(ValiditaMs);
     Memoria &mem = memoria();
@@ -109,7 +151,7 @@ Risposta chiedi()
         if (nuova) {
             auto nuovaRicerca = std::make_shared<Ricerca>();
             try {
-                std::thread(cerca, nuovaRicerca).detach();
+                std::thread(cerca, c, nuovaRicerca).detach();
             } catch (const std::system_error &) {
                 return {Servizio::NonRisponde, {}};
             }
@@ -200,21 +242,24 @@ QString rifiutoUltimoLavoro(bool inviato)
         return sostitutoRifiuto()();
     // Qt sends the job with cupsPrintFile, its last call to the service on this
     // thread, and drops the answer; the answer stays as this thread's last status.
-    if (!inviato || cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+    const Cups *c = inviato ? cups() : nullptr;
+    if (!c || c->lastError() <= IPP_STATUS_OK_CONFLICTING)
         return {};
-    const QString perche = QString::fromUtf8(cupsLastErrorString());
-    return perche.isEmpty() ? QString::fromLatin1(ippErrorString(cupsLastError())) : perche;
+    const QString perche = QString::fromUtf8(c->lastErrorString());
+    return perche.isEmpty() ? QString::fromLatin1(c->errorString(c->lastError())) : perche;
 }
 
 SenzaServizio::SenzaServizio()
 {
     // A socket path that cannot exist: every request fails at once.
-    cupsSetServer("/dev/null/nessun-servizio-di-stampa");
+    if (const Cups *c = cups())
+        c->setServer("/dev/null/nessun-servizio-di-stampa");
 }
 
 SenzaServizio::~SenzaServizio()
 {
-    cupsSetServer(nullptr);   // back to the system's (CUPS_SERVER, client.conf)
+    if (const Cups *c = cups())
+        c->setServer(nullptr);   // back to the system's (CUPS_SERVER, client.conf)
 }
 
 Elenco impostaElenco(Elenco elenco)

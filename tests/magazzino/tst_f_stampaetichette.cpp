@@ -3,6 +3,7 @@
 // the pause between sheets and a run that fails.
 
 #include "Ambiente.h"
+#include "ServizioStampaMuto.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "magazzino/Etichette.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -329,6 +331,24 @@ private slots:
         QCOMPARE(copione().filePdf().size(), 2);   // the third sheet was never begun
         QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 2);
         QCOMPARE(codici(), 2);
+    }
+
+    // A print service that accepts and never answers: the first sheet gives up within
+    // seconds, saying so; nothing is sent and its code stays pending.
+    void servizioCheNonRisponde()
+    {
+        ServizioStampaMuto muto;
+        QVERIFY(muto.pronto());
+        scrivi("Quantita", QStringLiteral("1"));
+        copione().impostaStampeComeChieste(true);
+        copione().messaggioCheIniziaCon(QStringLiteral("Il servizio di stampa non risponde: controllarlo"));
+        QElapsedTimer t;
+        t.start();
+        Prova::clicca(f, QStringLiteral("StampaDiretta"));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(copione().esaurito());
+        QVERIFY(muto.connessioni(5000) > 0);
+        QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 1);
     }
 };
 
