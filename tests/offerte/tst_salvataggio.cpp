@@ -593,6 +593,29 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // Notes stored with CR LF read back from their box with LF: no change of this sheet's,
+    // so they stay as stored while its row change and the other workstation's state are kept.
+    void postazioniNoteMostrateAltrimenti()
+    {
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        database().esegui("UPDATE TabellaDocumenti SET Note = ?", {QString("prima\r\nseconda")});
+        Globali::IndiceDocumentoDaAprire = k;
+        Prova::clicca(f, "Aggiorna");
+        QCOMPARE(Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText(), QString("prima\nseconda"));
+        altra(amb, k, {"campo", "Stato", "Chiusa"});
+        if (QTest::currentTestFailed())
+            return;
+        righe(f)->setTextMatrix(1, ColDescrizione, "Riga di B");
+        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(campoOfferta("Note"), QString("prima\r\nseconda"));
+        QCOMPARE(campoOfferta("Stato"), QString("Chiusa"));
+        QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("Riga di B"));
+    }
+
     // Both changed the notes, or the same row: asked with both values; Si keeps the
     // sheet's, No takes the stored one.
     void postazioniStessoCampo_data()
