@@ -616,6 +616,43 @@ private slots:
         QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("Riga di B"));
     }
 
+    // Another customer chosen on both workstations: one question, under the name box's
+    // caption; the customer's key goes with the name the answer keeps, never asked itself.
+    void postazioniAltroCliente_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniAltroCliente()
+    {
+        QFETCH(bool, si);
+        qint64 k = 0;
+        Ambiente amb;
+        const qint64 bianchi = cliente("BIANCHI");
+        const qint64 verdi = cliente("VERDI");
+        auto *f = registrata(amb, k);
+        altra(amb, k, {"cliente", "BIANCHI"});
+        if (QTest::currentTestFailed())
+            return;
+        auto *c = combo(f, "Cliente");
+        Prova::fuoco(c);
+        Prova::digita(c, "V");
+        scegli(c, 0);
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(verdi));
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon("IL CAMPO Rag.Sociale E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA "
+                                   "E' STATA APERTA.\nVALORE REGISTRATO: BIANCHI\nVALORE DELLA SCHEDA: VERDI\n",
+                                   si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(campoOfferta("Cliente"), QString(si ? "VERDI" : "BIANCHI"));
+        QCOMPARE(campoOfferta("IndiceCliente"), QString::number(si ? verdi : bianchi));
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(si ? verdi : bianchi));
+    }
+
     // Both changed the notes, or the same row: asked with both values; Si keeps the
     // sheet's, No takes the stored one.
     void postazioniStessoCampo_data()
