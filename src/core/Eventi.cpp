@@ -23,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <memory>
 #include <vector>
@@ -552,6 +554,23 @@ void esc(QWidget *finestra, Gestore g)
     auto *tasto = new QShortcut(QKeySequence(Qt::Key_Escape), finestra);
     tasto->setContext(Qt::WindowShortcut);
     QObject::connect(tasto, &QShortcut::activated, finestra, protetto(finestra, std::move(g)));
+}
+
+void pagineDopoLeSchede(QTabWidget *schede)
+{
+    QWidget *finestra = schede->window();
+    QWidget *prima = schede->tabBar();
+    for (int i = 0; i < schede->count(); ++i) {
+        QWidget *pagina = schede->widget(i);
+        QList<QWidget *> caselle;
+        for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+            if (pagina->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy())
+                caselle << w;
+        for (QWidget *w : std::as_const(caselle)) {
+            QWidget::setTabOrder(prima, w);
+            prima = w;
+        }
+    }
 }
 
 void catena(std::initializer_list<QWidget *> caselle)
