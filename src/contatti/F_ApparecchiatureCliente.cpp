@@ -199,7 +199,8 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     });
     for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
         Eventi::importo(s);
-        Eventi::lostFocus(s, [this, s] {
+        // A discount passed through is not written again.
+        Eventi::lasciataCambiata(s, [this, s] {
             if (!scontoLeggibile(s))
                 return;
             RegistraScontiContatore();

@@ -413,6 +413,33 @@ void dopoClic(QAbstractButton *b, std::function<void(bool colMouse)> g)
     });
 }
 
+namespace {
+
+QString testoDi(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->toPlainText();
+    return {};
+}
+
+} // namespace
+
+void lasciataCambiata(QWidget *w, Gestore g)
+{
+    auto entrata = std::make_shared<QString>(testoDi(w));
+    gotFocus(w, [w, entrata] { *entrata = testoDi(w); });
+    lostFocus(w, [w, entrata, g = std::move(g)] {
+        if (testoDi(w) != *entrata)
+            g();
+    });
+}
+
 void dopoClicDelMouse(QAbstractButton *b, Gestore g)
 {
     dopoClic(b, [g = std::move(g)](bool colMouse) {

@@ -59,6 +59,11 @@ void keyUp(QWidget *w, GestoreTastoRilasciato g);
 void keyDown(QWidget *w, GestoreTastoPremuto g);
 void mouseUp(QWidget *w, GestoreMouse g);
 
+// The box left holding another text than it had when it took the focus: passing through
+// it runs nothing (a date left as it was recomputes nothing, a figure left as it was is not
+// written again).
+void lasciataCambiata(QWidget *w, Gestore g);
+
 // An entry of a combo box's list chosen by the user: clicked or taken with Enter in the
 // open list, reached with the arrows or the wheel in the closed box, or typed whole into
 // an editable box that is then left. Not the focus passing through an editable box that
