@@ -284,6 +284,10 @@ void F_Cantieri::CaricaDocumento()
             lettura.emplace(archivio());
             c = carica(archivio(), indice());
         }) || !c) {
+        // Nothing to show (the job site is gone): the grids as on a new one, so what is
+        // typed into them stays.
+        lettura.reset();
+        AggiornaGriglie();
         m_scheda.azzeraModificato();
         return;
     }
@@ -466,7 +470,45 @@ bool F_Cantieri::campiValidi()
         core::mostraCasella(ui->Data);
         return false;
     }
+    // No date at all drops the same way what was typed into the day.
+    if (ui->Data->text().isEmpty() && giornoConContenuto()) {
+        if (MostraMessaggioData)
+            MostraMessaggioData(QStringLiteral("La data non è corretta"));
+        core::mostraCasella(ui->Data);
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+// A grid row that holds nothing: no stored row behind it, no text, no amount.
+bool rigaVuota(const Griglia &g, int r, Genere genere)
+{
+    if (core::intero(g.textMatrix(r, 0)) != 0)
+        return false;
+    const int testi = genere == Genere::Materiali ? 6 : 5;   // the description, and the unit
+    for (int c = 4; c < g.cols(); ++c) {
+        const QString t = g.textMatrix(r, c).trimmed();
+        if (c < testi ? !t.isEmpty() : core::importo(t) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool F_Cantieri::giornoConContenuto() const
+{
+    if (!ui->Titolo->text().isEmpty() || !ui->NoteGiorno->toPlainText().trimmed().isEmpty())
+        return true;
+    for (Genere genere : Generi) {
+        const Griglia *g = griglia(genere);
+        for (int r = 1; r < g->rows(); ++r)
+            if (!rigaVuota(*g, r, genere))
+                return true;
+    }
+    return false;
 }
 
 Cantiere F_Cantieri::cantiereDaiCampi() const
@@ -496,6 +538,9 @@ std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
         const Griglia *gr = griglia(genere);
         auto &righe = g.righe[size_t(genere)];
         for (int r = 1; r < gr->rows(); ++r) {
+            // A grid never laid out, or a row never filled, is no row of the day.
+            if (rigaVuota(*gr, r, genere))
+                continue;
             RigaGiorno riga;
             riga.indice = core::intero(gr->textMatrix(r, 0));
             riga.descrizione = gr->textMatrix(r, 4);

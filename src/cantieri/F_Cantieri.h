@@ -87,6 +87,8 @@ private:
     cantieri::Cantiere cantiereDaiCampi() const;
     std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
     cantieri::Giorno giornoDeiCampi() const;
+    // Something typed into the day: a title, a note or a row of its grids.
+    bool giornoConContenuto() const;
     void caricaGiornoNelleGriglie();
     void impaginaGriglia(cantieri::Genere genere, bool letta);
     void AggiornaInterventiAssociati_Click();
