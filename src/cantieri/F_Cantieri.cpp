@@ -84,8 +84,6 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
         w->hide();
     ui->FrameCollaboratori->hide();
     ui->FrameInterventiAssociati->hide();
-    ui->ConAnteprima->setAutoExclusive(false);
-    ui->Diretta->setAutoExclusive(false);
     ui->Lucchetto->setIconSize(QSize(28, 28));
     // The lock is drawn as its padlock alone.
     ui->Lucchetto->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 0px; height: 0px; }"));

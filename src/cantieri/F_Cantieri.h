@@ -79,6 +79,8 @@ protected:
 
 private:
     void PulisciCampi();
+    // The named technician's hourly price into the day row (none for an empty name).
+    void proponiPrezzoTecnico(const QString &nome);
     bool campiValidi();
     void CalcolaPrezzo();
     void NumeroCommessa_DblClick();

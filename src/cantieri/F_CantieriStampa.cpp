@@ -34,15 +34,9 @@ void F_Cantieri::configuraStampa()
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
     Eventi::catena({ui->Dal, ui->Al});
-    Eventi::dopoClicDelMouse(ui->ConAnteprima, [this] {
-        if (ui->ConAnteprima->isChecked())
-            ui->Diretta->setChecked(false);
-        salvaOpzioniStampa();
-    });
-    Eventi::dopoClicDelMouse(ui->Diretta, [this] {
-        if (ui->Diretta->isChecked())
-            ui->ConAnteprima->setChecked(false);
-        salvaOpzioniStampa();
+    core::collegaOpzioniStampa(ui->ConAnteprima, ui->Diretta, [this](bool colMouse) {
+        if (colMouse)
+            salvaOpzioniStampa();
     });
     Eventi::dopoClicDelMouse(ui->StampaRiepilogativa, [this] {
         Archivio::tentaInSilenzio([&] {

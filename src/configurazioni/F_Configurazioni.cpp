@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QVBoxLayout>
@@ -232,9 +233,14 @@ void F_Configurazioni::collegaEventi()
 
     Eventi::gotFocus(ui->Password, this, &F_Configurazioni::Password_GotFocus);
     Eventi::change(ui->Password, [this] { ui->Command11->setEnabled(true); });
-    Eventi::keyPress(ui->prnDocs, [](int &tasto) {
-        if (tasto != Eventi::Backspace)
+    // The printer is picked from the list, never typed; Backspace empties the name
+    // whole, however it got there: a name cut short is no printer at all.
+    ui->prnDocs->lineEdit()->setReadOnly(true);
+    Eventi::keyDown(ui->prnDocs, [this](int &tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete) {
+            ui->prnDocs->setEditText(QString());
             tasto = 0;
+        }
     });
 
     // Technicians.

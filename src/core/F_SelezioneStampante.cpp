@@ -25,7 +25,9 @@ F_SelezioneStampante::F_SelezioneStampante(QWidget *parent)
     ui->prnDocs->installEventFilter(this);
     if (ui->prnDocs->lineEdit())
         ui->prnDocs->lineEdit()->installEventFilter(this);
-    Eventi::click(ui->prnDocs, this, &F_SelezioneStampante::prnDocs_Click);
+    // A name typed and left is no choice, not even one an entry matches: what is
+    // stored is every workstation's printer.
+    Eventi::sceltaSoloDallaLista(ui->prnDocs, [this](int) { prnDocs_Click(); });
     Eventi::senzaSceltaDalleFrecce(ui->prnDocs);
     Eventi::click(ui->Fine, this, &F_SelezioneStampante::Fine_Click);
     Eventi::esc(this, [this] { Fine_Click(); });

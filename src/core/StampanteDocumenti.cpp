@@ -4,6 +4,7 @@
 #include "platform/Dialoghi.h"
 
 #include "core/Archivio.h"
+#include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
@@ -151,6 +152,22 @@ void salvaOpzioniStampa(const QAbstractButton *anteprima, const QAbstractButton 
 {
     SalvaVariabileSiNo(finestra + QStringLiteral("_ConAnteprima"), anteprima->isChecked());
     SalvaVariabileSiNo(finestra + QStringLiteral("_Diretta"), diretta->isChecked());
+}
+
+void collegaOpzioniStampa(QAbstractButton *anteprima, QAbstractButton *diretta,
+                          std::function<void(bool colMouse)> scelta)
+{
+    anteprima->setAutoExclusive(false);
+    diretta->setAutoExclusive(false);
+    for (QAbstractButton *b : {anteprima, diretta}) {
+        QAbstractButton *altro = b == anteprima ? diretta : anteprima;
+        Eventi::dopoClic(b, [b, altro, scelta](bool colMouse) {
+            b->setChecked(true);
+            altro->setChecked(false);
+            if (scelta)
+                scelta(colMouse);
+        });
+    }
 }
 
 } // namespace core

@@ -12,6 +12,8 @@
 
 #include "core/Globali.h"
 
+#include <functional>
+
 class QWidget;
 
 // Reads prnDocs of the first configuration row into Globali::NomeStampanteDocumenti.
@@ -48,5 +50,11 @@ bool tipoDiStampaScelto(const QAbstractButton *anteprima, const QAbstractButton 
 // and "<finestra>_Diretta".
 void leggiOpzioniStampa(QAbstractButton *anteprima, QAbstractButton *diretta, const QString &finestra);
 void salvaOpzioniStampa(const QAbstractButton *anteprima, const QAbstractButton *diretta, const QString &finestra);
+// Those two option buttons, which the program may leave both clear (no saved choice):
+// the one clicked, with the mouse or Space, is chosen and the other cleared; clicking the
+// chosen one keeps it chosen, so a click never leaves the sheet without a way to print.
+// scelta runs after each click, both buttons set; colMouse tells the mouse's click.
+void collegaOpzioniStampa(QAbstractButton *anteprima, QAbstractButton *diretta,
+                          std::function<void(bool colMouse)> scelta);
 
 } // namespace core

@@ -101,9 +101,6 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     QWidget::setTabOrder(ui->InterventoRichiesto, effettuato);
     QWidget::setTabOrder(effettuato, ui->InterventoEffettuato);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    // Each option button is cleared alone: with no saved choice neither is selected.
-    ui->ConAnteprima->setAutoExclusive(false);
-    ui->Diretta->setAutoExclusive(false);
 
     // The keys of the sheet and of its customer are the program's, out of sight.
     ui->Indice->hide();
@@ -198,16 +195,7 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
     connect(ui->AllegatoG, &QPushButton::clicked, this, &F_SchedaIntervento::AllegatoG_Click);
 
     // Print options, saved as they are chosen.
-    connect(ui->ConAnteprima, &QAbstractButton::clicked, this, [this] {
-        if (ui->ConAnteprima->isChecked())
-            ui->Diretta->setChecked(false);
-        salvaOpzioniStampa();
-    });
-    connect(ui->Diretta, &QAbstractButton::clicked, this, [this] {
-        if (ui->Diretta->isChecked())
-            ui->ConAnteprima->setChecked(false);
-        salvaOpzioniStampa();
-    });
+    core::collegaOpzioniStampa(ui->ConAnteprima, ui->Diretta, [this](bool) { salvaOpzioniStampa(); });
     connect(ui->ConPrezzi, &QAbstractButton::clicked, this, [this] {
         SalvaVariabileTesto(ChiaveConPrezzi, ui->ConPrezzi->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     });

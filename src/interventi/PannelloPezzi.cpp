@@ -246,13 +246,12 @@ void PannelloPezzi::CaricaPrezzoArticolo()
     sql += QStringLiteral(" ORDER BY NumeroListino, Indice LIMIT 1");
     Archivio::tentaInSilenzio([&] {
         const db::Risultato r = Archivio::apri().query(sql, valori);
-        if (r.vuoto()) {
+        // An article without a price empties the box: the one before it would be billed.
+        if (r.vuoto() || r.prima().testo("Prezzo").isEmpty()) {
             ui->PrezzoArticolo->clear();
             return;
         }
-        const db::Riga riga = r.prima();
-        if (!riga.isNull("Prezzo"))
-            ui->PrezzoArticolo->setText(numeroSemplice(riga.numero("Prezzo")));
+        ui->PrezzoArticolo->setText(numeroSemplice(r.prima().numero("Prezzo")));
     });
 }
 

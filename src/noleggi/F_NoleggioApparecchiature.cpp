@@ -56,8 +56,6 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
         w->hide();
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // Each option is cleared alone: with no saved choice neither is selected.
-    ui->ConAnteprima->setAutoExclusive(false);
-    ui->Diretta->setAutoExclusive(false);
     impostaIndicatore(false);
 
     m_pannello = new PannelloVisite({[this] { return indice(); }}, ui->TabInterventi);
@@ -124,20 +122,11 @@ F_NoleggioApparecchiature::F_NoleggioApparecchiature(QWidget *parent)
     connect(ui->Ins2, &QPushButton::clicked, this, &F_NoleggioApparecchiature::Ins2_Click);
 
     // Print options: a choice made with the mouse is saved, one made with the keyboard
-    // holds for this window only. The release reaches us before the button toggles.
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->ConAnteprima),
-                               static_cast<QAbstractButton *>(ui->Diretta)}) {
-        Eventi::mouseUp(b, [this](Qt::MouseButton) { m_sceltaColMouse = true; });
-        connect(b, &QAbstractButton::clicked, this, [this, b] {
-            QAbstractButton *altro = b == ui->Diretta ? static_cast<QAbstractButton *>(ui->ConAnteprima)
-                                                      : static_cast<QAbstractButton *>(ui->Diretta);
-            if (b->isChecked())
-                altro->setChecked(false);
-            if (m_sceltaColMouse)
-                salvaOpzioniStampa();
-            m_sceltaColMouse = false;
-        });
-    }
+    // holds for this window only.
+    core::collegaOpzioniStampa(ui->ConAnteprima, ui->Diretta, [this](bool colMouse) {
+        if (colMouse)
+            salvaOpzioniStampa();
+    });
 }
 
 F_NoleggioApparecchiature::~F_NoleggioApparecchiature()

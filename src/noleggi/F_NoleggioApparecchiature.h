@@ -81,5 +81,4 @@ private:
     std::optional<noleggi::Noleggio> m_caricato;
     std::vector<noleggi::RigaNoleggiata> m_righe;
     bool m_registrazioneRiuscita = false;
-    bool m_sceltaColMouse = false;
 };

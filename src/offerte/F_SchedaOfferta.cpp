@@ -110,8 +110,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         w->hide();
     ui->IntestazioneOfferta->setText(QStringLiteral("OFFERTA N.RO/ANNO"));
     ui->TipoDoc->addItem(QStringLiteral("Offerta"));
-    ui->ConAnteprima->setAutoExclusive(false);
-    ui->Diretta->setAutoExclusive(false);
     ui->Contatore->setText(QStringLiteral("-"));
     ui->Contatore->setReadOnly(true);
     ui->Contatore->setAlignment(Qt::AlignCenter);
@@ -238,17 +236,11 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Eventi::click(ui->Command1, this, &F_SchedaOfferta::Command1_Click);
     Eventi::click(ui->Command10, this, &F_SchedaOfferta::Command10_Click);
     Eventi::click(ui->Command6, this, &F_SchedaOfferta::Command6_Click);
-    connect(ui->ConAnteprima, &QRadioButton::clicked, this, [this](bool acceso) {
-        if (acceso) ui->Diretta->setChecked(false);
+    // Only a choice made with the mouse is saved.
+    core::collegaOpzioniStampa(ui->ConAnteprima, ui->Diretta, [this](bool colMouse) {
+        if (colMouse)
+            core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_SchedaOfferta"));
     });
-    connect(ui->Diretta, &QRadioButton::clicked, this, [this](bool acceso) {
-        if (acceso) ui->ConAnteprima->setChecked(false);
-    });
-    const auto salvaOpzioni = [this] {
-        core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_SchedaOfferta"));
-    };
-    Eventi::dopoClicDelMouse(ui->ConAnteprima, salvaOpzioni);
-    Eventi::dopoClicDelMouse(ui->Diretta, salvaOpzioni);
 
     // Totals spinner
     Eventi::mouseUp(ui->Contatore, [this](Qt::MouseButton) { CalcolaTotali_Click(); });

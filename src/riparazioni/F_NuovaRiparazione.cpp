@@ -89,8 +89,6 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->FrameOpzioni->hide();
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     // Each option button is cleared alone: with no saved choice neither is selected.
-    ui->ConAnteprima->setAutoExclusive(false);
-    ui->Diretta->setAutoExclusive(false);
     // The technician box is narrow: its list shows whole names.
     ui->Tecnico->view()->setMinimumWidth(Aspetto::pixel(2400));
     ui->Saldato->addItem(QStringLiteral("Saldato"));
@@ -165,7 +163,10 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay. So the box
+    // does not complete what is typed either: a name completed would look chosen, beside
+    // rates that are not its own.
+    ui->Tecnico->setCompleter(nullptr);
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
@@ -232,14 +233,8 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     connect(ui->Indietro, &QToolButton::clicked, this, &F_NuovaRiparazione::Indietro_Click);
 
     // Print options, saved as they are chosen, once the click has set them (a mouse
-    // release seen before the button takes it would store the previous choice). A
-    // chosen option stays chosen when clicked again, as option buttons do.
-    for (QRadioButton *scelta : {ui->ConAnteprima, ui->Diretta})
-        connect(scelta, &QAbstractButton::clicked, this, [this, scelta] {
-            ui->ConAnteprima->setChecked(scelta == ui->ConAnteprima);
-            ui->Diretta->setChecked(scelta == ui->Diretta);
-            salvaOpzioniStampa();
-        });
+    // release seen before the button takes it would store the previous choice).
+    core::collegaOpzioniStampa(ui->ConAnteprima, ui->Diretta, [this](bool) { salvaOpzioniStampa(); });
     connect(ui->ConPrezzi, &QAbstractButton::toggled, this, [](bool spuntato) {
         Archivio::tentaInSilenzio(
             [&] { SalvaVariabileTesto(ChiaveConPrezzi, spuntato ? QStringLiteral("1") : QStringLiteral("0")); });

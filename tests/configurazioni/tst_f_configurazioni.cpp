@@ -13,6 +13,8 @@
 #include "platform/Stampanti.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -786,9 +788,22 @@ private slots:
     }
 
     // The installed printers are listed; the stored name shows even when it is not
-    // installed, and can only be edited with Backspace.
+    // installed. A name cannot be typed, and Backspace empties it whole however it got
+    // there, a pick with the mouse included; the save then stores no printer.
+    void stampanteSoloDallaLista_data()
+    {
+        QTest::addColumn<bool>("scelta");   // picked from the list, or as stored
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QString>("mostrata");
+        QTest::newRow("memorizzata, Backspace") << false << int(Qt::Key_Backspace) << "Ufficio";
+        QTest::newRow("scelta col mouse, Backspace") << true << int(Qt::Key_Backspace) << "Laser";
+        QTest::newRow("scelta col mouse, Canc") << true << int(Qt::Key_Delete) << "Laser";
+    }
     void stampanteSoloDallaLista()
     {
+        QFETCH(bool, scelta);
+        QFETCH(int, tasto);
+        QFETCH(QString, mostrata);
         Ambiente amb;
         const auto prima = Stampanti::impostaElenco([] {
             return QList<Stampanti::Stampante>{{"Laser", {}, {}}, {"Etichette", {}, {}}};
@@ -796,16 +811,26 @@ private slots:
         amb.db().esegui("INSERT INTO Configurazioni (prnDocs) VALUES ('Ufficio')");
         auto *f = apri();
         Stampanti::impostaElenco(prima);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentWidget(Prova::controllo(f, "TabParametri"));
         auto *prn = Prova::controllo<QComboBox>(f, "prnDocs");
         QCOMPARE(prn->count(), 2);
         QCOMPARE(prn->itemText(0), QString("Laser"));
         QCOMPARE(prn->currentText(), QString("Ufficio"));
+        if (scelta)
+            Prova::scegliDallaLista(prn, 0);
+        QCOMPARE(prn->currentText(), mostrata);
         Prova::fuoco(prn);
         QTest::keyClick(prn, Qt::Key_End);
         QTest::keyClicks(prn, "xy");
-        QCOMPARE(prn->currentText(), QString("Ufficio"));
-        QTest::keyClick(prn, Qt::Key_Backspace);
-        QCOMPARE(prn->currentText(), QString("Uffici"));
+        QGuiApplication::clipboard()->setText("Etichette");
+        QTest::keyClick(prn, Qt::Key_Insert, Qt::ShiftModifier);   // nor pasted
+        QCOMPARE(prn->currentText(), mostrata);
+        QTest::keyClick(prn, Qt::Key(tasto));
+        QCOMPARE(prn->currentText(), QString());
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command4");
+        QCOMPARE(campo(amb, "prnDocs").toString(), QString());
     }
 };
 

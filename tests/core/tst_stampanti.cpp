@@ -308,6 +308,51 @@ private slots:
         QVERIFY(!Globali::StampanteDocumentiTrovata);
     }
 
+    // A name typed into the list and left, with Tab or by clicking "CHIUDI", stores
+    // nothing, even when an entry matches it but for the case.
+    void digitataNonRegistrata_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<bool>("conChiudi");
+        QTest::newRow("altra stampante, Tab") << "HP_Ufficio" << false;
+        QTest::newRow("altra stampante, CHIUDI") << "HP_Ufficio" << true;
+        QTest::newRow("minuscole, Tab") << "brother" << false;
+        QTest::newRow("minuscole, CHIUDI") << "brother" << true;
+    }
+    void digitataNonRegistrata()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(bool, conChiudi);
+        Ambiente amb;
+        finte = {{QStringLiteral("Lasergiet"), {}, {}}, {QStringLiteral("HP_Ufficio"), {}, {}},
+                 {QStringLiteral("Brother"), {}, {}}};
+        configurazione(amb.db(), QStringLiteral("Lasergiet"));
+        Globali::NomeStampanteDocumenti = QStringLiteral("Lasergiet");
+        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+        auto *f = Finestre::mostra<F_SelezioneStampante>();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto *lista = Prova::controllo<QComboBox>(f, QStringLiteral("prnDocs"));
+        Prova::fuoco(lista);
+        lista->lineEdit()->selectAll();
+        QTest::keyClicks(lista, digitata);
+        if (conChiudi) {
+            QTest::mouseClick(Prova::controllo(f, QStringLiteral("Fine")), Qt::LeftButton);
+            QVERIFY(!Finestre::caricata<F_SelezioneStampante>());
+        } else {
+            QTest::keyClick(lista, Qt::Key_Tab);
+            QVERIFY(!lista->hasFocus());
+        }
+        QCOMPARE(prnDocs(amb.db()).toString(), QStringLiteral("Lasergiet"));
+        QCOMPARE(Globali::NomeStampanteDocumenti, QStringLiteral("Lasergiet"));
+        QCOMPARE(Globali::StampanteDocumenti.nome, QStringLiteral("Lasergiet"));
+        // The list still chooses: the entry picked from it is stored.
+        if (!conChiudi) {
+            Prova::scegliDallaLista(lista, 2);
+            QCOMPARE(prnDocs(amb.db()).toString(), QStringLiteral("Brother"));
+            QCOMPARE(Globali::StampanteDocumenti.nome, QStringLiteral("Brother"));
+        }
+    }
+
     // A failed write shows the engine's description; the printer is not looked up again.
     void sceltaNonRegistrata()
     {
