@@ -88,6 +88,12 @@ private:
     void mostraCantiere(const cantieri::Cantiere &c);
     cantieri::Cantiere cantiereDaiCampi() const;
     std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
+    // The day the grids show, with its rows: the one the boxes name, else the one the grids
+    // were read under; none when they show no stored day.
+    std::optional<cantieri::GiornoDaSalvare> giornoMostrato() const;
+    cantieri::GiornoDaSalvare righeDelleGriglie(const cantieri::Giorno &giorno) const;
+    // What a job site deleted meanwhile holds when stored again as the sheet shows it.
+    QString comeRegistrataDiNuovo(const std::optional<cantieri::GiornoDaSalvare> &mostrato) const;
     cantieri::Giorno giornoDeiCampi() const;
     // Something typed into the day: a title, a note or a row of its grids.
     bool giornoConContenuto() const;

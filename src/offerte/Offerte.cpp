@@ -7,6 +7,9 @@
 #include "magazzino/Articoli.h"
 #include "platform/Database.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -511,6 +514,65 @@ void ricalcola(core::Immagine &i)
                            + QString::number(giorno.year());
 }
 
+// A row the grid shows empty: no article, no text, no amount.
+bool rigaVuota(const db::Campi &campi)
+{
+    for (const auto &c : campi)
+        if (!core::ugualiValori(c.valore, QVariant()) && !(c.valore.canConvert<double>() && c.valore.typeId() != QMetaType::QString
+                                                            && c.valore.toDouble() == 0))
+            return false;
+    return true;
+}
+
+// The quote stores its blank rows, so a line filled on two workstations is the same stored
+// row filled twice: two new rows, each side's own, never one row asked about field by field.
+// The sheet's row goes in as new, the stored blank row stays before it (taking what the
+// other workstation put in it); a blank row the sheet removed and the other filled is the
+// other's. Returns the places (1..) of the rows kept before the sheet's, as the merge
+// counts them.
+std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mia, const core::Immagine &registrata)
+{
+    std::vector<int> aggiunte;
+    if (caricata.righe.empty() || mia.righe.empty() || registrata.righe.empty())
+        return aggiunte;
+    QHash<qint64, const db::Campi *> vuote, registrate;
+    for (const auto &r : caricata.righe[0])
+        if (r.chiave != 0 && rigaVuota(r.campi))
+            vuote.insert(r.chiave, &r.campi);
+    if (vuote.isEmpty())
+        return aggiunte;
+    for (const auto &r : registrata.righe[0])
+        registrate.insert(r.chiave, &r.campi);
+    QSet<qint64> restano;
+    std::vector<core::RigaImmagine> righe;
+    righe.reserve(mia.righe[0].size());
+    for (auto &m : mia.righe[0]) {
+        restano.insert(m.chiave);
+        const db::Campi *vuota = m.chiave != 0 ? vuote.value(m.chiave) : nullptr;
+        if (vuota && !rigaVuota(m.campi)) {
+            const db::Campi *altra = registrate.value(m.chiave);
+            if (!altra) {
+                m.chiave = 0;
+            } else if (!rigaVuota(*altra)) {
+                righe.push_back({m.chiave, *vuota});
+                aggiunte.push_back(int(righe.size()));
+                m.chiave = 0;
+            }
+        }
+        righe.push_back(std::move(m));
+    }
+    mia.righe[0] = std::move(righe);
+    auto &prima = caricata.righe[0];
+    prima.erase(std::remove_if(prima.begin(), prima.end(),
+                               [&](const core::RigaImmagine &r) {
+                                   const db::Campi *altra = registrate.value(r.chiave);
+                                   return vuote.contains(r.chiave) && !restano.contains(r.chiave) && altra
+                                          && !rigaVuota(*altra);
+                               }),
+                prima.end());
+    return aggiunte;
+}
+
 } // namespace
 
 int colonnaDelCampo(const QString &campo)
@@ -599,12 +661,26 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     const auto comeCaricata = [](const std::optional<DatiOfferta> &k) {
         return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
     };
-    const core::Decisione decisa = core::decidiScheda(tracciato(), o.indice, comeCaricata(base), comeCaricata(mostrata),
-                                                      immagine(o, cliente.indiceCliente), oraRegistrata, scelte);
+    std::optional<core::Immagine> caricata = comeCaricata(base);
+    core::Immagine mia = immagine(o, cliente.indiceCliente);
+    std::vector<int> aggiunte;
+    if (caricata) {
+        if (const auto vista = comeCaricata(mostrata))
+            mia = core::soloCambiati(std::move(mia), *vista, *caricata);
+        if (oraRegistrata)
+            aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
+    }
+    core::Decisione decisa =
+        core::decidiScheda(tracciato(), o.indice, caricata, std::nullopt, std::move(mia), oraRegistrata, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
-    if (decisa.esito == core::Decisione::Esito::Contrasti)
+    if (decisa.esito == core::Decisione::Esito::Contrasti) {
+        // The questions name the rows by their places in the grid.
+        for (auto &c : decisa.contrasti)
+            if (c.parte == 0 && c.genere != core::Contrasto::Genere::RigaModificata)
+                c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
+    }
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
     fatto.registrata = carica(d, indice);

@@ -942,6 +942,60 @@ private slots:
         QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - Getto"});
     }
 
+    // Deleted on the other workstation while this sheet shows no day picked from the list:
+    // stored again, the job site takes every row the sheet shows (the day its grids opened
+    // on), and the question says what it will store, never the days it does not hold.
+    void postazioniCancellataSenzaGiornoScelto_data()
+    {
+        QTest::addColumn<bool>("oggi");
+        QTest::addColumn<bool>("getto");
+        QTest::addColumn<QString>("come");
+        QTest::addColumn<QStringList>("tecnici");
+        QTest::newRow("il giorno mostrato, l'unico") << true << false << "CON TUTTE LE SUE RIGHE" << QStringList{"Mario"};
+        QTest::newRow("il giorno mostrato e un altro")
+            << true << true
+            << "CON LE SOLE RIGHE DEL GIORNO " + oggi()
+                   + " (GLI ALTRI SUOI GIORNI NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)"
+            << QStringList{"Mario"};
+        QTest::newRow("nessun giorno mostrato")
+            << false << true << "SENZA I SUOI GIORNI (NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)" << QStringList{};
+    }
+    void postazioniCancellataSenzaGiornoScelto()
+    {
+        QFETCH(bool, oggi);
+        QFETCH(bool, getto);
+        QFETCH(QStringList, tecnici);
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        // The sheet opens on today's untitled day: its grids show that day's rows.
+        if (oggi)
+            giorno(indice, QDate::currentDate(), "", "di oggi", {"Mario"});
+        if (getto)
+            giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Luca"});
+        auto *f = apri(indice);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), tecnici);
+        QVERIFY(altraPostazione(amb, "helper_cantieri_postazione", {QString::number(indice), "cancella"}));
+        scrivi(f, "Informazioni", "ancora qui");
+        QFETCH(QString, come);
+        amb.copione()
+            .messaggio("LA COMMESSA N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                       "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, " + come + "?\n(No: NON VIENE REGISTRATO NULLA)",
+                       Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const qint64 nuovo = conta("SELECT Indice FROM TabellaCantieri WHERE Informazioni = 'ancora qui'");
+        QVERIFY(nuovo != 0);
+        QCOMPARE(tecniciRegistrati(nuovo), tecnici);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), tecnici.isEmpty() ? 0 : 2);
+        if (!tecnici.isEmpty())
+            QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                           "NoteGiorno = 'di oggi' AND Giorno = ? AND Titolo = ''",
+                           {nuovo, db::testoData(QDate::currentDate())}),
+                     2);
+    }
+
     // The customer deleted elsewhere meanwhile: stored again only on the user's yes, then
     // with every customer field the sheet shows.
     void postazioniClienteCancellato_data()
