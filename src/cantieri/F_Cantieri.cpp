@@ -499,15 +499,26 @@ bool rigaVuota(const Griglia &g, int r, Genere genere)
 
 bool F_Cantieri::giornoConContenuto() const
 {
-    if (!ui->Titolo->text().isEmpty() || !ui->NoteGiorno->toPlainText().trimmed().isEmpty())
-        return true;
+    // The rows and note the sheet opened on (the day of its date box, which it then
+    // emptied) are stored already: only what changed since would be lost.
+    return !ui->Titolo->text().isEmpty() || giornoComeMostrato() != m_giornoComeLetto;
+}
+
+QStringList F_Cantieri::giornoComeMostrato() const
+{
+    QStringList celle{ui->NoteGiorno->toPlainText()};
     for (Genere genere : Generi) {
         const Griglia *g = griglia(genere);
-        for (int r = 1; r < g->rows(); ++r)
-            if (!rigaVuota(*g, r, genere))
-                return true;
+        for (int r = 1; r < g->rows(); ++r) {
+            if (rigaVuota(*g, r, genere))
+                continue;
+            celle << QString();   // where a row begins
+            for (int c = 0; c < g->cols(); ++c)
+                if (c == 0 || c >= 4)
+                    celle << g->textMatrix(r, c);
+        }
     }
-    return false;
+    return celle;
 }
 
 Cantiere F_Cantieri::cantiereDaiCampi() const
@@ -862,6 +873,7 @@ void F_Cantieri::caricaGiornoNelleGriglie()
         impaginaGriglia(genere, letta);
     auto scrive = m_scheda.scrittura();
     ui->NoteGiorno->setPlainText(testo);
+    m_giornoComeLetto = giornoComeMostrato();
 }
 
 void F_Cantieri::impaginaGriglia(Genere genere, bool letta)

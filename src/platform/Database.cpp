@@ -806,9 +806,13 @@ Transazione::~Transazione()
         m_db.annulla();
         return;
     }
-    const auto annota = [](const DbError &e, const char *cosa) {
-        if (const auto a = annotazione().copia())
-            a(e.numero(), QString::fromLatin1(cosa) + e.descrizione());
+    // A destructor: the log that cannot be written is left unwritten.
+    const auto annota = [](const DbError &e, const char *cosa) noexcept {
+        try {
+            if (const auto a = annotazione().copia())
+                a(e.numero(), QString::fromLatin1(cosa) + e.descrizione());
+        } catch (...) {
+        }
     };
     try {
         m_db.eseguiScript(QStringLiteral("ROLLBACK TO ") + m_savepoint);

@@ -562,29 +562,39 @@ private slots:
     }
 
     // A day typed with no date at all is refused as one under a date that does not exist:
-    // nothing of it would be stored. An empty day with no date saves the header alone.
+    // nothing of it would be stored. A day with nothing typed into it saves the header
+    // alone: an empty new day, or the stored day of today the sheet opened on.
     void giornoSenzaData_data()
     {
+        QTest::addColumn<bool>("oggi");   // the sheet shows today's stored day (Mario)
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<QString>("nota");
         QTest::addColumn<QStringList>("tecnici");
-        QTest::newRow("titolo, nota e tecnici") << "Getto" << "solaio" << QStringList{"Mario", "Luca"};
-        QTest::newRow("solo tecnici") << "" << "" << QStringList{"Mario"};
-        QTest::newRow("solo la nota") << "" << "solaio" << QStringList{};
-        QTest::newRow("solo il titolo") << "Getto" << "" << QStringList{};
-        QTest::newRow("giorno vuoto") << "" << "" << QStringList{};
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("titolo, nota e tecnici") << false << "Getto" << "solaio" << QStringList{"Mario", "Luca"} << true;
+        QTest::newRow("solo tecnici") << false << "" << "" << QStringList{"Mario"} << true;
+        QTest::newRow("solo la nota") << false << "" << "solaio" << QStringList{} << true;
+        QTest::newRow("solo il titolo") << false << "Getto" << "" << QStringList{} << true;
+        QTest::newRow("giorno vuoto") << false << "" << "" << QStringList{} << false;
+        QTest::newRow("giorno di oggi com'era") << true << "" << "" << QStringList{} << false;
+        QTest::newRow("giorno di oggi con un tecnico in piu'") << true << "" << "" << QStringList{"Luca"} << true;
     }
     void giornoSenzaData()
     {
+        QFETCH(bool, oggi);
         QFETCH(QString, titolo);
         QFETCH(QString, nota);
         QFETCH(QStringList, tecnici);
+        QFETCH(bool, rifiutato);
         Ambiente amb;
         cliente("ROSSI");
         const qint64 indice = cantiere(1);
         giorno(indice, QDate(2024, 3, 1), "Scavo", "prima nota", {"Anna"});
+        if (oggi)
+            giorno(indice, QDate::currentDate(), "", "di oggi", {"Mario"});
         auto *f = apri(indice);
-        Prova::clicca(f, "Command7");
+        if (!oggi)
+            Prova::clicca(f, "Command7");
         digita(f, "Contratto", "nuovo");
         if (!titolo.isEmpty())
             digita(f, "Titolo", titolo);
@@ -593,11 +603,11 @@ private slots:
         for (const QString &t : tecnici)
             inserisciTecnico(f, t);
         QCOMPARE(testo(f, "Data"), QString());
-        const bool vuoto = titolo.isEmpty() && nota.isEmpty() && tecnici.isEmpty();
-        amb.copione().messaggio(vuoto ? "REGISTRAZIONE EFFETTUATA" : "La data non è corretta");
+        const qint64 righe = conta("SELECT count(*) FROM TabellaAssociataCantieri");
+        amb.copione().messaggio(rifiutato ? "La data non è corretta" : "REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
-        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), 2);
-        if (vuoto) {
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), righe);
+        if (!rifiutato) {
             QVERIFY(f->registrazioneRiuscita());
             QCOMPARE(database().scalare("SELECT Contratto FROM TabellaCantieri").toString(), QString("nuovo"));
             return;
@@ -607,8 +617,10 @@ private slots:
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
         QCOMPARE(database().scalare("SELECT Contratto FROM TabellaCantieri").toString(), QString());
         QCOMPARE(testo(f, "Titolo"), titolo);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (oggi ? QStringList{"Mario"} : QStringList{}) + tecnici);
+        if (oggi)
+            return;
         QCOMPARE(testo(f, "NoteGiorno"), nota);
-        QCOMPARE(colonna(f, "GrigliaTecnici", 4), tecnici);
         // Given a date, the day is stored whole.
         scrivi(f, "Data", "02/03/2024");
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
