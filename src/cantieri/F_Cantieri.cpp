@@ -39,18 +39,7 @@ db::Database &archivio() { return Archivio::apri(); }
 
 // Captions of a day grid's visible columns, from column 4 on; each lines up under the
 // entry box its row takes back.
-QStringList colonne(Genere g)
-{
-    switch (g) {
-    case Genere::Tecnici: return {"Tecnico", "Ore", "Prezzo/H", "Totale"};
-    case Genere::Materiali: return {"Articolo", "UM", QString::fromUtf8("Q.tà"), "Prezzo U.", "Totale"};
-    case Genere::Spese: return {"Descrizione", "Totale"};
-    case Genere::Collaboratori: return {"Collaboratori", "Totale"};
-    }
-    return {};
-}
-
-// The fields a day grid's visible columns show, in the order of colonne().
+// The fields a day grid's visible columns show, in their order.
 QStringList campiColonne(Genere g)
 {
     switch (g) {
@@ -60,6 +49,15 @@ QStringList campiColonne(Genere g)
     case Genere::Collaboratori: return {"Descrizione", "PrezzoTotale"};
     }
     return {};
+}
+
+// Their headings, as the rows' description names the fields.
+QStringList colonne(Genere g)
+{
+    QStringList titoli;
+    for (const QString &campo : campiColonne(g))
+        titoli << titoloColonna(g, campo);
+    return titoli;
 }
 
 // The money columns of a day grid.
@@ -663,21 +661,13 @@ void F_Cantieri::Registra_Click()
         std::optional<CantiereCaricato> base;
         if (m_cantiereCaricato && c.indice != 0 && m_cantiereCaricato->indice == c.indice)
             base = CantiereCaricato{*m_cantiereCaricato, m_giornoLetto};
-        core::NomiRegistrazione nomi;
-        nomi.record = QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text();
-        nomi.cliente = c.cliente;
-        nomi.etichetta = [this](int parte, const QString &campo) {
-            if (parte < 0)
-                return m_campi.etichetta(campo);
-            if (parte == 0)
-                return core::etichettaCasella(ui->NoteGiorno);
-            const Genere genere = Generi[size_t(parte - 1)];
-            const int k = int(campiColonne(genere).indexOf(campo));
-            return k >= 0 ? colonne(genere).value(k) : QString();
-        };
-        const core::Tracciato t = tracciato(g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{});
-        for (const auto &p : t.parti)
-            nomi.parti << p.nome;
+        const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
+        const core::Tracciato t = tracciato(letto);
+        core::NomiRegistrazione nomi =
+            core::nomiDescritti(QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text(), c.cliente, t);
+        // The day's parts say which day.
+        for (QString &p : nomi.parti)
+            p += QStringLiteral(" DEL GIORNO ") + letto.testo();
         // Stored again whole, the job site takes every row the sheet shows, and the question
         // says which.
         const std::optional<GiornoDaSalvare> mostrato = giornoMostrato();

@@ -1,5 +1,6 @@
 #include "offerte/Offerte.h"
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
@@ -459,16 +460,72 @@ const CampoRiga CampiRiga[] = {
     {"ImponibileAcq", ColImponibileAcq, CampoRiga::Numero},   {"ImpostaAcq", ColImpostaAcq, CampoRiga::Numero},
 };
 
-db::Campi campiTestata(const DatiOfferta &o, qint64 indiceCliente)
+// The quote's header fields, each beside the caption the sheet shows by its box.
+const core::CampiRecord<DatiOfferta> &campiOfferta()
 {
-    db::Campi testata = {
-        {"NroDoc", o.nroDoc}, {"DataDoc", db::testoData(o.dataDoc)}, {"TipoDoc", o.tipoDoc},
-        {"IndiceCliente", indiceCliente}, {"Cliente", o.cliente}, {"Indirizzo", o.indirizzo},
-        {"Citta", o.citta}, {"Cap", o.cap}, {"Provincia", o.provincia}, {"Piva", o.piva}, {"CodFis", o.codFis},
-        {"Stato", o.stato}, {"Note", o.note}, {"IntestazioneOfferta", o.intestazione}};
-    for (int i = 0; i < NomiTotali.size(); ++i)
-        testata.push_back({NomiTotali[i], o.totali[size_t(i)]});
-    return testata;
+    using D = DatiOfferta;
+    static const core::CampiRecord<D> campi = [] {
+        core::CampiRecord<D> c;
+        c.chiave(&D::indice);
+        c.intero("NroDoc", &D::nroDoc).detta(QStringLiteral("NRO"));
+        c.data("DataDoc", &D::dataDoc).detta(QStringLiteral("DATA"));
+        c.testo("TipoDoc", &D::tipoDoc).detta(QStringLiteral("TIPO"));
+        c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Cliente", &D::cliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
+        c.testo("CodFis", &D::codFis).detta(QStringLiteral("C.F."));
+        c.testo("Stato", &D::stato).detta(QStringLiteral("STATO"));
+        c.testo("Note", &D::note).detta(QStringLiteral("Note interne"));
+        // Built from type, number and year; the totals from the rows.
+        c.testo("IntestazioneOfferta", &D::intestazione).calcolata();
+        static const char *const titoli[] = {"Imponibile", "Imposta", "Totale", "Imponibile", "Imposta", "Totale",
+                                             "Imponibile", "Imposta", "Totale", "% Margine", "Totale Sconto"};
+        for (int i = 0; i < NomiTotali.size(); ++i)
+            c.voce(NomiTotali[i], core::Forma::Numero, [i](const D &o) { return QVariant(o.totali[size_t(i)]); },
+                   [i](D &o, const QVariant &v) { o.totali[size_t(i)] = v.toDouble(); })
+                .detta(QString::fromUtf8(titoli[i]))
+                .calcolata();
+        return c;
+    }();
+    return campi;
+}
+
+// A row's fields as the grid's cells, and back.
+QStringList celleDellaRiga(const db::Campi &campi)
+{
+    QStringList celle;
+    for (int c = 0; c < NumeroColonne; ++c)
+        celle << QString();
+    for (const auto &f : CampiRiga) {
+        const QVariant *v = core::valoreDi(campi, QLatin1String(f.campo));
+        if (v)
+            celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
+    }
+    return celle;
+}
+
+void importiDallaRiga(db::Campi &campi, const QStringList &celle)
+{
+    for (auto &c : campi)
+        for (const auto &f : CampiRiga)
+            if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
+                c.valore = numeroDi(celle.value(f.colonna));
+}
+
+// A row's amounts worked out again, as the totals pass does it over the grid.
+void ricalcolaRiga(db::Campi &campi)
+{
+    std::vector<QStringList> righe{celleDellaRiga(campi)};
+    try {
+        if (calcolaTotali(righe))
+            importiDallaRiga(campi, righe.front());
+    } catch (const std::overflow_error &) {
+        // Out of range: the row's own figures stay.
+    }
 }
 
 // The totals and the rows' amounts worked out again over a merged quote, as the sheet's
@@ -476,17 +533,8 @@ db::Campi campiTestata(const DatiOfferta &o, qint64 indiceCliente)
 void ricalcola(core::Immagine &i)
 {
     std::vector<QStringList> righe;
-    for (const auto &r : i.righe[0]) {
-        QStringList celle;
-        for (int c = 0; c < NumeroColonne; ++c)
-            celle << QString();
-        for (const auto &f : CampiRiga) {
-            const QVariant *v = core::valoreDi(r.campi, QLatin1String(f.campo));
-            if (v)
-                celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
-        }
-        righe.push_back(celle);
-    }
+    for (const auto &r : i.righe[0])
+        righe.push_back(celleDellaRiga(r.campi));
     std::optional<Totali> totali;
     try {
         totali = calcolaTotali(righe);
@@ -495,10 +543,7 @@ void ricalcola(core::Immagine &i)
     }
     if (totali) {
         for (size_t k = 0; k < righe.size(); ++k)
-            for (auto &c : i.righe[0][k].campi)
-                for (const auto &f : CampiRiga)
-                    if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
-                        c.valore = numeroDi(righe[k].value(f.colonna));
+            importiDallaRiga(i.righe[0][k].campi, righe[k]);
         for (auto &c : i.testata)
             if (const int n = NomiTotali.indexOf(c.nome); n >= 0)
                 c.valore = numeroDi(totali->caselle[size_t(n)]);
@@ -575,30 +620,33 @@ std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mi
 
 } // namespace
 
-int colonnaDelCampo(const QString &campo)
-{
-    for (const auto &f : CampiRiga)
-        if (campo == QLatin1String(f.campo))
-            return f.colonna;
-    return -1;
-}
-
 const core::Tracciato &tracciato()
 {
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = QStringLiteral("TabellaDocumenti");
+        t.campi = campiOfferta().descrizione();
+        t.ricalcola = ricalcola;
         core::Tracciato::Parte p;
         p.tabella = QStringLiteral("TabellaRigheDocumenti");
         p.legame = QStringLiteral("IndiceDocumento");
         p.ordine = QStringLiteral("NumeroRiga");
-        p.nome = QStringLiteral("RIGHE");
+        p.nome = QString::fromUtf8(TitoloRighe);
         p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
-        p.calcolati = {"Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
+        // Each field under its column's heading (the article's key has none: never named).
+        for (const auto &f : CampiRiga) {
+            core::DescrizioneCampo d;
+            d.nome = QLatin1String(f.campo);
+            d.forma = f.genere == CampoRiga::Testo ? core::Forma::Testo
+                      : f.genere == CampoRiga::Intero ? core::Forma::Intero : core::Forma::Numero;
+            d.didascalia = TitoliColonne.value(f.colonna);
+            if (f.colonna >= ColImponibile)
+                d.origine = core::Origine::Calcolato;
+            d.vista = d.forma == core::Forma::Testo ? core::Vista::RigheLF : core::Vista::Uguale;
+            p.campi.push_back(d);
+        }
+        p.ricalcolaRiga = ricalcolaRiga;
         t.parti = {p};
-        t.calcolati = NomiTotali;
-        t.calcolati << QStringLiteral("IntestazioneOfferta");
-        t.ricalcola = ricalcola;
         return t;
     }();
     return t;
@@ -607,7 +655,9 @@ const core::Tracciato &tracciato()
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
 {
     core::Immagine i;
-    i.testata = campiTestata(o, indiceCliente);
+    DatiOfferta scritta = o;
+    scritta.indiceCliente = indiceCliente;
+    i.testata = campiOfferta().scritti(scritta);
     i.righe.resize(1);
     for (const QStringList &c : o.righe) {
         db::Campi campi;
@@ -670,8 +720,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         if (oraRegistrata)
             aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
     }
-    core::Decisione decisa =
-        core::decidiScheda(tracciato(), o.indice, caricata, std::nullopt, std::move(mia), oraRegistrata, scelte);
+    core::Decisione decisa = core::decidi(tracciato(), core::DaFondere{o.indice, caricata, std::move(mia), oraRegistrata}, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
     if (decisa.esito == core::Decisione::Esito::Contrasti) {
@@ -690,12 +739,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
 
 bool elimina(db::Database &d, qint64 indice)
 {
-    db::Transazione t(d, true);
-    if (d.esegui(QStringLiteral("DELETE FROM TabellaDocumenti WHERE Indice = ?"), {indice}) == 0)
-        return false;
-    d.esegui(QStringLiteral("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?"), {indice});
-    t.conferma();
-    return true;
+    return core::eliminaRecord(d, tracciato(), indice);
 }
 
 CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe)

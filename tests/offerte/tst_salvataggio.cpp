@@ -602,10 +602,12 @@ private slots:
         QTest::addColumn<bool>("si");
         QTest::addColumn<QString>("registrato");
         const QString note = "IL CAMPO Note interne E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA "
-                             "APERTA.\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B";
-        const QString riga = "IL CAMPO Descrizione DELLA RIGA 1 DI RIGHE (nota di B) E' STATO MODIFICATO DA "
-                             "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: nota di "
-                             "A\nVALORE DELLA SCHEDA: nota di B";
+                             "APERTA.\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B\n\nSì: REGISTRA IL "
+                             "VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO";
+        // A row is asked about whole, under the grid's frame caption and its column headings.
+        const QString riga = "LA RIGA 1 DI Corpo Documento (nota di B) E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE "
+                             "LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Descrizione nota di A\nRIGA DELLA SCHEDA: "
+                             "Descrizione nota di B\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA RIGA REGISTRATA";
         QTest::newRow("note, si") << QStringList{"campo", "Note", "nota di A"} << note << true << "nota di B";
         QTest::newRow("note, no") << QStringList{"campo", "Note", "nota di A"} << note << false << "nota di A";
         QTest::newRow("riga, si") << QStringList{"riga", "1", "nota di A"} << riga << true << "nota di B";
@@ -630,8 +632,7 @@ private slots:
             righe(f)->setTextMatrix(1, ColDescrizione, "nota di B");
         amb.copione()
             .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
-            .messaggio(domanda + "\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO"
-                                 "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+            .messaggio(domanda + "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
                        si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No)
             .messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
