@@ -560,6 +560,9 @@ Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Im
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
                       const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
 {
+    // The merge read what is stored inside this same write transaction: written outside it,
+    // another workstation's save could come in between.
+    Q_ASSERT(db.inTransazione());
     if (nuove)
         nuove->assign(t.parti.size(), {});
     if (indice == 0) {
@@ -601,6 +604,8 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                     campi.push_back({parte.ordine, numero});
                 campi.insert(campi.end(), r.campi.begin(), r.campi.end());
                 const qint64 chiave = db.inserisci(parte.tabella, campi);
+                // A new row never takes the key of a row stored: rows are known by their keys.
+                Q_ASSERT(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
                 if (nuove)
                     (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
                 continue;

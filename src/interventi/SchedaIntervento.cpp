@@ -72,7 +72,8 @@ const core::CampiRecord<ApparecchiaturaIntervento> &campiApparecchiatura()
     static const core::CampiRecord<A> campi = [] {
         core::CampiRecord<A> c;
         c.chiave(&A::indiceApparecchiatura, QStringLiteral("IndiceApparecchiatura"));
-        c.testo("NoteInterventoApparecchiatura", &A::noteInterventoApparecchiatura).detta(QStringLiteral("Note"));
+        c.testo("NoteInterventoApparecchiatura", &A::noteInterventoApparecchiatura)
+            .detta(QStringLiteral("Intervento effettuato sull' Apparecchiatura"));
         c.intero("InterventoEffettuatoApparecchiatura", &A::interventoEffettuatoApparecchiatura)
             .detta(QStringLiteral("Intervento Effettuato"));
         c.spunta("NelRegistro", &A::nelRegistro).soloLettura();
