@@ -7,6 +7,8 @@
 #include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 
+#include <cmath>
+
 namespace cantieri {
 
 namespace {
@@ -23,21 +25,22 @@ const core::CampiRecord<Cantiere> &campiCantiere()
     static const core::CampiRecord<C> campi = [] {
         core::CampiRecord<C> c;
         c.chiave(&C::indice);
-        c.intero("NumeroCommessa", &C::numeroCommessa);
-        c.intero("IndiceCliente", &C::indiceCliente);
-        c.testo("Cliente", &C::cliente);
-        c.data("DataInizio", &C::dataInizio);
-        c.testo("Stato", &C::stato);
-        c.testo("Telefono", &C::telefono);
-        c.testo("Cellulare", &C::cellulare);
-        c.testo("Indirizzo", &C::indirizzo);
-        c.importo("Prezzo", &C::prezzo);
-        c.testo("Informazioni", &C::informazioni);
-        c.testo("Contratto", &C::contratto);
-        c.importo("PrezzoContratto", &C::prezzoContratto);
-        c.testo("Variante", &C::variante);
-        c.importo("PrezzoVariante", &C::prezzoVariante);
-        c.intero("Lucchetto", &C::lucchetto);
+        c.intero("NumeroCommessa", &C::numeroCommessa).detta(QStringLiteral("N° COMMESSA"));
+        c.intero("IndiceCliente", &C::indiceCliente).detta(QStringLiteral("CLIENTE"));
+        c.testo("Cliente", &C::cliente).detta(QStringLiteral("CLIENTE"));
+        c.data("DataInizio", &C::dataInizio).detta(QStringLiteral("DATA INIZIO"));
+        c.testo("Stato", &C::stato).detta(QStringLiteral("STATO"));
+        c.testo("Telefono", &C::telefono).detta(QStringLiteral("TELEFONO"));
+        c.testo("Cellulare", &C::cellulare).detta(QStringLiteral("CELLULARE"));
+        c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("INDIRIZZO"));
+        // The sum of the two prices beside it; a stored price the sheet only shows stays.
+        c.importo("Prezzo", &C::prezzo).detta(QStringLiteral("PREZZO COMMESSA")).digitabileSulCalcolo();
+        c.testo("Informazioni", &C::informazioni).detta(QStringLiteral("INFORMAZIONI"));
+        c.testo("Contratto", &C::contratto).detta(QStringLiteral("CONTRATTO"));
+        c.importo("PrezzoContratto", &C::prezzoContratto).detta(QStringLiteral("PREZZO"));
+        c.testo("Variante", &C::variante).detta(QStringLiteral("VARIANTE"));
+        c.importo("PrezzoVariante", &C::prezzoVariante).detta(QStringLiteral("PREZZO"));
+        c.intero("Lucchetto", &C::lucchetto).detta(QStringLiteral("BLOCCA SCHEDA CANTIERE"));
         return c;
     }();
     return campi;
@@ -61,17 +64,25 @@ const core::CampiRecord<RigaGiorno> &campiRiga(Genere genere)
     using G = RigaGiorno;
     const auto elenco = [](Genere genere) {
         const bool conQuantita = genere == Genere::Tecnici || genere == Genere::Materiali;
+        const bool tecnici = genere == Genere::Tecnici;
         core::CampiRecord<G> c;
         c.chiave(&G::indice);
-        c.testo("Descrizione", &G::descrizione);
-        if (genere == Genere::Tecnici)
+        // Each field under its grid's column heading.
+        static const char *const nomi[] = {"Tecnico", "Articolo", "Descrizione", "Collaboratori"};
+        c.testo("Descrizione", &G::descrizione).detta(QString::fromUtf8(nomi[size_t(genere)]));
+        if (tecnici)
             c.voce("UM", core::Forma::Testo, [](const G &) { return QVariant(QStringLiteral("Ore")); },
                    [](G &r, const QVariant &v) { r.um = v.toString(); });
         else
-            c.testo("UM", &G::um).soloLettura(!conQuantita);
-        c.numero("Qta", &G::qta).soloLettura(!conQuantita);
-        c.numero("PrezzoUnitario", &G::prezzoUnitario).soloLettura(!conQuantita);
-        c.numero("PrezzoTotale", &G::prezzoTotale);
+            c.testo("UM", &G::um).soloLettura(!conQuantita).detta(QStringLiteral("UM"));
+        c.numero("Qta", &G::qta).soloLettura(!conQuantita).detta(tecnici ? QStringLiteral("Ore") : QStringLiteral("Q.tà"));
+        c.numero("PrezzoUnitario", &G::prezzoUnitario)
+            .soloLettura(!conQuantita)
+            .detta(tecnici ? QStringLiteral("Prezzo/H") : QStringLiteral("Prezzo U."));
+        // Hours or quantity by the unit price, which the user may type over.
+        auto &totale = c.numero("PrezzoTotale", &G::prezzoTotale).detta(QStringLiteral("Totale"));
+        if (conQuantita)
+            totale.digitabileSulCalcolo();
         return c;
     };
     static const std::array<core::CampiRecord<G>, 4> campi = {elenco(Genere::Tecnici), elenco(Genere::Materiali),
@@ -126,14 +137,63 @@ std::vector<std::vector<core::RigaImmagine>> righeDelGiorno(const GiornoDaSalvar
     return partiGiorno({{{intestazione, g.note}}, g.righe});
 }
 
+double numeroDi(const db::Campi &campi, const char *campo)
+{
+    const QVariant *v = core::valoreDi(campi, QLatin1String(campo));
+    return v ? v->toDouble() : 0;
+}
+
+void metti(db::Campi &campi, const char *campo, double valore)
+{
+    for (auto &c : campi)
+        if (c.nome.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+            c.valore = valore;
+}
+
+bool cambiato(const db::Campi &ora, const db::Campi &prima, const char *campo)
+{
+    const QVariant *a = core::valoreDi(ora, QLatin1String(campo));
+    const QVariant *b = core::valoreDi(prima, QLatin1String(campo));
+    return !core::ugualiValori(a ? *a : QVariant(), b ? *b : QVariant());
+}
+
 // The job price is the contract's price plus the variation's.
 void ricalcolaPrezzo(core::Immagine &i)
 {
-    const QVariant *contratto = core::valoreDi(i.testata, "PrezzoContratto");
-    const QVariant *variante = core::valoreDi(i.testata, "PrezzoVariante");
-    for (auto &c : i.testata)
-        if (c.nome == QLatin1String("Prezzo"))
-            c.valore = (contratto ? contratto->toDouble() : 0) + (variante ? variante->toDouble() : 0);
+    metti(i.testata, "Prezzo", numeroDi(i.testata, "PrezzoContratto") + numeroDi(i.testata, "PrezzoVariante"));
+}
+
+// A day row's amount (hours or quantity by the unit price) where both sides changed it:
+// it follows the merged row, unless one side typed its own amount over the product, which
+// is that user's.
+void importiDellaFusione(core::Immagine &fusa, const core::Immagine &prima, const core::Immagine &mia,
+                         const core::Immagine &ora)
+{
+    const auto digitato = [](const db::Campi &r) {
+        return std::abs(numeroDi(r, "PrezzoTotale") - numeroDi(r, "Qta") * numeroDi(r, "PrezzoUnitario")) >= 0.005;
+    };
+    for (Genere genere : {Genere::Tecnici, Genere::Materiali}) {
+        const size_t p = parteDi(genere);
+        if (p >= fusa.righe.size() || p >= prima.righe.size() || p >= mia.righe.size() || p >= ora.righe.size())
+            continue;
+        const auto trova = [](const std::vector<core::RigaImmagine> &righe, qint64 chiave) -> const db::Campi * {
+            for (const auto &r : righe)
+                if (r.chiave == chiave)
+                    return &r.campi;
+            return nullptr;
+        };
+        for (auto &f : fusa.righe[p]) {
+            const db::Campi *b = f.chiave ? trova(prima.righe[p], f.chiave) : nullptr;
+            const db::Campi *m = b ? trova(mia.righe[p], f.chiave) : nullptr;
+            const db::Campi *r = b ? trova(ora.righe[p], f.chiave) : nullptr;
+            if (!m || !r || !cambiato(*m, *b, "PrezzoTotale") || !cambiato(*r, *b, "PrezzoTotale"))
+                continue;
+            if (digitato(*m) != digitato(*r))
+                metti(f.campi, "PrezzoTotale", numeroDi(digitato(*m) ? *m : *r, "PrezzoTotale"));
+            else if (!digitato(*m))
+                metti(f.campi, "PrezzoTotale", numeroDi(f.campi, "Qta") * numeroDi(f.campi, "PrezzoUnitario"));
+        }
+    }
 }
 
 // A day written onto another stored day would mix two days' rows: refused.
@@ -155,6 +215,14 @@ core::CampiCliente campiCliente(db::Database &db, const Cantiere &c)
 }
 
 } // namespace
+
+QString titoloColonna(Genere genere, const QString &campo)
+{
+    for (const auto &v : campiRiga(genere).voci())
+        if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return v.didascalia;
+    return {};
+}
 
 QString messaggioGiornoEsistente(const QDate &data, const QString &titolo)
 {
@@ -292,15 +360,20 @@ core::Tracciato tracciato(const Giorno &letto)
 {
     core::Tracciato t;
     t.tabella = Tabella;
-    t.calcolati = QStringList{QStringLiteral("Prezzo")};
+    t.campi = campiCantiere().descrizione();
     t.ricalcola = ricalcolaPrezzo;
     const QString giorno = letto.data.isValid() ? db::testoData(letto.data) : QString();
-    const QString quando = QStringLiteral(" DEL GIORNO ") + letto.testo();
+    // Each part by the caption of its box on the sheet (the window says which day).
     core::Tracciato::Parte intestazione;
     intestazione.tabella = TabellaGiorni;
     intestazione.legame = QStringLiteral("IndiceAssociatoCantiere");
     intestazione.fissi = {{"IndiceRiga", 0}, {"Titolo", letto.titolo}, {"Giorno", giorno}, {"Tipo", TipoIntestazione}};
-    intestazione.nome = QStringLiteral("NOTE") + quando;
+    intestazione.nome = QStringLiteral("NOTE");
+    core::DescrizioneCampo nota;
+    nota.nome = QStringLiteral("NoteGiorno");
+    nota.didascalia = QStringLiteral("NOTE DEL GIORNO");
+    nota.vista = core::Vista::RigheLF;
+    intestazione.campi = {nota};
     t.parti.push_back(intestazione);
     static const char *const nomi[] = {"TECNICI", "AUTOMEZZI / ATTREZZATURE", "FATTURE FORNITORI",
                                        "COLLABORATORI ESTERNI"};
@@ -308,8 +381,9 @@ core::Tracciato tracciato(const Giorno &letto)
         core::Tracciato::Parte p = intestazione;
         p.fissi = {{"Titolo", letto.titolo}, {"Giorno", giorno}, {"Tipo", tipo(genere)}};
         p.ordine = QStringLiteral("IndiceRiga");
-        p.nome = QString::fromLatin1(nomi[size_t(genere)]) + quando;
+        p.nome = QString::fromLatin1(nomi[size_t(genere)]);
         p.campoDescrittivo = QStringLiteral("Descrizione");
+        p.campi = campiRiga(genere).descrizione();
         t.parti.push_back(p);
     }
     return t;
@@ -324,9 +398,6 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
     const Esito esito = verificaSalvataggio(db, c, g);
     if (esito != Esito::Pronto)
         return {esito, c.indice, c.indiceCliente, {}};
-    // With no sheet as loaded the sheet is written whole, as it stands.
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
     const bool clienteSparito = core::clienteCancellato(db, c.indiceCliente);
     if (clienteSparito && base && !scelte.clienteDiNuovo)
         return {Esito::ClienteCancellato, c.indice, c.indiceCliente, {}};
@@ -352,24 +423,26 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
     // Rows are known by their keys only against the day they were loaded from.
     const GiornoDaSalvare *giornoBase =
         base && base->giorno && g && base->giorno->giorno == letto ? &*base->giorno : nullptr;
+    // With no sheet as loaded the sheet is written whole, as it stands.
     core::Immagine prima;
     if (base) {
         prima.testata = campiTestata(base->cantiere, base->cantiere.indiceCliente);
         prima.righe = giornoBase ? righeDelGiorno(*giornoBase, giornoBase->indiceIntestazione)
                                  : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno);
-    } else if (ora)
-        prima = *ora;
+    }
     core::Immagine mia{campiTestata(c, cliente.indiceCliente), std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
     if (g) {
         mia.righe = righeDelGiorno(*g, giornoBase ? giornoBase->indiceIntestazione : 0);
         if (!giornoBase)
             mia = core::comeNuova(mia, tr);
     }
-    core::Decisione d = core::decidi(tr, c.indice, prima, mia, ora, risposte);
+    core::Decisione d = core::decidi(tr, core::DaFondere{c.indice, base ? std::optional(prima) : std::nullopt, mia, ora}, scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, c.indice, cliente.indiceCliente, {}};
     if (d.esito == core::Decisione::Esito::Contrasti)
         return {Esito::Contrasti, c.indice, cliente.indiceCliente, std::move(d.contrasti)};
+    if (base && ora && d.indice != 0)
+        importiDellaFusione(d.fusa, prima, mia, *ora);
     QString notaGiorno = g ? g->note : QString();
     if (g) {
         // A day has one header row, whatever is left of it after the merge.

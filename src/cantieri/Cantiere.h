@@ -111,6 +111,9 @@ inline constexpr std::array<Genere, 4> Generi = {Genere::Tecnici, Genere::Materi
                                                  Genere::Collaboratori};
 QString tipo(Genere genere);
 
+// The heading of the day grid's column showing that field of its rows.
+QString titoloColonna(Genere genere, const QString &campo);
+
 // The query of a day grid: Indice, IndiceAssociatoCantiere, IndiceRiga, Tipo,
 // Descrizione and the fields of the kind, ordered by IndiceRiga. Values: the job
 // site, the kind, the date as stored, the title.

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 
 using namespace cantieri;
@@ -38,18 +39,7 @@ db::Database &archivio() { return Archivio::apri(); }
 
 // Captions of a day grid's visible columns, from column 4 on; each lines up under the
 // entry box its row takes back.
-QStringList colonne(Genere g)
-{
-    switch (g) {
-    case Genere::Tecnici: return {"Tecnico", "Ore", "Prezzo/H", "Totale"};
-    case Genere::Materiali: return {"Articolo", "UM", QString::fromUtf8("Q.tà"), "Prezzo U.", "Totale"};
-    case Genere::Spese: return {"Descrizione", "Totale"};
-    case Genere::Collaboratori: return {"Collaboratori", "Totale"};
-    }
-    return {};
-}
-
-// The fields a day grid's visible columns show, in the order of colonne().
+// The fields a day grid's visible columns show, in their order.
 QStringList campiColonne(Genere g)
 {
     switch (g) {
@@ -59,6 +49,15 @@ QStringList campiColonne(Genere g)
     case Genere::Collaboratori: return {"Descrizione", "PrezzoTotale"};
     }
     return {};
+}
+
+// Their headings, as the rows' description names the fields.
+QStringList colonne(Genere g)
+{
+    QStringList titoli;
+    for (const QString &campo : campiColonne(g))
+        titoli << titoloColonna(g, campo);
+    return titoli;
 }
 
 // The money columns of a day grid.
@@ -484,12 +483,52 @@ Giorno F_Cantieri::giornoDeiCampi() const
 
 std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
 {
-    GiornoDaSalvare g;
-    g.giorno = giornoDeiCampi();
-    if (!g.giorno.data.isValid())
+    const Giorno giorno = giornoDeiCampi();
+    if (!giorno.data.isValid())
         return std::nullopt;
-    g.note = ui->NoteGiorno->toPlainText();
+    GiornoDaSalvare g = righeDelleGriglie(giorno);
     g.caricato = m_giornoCaricato;
+    return g;
+}
+
+std::optional<GiornoDaSalvare> F_Cantieri::giornoMostrato() const
+{
+    if (auto g = giornoDaiCampi())
+        return g;
+    const bool conRighe = m_giornoLetto
+        && (m_giornoLetto->indiceIntestazione != 0
+            || std::any_of(m_giornoLetto->righe.begin(), m_giornoLetto->righe.end(),
+                           [](const std::vector<RigaGiorno> &r) { return !r.empty(); }));
+    if (!conRighe)
+        return std::nullopt;
+    // The sheet opened on the day of its date box, which it then emptied: the grids still
+    // show that day's rows.
+    GiornoDaSalvare g = righeDelleGriglie(m_giornoLetto->giorno);
+    g.caricato = m_giornoLetto->giorno;
+    return g;
+}
+
+QString F_Cantieri::comeRegistrataDiNuovo(const std::optional<GiornoDaSalvare> &mostrato) const
+{
+    const std::optional<Giorno> tenuto = mostrato ? mostrato->caricato : std::nullopt;
+    const bool altri = std::any_of(m_giorni.begin(), m_giorni.end(), [&](const Giorno &d) {
+        return !tenuto || d.data != tenuto->data || d.titolo.compare(tenuto->titolo, Qt::CaseInsensitive) != 0;
+    });
+    if (!altri)
+        return QStringLiteral("CON TUTTE LE SUE RIGHE");
+    // The rows of the days the sheet does not show are gone with the job site.
+    if (mostrato)
+        return QStringLiteral("CON LE SOLE RIGHE DEL GIORNO ")
+               + (mostrato->giorno.titolo.isEmpty() ? TestoData(mostrato->giorno.data) : mostrato->giorno.testo())
+               + QStringLiteral(" (GLI ALTRI SUOI GIORNI NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)");
+    return QStringLiteral("SENZA I SUOI GIORNI (NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)");
+}
+
+GiornoDaSalvare F_Cantieri::righeDelleGriglie(const Giorno &giorno) const
+{
+    GiornoDaSalvare g;
+    g.giorno = giorno;
+    g.note = ui->NoteGiorno->toPlainText();
     for (Genere genere : Generi) {
         const Griglia *gr = griglia(genere);
         auto &righe = g.righe[size_t(genere)];
@@ -566,24 +605,20 @@ void F_Cantieri::Registra_Click()
         std::optional<CantiereCaricato> base;
         if (m_cantiereCaricato && c.indice != 0 && m_cantiereCaricato->indice == c.indice)
             base = CantiereCaricato{*m_cantiereCaricato, m_giornoLetto};
-        core::NomiRegistrazione nomi;
-        nomi.record = QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text();
-        nomi.cliente = c.cliente;
-        nomi.etichetta = [this](int parte, const QString &campo) {
-            if (parte < 0)
-                return m_campi.etichetta(campo);
-            if (parte == 0)
-                return core::etichettaCasella(ui->NoteGiorno);
-            const Genere genere = Generi[size_t(parte - 1)];
-            const int k = int(campiColonne(genere).indexOf(campo));
-            return k >= 0 ? colonne(genere).value(k) : QString();
-        };
-        const core::Tracciato t = tracciato(g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{});
-        for (const auto &p : t.parti)
-            nomi.parti << p.nome;
+        const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
+        const core::Tracciato t = tracciato(letto);
+        core::NomiRegistrazione nomi =
+            core::nomiDescritti(QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text(), c.cliente, t);
+        // The day's parts say which day.
+        for (QString &p : nomi.parti)
+            p += QStringLiteral(" DEL GIORNO ") + letto.testo();
+        // Stored again whole, the job site takes every row the sheet shows, and the question
+        // says which.
+        const std::optional<GiornoDaSalvare> mostrato = giornoMostrato();
+        nomi.comeIntera = comeRegistrataDiNuovo(mostrato);
         const core::FineRegistrazione fine = core::registraFondendo(
             [&](const core::Scelte &scelte) {
-                salvato = salva(archivio(), base, c, g, scelte);
+                salvato = salva(archivio(), base, c, scelte.ancoraIntera ? mostrato : g, scelte);
                 return core::Salvataggio{comeScheda(salvato.esito), salvato.indice, salvato.indiceCliente,
                                          salvato.contrasti};
             },

@@ -79,6 +79,8 @@ protected:
 
 private:
     void PulisciCampi();
+    // The named technician's hourly price into the day row (none for an empty name).
+    void proponiPrezzoTecnico(const QString &nome);
     bool campiValidi();
     void CalcolaPrezzo();
     void NumeroCommessa_DblClick();
@@ -86,6 +88,12 @@ private:
     void mostraCantiere(const cantieri::Cantiere &c);
     cantieri::Cantiere cantiereDaiCampi() const;
     std::optional<cantieri::GiornoDaSalvare> giornoDaiCampi() const;
+    // The day the grids show, with its rows: the one the boxes name, else the one the grids
+    // were read under; none when they show no stored day.
+    std::optional<cantieri::GiornoDaSalvare> giornoMostrato() const;
+    cantieri::GiornoDaSalvare righeDelleGriglie(const cantieri::Giorno &giorno) const;
+    // What a job site deleted meanwhile holds when stored again as the sheet shows it.
+    QString comeRegistrataDiNuovo(const std::optional<cantieri::GiornoDaSalvare> &mostrato) const;
     cantieri::Giorno giornoDeiCampi() const;
     void caricaGiornoNelleGriglie();
     void impaginaGriglia(cantieri::Genere genere, bool letta);

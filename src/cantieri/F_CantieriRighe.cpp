@@ -174,10 +174,14 @@ void F_Cantieri::configuraRighe()
 
     // Look-ups.
     Eventi::gotFocus(ui->Tecnico, [this] { Tecnico_GotFocus(); });
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) {
         m_scheda.segnaModificato();
         CalcolaPrezzoTecnico();
+    });
+    // The hourly price beside a name is that technician's: a name typed or completed to an
+    // entry brings it, one that names nobody empties it.
+    Eventi::nomeDigitato(ui->Tecnico, [this](int posizione) {
+        proponiPrezzoTecnico(posizione >= 0 ? ui->Tecnico->itemText(posizione) : QString());
     });
     Eventi::gotFocus(ui->Collaboratori, [this] { Collaboratori_GotFocus(); });
     auto *articoli = magazzino::ricercaArticoli(ui->Articolo, ui->IndiceArticolo, m_scheda.guardia(),
@@ -291,9 +295,15 @@ void F_Cantieri::Tecnico_GotFocus()
 
 void F_Cantieri::CalcolaPrezzoTecnico()
 {
+    proponiPrezzoTecnico(ui->Tecnico->currentText());
+}
+
+void F_Cantieri::proponiPrezzoTecnico(const QString &nome)
+{
     ui->PrezzoAdOraTecnico->clear();
     double prezzo = 0;
-    Archivio::tentaInSilenzio([&] { prezzo = prezzoAdOraTecnico(archivio(), ui->Tecnico->currentText()); });
+    if (!nome.isEmpty())
+        Archivio::tentaInSilenzio([&] { prezzo = prezzoAdOraTecnico(archivio(), nome); });
     prezzo = ArrotondaPari(prezzo, 2);
     if (prezzo != 0)
         ui->PrezzoAdOraTecnico->setText(FormattaValuta(prezzo));

@@ -5,6 +5,7 @@
 #include "core/DateScadenze.h"
 #include "core/ScritturaCliente.h"
 
+#include <QHash>
 #include <cmath>
 #include <stdexcept>
 
@@ -112,7 +113,21 @@ bool esisteCliente(db::Database &db, qint64 indice)
     return haRighe(db, QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {indice});
 }
 
-Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato)
+namespace {
+
+// The customer as the save writes it, the price list included.
+core::Immagine immagineCliente(const Cliente &c)
+{
+    db::Campi campi = campiCliente().scritti(c);
+    const auto listino = numeroListinoDaSalvare(c.numeroListino);
+    campi.push_back({QStringLiteral("NumeroListino"), listino ? *listino : QVariant()});
+    return {std::move(campi), {}};
+}
+
+} // namespace
+
+Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato,
+                      const core::Scelte &scelte, const std::optional<Cliente> &mostrato)
 {
     db::Transazione t(db, true);
     const Esito controllo = controllaCliente(db, c);
@@ -121,25 +136,31 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
     const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
-    db::Campi campi = campiCliente().scritti(c);
-    campi.push_back({QStringLiteral("NumeroListino"), *listino});
+    db::Campi campi = immagineCliente(c).testata;
     qint64 indice = c.indice;
-    const bool esiste = indice != 0 && esisteCliente(db, indice);
-    if (esiste && caricato && caricato->indice == indice) {
-        const auto prima = numeroListinoDaSalvare(caricato->numeroListino);
-        db::Campi vecchi = campiCliente().scritti(*caricato);
-        vecchi.push_back({QStringLiteral("NumeroListino"), prima ? *prima : QVariant()});
+    const std::optional<Cliente> registrato = indice != 0 ? caricaCliente(db, indice) : std::nullopt;
+    bool altrui = false;
+    if (registrato && caricato && caricato->indice == indice) {
+        static const core::Tracciato tracciato{Tabella, {}, {}, {}};
+        const core::Immagine base = immagineCliente(*caricato);
+        core::Immagine mia = immagineCliente(c);
+        if (mostrato)
+            mia = core::soloCambiati(std::move(mia), immagineCliente(*mostrato), base);
+        const core::Immagine ora = immagineCliente(*registrato);
+        core::Fusione f = core::fondi(tracciato, base, mia, ora, scelte);
+        if (!f.contrasti.empty())
+            return Esito::inContrasto(std::move(f.contrasti));
+        altrui = f.altrui;
         db::Campi cambiati;
-        for (size_t i = 0; i < campi.size(); ++i) {
-            const QVariant &v = vecchi[i].valore;
-            const QVariant &n = campi[i].valore;
-            if (v.isNull() != n.isNull() || v.toString() != n.toString())
-                cambiati.push_back(campi[i]);
+        for (auto &campo : f.fusa.testata) {
+            const QVariant *prima = core::valoreDi(ora.testata, campo.nome);
+            if (!prima || prima->isNull() != campo.valore.isNull() || prima->toString() != campo.valore.toString())
+                cambiati.push_back(std::move(campo));
         }
         campi = std::move(cambiati);
     }
     try {
-        if (!esiste)
+        if (!registrato)
             indice = db.inserisci(Tabella, campi);
         else if (!campi.empty())
             db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
@@ -149,7 +170,33 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
         throw;
     }
     t.conferma();
-    return Esito::fatto(indice);
+    Esito fatto = Esito::fatto(indice);
+    fatto.altrui = altrui;
+    return fatto;
+}
+
+QString didascaliaCliente(const QString &campo)
+{
+    // Boxes that share one label are named by their own part of it.
+    static const QHash<QString, QString> didascalie = {
+        {QStringLiteral("ragsociale"), QStringLiteral("Rag.Sociale")},
+        {QStringLiteral("cognome"), QStringLiteral("Cogn.")},
+        {QStringLiteral("nome"), QStringLiteral("Nome")},
+        {QStringLiteral("indirizzo"), QStringLiteral("Indirizzo")},
+        {QStringLiteral("cap"), QStringLiteral("Cap")},
+        {QStringLiteral("citta"), QStringLiteral("Citta")},
+        {QStringLiteral("provincia"), QStringLiteral("Pr.")},
+        {QStringLiteral("piva"), QStringLiteral("PIva")},
+        {QStringLiteral("codfis"), QStringLiteral("CF")},
+        {QStringLiteral("infocell"), QStringLiteral("Cell")},
+        {QStringLiteral("infotel"), QStringLiteral("Tel")},
+        {QStringLiteral("infofax"), QStringLiteral("Fax")},
+        {QStringLiteral("infoemail"), QStringLiteral("em@il")},
+        {QStringLiteral("infoweb"), QStringLiteral("web")},
+        {QStringLiteral("infonote"), QStringLiteral("Note")},
+        {QStringLiteral("numerolistino"), QStringLiteral("Listino Associato")},
+    };
+    return didascalie.value(campo.toLower());
 }
 
 QStringList impedimentiCancellazione(db::Database &db, qint64 indice)

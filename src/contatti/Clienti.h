@@ -56,8 +56,16 @@ bool esisteCliente(db::Database &db, qint64 indice);
 // workstations cannot store the same new name. Esito::indice is the row's key.
 // With caricato (the same customer as the card loaded it) an update writes only
 // the fields that differ from it: what another workstation wrote meanwhile into
-// a field this card did not touch stays.
-Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt);
+// a field this card did not touch stays. A field both changed, to different
+// values, writes nothing and comes back in Esito::contrasti, unless `scelte`
+// holds the user's answer about it. `mostrato`: the customer as the card's boxes
+// read right after the load; a field that still reads so is no change.
+Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt,
+                      const core::Scelte &scelte = {}, const std::optional<Cliente> &mostrato = std::nullopt);
+
+// What the user reads beside the card's box of a stored field ("Note" for InfoNote);
+// empty for a field the card does not show.
+QString didascaliaCliente(const QString &campo);
 
 // Why the customer cannot be deleted: contracts first, then equipment rows
 // (history included). Empty when nothing stops it.

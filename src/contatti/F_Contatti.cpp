@@ -9,6 +9,7 @@
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
+#include "core/RegistraScheda.h"
 #include "core/Routines.h"
 #include "platform/Dialoghi.h"
 
@@ -225,6 +226,7 @@ void F_Contatti::mostraCliente(const contatti::Cliente &c)
 {
     m_campi.mostra(c);
     m_caricato = c;
+    m_mostrato = m_campi.leggi();
 }
 
 void F_Contatti::Aggiorna_Click()
@@ -248,6 +250,7 @@ void F_Contatti::svuotaCampi()
     }
     m_campi.pulisci();
     m_caricato.reset();
+    m_mostrato.reset();
     Aspetto::sfondo(ui->Piva, Aspetto::SfondoFinestra);
     Aspetto::sfondo(ui->CodFis, Aspetto::SfondoFinestra);
 }
@@ -306,15 +309,37 @@ void F_Contatti::Registra_Click()
         return;
     if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
         return;
+    // A field another workstation changed too is asked as the sheets ask it.
     contatti::Esito salvato;
-    if (!Archivio::tenta([&] { salvato = contatti::registraCliente(Archivio::apri(), c, m_caricato); }))
+    const auto salva = [&](const core::Scelte &scelte) {
+        salvato = contatti::registraCliente(Archivio::apri(), c, m_caricato, scelte, m_mostrato);
+        core::Salvataggio s;
+        s.esito = !salvato.contrasti.empty() ? core::Esito::Contrasti
+                  : salvato                  ? core::Esito::Registrata
+                                             : core::Esito::Fermata;
+        s.contrasti = salvato.contrasti;
+        return s;
+    };
+    core::NomiRegistrazione nomi;
+    nomi.etichetta = [](int, const QString &campo) { return contatti::didascaliaCliente(campo); };
+    const core::FineRegistrazione fine = core::registraFondendo(salva, nomi);
+    if (!fine.salvato)
         return;
     if (!salvato) {
         mostraRifiuti(salvato.messaggi);
         return;
     }
     c.indice = salvato.indice;
-    m_caricato = c;
+    std::optional<contatti::Cliente> registrato;
+    if (salvato.altrui)
+        Archivio::tenta([&] { registrato = contatti::caricaCliente(Archivio::apri(), salvato.indice); });
+    if (registrato) {
+        // What the other workstation stored meanwhile is shown beside this card's own.
+        mostraCliente(*registrato);
+    } else {
+        m_caricato = c;
+        m_mostrato = m_campi.leggi();
+    }
     {
         auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(salvato.indice));

@@ -103,6 +103,8 @@ private:
     qint32 m_indiceContrattoSelezionato = 0;
     // The customer as shown when loaded or saved: a save writes only what differs.
     std::optional<contatti::Cliente> m_caricato;
+    // The same as its boxes read it then: a box that still reads so is no change.
+    std::optional<contatti::Cliente> m_mostrato;
     QDate m_dalContrattoSelezionato;
     // The name box whose search filled the hidden key list last: the keys stand at the
     // positions of that box's entries only.

@@ -1,9 +1,11 @@
 #pragma once
 // One list of fields per record: each stored field is named once, beside the member of the
 // data module's record it goes to and its kind (the words of core::Legame, which binds the
-// boxes the same way). From the list come the SELECT list, the read of a row into the
-// record, the fields the save writes (db::Campi) and so the record's merge image: a field
-// added here is read, written and compared, and a SELECT cannot lose one of them.
+// boxes the same way), the caption the user reads beside its box, who sets it and how its
+// box shows it. From the list come the SELECT list, the read of a row into the record, the
+// fields the save writes (db::Campi), the record's merge image and the description the
+// merge and its questions read (descrizione(), into core::Tracciato): a field added here is
+// read, written, compared and named, and a SELECT cannot lose one of them.
 //
 //     const core::CampiRecord<Contratto> &campi()
 //     {
@@ -16,6 +18,8 @@
 //             c.testo("Cliente", &C::cliente);              // Null reads as ""
 //             c.importo("Prezzo", &C::prezzo);              // optional<double>: Null reads empty, empty is written 0
 //             c.spunta("Chiuso", &C::chiuso);               // 1 / 0
+//             c.importo("Totale", &C::totale).detta("Totale").calcolata();   // the sheet works it out
+//             c.importo("PrezzoFinale", &C::finale).detta("Prezzo").digitabileSulCalcolo();  // proposed, typed over
 //             return c;
 //         }();
 //         return c;
@@ -38,6 +42,8 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -52,18 +58,6 @@ std::optional<double> numeroONull(const db::Riga &r, const QString &campo);
 QDate dataDi(const db::Riga &r, const QString &campo);
 QTime oraDi(const db::Riga &r, const QString &campo);
 
-// What a stored field holds, and so how it is read and written.
-enum class Forma {
-    Testo,    // QString; Null reads as ""
-    Intero,   // qint64; Null reads as 0
-    Numero,   // double; Null reads as 0
-    Importo,  // std::optional<double>; Null reads as empty, an empty one is written as 0
-    Data,     // QDate; Null reads as an invalid date, which is written as Null
-    Ora,      // QTime; the same
-    Spunta,   // bool; 1 reads as true, written 1 / 0
-    Valore    // QVariant, as stored (Null included)
-};
-
 template <class R>
 class CampiRecord {
 public:
@@ -73,11 +67,39 @@ public:
         std::function<QVariant(const R &)> scritto;         // the value the save writes
         std::function<void(R &, const QVariant &)> letto;   // the value read, as the kind reads it
         bool scritta = true;
+        QString didascalia;
+        Origine origine = Origine::Digitato;
+        // Texts read back from their boxes with LF line ends.
+        Vista vista = forma == Forma::Testo ? Vista::RigheLF : Vista::Uguale;
 
         // Read, never written (the key, a field another routine keeps).
         Voce &soloLettura(bool si = true)
         {
             scritta = !si;
+            return *this;
+        }
+        // What the user reads beside its box (a row's field: its grid's column heading).
+        Voce &detta(const QString &d)
+        {
+            didascalia = d;
+            return *this;
+        }
+        // Worked out by the sheet from other fields: never typed, never asked about.
+        Voce &calcolata()
+        {
+            origine = Origine::Calcolato;
+            return *this;
+        }
+        // Proposed by the sheet from other fields, and the user may type over it.
+        Voce &digitabileSulCalcolo()
+        {
+            origine = Origine::DigitatoSulCalcolato;
+            return *this;
+        }
+        // The box shows the value so (an amount to the cent).
+        Voce &mostrata(Vista v)
+        {
+            vista = v;
             return *this;
         }
     };
@@ -138,7 +160,13 @@ public:
     Voce &voce(const QString &campo, Forma forma, std::function<QVariant(const R &)> scritto,
                std::function<void(R &, const QVariant &)> letto)
     {
-        m_voci.push_back(Voce{campo, forma, std::move(scritto), std::move(letto)});
+        Voce v;
+        v.campo = campo;
+        v.forma = forma;
+        v.scritto = std::move(scritto);
+        v.letto = std::move(letto);
+        v.vista = forma == Forma::Testo ? Vista::RigheLF : Vista::Uguale;
+        m_voci.push_back(std::move(v));
         return m_voci.back();
     }
     // The fields of a record R extends, first.
@@ -150,7 +178,7 @@ public:
             m_voci.push_back(Voce{v.campo, v.forma,
                                   [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
                                   [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
-                                  v.scritta});
+                                  v.scritta, v.didascalia, v.origine, v.vista});
         }
     }
 
@@ -227,6 +255,32 @@ public:
     }
 
     const std::vector<Voce> &voci() const { return m_voci; }
+    // The field named `campo` (no case); null when the list has none.
+    Voce *trova(const QString &campo)
+    {
+        for (auto &v : m_voci)
+            if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    }
+
+    // Captions of fields already listed (those a record takes from another): {field, caption}.
+    void didascalie(std::initializer_list<std::pair<const char *, const char *>> d)
+    {
+        for (const auto &[campo, didascalia] : d)
+            if (Voce *v = trova(QString::fromLatin1(campo)))
+                v->didascalia = QString::fromUtf8(didascalia);
+    }
+
+    // The fields the save writes, described for the merge and its questions (core::Tracciato).
+    DescrizioneCampi descrizione() const
+    {
+        DescrizioneCampi d;
+        for (const auto &v : m_voci)
+            if (v.scritta)
+                d.push_back({v.campo, v.forma, v.didascalia, v.origine, v.vista});
+        return d;
+    }
 
 private:
     template <class Riga, class Dove>

@@ -1,5 +1,7 @@
 #include "core/DatiScheda.h"
 
+#include "core/Routines.h"
+
 namespace core {
 
 QVariant dataONull(const QDate &d)
@@ -127,13 +129,14 @@ const CampiRecord<ArticoloScheda> &campiArticolo(bool conApparecchiatura)
     using A = ArticoloScheda;
     const auto elenco = [](bool con) {
         CampiRecord<A> c;
+        // The captions are the grid's column headings.
         c.intero("IndiceArticolo", &A::indiceArticolo);
-        c.testo("TipoMovimento", &A::tipoMovimento);
-        c.testo("CodiceArticolo", &A::codiceArticolo);
-        c.testo("DescrizioneArticolo", &A::descrizioneArticolo);
-        c.numero("Qta", &A::qta);
-        c.numero("Prezzo", &A::prezzo);
-        c.testo("Seriale", &A::seriale);
+        c.testo("TipoMovimento", &A::tipoMovimento).detta(QStringLiteral("Tipo Movimento"));
+        c.testo("CodiceArticolo", &A::codiceArticolo).detta(QStringLiteral("Cod. Articolo"));
+        c.testo("DescrizioneArticolo", &A::descrizioneArticolo).detta(QStringLiteral("Descrizione Articolo"));
+        c.numero("Qta", &A::qta).detta(QStringLiteral("Qtà"));
+        c.numero("Prezzo", &A::prezzo).detta(QStringLiteral("Prezzo")).mostrata(Vista::Centesimi);
+        c.testo("Seriale", &A::seriale).detta(QStringLiteral("Seriale"));
         c.intero("IndiceApparecchiaturaAssociata", &A::indiceApparecchiaturaAssociata).soloLettura(!con);
         c.chiave(&A::indice);
         return c;
@@ -157,11 +160,13 @@ std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioSched
 Tracciato::Parte parteArticoli(const ArchivioScheda &a)
 {
     Tracciato::Parte p;
+    p.campi = campiArticolo(true).descrizione();
     p.tabella = QStringLiteral("TabellaMovimentiArticoli");
     p.legame = QStringLiteral("IndiceAssociatoMovimento");
     p.fissi = {{"Tipo", QString::fromLatin1(a.tipo)}};
     p.ordine = QStringLiteral("IndiceRiga");
-    p.nome = QStringLiteral("ARTICOLI");
+    // The caption of the parts' frame on both sheets.
+    p.nome = QStringLiteral("Pezzi Sostituiti");
     p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
     return p;
 }
@@ -174,6 +179,23 @@ std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &artic
     for (auto &r : righe)
         r.campi.push_back({"DataMovimento", dataONull(data)});
     return righe;
+}
+
+double numeroDi(const db::Campi &campi, const QString &campo)
+{
+    const QVariant *v = valoreDi(campi, campo);
+    return v ? v->toDouble() : 0.0;
+}
+
+double totaleArticoli(const std::vector<RigaImmagine> &righe)
+{
+    double totale = 0;
+    for (const auto &r : righe) {
+        const double prezzo = ArrotondaMeta(numeroDi(r.campi, QStringLiteral("Prezzo")), 2);
+        const double qta = numeroDi(r.campi, QStringLiteral("Qta"));
+        totale += qta != 0 && qta != 1 ? prezzo * qta : prezzo;
+    }
+    return ArrotondaMeta(totale, 2);
 }
 
 bool comeRegistrata(TestataScheda &s, const Salvataggio &salvato)
@@ -258,17 +280,24 @@ void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
                  {{"Tecnico", tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
 }
 
-bool eliminaScheda(db::Database &db, const ArchivioScheda &a, qint64 indice,
+bool eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
                    const std::vector<std::pair<QString, QVariantList>> &collegate)
 {
-    db::Transazione t(db, true);
-    if (db.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(QLatin1String(a.tabella)), {indice}) == 0)
+    db::Transazione tr(db, true);
+    if (db.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(t.tabella), {indice}) == 0)
         return false;
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?",
-              {indice, QString::fromLatin1(a.tipo)});
+    for (const auto &p : t.parti) {
+        QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.tabella, p.legame);
+        QVariantList valori{indice};
+        for (const auto &f : p.fissi) {
+            sql += QStringLiteral(" AND %1 = ?").arg(f.nome);
+            valori << f.valore;
+        }
+        db.esegui(sql, valori);
+    }
     for (const auto &[sql, valori] : collegate)
         db.esegui(sql, valori);
-    t.conferma();
+    tr.conferma();
     return true;
 }
 

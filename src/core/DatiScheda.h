@@ -126,6 +126,11 @@ std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioSched
 Tracciato::Parte parteArticoli(const ArchivioScheda &a);
 std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &articoli, const QDate &data,
                                         bool conApparecchiatura);
+// The parts total as the grid works it out: each price to the cent, once for a quantity of
+// 0 or 1, else times the quantity; the sum to the cent.
+double totaleArticoli(const std::vector<RigaImmagine> &righe);
+// An image's field as a number (0 when missing or Null).
+double numeroDi(const db::Campi &campi, const QString &campo);
 
 // ---- Save and delete ----------------------------------------------------------
 enum class Esito {
@@ -202,37 +207,80 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
 // True when the sheet names a stored customer that is no longer there.
 bool clienteCancellato(db::Database &db, qint64 indiceCliente);
 
-// Inside a sheet's write transaction: what its save writes, from the sheet (`s`, its key
-// `s.indice`), the sheet as loaded (`base`; none: written whole, a record deleted meanwhile
-// anew) and what is stored now: read back with `carica`, unless the archive is still as the
-// sheet read it (TestataScheda::versione), then it is the sheet as loaded.
-template <class R>
-Decisione decidiSalvataggio(db::Database &db, const Tracciato &t, const std::optional<R> &base, const R &s,
-                            qint64 indiceCliente, const Scelte &scelte,
-                            const std::function<std::optional<R>(qint64)> &carica,
-                            const std::function<Immagine(const R &, qint64)> &immagine)
-{
-    const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
-    std::optional<Immagine> registrata;
-    if (intatta)
-        registrata = immagine(*base, base->indiceCliente);
-    else if (s.indice != 0)
-        if (const auto r = carica(s.indice))
-            registrata = immagine(*r, r->indiceCliente);
-    return decidiScheda(t, s.indice, base ? std::optional(immagine(*base, base->indiceCliente)) : std::nullopt,
-                        std::nullopt, immagine(s, indiceCliente), registrata, scelte);
-}
 // A decision that writes nothing, as the save answers it; empty when it writes.
 std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente);
 
+// How a sheet's record is stored, named once by its data module: its archive, its
+// description (fields, rows, captions, who sets each value), its image, its load by key
+// and what the shared save steps need of it.
+template <class R>
+struct DescrizioneScheda {
+    const ArchivioScheda &archivio;
+    std::function<const Tracciato &()> tracciato;
+    std::function<Immagine(const R &, qint64 indiceCliente)> immagine;
+    std::function<std::optional<R>(db::Database &, qint64 indice)> carica;
+    std::function<SchedaDaSalvare(const R &)> daSalvare;
+};
+
+// Inside a sheet's write transaction: what its save brings to the merge, from the sheet
+// (`s`, its key `s.indice`), the sheet as loaded (`base`; none: written whole, a record
+// deleted meanwhile anew) and what is stored now: read back, unless the archive is still
+// as the sheet read it (TestataScheda::versione), then it is the sheet as loaded.
+template <class R>
+DaFondere daFondere(db::Database &db, const DescrizioneScheda<R> &d, const std::optional<R> &base, const R &s,
+                    qint64 indiceCliente)
+{
+    const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
+    DaFondere f;
+    f.indice = s.indice;
+    if (base)
+        f.caricata = d.immagine(*base, base->indiceCliente);
+    f.mia = d.immagine(s, indiceCliente);
+    if (intatta)
+        f.registrata = f.caricata;
+    else if (s.indice != 0)
+        if (const auto r = d.carica(db, s.indice))
+            f.registrata = d.immagine(*r, r->indiceCliente);
+    return f;
+}
+
+// The save of a sheet that met other workstations: in one write transaction the shared
+// checks and the customer written through, then the one merge (core::decidi) of what the
+// sheet changed since `base` over what is stored now, and the merged record written.
+// `primaDiScrivere` sees the decision before it is written (a rule of the sheet's own over
+// the merged rows), `dopo` runs after it, in the same transaction. Refusals write nothing.
+template <class R>
+Salvataggio salvaFondendo(db::Database &db, const DescrizioneScheda<R> &d, const std::optional<R> &base, const R &s,
+                          const Scelte &scelte, const std::function<void(Decisione &)> &primaDiScrivere = {},
+                          const std::function<void()> &dopo = {})
+{
+    SchedaDaSalvare dati = d.daSalvare(s);
+    dati.clienteDiNuovo = scelte.clienteDiNuovo;
+    dati.nomeSempre = !base;
+    return salvaScheda(db, d.archivio, dati, [&](qint64 indiceCliente) -> Salvataggio {
+        Decisione decisa = decidi(d.tracciato(), daFondere(db, d, base, s, indiceCliente), scelte);
+        if (const auto no = rifiuto(decisa, s.indice, indiceCliente))
+            return *no;
+        if (primaDiScrivere)
+            primaDiScrivere(decisa);
+        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
+        fatto.indice = scriviImmagine(db, d.tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &fatto.chiaviNuove);
+        if (dopo)
+            dopo();
+        fatto.altrui = decisa.altrui;
+        fatto.versione = db.versioneDati();
+        return fatto;
+    });
+}
 // The header written: updated when stored, else added (a sheet whose row is gone too).
 qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi);
 // A technician named on the sheet and not stored yet joins the technicians, offered on
 // both kinds of sheet, with no rates (an empty name adds nobody).
 void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico);
-// Deletes the sheet, its parts rows and what `collegate` deletes (each statement with the
-// key as its parameters), in one transaction. False when no such sheet is stored.
-bool eliminaScheda(db::Database &db, const ArchivioScheda &a, qint64 indice,
+// Deletes the record as its description lays it (the header, every part's rows) and what
+// `collegate` deletes (each statement with its parameters), in one transaction. False when
+// no such record is stored.
+bool eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
                    const std::vector<std::pair<QString, QVariantList>> &collegate = {});
 
 } // namespace core

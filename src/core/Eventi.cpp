@@ -373,6 +373,24 @@ void collegaScelta(QComboBox *c, std::function<void(int)> g, bool digitatoScegli
 void sceltaDallElenco(QComboBox *c, std::function<void(int)> g) { collegaScelta(c, std::move(g), true); }
 void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g) { collegaScelta(c, std::move(g), false); }
 
+void nomeDigitato(QComboBox *c, std::function<void(int)> g)
+{
+    QLineEdit *e = c->lineEdit();
+    Q_ASSERT(e);
+    // The box completes the typed text after the edit is announced: the text is read once
+    // the key has done all it does.
+    auto digitato = std::make_shared<bool>(false);
+    QObject::connect(e, &QLineEdit::textEdited, c, [digitato] { *digitato = true; });
+    auto valuta = [c, digitato, g = protetto(c, std::move(g))] {
+        if (!*digitato)
+            return;
+        *digitato = false;
+        g(c->findText(c->currentText(), Qt::MatchFixedString));
+    };
+    keyUp(c, [valuta](int, Qt::KeyboardModifiers) { valuta(); });
+    lostFocus(c, valuta);
+}
+
 void dblClick(QWidget *w, Gestore g) { di(w)->dblClick.push_back(protetto(w, std::move(g))); }
 void lostFocus(QWidget *w, Gestore g) { di(w)->lostFocus.push_back(protetto(w, std::move(g))); }
 void gotFocus(QWidget *w, Gestore g) { di(w)->gotFocus.push_back(protetto(w, std::move(g))); }

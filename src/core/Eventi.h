@@ -68,6 +68,11 @@ void sceltaDallElenco(QComboBox *c, std::function<void(int)> g);
 // click elsewhere) chooses nothing. For the boxes whose typed text must stay apart from
 // the entry picked (a name typed over the customer chosen is not that customer).
 void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g);
+// A name typed into an editable list box, the box's own completion of it included: once
+// the key is released (or the box left), the handler gets the position of the entry the
+// text names, compared as the box completes (without regard to case), or -1 for none.
+// Text the program writes into the box, and an entry picked, raise nothing here.
+void nomeDigitato(QComboBox *c, std::function<void(int)> g);
 
 // A check box or option button clicked with the mouse, handled once the button has its
 // new state (a mouseUp handler still sees the old one). Code that checks it does not count.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace core {
@@ -79,17 +80,92 @@ QString descrizioneDi(const Tracciato::Parte &p, const db::Campi &campi)
     return v ? testoValore(*v) : QString();
 }
 
+// A stored value and the one the sheet works out of the rest alike, to the cent the box shows.
+bool comeIlCalcolo(const QVariant &v, const QVariant *calcolato)
+{
+    if (!calcolato)
+        return true;
+    return std::abs(v.toDouble() - calcolato->toDouble()) < 0.005 + 1e-9;
+}
+
+// A row's values in one value, for an answer given on the row as it was shown.
+QVariant firmaRiga(const db::Campi &campi)
+{
+    QStringList parti;
+    for (const auto &c : campi)
+        parti << c.nome + QLatin1Char('=') + testoValore(c.valore);
+    return parti.join(QChar(0x1f));
+}
+
 // The fields of one header or row, field by field.
 struct FusioneCampi {
+    const Tracciato &t;
     const Scelte &scelte;
     std::vector<Contrasto> &contrasti;
     int parte;
     qint64 chiave;
     int posizione;
     QString descrizione;
+    // The answer given on the whole row: it settles every field the two set differently.
+    const Scelta *sceltaRiga = nullptr;
+    // The header's values as the sheet works them out over each side's rows.
+    const db::Campi *calcoloBase = nullptr;
+    const db::Campi *calcoloMio = nullptr;
+    const db::Campi *calcoloRegistrato = nullptr;
+    // Out: values typed over a computed one that follow the merged rows instead.
+    QStringList *seguonoLeRighe = nullptr;
+    bool *ricalcolo = nullptr;
 
-    db::Campi fondi(const db::Campi &base, const db::Campi &mia, const db::Campi &registrata,
-                    const QStringList &calcolati = {}, bool *ricalcolo = nullptr)
+    db::Campo contrasto(const db::Campo &m, const QVariant &r)
+    {
+        if (sceltaRiga)
+            return sceltaRiga->mia ? m : db::Campo{m.nome, r};
+        if (const Scelta *s = scelte.trova(parte, chiave, m.nome); s && ugualiValori(s->registratoVisto, r))
+            return s->mia ? m : db::Campo{m.nome, r};
+        Contrasto c;
+        c.parte = parte;
+        c.chiave = chiave;
+        c.posizione = posizione;
+        c.descrizione = descrizione;
+        c.campo = m.nome;
+        c.registrato = r;
+        c.mio = m.valore;
+        contrasti.push_back(c);
+        return m;
+    }
+
+    // A value the sheet proposes and the user may type over: typed on a side when it is not
+    // what that side's rows give. The user's value is kept; two typed values ask; a value
+    // the sheet worked out follows the merged rows (when the other side changed anything).
+    db::Campo sulCalcolo(const db::Campo &m, const QVariant &r, bool mioCambiato, bool altruiCambiato)
+    {
+        const bool digitatoMio = !comeIlCalcolo(m.valore, valoreDi(*calcoloMio, m.nome));
+        const bool digitatoAltrui = !comeIlCalcolo(r, valoreDi(*calcoloRegistrato, m.nome));
+        const auto segue = [&] {
+            if (seguonoLeRighe)
+                *seguonoLeRighe << m.nome;
+        };
+        if (!mioCambiato) {
+            if (altruiCambiato && !digitatoAltrui)
+                segue();
+            return {m.nome, r};
+        }
+        if (!altruiCambiato || ugualiValori(m.valore, r)) {
+            if (!digitatoMio)
+                segue();
+            return m;
+        }
+        if (digitatoMio && digitatoAltrui)
+            return contrasto(m, r);
+        if (digitatoMio)
+            return m;
+        if (digitatoAltrui)
+            return {m.nome, r};
+        segue();
+        return m;
+    }
+
+    db::Campi fondi(const db::Campi &base, const db::Campi &mia, const db::Campi &registrata)
     {
         db::Campi fusa;
         fusa.reserve(mia.size());
@@ -103,6 +179,11 @@ struct FusioneCampi {
             }
             const bool mioCambiato = !ugualiValori(m.valore, vb);
             const bool altruiCambiato = !ugualiValori(*r, vb);
+            const Origine origine = t.origineDi(parte, m.nome);
+            if (origine == Origine::DigitatoSulCalcolato && calcoloMio && calcoloRegistrato) {
+                fusa.push_back(sulCalcolo(m, *r, mioCambiato, altruiCambiato));
+                continue;
+            }
             if (!mioCambiato || ugualiValori(*r, m.valore)) {
                 fusa.push_back({m.nome, *r});
                 continue;
@@ -111,26 +192,13 @@ struct FusioneCampi {
                 fusa.push_back(m);
                 continue;
             }
-            if (calcolati.contains(m.nome)) {
+            if (origine != Origine::Digitato) {
                 if (ricalcolo)
                     *ricalcolo = true;
                 fusa.push_back(m);
                 continue;
             }
-            if (const Scelta *s = scelte.trova(parte, chiave, m.nome); s && ugualiValori(s->registratoVisto, *r)) {
-                fusa.push_back(s->mia ? m : db::Campo{m.nome, *r});
-                continue;
-            }
-            Contrasto c;
-            c.parte = parte;
-            c.chiave = chiave;
-            c.posizione = posizione;
-            c.descrizione = descrizione;
-            c.campo = m.nome;
-            c.registrato = *r;
-            c.mio = m.valore;
-            contrasti.push_back(c);
-            fusa.push_back(m);
+            fusa.push_back(contrasto(m, *r));
         }
         // Fields stored that the sheet does not write stay as stored.
         for (const auto &r : registrata)
@@ -139,6 +207,39 @@ struct FusioneCampi {
         return fusa;
     }
 };
+
+// What the user left as the box shows it is the value as loaded (described fields only).
+void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCampi &descrizione)
+{
+    for (auto &c : ora) {
+        const DescrizioneCampo *d = descrizioneDi(descrizione, c.nome);
+        const QVariant *k = valoreDi(caricati, c.nome);
+        if (d && k && d->vista != Vista::Uguale && ugualiValori(comeMostrato(c.valore, d->vista), comeMostrato(*k, d->vista)))
+            c.valore = *k;
+    }
+}
+
+Immagine secondoLaVista(Immagine ora, const Immagine &caricata, const Tracciato &t)
+{
+    comeCaricati(ora.testata, caricata.testata, t.campi);
+    for (size_t p = 0; p < ora.righe.size() && p < t.parti.size(); ++p) {
+        if (t.parti[p].campi.empty())
+            continue;
+        const auto caricate = perChiave(righeDi(caricata, p));
+        for (auto &r : ora.righe[p])
+            if (const RigaImmagine *k = r.chiave ? caricate.value(r.chiave) : nullptr)
+                comeCaricati(r.campi, k->campi, t.parti[p].campi);
+    }
+    return ora;
+}
+
+// The header as the sheet works it out over the image's rows.
+db::Campi calcolata(const Tracciato &t, Immagine i)
+{
+    i.righe.resize(std::max(i.righe.size(), t.parti.size()));
+    t.ricalcola(i);
+    return i.testata;
+}
 
 } // namespace
 
@@ -191,13 +292,69 @@ QString testoValore(const QVariant &v)
     return t;
 }
 
+const DescrizioneCampo *descrizioneDi(const DescrizioneCampi &campi, const QString &nome)
+{
+    for (const auto &c : campi)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QVariant comeMostrato(const QVariant &v, Vista vista)
+{
+    switch (vista) {
+    case Vista::Uguale:
+        return v;
+    case Vista::RigheLF:
+        if (v.typeId() == QMetaType::QString)
+            return QString(v.toString()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        return v;
+    case Vista::Centesimi:
+        if (vuoto(v))
+            return v;
+        return ArrotondaMeta(v.toDouble(), 2);
+    }
+    return v;
+}
+
+Origine Tracciato::origineDi(int parte, const QString &campo) const
+{
+    const bool testata = parte < 0 || size_t(parte) >= parti.size();
+    if (const DescrizioneCampo *d = descrizioneDi(testata ? campi : parti[size_t(parte)].campi, campo))
+        return d->origine;
+    const QStringList &c = testata ? calcolati : parti[size_t(parte)].calcolati;
+    return c.contains(campo, Qt::CaseInsensitive) ? Origine::Calcolato : Origine::Digitato;
+}
+
+QString Tracciato::didascaliaDi(int parte, const QString &campo) const
+{
+    if (parte >= 0 && size_t(parte) >= parti.size())
+        return {};
+    const DescrizioneCampo *d = descrizioneDi(parte < 0 ? campi : parti[size_t(parte)].campi, campo);
+    return d ? d->didascalia : QString();
+}
+
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte)
 {
     Fusione f;
     bool ricalcolo = false, altrui = false, mie = false;
-    f.fusa.testata = FusioneCampi{scelte, f.contrasti, -1, 0, 0, {}}.fondi(base.testata, mia.testata,
-                                                                         registrata.testata, t.calcolati, &ricalcolo);
+    const bool descritta = !t.campi.empty() && t.ricalcola;
+    QStringList seguonoLeRighe;
+    FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
+    testata.ricalcolo = &ricalcolo;
+    testata.seguonoLeRighe = &seguonoLeRighe;
+    db::Campi calcoloBase, calcoloMio, calcoloRegistrato;
+    if (descritta && std::any_of(t.campi.begin(), t.campi.end(),
+                                 [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; })) {
+        calcoloBase = calcolata(t, base);
+        calcoloMio = calcolata(t, mia);
+        calcoloRegistrato = calcolata(t, registrata);
+        testata.calcoloBase = &calcoloBase;
+        testata.calcoloMio = &calcoloMio;
+        testata.calcoloRegistrato = &calcoloRegistrato;
+    }
+    f.fusa.testata = testata.fondi(base.testata, mia.testata, registrata.testata);
     const size_t parti = std::max(t.parti.size(), mia.righe.size());
     f.fusa.righe.resize(parti);
     for (size_t p = 0; p < parti; ++p) {
@@ -211,13 +368,17 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
         const auto registrate = perChiave(righeRegistrate);
         auto &fuse = f.fusa.righe[p];
         // A whole row deleted on one side and changed on the other.
-        const auto contrastoDiRiga = [&](Contrasto::Genere genere, qint64 chiave, int posizione, const db::Campi &campi) {
+        const auto contrastoDiRiga = [&](Contrasto::Genere genere, qint64 chiave, int posizione, const db::Campi &campi,
+                                         const db::Campi &registrati, const db::Campi &miei) {
             Contrasto c;
             c.genere = genere;
             c.parte = int(p);
             c.chiave = chiave;
             c.posizione = posizione;
             c.descrizione = descrizioneDi(parte, campi);
+            c.rigaRegistrata = registrati;
+            c.rigaMia = miei;
+            c.registrato = firmaRiga(registrati);
             f.contrasti.push_back(c);
         };
         int posizione = 0;
@@ -239,14 +400,31 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                         fuse.push_back(nuova);
                     continue;
                 }
-                contrastoDiRiga(Contrasto::Genere::RigaCancellata, m.chiave, posizione, m.campi);
+                contrastoDiRiga(Contrasto::Genere::RigaCancellata, m.chiave, posizione, m.campi, {}, m.campi);
                 fuse.push_back(nuova);
                 continue;
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
-            FusioneCampi campi{scelte, f.contrasti, int(p), m.chiave, posizione, descrizioneDi(parte, m.campi)};
-            fuse.push_back(
-                {m.chiave, campi.fondi(b ? b->campi : db::Campi{}, m.campi, r->campi, parte.calcolati, &ricalcolo)});
+            std::vector<Contrasto> diRiga;
+            bool rigaRicalcolata = false;
+            FusioneCampi campi{t, scelte, parte.campi.empty() ? f.contrasti : diRiga, int(p), m.chiave, posizione,
+                               descrizioneDi(parte, m.campi)};
+            campi.ricalcolo = parte.campi.empty() ? &ricalcolo : &rigaRicalcolata;
+            const QVariant firma = firmaRiga(r->campi);
+            if (const Scelta *s = scelte.trova(int(p), m.chiave, {}); s && !parte.campi.empty()
+                                                                       && ugualiValori(s->registratoVisto, firma))
+                campi.sceltaRiga = s;
+            const db::Campi &campiBase = b ? b->campi : db::Campi{};
+            RigaImmagine fusa{m.chiave, campi.fondi(campiBase, m.campi, r->campi)};
+            // A row both sides changed: its amount follows the fields merged.
+            if (parte.ricalcolaRiga && !ugualiCampi(m.campi, campiBase) && !ugualiCampi(r->campi, campiBase))
+                parte.ricalcolaRiga(fusa.campi);
+            if (rigaRicalcolata && !parte.ricalcolaRiga)
+                ricalcolo = true;
+            // One question for the row, with its values on both sides.
+            if (!diRiga.empty())
+                contrastoDiRiga(Contrasto::Genere::Riga, m.chiave, posizione, m.campi, r->campi, m.campi);
+            fuse.push_back(std::move(fusa));
         }
         // Rows the sheet removed: gone, unless changed meanwhile.
         int posizioneBase = 0;
@@ -262,7 +440,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                     fuse.push_back(*r);
                 continue;
             }
-            contrastoDiRiga(Contrasto::Genere::RigaModificata, b.chiave, posizioneBase, r->campi);
+            contrastoDiRiga(Contrasto::Genere::RigaModificata, b.chiave, posizioneBase, r->campi, r->campi, b.campi);
         }
         // Rows another workstation added stay, after the sheet's own.
         for (const auto &r : righeRegistrate)
@@ -274,8 +452,24 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     // Totals and summaries are worked out again whenever both sides changed the record.
     altrui = altrui || !ugualiCampi(registrata.testata, base.testata);
     mie = mie || !ugualiCampi(mia.testata, base.testata);
-    if ((ricalcolo || (altrui && mie)) && t.ricalcola)
+    const bool rifai = (ricalcolo || (altrui && mie)) && t.ricalcola;
+    if (descritta) {
+        // Only what follows the rows is worked out again: a value typed over a computed one stays.
+        // Twice: a computed value may rest on another one (a price on the technician's price).
+        if (!altrui)
+            seguonoLeRighe.clear();
+        for (int passo = 0; passo < 2 && (rifai || !seguonoLeRighe.empty()); ++passo) {
+            const db::Campi calcolo = calcolata(t, f.fusa);
+            for (auto &c : f.fusa.testata) {
+                const bool segue = seguonoLeRighe.contains(c.nome, Qt::CaseInsensitive)
+                                   || (rifai && t.origineDi(-1, c.nome) == Origine::Calcolato);
+                if (const QVariant *v = segue ? valoreDi(calcolo, c.nome) : nullptr)
+                    c.valore = *v;
+            }
+        }
+    } else if (rifai) {
         t.ricalcola(f.fusa);
+    }
     f.altrui = altrui;
     return f;
 }
@@ -319,44 +513,56 @@ Immagine comeNuova(Immagine i, const Tracciato &t)
     return i;
 }
 
-Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
-                 const std::optional<Immagine> &registrata, const Scelte &scelte)
+Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
 {
     Decisione d;
-    if (indice == 0 || (!registrata && scelte.ancoraIntera)) {
-        d.fusa = comeNuova(mia, t);
+    const bool intera = scelte.ancoraIntera || !da.caricata;
+    if (da.indice == 0 || (!da.registrata && intera)) {
+        d.fusa = comeNuova(da.mia, t);
         return d;
     }
-    if (!registrata) {
+    if (!da.registrata) {
         d.esito = Decisione::Esito::Cancellata;
         return d;
     }
-    Fusione f = fondi(t, base, mia, *registrata, scelte);
+    Immagine mia = da.mia;
+    if (da.caricata) {
+        if (da.mostrata)
+            mia = soloCambiati(std::move(mia), *da.mostrata, *da.caricata);
+        mia = secondoLaVista(std::move(mia), *da.caricata, t);
+    }
+    Fusione f = fondi(t, da.caricata ? *da.caricata : *da.registrata, mia, *da.registrata, scelte);
     if (!f.contrasti.empty()) {
         d.esito = Decisione::Esito::Contrasti;
         d.contrasti = std::move(f.contrasti);
         return d;
     }
-    d.indice = indice;
+    d.indice = da.indice;
     d.altrui = f.altrui;
     d.fusa = std::move(f.fusa);
-    d.registrata = *registrata;
+    d.registrata = *da.registrata;
     return d;
+}
+
+Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
+                 const std::optional<Immagine> &registrata, const Scelte &scelte)
+{
+    return decidi(t, DaFondere{indice, base, mia, registrata}, scelte);
 }
 
 Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
                        const std::optional<Immagine> &mostrata, Immagine mia,
                        const std::optional<Immagine> &registrata, Scelte scelte)
 {
-    if (base && mostrata)
-        mia = soloCambiati(std::move(mia), *mostrata, *base);
-    scelte.ancoraIntera = scelte.ancoraIntera || !base;
-    return decidi(t, indice, base ? *base : registrata.value_or(Immagine{}), mia, registrata, scelte);
+    return decidi(t, DaFondere{indice, base, std::move(mia), registrata, base ? mostrata : std::nullopt}, scelte);
 }
 
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
                       const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
 {
+    // The merge read what is stored inside this same write transaction: written outside it,
+    // another workstation's save could come in between.
+    Q_ASSERT(db.inTransazione());
     if (nuove)
         nuove->assign(t.parti.size(), {});
     if (indice == 0) {
@@ -398,6 +604,8 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                     campi.push_back({parte.ordine, numero});
                 campi.insert(campi.end(), r.campi.begin(), r.campi.end());
                 const qint64 chiave = db.inserisci(parte.tabella, campi);
+                // A new row never takes the key of a row stored: rows are known by their keys.
+                Q_ASSERT(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
                 if (nuove)
                     (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
                 continue;

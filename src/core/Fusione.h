@@ -2,16 +2,24 @@
 // Several workstations save the same record: a save writes only what its own user changed
 // since the sheet was loaded, and asks where another workstation changed the same thing.
 //
+// A record is described once (`Tracciato`): its header's table and fields, and the rows of
+// each linked table, every field with its kind, the caption the user reads beside its box
+// (a grid's column heading for a row's field, the grid's or tab's caption for a part), who
+// sets its value (typed, computed by the sheet, or typed over a computed value) and how its
+// box shows it. The fields' descriptions come from the data module's core::CampiRecord.
+//
 // A record is compared in the shape it is written (`Immagine`): its header's fields and the
 // rows of each linked table, each row known by its key, all named beside their values.
-// Three images meet at a save: the one the sheet loaded (`base`), the one it holds now
+// Three images meet at a save: the one the sheet loaded (`caricata`), the one it holds now
 // (`mia`) and the one stored now, read inside the save's write transaction (`registrata`).
+// One entry point decides what is written:
 //
-//     const core::Fusione f = core::fondi(Tracciato, base, mia, registrata, scelte);
-//     if (!f.contrasti.empty()) return {Esito::Contrasti, ..., f.contrasti};  // nothing written
-//     core::scriviImmagine(db, Tracciato, indice, f.fusa, registrata);
+//     core::DaFondere f{indice, caricata, mia, registrata};
+//     const core::Decisione d = core::decidi(Tracciato, f, scelte);
+//     if (d.esito != core::Decisione::Esito::Scrivi) return ...;          // nothing written
+//     core::scriviImmagine(db, Tracciato, d.indice, d.fusa, d.registrata);
 //
-// For one workstation alone `registrata` equals `base`, so the merged image is the sheet's.
+// For one workstation alone `registrata` equals `caricata`, so the merged image is the sheet's.
 
 #include "platform/Database.h"
 
@@ -23,6 +31,44 @@
 #include <vector>
 
 namespace core {
+
+// What a stored field holds, and so how it is read and written.
+enum class Forma {
+    Testo,    // QString; Null reads as ""
+    Intero,   // qint64; Null reads as 0
+    Numero,   // double; Null reads as 0
+    Importo,  // std::optional<double>; Null reads as empty, an empty one is written as 0
+    Data,     // QDate; Null reads as an invalid date, which is written as Null
+    Ora,      // QTime; the same
+    Spunta,   // bool; 1 reads as true, written 1 / 0
+    Valore    // QVariant, as stored (Null included)
+};
+
+// Who sets a field's value.
+enum class Origine {
+    Digitato,             // the user types it
+    Calcolato,            // the sheet works it out of other fields: never asked, follows the merge
+    DigitatoSulCalcolato  // the sheet proposes it, the user may type over it (a price)
+};
+
+// How the box shows a stored value: what it shows alike is no change of the user's.
+enum class Vista {
+    Uguale,      // as stored
+    RigheLF,     // line ends: CR LF as stored by older files reads back as LF
+    Centesimi    // an amount rounded to the cent
+};
+
+struct DescrizioneCampo {
+    QString nome;                  // the stored field
+    Forma forma = Forma::Testo;
+    QString didascalia;            // what the user reads beside its box, or the column heading
+    Origine origine = Origine::Digitato;
+    Vista vista = Vista::Uguale;
+};
+using DescrizioneCampi = std::vector<DescrizioneCampo>;
+const DescrizioneCampo *descrizioneDi(const DescrizioneCampi &campi, const QString &nome);
+// The value as the box shows it.
+QVariant comeMostrato(const QVariant &v, Vista vista);
 
 struct RigaImmagine {
     qint64 chiave = 0;   // 0: not stored yet
@@ -49,13 +95,30 @@ struct Tracciato {
         bool chiaveNaturale = false;
         // Fields a row derives from its other fields (its amount): as the header's `calcolati`.
         QStringList calcolati;
+        // The row's fields, described (CampiRecord::descrizione()); `nome` is then the caption
+        // of the grid or tab the user knows the rows by. A part described is asked about
+        // row by row: one question per row both sides changed.
+        DescrizioneCampi campi{};
+        // Works out the row's computed fields again from its others (a row merged from both sides).
+        std::function<void(db::Campi &)> ricalcolaRiga{};
     };
     QString tabella;                  // the header's table, its key "Indice"
     std::vector<Parte> parti;
     // Header fields the sheet derives from other fields (totals, summaries): never asked
     // about; where both sides changed them they are worked out again over the merge.
     QStringList calcolati;
+    // Sets every computed field of the header (Calcolato, DigitatoSulCalcolato) to its
+    // value over the image's rows, in numbers. For a described header the merge applies it
+    // to a copy and takes from it only what follows the rows.
     std::function<void(Immagine &)> ricalcola;
+    // The header's fields, described; empty for a record not described yet (then
+    // `calcolati` alone says what is computed, and `ricalcola` writes the merge itself).
+    DescrizioneCampi campi{};
+
+    // Who sets a field (parte -1: the header).
+    Origine origineDi(int parte, const QString &campo) const;
+    // The caption of a field (parte -1: the header); empty when not described.
+    QString didascaliaDi(int parte, const QString &campo) const;
 };
 
 // Where another workstation's save and this sheet changed the same thing.
@@ -63,7 +126,8 @@ struct Contrasto {
     enum class Genere {
         Campo,            // the same field, to different values
         RigaCancellata,   // a row the sheet changed was deleted meanwhile
-        RigaModificata    // a row the sheet deleted was changed meanwhile
+        RigaModificata,   // a row the sheet deleted was changed meanwhile
+        Riga              // a row both sides changed, in fields set differently: asked whole
     };
     Genere genere = Genere::Campo;
     int parte = -1;       // -1: the header
@@ -73,6 +137,10 @@ struct Contrasto {
     QString campo;
     QVariant registrato;  // the stored value (the whole row's naming for a row)
     QVariant mio;
+    // A row's question: the row as stored and as the sheet has it (for a row the sheet
+    // removed, as it had it before).
+    db::Campi rigaRegistrata{};
+    db::Campi rigaMia{};
 };
 
 // The user's answers to earlier questions of this save.
@@ -125,12 +193,25 @@ struct Decisione {
     std::vector<Contrasto> contrasti;
     bool altrui = false;      // another workstation's changes are in `fusa`: the sheet must show them
 };
+
+// What a save brings to the merge.
+struct DaFondere {
+    qint64 indice = 0;                   // the record's key; 0: a new record
+    std::optional<Immagine> caricata;    // as the sheet loaded it; none: written whole over what is stored
+    Immagine mia;                        // as the sheet holds it now
+    std::optional<Immagine> registrata;  // as stored now; none: deleted meanwhile (or never stored)
+    // As the sheet read it right after the load, for a value a box shows in a way the
+    // description does not know (see soloCambiati); none: the description's views alone.
+    std::optional<Immagine> mostrata{};
+};
+
+// The one merge of a save.
+Decisione decidi(const Tracciato &t, const DaFondere &f, const Scelte &scelte);
+
+// The steps before the one entry point, kept for the sheets that still call them; they
+// forward to decidi(t, DaFondere, scelte).
 Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
                  const std::optional<Immagine> &registrata, const Scelte &scelte);
-
-// The same for a sheet's save: `base` the record as the sheet loaded it (none: the sheet is
-// written whole over what is stored, a record deleted meanwhile anew), `mostrata` as the
-// sheet read it right after the load (see soloCambiati).
 Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
                        const std::optional<Immagine> &mostrata, Immagine mia,
                        const std::optional<Immagine> &registrata, Scelte scelte);

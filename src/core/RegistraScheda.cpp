@@ -25,6 +25,24 @@ QString rigaDi(const NomiRegistrazione &n, const Contrasto &c)
     return riga;
 }
 
+// The columns of a row the two sides hold differently (all its named ones when none
+// differs), by their captions: "Ore 3, Prz.Tot. 90,00".
+QString valoriRiga(const NomiRegistrazione &n, int parte, const db::Campi &riga, const db::Campi &altra)
+{
+    QStringList diversi, tutti;
+    for (const auto &c : riga) {
+        const QString nome = n.etichetta ? n.etichetta(parte, c.nome) : QString();
+        if (nome.isEmpty())
+            continue;
+        const QString voce = nome + QLatin1Char(' ') + testoValore(c.valore);
+        tutti << voce;
+        const QVariant *a = valoreDi(altra, c.nome);
+        if (!a || !ugualiValori(*a, c.valore))
+            diversi << voce;
+    }
+    return (diversi.isEmpty() ? tutti : diversi).join(QStringLiteral(", "));
+}
+
 const QString Scelta3 = QStringLiteral("\n\nSì: %1\nNo: %2\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA");
 
 // One question per clash; false when the user went back to the sheet.
@@ -56,13 +74,25 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
                                   QStringLiteral("LASCIALA CANCELLATA"));
             break;
         case Contrasto::Genere::RigaModificata:
+            testo = rigaDi(n, c) + QStringLiteral(", TOLTA DALLA SCHEDA, E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE.");
+            if (!c.rigaRegistrata.empty())
+                testo += QStringLiteral("\nRIGA REGISTRATA: ") + valoriRiga(n, c.parte, c.rigaRegistrata, c.rigaMia)
+                         + QStringLiteral("\nRIGA COME LA SCHEDA LA AVEVA: ") + valoriRiga(n, c.parte, c.rigaMia, c.rigaRegistrata);
+            testo += Scelta3.arg(QStringLiteral("TOGLI LA RIGA"), QStringLiteral("TIENI LA RIGA REGISTRATA"));
+            break;
+        case Contrasto::Genere::Riga:
             testo = rigaDi(n, c)
-                    + QStringLiteral(", TOLTA DALLA SCHEDA, E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE.")
-                    + Scelta3.arg(QStringLiteral("TOGLI LA RIGA"), QStringLiteral("TIENI LA RIGA REGISTRATA"));
+                    + QStringLiteral(" E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.")
+                    + QStringLiteral("\nRIGA REGISTRATA: ") + valoriRiga(n, c.parte, c.rigaRegistrata, c.rigaMia)
+                    + QStringLiteral("\nRIGA DELLA SCHEDA: ") + valoriRiga(n, c.parte, c.rigaMia, c.rigaRegistrata)
+                    + Scelta3.arg(QStringLiteral("REGISTRA LA RIGA DELLA SCHEDA"),
+                                  QStringLiteral("PRENDI LA RIGA REGISTRATA"));
+            s.registratoVisto = c.registrato;
             break;
         }
-        const Dialoghi::Risposta r =
-            Dialoghi::messaggio(testo, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNoAnnulla);
+        // Enter writes nothing: back to the sheet.
+        const Dialoghi::Risposta r = Dialoghi::messaggio(testo, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNoAnnulla,
+                                                         Dialoghi::Risposta::Annulla);
         if (r != Dialoghi::Risposta::Si && r != Dialoghi::Risposta::No)
             return false;
         s.mia = r == Dialoghi::Risposta::Si;
@@ -72,6 +102,17 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
 }
 
 } // namespace
+
+NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t)
+{
+    NomiRegistrazione n;
+    n.record = record;
+    n.cliente = cliente;
+    n.etichetta = [&t](int parte, const QString &campo) { return t.didascaliaDi(parte, campo); };
+    for (const auto &p : t.parti)
+        n.parti << p.nome;
+    return n;
+}
 
 FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte &)> &salva,
                                    const NomiRegistrazione &nomi, const QString &premessa)
@@ -91,8 +132,8 @@ FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte 
         case Esito::Cancellata:
             if (Dialoghi::messaggio(nomi.record
                                         + QStringLiteral(" E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
-                                                         "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE "
-                                                         "LE SUE RIGHE?\n(No: NON VIENE REGISTRATO NULLA)"),
+                                                         "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, ")
+                                        + nomi.comeIntera + QStringLiteral("?\n(No: NON VIENE REGISTRATO NULLA)"),
                                     Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNo)
                 != Dialoghi::Risposta::Si) {
                 fine.scartata = true;

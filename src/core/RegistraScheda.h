@@ -25,20 +25,22 @@ struct NomiRegistrazione {
     std::function<QString(int parte, const QString &campo)> etichetta;
     // How the user knows each part's rows ("TECNICI"), by the record's description.
     QStringList parti;
+    // What the record holds when stored again after another workstation deleted it (a
+    // sheet that holds only part of its record says which part).
+    QString comeIntera = QStringLiteral("CON TUTTE LE SUE RIGHE");
 };
 
-// The names of a sheet whose header fields are known by the labels of their boxes and
-// whose rows by the parts of its description.
+// The names of a sheet's questions from its record's description: a field by its caption,
+// a part by its grid's or tab's caption. A sheet whose record is not described yet names
+// its header fields by the labels beside their boxes (until it is ported).
+NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t);
 template <class R>
 NomiRegistrazione nomiScheda(const QString &record, const QString &cliente, const Legame<R> &campi,
                              const Tracciato &t)
 {
-    NomiRegistrazione n;
-    n.record = record;
-    n.cliente = cliente;
-    n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
-    for (const auto &p : t.parti)
-        n.parti << p.nome;
+    NomiRegistrazione n = nomiDescritti(record, cliente, t);
+    if (t.campi.empty())
+        n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
     return n;
 }
 

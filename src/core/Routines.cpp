@@ -293,6 +293,12 @@ QString numeroSemplice(double valore)
     return testo;
 }
 
+double ArrotondaMeta(double valore, int decimali)
+{
+    if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return valore;
+    return aDouble(arrotondaMeta(decimale(valore), decimali));
+}
+
 double ArrotondaPari(double valore, int decimali)
 {
     if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return valore;

@@ -45,6 +45,9 @@ double Arrotonda(double valore, int decimali);
 // Rounded to 0..8 decimals with a half going to the even digit (0.125 → 0.12,
 // 0.375 → 0.38), on the value's 15 significant digits.
 double ArrotondaPari(double valore, int decimali);
+// Rounded as FormattaNumero writes it (a half away from zero, on 15 significant digits):
+// the number an amount box shows.
+double ArrotondaMeta(double valore, int decimali);
 // The amount rounded half to even and written "###,##0.00 €": 1.234,50 €
 QString FormattaEuro(double valore);
 

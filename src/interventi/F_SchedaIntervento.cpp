@@ -648,8 +648,8 @@ void F_SchedaIntervento::Registra_Click()
     core::Registrazione r;
     r.verifica = [&] { return verificaSalvataggio(archivio(), scheda); };
     r.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, scheda, scelte); };
-    r.nomi = core::nomiScheda(QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text(),
-                              scheda.cliente, m_campi, tracciato());
+    r.nomi = core::nomiDescritti(QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text(),
+                                 scheda.cliente, tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

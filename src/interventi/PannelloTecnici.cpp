@@ -73,8 +73,12 @@ PannelloTecnici::PannelloTecnici(ContestoScheda &contesto, QWidget *parent)
 
     Eventi::click(ui->InserisciTecnico, this, &PannelloTecnici::InserisciTecnico_Click);
     Eventi::keyPress(ui->GrigliaTecnici, [this](int &tasto) { GrigliaTecnici_KeyPress(tasto); });
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { Tecnico_Click(); });
+    // The rates beside a name are that technician's: a name typed or completed to an entry
+    // brings its rates, one that names nobody empties them.
+    Eventi::nomeDigitato(ui->Tecnico, [this](int posizione) {
+        proponiTariffe(posizione >= 0 ? ui->Tecnico->itemText(posizione) : QString());
+    });
 
     for (QWidget *w : {static_cast<QWidget *>(ui->Tecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnicoAlCliente),
                        static_cast<QWidget *>(ui->OreTecnico), static_cast<QWidget *>(ui->PrezzoTotaleTecnicoAlCliente),
@@ -245,9 +249,15 @@ void PannelloTecnici::scriviInserimento(const RigaTecnico &r)
 
 void PannelloTecnici::CalcolaPrezzoTecnico()
 {
+    proponiTariffe(ui->Tecnico->currentText());
+}
+
+void PannelloTecnici::proponiTariffe(const QString &nome)
+{
     TariffeTecnico t;
     // A failed look-up proposes nothing, as for an unknown technician.
-    Archivio::tentaInSilenzio([&] { t = tariffeTecnico(Archivio::apri(), ui->Tecnico->currentText()); });
+    if (!nome.isEmpty())
+        Archivio::tentaInSilenzio([&] { t = tariffeTecnico(Archivio::apri(), nome); });
     const QString durata = m_contesto.durataIntervento();
     const QString prezzoDurata = m_contesto.prezzoDurataIntervento();
     scriviInserimento(propostaTecnico(rigaInserimento(), t, durata, prezzoDurata));
@@ -273,6 +283,8 @@ void PannelloTecnici::CaricaTecnici_Click()
     const QString testo = ui->Tecnico->currentText();
     ui->Tecnico->clear();
     ui->Tecnico->addItems(nomi);
+    // No entry is chosen yet: Down on a name completed to the first one takes that one.
+    ui->Tecnico->setCurrentIndex(-1);
     ui->Tecnico->setEditText(testo);
 }
 

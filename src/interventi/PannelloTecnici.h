@@ -55,6 +55,8 @@ private:
     RigaTecnico rigaGriglia(int riga) const;
     RigaTecnico rigaInserimento() const;
     void scriviInserimento(const RigaTecnico &r);
+    // The proposal of the named technician's rates (none for an empty name).
+    void proponiTariffe(const QString &nome);
 
     Ui::PannelloTecnici *ui;
     ContestoScheda &m_contesto;

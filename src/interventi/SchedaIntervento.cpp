@@ -18,25 +18,48 @@ namespace {
 
 const core::ArchivioScheda &Dati = ArchivioInterventi;
 
-// The call's fields: the header every sheet holds, then its own; the summaries of its rows
-// are written beside them (campiRiepilogo).
+// The call's fields: the header every sheet holds, then its own, each with the caption the
+// sheet shows beside its box; the summaries of its rows are written beside them
+// (campiRiepilogo).
 const core::CampiRecord<SchedaIntervento> &campiScheda()
 {
     using S = SchedaIntervento;
+    using core::Vista;
     static const core::CampiRecord<S> campi = [] {
         core::CampiRecord<S> c;
         c.eredita(core::campiTestataScheda());
-        c.intero("NumeroIntervento", &S::numeroIntervento);
-        c.ora("OraInizioIntervento", &S::oraInizioIntervento);
-        c.testo("InterventoRichiesto", &S::interventoRichiesto);
-        c.testo("InterventoEffettuato", &S::interventoEffettuato);
-        c.testo("TipoIntervento", &S::tipoIntervento);
-        c.intero("NumeroContrattoAssociato", &S::numeroContrattoAssociato);
-        c.intero("NumeroCantiereAssociato", &S::numeroCantiereAssociato);
-        c.importo("PrezzoDirittoDiChiamata", &S::prezzoDirittoDiChiamata);
-        c.data("DataChiamata", &S::dataChiamata);
-        c.ora("OraChiamata", &S::oraChiamata);
-        c.ora("OraFineIntervento", &S::oraFineIntervento);
+        c.intero("NumeroIntervento", &S::numeroIntervento).detta(QStringLiteral("N° Interv."));
+        c.ora("OraInizioIntervento", &S::oraInizioIntervento).detta(QStringLiteral("Ora"));
+        c.testo("InterventoRichiesto", &S::interventoRichiesto).detta(QStringLiteral("Descrizione Intervento"));
+        c.testo("InterventoEffettuato", &S::interventoEffettuato).detta(QStringLiteral("Intervento Effettuato"));
+        c.testo("TipoIntervento", &S::tipoIntervento).detta(QStringLiteral("Tipo Interv."));
+        c.intero("NumeroContrattoAssociato", &S::numeroContrattoAssociato).detta(QStringLiteral("CONTR. N °"));
+        c.intero("NumeroCantiereAssociato", &S::numeroCantiereAssociato).detta(QStringLiteral("CANT. N °"));
+        c.importo("PrezzoDirittoDiChiamata", &S::prezzoDirittoDiChiamata)
+            .detta(QStringLiteral("Dir. di Chiam."))
+            .mostrata(Vista::Centesimi);
+        c.data("DataChiamata", &S::dataChiamata).detta(QStringLiteral("CHIAMATA"));
+        c.ora("OraChiamata", &S::oraChiamata).detta(QStringLiteral("CHIAMATA"));
+        c.ora("OraFineIntervento", &S::oraFineIntervento).detta(QStringLiteral("Ora Fine Int."));
+        c.didascalie({{"IndiceCliente", "Cliente"},
+                      {"Cliente", "Cliente"},
+                      {"Data", "Data"},
+                      {"PrezzoDocumento", "Prezzo Tot."},
+                      {"Saldato", "Saldato"},
+                      {"Stato", "Stato"},
+                      {"AccontoDocumento", "Acconto"},
+                      {"Telefono", "Tel./Cell."},
+                      {"Cellulare", "Tel./Cell."},
+                      {"Indirizzo", "Indirizzo"},
+                      {"DurataIntervento", "Durata Interv. (ore) - Prezzo"},
+                      {"PrezzoDurataIntervento", "Durata Interv. (ore) - Prezzo"},
+                      {"Fatturato", "FATTURATO"},
+                      {"InAbbonamento", "IN ABB."},
+                      {"Riferimento", "Rif."}});
+        for (const char *importo : {"PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento"})
+            c.trova(QString::fromLatin1(importo))->mostrata(Vista::Centesimi);
+        // Worked out by the sheet over its rows, and the user may type over it.
+        c.trova(QStringLiteral("PrezzoDocumento"))->digitabileSulCalcolo();
         return c;
     }();
     return campi;
@@ -49,8 +72,10 @@ const core::CampiRecord<ApparecchiaturaIntervento> &campiApparecchiatura()
     static const core::CampiRecord<A> campi = [] {
         core::CampiRecord<A> c;
         c.chiave(&A::indiceApparecchiatura, QStringLiteral("IndiceApparecchiatura"));
-        c.testo("NoteInterventoApparecchiatura", &A::noteInterventoApparecchiatura);
-        c.intero("InterventoEffettuatoApparecchiatura", &A::interventoEffettuatoApparecchiatura);
+        c.testo("NoteInterventoApparecchiatura", &A::noteInterventoApparecchiatura)
+            .detta(QStringLiteral("Intervento effettuato sull' Apparecchiatura"));
+        c.intero("InterventoEffettuatoApparecchiatura", &A::interventoEffettuatoApparecchiatura)
+            .detta(QStringLiteral("Intervento Effettuato"));
         c.spunta("NelRegistro", &A::nelRegistro).soloLettura();
         c.testo("CodiceArticolo", &A::codiceArticolo).soloLettura();
         c.testo("DescrizioneArticolo", &A::descrizioneArticolo).soloLettura();
@@ -68,13 +93,16 @@ const core::CampiRecord<TecnicoIntervento> &campiTecnico()
     using T = TecnicoIntervento;
     static const core::CampiRecord<T> campi = [] {
         core::CampiRecord<T> c;
-        c.testo("Tecnico", &T::tecnico);
-        c.numero("PrezzoAdOraTecnico", &T::prezzoAdOraTecnico);
-        c.numero("PercentualeTecnico", &T::percentualeTecnico);
-        c.numero("CompensoDelTecnico", &T::compensoDelTecnico);
-        c.numero("OreTecnico", &T::oreTecnico);
-        c.numero("PrezzoAdOraTecnicoAlCliente", &T::prezzoAdOraTecnicoAlCliente);
-        c.numero("PrezzoTotaleTecnicoAlCliente", &T::prezzoTotaleTecnicoAlCliente);
+        // The captions are the grid's column headings; the customer's price is hours times rate.
+        c.testo("Tecnico", &T::tecnico).detta(QStringLiteral("Tecnico"));
+        c.numero("PrezzoAdOraTecnico", &T::prezzoAdOraTecnico).detta(QStringLiteral("Prz/H"));
+        c.numero("PercentualeTecnico", &T::percentualeTecnico).detta(QStringLiteral("%"));
+        c.numero("CompensoDelTecnico", &T::compensoDelTecnico).detta(QStringLiteral("Comp.")).digitabileSulCalcolo();
+        c.numero("OreTecnico", &T::oreTecnico).detta(QStringLiteral("Ore"));
+        c.numero("PrezzoAdOraTecnicoAlCliente", &T::prezzoAdOraTecnicoAlCliente).detta(QStringLiteral("Prz/H T."));
+        c.numero("PrezzoTotaleTecnicoAlCliente", &T::prezzoTotaleTecnicoAlCliente)
+            .detta(QStringLiteral("Prz.Tot."))
+            .calcolata();
         c.testo("StatoEmail", &T::statoEmail).soloLettura();
         c.chiave(&T::indice);
         return c;
@@ -87,8 +115,8 @@ const core::CampiRecord<SpesaIntervento> &campiSpesa()
     using P = SpesaIntervento;
     static const core::CampiRecord<P> campi = [] {
         core::CampiRecord<P> c;
-        c.testo("Descrizione", &P::descrizione);
-        c.numero("Spesa", &P::spesa);
+        c.testo("Descrizione", &P::descrizione).detta(QStringLiteral("Descrizione"));
+        c.numero("Spesa", &P::spesa).detta(QStringLiteral("Spesa")).mostrata(core::Vista::Centesimi);
         c.chiave(&P::indice);
         return c;
     }();
@@ -181,13 +209,29 @@ db::Campi campiRiepilogo(const Riepilogo &r, bool tecnici, bool spese)
 
 enum Parti { Articoli, Apparecchiature, Tecnici, Spese };
 
-// The sheet's totals and summaries over rows merged with another workstation's.
+// A technician's row worked out again from its inputs, as the panel does: the customer's
+// price is hours times the customer's rate, the pay the share of it plus hours times the
+// technician's own rate, each to the cent.
+void ricalcolaTecnico(db::Campi &riga)
+{
+    const double ore = core::numeroDi(riga, QStringLiteral("OreTecnico"));
+    const double alCliente = core::numeroDi(riga, QStringLiteral("PrezzoAdOraTecnicoAlCliente"));
+    const double paga = core::numeroDi(riga, QStringLiteral("PrezzoAdOraTecnico"));
+    const double percentuale = core::numeroDi(riga, QStringLiteral("PercentualeTecnico"));
+    for (auto &c : riga) {
+        if (c.nome == QLatin1String("PrezzoTotaleTecnicoAlCliente"))
+            c.valore = ArrotondaMeta(ore * alCliente, 2);
+        else if (c.nome == QLatin1String("CompensoDelTecnico"))
+            c.valore = ArrotondaMeta(alCliente * ore * (percentuale / 100) + ore * paga, 2);
+    }
+}
+
+// The sheet's totals and summaries over an image's rows, in numbers: the summaries of the
+// technicians and expenses, and the price (duration, parts, technicians, expenses and the
+// call-out charge, each to the cent).
 void ricalcola(core::Immagine &i)
 {
-    const auto numero = [](const core::RigaImmagine &r, const char *campo) {
-        const QVariant *v = core::valoreDi(r.campi, QString::fromLatin1(campo));
-        return v ? v->toDouble() : 0.0;
-    };
+    using core::numeroDi;
     const auto testo = [](const db::Campi &c, const char *campo) {
         const QVariant *v = core::valoreDi(c, QString::fromLatin1(campo));
         return v ? v->toString() : QString();
@@ -196,34 +240,29 @@ void ricalcola(core::Immagine &i)
     for (const auto &r : i.righe[Tecnici]) {
         TecnicoIntervento t;
         t.tecnico = testo(r.campi, "Tecnico");
-        t.oreTecnico = numero(r, "OreTecnico");
-        t.compensoDelTecnico = numero(r, "CompensoDelTecnico");
-        t.prezzoTotaleTecnicoAlCliente = numero(r, "PrezzoTotaleTecnicoAlCliente");
+        t.oreTecnico = numeroDi(r.campi, QStringLiteral("OreTecnico"));
+        t.compensoDelTecnico = numeroDi(r.campi, QStringLiteral("CompensoDelTecnico"));
+        t.prezzoTotaleTecnicoAlCliente = numeroDi(r.campi, QStringLiteral("PrezzoTotaleTecnicoAlCliente"));
         s.tecnici.push_back(t);
     }
-    for (const auto &r : i.righe[Spese])
-        s.spese.push_back({testo(r.campi, "Descrizione"), numero(r, "Spesa")});
-    QList<RigaPezzo> pezzi;
-    for (const auto &r : i.righe[Articoli])
-        pezzi << RigaPezzo{testo(r.campi, "TipoMovimento"), testo(r.campi, "CodiceArticolo"),
-                           testo(r.campi, "DescrizioneArticolo"), numeroSemplice(numero(r, "Qta")),
-                           numeroSemplice(numero(r, "Prezzo")), testo(r.campi, "Seriale"),
-                           testo(r.campi, "IndiceApparecchiaturaAssociata")};
+    double spese = 0;
+    for (const auto &r : i.righe[Spese]) {
+        s.spese.push_back({testo(r.campi, "Descrizione"), numeroDi(r.campi, QStringLiteral("Spesa"))});
+        spese += ArrotondaMeta(s.spese.back().spesa, 2);
+    }
     const Riepilogo somme = riepilogo(s);
     for (const auto &c : campiRiepilogo(somme, !s.tecnici.empty(), !s.spese.empty()))
         for (auto &t : i.testata)
             if (t.nome == c.nome)
                 t.valore = c.valore;
-    double spese = 0;
-    for (const auto &sp : s.spese)
-        spese += sp.spesa;
-    const QString prezzo = calcolaTotaleIntervento(
-        {FormattaValuta(core::valoreDi(i.testata, "PrezzoDurataIntervento")->toDouble()),
-         calcolaPrezzi(pezzi).totale, FormattaValuta(somme.prezzoDeiTecnici), FormattaValuta(spese),
-         FormattaValuta(core::valoreDi(i.testata, "PrezzoDirittoDiChiamata")->toDouble())});
+    const double prezzo = ArrotondaMeta(
+        ArrotondaMeta(numeroDi(i.testata, QStringLiteral("PrezzoDurataIntervento")), 2)
+            + core::totaleArticoli(i.righe[Articoli]) + ArrotondaMeta(somme.prezzoDeiTecnici, 2)
+            + ArrotondaMeta(spese, 2) + ArrotondaMeta(numeroDi(i.testata, QStringLiteral("PrezzoDirittoDiChiamata")), 2),
+        2);
     for (auto &t : i.testata)
         if (t.nome == QLatin1String("PrezzoDocumento"))
-            t.valore = core::importo(prezzo);
+            t.valore = prezzo;
 }
 
 // The e-mail window records the mailing state on the first row of a technician's
@@ -300,12 +339,16 @@ const core::Tracciato &tracciato()
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = QString::fromLatin1(Dati.tabella);
+        t.campi = campiScheda().descrizione();
+        for (const auto &c : campiRiepilogo({}, false, false))
+            t.campi.push_back({c.nome, core::Forma::Valore, {}, core::Origine::Calcolato});
         core::Tracciato::Parte apparecchiature;
         apparecchiature.tabella = QStringLiteral("TabellaApparecchiatureIntervento");
         apparecchiature.legame = QStringLiteral("IndiceIntervento");
         apparecchiature.chiave = QStringLiteral("IndiceApparecchiatura");
         apparecchiature.chiaveNaturale = true;
-        apparecchiature.nome = QStringLiteral("APPARECCHIATURE");
+        apparecchiature.nome = QStringLiteral("Apparecchiature del cliente");
+        apparecchiature.campi = campiApparecchiatura().descrizione();
         core::Tracciato::Parte tecnici;
         tecnici.tabella = QStringLiteral("TabellaAssociataTecnici");
         tecnici.legame = QStringLiteral("IndiceAssociato");
@@ -314,14 +357,14 @@ const core::Tracciato &tracciato()
         tecnici.nome = QStringLiteral("TECNICI");
         tecnici.campoDescrittivo = QStringLiteral("Tecnico");
         core::Tracciato::Parte spese = tecnici;
+        tecnici.campi = campiTecnico().descrizione();
+        tecnici.ricalcolaRiga = ricalcolaTecnico;
         spese.tabella = QStringLiteral("TabellaAssociataRiferimenti");
         spese.ordine = QStringLiteral("IndiceRigaRiferimenti");
         spese.nome = QStringLiteral("RIFERIMENTI");
         spese.campoDescrittivo = QStringLiteral("Descrizione");
+        spese.campi = campiSpesa().descrizione();
         t.parti = {core::parteArticoli(Dati), apparecchiature, tecnici, spese};
-        for (const auto &c : campiRiepilogo({}, false, false))
-            t.calcolati << c.nome;
-        t.calcolati << QStringLiteral("PrezzoDocumento");
         t.ricalcola = ricalcola;
         return t;
     }();
@@ -433,25 +476,21 @@ Esito verificaSalvataggio(db::Database &db, const SchedaIntervento &s)
     return core::verificaSalvataggio(db, Dati, daSalvare(s));
 }
 
+namespace {
+const core::DescrizioneScheda<SchedaIntervento> &descrizione()
+{
+    static const core::DescrizioneScheda<SchedaIntervento> d{
+        Dati, tracciato, immagine, [](db::Database &db, qint64 k) { return carica(db, k); }, daSalvare};
+    return d;
+}
+} // namespace
+
 Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base, const SchedaIntervento &s,
                   const core::Scelte &scelte)
 {
-    core::SchedaDaSalvare dati = daSalvare(s);
-    dati.clienteDiNuovo = scelte.clienteDiNuovo;
-    dati.nomeSempre = !base;
-    return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        core::Decisione d = core::decidiSalvataggio<SchedaIntervento>(
-            db, tracciato(), base, s, indiceCliente, scelte, [&](qint64 k) { return carica(db, k); }, immagine);
-        if (const auto no = core::rifiuto(d, s.indice, indiceCliente))
-            return *no;
-        conservaStatiEmail(db, d);
-        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
-        fatto.indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
-        aggiungiTecniciNuovi(db, s);
-        fatto.altrui = d.altrui;
-        fatto.versione = db.versioneDati();
-        return fatto;
-    });
+    return core::salvaFondendo<SchedaIntervento>(
+        db, descrizione(), base, s, scelte, [&](core::Decisione &d) { conservaStatiEmail(db, d); },
+        [&] { aggiungiTecniciNuovi(db, s); });
 }
 
 SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato)
@@ -465,12 +504,9 @@ SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato)
 
 bool elimina(db::Database &db, qint64 indice)
 {
-    return core::eliminaScheda(
-        db, Dati, indice,
-        {{"DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ?", {indice}},
-         {"DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?", {indice}},
-         {"DELETE FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento}},
-         {"DELETE FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? AND Tipo = ?", {indice, TipoIntervento}}});
+    // The boiler report is no part of the sheet's record, but goes with it.
+    return core::eliminaRecord(db, tracciato(), indice,
+                               {{"DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?", {indice}}});
 }
 
 QStringList listaClienti(db::Database &db)

@@ -74,27 +74,30 @@ void soloScelta(QWidget *w)
 // Discounts are shown with two decimals: 650 twips cut "12,50" short.
 const Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
 const QString ScontoPiuLargo = QStringLiteral("100,00");
-const std::vector<griglie::Colonna> ColonneRighe = {
-    {QString(), 0},
-    {QString(), 0},
-    {QString(), 0},
-    {QString(), 0},
-    {QStringLiteral("Codice"), 1000},
-    {QStringLiteral("Descrizione"), 6800},
-    {QStringLiteral("Um"), 600},
-    {QStringLiteral("Q.ta"), 1050, QString(), Destra},
-    {QStringLiteral("Prezzo Un."), 1300, griglie::importoPiuLargo(), Destra},
-    {QStringLiteral("Iva"), 400, QString(), Destra},
-    {QStringLiteral("%Sc"), 650, ScontoPiuLargo, Destra},
-    {QStringLiteral("%Sc"), 650, ScontoPiuLargo, Destra},
-    {QStringLiteral("PrezzoA"), 1200, griglie::importoPiuLargo(), Destra},
-    {QStringLiteral("%ScA"), 650, ScontoPiuLargo, Destra},
-    {QStringLiteral("%ScA"), 650, ScontoPiuLargo, Destra},
-    {QStringLiteral("Prezzo Tot."), 1300, griglie::importoPiuLargo(), Destra},
-    {QStringLiteral("Imposta"), 0, QString(), Destra},
-    {QStringLiteral("ImponibileA"), 0, QString(), Destra},
-    {QStringLiteral("ImpostaA"), 0, QString(), Destra},
-};
+const std::vector<griglie::Colonna> ColonneRighe = [] {
+    using offerte::TitoliColonne;
+    return std::vector<griglie::Colonna>{
+        {TitoliColonne[0], 0},
+        {TitoliColonne[1], 0},
+        {TitoliColonne[2], 0},
+        {TitoliColonne[3], 0},
+        {TitoliColonne[4], 1000},
+        {TitoliColonne[5], 6800},
+        {TitoliColonne[6], 600},
+        {TitoliColonne[7], 1050, QString(), Destra},
+        {TitoliColonne[8], 1300, griglie::importoPiuLargo(), Destra},
+        {TitoliColonne[9], 400, QString(), Destra},
+        {TitoliColonne[10], 650, ScontoPiuLargo, Destra},
+        {TitoliColonne[11], 650, ScontoPiuLargo, Destra},
+        {TitoliColonne[12], 1200, griglie::importoPiuLargo(), Destra},
+        {TitoliColonne[13], 650, ScontoPiuLargo, Destra},
+        {TitoliColonne[14], 650, ScontoPiuLargo, Destra},
+        {TitoliColonne[15], 1300, griglie::importoPiuLargo(), Destra},
+        {TitoliColonne[16], 0, QString(), Destra},
+        {TitoliColonne[17], 0, QString(), Destra},
+        {TitoliColonne[18], 0, QString(), Destra},
+    };
+}();
 
 const int ColonneAzzerate[] = {7, 8, 10, 11, 15, 16, 12, 13, 14, 17, 18};
 
@@ -881,7 +884,7 @@ void F_SchedaOfferta::RigheFatt_GotFocus()
 void F_SchedaOfferta::RigheFatt_RowColChange()
 {
     const int c = ui->RigheFatt->col();
-    QString titolo = QStringLiteral("Corpo Documento");
+    QString titolo = QString::fromUtf8(TitoloRighe);
     if (c == ColCodice)
         titolo = QStringLiteral("F4 per la Visualizzazione degli Articoli a partire dal Codice Articolo Immesso");
     else if (c == ColDescrizione)
@@ -1206,16 +1209,9 @@ void F_SchedaOfferta::Registra_Click()
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
     const std::optional<DatiOfferta> mostrata = caricata ? m_mostrata : std::nullopt;
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
-    nomi.cliente = dati.cliente;
-    nomi.etichetta = [this](int parte, const QString &campo) {
-        if (parte < 0)
-            return m_campi.etichetta(campo);
-        const int colonna = colonnaDelCampo(campo);
-        return colonna < 0 ? QString() : ui->RigheFatt->textMatrix(0, colonna);
-    };
-    nomi.parti = {tracciato().parti[0].nome};
+    const core::NomiRegistrazione nomi = core::nomiDescritti(
+        QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
+        tracciato());
     Salvataggio salvato;
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {

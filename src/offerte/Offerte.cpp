@@ -1,5 +1,6 @@
 #include "offerte/Offerte.h"
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/Numerazione.h"
 #include "core/Routines.h"
@@ -7,6 +8,9 @@
 #include "magazzino/Articoli.h"
 #include "platform/Database.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -456,16 +460,72 @@ const CampoRiga CampiRiga[] = {
     {"ImponibileAcq", ColImponibileAcq, CampoRiga::Numero},   {"ImpostaAcq", ColImpostaAcq, CampoRiga::Numero},
 };
 
-db::Campi campiTestata(const DatiOfferta &o, qint64 indiceCliente)
+// The quote's header fields, each beside the caption the sheet shows by its box.
+const core::CampiRecord<DatiOfferta> &campiOfferta()
 {
-    db::Campi testata = {
-        {"NroDoc", o.nroDoc}, {"DataDoc", db::testoData(o.dataDoc)}, {"TipoDoc", o.tipoDoc},
-        {"IndiceCliente", indiceCliente}, {"Cliente", o.cliente}, {"Indirizzo", o.indirizzo},
-        {"Citta", o.citta}, {"Cap", o.cap}, {"Provincia", o.provincia}, {"Piva", o.piva}, {"CodFis", o.codFis},
-        {"Stato", o.stato}, {"Note", o.note}, {"IntestazioneOfferta", o.intestazione}};
-    for (int i = 0; i < NomiTotali.size(); ++i)
-        testata.push_back({NomiTotali[i], o.totali[size_t(i)]});
-    return testata;
+    using D = DatiOfferta;
+    static const core::CampiRecord<D> campi = [] {
+        core::CampiRecord<D> c;
+        c.chiave(&D::indice);
+        c.intero("NroDoc", &D::nroDoc).detta(QStringLiteral("NRO"));
+        c.data("DataDoc", &D::dataDoc).detta(QStringLiteral("DATA"));
+        c.testo("TipoDoc", &D::tipoDoc).detta(QStringLiteral("TIPO"));
+        c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Cliente", &D::cliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
+        c.testo("CodFis", &D::codFis).detta(QStringLiteral("C.F."));
+        c.testo("Stato", &D::stato).detta(QStringLiteral("STATO"));
+        c.testo("Note", &D::note).detta(QStringLiteral("Note interne"));
+        // Built from type, number and year; the totals from the rows.
+        c.testo("IntestazioneOfferta", &D::intestazione).calcolata();
+        static const char *const titoli[] = {"Imponibile", "Imposta", "Totale", "Imponibile", "Imposta", "Totale",
+                                             "Imponibile", "Imposta", "Totale", "% Margine", "Totale Sconto"};
+        for (int i = 0; i < NomiTotali.size(); ++i)
+            c.voce(NomiTotali[i], core::Forma::Numero, [i](const D &o) { return QVariant(o.totali[size_t(i)]); },
+                   [i](D &o, const QVariant &v) { o.totali[size_t(i)] = v.toDouble(); })
+                .detta(QString::fromUtf8(titoli[i]))
+                .calcolata();
+        return c;
+    }();
+    return campi;
+}
+
+// A row's fields as the grid's cells, and back.
+QStringList celleDellaRiga(const db::Campi &campi)
+{
+    QStringList celle;
+    for (int c = 0; c < NumeroColonne; ++c)
+        celle << QString();
+    for (const auto &f : CampiRiga) {
+        const QVariant *v = core::valoreDi(campi, QLatin1String(f.campo));
+        if (v)
+            celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
+    }
+    return celle;
+}
+
+void importiDallaRiga(db::Campi &campi, const QStringList &celle)
+{
+    for (auto &c : campi)
+        for (const auto &f : CampiRiga)
+            if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
+                c.valore = numeroDi(celle.value(f.colonna));
+}
+
+// A row's amounts worked out again, as the totals pass does it over the grid.
+void ricalcolaRiga(db::Campi &campi)
+{
+    std::vector<QStringList> righe{celleDellaRiga(campi)};
+    try {
+        if (calcolaTotali(righe))
+            importiDallaRiga(campi, righe.front());
+    } catch (const std::overflow_error &) {
+        // Out of range: the row's own figures stay.
+    }
 }
 
 // The totals and the rows' amounts worked out again over a merged quote, as the sheet's
@@ -473,17 +533,8 @@ db::Campi campiTestata(const DatiOfferta &o, qint64 indiceCliente)
 void ricalcola(core::Immagine &i)
 {
     std::vector<QStringList> righe;
-    for (const auto &r : i.righe[0]) {
-        QStringList celle;
-        for (int c = 0; c < NumeroColonne; ++c)
-            celle << QString();
-        for (const auto &f : CampiRiga) {
-            const QVariant *v = core::valoreDi(r.campi, QLatin1String(f.campo));
-            if (v)
-                celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
-        }
-        righe.push_back(celle);
-    }
+    for (const auto &r : i.righe[0])
+        righe.push_back(celleDellaRiga(r.campi));
     std::optional<Totali> totali;
     try {
         totali = calcolaTotali(righe);
@@ -492,10 +543,7 @@ void ricalcola(core::Immagine &i)
     }
     if (totali) {
         for (size_t k = 0; k < righe.size(); ++k)
-            for (auto &c : i.righe[0][k].campi)
-                for (const auto &f : CampiRiga)
-                    if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
-                        c.valore = numeroDi(righe[k].value(f.colonna));
+            importiDallaRiga(i.righe[0][k].campi, righe[k]);
         for (auto &c : i.testata)
             if (const int n = NomiTotali.indexOf(c.nome); n >= 0)
                 c.valore = numeroDi(totali->caselle[size_t(n)]);
@@ -511,32 +559,94 @@ void ricalcola(core::Immagine &i)
                            + QString::number(giorno.year());
 }
 
-} // namespace
-
-int colonnaDelCampo(const QString &campo)
+// A row the grid shows empty: no article, no text, no amount.
+bool rigaVuota(const db::Campi &campi)
 {
-    for (const auto &f : CampiRiga)
-        if (campo == QLatin1String(f.campo))
-            return f.colonna;
-    return -1;
+    for (const auto &c : campi)
+        if (!core::ugualiValori(c.valore, QVariant()) && !(c.valore.canConvert<double>() && c.valore.typeId() != QMetaType::QString
+                                                            && c.valore.toDouble() == 0))
+            return false;
+    return true;
 }
+
+// The quote stores its blank rows, so a line filled on two workstations is the same stored
+// row filled twice: two new rows, each side's own, never one row asked about field by field.
+// The sheet's row goes in as new, the stored blank row stays before it (taking what the
+// other workstation put in it); a blank row the sheet removed and the other filled is the
+// other's. Returns the places (1..) of the rows kept before the sheet's, as the merge
+// counts them.
+std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mia, const core::Immagine &registrata)
+{
+    std::vector<int> aggiunte;
+    if (caricata.righe.empty() || mia.righe.empty() || registrata.righe.empty())
+        return aggiunte;
+    QHash<qint64, const db::Campi *> vuote, registrate;
+    for (const auto &r : caricata.righe[0])
+        if (r.chiave != 0 && rigaVuota(r.campi))
+            vuote.insert(r.chiave, &r.campi);
+    if (vuote.isEmpty())
+        return aggiunte;
+    for (const auto &r : registrata.righe[0])
+        registrate.insert(r.chiave, &r.campi);
+    QSet<qint64> restano;
+    std::vector<core::RigaImmagine> righe;
+    righe.reserve(mia.righe[0].size());
+    for (auto &m : mia.righe[0]) {
+        restano.insert(m.chiave);
+        const db::Campi *vuota = m.chiave != 0 ? vuote.value(m.chiave) : nullptr;
+        if (vuota && !rigaVuota(m.campi)) {
+            const db::Campi *altra = registrate.value(m.chiave);
+            if (!altra) {
+                m.chiave = 0;
+            } else if (!rigaVuota(*altra)) {
+                righe.push_back({m.chiave, *vuota});
+                aggiunte.push_back(int(righe.size()));
+                m.chiave = 0;
+            }
+        }
+        righe.push_back(std::move(m));
+    }
+    mia.righe[0] = std::move(righe);
+    auto &prima = caricata.righe[0];
+    prima.erase(std::remove_if(prima.begin(), prima.end(),
+                               [&](const core::RigaImmagine &r) {
+                                   const db::Campi *altra = registrate.value(r.chiave);
+                                   return vuote.contains(r.chiave) && !restano.contains(r.chiave) && altra
+                                          && !rigaVuota(*altra);
+                               }),
+                prima.end());
+    return aggiunte;
+}
+
+} // namespace
 
 const core::Tracciato &tracciato()
 {
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = QStringLiteral("TabellaDocumenti");
+        t.campi = campiOfferta().descrizione();
+        t.ricalcola = ricalcola;
         core::Tracciato::Parte p;
         p.tabella = QStringLiteral("TabellaRigheDocumenti");
         p.legame = QStringLiteral("IndiceDocumento");
         p.ordine = QStringLiteral("NumeroRiga");
-        p.nome = QStringLiteral("RIGHE");
+        p.nome = QString::fromUtf8(TitoloRighe);
         p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
-        p.calcolati = {"Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
+        // Each field under its column's heading (the article's key has none: never named).
+        for (const auto &f : CampiRiga) {
+            core::DescrizioneCampo d;
+            d.nome = QLatin1String(f.campo);
+            d.forma = f.genere == CampoRiga::Testo ? core::Forma::Testo
+                      : f.genere == CampoRiga::Intero ? core::Forma::Intero : core::Forma::Numero;
+            d.didascalia = TitoliColonne.value(f.colonna);
+            if (f.colonna >= ColImponibile)
+                d.origine = core::Origine::Calcolato;
+            d.vista = d.forma == core::Forma::Testo ? core::Vista::RigheLF : core::Vista::Uguale;
+            p.campi.push_back(d);
+        }
+        p.ricalcolaRiga = ricalcolaRiga;
         t.parti = {p};
-        t.calcolati = NomiTotali;
-        t.calcolati << QStringLiteral("IntestazioneOfferta");
-        t.ricalcola = ricalcola;
         return t;
     }();
     return t;
@@ -545,7 +655,9 @@ const core::Tracciato &tracciato()
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
 {
     core::Immagine i;
-    i.testata = campiTestata(o, indiceCliente);
+    DatiOfferta scritta = o;
+    scritta.indiceCliente = indiceCliente;
+    i.testata = campiOfferta().scritti(scritta);
     i.righe.resize(1);
     for (const QStringList &c : o.righe) {
         db::Campi campi;
@@ -599,12 +711,25 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     const auto comeCaricata = [](const std::optional<DatiOfferta> &k) {
         return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
     };
-    const core::Decisione decisa = core::decidiScheda(tracciato(), o.indice, comeCaricata(base), comeCaricata(mostrata),
-                                                      immagine(o, cliente.indiceCliente), oraRegistrata, scelte);
+    std::optional<core::Immagine> caricata = comeCaricata(base);
+    core::Immagine mia = immagine(o, cliente.indiceCliente);
+    std::vector<int> aggiunte;
+    if (caricata) {
+        if (const auto vista = comeCaricata(mostrata))
+            mia = core::soloCambiati(std::move(mia), *vista, *caricata);
+        if (oraRegistrata)
+            aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
+    }
+    core::Decisione decisa = core::decidi(tracciato(), core::DaFondere{o.indice, caricata, std::move(mia), oraRegistrata}, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
-    if (decisa.esito == core::Decisione::Esito::Contrasti)
+    if (decisa.esito == core::Decisione::Esito::Contrasti) {
+        // The questions name the rows by their places in the grid.
+        for (auto &c : decisa.contrasti)
+            if (c.parte == 0 && c.genere != core::Contrasto::Genere::RigaModificata)
+                c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
+    }
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
     fatto.registrata = carica(d, indice);
@@ -614,12 +739,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
 
 bool elimina(db::Database &d, qint64 indice)
 {
-    db::Transazione t(d, true);
-    if (d.esegui(QStringLiteral("DELETE FROM TabellaDocumenti WHERE Indice = ?"), {indice}) == 0)
-        return false;
-    d.esegui(QStringLiteral("DELETE FROM TabellaRigheDocumenti WHERE IndiceDocumento = ?"), {indice});
-    t.conferma();
-    return true;
+    return core::eliminaRecord(d, tracciato(), indice);
 }
 
 CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe)

@@ -32,6 +32,14 @@ enum Colonna {
     NumeroColonne
 };
 
+// The rows grid's column headings, by column (the keys and the row number have none):
+// what the user reads, and so what a question about a row's field calls it.
+inline const QStringList TitoliColonne = {
+    "", "", "", "", "Codice", "Descrizione", "Um", "Q.ta", "Prezzo Un.", "Iva", "%Sc", "%Sc",
+    "PrezzoA", "%ScA", "%ScA", "Prezzo Tot.", "Imposta", "ImponibileA", "ImpostaA"};
+// The caption of the frame holding the rows grid: how the user knows the rows.
+inline constexpr const char *TitoloRighe = "Corpo Documento";
+
 // The eleven totals boxes, in the order the loader writes them.
 inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
@@ -166,9 +174,8 @@ inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
     intera.clienteDiNuovo = true;
     return salva(d, std::nullopt, std::nullopt, o, intera);
 }
-// The grid column a row's stored field comes from; -1 for none.
-int colonnaDelCampo(const QString &campo);
-// How a quote lies in the archive, and the quote in that shape.
+// How a quote lies in the archive (its fields and rows described: captions, what the sheet
+// works out), and the quote in that shape.
 const core::Tracciato &tracciato();
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente);
 // Header and rows in one transaction; false when there was no such quote.

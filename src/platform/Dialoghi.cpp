@@ -53,6 +53,14 @@ public:
             break;
         }
         box.setEscapeButton(esc);
+        if (m.predefinita) {
+            switch (*m.predefinita) {
+            case Risposta::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+            case Risposta::Si: box.setDefaultButton(QMessageBox::Yes); break;
+            case Risposta::No: box.setDefaultButton(QMessageBox::No); break;
+            case Risposta::Annulla: box.setDefaultButton(QMessageBox::Cancel); break;
+            }
+        }
         const int r = box.exec();
         switch (r) {
         case QMessageBox::Ok: return Risposta::Ok;
@@ -117,6 +125,11 @@ Risponditore *risponditore()
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, const QString &titolo)
 {
     return risponditore()->messaggio({testo, titoloOPredefinito(titolo), icona, pulsanti});
+}
+
+Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita)
+{
+    return risponditore()->messaggio({testo, titoloOPredefinito({}), icona, pulsanti, predefinita});
 }
 
 bool chiedi(const QString &testo, const QString &titolo)

@@ -13,6 +13,7 @@
 // dialogs are shown over the active window. Tests install a scripted one (tests/support).
 
 #include <QString>
+#include <optional>
 
 namespace Dialoghi {
 
@@ -28,6 +29,8 @@ struct Messaggio {
     QString titolo;          // already resolved: never empty
     Icona icona = Icona::Nessuna;
     Pulsanti pulsanti = Pulsanti::Ok;
+    // The button Enter presses; none: the platform's own (the first).
+    std::optional<Risposta> predefinita{};
 };
 
 struct RichiestaInput {
@@ -91,6 +94,8 @@ Risponditore *risponditore();
 // a question counts as Annulla/No). titolo "" means the program's title.
 Risposta messaggio(const QString &testo, Icona icona = Icona::Nessuna,
                    Pulsanti pulsanti = Pulsanti::Ok, const QString &titolo = {});
+// The same with the button Enter presses.
+Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita);
 
 // Yes/No question with the question icon; true on Yes.
 bool chiedi(const QString &testo, const QString &titolo = {});

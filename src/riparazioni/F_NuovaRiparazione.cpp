@@ -163,7 +163,10 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay.
+    // A name typed, even whole, looks no rate up: the rates typed beside it stay. So the box
+    // does not complete what is typed either: a name completed would look chosen, beside
+    // rates that are not its own.
+    ui->Tecnico->setCompleter(nullptr);
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
@@ -736,8 +739,14 @@ void F_NuovaRiparazione::Registra_Click()
         return troppoLungo ? core::Esito::Fermata : verificaSalvataggio(archivio(), r);
     };
     registrazione.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, r, scelte); };
-    registrazione.nomi = core::nomiScheda(QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text(),
-                                          r.cliente, m_campi, tracciato());
+    // The option fields are asked about by the names the firm gave them, as the sheet shows them.
+    NomiOpzioni nomi;
+    for (size_t i = 0; i < m_nomiOpzioni.size(); ++i)
+        nomi.campi[i] = m_nomiOpzioni[i]->text();
+    nomi.caselle = {ui->CheckOpzioni1->text(), ui->CheckOpzioni2->text()};
+    const core::Tracciato descritta = tracciatoConNomi(nomi);
+    registrazione.nomi = core::nomiDescritti(QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text(),
+                                             r.cliente, descritta);
     registrazione.domanda = QString::fromUtf8(DomandaModifica);
     registrazione.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     registrazione.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

@@ -16,33 +16,64 @@ const core::ArchivioScheda &Dati = ArchivioRiparazioni;
 const core::CampiRecord<Riparazione> &campi()
 {
     using R = Riparazione;
+    using core::Vista;
     static const core::CampiRecord<R> campi = [] {
         core::CampiRecord<R> c;
         c.eredita(core::campiTestataScheda());
-        c.intero("NumeroRiparazione", &R::numeroRiparazione);
-        c.testo("Tipo", &R::tipo);
-        c.testo("Marca", &R::marca);
-        c.testo("Modello", &R::modello);
-        c.testo("Codice", &R::codice);
-        c.testo("Accessori", &R::accessori);
-        c.testo("Difetto", &R::difetto);
-        c.testo("Riparazione", &R::riparazione);
-        c.testo("Garanzia", &R::garanzia);
-        c.testo("InSostituzione", &R::inSostituzione);
-        c.testo("Tecnico", &R::tecnico);
+        c.intero("NumeroRiparazione", &R::numeroRiparazione).detta(QStringLiteral("N° Riparaz."));
+        c.testo("Tipo", &R::tipo).detta(QStringLiteral("Des.Apparecchio"));
+        c.testo("Marca", &R::marca).detta(QStringLiteral("Marca/Modello"));
+        c.testo("Modello", &R::modello).detta(QStringLiteral("Marca/Modello"));
+        c.testo("Codice", &R::codice).detta(QStringLiteral("Codice"));
+        c.testo("Accessori", &R::accessori).detta(QStringLiteral("Accessori"));
+        c.testo("Difetto", &R::difetto).detta(QStringLiteral("Difetto"));
+        c.testo("Riparazione", &R::riparazione).detta(QStringLiteral("Riparazione Effettuata"));
+        c.testo("Garanzia", &R::garanzia).detta(QStringLiteral("Garanzia"));
+        c.testo("InSostituzione", &R::inSostituzione).detta(QStringLiteral("In Sostituzione"));
+        c.testo("Tecnico", &R::tecnico).detta(QStringLiteral("Tecnico"));
+        // The option fields are named by the firm (nomiOpzioni): their captions are set at
+        // the save (tracciatoConNomi).
         for (size_t i = 0; i < 5; ++i)
             c.voce(QStringLiteral("CampoOpzioni%1").arg(i + 1), core::Forma::Testo,
                    [i](const R &r) { return QVariant(r.campiOpzioni[i]); },
                    [i](R &r, const QVariant &v) { r.campiOpzioni[i] = v.toString(); });
         c.spunta("CheckOpzioni1", &R::checkOpzioni1);
         c.spunta("CheckOpzioni2", &R::checkOpzioni2);
-        c.importo("PrezzoAdOraTecnico", &R::prezzoAdOraTecnico);
-        c.importo("PercentualeTecnico", &R::percentualeTecnico);
-        c.importo("CompensoDelTecnico", &R::compensoDelTecnico);
-        c.importo("PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente);
-        c.importo("OreTecnico", &R::oreTecnico);
-        c.importo("PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente);
-        c.data("DataFineRiparazione", &R::dataFineRiparazione);
+        c.importo("PrezzoAdOraTecnico", &R::prezzoAdOraTecnico).detta(QStringLiteral("€/h Tecnico")).mostrata(Vista::Centesimi);
+        c.importo("PercentualeTecnico", &R::percentualeTecnico).detta(QStringLiteral("%"));
+        // The technician's price and pay, and the repair's price, are proposed by the sheet
+        // from the other boxes and may be typed over.
+        c.importo("CompensoDelTecnico", &R::compensoDelTecnico)
+            .detta(QStringLiteral("Compenso"))
+            .mostrata(Vista::Centesimi)
+            .digitabileSulCalcolo();
+        c.importo("PrezzoAdOraTecnicoAlCliente", &R::prezzoAdOraTecnicoAlCliente)
+            .detta(QStringLiteral("€/h Cliente"))
+            .mostrata(Vista::Centesimi);
+        c.importo("OreTecnico", &R::oreTecnico).detta(QStringLiteral("Ore"));
+        c.importo("PrezzoTotaleTecnicoAlCliente", &R::prezzoTotaleTecnicoAlCliente)
+            .detta(QStringLiteral("Tot. Cliente"))
+            .mostrata(Vista::Centesimi)
+            .digitabileSulCalcolo();
+        c.data("DataFineRiparazione", &R::dataFineRiparazione).detta(QStringLiteral("Data Fine Ripar."));
+        c.didascalie({{"IndiceCliente", "Cliente"},
+                      {"Cliente", "Cliente"},
+                      {"Data", "Data"},
+                      {"Saldato", "Saldato"},
+                      {"Stato", "Stato"},
+                      {"Telefono", "Tel./Cell."},
+                      {"Cellulare", "Tel./Cell."},
+                      {"Indirizzo", "Indirizzo"},
+                      {"DurataIntervento", "Ore Riparaz."},
+                      {"PrezzoDurataIntervento", "Manodopera"},
+                      {"AccontoDocumento", "Acconto"},
+                      {"PrezzoDocumento", "Prezzo"},
+                      {"Fatturato", "FATTURATO"},
+                      {"InAbbonamento", "IN ABBONAMENTO"},
+                      {"Riferimento", "Rif."}});
+        for (const char *importo : {"PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento"})
+            c.trova(QString::fromLatin1(importo))->mostrata(Vista::Centesimi);
+        c.trova(QStringLiteral("PrezzoDocumento"))->digitabileSulCalcolo();
         return c;
     }();
     return campi;
@@ -86,9 +117,64 @@ std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 
     return s;
 }
 
+namespace {
+
+double importoDi(const core::Immagine &i, const char *campo)
+{
+    return core::numeroDi(i.testata, QString::fromLatin1(campo));
+}
+
+void scrivi(core::Immagine &i, const char *campo, double valore)
+{
+    for (auto &c : i.testata)
+        if (c.nome == QLatin1String(campo))
+            c.valore = valore;
+}
+
+// What the sheet proposes, in numbers: the technician's price (hours times the customer's
+// rate) and pay (its share plus hours times his own rate), and the price (labour, parts and
+// the technician's price as the image holds it), each to the cent.
+void ricalcola(core::Immagine &i)
+{
+    const double ore = importoDi(i, "OreTecnico");
+    const double alCliente = importoDi(i, "PrezzoAdOraTecnicoAlCliente");
+    const double percentuale = importoDi(i, "PercentualeTecnico");
+    const double paga = importoDi(i, "PrezzoAdOraTecnico");
+    const double tecnico = importoDi(i, "PrezzoTotaleTecnicoAlCliente");
+    scrivi(i, "PrezzoDocumento",
+           ArrotondaMeta(ArrotondaMeta(importoDi(i, "PrezzoDurataIntervento"), 2) + core::totaleArticoli(i.righe[0])
+                             + ArrotondaMeta(tecnico, 2),
+                         2));
+    scrivi(i, "PrezzoTotaleTecnicoAlCliente", ArrotondaMeta(ore * alCliente, 2));
+    scrivi(i, "CompensoDelTecnico", ArrotondaMeta(alCliente * ore * (percentuale / 100) + ore * paga, 2));
+}
+
+} // namespace
+
 const core::Tracciato &tracciato()
 {
-    static const core::Tracciato t{QString::fromLatin1(Dati.tabella), {core::parteArticoli(Dati)}, {}, {}};
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QString::fromLatin1(Dati.tabella);
+        t.campi = campi().descrizione();
+        t.parti = {core::parteArticoli(Dati)};
+        t.ricalcola = ricalcola;
+        return t;
+    }();
+    return t;
+}
+
+core::Tracciato tracciatoConNomi(const NomiOpzioni &nomi)
+{
+    core::Tracciato t = tracciato();
+    for (auto &c : t.campi) {
+        for (size_t i = 0; i < nomi.campi.size(); ++i)
+            if (c.nome == QStringLiteral("CampoOpzioni%1").arg(i + 1))
+                c.didascalia = nomi.campi[i];
+        for (size_t i = 0; i < nomi.caselle.size(); ++i)
+            if (c.nome == QStringLiteral("CheckOpzioni%1").arg(i + 1))
+                c.didascalia = nomi.caselle[i];
+    }
     return t;
 }
 
@@ -181,21 +267,10 @@ Esito verificaSalvataggio(db::Database &db, const Riparazione &s)
 Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, const Riparazione &s,
                   const core::Scelte &scelte)
 {
-    core::SchedaDaSalvare dati = daSalvare(s);
-    dati.clienteDiNuovo = scelte.clienteDiNuovo;
-    dati.nomeSempre = !base;
-    return core::salvaScheda(db, Dati, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        const core::Decisione d = core::decidiSalvataggio<Riparazione>(
-            db, tracciato(), base, s, indiceCliente, scelte, [&](qint64 k) { return carica(db, k); }, immagine);
-        if (const auto no = core::rifiuto(d, s.indice, indiceCliente))
-            return *no;
-        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
-        fatto.indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
-        core::aggiungiTecnicoMancante(db, s.tecnico);
-        fatto.altrui = d.altrui;
-        fatto.versione = db.versioneDati();
-        return fatto;
-    });
+    static const core::DescrizioneScheda<Riparazione> descrizione{
+        Dati, tracciato, immagine, [](db::Database &d, qint64 k) { return carica(d, k); }, daSalvare};
+    return core::salvaFondendo<Riparazione>(db, descrizione, base, s, scelte, {},
+                                            [&] { core::aggiungiTecnicoMancante(db, s.tecnico); });
 }
 
 Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato)
@@ -207,7 +282,7 @@ Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato)
 
 bool elimina(db::Database &db, qint64 indice)
 {
-    return core::eliminaScheda(db, Dati, indice);
+    return core::eliminaRecord(db, tracciato(), indice);
 }
 
 namespace {

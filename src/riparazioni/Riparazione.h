@@ -120,6 +120,9 @@ inline Salvataggio salva(db::Database &db, const Riparazione &r)
 Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato);
 const core::Tracciato &tracciato();
 core::Immagine immagine(const Riparazione &s, qint64 indiceCliente);
+struct NomiOpzioni;
+// The same description with the option fields named as the firm names them.
+core::Tracciato tracciatoConNomi(const NomiOpzioni &nomi);
 
 // ---- Delete ---------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
@@ -520,6 +521,113 @@ private slots:
         QTest::keyClick(tecnico, Qt::Key_Down);
         QCOMPARE(tecnico->currentText(), QStringLiteral("Paolo Verdi"));
         QCOMPARE(Prova::testo(f, "PrezzoAdOraTecnicoAlCliente"), QStringLiteral("35,00"));
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Fine");
+    }
+
+    // Keys typed into a technician's name box, then the row put in: the rates beside the
+    // name are that technician's. On the service call and the job site a name typed or
+    // completed brings its rates and a name of nobody empties them; on the repair only an
+    // entry picked brings them, and a typed name is not completed into one.
+    void tariffeDelTecnico_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QStringList>("tasti");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("tariffe");
+        const QStringList marco{"40,00", "28,00", ""}, mario{"45,00", "30,00", "10"}, nessuna{"", "", ""};
+        const QStringList riprova{"Mari", "<Down>", "<Ctrl+A>", "<Backspace>"};
+        const auto riga = [](const char *finestra, const char *caso, const QStringList &tasti, const char *nome,
+                             const QStringList &tariffe) {
+            QTest::addRow("%s: %s", finestra, caso) << QString::fromLatin1(finestra) << tasti
+                                                   << QString::fromLatin1(nome) << tariffe;
+        };
+        for (const char *f : {"F_SchedaIntervento", "F_Cantieri"}) {
+            const bool cantiere = qstrcmp(f, "F_Cantieri") == 0;
+            // The job site's row has the hourly price only, and shows none as 0,00.
+            const auto t = [&](const QStringList &v) {
+                return !cantiere ? v : v.first().isEmpty() ? QStringList{"0,00"} : v.mid(0, 1);
+            };
+            riga(f, "completato", {"Mar", "<Enter>"}, "Marco Bianchi", t(marco));
+            riga(f, "completato, Giù", {"Mar", "<Down>"}, "Marco Bianchi", t(marco));
+            riga(f, "Giù due volte", {"Mar", "<Down>", "<Down>"}, "Mario Rossi", t(mario));
+            riga(f, "scelto, poi completato un altro", riprova + QStringList{"Mar", "<Enter>"}, "Marco Bianchi",
+                 t(marco));
+            riga(f, "scelto, poi un nome di nessuno", riprova + QStringList{"Mar", "x", "<Tab>"}, "Marx",
+                 t(nessuna));
+            riga(f, "minuscole", {"mari", "<Tab>"}, "Mario Rossi", t(mario));
+            riga(f, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", t(marco));
+            riga(f, "cancellato", {"Mari", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
+                 t(nessuna));
+        }
+        // The hourly price typed after the name is the clerk's.
+        riga("F_SchedaIntervento", "prezzo digitato dopo", {"Mar", "<Enter>", "<Ctrl+A>", "50"}, "Marco Bianchi",
+             {"50,00", "28,00", ""});
+        riga("F_Cantieri", "prezzo digitato dopo", {"Mar", "<Tab>", "<Tab>", "<Ctrl+A>", "50"}, "Marco Bianchi",
+             {"50,00"});
+        const char *r = "F_NuovaRiparazione";
+        riga(r, "non completato", {"Mar", "<Tab>"}, "Mar", nessuna);
+        riga(r, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", nessuna);
+        // Its list runs from the last name down.
+        riga(r, "Giù", {"Mar", "<Down>"}, "Mario Rossi", mario);
+        riga(r, "Giù due volte", {"Mar", "<Down>", "<Down>"}, "Marco Bianchi", marco);
+        riga(r, "scelto, poi digitato", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Mar", "<Enter>"}, "Mar", mario);
+    }
+    void tariffeDelTecnico()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QStringList, tasti);
+        QFETCH(QString, nome);
+        QFETCH(QStringList, tariffe);
+        Ambiente amb;
+        const bool riparazione = finestra == QLatin1String("F_NuovaRiparazione");
+        const QString tipo = riparazione ? QStringLiteral("Riparazioni") : QStringLiteral("Interventi");
+        for (const auto &[tecnico, alCliente, orario, percentuale] :
+             {std::tuple{"Marco Bianchi", 40.0, 28.0, 0.0}, std::tuple{"Mario Rossi", 45.0, 30.0, 10.0}})
+            database().inserisci("TabellaTecnici", {{"Tecnico", tecnico}, {"Tipo", tipo},
+                                                    {"PrezzoAdOraTecnicoAlCliente", alCliente},
+                                                    {"PrezzoAdOraTecnico", orario},
+                                                    {"PercentualeTecnico", percentuale}});
+        QWidget *f = apriFinestra(finestra);
+        QVERIFY(f);
+        if (finestra == QLatin1String("F_SchedaIntervento"))
+            Prova::clicca(f, "PulsanteTecnici");
+        auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        Prova::fuoco(tecnico);
+        for (const QString &t : tasti) {
+            QWidget *qui = QApplication::focusWidget();
+            QVERIFY(qui);
+            if (t == QLatin1String("<Down>"))
+                QTest::keyClick(qui, Qt::Key_Down);
+            else if (t == QLatin1String("<Enter>"))
+                QTest::keyClick(qui, Qt::Key_Return);
+            else if (t == QLatin1String("<Tab>"))
+                QTest::keyClick(qui, Qt::Key_Tab);
+            else if (t == QLatin1String("<Backspace>"))
+                QTest::keyClick(qui, Qt::Key_Backspace);
+            else if (t == QLatin1String("<Ctrl+A>"))
+                QTest::keyClick(qui, Qt::Key_A, Qt::ControlModifier);
+            else
+                QTest::keyClicks(qui, t);
+        }
+        if (tecnico->hasFocus())
+            QTest::keyClick(tecnico, Qt::Key_Tab);
+        QCOMPARE(tecnico->currentText(), nome);
+        QStringList mostrate;
+        if (riparazione) {
+            for (const char *casella : {"PrezzoAdOraTecnicoAlCliente", "PrezzoAdOraTecnico", "PercentualeTecnico"})
+                mostrate << Prova::testo(f, QString::fromLatin1(casella));
+        } else {
+            // The row put in, as the grid shows it.
+            Prova::clicca(f, "InserisciTecnico");
+            auto *griglia = Prova::controllo<Griglia>(f, "GrigliaTecnici");
+            QCOMPARE(griglia->rows(), 2);
+            QCOMPARE(griglia->textMatrix(1, 4), nome);
+            const QList<int> colonne = finestra == QLatin1String("F_Cantieri") ? QList<int>{6} : QList<int>{5, 8, 9};
+            for (const int c : colonne)
+                mostrate << griglia->textMatrix(1, c);
+        }
+        QCOMPARE(mostrate, tariffe);
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Fine");
     }

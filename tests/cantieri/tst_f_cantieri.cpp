@@ -9,6 +9,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Routines.h"
 #include "platform/Griglia.h"
 
 #include <QCheckBox>
@@ -789,10 +790,10 @@ private slots:
             Prova::controllo<QComboBox>(f, "Tecnico")->setEditText("Mario B");
             Prova::clicca(f, "InserisciTecnico");
             amb.copione().messaggio(
-                "IL CAMPO Tecnico DELLA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario B) E' STATO MODIFICATO "
-                "DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: Mario A\n"
-                "VALORE DELLA SCHEDA: Mario B\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE "
-                "REGISTRATO\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                "LA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario B) E' STATA MODIFICATA DA UN'ALTRA "
+                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Tecnico Mario A\n"
+                "RIGA DELLA SCHEDA: Tecnico Mario B\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA RIGA "
+                "REGISTRATA\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
                 risposta);
         } else {
             scrivi(f, "Informazioni", "da B");
@@ -812,6 +813,95 @@ private slots:
             QCOMPARE(database().scalare("SELECT Informazioni FROM TabellaCantieri").toString(), atteso);
             QCOMPARE(testo(f, "Informazioni"), atteso);
         }
+    }
+
+    // The job price is worked out of the contract's and the variation's prices: it follows
+    // them where both workstations worked it out, and a stored price nobody worked out again
+    // stays as stored (the job site holds 100 with no contract price).
+    void postazioniPrezzoCommessa_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<double>("prezzo");
+        QTest::newRow("nessuno tocca i prezzi") << QStringList{"campo", "Informazioni", "da A"} << "Telefono" << "051 2"
+                                                << 100.0;
+        QTest::newRow("contratto altrui, variante mia")
+            << QStringList{"campo", "PrezzoContratto", "150"} << "PrezzoVariante" << "20" << 170.0;
+        QTest::newRow("contratto altrui, nessun prezzo mio")
+            << QStringList{"campo", "PrezzoContratto", "150"} << "Informazioni" << "da B" << 150.0;
+    }
+    void postazioniPrezzoCommessa()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, casella);
+        QFETCH(QString, valore);
+        QFETCH(double, prezzo);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        digita(f, casella, valore);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaCantieri").toDouble(), prezzo);
+        QCOMPARE(testo(f, "Prezzo"), FormattaValuta(prezzo));
+    }
+
+    // A technician's row changed on both workstations: one question with the row's values on
+    // both sides, never one about its amount alone; the amount follows the hours the answer
+    // keeps, or stays the amount a user typed over the product.
+    void postazioniImportoDellaRiga_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("ore");
+        QTest::addColumn<bool>("chiesto");
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<double>("oreRegistrate");
+        QTest::addColumn<double>("totale");
+        const QStringList tre{"ore", "01/03/2024", "Getto", "1", "3"};
+        QTest::newRow("ore su tutte e due, si") << tre << "5" << true << true << 5.0 << 150.0;
+        QTest::newRow("ore su tutte e due, no") << tre << "5" << true << false << 3.0 << 90.0;
+        QTest::newRow("importo digitato là, ore qui")
+            << QStringList{"totale", "01/03/2024", "Getto", "1", "100"} << "5" << false << false << 5.0 << 100.0;
+    }
+    void postazioniImportoDellaRiga()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, ore);
+        QFETCH(bool, chiesto);
+        QFETCH(bool, si);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        auto *g = Prova::controllo<Griglia>(f, "GrigliaTecnici");
+        g->setRow(1);
+        emit g->dblClick(1, 4);
+        digita(f, "OreTecnico", ore);
+        QCOMPARE(testo(f, "PrezzoTecnico"), FormattaValuta(ore.toDouble() * 30));
+        Prova::clicca(f, "InserisciTecnico");
+        if (chiesto)
+            amb.copione().messaggioCheIniziaCon(
+                "LA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario) E' STATA MODIFICATA DA UN'ALTRA "
+                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Ore 3, Totale 90\n"
+                "RIGA DELLA SCHEDA: Ore 5, Totale 150\n",
+                si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const auto campo = [&](const QString &nome) {
+            return database()
+                .scalare("SELECT " + nome + " FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici' AND Descrizione = 'Mario'")
+                .toDouble();
+        };
+        QTEST(campo("Qta"), "oreRegistrate");
+        QCOMPARE(campo("PrezzoUnitario"), 30.0);
+        QTEST(campo("PrezzoTotale"), "totale");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'"), 2);
     }
 
     // The job site deleted on the other workstation while this sheet shows its day: offered
@@ -852,6 +942,60 @@ private slots:
                        "NoteGiorno = 'nota' AND Giorno = '2024-03-01' AND Titolo = 'Getto'", {nuovo}),
                  3);
         QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - Getto"});
+    }
+
+    // Deleted on the other workstation while this sheet shows no day picked from the list:
+    // stored again, the job site takes every row the sheet shows (the day its grids opened
+    // on), and the question says what it will store, never the days it does not hold.
+    void postazioniCancellataSenzaGiornoScelto_data()
+    {
+        QTest::addColumn<bool>("oggi");
+        QTest::addColumn<bool>("getto");
+        QTest::addColumn<QString>("come");
+        QTest::addColumn<QStringList>("tecnici");
+        QTest::newRow("il giorno mostrato, l'unico") << true << false << "CON TUTTE LE SUE RIGHE" << QStringList{"Mario"};
+        QTest::newRow("il giorno mostrato e un altro")
+            << true << true
+            << "CON LE SOLE RIGHE DEL GIORNO " + oggi()
+                   + " (GLI ALTRI SUOI GIORNI NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)"
+            << QStringList{"Mario"};
+        QTest::newRow("nessun giorno mostrato")
+            << false << true << "SENZA I SUOI GIORNI (NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)" << QStringList{};
+    }
+    void postazioniCancellataSenzaGiornoScelto()
+    {
+        QFETCH(bool, oggi);
+        QFETCH(bool, getto);
+        QFETCH(QStringList, tecnici);
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        // The sheet opens on today's untitled day: its grids show that day's rows.
+        if (oggi)
+            giorno(indice, QDate::currentDate(), "", "di oggi", {"Mario"});
+        if (getto)
+            giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Luca"});
+        auto *f = apri(indice);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), tecnici);
+        QVERIFY(altraPostazione(amb, "helper_cantieri_postazione", {QString::number(indice), "cancella"}));
+        scrivi(f, "Informazioni", "ancora qui");
+        QFETCH(QString, come);
+        amb.copione()
+            .messaggio("LA COMMESSA N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                       "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, " + come + "?\n(No: NON VIENE REGISTRATO NULLA)",
+                       Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const qint64 nuovo = conta("SELECT Indice FROM TabellaCantieri WHERE Informazioni = 'ancora qui'");
+        QVERIFY(nuovo != 0);
+        QCOMPARE(tecniciRegistrati(nuovo), tecnici);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), tecnici.isEmpty() ? 0 : 2);
+        if (!tecnici.isEmpty())
+            QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                           "NoteGiorno = 'di oggi' AND Giorno = ? AND Titolo = ''",
+                           {nuovo, db::testoData(QDate::currentDate())}),
+                     2);
     }
 
     // The customer deleted elsewhere meanwhile: stored again only on the user's yes, then

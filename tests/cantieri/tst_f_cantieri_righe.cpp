@@ -278,10 +278,15 @@ private slots:
         QComboBox *t = combo(f, "Tecnico");
         Prova::fuoco(t);
         QCOMPARE(voci(t), (QStringList{"Alfa", "Zeta"}));
-        // The name typed whole and left looks nothing up.
+        // The name typed whole and left brings its price; the box passed through with no
+        // key typed changes nothing.
         QTest::keyClicks(t, "Zeta");
         QTest::keyClick(t, Qt::Key_Tab);
         QVERIFY(!t->hasFocus());
+        QCOMPARE(casella(f, "PrezzoAdOraTecnico")->text(), mostrato);
+        casella(f, "PrezzoAdOraTecnico")->clear();
+        Prova::fuoco(t);
+        QTest::keyClick(t, Qt::Key_Tab);
         QCOMPARE(casella(f, "PrezzoAdOraTecnico")->text(), QString());
         t->setCurrentIndex(1);
         emit t->activated(1);

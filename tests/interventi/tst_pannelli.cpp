@@ -226,13 +226,13 @@ private slots:
         f->pannelli.tecnici()->CaricaTecnici_Click();
         auto *nome = c<QComboBox>(f, "Tecnico");
         QCOMPARE(nome->count(), 2);
-        // The name typed whole and left looks nothing up.
+        // The name typed whole and left brings its own rates.
         f->pannelli.mostraRighe(SchedaIntervento{});
         Prova::digita(nome, QStringLiteral("Verdi"));
         QTest::keyClick(nome, Qt::Key_Tab);
         QVERIFY(!nome->hasFocus());
-        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QString());
-        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QString());
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnico")->text(), QStringLiteral("20,00"));
+        QCOMPARE(c<QLineEdit>(f, "PrezzoAdOraTecnicoAlCliente")->text(), QStringLiteral("40,00"));
         const int rossi = nome->findText(QStringLiteral("Rossi"));
         nome->setCurrentIndex(rossi);
         emit nome->activated(rossi);

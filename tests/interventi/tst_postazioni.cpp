@@ -7,6 +7,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Routines.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"
@@ -22,7 +23,7 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 schedaSalvata()
+qint64 schedaSalvata(std::optional<double> prezzo = std::nullopt)
 {
     SchedaIntervento s;
     s.numeroIntervento = 12;
@@ -37,8 +38,51 @@ qint64 schedaSalvata()
     s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
     s.tecnici.push_back({"Mario", 40, 1, 40, 10, 0, 10, {}});
     s.spese.push_back({"Parcheggio", 5});
+    s.prezzoDocumento = prezzo;
     return salva(database(), s).indice;
 }
+
+// A call with Luca, 2 h at 30 €/h, priced as the sheet prices it (60).
+qint64 schedaConLuca()
+{
+    SchedaIntervento s;
+    s.numeroIntervento = 13;
+    s.cliente = QStringLiteral("Rossi Impianti");
+    s.data = QDate(2026, 12, 1);
+    s.oraInizioIntervento = QTime(9, 0);
+    s.stato = QStringLiteral("In Corso");
+    s.tecnici.push_back({"Luca", 30, 2, 60, 0, 0, 0, {}});
+    s.prezzoDocumento = 60;
+    return salva(database(), s).indice;
+}
+
+Griglia *grigliaTecnici(QWidget *f)
+{
+    if (!Prova::controllo<Griglia>(f, "GrigliaTecnici")->isVisible())
+        Prova::clicca(f, "PulsanteTecnici");
+    return Prova::controllo<Griglia>(f, "GrigliaTecnici");
+}
+
+// The row taken out of the grid, its hours typed anew, put back.
+void cambiaOre(QWidget *f, int riga, const QString &ore)
+{
+    Prova::doppioClic(grigliaTecnici(f), riga);
+    auto *box = Prova::controllo<QLineEdit>(f, "OreTecnico");
+    Prova::fuoco(box);
+    box->selectAll();
+    Prova::digita(box, ore);
+    Prova::clicca(f, "InserisciTecnico");
+}
+
+// The row taken out of the grid and dropped.
+void togliRiga(QWidget *f, int riga)
+{
+    Griglia *g = grigliaTecnici(f);
+    Prova::doppioClic(g, riga);
+    Prova::fuoco(g);
+    QTest::keyClick(g, Qt::Key_Escape);
+}
+
 
 F_SchedaIntervento *apri(qint64 indice)
 {
@@ -196,19 +240,173 @@ private slots:
         scriviTesto(f, "InterventoEffettuato", QStringLiteral("Fatto da B"));
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
         amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
-        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO "), Dialoghi::Risposta(risposta));
+        // Named by the caption the sheet shows beside the box.
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Intervento Effettuato E' STATO MODIFICATO"),
+                                            Dialoghi::Risposta(risposta));
         if (risposta != int(Dialoghi::Risposta::Annulla))
             amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
         Prova::clicca(f, "Registra");
         const QString domanda = amb.copione().testi().at(1);
         QVERIFY2(domanda.contains(QStringLiteral("Fatto da A")) && domanda.contains(QStringLiteral("Fatto da B")),
                  qPrintable(domanda));
+        // Enter writes nothing.
+        QCOMPARE(amb.copione().messaggi().at(1).predefinita, std::optional(Dialoghi::Risposta::Annulla));
         QCOMPARE(stored("InterventoEffettuato", indice), atteso);
         QCOMPARE(stored("Riferimento", indice),
                  risposta == int(Dialoghi::Risposta::Annulla) ? QString() : QStringLiteral("Ordine 44"));
         // Back to the sheet: what was typed is still there.
         QCOMPARE(Prova::controllo<QPlainTextEdit>(f, "InterventoEffettuato")->toPlainText(),
                  risposta == int(Dialoghi::Risposta::Annulla) ? QStringLiteral("Fatto da B") : atteso);
+    }
+
+    // A price typed over the computed one (the technician is worth 40, the price typed 30)
+    // is the user's: nobody touched it, it stays; both typed one, the user is asked.
+    void prezzoDigitato_data()
+    {
+        QTest::addColumn<QString>("altro");   // the other side's price typed; empty: a text changed
+        QTest::addColumn<QString>("mio");     // typed here; empty: only a text changed
+        QTest::addColumn<double>("atteso");
+        QTest::newRow("nessuno lo tocca") << "" << "" << 30.0;
+        QTest::newRow("digitato qui") << "" << "120" << 120.0;
+        QTest::newRow("digitato di la") << "100" << "" << 100.0;
+        QTest::newRow("entrambi") << "100" << "120" << 120.0;
+    }
+    void prezzoDigitato()
+    {
+        QFETCH(QString, altro);
+        QFETCH(QString, mio);
+        QFETCH(double, atteso);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata(30);
+        auto *f = apri(indice);
+        QCOMPARE(Prova::testo(f, "PrezzoDocumento"), QStringLiteral("30,00"));
+        if (altro.isEmpty())
+            altraPostazione(amb, indice, QStringLiteral("effettuato"), QStringLiteral("Sostituita la valvola"));
+        else
+            altraPostazione(amb, indice, QStringLiteral("prezzo"), altro);
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        if (!mio.isEmpty())
+            Prova::scrivi(f, "PrezzoDocumento", mio);
+        amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
+        const bool chiede = !altro.isEmpty() && !mio.isEmpty();
+        if (chiede)
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Prezzo Tot. E' STATO MODIFICATO"),
+                                                Dialoghi::Risposta::Si);
+        amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(stored("PrezzoDocumento", indice).toDouble(), atteso);
+        QCOMPARE(Prova::testo(f, "PrezzoDocumento"), FormattaValuta(atteso));
+        if (chiede) {
+            const QString domanda = amb.copione().testi().at(1);
+            QVERIFY2(domanda.contains(QStringLiteral("VALORE REGISTRATO: 100"))
+                         && domanda.contains(QStringLiteral("VALORE DELLA SCHEDA: 120")),
+                     qPrintable(domanda));
+        }
+    }
+
+    // The same technician's row changed on both (hours 3 there, 5 here): one question for
+    // the row, with its values on both sides; its amount and the call's price follow the
+    // answer, and the amount is never asked about alone.
+    void rigaChiestaIntera_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<double>("ore");
+        QTest::newRow("tiene la sua") << int(Dialoghi::Risposta::Si) << 5.0;
+        QTest::newRow("prende la registrata") << int(Dialoghi::Risposta::No) << 3.0;
+    }
+    void rigaChiestaIntera()
+    {
+        QFETCH(int, risposta);
+        QFETCH(double, ore);
+        Ambiente amb;
+        const qint64 indice = schedaConLuca();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("ore"), QStringLiteral("3"));
+        cambiaOre(f, 1, QStringLiteral("5"));
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon(QStringLiteral("LA RIGA 1 DI TECNICI (Luca) E' STATA MODIFICATA DA UN'ALTRA "
+                                                  "POSTAZIONE"),
+                                   Dialoghi::Risposta(risposta))
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        const Dialoghi::Messaggio domanda = amb.copione().messaggi().at(1);
+        QVERIFY2(domanda.testo.contains(QStringLiteral("RIGA REGISTRATA: Ore 3, Prz.Tot. 90"))
+                     && domanda.testo.contains(QStringLiteral("RIGA DELLA SCHEDA: Ore 5, Prz.Tot. 150")),
+                 qPrintable(domanda.testo));
+        QCOMPARE(domanda.predefinita, std::optional(Dialoghi::Risposta::Annulla));
+        const auto s = carica(database(), indice);
+        QCOMPARE(int(s->tecnici.size()), 1);
+        QCOMPARE(s->tecnici[0].oreTecnico, ore);
+        QCOMPARE(s->tecnici[0].prezzoTotaleTecnicoAlCliente, ore * 30);
+        QCOMPARE(stored("PrezzoDocumento", indice).toDouble(), ore * 30);
+    }
+
+    // Three workstations: one changes a text, one a technician's hours, the sheet adds a
+    // technician; everything stays and the price is worked out over the rows as merged.
+    void treWorkstation()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaConLuca();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("effettuato"), QStringLiteral("Sostituita la valvola"));
+        altraPostazione(amb, indice, QStringLiteral("ore"), QStringLiteral("3"));
+        aggiungiTecnico(f, QStringLiteral("Anna"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        const auto s = carica(database(), indice);
+        QCOMPARE(s->interventoEffettuato, QStringLiteral("Sostituita la valvola"));
+        QCOMPARE(s->riferimento, QStringLiteral("Ordine 44"));
+        QCOMPARE(tecnici(indice), (QStringList{"Luca", "Anna"}));
+        QCOMPARE(s->tecnici[0].oreTecnico, 3.0);
+        QCOMPARE(stored("PrezzoDocumento", indice).toDouble(), 90.0 + 60.0);
+        QCOMPARE(Prova::testo(f, "PrezzoDocumento"), QStringLiteral("150,00"));
+    }
+
+    // A row taken off the sheet that the other side changed: the question shows what the
+    // other side stored beside what the sheet had.
+    void rigaTolta()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaConLuca();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("ore"), QStringLiteral("3"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        togliRiga(f, 1);
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon(QStringLiteral("LA RIGA 1 DI TECNICI (Luca), TOLTA DALLA SCHEDA, E' STATA "
+                                                  "MODIFICATA DA UN'ALTRA POSTAZIONE."),
+                                   Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        const QString domanda = amb.copione().testi().at(1);
+        QVERIFY2(domanda.contains(QStringLiteral("RIGA REGISTRATA: Ore 3, Prz.Tot. 90"))
+                     && domanda.contains(QStringLiteral("Ore 2, Prz.Tot. 60")),
+                 qPrintable(domanda));
+        QCOMPARE(tecnici(indice), QStringList{});
+    }
+
+    // A text stored with CR LF shows with LF: the sheet did not change it, so the other
+    // side's change stays and nothing is asked.
+    void righeAndateACapo()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        database().esegui("UPDATE TabellaInterventi SET InterventoEffettuato = ? WHERE Indice = ?",
+                          {QStringLiteral("Prima riga\r\nseconda riga"), indice});
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("effettuato"), QStringLiteral("Fatto da A"));
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(stored("InterventoEffettuato", indice), QStringLiteral("Fatto da A"));
+        QCOMPARE(stored("Riferimento", indice), QStringLiteral("Ordine 44"));
     }
 
     // A call deleted on the other workstation: stored again whole, every row, or nothing.

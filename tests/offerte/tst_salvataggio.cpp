@@ -7,6 +7,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/Routines.h"
 #include "core/ScritturaCliente.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
@@ -532,6 +533,66 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // The quote stores its blank rows: the same empty line filled on both workstations is
+    // two new rows, both kept, nothing asked; filled on one side, that side's row.
+    void postazioniRigaVuotaRiempita_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<bool>("mia");
+        QTest::addColumn<QStringList>("codici");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("su tutte e due") << QStringList{"articolo", "3", "7", "GUA", "Guarnizione", "10"} << true
+                                        << QStringList{"C1", "C2", "GUA", "TUB", ""} << "524,60";
+        QTest::newRow("solo qui") << QStringList{"campo", "Note", "di A"} << true
+                                  << QStringList{"C1", "C2", "TUB", "", ""} << "512,40";
+        QTest::newRow("solo là") << QStringList{"articolo", "3", "7", "GUA", "Guarnizione", "10"} << false
+                                 << QStringList{"C1", "C2", "GUA", "", ""} << "500,20";
+    }
+    void postazioniRigaVuotaRiempita()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(bool, mia);
+        QFETCH(QStringList, codici);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        altra(amb, k, altrui);
+        if (QTest::currentTestFailed())
+            return;
+        Griglia *g = righe(f);
+        if (mia) {
+            g->setTextMatrix(3, ColIndiceArticolo, "8");
+            g->setTextMatrix(3, ColCodice, "TUB");
+            g->setTextMatrix(3, ColDescrizione, "Tubo");
+            g->setTextMatrix(3, ColQta, "1");
+            g->setTextMatrix(3, ColPrezzo, "20");
+            g->setTextMatrix(3, ColIva, "22");
+        } else {
+            Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");
+        }
+        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        const bool due = codici.at(3) == "TUB";
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(due ? 18 : 17));
+        QStringList registrati, mostrati;
+        for (int r = 1; r <= codici.size(); ++r) {
+            registrati << rigaRegistrata(r, "CodiceArticolo");
+            mostrati << g->textMatrix(r, ColCodice);
+        }
+        QCOMPARE(registrati, codici);
+        QCOMPARE(mostrati, codici);
+        // Each row whole, as its workstation filled it: no code beside the other's description.
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti WHERE (CodiceArticolo = 'GUA' AND "
+                       "(DescrizioneArticolo <> 'Guarnizione' OR IndiceArticolo <> 7 OR Prezzo <> 10)) OR "
+                       "(CodiceArticolo = 'TUB' AND (DescrizioneArticolo <> 'Tubo' OR IndiceArticolo <> 8 OR Prezzo <> 20))"),
+                 qint64(0));
+        QTEST(casella(f, "Totale")->text(), "totale");
+        QCOMPARE(FormattaNumero(database().scalare("SELECT Totale FROM TabellaDocumenti").toDouble(), 2),
+                 casella(f, "Totale")->text());
+        QVERIFY(!f->modificato());
+    }
+
     // Both changed the notes, or the same row: asked with both values; Si keeps the
     // sheet's, No takes the stored one.
     void postazioniStessoCampo_data()
@@ -541,10 +602,12 @@ private slots:
         QTest::addColumn<bool>("si");
         QTest::addColumn<QString>("registrato");
         const QString note = "IL CAMPO Note interne E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA "
-                             "APERTA.\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B";
-        const QString riga = "IL CAMPO Descrizione DELLA RIGA 1 DI RIGHE (nota di B) E' STATO MODIFICATO DA "
-                             "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: nota di "
-                             "A\nVALORE DELLA SCHEDA: nota di B";
+                             "APERTA.\nVALORE REGISTRATO: nota di A\nVALORE DELLA SCHEDA: nota di B\n\nSì: REGISTRA IL "
+                             "VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO";
+        // A row is asked about whole, under the grid's frame caption and its column headings.
+        const QString riga = "LA RIGA 1 DI Corpo Documento (nota di B) E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE "
+                             "LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Descrizione nota di A\nRIGA DELLA SCHEDA: "
+                             "Descrizione nota di B\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA RIGA REGISTRATA";
         QTest::newRow("note, si") << QStringList{"campo", "Note", "nota di A"} << note << true << "nota di B";
         QTest::newRow("note, no") << QStringList{"campo", "Note", "nota di A"} << note << false << "nota di A";
         QTest::newRow("riga, si") << QStringList{"riga", "1", "nota di A"} << riga << true << "nota di B";
@@ -569,8 +632,7 @@ private slots:
             righe(f)->setTextMatrix(1, ColDescrizione, "nota di B");
         amb.copione()
             .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
-            .messaggio(domanda + "\n\nSì: REGISTRA IL VALORE DELLA SCHEDA\nNo: PRENDI IL VALORE REGISTRATO"
-                                 "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+            .messaggio(domanda + "\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
                        si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No)
             .messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");

@@ -155,6 +155,15 @@ void clicca(QWidget *finestra, const QString &nome)
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+void doppioClic(Griglia *g, int riga)
+{
+    int col = 0;
+    while (col < g->cols() && g->colWidth(col) == 0)
+        ++col;
+    fuoco(g);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(riga - 1, col)).center());
+}
+
 void fuoco(QWidget *c)
 {
     QWidget *f = c->window();

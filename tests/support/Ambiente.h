@@ -64,6 +64,8 @@ private:
 };
 
 // Small steps a test takes on a window, by objectName.
+class Griglia;
+
 namespace Prova {
 
 // The child named nome, or a test failure (returns nullptr then).
@@ -94,6 +96,8 @@ void scegliDallaLista(QComboBox *lista, int posizione);
 // control, as the window system delivers it to the control's window: to the innermost
 // widget under the pointer, handed on to the parents while none takes it.
 void rotella(QWidget *controllo, int tacche = -1);
+// A double click on a data row (1..) of a grid, in its first shown column.
+void doppioClic(Griglia *griglia, int riga);
 // Moves the focus away from the control to the next one (raises its LostFocus).
 void lascia(QWidget *controllo);
 // The text of a printed PDF file, laid out as on the page (pdftotext -layout).

@@ -1,9 +1,12 @@
 // Another workstation on the same job site, as its sheet would save it.
-//   helper_cantieri_postazione <database> <indice> campo <Informazioni|Contratto|Telefono> <valore>
+//   helper_cantieri_postazione <database> <indice> campo <Informazioni|Contratto|Telefono|PrezzoContratto> <valore>
+//                                                    (a contract price worked into the job price, as the sheet does)
 //   helper_cantieri_postazione <database> <indice> lucchetto          (closed and saved)
 //   helper_cantieri_postazione <database> <indice> tecnico <dd/mm/yyyy> <titolo> <nome>   (a row added)
 //   helper_cantieri_postazione <database> <indice> riga <dd/mm/yyyy> <titolo> <n> <nome>  (row n renamed)
 //   helper_cantieri_postazione <database> <indice> nota <dd/mm/yyyy> <titolo> <testo>
+//   helper_cantieri_postazione <database> <indice> ore <dd/mm/yyyy> <titolo> <n> <ore>      (row n's amount worked out)
+//   helper_cantieri_postazione <database> <indice> totale <dd/mm/yyyy> <titolo> <n> <importo> (typed over)
 //   helper_cantieri_postazione <database> <indice> cancella
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
@@ -36,6 +39,10 @@ int main(int argc, char *argv[])
                 nuovo.contratto = arg(1);
             else if (arg(0) == QLatin1String("Telefono"))
                 nuovo.telefono = arg(1);
+            else if (arg(0) == QLatin1String("PrezzoContratto")) {
+                nuovo.prezzoContratto = arg(1).toDouble();
+                nuovo.prezzo = *nuovo.prezzoContratto + nuovo.prezzoVariante.value_or(0);
+            }
             else
                 return 2;
         } else if (azione == "lucchetto") {
@@ -49,7 +56,13 @@ int main(int argc, char *argv[])
                 tecnici.push_back({arg(2), {}, 1, 10, 10});
             else if (azione == "riga" && arg(2).toInt() >= 1 && arg(2).toInt() <= int(tecnici.size()))
                 tecnici[size_t(arg(2).toInt() - 1)].descrizione = arg(3);
-            else if (azione == "nota")
+            else if ((azione == "ore" || azione == "totale") && arg(2).toInt() >= 1 && arg(2).toInt() <= int(tecnici.size())) {
+                RigaGiorno &r = tecnici[size_t(arg(2).toInt() - 1)];
+                if (azione == "ore")
+                    r.prezzoTotale = (r.qta = arg(3).toDouble()) * r.prezzoUnitario;
+                else
+                    r.prezzoTotale = arg(3).toDouble();
+            } else if (azione == "nota")
                 g->note = arg(2);
             else
                 return 2;

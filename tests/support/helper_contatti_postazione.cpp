@@ -1,15 +1,30 @@
 // Another workstation at work on a piece of equipment at a customer, as the register would
-// save it: changes its note, sends it to scrap, or deletes it.
+// save it: changes its note, sends it to scrap, or deletes it; or on a customer's card,
+// changes one of its fields as the card saves it.
 //   helper_contatti_postazione <database> <key> <action> [value]
-// actions: nota <text> | rottama | cancella
+// actions: nota <text> | rottama | cancella | cliente <field> <text> (field: InfoNote, Citta)
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 #include "contatti/Apparecchiature.h"
+#include "contatti/Clienti.h"
 
 int main(int argc, char *argv[])
 {
     return AltraPostazione::esegui(argc, argv, [](db::Database &db, qint64 indice, const QByteArray &azione,
                                                   const QStringList &valori) {
+        if (azione == "cliente") {
+            const auto caricato = contatti::caricaCliente(db, indice);
+            if (!caricato || valori.size() < 2)
+                return 3;
+            contatti::Cliente c = *caricato;
+            if (valori.first() == QLatin1String("InfoNote"))
+                c.infoNote = valori.at(1);
+            else if (valori.first() == QLatin1String("Citta"))
+                c.citta = valori.at(1);
+            else
+                return 2;
+            return contatti::registraCliente(db, c, caricato) ? 0 : 3;
+        }
         const auto base = contatti::caricaApparecchiatura(db, indice);
         if (!base)
             return 3;

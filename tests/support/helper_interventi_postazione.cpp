@@ -2,7 +2,8 @@
 // the call, changes one thing, saves only that (or deletes the call, or its customer).
 //   helper_interventi_postazione <database> <key> <action> [value]
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
-//          togli-tecnico | cancella | cancella-cliente
+//          togli-tecnico | cancella | cancella-cliente | prezzo <amount> typed |
+//          ore <hours> of the first technician (his price and the call's follow, as the sheet works them out)
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 
@@ -29,7 +30,15 @@ int main(int argc, char *argv[])
             s.riferimento = valore;
         else if (azione == "tecnico")
             s.tecnici.push_back({valore, 30, 1, 30, 10, 0, 10, {}});
-        else if (azione == "togli-tecnico")
+        else if (azione == "prezzo")
+            s.prezzoDocumento = valore.toDouble();
+        else if (azione == "ore") {
+            auto &t = s.tecnici.front();
+            const double prima = t.prezzoTotaleTecnicoAlCliente;
+            t.oreTecnico = valore.toDouble();
+            t.prezzoTotaleTecnicoAlCliente = t.oreTecnico * t.prezzoAdOraTecnicoAlCliente;
+            s.prezzoDocumento = s.prezzoDocumento.value_or(0) - prima + t.prezzoTotaleTecnicoAlCliente;
+        } else if (azione == "togli-tecnico")
             s.tecnici.erase(s.tecnici.begin());
         else if (azione == "fatturato") {
             s.fatturato = true;

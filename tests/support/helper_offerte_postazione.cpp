@@ -2,6 +2,8 @@
 //   helper_offerte_postazione <database> <indice> campo <Note|Stato> <valore>
 //   helper_offerte_postazione <database> <indice> riga <posizione> <descrizione>
 //   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
+//   helper_offerte_postazione <database> <indice> articolo <posizione> <indice articolo> <codice> <descrizione> <prezzo>
+//                                                    (the row filled with one piece of the article at 22%)
 //   helper_offerte_postazione <database> <indice> cancella
 #include "AltraPostazione.h"
 
@@ -29,8 +31,18 @@ int main(int argc, char *argv[])
             o.stato = a5;
         else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
             o.righe[size_t(riga)][ColDescrizione] = a5;
-        else if (azione == "prezzo" && riga >= 0 && size_t(riga) < o.righe.size()) {
-            o.righe[size_t(riga)][ColPrezzo] = a5;
+        else if ((azione == "prezzo" || azione == "articolo") && riga >= 0 && size_t(riga) < o.righe.size()) {
+            QStringList &celle = o.righe[size_t(riga)];
+            if (azione == "prezzo") {
+                celle[ColPrezzo] = a5;
+            } else {
+                celle[ColIndiceArticolo] = a5;
+                celle[ColCodice] = valori.value(2);
+                celle[ColDescrizione] = valori.value(3);
+                celle[ColQta] = QStringLiteral("1");
+                celle[ColPrezzo] = valori.value(4);
+                celle[ColIva] = QStringLiteral("22");
+            }
             const auto totali = calcolaTotali(o.righe);
             for (int i = 0; totali && i < NomiTotali.size(); ++i)
                 o.totali[size_t(i)] = ConvertiNumero(totali->caselle[size_t(i)]);

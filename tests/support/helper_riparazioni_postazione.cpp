@@ -1,0 +1,41 @@
+// Another workstation at work on a stored repair, as its sheet would save it: loads the
+// repair, changes one thing, saves only that.
+//   helper_riparazioni_postazione <database> <key> <action> [values]
+// actions: pezzo <description> <price> (the repair's price worked out anew, as the sheet does) |
+//          prezzo <amount> | riferimento <text> | difetto <text> | opzione1 <text>
+// Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
+#include "AltraPostazione.h"
+
+#include "riparazioni/Riparazione.h"
+
+int main(int argc, char *argv[])
+{
+    return AltraPostazione::esegui(argc, argv, [](db::Database &db, qint64 indice, const QByteArray &azione,
+                                                  const QStringList &valori) {
+        const QString valore = valori.value(0);
+        const auto base = riparazioni::carica(db, indice);
+        if (!base)
+            return 3;
+        riparazioni::Riparazione r = *base;
+        if (azione == "pezzo") {
+            const double prezzo = valori.value(1).toDouble();
+            r.articoli.push_back({0, QStringLiteral("Vendita"), {}, valore, 1, prezzo, {}, 0, 0});
+            // The sheet prices the repair anew: labour, parts and the technician.
+            double totale = r.prezzoDurataIntervento.value_or(0) + r.prezzoTotaleTecnicoAlCliente.value_or(0);
+            for (const auto &a : r.articoli)
+                totale += a.qta > 1 ? a.prezzo * a.qta : a.prezzo;
+            r.prezzoDocumento = totale;
+        } else if (azione == "prezzo") {
+            r.prezzoDocumento = valore.toDouble();
+        } else if (azione == "riferimento") {
+            r.riferimento = valore;
+        } else if (azione == "difetto") {
+            r.difetto = valore;
+        } else if (azione == "opzione1") {
+            r.campiOpzioni[0] = valore;
+        } else {
+            return 2;
+        }
+        return riparazioni::salva(db, base, r).esito == riparazioni::Esito::Registrata ? 0 : 3;
+    });
+}
