@@ -527,6 +527,8 @@ private slots:
             << "Altro Cliente" << true << QStringList{"COMANDO ESEGUITO"} << true;
         QTest::newRow("rottamazione")
             << "Rottamazione" << false << QStringList{"COMANDO ESEGUITO"} << true;
+        QTest::newRow("rottamazione dopo la scelta di un cliente")
+            << "Rottamazione" << true << QStringList{"COMANDO ESEGUITO"} << true;
         QTest::newRow("nome scritto ma non scelto")
             << "Altro Cliente" << false << QStringList{"ATTENZIONE SELEZIONARE IL CLIENTE"} << false;
         QTest::newRow("nome cambiato dopo la scelta")
@@ -547,9 +549,14 @@ private slots:
         apri(rossi);
         selezionaPezzo(rigaDi(griglia(), 0, QString::number(scelto)));
         QCOMPARE(box("IndiceMovimento")->text(), QString::number(scelto));
-        if (!destinazione.isEmpty())
+        if (scegli && destinazione == contatti::DestinazioneRottamazione) {
+            // A customer picked for a move, then the piece sent to scrap instead.
+            scegliDestinazione(contatti::DestinazioneAltroCliente);
+            scegliCliente(QStringLiteral("Verdi & C."));
             scegliDestinazione(destinazione);
-        if (scegli)
+        } else if (!destinazione.isEmpty())
+            scegliDestinazione(destinazione);
+        if (scegli && destinazione != contatti::DestinazioneRottamazione)
             scegliCliente(QStringLiteral("Verdi & C."));
         else if (destinazione == contatti::DestinazioneAltroCliente)
             Prova::digita(combo("RagSociale"), QStringLiteral("Verdi"));

@@ -1026,6 +1026,7 @@ private slots:
         QTest::newRow("di un altro archivio") << "altro";
         QTest::newRow("del file sostituito a mano da un backup") << "backup";
         QTest::newRow("di una scrittura interrotta di questo archivio") << "proprio";
+        QTest::newRow("di una scrittura interrotta che allungava questo archivio") << "allungato";
     }
     void giornaleAccantoAllArchivio()
     {
@@ -1058,13 +1059,22 @@ private slots:
             // As the user does by hand: the backup copied over the archive.
             QVERIFY(QFile::remove(archivio));
             QVERIFY(QFile::copy(amb.percorso(QStringLiteral("copie/161226.mdb")), archivio));
+        } else if (origine == QLatin1String("allungato")) {
+            // As an upgrade killed while it grows the file: the first page already tells
+            // the new length, the pages after the old end are not written yet.
+            amb.db().chiudi();
+            interrompiScrittura(archivio, 2, QStringLiteral("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                            "WHERE i < 3000) INSERT INTO TabellaTecnici (Tecnico) "
+                                                            "SELECT 'Nuovo ' || i FROM n; COMMIT;"));
+            QVERIFY2(db::Database::controlloIntestazione(archivio).startsWith(QStringLiteral("il file è troncato")),
+                     qPrintable(db::Database::controlloIntestazione(archivio)));
         } else {
             amb.db().chiudi();
             interrompiScrittura(archivio, 2, salvataggio);
         }
         const QByteArray prima = contenuto(archivio);
         const QByteArray giornale = contenuto(archivio + QStringLiteral("-journal"));
-        const bool proprio = origine == QLatin1String("proprio");
+        const bool proprio = origine == QLatin1String("proprio") || origine == QLatin1String("allungato");
         if (!proprio)
             amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
                                                 + archivio + QStringLiteral("-journal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
