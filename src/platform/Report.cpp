@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -34,7 +35,9 @@
 
 #include <cmath>
 #include <QMap>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -372,94 +375,301 @@ private:
 // Pixels of the templates are 1/96 inch, as in a browser, whatever the printer.
 constexpr double DpiModello = 96.0;
 constexpr double AltezzaPiede = 22.0;
+// A line belongs to the page it lies in, not to one it only touches.
+constexpr double MarginePagina = 0.5;
 
-// Headings kept with their tables. A heading is a short block of text right before a
-// table in the same flow; when its table's first rows start on the next page, the
-// heading goes there too. Qt's rich text has no "keep with next", so the heading (or
-// what holds it) is moved down by a page break or a margin, and put back after drawing.
-class TitoliConTabelle {
+// Pages that break where a reader expects them to. Qt's rich text breaks a page at the
+// first line that does not fit and knows no "keep together", so what must stay together
+// is moved down, by a page break or a margin, and put back after drawing:
+// - a heading (a short block right before a table, with the bold title before it when
+//   there is one: a day's title and its note) goes with the table's first rows;
+// - a table row that fits on a page is never cut by a page's end, and a table's last
+//   row (its total) never stands alone at the top of a page;
+// - a signature block (a line of underscores, or "Firma ...") never opens a page alone:
+//   what comes right before it goes with it.
+// The first fault from the top is mended, then the document is laid out again whole:
+// Qt's own relayout after a format change leaves later blocks without their lines
+// (they were drawn as blank space: day headings lost), and what was measured below the
+// change is stale.
+class Impaginazione {
 public:
-    TitoliConTabelle(QTextDocument &documento, double altezzaPagina)
+    Impaginazione(QTextDocument &documento, double altezzaPagina)
         : m_documento(documento), m_altezza(altezzaPagina) {}
-    ~TitoliConTabelle()
+    ~Impaginazione()
     {
+        if (!m_annulla.empty())
+            sospendi();
         for (auto it = m_annulla.rbegin(); it != m_annulla.rend(); ++it)
             (*it)();
+        riprendi();
     }
 
     void applica()
     {
-        std::vector<Titolo> titoli;
-        cerca(m_documento.rootFrame()->begin(), m_documento.rootFrame()->end(), titoli);
-        QMap<int, int> spostamenti;   // per heading: a moved heading may be left behind again
-        for (int giro = 0; giro < 4; ++giro) {
-            bool spostato = false;
-            for (const Titolo &t : titoli) {
-                int &volte = spostamenti[t.blocco.position()];
-                if (volte < 2 && staccato(t)) {
-                    ++volte;
-                    sposta(t.blocco);
-                    spostato = true;
-                }
-            }
-            if (!spostato)
+        cerca(m_documento.rootFrame()->begin(), m_documento.rootFrame()->end());
+        for (auto it = m_documento.rootFrame()->begin(); !it.atEnd(); ++it)
+            if (it.currentFrame() ? firma(it.currentFrame()->firstPosition(), it.currentFrame()->lastPosition())
+                                  : firma(it.currentBlock().position(), it.currentBlock().position() + it.currentBlock().length() - 1))
+                m_firme.push_back(it);
+        // In the order of the document: a mend moves only what follows it, so the search
+        // goes on from there, and what lies further down is laid out only when reached.
+        struct Voce {
+            int posizione;
+            std::function<bool(const std::function<bool(Guasto &&)> &)> controlla;
+        };
+        std::vector<Voce> voci;
+        for (const Titolo &t : m_titoli)
+            voci.push_back({t.blocco.position(), [this, t](const auto &candida) { return controllaTitolo(t, candida); }});
+        for (QTextTable *t : m_tabelle)
+            voci.push_back({t->firstPosition(), [this, t](const auto &candida) { return controllaRighe(t, candida); }});
+        for (const QTextFrame::iterator &f : m_firme)
+            voci.push_back({f.currentFrame() ? f.currentFrame()->firstPosition() : f.currentBlock().position(),
+                            [this, f](const auto &candida) { return controllaFirma(f, candida); }});
+        std::stable_sort(voci.begin(), voci.end(), [](const Voce &x, const Voce &y) { return x.posizione < y.posizione; });
+
+        QMap<QString, int> volte;
+        Guasto guasto;
+        const std::function<bool(Guasto &&)> candida = [&](Guasto &&g) {
+            if (volte.value(g.chiave) >= 2)
+                return false;
+            guasto = std::move(g);
+            return true;
+        };
+        size_t i = 0;
+        for (int giro = 0; giro < 400 && i < voci.size(); ++giro) {
+            while (i < voci.size() && !voci[i].controlla(candida))
+                ++i;
+            if (i == voci.size())
                 break;
+            ++volte[guasto.chiave];
+            if (!guasto.rimedio())
+                volte[guasto.chiave] = 2;
+            riprendi();
         }
     }
 
 private:
     struct Titolo {
-        QTextBlock blocco;
+        QTextBlock blocco;    // the first block of the heading
         QTextTable *tabella;
     };
+    struct Guasto {
+        double y = 0;
+        QString chiave;
+        std::function<bool()> rimedio;   // false when nothing could be moved
+    };
+
+    // Formats change with no page size, so Qt lays nothing out then; the page size put
+    // back lays the document out anew, whole and at once (Qt's lazy layout, step by
+    // step as it is read, takes twice as long).
+    void sospendi()
+    {
+        if (m_sospeso)
+            return;
+        m_sospeso = true;
+        m_pagina = m_documento.pageSize();
+        m_documento.setPageSize(QSizeF());
+    }
+    void riprendi()
+    {
+        if (!m_sospeso)
+            return;
+        m_sospeso = false;
+        m_documento.setPageSize(m_pagina);
+        m_documento.documentLayout()->documentSize();
+    }
+
+    static bool breve(const QTextBlock &b, int righe)
+    {
+        return b.layout() && b.layout()->lineCount() <= righe;
+    }
+    static bool grassetto(const QTextBlock &b)
+    {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (!it.fragment().text().trimmed().isEmpty())
+                return it.fragment().charFormat().fontWeight() >= QFont::DemiBold;
+        return false;
+    }
+
+    bool firma(int da, int a) const
+    {
+        static const QRegularExpression segno(QStringLiteral("_{8,}|^\\s*Firma\\b"));
+        for (QTextBlock b = m_documento.findBlock(da); b.isValid() && b.position() <= a; b = b.next())
+            if (segno.match(b.text()).hasMatch())
+                return true;
+        return false;
+    }
 
     // Empty blocks between a heading and its table do not part them.
-    void cerca(QTextFrame::iterator it, const QTextFrame::iterator &fine, std::vector<Titolo> &titoli)
+    void cerca(QTextFrame::iterator it, const QTextFrame::iterator &fine)
     {
-        QTextBlock ultimo;
+        QTextBlock ultimo, penultimo;
         for (; it != fine; ++it) {
             if (QTextFrame *figlio = it.currentFrame()) {
                 auto *tabella = qobject_cast<QTextTable *>(figlio);
-                if (tabella && ultimo.isValid())
-                    titoli.push_back({ultimo, tabella});
-                ultimo = QTextBlock();
+                if (tabella && ultimo.isValid()) {
+                    if (penultimo.isValid() && breve(penultimo, 2) && grassetto(penultimo) && breve(ultimo, 6))
+                        m_titoli.push_back({penultimo, tabella});
+                    else if (breve(ultimo, 2))
+                        m_titoli.push_back({ultimo, tabella});
+                }
+                ultimo = penultimo = QTextBlock();
                 if (!tabella) {
-                    cerca(figlio->begin(), figlio->end(), titoli);
+                    cerca(figlio->begin(), figlio->end());
                     continue;
                 }
+                m_tabelle.push_back(tabella);
                 for (int r = 0; r < tabella->rows(); ++r)
                     for (int c = 0; c < tabella->columns(); ++c) {
                         const QTextTableCell cella = tabella->cellAt(r, c);
                         if (cella.row() == r && cella.column() == c)
-                            cerca(cella.begin(), cella.end(), titoli);
+                            cerca(cella.begin(), cella.end());
                     }
             } else if (const QTextBlock b = it.currentBlock(); !b.text().trimmed().isEmpty()) {
-                ultimo = b.layout() && b.layout()->lineCount() <= 2 ? b : QTextBlock();
+                penultimo = ultimo;
+                ultimo = b;
             }
         }
     }
 
     double cima(const QTextBlock &b) const { return m_documento.documentLayout()->blockBoundingRect(b).top(); }
+    double fondo(const QTextBlock &b) const { return m_documento.documentLayout()->blockBoundingRect(b).bottom(); }
     int pagina(double y) const { return int(std::floor(y / m_altezza + 1e-6)); }
+    // From y to the end of its page.
+    double resto(double y) const { return (pagina(y) + 1) * m_altezza - y; }
+    bool inCima(double y) const { return resto(y) > m_altezza - 2; }
+
+    double cimaElemento(const QTextFrame::iterator &f) const
+    {
+        return f.currentFrame() ? m_documento.documentLayout()->frameBoundingRect(f.currentFrame()).top() : cima(f.currentBlock());
+    }
+    double cimaRiga(QTextTable *t, int r) const
+    {
+        double y = std::numeric_limits<double>::max();
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cella = t->cellAt(r, c);
+            if (cella.row() == r && cella.column() == c)
+                y = std::min(y, cima(cella.firstCursorPosition().block()));
+        }
+        return y;
+    }
+    double fondoRiga(QTextTable *t, int r) const
+    {
+        double y = 0;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cella = t->cellAt(r, c);
+            if (cella.row() + cella.rowSpan() - 1 == r && cella.column() == c)
+                y = std::max(y, fondo(cella.lastCursorPosition().block()));
+        }
+        return y;
+    }
+    // The first row that is not a heading repeated on every page.
+    static int primaRiga(QTextTable *t) { return std::min(std::max(t->format().headerRowCount(), 1), t->rows() - 1); }
+
+    const Titolo *titoloDi(QTextTable *t) const
+    {
+        for (const Titolo &titolo : m_titoli)
+            if (titolo.tabella == t)
+                return &titolo;
+        return nullptr;
+    }
 
     // The heading's page ends before its table's first rows (the first two, so that a
-    // row of column titles is not left alone with it) begin on the next one.
-    bool staccato(const Titolo &t) const
+    // row of column titles is not left alone with it) end on the next one.
+    template <typename F> bool controllaTitolo(const Titolo &t, F &&candida)
     {
-        const int riga = t.tabella->rows() >= 2 ? 1 : 0;
-        const QTextBlock primo = t.tabella->cellAt(riga, 0).firstCursorPosition().block();
         const double y = cima(t.blocco);
         const int p = pagina(y);
         // In the upper half of its page the heading keeps a tall first row with it, and
         // moving it would leave most of the page blank.
-        return pagina(cima(primo)) == p + 1 && y - p * m_altezza > m_altezza / 2;
+        if (pagina(fondoRiga(t.tabella, primaRiga(t.tabella)) - 1) > p && y - p * m_altezza > m_altezza / 2)
+            return candida({y, QStringLiteral("t%1").arg(t.blocco.position()), [this, t] { return spostaTitolo(t.blocco); }});
+        return false;
     }
+
+    template <typename F> bool controllaRighe(QTextTable *t, F &&candida)
+    {
+        for (int r = 0; r < t->rows(); ++r) {
+            const double cimaR = cimaRiga(t, r), fondoR = fondoRiga(t, r);
+            if (fondoR <= cimaR || fondoR - cimaR > m_altezza * 0.8 || pagina(cimaR) == pagina(fondoR - 1))
+                continue;
+            if (candida({cimaR, QStringLiteral("r%1.%2").arg(t->firstPosition()).arg(r), [this, t, r] { return spostaRiga(t, r); }}))
+                return true;
+        }
+        // The last row, alone at the top of a page.
+        const int ultima = t->rows() - 1;
+        if (ultima - 1 >= primaRiga(t)) {
+            const double cimaR = cimaRiga(t, ultima);
+            if (pagina(cimaR) > pagina(fondoRiga(t, ultima - 1) - 1))
+                return candida({cimaR, QStringLiteral("u%1").arg(t->firstPosition()), [this, t, ultima] { return spostaRiga(t, ultima - 1); }});
+        }
+        return false;
+    }
+
+    template <typename F> bool controllaFirma(const QTextFrame::iterator &f, F &&candida)
+    {
+        const double y = cimaElemento(f);
+        // What comes before it, empty blocks aside.
+        QTextFrame::iterator prima = f;
+        while (prima != m_documento.rootFrame()->begin()) {
+            --prima;
+            if (prima.currentFrame() || !prima.currentBlock().text().trimmed().isEmpty())
+                break;
+        }
+        if (prima == f || (!prima.currentFrame() && prima.currentBlock().text().trimmed().isEmpty()))
+            return false;
+        const double finePrima = prima.currentFrame() ? m_documento.documentLayout()->frameBoundingRect(prima.currentFrame()).bottom()
+                                                     : fondo(prima.currentBlock());
+        if (pagina(y) <= pagina(finePrima - 1))
+            return false;
+        const int dove = prima.currentFrame() ? prima.currentFrame()->firstPosition() : prima.currentBlock().position();
+        return candida({y, QStringLiteral("f%1").arg(dove), [this, prima] {
+                     if (auto *t = qobject_cast<QTextTable *>(prima.currentFrame()))
+                         return spostaRiga(t, t->rows() - 1);
+                     if (prima.currentFrame() || !breve(prima.currentBlock(), 6))
+                         return false;
+                     return spostaTitolo(prima.currentBlock());
+                 }});
+    }
+
+    // Row r to the next page: the row before it grows to the page's end. A table's
+    // first rows go with the whole table.
+    bool spostaRiga(QTextTable *t, int r)
+    {
+        if (r < primaRiga(t) || r < 1 || (r == primaRiga(t) && r < t->rows() - 1) || (r == primaRiga(t) && r == 1)) {
+            if (const Titolo *titolo = titoloDi(t))
+                return spostaTitolo(titolo->blocco);
+            return spostaCornice(t, cimaRiga(t, 0));
+        }
+        const double y = cimaRiga(t, r);
+        if (inCima(y))
+            return false;
+        const double aggiunta = resto(y) + 1;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cella = t->cellAt(r - 1, c);
+            if (cella.row() + cella.rowSpan() != r || cella.column() != c)
+                continue;
+            const QTextCharFormat prima = cella.format();
+            QTextTableCellFormat dopo = prima.toTableCellFormat();
+            const double base = prima.hasProperty(QTextFormat::TableCellBottomPadding) ? dopo.bottomPadding() : t->format().cellPadding();
+            dopo.setBottomPadding(base + aggiunta);
+            const int riga = r - 1;
+            sospendi();
+            t->cellAt(riga, c).setFormat(dopo);
+            m_annulla.push_back([t, riga, c, prima] { t->cellAt(riga, c).setFormat(prima); });
+        }
+        return true;
+    }
+
+    bool spostaTitolo(const QTextBlock &titolo) { return sposta(titolo, nullptr, cima(titolo)); }
+    bool spostaCornice(QTextFrame *cornice, double y) { return sposta(QTextBlock(), cornice, y); }
 
     // What starts with the heading: a heading that opens a cell of a table's first row
     // moves with the whole table, as the row does.
-    void sposta(const QTextBlock &titolo)
+    bool sposta(const QTextBlock &titolo, QTextFrame *cornice, double y)
     {
-        QTextFrame *cornice = nullptr;   // a table moved in the heading's place
+        if (inCima(y))
+            return false;
         for (;;) {
             QTextFrame *genitore = cornice ? cornice->parentFrame() : m_documento.frameAt(titolo.position());
             auto *tabella = qobject_cast<QTextTable *>(genitore);
@@ -475,12 +685,14 @@ private:
                 // Qt keeps a cell's first block at the cell's top, margins aside: the
                 // padding moves it.
                 const int r = cella.row(), c = cella.column();
-                const QTextTableCellFormat prima = cella.format().toTableCellFormat();
-                QTextTableCellFormat dopo = prima;
-                dopo.setTopPadding(prima.topPadding() + resto(titolo) + 1);
+                const QTextCharFormat prima = cella.format();
+                QTextTableCellFormat dopo = prima.toTableCellFormat();
+                const double base = prima.hasProperty(QTextFormat::TableCellTopPadding) ? dopo.topPadding() : tabella->format().cellPadding();
+                dopo.setTopPadding(base + resto(y) + 1);
+                sospendi();
                 tabella->cellAt(r, c).setFormat(dopo);
                 m_annulla.push_back([tabella, r, c, prima] { tabella->cellAt(r, c).setFormat(prima); });
-                return;
+                return true;
             }
             cornice = tabella;
         }
@@ -492,7 +704,8 @@ private:
             if (cornice->parentFrame() == m_documento.rootFrame())
                 dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             else
-                dopo.setTopMargin(prima.topMargin() + resto(titolo));
+                dopo.setTopMargin(prima.topMargin() + resto(y));
+            sospendi();
             cornice->setFrameFormat(dopo);
             m_annulla.push_back([cornice, prima] { cornice->setFrameFormat(prima); });
         } else {
@@ -501,25 +714,25 @@ private:
             if (m_documento.frameAt(titolo.position()) == m_documento.rootFrame())
                 dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             else
-                dopo.setTopMargin(prima.topMargin() + resto(titolo));
+                dopo.setTopMargin(prima.topMargin() + resto(y));
+            sospendi();
             QTextCursor(titolo).setBlockFormat(dopo);
             const int posizione = titolo.position();
             m_annulla.push_back([this, posizione, prima] {
                 QTextCursor(m_documento.findBlock(posizione)).setBlockFormat(prima);
             });
         }
-    }
-
-    // From the heading to the end of its page.
-    double resto(const QTextBlock &titolo) const
-    {
-        const double y = cima(titolo);
-        return (pagina(y) + 1) * m_altezza - y;
+        return true;
     }
 
     QTextDocument &m_documento;
     double m_altezza;
+    std::vector<Titolo> m_titoli;
+    std::vector<QTextTable *> m_tabelle;
+    std::vector<QTextFrame::iterator> m_firme;
     std::vector<std::function<void()>> m_annulla;
+    bool m_sospeso = false;
+    QSizeF m_pagina;
 };
 
 void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QString &piede)
@@ -532,8 +745,8 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double larghezza = area.width() / scala;
     const double altezzaCorpo = area.height() / scala - AltezzaPiede;
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
-    TitoliConTabelle titoli(documento, altezzaCorpo);
-    titoli.applica();
+    Impaginazione impaginazione(documento, altezzaCorpo);
+    impaginazione.applica();
     const int pagine = documento.pageCount();
 
     p.scale(scala, scala);
@@ -544,7 +757,14 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
             throw ErroreReport(ErroreStampante, QStringLiteral("La stampante non accetta una nuova pagina"));
         p.save();
         p.translate(0, -i * altezzaCorpo);
-        documento.drawContents(&p, QRectF(0, i * altezzaCorpo, larghezza, altezzaCorpo));
+        // Qt draws every line that touches the area, clipped: the next page's first line
+        // would leave its accents at this page's foot, and its text in the PDF twice. The
+        // lines are chosen inside the page, the pixels cut at its edge.
+        const QRectF pagina(0, i * altezzaCorpo, larghezza, altezzaCorpo);
+        p.setClipRect(pagina);
+        QAbstractTextDocumentLayout::PaintContext contesto;
+        contesto.clip = pagina.adjusted(0, MarginePagina, 0, -MarginePagina);
+        documento.documentLayout()->draw(&p, contesto);
         p.restore();
 
         const QRectF riga(0, altezzaCorpo + 6, larghezza, AltezzaPiede - 6);
@@ -557,6 +777,7 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
                    QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pagine));
     }
     p.end();
+
 }
 
 bool stessoFile(const QString &a, const QString &b)
@@ -753,16 +974,26 @@ void Report::stampa()
                                       : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
                                                                                                 : Destinazione::FilePdf;
 
+    // Qt asks the print service on this thread, with no limit: it is asked first, with one.
+    // When it does not answer, a file or a preview is made without it.
+    const Stampanti::Servizio servizio = Stampanti::servizio();
+    if (servizio != Stampanti::Servizio::Risponde && destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(servizio), true);
+    std::optional<Stampanti::SenzaServizio> senzaServizio;
+    if (servizio == Stampanti::Servizio::NonRisponde)
+        senzaServizio.emplace();
+    const QString nomeStampante = servizio == Stampanti::Servizio::Risponde ? scelta.stampante : QString();
+
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setDocName(QFileInfo(proposto).completeBaseName());
-    if (!scelta.stampante.isEmpty() || destinazione == Destinazione::Stampante) {
-        const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                             : QPrinterInfo::printerInfo(scelta.stampante);
+    if (!nomeStampante.isEmpty() || destinazione == Destinazione::Stampante) {
+        const QPrinterInfo info = nomeStampante.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                          : QPrinterInfo::printerInfo(nomeStampante);
         if (info.isNull())
             throw ErroreReport(ErroreStampante,
-                               scelta.stampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
-                                                          : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante),
-                               scelta.stampante.isEmpty());
+                               nomeStampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                       : QStringLiteral("Stampante \"%1\" non trovata").arg(nomeStampante),
+                               nomeStampante.isEmpty());
         stampante.setPrinterName(info.printerName());
         if (!stampante.isValid())
             throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));

@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "platform/Database.h"
 #include "platform/Report.h"
+#include "platform/Stampanti.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -90,7 +91,8 @@ CREATE TABLE Configurazioni (Indice INTEGER PRIMARY KEY AUTOINCREMENT, RagSocial
   Cap TEXT, Comune TEXT, Provincia TEXT, Piva TEXT, Tel TEXT, Fax TEXT, prnDocs TEXT,
   VisualizzaIntestazione INTEGER, VisualizzaLogo INTEGER, MessaggioFineDoc TEXT, MostraMessaggioFineDoc INTEGER,
   Banca TEXT, Iban TEXT, Agenzia TEXT, NomePersonalizzazione TEXT, MostraOraIntervento INTEGER, Logo BLOB,
-  NascondiTotaleInStampaSchedaIntervento INTEGER);
+  NascondiTotaleInStampaSchedaIntervento INTEGER, NomeCampoOpzioni1 TEXT, NomeCampoOpzioni2 TEXT, NomeCampoOpzioni3 TEXT,
+  NomeCampoOpzioni4 TEXT, NomeCampoOpzioni5 TEXT);
 CREATE TABLE TabellaInterventi (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroIntervento INTEGER, Data TEXT,
   OraInizioIntervento TEXT, OraFineIntervento TEXT, DataChiamata TEXT, OraChiamata TEXT, IndiceCliente INTEGER,
   Cliente TEXT, Telefono TEXT, Cellulare TEXT, Indirizzo TEXT, Saldato TEXT, Stato TEXT, Riferimento TEXT,
@@ -108,7 +110,17 @@ CREATE TABLE TabellaMovimentiArticoli (Indice INTEGER PRIMARY KEY AUTOINCREMENT,
   IndiceCliente INTEGER, Installatore TEXT, Note TEXT, DataCollaudo TEXT, Proprietario TEXT, Marca TEXT,
   Modello TEXT, IndiceApparecchiaturaAssociata INTEGER);
 CREATE TABLE TabellaContatti (Indice INTEGER PRIMARY KEY AUTOINCREMENT, RagSociale TEXT, Indirizzo TEXT,
-  Cap TEXT, Citta TEXT, Provincia TEXT, InfoTel TEXT, InfoCell TEXT);
+  Cap TEXT, Citta TEXT, Provincia TEXT, InfoTel TEXT, InfoCell TEXT, InfoNote TEXT);
+CREATE TABLE TabellaRiparazioni (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroRiparazione INTEGER, Data TEXT,
+  Cliente TEXT, Indirizzo TEXT, Telefono TEXT, Cellulare TEXT, Stato TEXT, DataFineRiparazione TEXT, InSostituzione TEXT,
+  Tipo TEXT, Marca TEXT, Modello TEXT, Codice TEXT, Accessori TEXT, Garanzia TEXT, Difetto TEXT, Riparazione TEXT,
+  Tecnico TEXT, DurataIntervento REAL, PrezzoDurataIntervento REAL, PrezzoTotaleTecnicoAlCliente REAL, OreTecnico REAL,
+  PrezzoDocumento REAL, AccontoDocumento REAL, Saldato TEXT, CampoOpzioni1 TEXT, CampoOpzioni2 TEXT, CampoOpzioni3 TEXT,
+  CampoOpzioni4 TEXT, CampoOpzioni5 TEXT);
+CREATE TABLE TabellaCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroCommessa INTEGER, Cliente TEXT);
+CREATE TABLE TabellaAssociataCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceAssociatoCantiere INTEGER,
+  IndiceRiga INTEGER, Giorno TEXT, Titolo TEXT, Tipo TEXT, NoteGiorno TEXT, Descrizione TEXT, UM TEXT, Qta REAL,
+  PrezzoUnitario REAL, PrezzoTotale REAL);
 CREATE TABLE Stampa (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT, IndiceRif INTEGER);
 )"));
     db.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Indirizzo, Cap, Comune, Provincia, Piva, Tel, Fax,"
@@ -461,6 +473,9 @@ private slots:
         QFETCH(int, numero);
         bool disegnato = false;
         Report::impostaAnteprima([&](QPrinter &, const std::function<void(QPrinter *)> &) { disegnato = true; });
+        // A print service that answers, without that printer.
+        const auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         Report r;
         r.impostaCartellaProgramma(cartellaModelli());
         r.impostaTemplate(modello);
@@ -559,6 +574,176 @@ private slots:
         static const QRegularExpression entita(QStringLiteral("&(amp|apos|quot|lt|gt|#\\d+);"));
         QVERIFY2(!testo.contains(entita), qPrintable(testo));
         QVERIFY(testo.contains(QStringLiteral("Pagina 1 di")));
+    }
+
+    // Long documents, read page by page: every heading once, none alone at a page's foot,
+    // no total alone at a page's top, every row on one page only, and a table that goes
+    // on to a new page repeats its column headings there.
+    void stampeLunghe_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QString>("titolo");     // pattern of the headings (one capture: its key)
+        QTest::addColumn<int>("titoli");
+        QTest::addColumn<QString>("riga");       // pattern of a row's first line (one capture: its key)
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<QString>("colonne");    // the column headings
+        QTest::addColumn<QString>("totale");     // a total closing each table; empty: none
+        QTest::newRow("cantiere di 48 giorni")
+            << QStringLiteral("schedagiornalieracantiere.rpt") << QStringLiteral(R"(^(\d\d/\d\d/2026) · Fase \d+$)") << 48
+            << QStringLiteral(R"(\bVoce (\d+ del giorno \d+)\b)") << 30 * 6 + 18 * 2 << QStringLiteral("Voce Descrizione UM")
+            << QStringLiteral("Totale del giorno");
+        QTest::newRow("calendario di dicembre")
+            << QStringLiteral("stampainterventi.rpt") << QStringLiteral(R"(^(\d\d/12/2026) · \d interventi$)") << 31
+            << QStringLiteral(R"(\bCliente (\d+)\b)") << 31 * 3 << QStringLiteral("Ora N° Cliente Tecnico") << QString();
+        QTest::newRow("calendario di dicembre, dettaglio")
+            << QStringLiteral("stampainterventidettagliata.rpt") << QStringLiteral(R"(^(\d\d/12/2026) · \d interventi$)") << 31
+            << QStringLiteral(R"(\bCliente (\d+)\b)") << 31 * 3 << QStringLiteral("Ora N° Cliente Tecnico") << QString();
+        QTest::newRow("ricevuta con 40 ricambi")
+            << QStringLiteral("ricevuta2ConPrezzi.rpt") << QStringLiteral(R"(^(RICAMBI E MATERIALI)$)") << 1
+            << QStringLiteral(R"(\bRicambio di prova (\d+)\b)") << 40 << QStringLiteral("Codice Descrizione Matricola")
+            << QStringLiteral("Totale ricambi");
+        QTest::newRow("scheda con 60 spese")
+            << QStringLiteral("schedaintervento3.rpt") << QStringLiteral(R"(\b(SPESE)\b)") << 1
+            << QStringLiteral(R"(\bSpesa di prova (\d+)\b)") << 60 << QStringLiteral("Descrizione Importo €") << QString();
+        QTest::newRow("stampa di elenco")
+            << QStringLiteral("StampaGenerica.rpt") << QString() << 0 << QStringLiteral(R"(\bRiga (\d+) dell'elenco\b)") << 300
+            << QString() << QString();
+    }
+    void stampeLunghe()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QString, titolo);
+        QFETCH(int, titoli);
+        QFETCH(QString, riga);
+        QFETCH(int, righe);
+        QFETCH(QString, colonne);
+        QFETCH(QString, totale);
+        auto &db = db::Database::istanza();
+        QList<Condizione> selezione;
+        QString parametro;
+        QVariant valore;
+        {
+            db::Transazione transazione(db);
+            if (modello.startsWith(QLatin1String("schedagiornaliera"))) {
+                db.esegui(QStringLiteral("INSERT INTO TabellaCantieri (NumeroCommessa, Cliente) VALUES (48, 'Condominio Le Magnolie')"));
+                const qint64 cantiere = db.scalare(QStringLiteral("SELECT max(Indice) FROM TabellaCantieri")).toLongLong();
+                const QString sql = QStringLiteral("INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo,"
+                                                   " Tipo, NoteGiorno, Descrizione, UM, Qta, PrezzoUnitario, PrezzoTotale) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+                // Days of two to six rows, some with a note, rows of one to four lines.
+                for (int g = 1; g <= 48; ++g) {
+                    const QString giorno = QDate(2026, 3, 1).addDays(g).toString(Qt::ISODate);
+                    const QString fase = QStringLiteral("Fase %1").arg(g);
+                    db.esegui(sql, {cantiere, 0, giorno, fase, "Intestazione",
+                                    g % 2 ? QStringLiteral("Nota del giorno %1: getto al piano %2").arg(g).arg(g % 5) : QString(),
+                                    "", "", QVariant(), QVariant(), 0.0});
+                    const int quante = g % 8 < 5 ? 6 : 2;
+                    for (int r = 1; r <= quante; ++r) {
+                        QString descrizione = QStringLiteral("Voce %1 del giorno %2").arg(r).arg(g);
+                        if (r % 3 == 0)
+                            descrizione += QStringLiteral(": autocarro con gru, ponteggio mobile e betoniera, noleggiati con operatore per l'intera giornata");
+                        db.esegui(sql, {cantiere, r, giorno, fase, r == 1 ? "Tecnici" : r % 2 ? "Materiali" : "Automezzi / Attrezzature",
+                                        QVariant(), descrizione, "h", 2.0, 17.5, 35.0});
+                    }
+                }
+                selezione = {{QStringLiteral("TabellaCantieri.Indice"), Operatore::Uguale, cantiere}};
+                parametro = QStringLiteral("IndiceCantiere");
+                valore = cantiere;
+            } else if (modello.startsWith(QLatin1String("stampainterventi"))) {
+                const QString sql = QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Data, OraInizioIntervento, Cliente,"
+                                                   " Indirizzo, Tecnico, TipoIntervento, Stato, InterventoRichiesto, InterventoEffettuato)"
+                                                   " VALUES (?,?,?,?,?,?,?,?,?,?)");
+                db.esegui(QStringLiteral("DELETE FROM TabellaInterventi WHERE NumeroIntervento >= 1000"));
+                for (int g = 1; g <= 31; ++g)
+                    for (int k = 0; k < 3; ++k) {
+                        const int n = 1000 + g * 3 + k;
+                        QString richiesto = QStringLiteral("Caldaia in blocco");
+                        if ((g + k) % 4 == 0)
+                            richiesto += QStringLiteral(":\nil condominio è senza acqua calda,\nrichiesto intervento entro la giornata,\n"
+                                                        "chiamare l'amministratore prima di salire,\nchiavi dal portiere");
+                        db.esegui(sql, {n, QStringLiteral("2026-12-%1 00:00:00").arg(g, 2, 10, QLatin1Char('0')),
+                                        QStringLiteral("1899-12-30 %1:00:00").arg(8 + k * 2, 2, 10, QLatin1Char('0')),
+                                        QStringLiteral("Cliente %1").arg(n), "Via dei Tigli 8, Monza", "Luca Bianchi",
+                                        "Manutenzione", "Chiuso", richiesto, "Pulizia bruciatore e analisi fumi"});
+                    }
+                selezione = {{QStringLiteral("tabellainterventi.Data"), Operatore::MaggioreUguale, QDate(2026, 12, 1)},
+                             {QStringLiteral("tabellainterventi.Data"), Operatore::Minore, QDate(2027, 1, 1)}};
+            } else if (modello.startsWith(QLatin1String("ricevuta"))) {
+                db.esegui(QStringLiteral("INSERT INTO TabellaRiparazioni (NumeroRiparazione, Data, Cliente, Stato, Tipo, Difetto,"
+                                         " Riparazione, PrezzoDocumento) VALUES (40, '2026-03-05', 'Rossi Mario', 'Riparato',"
+                                         " 'Caldaia', 'Non si accende', 'Sostituita la scheda', 500)"));
+                const qint64 riparazione = db.scalare(QStringLiteral("SELECT max(Indice) FROM TabellaRiparazioni")).toLongLong();
+                for (int i = 1; i <= 40; ++i)
+                    db.esegui(QStringLiteral("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, IndiceRiga, CodiceArticolo,"
+                                             " DescrizioneArticolo, Prezzo, Qta, Tipo) VALUES (?,?,?,?,12.5,1,'Riparazione')"),
+                              {riparazione, i, QStringLiteral("RIC-%1").arg(i),
+                               QStringLiteral("Ricambio di prova %1%2").arg(i).arg(i % 5 ? QString() : QStringLiteral(", kit completo di guarnizioni, viti e raccordi per il montaggio"))});
+                selezione = {{QStringLiteral("TabellaRiparazioni.NumeroRiparazione"), Operatore::Uguale, 40}};
+            } else if (modello.startsWith(QLatin1String("schedaintervento"))) {
+                db.esegui(QStringLiteral("DELETE FROM TabellaAssociataRiferimenti WHERE Descrizione LIKE 'Spesa di prova%'"));
+                for (int i = 1; i <= 60; ++i)
+                    db.esegui(QStringLiteral("INSERT INTO TabellaAssociataRiferimenti (IndiceAssociato, IndiceRigaRiferimenti, Tipo,"
+                                             " Descrizione, Spesa) VALUES (1, ?, 'Intervento', ?, 5)"),
+                              {i + 1, QStringLiteral("Spesa di prova %1").arg(i)});
+                scriviRighe(db, {});
+                selezione = {{QStringLiteral("tabellainterventi.numerointervento"), Operatore::Uguale, 15}};
+                parametro = QStringLiteral("ConPrezzi");
+                valore = 1;
+            } else {
+                QList<QPair<QString, QVariant>> elenco;
+                // Capitals with accents reach above their line.
+                for (int i = 1; i <= 300; ++i)
+                    elenco << qMakePair(QStringLiteral("ÈÀ Riga %1 dell'elenco").arg(i), QVariant());
+                scriviRighe(db, elenco);
+            }
+            transazione.conferma();
+        }
+        const QString pdf = dir.filePath(QFileInfo(modello).completeBaseName() + QStringLiteral("-lunga.pdf"));
+        stampaPdf(modello, selezione, parametro, valore, QFileInfo(pdf).fileName());
+        if (modello.startsWith(QLatin1String("schedaintervento")))
+            db.esegui(QStringLiteral("DELETE FROM TabellaAssociataRiferimenti WHERE Descrizione LIKE 'Spesa di prova%'"));
+        const QStringList pagine = Prova::testoPdf(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pagine.size() > 1);
+
+        const QRegularExpression reTitolo(titolo), reRiga(riga);
+        const auto semplice = [](QString l) { return l.simplified(); };
+        QMap<QString, int> titoliVisti, righeViste;
+        for (int n = 0; n < pagine.size(); ++n) {
+            QStringList linee;
+            for (const QString &l : pagine[n].split(QLatin1Char('\n')))
+                if (!l.trimmed().isEmpty() && !l.contains(QStringLiteral("Pagina %1 di").arg(n + 1)))
+                    linee << semplice(l);
+            QVERIFY(!linee.isEmpty());
+            const QString dove = QStringLiteral("pagina %1:\n%2").arg(n + 1).arg(linee.join(QLatin1Char('\n')));
+            for (const QString &l : std::as_const(linee)) {
+                if (!titolo.isEmpty())
+                    if (const auto m = reTitolo.match(l); m.hasMatch())
+                        ++titoliVisti[m.captured(1)];
+                for (auto it = reRiga.globalMatch(l); it.hasNext();)
+                    ++righeViste[it.next().captured(1)];
+            }
+            if (!titolo.isEmpty())
+                QVERIFY2(!reTitolo.match(linee.last()).hasMatch() && !linee.last().startsWith(QLatin1String("Nota del giorno")),
+                         qPrintable(QStringLiteral("titolo in fondo alla %1").arg(dove)));
+            if (n == 0)
+                continue;
+            // A page that goes on with a table starts with its column headings.
+            const bool apreTitolo = !titolo.isEmpty() && reTitolo.match(linee.first()).hasMatch();
+            if (!colonne.isEmpty() && !apreTitolo && reRiga.match(linee.value(1)).hasMatch())
+                QVERIFY2(linee.first().startsWith(colonne), qPrintable(QStringLiteral("senza intestazioni di colonna la %1").arg(dove)));
+            // A row is not cut: after the column headings comes the first line of a row.
+            if (!colonne.isEmpty() && linee.first().startsWith(colonne))
+                QVERIFY2(reRiga.match(linee.value(1)).hasMatch() || (!totale.isEmpty() && linee.value(1).startsWith(totale)),
+                         qPrintable(QStringLiteral("riga tagliata in cima alla %1").arg(dove)));
+            if (!totale.isEmpty())
+                QVERIFY2(!linee.first().startsWith(totale) && !linee.value(1).startsWith(totale),
+                         qPrintable(QStringLiteral("totale in cima alla %1").arg(dove)));
+        }
+        QCOMPARE(titoliVisti.size(), titoli);
+        for (auto it = titoliVisti.cbegin(); it != titoliVisti.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        QCOMPARE(righeViste.size(), righe);
+        for (auto it = righeViste.cbegin(); it != righeViste.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 stampata %2 volte").arg(it.key()).arg(it.value())));
     }
 
     void anteprimaDisegnaLePagine()
