@@ -276,6 +276,25 @@ private slots:
         QCOMPARE(w->registrazioneEffettuata(), risposta != int(Risposta::Annulla));
     }
 
+    // A row's price stored beyond the cent, which the grid shows to the cent, is no change
+    // of this sheet's: the other's quantity stays and the price stays as stored.
+    void documentoPrezzoComeMostrato()
+    {
+        const qint64 indice = documentoSalvato();
+        database().esegui("UPDATE TabellaMovimentiArticoli SET Prezzo = 10.004 WHERE IndiceArticolo = ?", {a1});
+        auto *w = apriDocumento(indice);
+        altra({"documento", QString::number(indice), "qta", "7"});
+        scrivi("Causale", QStringLiteral("Reso"));
+        amb->copione().messaggio(Domanda, Risposta::Si).messaggio(Registrata);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb->copione().esaurito());
+        QVERIFY(w->registrazioneEffettuata());
+        QCOMPARE(stored("Causale", indice), QStringLiteral("Reso"));
+        QCOMPARE(righe(indice).first(), QStringLiteral("A1x7"));
+        QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaMovimentiArticoli WHERE IndiceArticolo = ?", {a1}).toDouble(),
+                 10.004);
+    }
+
     // A document deleted on the other workstation: stored again whole, every row, or nothing.
     void documentoCancellatoOffertoIntero_data()
     {

@@ -6,6 +6,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/StampaRighe.h"
 #include "core/Variabili.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "noleggi/PannelloVisite.h"
@@ -516,6 +517,26 @@ private slots:
         QVERIFY(!Prova::controllo<QRadioButton>(f, "ConAnteprima")->isChecked());
     }
 
+    // The sheet's detail lines cut a code or a serial after its 12th character, however
+    // many digits it has; a quantity or a reading that does not fit is filled with "#",
+    // as a figure cut short would be another figure.
+    void stampaCodiciLunghi()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa("schedanoleggio.rpt"));
+        const qint64 k = noleggio(6, "ROSSI STAMPE");
+        const qint64 r = riga(k, "Fotocopiatrice", 1234567, 1234567890123., 500);
+        database().aggiorna("TabellaMovimentiArticoli", "Indice", r,
+                            {{"CodiceArticolo", "8001234567890"}, {"Seriale", "4006381333931"}});
+        SalvaVariabileSiNo("F_SchedaNoleggio_Diretta", true);
+        auto *f = apri(k);
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(Stampe::righe(database()).value(2),
+                 QString("800123456789|Fotocopiatrice                          |######|400638133393|############|"
+                         "500         |"));
+    }
+
     void chiudiConModifiche()
     {
         Ambiente amb;
@@ -657,6 +678,40 @@ private slots:
         QCOMPARE(campo("Telefono", k), r == Dialoghi::Risposta::Annulla ? QString() : QString("0541 3"));
         QCOMPARE(f->registrazioneRiuscita(), r != Dialoghi::Risposta::Annulla);
         QCOMPARE(f->modificato(), r == Dialoghi::Risposta::Annulla);
+    }
+
+    // A note stored with CR LF, which its box shows with LF, is no change of the sheet's:
+    // the other's new note stays. The same phone changed on both is asked by the caption
+    // beside its box, and Enter writes nothing.
+    void postazioniComeMostrato()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        database().esegui("UPDATE TabellaNoleggi SET Note = 'uno\r\ndue' WHERE Indice = ?", {k});
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Telefono", "0541 3");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(campo("Note", k), QString("nota di A"));
+        QCOMPARE(campo("Telefono", k), QString("0541 3"));
+
+        altraPostazione(amb, {QString::number(k), "campo", "Telefono", "0541 4"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Telefono", "0541 5");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon("IL CAMPO Tel./Cell. E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE", Dialoghi::Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(amb.copione().messaggi().last().predefinita, std::optional(Dialoghi::Risposta::Annulla));
+        QCOMPARE(campo("Telefono", k), QString("0541 4"));
     }
 
     // A machine rented on the other workstation meanwhile stays, and the sheet shows it
