@@ -24,6 +24,7 @@
 #include "schema/Schema.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -31,10 +32,32 @@
 #include <QProxyStyle>
 #include <QVBoxLayout>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
+
+// Fills the printer list the first time it is reached (focus or click), not when the
+// window loads: a schema run or a restore loads this window unseen, and the print
+// service may keep the one who asks waiting.
+class ElencoAlPrimoUso : public QObject {
+public:
+    ElencoAlPrimoUso(QObject *elenco, std::function<void()> carica) : QObject(elenco), m_carica(std::move(carica)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
+            m_carica();
+        return false;
+    }
+
+private:
+    std::function<void()> m_carica;
+};
 
 constexpr int RigheVisibiliLog = 15;   // the log keeps its last lines in view
 constexpr int RigheVisibiliFine = 9;   // and the last nine when a run ends
@@ -242,6 +265,7 @@ void F_Configurazioni::collegaEventi()
             tasto = 0;
         }
     });
+    ui->prnDocs->installEventFilter(new ElencoAlPrimoUso(ui->prnDocs, [this] { caricaStampanti(); }));
 
     // Technicians.
     Eventi::click(ui->Ins, this, &F_Configurazioni::Ins_Click);
@@ -335,7 +359,6 @@ void F_Configurazioni::Form_Load()
 
     emit caricamento();
     ui->Command11->setEnabled(false);
-    Archivio::tentaInSilenzio([this] { caricaStampanti(); });
     m_percorsoBackup = QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\");
     Globali::ModalitaPercorso.clear();
     ui->Help->setColumnWidth(0, ui->riga->width());
@@ -394,10 +417,8 @@ void F_Configurazioni::chiusura()
         return;
     m_chiusuraEseguita = true;
     Archivio::tentaInSilenzio([] { CaricaConfigurazione(); });
-    Archivio::tentaInSilenzio([] {
-        LeggiStampanteDocumenti();
-        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
-    });
+    // The printer itself is looked up at its first use: closing asks no print service.
+    PreparaStampanteDocumenti();
     // The main window belongs to another library: reached by name.
     const QString avvio = QStringLiteral("Avvio");
     Finestre::scarica(avvio);
@@ -627,9 +648,26 @@ void F_Configurazioni::Command20_Click()
 
 void F_Configurazioni::caricaStampanti()
 {
-    for (const auto &s : Stampanti::installate())
+    if (m_stampantiCaricate)
+        return;
+    m_stampantiCaricate = true;
+    QList<Stampanti::Stampante> elenco;
+    try {
+        elenco = Stampanti::installate();
+    } catch (const Stampanti::ServizioAssente &e) {
+        Dialoghi::messaggio(e.perElenco(), Dialoghi::Icona::Critico);
+        return;
+    } catch (const std::exception &) {
+        Errori::annotaCorrente(QStringLiteral("F_Configurazioni.caricaStampanti"));
+        return;
+    }
+    // The stored name stays shown, also when that printer is not installed.
+    const QString testo = ui->prnDocs->currentText();
+    const QSignalBlocker blocco(ui->prnDocs);
+    for (const auto &s : std::as_const(elenco))
         ui->prnDocs->addItem(s.nome);
-    ui->prnDocs->setEditText(QString());
+    ui->prnDocs->setCurrentIndex(-1);
+    ui->prnDocs->setEditText(testo);
 }
 
 // ---- Technicians ----

@@ -129,6 +129,7 @@ private:
     bool m_nelCancello = false;       // the password question is running
     bool m_cancelloAllaMostra = false; // loaded unseen: ask before showing
     bool m_chiusuraEseguita = false;
+    bool m_stampantiCaricate = false; // the printer list, filled at its first use
     // The backup folder and the automatic-backup switch, kept for the save when the
     // maintenance panel that shows them is not in the program.
     QString m_percorsoBackup;

@@ -149,12 +149,7 @@ const CampiRecord<ArticoloScheda> &campiArticolo(bool conApparecchiatura)
 
 std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
 {
-    const auto &campi = campiArticolo(true);
-    return campi.tutte(db,
-                       QStringLiteral("SELECT ") + campi.elenco()
-                           + QStringLiteral(" FROM TabellaMovimentiArticoli "
-                                            "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice"),
-                       {indice, QString::fromLatin1(a.tipo)});
+    return campiArticolo(true).righe(db, parteArticoli(a), indice);
 }
 
 Tracciato::Parte parteArticoli(const ArchivioScheda &a)

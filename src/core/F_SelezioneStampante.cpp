@@ -40,6 +40,8 @@ void F_SelezioneStampante::Form_Load()
     try {
         for (const auto &s : Stampanti::installate())
             ui->prnDocs->addItem(s.nome);
+    } catch (const Stampanti::ServizioAssente &e) {
+        Dialoghi::messaggio(e.perElenco(), Dialoghi::Icona::Critico);
     } catch (const std::exception &) {
         Errori::annotaCorrente(QStringLiteral("F_SelezioneStampante.Form_Load"));
     }
@@ -121,6 +123,12 @@ void F_SelezioneStampante::registraScelta(const QString &stampante)
         else
             d.esegui(QStringLiteral("UPDATE Configurazioni SET prnDocs = ? WHERE Indice = ?"), {stampante, indice});
         LeggiStampanteDocumenti();
-        Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+        try {
+            Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+        } catch (const Stampanti::ServizioAssente &e) {
+            // Stored all the same: looked up at its first use.
+            PreparaStampanteDocumenti();
+            Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+        }
     });
 }

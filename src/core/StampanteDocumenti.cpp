@@ -60,6 +60,12 @@ void cercaSeServe()
         return;
     try {
         Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
+        // With the print service down, the next use asks again.
+        if (!Globali::StampanteDocumentiTrovata && Stampanti::servizio() != Stampanti::Servizio::Risponde)
+            Globali::StampanteDocumentiDaCercare = true;
+    } catch (const Stampanti::ServizioAssente &) {
+        Globali::StampanteDocumentiDaCercare = true;
+        Globali::StampanteDocumentiTrovata = false;
     } catch (const std::exception &) {
         Errori::annotaCorrente(QStringLiteral("ImpostaStampanteDocumenti"));
         Globali::StampanteDocumentiDaCercare = false;

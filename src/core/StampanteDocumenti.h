@@ -1,14 +1,14 @@
 #pragma once
 // The documents printer: the printer named in the configuration (prnDocs), looked up
-// among the installed ones. Called in this order when the settings window closes and
-// after a choice in F_SelezioneStampante:
+// among the installed ones. Called in this order after a choice in F_SelezioneStampante:
 //
 //     LeggiStampanteDocumenti();
 //     Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
 //
-// Start-up reads only the name (PreparaStampanteDocumenti): asking the print service
-// for its printers can take long with network printers, and most starts print nothing.
-// Whoever needs the printer reads it through core::stampanteDocumenti().
+// Start-up and the closing of the settings window read only the name
+// (PreparaStampanteDocumenti): asking the print service for its printers can take long
+// with network printers or a service that does not answer, and most starts print
+// nothing. Whoever needs the printer reads it through core::stampanteDocumenti().
 
 #include "core/Globali.h"
 
@@ -34,7 +34,8 @@ class QAbstractButton;
 namespace core {
 
 // The documents printer and whether it was found, looking it up first if start-up
-// left that to the first use. A failed listing counts as not found.
+// left that to the first use. A failed listing counts as not found; with the print
+// service down the next use asks again.
 const Globali::Stampante &stampanteDocumenti();
 bool stampanteDocumentiTrovata();
 

@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QScreen>
 
+#include <optional>
+
 namespace etichette {
 
 // ---- Registrazione ----
@@ -112,6 +114,17 @@ void StampanteEtichette::apriDocumento()
     r.stampante = m_nome;
     const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(r);
 
+    // Qt asks the print service on this thread, with no limit: it is asked first, with one.
+    const Stampanti::Servizio servizio = Stampanti::servizio();
+    const bool suFile = scelta.destinazione == Dialoghi::Destinazione::Pdf || !m_fileScelto.isEmpty();
+    const QString nome = scelta.stampante.isEmpty() ? m_nome : scelta.stampante;
+    if (!suFile && (servizio == Stampanti::Servizio::NonRisponde
+                    || (servizio == Stampanti::Servizio::NonRaggiungibile && !nome.isEmpty())))
+        throw ErroreStampa(Stampanti::doveSceglierla());   // it says the service is down
+    std::optional<Stampanti::SenzaServizio> senzaServizio;
+    if (servizio == Stampanti::Servizio::NonRisponde)
+        senzaServizio.emplace();
+
     auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
     stampante->setFullPage(false);   // the origin is the printable area's top-left
     stampante->setDocName(QStringLiteral("Etichette"));
@@ -130,7 +143,6 @@ void StampanteEtichette::apriDocumento()
         stampante->setOutputFormat(QPrinter::PdfFormat);
         stampante->setOutputFileName(m_filePdf);
     } else {
-        const QString nome = scelta.stampante.isEmpty() ? m_nome : scelta.stampante;
         const QPrinterInfo info = nome.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(nome);
         if (!info.isNull()) {
             stampante->setPrinterName(info.printerName());
@@ -189,8 +201,21 @@ void StampanteEtichette::fineDocumento()
 {
     if (!documentoAperto()) return;
     m_pittore->end();
+    const QString rifiuto = Stampanti::rifiutoUltimoLavoro(m_stampante->outputFormat() == QPrinter::NativeFormat);
     m_pittore.reset();
     m_stampante.reset();
+    if (!rifiuto.isEmpty()) {
+        // Said at once: the question after the run must not confirm labels never printed.
+        const int foglio = m_inviati + 1;
+        m_filePdf.clear();
+        throw ErroreStampa(
+            QStringLiteral("Il foglio %1 delle etichette non è stato stampato: il servizio di stampa non lo ha accettato (%2).")
+                .arg(foglio)
+                .arg(rifiuto)
+            + (foglio == 2   ? QStringLiteral("\nIl foglio 1 è stato inviato alla stampante.")
+               : foglio > 2 ? QStringLiteral("\nI fogli da 1 a %1 sono stati inviati alla stampante.").arg(foglio - 1)
+                            : QString()));
+    }
     ++m_inviati;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -37,6 +38,7 @@
 #include <QMap>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -1033,16 +1035,26 @@ void Report::stampa()
                                       : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
                                                                                                 : Destinazione::FilePdf;
 
+    // Qt asks the print service on this thread, with no limit: it is asked first, with one.
+    // When it does not answer, a file or a preview is made without it.
+    const Stampanti::Servizio servizio = Stampanti::servizio();
+    if (servizio != Stampanti::Servizio::Risponde && destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(servizio), true);
+    std::optional<Stampanti::SenzaServizio> senzaServizio;
+    if (servizio == Stampanti::Servizio::NonRisponde)
+        senzaServizio.emplace();
+    const QString nomeStampante = servizio == Stampanti::Servizio::Risponde ? scelta.stampante : QString();
+
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setDocName(QFileInfo(proposto).completeBaseName());
-    if (!scelta.stampante.isEmpty() || destinazione == Destinazione::Stampante) {
-        const QPrinterInfo info = scelta.stampante.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                             : QPrinterInfo::printerInfo(scelta.stampante);
+    if (!nomeStampante.isEmpty() || destinazione == Destinazione::Stampante) {
+        const QPrinterInfo info = nomeStampante.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                          : QPrinterInfo::printerInfo(nomeStampante);
         if (info.isNull())
             throw ErroreReport(ErroreStampante,
-                               scelta.stampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
-                                                          : QStringLiteral("Stampante \"%1\" non trovata").arg(scelta.stampante),
-                               scelta.stampante.isEmpty());
+                               nomeStampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                       : QStringLiteral("Stampante \"%1\" non trovata").arg(nomeStampante),
+                               nomeStampante.isEmpty());
         stampante.setPrinterName(info.printerName());
         if (!stampante.isValid())
             throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));

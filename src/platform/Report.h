@@ -26,7 +26,7 @@ public:
     ErroreReport(int numero, const QString &descrizione, bool nessunaStampante = false);
     int numero() const { return m_numero; }
     QString descrizione() const { return m_descrizione; }
-    // No printer was named and the system has no default one.
+    // No printer was named and the system has no default one, or the print service is down.
     bool nessunaStampante() const { return m_nessunaStampante; }
 
 private:

@@ -1,9 +1,13 @@
 #include "platform/Stile.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QImage>
 #include <QIconEngine>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,6 +17,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -103,6 +108,104 @@ protected:
     }
 };
 
+// Marks a box whose frame CorniceSopra draws.
+const char *const ConCorniceSopra = "brevanto_corniceSopra";
+
+// The frame of a list or a multi-line box, drawn by a layer above the viewport and the
+// scroll bars: at a fractional scale (125 %, 150 %) each of them is rounded to whole screen
+// pixels on its own and may cover the frame's line, which itself may fall on a pixel
+// outside the box. The line goes on the outermost whole pixels of the box instead.
+bool corniceDisegnataSopra(const QWidget *w)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+    return area && area->property(ConCorniceSopra).toBool() && area->frameShape() == QFrame::StyledPanel;
+}
+
+class CorniceSopra : public QWidget {
+public:
+    explicit CorniceSopra(QAbstractScrollArea *area) : QWidget(area), m_area(area)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(area->rect());
+        area->setProperty(ConCorniceSopra, true);
+        area->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!corniceDisegnataSopra(m_area))
+            return;
+        QPainter p(this);
+        QStyleOptionFrame o;
+        o.initFrom(m_area);
+        o.rect = rect();
+        o.frameShape = QFrame::StyledPanel;
+        o.lineWidth = m_area->lineWidth();
+        o.midLineWidth = m_area->midLineWidth();
+        if (m_area->frameShadow() == QFrame::Sunken)
+            o.state |= QStyle::State_Sunken;
+        else if (m_area->frameShadow() == QFrame::Raised)
+            o.state |= QStyle::State_Raised;
+        const QTransform schermo = p.deviceTransform();
+        const qreal scala = schermo.m11();
+        if (schermo.type() > QTransform::TxScale || scala == std::floor(scala)) {
+            m_area->style()->drawControl(QStyle::CE_ShapedFrame, &o, &p, m_area);
+            return;
+        }
+        // The colour of each edge as the style draws it, laid on the outermost whole screen
+        // pixels of the box. Filled, not stroked: a filled rectangle covers the pixels
+        // whose centres it holds, a stroked line rounds its own way and may fall outside.
+        QImage campione(9, 9, QImage::Format_ARGB32_Premultiplied);
+        campione.fill(Qt::transparent);
+        {
+            QPainter c(&campione);
+            o.rect = campione.rect();
+            m_area->style()->drawControl(QStyle::CE_ShapedFrame, &o, &c, m_area);
+        }
+        const QRectF r = schermo.mapRect(QRectF(rect()));
+        const int sinistra = int(std::ceil(r.left())), alto = int(std::ceil(r.top()));
+        const int larghezza = int(std::floor(r.right())) - sinistra, altezza = int(std::floor(r.bottom())) - alto;
+        const QTransform logico = schermo.inverted();
+        const auto stendi = [&](int x, int y, int l, int a, QPoint dalCampione) {
+            p.fillRect(logico.mapRect(QRectF(x, y, l, a)), QColor::fromRgba(campione.pixel(dalCampione)));
+        };
+        stendi(sinistra, alto, larghezza, 1, {4, 0});
+        stendi(sinistra, alto + altezza - 1, larghezza, 1, {4, 8});
+        stendi(sinistra, alto, 1, altezza, {0, 4});
+        stendi(sinistra + larghezza - 1, alto, 1, altezza, {8, 4});
+    }
+
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            setGeometry(m_area->rect());
+        else if ((e->type() == QEvent::ChildPolished || e->type() == QEvent::Show)
+                 && m_area->children().constLast() != this)
+            raise();   // above the controls the box is given later too
+        return false;
+    }
+
+private:
+    QAbstractScrollArea *m_area;
+};
+
+class Cornici : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish)
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(o); area && area->frameShape() != QFrame::NoFrame)
+                (new CorniceSopra(area))->raise();
+        return false;
+    }
+};
+
 class StileProgramma : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -120,6 +223,9 @@ public:
     // A read-only box draws no focus frame: it must not look like a box to type in.
     void drawPrimitive(PrimitiveElement quale, const QStyleOption *opzione, QPainter *p, const QWidget *widget) const override
     {
+        // Drawn over the box's contents instead (CorniceSopra).
+        if (quale == PE_Frame && widget && p && p->device() == widget && corniceDisegnataSopra(widget))
+            return;
         if ((quale == PE_FrameLineEdit || quale == PE_PanelLineEdit) && opzione && (opzione->state & State_HasFocus)
             && scrittaSolaLettura(widget)) {
             if (const auto *cornice = qstyleoption_cast<const QStyleOptionFrame *>(opzione)) {
@@ -175,6 +281,7 @@ void installa()
     fatto = true;
     QApplication::setStyle(new StileProgramma(QApplication::style()));
     qApp->installEventFilter(new Rotella(qApp));
+    qApp->installEventFilter(new Cornici(qApp));
 }
 
 } // namespace stile

@@ -2,7 +2,8 @@
 // The program's widget style: the platform's own, with the pictures it hands out for
 // its buttons read only when first drawn, and no focus frame on a read-only box. The mouse
 // wheel turns a list box, spin box or slider only while it has the focus; over any other
-// it scrolls what holds the box, and it never gives a box the focus.
+// it scrolls what holds the box, and it never gives a box the focus. A list's or a
+// multi-line box's frame is drawn whole at any scale.
 
 namespace stile {
 

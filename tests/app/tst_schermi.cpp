@@ -39,6 +39,10 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -362,6 +366,74 @@ void caselleTagliate(Finestra *f, QStringList &d)
     }
 }
 
+// Every box shows its whole frame at a fractional scale too. Along each edge, at a quarter, half and
+// three quarters of its length, the screen pixels the frame's line covers hold one that
+// is neither the box's inside nor what lies outside it.
+void corniciTagliate(Finestra *f, QStringList &d)
+{
+    // At a whole scale each control covers whole pixels: nothing can cover the frames.
+    if (schermoVoluto().scala == std::floor(schermoVoluto().scala))
+        return;
+    QImage foto;
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        const auto *riga = qobject_cast<QLineEdit *>(w);
+        const bool riquadro = qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
+                              || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QComboBox *>(w)
+                              || qobject_cast<QAbstractSpinBox *>(w)
+                              || (riga && riga->hasFrame() && !qobject_cast<QComboBox *>(w->parentWidget())
+                                  && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()));
+        if (!riquadro || w->window() != f || !w->isVisibleTo(f) || w->width() < 8 || w->height() < 8)
+            continue;
+        if (const auto *a = qobject_cast<QAbstractScrollArea *>(w); a && a->frameShape() == QFrame::NoFrame)
+            continue;
+        const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+        if (parteVisibile(w, f).size() != w->size())
+            continue;
+        if (foto.isNull())
+            foto = f->grab().toImage();
+        const qreal s = foto.devicePixelRatio();
+        const auto pixel = [&](int x, int y) {
+            return foto.pixel(std::clamp(x, 0, foto.width() - 1), std::clamp(y, 0, foto.height() - 1));
+        };
+        // The device pixels of the frame's line from logical a to a + 1, and two pixels
+        // beyond each side of it (one beyond may be a touching neighbour's frame).
+        const auto striscia = [&](int a, bool dentroDopo) {
+            const int primo = int(std::floor(a * s)), ultimo = int(std::ceil((a + 1) * s)) - 1;
+            return std::tuple{primo, ultimo, dentroDopo ? primo - 2 : ultimo + 2, dentroDopo ? ultimo + 2 : primo - 2};
+        };
+        const auto intera = [&](bool verticale, int a, bool dentroDopo, int lungo) {
+            const auto [primo, ultimo, fuori, dentro] = striscia(a, dentroDopo);
+            const auto p = [&](int i, int l) { return verticale ? pixel(i, l) : pixel(l, i); };
+            if (p(fuori, lungo) == p(dentro, lungo))
+                return true;   // nothing tells the line from what lies about it
+            for (int i = primo; i <= ultimo; ++i)
+                if (p(i, lungo) != p(fuori, lungo) && p(i, lungo) != p(dentro, lungo))
+                    return true;
+            return false;
+        };
+        QStringList perse;
+        for (const double t : {0.25, 0.5, 0.75}) {
+            const int x = int((r.x() + r.width() * t) * s), y = int((r.y() + r.height() * t) * s);
+            // A list's headings lie along its top edge, in a colour of their own that may be
+            // the frame's.
+            const auto *vista = qobject_cast<QTableView *>(w);
+            if (!(vista && vista->horizontalHeader()->isVisible()) && !intera(false, r.top(), true, x))
+                perse << QStringLiteral("sopra");
+            if (!intera(false, r.bottom(), false, x))
+                perse << QStringLiteral("sotto");
+            if (!intera(true, r.left(), true, y))
+                perse << QStringLiteral("a sinistra");
+            if (!intera(true, r.right(), false, y))
+                perse << QStringLiteral("a destra");
+        }
+        perse.removeDuplicates();
+        if (!perse.isEmpty())
+            d << QStringLiteral("%1: %2 %3,%4 %5x%6 perde la cornice %7")
+                     .arg(f->objectName(), w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                     .arg(perse.join(QStringLiteral(", ")));
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -369,6 +441,7 @@ QStringList testiTagliati(Finestra *f)
     QStringList d = colonneTagliate(f);
     didascalieTagliate(f, d);
     caselleTagliate(f, d);
+    corniciTagliate(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
             continue;
@@ -380,6 +453,7 @@ QStringList testiTagliati(Finestra *f)
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
             caselleTagliate(f, d);
+            corniciTagliate(f, d);
         }
         schede->setCurrentIndex(prima);
         QCoreApplication::processEvents();
@@ -665,6 +739,7 @@ private slots:
         QTest::addColumn<QString>("schermo");
         QTest::newRow("1366x768 barra 40") << QStringLiteral("1366x768 barra=40");
         QTest::newRow("1920x1080 al 150%") << QStringLiteral("1920x1080 scala=1.5");
+        QTest::newRow("1920x1080 al 125%") << QStringLiteral("1920x1080 scala=1.25");
         QTest::newRow("1280x1024") << QStringLiteral("1280x1024");
         QTest::newRow("1024x768") << QStringLiteral("1024x768");
     }

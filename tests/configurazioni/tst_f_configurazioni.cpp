@@ -787,7 +787,8 @@ private slots:
         QCOMPARE(campo(amb, "Logo").toByteArray(), QByteArray("\x01\x02", 2));
     }
 
-    // The installed printers are listed; the stored name shows even when it is not
+    // The installed printers are listed, asked for when the list is first reached, not
+    // when the window opens, once; the stored name shows even when it is not
     // installed. A name cannot be typed, and Backspace empties it whole however it got
     // there, a pick with the mouse included; the save then stores no printer.
     void stampanteSoloDallaLista_data()
@@ -805,15 +806,21 @@ private slots:
         QFETCH(int, tasto);
         QFETCH(QString, mostrata);
         Ambiente amb;
-        const auto prima = Stampanti::impostaElenco([] {
+        int richieste = 0;
+        const auto prima = Stampanti::impostaElenco([&richieste] {
+            ++richieste;
             return QList<Stampanti::Stampante>{{"Laser", {}, {}}, {"Etichette", {}, {}}};
         });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         amb.db().esegui("INSERT INTO Configurazioni (prnDocs) VALUES ('Ufficio')");
         auto *f = apri();
-        Stampanti::impostaElenco(prima);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentWidget(Prova::controllo(f, "TabParametri"));
         auto *prn = Prova::controllo<QComboBox>(f, "prnDocs");
+        QCOMPARE(richieste, 0);
+        QCOMPARE(prn->currentText(), QString("Ufficio"));
+        Prova::fuoco(prn);
+        QCOMPARE(richieste, 1);
         QCOMPARE(prn->count(), 2);
         QCOMPARE(prn->itemText(0), QString("Laser"));
         QCOMPARE(prn->currentText(), QString("Ufficio"));
@@ -821,6 +828,8 @@ private slots:
             Prova::scegliDallaLista(prn, 0);
         QCOMPARE(prn->currentText(), mostrata);
         Prova::fuoco(prn);
+        QCOMPARE(richieste, 1);
+        QCOMPARE(prn->count(), 2);
         QTest::keyClick(prn, Qt::Key_End);
         QTest::keyClicks(prn, "xy");
         QGuiApplication::clipboard()->setText("Etichette");

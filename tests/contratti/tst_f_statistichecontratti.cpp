@@ -3,6 +3,7 @@
 // bulk state change, renewal, both prints, and the start-up's expired contracts.
 
 #include "Ambiente.h"
+#include "platform/Stampanti.h"
 
 #include "contratti/ArchivioContratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
@@ -60,11 +61,20 @@ qint64 contratto(int numero, const QString &cliente, const QString &data, const 
                              {"Saldato", ""}, {"Stato", stato}, {"DurataContratto", "12 Mesi"}});
 }
 
-// Prints sent to a printer that is not there; everything else as the script says.
+// Prints sent to a printer that is not there, on a print service that answers;
+// everything else as the script says.
 class SenzaStampante : public Dialoghi::Risponditore {
 public:
-    SenzaStampante() : m_sotto(Dialoghi::impostaRisponditore(this)) {}
-    ~SenzaStampante() override { Dialoghi::impostaRisponditore(m_sotto); }
+    SenzaStampante()
+        : m_sotto(Dialoghi::impostaRisponditore(this)),
+          m_elenco(Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; }))
+    {
+    }
+    ~SenzaStampante() override
+    {
+        Stampanti::impostaElenco(m_elenco);
+        Dialoghi::impostaRisponditore(m_sotto);
+    }
     Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override { return m_sotto->messaggio(m); }
     Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
     QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
@@ -78,6 +88,7 @@ public:
 
 private:
     Dialoghi::Risponditore *m_sotto;
+    Stampanti::Elenco m_elenco;
 };
 
 // Five contracts, listed 20, 15, 12, 7, 3.

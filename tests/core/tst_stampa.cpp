@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 QString cartellaModelli()
@@ -169,28 +174,54 @@ private slots:
 
     // No printer named and no system default: the message says where to choose one, and
     // how to get the document without a printer.
+    // With the print service down (nothing listens where it is looked for), the message
+    // says so instead, with the same way out.
     void senzaStampante_data()
     {
         QTest::addColumn<QStringList>("installate");
+        QTest::addColumn<QString>("server");   // the system's service at this address; "" a list of the test's
         QTest::addColumn<QString>("dove");
-        QTest::newRow("nessuna installata") << QStringList{} << QStringLiteral("Nessuna stampante installata: aggiungerla");
-        QTest::newRow("nessuna predefinita") << QStringList{QStringLiteral("Ufficio")}
+        QTest::newRow("nessuna installata") << QStringList{} << "" << QStringLiteral("Nessuna stampante installata: aggiungerla");
+        QTest::newRow("nessuna predefinita") << QStringList{QStringLiteral("Ufficio")} << ""
                                              << QStringLiteral("Scegliere la stampante con il pulsante \"S\"");
+        const QString nonRaggiungibile = QStringLiteral("Il servizio di stampa non è raggiungibile: controllare che sia attivo");
+        QTest::newRow("servizio fermo, socket") << QStringList{} << dir.filePath(QStringLiteral("cups-fermo.sock"))
+                                                << nonRaggiungibile;
+        // A port just freed: nothing listens there.
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t l = sizeof a;
+        QVERIFY(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0);
+        QVERIFY(::getsockname(s, reinterpret_cast<sockaddr *>(&a), &l) == 0);
+        ::close(s);
+        QTest::newRow("servizio fermo, porta") << QStringList{} << QStringLiteral("127.0.0.1:%1").arg(ntohs(a.sin_port))
+                                               << nonRaggiungibile;
     }
     void senzaStampante()
     {
         QFETCH(QStringList, installate);
+        QFETCH(QString, server);
         QFETCH(QString, dove);
-        const auto prima = Stampanti::impostaElenco([installate] {
-            QList<Stampanti::Stampante> elenco;
-            for (const QString &n : installate)
-                elenco.append({n, {}, {}});
-            return elenco;
-        });
+        const QByteArray serverPrima = qgetenv("CUPS_SERVER");
+        Stampanti::Elenco prima;
+        if (server.isEmpty()) {
+            prima = Stampanti::impostaElenco([installate] {
+                QList<Stampanti::Stampante> elenco;
+                for (const QString &n : installate)
+                    elenco.append({n, {}, {}});
+                return elenco;
+            });
+        } else {
+            qputenv("CUPS_SERVER", server.toUtf8());
+        }
         auto r = generica(QStringLiteral("senzastampante.pdf"));
         r.destinazione = report::Destinazione::Stampante;
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
-        Stampanti::impostaElenco(prima);
+        qputenv("CUPS_SERVER", serverPrima);
+        if (server.isEmpty())
+            Stampanti::impostaElenco(prima);
         QCOMPARE(messaggi.size(), 1);
         const QStringList righe = messaggi.first().split(QLatin1Char('\n'));
         QCOMPARE(righe.size(), 3);
@@ -203,6 +234,9 @@ private slots:
 
     void stampanteDocumentiInutilizzabile()
     {
+        // A service that answers, without that printer.
+        const auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         Globali::StampanteDocumentiTrovata = true;
         Globali::NomeStampanteDocumenti = QStringLiteral("Stampante Ufficio Che Non Esiste");
         Globali::StampanteDocumenti.nome = Globali::NomeStampanteDocumenti;

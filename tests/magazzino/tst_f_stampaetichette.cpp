@@ -3,14 +3,17 @@
 // the pause between sheets and a run that fails.
 
 #include "Ambiente.h"
+#include "ServizioStampaMuto.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "magazzino/Etichette.h"
 #include "magazzino/F_StampaEtichette.h"
 #include "magazzino/SuperficieEtichette.h"
+#include "platform/Stampanti.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -306,6 +309,46 @@ private slots:
         copione().messaggio(Domanda, Risposta::No);
         Prova::clicca(f, QStringLiteral("StampaDiretta"));
         QCOMPARE(codici(), 0);
+    }
+
+    // A sheet the print service did not take is said at once, by its number; the run
+    // stops there and asks nothing, so its codes and those before stay pending for the
+    // next run's question.
+    void foglioNonAccettato()
+    {
+        scrivi("Quantita", QStringLiteral("3"));   // one label a sheet
+        int inviati = 0;
+        Stampanti::impostaRifiuto([&inviati] {
+            return ++inviati == 2 ? QStringLiteral("The printer or class does not exist.") : QString();
+        });
+        const auto ripristina = qScopeGuard([] { Stampanti::impostaRifiuto(nullptr); });
+        copione().messaggio(QStringLiteral("Il foglio 2 delle etichette non è stato stampato: il servizio di stampa non "
+                                           "lo ha accettato (The printer or class does not exist.).\n"
+                                           "Il foglio 1 è stato inviato alla stampante."));
+        Prova::clicca(f, QStringLiteral("StampaDiretta"));
+        QVERIFY(copione().esaurito());
+        QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QCOMPARE(copione().filePdf().size(), 2);   // the third sheet was never begun
+        QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 2);
+        QCOMPARE(codici(), 2);
+    }
+
+    // A print service that accepts and never answers: the first sheet gives up within
+    // seconds, saying so; nothing is sent and its code stays pending.
+    void servizioCheNonRisponde()
+    {
+        ServizioStampaMuto muto;
+        QVERIFY(muto.pronto());
+        scrivi("Quantita", QStringLiteral("1"));
+        copione().impostaStampeComeChieste(true);
+        copione().messaggioCheIniziaCon(QStringLiteral("Il servizio di stampa non risponde: controllarlo"));
+        QElapsedTimer t;
+        t.start();
+        Prova::clicca(f, QStringLiteral("StampaDiretta"));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(copione().esaurito());
+        QVERIFY(muto.connessioni(5000) > 0);
+        QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 1);
     }
 };
 

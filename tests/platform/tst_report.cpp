@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 #include "platform/Database.h"
 #include "platform/Report.h"
+#include "platform/Stampanti.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -478,6 +479,9 @@ private slots:
         QFETCH(int, numero);
         bool disegnato = false;
         Report::impostaAnteprima([&](QPrinter &, const std::function<void(QPrinter *)> &) { disegnato = true; });
+        // A print service that answers, without that printer.
+        const auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
         Report r;
         r.impostaCartellaProgramma(cartellaModelli());
         r.impostaTemplate(modello);
