@@ -57,6 +57,11 @@ void centra(QWidget *w);
 // top left corner kept inside when it is larger than the area).
 void dentroLArea(QWidget *w);
 
+// Once the window manager has framed a window just shown (the frame arrives after the
+// window is mapped), the window is sized and placed again by its real frame: the whole
+// frame inside the free area, one whose controls scroll at the size they need there.
+void secondoLaCornice(QWidget *w);
+
 // A window larger than the screen's free area (its frame included) gets its controls in a
 // scrolled area and the window the size of the screen: no control out of reach. One whose
 // layout can shrink enough is only made smaller. True when the window was changed now

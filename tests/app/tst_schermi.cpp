@@ -1,10 +1,11 @@
 // Every window of the program lies inside the screen's free area: on a 1366x768 screen with
-// a 40 px taskbar, on a 1920x1080 one scaled to 150%, on a 1280x1024 one and on a
-// 1024x768 one. A window shows all its controls as drawn wherever it fits with its frame;
-// only on a screen too small for it does it scroll its controls instead of losing them off
-// the edge, with room for its scroll bar. Except on the 1024x768 screen no text is cut:
-// every grid column shows its heading and the widest value of its kind whole, every
-// caption fits its control and shows inside the window, on every page.
+// a 40 px taskbar, on a 1920x1080 one scaled to 150% (with and without a taskbar) and to
+// 125%, on a 1280x1024 one and on a 1024x768 one. A window shows all its controls as drawn
+// wherever it fits with its frame; only on a screen too small for it does it scroll its
+// controls instead of losing them off the edge, with room for its scroll bar. Except on
+// the 1024x768 screen no text is cut: every grid column shows its heading and the widest
+// value of its kind whole, every caption fits its control and shows inside the window, on
+// every page.
 //
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
@@ -531,6 +532,28 @@ QStringList difetti(Finestra *f)
     return d;
 }
 
+// A window manager sizes a window by whole steps of the screen's pixels (at a fractional
+// scale Qt asks it for steps of one of its pixels, two of the screen's at 150 %) and takes
+// back what a step does not hold. A window that scrolls one way shows still no bar the
+// other way, and its frame stays inside.
+QStringList aPassiDelGestore(Finestra *f)
+{
+    const qreal s = f->devicePixelRatioF();
+    if (s == std::floor(s) || !f->findChild<QScrollArea *>(QStringLiteral("areaScorrevole")))
+        return {};
+    const int passo = qRound(s);
+    const auto aPassi = [&](int logico) {
+        const int schermo = qRound(logico * s);
+        return qRound((schermo - schermo % passo) / s);
+    };
+    f->resize(aPassi(f->width()), aPassi(f->height()));
+    QCoreApplication::processEvents();
+    QStringList d;
+    for (const QString &difetto : difetti(f))
+        d << difetto + QStringLiteral(" (a passi del gestore delle finestre)");
+    return d;
+}
+
 } // namespace
 
 // One row of each archive with the widest values of their kinds, as stored: the lists that
@@ -647,6 +670,7 @@ private slots:
             if (const QString foto = qEnvironmentVariable("BREVANTO_FOTO_SCHERMI"); !foto.isEmpty())
                 f->grab().save(QStringLiteral("%1/%2 %3.png").arg(foto, QString::fromLatin1(qgetenv(VariabileSchermo)), nome));
             visti << difetti(f);
+            visti << aPassiDelGestore(f);
         }
         Finestre::impostaConduttoreModale(primaConduttore);
         Dialoghi::impostaRisponditore(&amb.copione());
@@ -740,6 +764,8 @@ private slots:
         QTest::newRow("1366x768 barra 40") << QStringLiteral("1366x768 barra=40");
         QTest::newRow("1920x1080 al 150%") << QStringLiteral("1920x1080 scala=1.5");
         QTest::newRow("1920x1080 al 125%") << QStringLiteral("1920x1080 scala=1.25");
+        // A taskbar of 40 screen pixels is 27 of the program's at 150%.
+        QTest::newRow("1920x1080 al 150% barra 40") << QStringLiteral("1920x1080 scala=1.5 barra=27");
         QTest::newRow("1280x1024") << QStringLiteral("1280x1024");
         QTest::newRow("1024x768") << QStringLiteral("1024x768");
     }
