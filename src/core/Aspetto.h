@@ -79,6 +79,8 @@ int larghezzaTitolo(const QWidget *w, const QString &titolo);
 // and margins included), whatever the window's layout or the desktop's fonts make of
 // it: a form's narrower width, or its maximum, gives way.
 void almenoPer(QLineEdit *casella, const QString &campione);
+// The usual content of a phone box: a number of 12 characters.
+inline constexpr char TelefonoTipico[] = "0331 1234567";
 
 // A text the program writes into a read-only box of the window shows from its start, at
 // the box's own font (a sheet's load shows every box so: core::scriviTestoIn).

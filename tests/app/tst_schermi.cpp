@@ -435,6 +435,28 @@ void corniciTagliate(Finestra *f, QStringList &d)
     }
 }
 
+// A phone box shows a number of 12 characters whole, the frame, margins and cursor aside.
+void telefoniTagliati(Finestra *f, QStringList &d)
+{
+    static const QStringList telefoni = {"infoCell", "infoTel", "infoFax", "Telefono", "Cellulare", "Tel", "Fax",
+                                         "TelefonoTecnico"};
+    static const QString numero = QStringLiteral("347 12345678");
+    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
+        if (c->window() != f || !telefoni.contains(c->objectName()) || !c->isVisibleTo(f))
+            continue;
+        QStyleOptionFrame o;
+        o.initFrom(c);
+        o.rect = c->rect();
+        o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
+        const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
+        const int spazio = r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(numero)));
+        if (serve > spazio)
+            d << QStringLiteral("%1: casella %2 taglia il numero \"%3\" (%4 px su %5)")
+                     .arg(f->objectName(), c->objectName(), numero).arg(serve).arg(spazio);
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -442,6 +464,7 @@ QStringList testiTagliati(Finestra *f)
     QStringList d = colonneTagliate(f);
     didascalieTagliate(f, d);
     caselleTagliate(f, d);
+    telefoniTagliati(f, d);
     corniciTagliate(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
@@ -454,6 +477,7 @@ QStringList testiTagliati(Finestra *f)
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
             caselleTagliate(f, d);
+            telefoniTagliati(f, d);
             corniciTagliate(f, d);
         }
         schede->setCurrentIndex(prima);
@@ -712,6 +736,48 @@ private slots:
         Prova::clicca(f, "Lucchetto");
         QCoreApplication::processEvents();
         QCOMPARE(misure(), aperto);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
+
+    // The customer's equipment list leaves no width to spare beside its columns: its
+    // description and serial take it.
+    void elencoApparecchiatureSenzaSpazioAvanzato()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_ApparecchiatureCliente"));
+        QVERIFY(f);
+        QCoreApplication::processEvents();
+        auto *g = Prova::controllo<Griglia>(f, "Griglia");
+        int colonne = 0;
+        for (int c = 0; c < g->cols(); ++c)
+            if (!g->isColumnHidden(c))
+                colonne += g->columnWidth(c);
+        QVERIFY2(colonne >= g->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 px di colonne su %2").arg(colonne).arg(g->viewport()->width())));
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
+
+    // The customer card's phone boxes, grown to show a number whole, leave its lists their
+    // columns' width: none scrolls sideways.
+    void schedaClienteSenzaBarreDiLato()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_Contatti"));
+        QVERIFY(f);
+        QCoreApplication::processEvents();
+        if (!f->findChild<QScrollArea *>(QStringLiteral("areaScorrevole")))
+            for (Griglia *g : f->findChildren<Griglia *>())
+                QVERIFY2(!g->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1: %2 px di colonne su %3").arg(g->objectName())
+                                        .arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
         Dialoghi::impostaRisponditore(&amb.copione());
         Finestre::scaricaTutte();
         QCoreApplication::processEvents();
