@@ -224,6 +224,21 @@ public:
         db.scorri(sql, valori, [&](const db::RigaCorrente &riga) { righe.push_back(leggi(riga)); });
         return righe;
     }
+    // The rows of a part of a record (the record's key `indice`) as the part lies in its
+    // table: its link and fixed fields chosen, in the part's order, then by key.
+    std::vector<R> righe(db::Database &db, const Tracciato::Parte &parte, qint64 indice) const
+    {
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(elenco(), parte.tabella, parte.legame);
+        QVariantList valori{indice};
+        for (const auto &f : parte.fissi) {
+            sql += QStringLiteral(" AND %1 = ?").arg(f.nome);
+            valori << f.valore;
+        }
+        sql += QStringLiteral(" ORDER BY ")
+               + (parte.ordine.isEmpty() ? parte.chiave : parte.ordine + QStringLiteral(", ") + parte.chiave);
+        return tutte(db, sql, valori);
+    }
+
     // The fields the save writes, beside their values, in the list's order.
     db::Campi scritti(const R &r) const
     {

@@ -149,12 +149,7 @@ const CampiRecord<ArticoloScheda> &campiArticolo(bool conApparecchiatura)
 
 std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioScheda &a, qint64 indice)
 {
-    const auto &campi = campiArticolo(true);
-    return campi.tutte(db,
-                       QStringLiteral("SELECT ") + campi.elenco()
-                           + QStringLiteral(" FROM TabellaMovimentiArticoli "
-                                            "WHERE IndiceAssociatoMovimento = ? AND Tipo = ? ORDER BY IndiceRiga, Indice"),
-                       {indice, QString::fromLatin1(a.tipo)});
+    return campiArticolo(true).righe(db, parteArticoli(a), indice);
 }
 
 Tracciato::Parte parteArticoli(const ArchivioScheda &a)
@@ -250,6 +245,19 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
     t.conferma();
     esito.indiceCliente = cliente.indiceCliente;
     return esito;
+}
+
+void chiaveDelCliente(Immagine &fusa, const Immagine &mia, const Immagine &registrata)
+{
+    const QVariant *fuso = valoreDi(fusa.testata, QStringLiteral("Cliente"));
+    const QVariant *mio = valoreDi(mia.testata, QStringLiteral("Cliente"));
+    const QVariant *registrato = valoreDi(registrata.testata, QStringLiteral("Cliente"));
+    const QVariant *chiave = valoreDi(registrata.testata, QStringLiteral("IndiceCliente"));
+    if (!fuso || !mio || !registrato || !chiave || !ugualiValori(*fuso, *registrato) || ugualiValori(*fuso, *mio))
+        return;
+    for (auto &c : fusa.testata)
+        if (c.nome.compare(QLatin1String("IndiceCliente"), Qt::CaseInsensitive) == 0)
+            c.valore = *chiave;
 }
 
 std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente)

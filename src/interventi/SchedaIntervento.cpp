@@ -18,6 +18,9 @@ namespace {
 
 const core::ArchivioScheda &Dati = ArchivioInterventi;
 
+// The parts of the call's record, in the order of its description.
+enum Parti { Articoli, Apparecchiature, Tecnici, Spese };
+
 // The call's fields: the header every sheet holds, then its own, each with the caption the
 // sheet shows beside its box; the summaries of its rows are written beside them
 // (campiRiepilogo).
@@ -145,16 +148,8 @@ void caricaCollegate(db::Database &db, SchedaIntervento &s)
     for (int i = 0; i < app.conta(); ++i)
         s.apparecchiature.push_back(campiApparecchiatura().leggi(app.riga(i)));
 
-    s.tecnici = campiTecnico().tutte(db,
-                                     QStringLiteral("SELECT ") + campiTecnico().elenco()
-                                         + QStringLiteral(" FROM TabellaAssociataTecnici WHERE IndiceAssociato = ? "
-                                                          "AND Tipo = ? ORDER BY IndiceRigaTecnici, Indice"),
-                                     {s.indice, TipoIntervento});
-    s.spese = campiSpesa().tutte(db,
-                                 QStringLiteral("SELECT ") + campiSpesa().elenco()
-                                     + QStringLiteral(" FROM TabellaAssociataRiferimenti WHERE IndiceAssociato = ? "
-                                                      "AND Tipo = ? ORDER BY IndiceRigaRiferimenti, Indice"),
-                                 {s.indice, TipoIntervento});
+    s.tecnici = campiTecnico().righe(db, tracciato().parti[Tecnici], s.indice);
+    s.spese = campiSpesa().righe(db, tracciato().parti[Spese], s.indice);
 
     s.allegatoG = db.scalare("SELECT EXISTS(SELECT 1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ?)",
                              {s.indice}).toLongLong() != 0;
@@ -206,8 +201,6 @@ db::Campi campiRiepilogo(const Riepilogo &r, bool tecnici, bool spese)
         {"OreDeiTecnici", r.oreDeiTecnici},
     };
 }
-
-enum Parti { Articoli, Apparecchiature, Tecnici, Spese };
 
 // A technician's row worked out again from its inputs, as the panel does: the customer's
 // price is hours times the customer's rate, the pay the share of it plus hours times the

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -809,7 +810,10 @@ void Griglia::keyPressEvent(QKeyEvent *evento)
 
 void Griglia::focusInEvent(QFocusEvent *evento)
 {
-    QTableView::focusInEvent(evento);
+    {
+        QScopedValueRollback entrata(m_entrata, true);
+        QTableView::focusInEvent(evento);
+    }
     emit gotFocus();
 }
 

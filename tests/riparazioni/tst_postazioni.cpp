@@ -7,12 +7,14 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "platform/Griglia.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/Riparazione.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace riparazioni;
@@ -162,6 +164,59 @@ private slots:
             // Enter writes nothing.
             QCOMPARE(domanda.predefinita, std::optional(Dialoghi::Risposta::Annulla));
         }
+    }
+
+    // The same part changed on both: a field each is merged and the price follows; the same
+    // field asks once, for the row, with its values on both sides, and the price follows
+    // the answer.
+    void pezzoCambiatoDaEntrambi_data()
+    {
+        QTest::addColumn<QString>("azione");   // what the other side changes on Valvola
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<int>("risposta");     // -1: nothing asked
+        QTest::addColumn<double>("qta");
+        QTest::addColumn<double>("prezzo");
+        QTest::newRow("campi diversi") << "prezzo-pezzo" << "12" << -1 << 4.0 << 12.0;
+        QTest::newRow("stesso campo, tiene il suo") << "qta" << "3" << int(Dialoghi::Risposta::Si) << 4.0 << 10.0;
+        QTest::newRow("stesso campo, prende il registrato") << "qta" << "3" << int(Dialoghi::Risposta::No) << 3.0 << 10.0;
+    }
+    void pezzoCambiatoDaEntrambi()
+    {
+        QFETCH(QString, azione);
+        QFETCH(QString, valore);
+        QFETCH(int, risposta);
+        QFETCH(double, qta);
+        QFETCH(double, prezzo);
+        Ambiente amb;
+        const qint64 indice = riparazioneSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, {azione, "Valvola", valore});
+        // Here: Valvola taken out of the grid, its quantity typed anew, put back.
+        Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
+        Prova::doppioClic(Prova::controllo<Griglia>(f, "RigheArt"), 1);
+        auto *box = Prova::controllo<QLineEdit>(f, "Qta");
+        Prova::fuoco(box);
+        box->selectAll();
+        Prova::digita(box, QStringLiteral("4"));
+        Prova::clicca(f, "Ins");
+        amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
+        if (risposta >= 0)
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("LA RIGA 1 DI Pezzi Sostituiti (Valvola) E' STATA "
+                                                               "MODIFICATA DA UN'ALTRA POSTAZIONE"),
+                                                Dialoghi::Risposta(risposta));
+        amb.copione().messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        if (risposta >= 0) {
+            const QString domanda = amb.copione().testi().at(1);
+            QVERIFY2(domanda.contains(QStringLiteral("RIGA REGISTRATA: Qtà 3"))
+                         && domanda.contains(QStringLiteral("RIGA DELLA SCHEDA: Qtà 4")),
+                     qPrintable(domanda));
+        }
+        const auto r = carica(database(), indice);
+        QCOMPARE(int(r->articoli.size()), 1);
+        QCOMPARE(r->articoli[0].qta, qta);
+        QCOMPARE(r->articoli[0].prezzo, prezzo);
+        QCOMPARE(registrato("PrezzoDocumento", indice).toDouble(), qta * prezzo);
     }
 
     // An option field is asked about by the name the firm gave it.
