@@ -281,6 +281,10 @@ void F_Cantieri::CaricaDocumento()
             lettura.emplace(archivio());
             c = carica(archivio(), indice());
         }) || !c) {
+        // Nothing to show (the job site is gone): the grids as on a new one, so what is
+        // typed into them stays.
+        lettura.reset();
+        AggiornaGriglie();
         m_scheda.azzeraModificato();
         return;
     }
@@ -463,7 +467,56 @@ bool F_Cantieri::campiValidi()
         core::mostraCasella(ui->Data);
         return false;
     }
+    // No date at all drops the same way what was typed into the day.
+    if (ui->Data->text().isEmpty() && giornoConContenuto()) {
+        if (MostraMessaggioData)
+            MostraMessaggioData(QStringLiteral("La data non è corretta"));
+        core::mostraCasella(ui->Data);
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+// A grid row that holds nothing: no stored row behind it, no text, no amount.
+bool rigaVuota(const Griglia &g, int r, Genere genere)
+{
+    if (core::intero(g.textMatrix(r, 0)) != 0)
+        return false;
+    const int testi = genere == Genere::Materiali ? 6 : 5;   // the description, and the unit
+    for (int c = 4; c < g.cols(); ++c) {
+        const QString t = g.textMatrix(r, c).trimmed();
+        if (c < testi ? !t.isEmpty() : core::importo(t) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool F_Cantieri::giornoConContenuto() const
+{
+    // The rows and note the sheet opened on (the day of its date box, which it then
+    // emptied) are stored already: only what changed since would be lost.
+    return !ui->Titolo->text().isEmpty() || giornoComeMostrato() != m_giornoComeLetto;
+}
+
+QStringList F_Cantieri::giornoComeMostrato() const
+{
+    QStringList celle{ui->NoteGiorno->toPlainText()};
+    for (Genere genere : Generi) {
+        const Griglia *g = griglia(genere);
+        for (int r = 1; r < g->rows(); ++r) {
+            if (rigaVuota(*g, r, genere))
+                continue;
+            celle << QString();   // where a row begins
+            for (int c = 0; c < g->cols(); ++c)
+                if (c == 0 || c >= 4)
+                    celle << g->textMatrix(r, c);
+        }
+    }
+    return celle;
 }
 
 Cantiere F_Cantieri::cantiereDaiCampi() const
@@ -533,6 +586,9 @@ GiornoDaSalvare F_Cantieri::righeDelleGriglie(const Giorno &giorno) const
         const Griglia *gr = griglia(genere);
         auto &righe = g.righe[size_t(genere)];
         for (int r = 1; r < gr->rows(); ++r) {
+            // A grid never laid out, or a row never filled, is no row of the day.
+            if (rigaVuota(*gr, r, genere))
+                continue;
             RigaGiorno riga;
             riga.indice = core::intero(gr->textMatrix(r, 0));
             riga.descrizione = gr->textMatrix(r, 4);
@@ -807,6 +863,7 @@ void F_Cantieri::caricaGiornoNelleGriglie()
         impaginaGriglia(genere, letta);
     auto scrive = m_scheda.scrittura();
     ui->NoteGiorno->setPlainText(testo);
+    m_giornoComeLetto = giornoComeMostrato();
 }
 
 void F_Cantieri::impaginaGriglia(Genere genere, bool letta)

@@ -95,6 +95,10 @@ private:
     // What a job site deleted meanwhile holds when stored again as the sheet shows it.
     QString comeRegistrataDiNuovo(const std::optional<cantieri::GiornoDaSalvare> &mostrato) const;
     cantieri::Giorno giornoDeiCampi() const;
+    // Something typed into the day since its grids were read: a title, the note, a row.
+    bool giornoConContenuto() const;
+    // The note and every cell of the day's grids, as they show now.
+    QStringList giornoComeMostrato() const;
     void caricaGiornoNelleGriglie();
     void impaginaGriglia(cantieri::Genere genere, bool letta);
     void AggiornaInterventiAssociati_Click();
@@ -121,6 +125,7 @@ private:
     // writes only what changed since.
     std::optional<cantieri::Cantiere> m_cantiereCaricato;
     std::optional<cantieri::GiornoDaSalvare> m_giornoLetto;
+    QStringList m_giornoComeLetto;   // giornoComeMostrato() when the grids were last read
 
     core::Scheda m_scheda;
     core::Legame<cantieri::Cantiere> m_campi{m_scheda, QStringLiteral("TabellaCantieri")};

@@ -266,7 +266,8 @@ Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &ogg
     db.aggiorna(Tabella, QStringLiteral("Indice"), s.indiceMovimento, {QStringLiteral("Proprietario")},
                 {QString()});
     const bool rottamazione = s.destinazione == DestinazioneRottamazione;
-    const qint64 destinatario = s.indiceClienteDestinazione;
+    // A customer picked before the destination became scrap names no one.
+    const qint64 destinatario = rottamazione ? 0 : s.indiceClienteDestinazione;
     const qint64 nuova = db.inserisci(
         Tabella,
         {QStringLiteral("IndiceArticolo"), QStringLiteral("IndiceCliente"), QStringLiteral("IndiceAssociatoMovimento"),

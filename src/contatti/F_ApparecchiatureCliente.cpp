@@ -116,7 +116,20 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     connect(ui->StampaApparecchiatureCliente, &QPushButton::clicked, this,
             &F_ApparecchiatureCliente::StampaApparecchiatureCliente_Click);
     connect(ui->Griglia, &Griglia::click, this, [this] { Griglia_Click(); });
-    connect(ui->Griglia, &Griglia::rowColChange, this, [this] { Griglia_Click(); });   // SelChange
+    // A row is loaded when the user picks it (click, arrows, Enter), not when the focus
+    // passes into the list and the list shows its first row as current.
+    connect(ui->Griglia, &Griglia::rowColChange, this, [this] {   // SelChange
+        if (!ui->Griglia->correnteDallEntrata())
+            Griglia_Click();
+    });
+    Eventi::keyUp(ui->Griglia, [this](int tasto, Qt::KeyboardModifiers) {
+        // An arrow that cannot move on (Up on the first row) still picks the row it is on.
+        const bool freccia = tasto == Qt::Key_Up || tasto == Qt::Key_Down || tasto == Qt::Key_PageUp
+                             || tasto == Qt::Key_PageDown || tasto == Qt::Key_Home || tasto == Qt::Key_End;
+        Griglia *g = ui->Griglia;
+        if (freccia && g->row() >= 1 && g->textMatrix(g->row(), ColIndice) != ui->IndiceMovimento->text())
+            Griglia_Click();
+    });
     connect(ui->Griglia, &Griglia::keyPress, this, &F_ApparecchiatureCliente::Griglia_KeyPress);
     Eventi::change(ui->IndiceMovimento, this, &F_ApparecchiatureCliente::IndiceMovimento_Change);
     CasellaData::collega(ui->DataCollaudo);
@@ -186,7 +199,8 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     });
     for (QLineEdit *s : {ui->ScontoContatore1, ui->ScontoContatore2}) {
         Eventi::importo(s);
-        Eventi::lostFocus(s, [this, s] {
+        // A discount passed through is not written again.
+        Eventi::lasciataCambiata(s, [this, s] {
             if (!scontoLeggibile(s))
                 return;
             RegistraScontiContatore();
@@ -329,6 +343,8 @@ void F_ApparecchiatureCliente::Griglia_KeyPress(int tasto)
 {
     if (tasto == Eventi::Esc)
         Command3_Click();
+    else if (tasto == Eventi::Invio)
+        Griglia_Click();
 }
 
 void F_ApparecchiatureCliente::IndiceMovimento_Change()
@@ -506,7 +522,7 @@ void F_ApparecchiatureCliente::Command3_Click()
     ui->CodiceArticolo->setEnabled(true);
     ui->ScontoContatore1->clear();
     ui->ScontoContatore2->clear();
-    ui->DescrizioneArticolo->setFocus();
+    ui->CodiceArticolo->setFocus();
     AggiornaContatore_Click();
     Aspetto::sfondo(ui->ShapeContatore, ColoreNessunaLettura);
     ui->SSTab1->setCurrentIndex(0);

@@ -196,7 +196,8 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
 
     CasellaData::collega(ui->DataContratto);
     CasellaData::collega(ui->Dal);
-    Eventi::lostFocus(ui->Dal, this, &F_ContrattiAssistenza::Dal_LostFocus);
+    // A start left as it was recomputes nothing and marks nothing.
+    Eventi::lasciataCambiata(ui->Dal, [this] { Dal_LostFocus(); });
     Eventi::dblClick(ui->NumeroContratto, this, &F_ContrattiAssistenza::NumeroContratto_DblClick);
     Eventi::dblClick(ui->Label5, [] { Finestre::mostra<F_TabellaContratti>(); });
     Eventi::change(ui->Indice, [this] { ui->Frame11->setVisible(indice() != 0); });

@@ -53,6 +53,17 @@ void annota(const db::DbError &e)
     annota(e.numero(), e.descrizione());
 }
 
+namespace {
+
+// What the database layer cannot throw (a part of a transaction it could not undo) goes
+// to the same log.
+[[maybe_unused]] const bool annotazioneCollegata = [] {
+    db::Database::impostaAnnotazione([](int numero, const QString &testo) { annota(numero, testo); });
+    return true;
+}();
+
+} // namespace
+
 void gestisciCorrente(const QString &dove) noexcept
 {
     try {

@@ -23,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QSpinBox>
 #include <QDoubleSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <memory>
 #include <vector>
@@ -411,6 +413,33 @@ void dopoClic(QAbstractButton *b, std::function<void(bool colMouse)> g)
     });
 }
 
+namespace {
+
+QString testoDi(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->toPlainText();
+    return {};
+}
+
+} // namespace
+
+void lasciataCambiata(QWidget *w, Gestore g)
+{
+    auto entrata = std::make_shared<QString>(testoDi(w));
+    gotFocus(w, [w, entrata] { *entrata = testoDi(w); });
+    lostFocus(w, [w, entrata, g = std::move(g)] {
+        if (testoDi(w) != *entrata)
+            g();
+    });
+}
+
 void dopoClicDelMouse(QAbstractButton *b, Gestore g)
 {
     dopoClic(b, [g = std::move(g)](bool colMouse) {
@@ -552,6 +581,23 @@ void esc(QWidget *finestra, Gestore g)
     auto *tasto = new QShortcut(QKeySequence(Qt::Key_Escape), finestra);
     tasto->setContext(Qt::WindowShortcut);
     QObject::connect(tasto, &QShortcut::activated, finestra, protetto(finestra, std::move(g)));
+}
+
+void pagineDopoLeSchede(QTabWidget *schede)
+{
+    QWidget *finestra = schede->window();
+    QWidget *prima = schede->tabBar();
+    for (int i = 0; i < schede->count(); ++i) {
+        QWidget *pagina = schede->widget(i);
+        QList<QWidget *> caselle;
+        for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+            if (pagina->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy())
+                caselle << w;
+        for (QWidget *w : std::as_const(caselle)) {
+            QWidget::setTabOrder(prima, w);
+            prima = w;
+        }
+    }
 }
 
 void catena(std::initializer_list<QWidget *> caselle)

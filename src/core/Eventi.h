@@ -30,6 +30,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QTabWidget;
 #include <functional>
 #include <initializer_list>
 
@@ -57,6 +58,11 @@ void keyPress(QWidget *w, GestoreTasto g);
 void keyUp(QWidget *w, GestoreTastoRilasciato g);
 void keyDown(QWidget *w, GestoreTastoPremuto g);
 void mouseUp(QWidget *w, GestoreMouse g);
+
+// The box left holding another text than it had when it took the focus: passing through
+// it runs nothing (a date left as it was recomputes nothing, a figure left as it was is not
+// written again).
+void lasciataCambiata(QWidget *w, Gestore g);
 
 // An entry of a combo box's list chosen by the user: clicked or taken with Enter in the
 // open list, reached with the arrows or the wheel in the closed box, or typed whole into
@@ -113,6 +119,10 @@ void esc(QWidget *finestra, Gestore g);
 // A list box whose entries the arrows never choose (its window takes them away): Down on
 // a completed name leaves it alone too.
 void senzaSceltaDalleFrecce(QComboBox *c);
+// Tab from the tab bar enters the page shown before anything below the tabs: each page's
+// boxes come right after the bar in the window's focus chain, in their own order. Called
+// once the pages hold all their boxes (panels put in by code included).
+void pagineDopoLeSchede(QTabWidget *schede);
 // The entry chain of a window: Enter in a box moves the focus to the next one and is
 // consumed. Enter in the last box is left to the window's own handlers.
 void catena(std::initializer_list<QWidget *> caselle);

@@ -115,7 +115,8 @@ QString adattaNumero(const QString &cella, int caratteri)
 
 } // namespace
 
-QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const QList<bool> &aDestra)
+QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const QList<bool> &aDestra,
+                   const QList<bool> &soloTesto)
 {
     QString riga;
     for (int i = 0; i < larghezze.size(); ++i) {
@@ -123,7 +124,7 @@ QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const 
             continue;
         const int caratteri = std::min(larghezze[i] / 105, 100);
         QString cella = i < celle.size() ? celle[i] : QString();
-        if (cella.size() > caratteri && numero(cella))
+        if (cella.size() > caratteri && !soloTesto.value(i) && numero(cella))
             cella = adattaNumero(cella, caratteri);
         if (i < aDestra.size() && aDestra[i])
             riga += cella.right(caratteri).rightJustified(caratteri, u' ');

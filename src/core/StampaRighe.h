@@ -29,9 +29,11 @@ QString righello();
 // the right), or, where aDestra[column] is true, right-aligned (padded on the left). A text
 // too long for its column is cut (its first characters kept, or its last when
 // right-aligned); a number is never cut, which would print another number: it loses its
-// thousands dots, and when still too long the column is filled with "#".
+// thousands dots, and when still too long the column is filled with "#". A column where
+// soloTesto[column] is true holds codes or serials, digits that count for no amount: they
+// are cut like any text.
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze,
-                   const QList<bool> &aDestra = {});
+                   const QList<bool> &aDestra = {}, const QList<bool> &soloTesto = {});
 
 // Every cell of a grid as it shows it (row 0 the titles), and its column widths: what the
 // list prints copy.

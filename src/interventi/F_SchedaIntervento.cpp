@@ -205,6 +205,7 @@ F_SchedaIntervento::F_SchedaIntervento(QWidget *parent)
 
     coloraStrisce(Collegamenti{});
     collocaPannelli();
+    Eventi::pagineDopoLeSchede(ui->SSTab1);
 }
 
 F_SchedaIntervento::~F_SchedaIntervento()

@@ -344,11 +344,13 @@ QStringList righeStampaElenco(const QString &data, const Filtri &f, const QList<
         if (!x.testo.isEmpty())
             l << QString::fromUtf8(x.etichetta) + x.testo;
     l << righello;
-    QList<bool> aDestra;
-    for (int c = 0; c < larghezze.size(); ++c)
+    QList<bool> aDestra, soloTesto;
+    for (int c = 0; c < larghezze.size(); ++c) {
         aDestra << (c < 1 || c > 3);
+        soloTesto << (c == 1);   // the code
+    }
     for (int r = 0; r < righe.size(); ++r) {
-        l << Stampe::rigaStampa(righe.at(r), larghezze, aDestra);
+        l << Stampe::rigaStampa(righe.at(r), larghezze, aDestra, soloTesto);
         if (r == 0)
             l << righello;
     }

@@ -257,8 +257,10 @@ Cancellazione eliminaRiga(db::Database &db, qint64 indiceMovimento)
 
 QStringList righeStampa(const QList<QStringList> &righe)
 {
-    // 12, 40, 6, 12, 12 and 12 characters, each followed by "|".
+    // 12, 40, 6, 12, 12 and 12 characters, each followed by "|". The code and the serial
+    // are cut like texts; the quantity and the readings are figures.
     const QList<int> larghezze = {12 * 105, 40 * 105, 6 * 105, 12 * 105, 12 * 105, 12 * 105};
+    const QList<bool> soloTesto = {true, false, false, true, false, false};
     QStringList testo;
     if (!righe.isEmpty()) {
         testo << Stampe::rigaStampa({QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("Q.TA'"),
@@ -267,7 +269,7 @@ QStringList righeStampa(const QList<QStringList> &righe)
                                     larghezze);
         testo << QString(100, u'-');
         for (const QStringList &r : righe)
-            testo << Stampe::rigaStampa(r, larghezze);
+            testo << Stampe::rigaStampa(r, larghezze, {}, soloTesto);
     }
     testo << QString();
     return testo;

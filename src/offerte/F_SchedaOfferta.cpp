@@ -480,6 +480,8 @@ void F_SchedaOfferta::IntestazioneOfferta_Click()
 
 void F_SchedaOfferta::Stato_GotFocus()
 {
+    // Refilling the list under the state shown is no change of it.
+    auto scrive = m_scheda.scrittura();
     const QString testo = ui->Stato->currentText();
     ui->Stato->clear();
     ui->Stato->setEditText(QString());

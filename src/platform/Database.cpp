@@ -57,6 +57,12 @@ void chiamaGuasto(const QString &sql)
         g(sql);
 }
 
+Gancio<std::function<void(int, const QString &)>> &annotazione()
+{
+    static Gancio<std::function<void(int, const QString &)>> a;
+    return a;
+}
+
 Gancio<std::function<void()>> &cedi()
 {
     static Gancio<std::function<void()>> c;
@@ -185,6 +191,8 @@ void Database::impostaGuasto(std::function<void(const QString &)> g)
 void Database::impostaAvanzamento(std::function<void()> a) { avanzamento().imposta(std::move(a)); }
 
 void Database::impostaCedi(std::function<void()> c) { cedi().imposta(std::move(c)); }
+
+void Database::impostaAnnotazione(std::function<void(int, const QString &)> a) { annotazione().imposta(std::move(a)); }
 
 void Database::impostaHandle(sqlite3 *h)
 {
@@ -757,10 +765,20 @@ qint64 Database::ultimoIndice() const { return m_db ? sqlite3_last_insert_rowid(
 
 void Database::inizia(bool immediata) { eseguiScript(immediata ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
 
-void Database::conferma() { eseguiScript(QStringLiteral("COMMIT")); }
+void Database::conferma()
+{
+    if (m_annullamentoFallito) {
+        // A part that could not be undone would be committed with the rest.
+        const DbError e = *m_annullamentoFallito;
+        annulla();
+        throw e;
+    }
+    eseguiScript(QStringLiteral("COMMIT"));
+}
 
 void Database::annulla()
 {
+    m_annullamentoFallito.reset();
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -788,9 +806,38 @@ Transazione::~Transazione()
         m_db.annulla();
         return;
     }
+    // A destructor: the log that cannot be written is left unwritten.
+    const auto annota = [](const DbError &e, const char *cosa) noexcept {
+        try {
+            if (const auto a = annotazione().copia())
+                a(e.numero(), QString::fromLatin1(cosa) + e.descrizione());
+        } catch (...) {
+        }
+    };
     try {
         m_db.eseguiScript(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+    } catch (const DbError &e) {
+        // This part's writes may still be in the transaction: it must not commit them.
+        annota(e, "Annullamento di una parte della transazione non riuscito: ");
+        if (!m_db.m_annullamentoFallito)
+            m_db.m_annullamentoFallito = e;
+        // The engine may have ended the whole transaction: what the caller writes next
+        // would then be committed statement by statement. Held until the caller's end.
+        if (!m_db.inTransazione()) {
+            try {
+                m_db.eseguiScript(QStringLiteral("BEGIN"));
+            } catch (...) {
+            }
+        }
+        return;
+    } catch (...) {
+        return;
+    }
+    try {
         m_db.eseguiScript(QStringLiteral("RELEASE ") + m_savepoint);
+    } catch (const DbError &e) {
+        // Undone already: the savepoint only stays open inside the transaction.
+        annota(e, "Chiusura di una parte della transazione non riuscita: ");
     } catch (...) {
     }
 }
@@ -799,6 +846,8 @@ void Transazione::conferma()
 {
     if (m_savepoint.isEmpty())
         m_db.conferma();
+    else if (m_db.m_annullamentoFallito)
+        throw *m_db.m_annullamentoFallito;
     else
         m_db.eseguiScript(QStringLiteral("RELEASE ") + m_savepoint);
     m_fatta = true;

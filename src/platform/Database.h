@@ -29,6 +29,7 @@
 #include <QVariantList>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -263,6 +264,9 @@ public:
 
     // Test hook: called before each statement; may throw to inject a failure.
     static void impostaGuasto(std::function<void(const QString &sql)> guasto);
+    // Where the layer writes down a failure it cannot throw (the program's log): the
+    // engine's number and words.
+    static void impostaAnnotazione(std::function<void(int numero, const QString &testo)> annota);
     // Test hook: called every few hundred engine steps of every connection opened
     // afterwards, so a test can stop the process in the middle of a statement.
     static void impostaAvanzamento(std::function<void()> avanzamento);
@@ -299,6 +303,9 @@ private:
     quint64 m_apertura = 0;
     QString m_danno;
     QString m_pieno;
+    // A part of the running transaction that could not be undone: its commit fails with it.
+    std::optional<DbError> m_annullamentoFallito;
+    friend class Transazione;
     bool m_vietata = false;
     void vietaScrittura(const QString &difetto);
 };

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -758,7 +759,10 @@ void Griglia::keyPressEvent(QKeyEvent *evento)
 
 void Griglia::focusInEvent(QFocusEvent *evento)
 {
-    QTableView::focusInEvent(evento);
+    {
+        QScopedValueRollback entrata(m_entrata, true);
+        QTableView::focusInEvent(evento);
+    }
     emit gotFocus();
 }
 

@@ -191,13 +191,18 @@ public:
                                 double &coloreRigaPrecedente,
                                 const QColor &colore = ColoreEvidenziazione);
 
+    // While the focus comes in and the view takes the first cell as the current one:
+    // nobody chose that row.
+    bool correnteDallEntrata() const { return m_entrata; }
+
 signals:
     // Mouse: after the current cell has moved to the cell under the pointer.
     // A press on the title row makes row 0 current.
     void click(int riga, int colonna);
     void dblClick(int riga, int colonna);
     void mouseUp(int riga, int colonna, Qt::MouseButton pulsante);
-    // The current cell changed (by mouse, keys or code).
+    // The current cell changed (by mouse, keys or code). Also when the focus comes in
+    // and the view makes the first cell current: correnteDallEntrata() tells that one.
     void rowColChange(int riga, int colonna);
     // A key typed on the grid: Enter is 13, Esc 27, otherwise the character.
     void keyPress(int carattere);
@@ -236,6 +241,7 @@ private:
     int m_rigaSel = 0;
     int m_colonnaSel = 0;
     bool m_sincronizza = false;
+    bool m_entrata = false;
     bool m_doppio = false;
     bool m_pitturaAttesa = false;   // bound, its first paint not yet followed by dipinta()
     bool m_avvisoInCoda = false;

@@ -241,6 +241,7 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     });
 
     creaPannelloPezzi();
+    Eventi::pagineDopoLeSchede(ui->SSTab1);
 }
 
 F_NuovaRiparazione::~F_NuovaRiparazione()

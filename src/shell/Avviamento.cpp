@@ -143,7 +143,12 @@ QString DifettoArchivio(const QString &percorso)
 {
     if (!QFileInfo::exists(percorso))
         return {};
-    QString difetto = db::Database::controlloIntestazione(percorso);
+    // A write of this very archive cut short (a journal written for another file has been
+    // moved aside already) left the file half written, shorter than its header says while
+    // it grew: the engine puts it back from the journal as the first connection reads it.
+    // The file is judged as it will be read, after that.
+    const bool giornaleProprio = db::controllaGiornale(percorso).stato == db::StatoGiornale::DelFile;
+    QString difetto = giornaleProprio ? QString() : db::Database::controlloIntestazione(percorso);
     if (difetto.isEmpty()) {
         // The program's own connection reads the schema once: a second connection
         // only to check it would double the cost of every start.
@@ -153,6 +158,11 @@ QString DifettoArchivio(const QString &percorso)
             // The engine's words, once: the caller's message gives its own heading and advice.
             if (e.numero() == db::FormatoNonRiconosciuto)
                 difetto = e.paroleMotore().isEmpty() ? e.descrizione() : e.paroleMotore();
+        }
+        if (difetto.isEmpty() && giornaleProprio) {
+            difetto = db::Database::controlloIntestazione(percorso);
+            if (!difetto.isEmpty())
+                db::Database::istanza().chiudi();
         }
     }
     return difetto;

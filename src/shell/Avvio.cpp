@@ -185,24 +185,26 @@ void Avvio::creaMenu()
         connect(a, &QAction::triggered, this, [f] { f(); });
         return a;
     };
-    QMenu *file = m_menu->addMenu(QStringLiteral("File"));
+    // Each caption has an access key of its own letters, one per letter in each bar
+    // and menu: Alt+F, Alt+U, Alt+I.
+    QMenu *file = m_menu->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mUtility"));
-    m_etichette = azione(file, QStringLiteral("mEtichette"), QStringLiteral("Etichette"),
+    m_etichette = azione(file, QStringLiteral("mEtichette"), QStringLiteral("&Etichette"),
                          [this] { apri(QStringLiteral("F_StampaEtichette")); });
-    m_documenti = azione(file, QStringLiteral("mDocumenti"), QStringLiteral("Documenti"),
+    m_documenti = azione(file, QStringLiteral("mDocumenti"), QStringLiteral("&Documenti"),
                          [this] { apri(QStringLiteral("F_DocumentoCaricoScarico")); });
-    m_gestioneEmail = azione(file, QStringLiteral("mGestioneEmail"), QStringLiteral("Gestione Email"),
+    m_gestioneEmail = azione(file, QStringLiteral("mGestioneEmail"), QStringLiteral("&Gestione Email"),
                              [this] { apri(QStringLiteral("F_GestioneEmail")); });
-    azione(file, QStringLiteral("mConfigurazioni"), QStringLiteral("Configurazioni"), [this] { apri(QStringLiteral("F_Configurazioni")); });
+    azione(file, QStringLiteral("mConfigurazioni"), QStringLiteral("&Configurazioni"), [this] { apri(QStringLiteral("F_Configurazioni")); });
     file->addSeparator()->setObjectName(QStringLiteral("m1"));
-    azione(file, QStringLiteral("mFine"), QStringLiteral("Fine"), [this] { Fine_Click(); });
-    QMenu *utility = m_menu->addMenu(QStringLiteral("Utility"));
+    azione(file, QStringLiteral("mFine"), QStringLiteral("&Fine"), [this] { Fine_Click(); });
+    QMenu *utility = m_menu->addMenu(QStringLiteral("&Utility"));
     utility->setObjectName(QStringLiteral("mUtility2"));
     m_utility = utility;
-    azione(utility, QStringLiteral("mEsportaXLS"), QStringLiteral("Esporta"), [this] { apri(QStringLiteral("F_EsportaXLS")); });
-    azione(utility, QStringLiteral("mEsportaIntRip"), QStringLiteral("Esporta Int./Rip. in Zentaro"), [this] { mEsportaIntRip_Click(); });
+    azione(utility, QStringLiteral("mEsportaXLS"), QStringLiteral("&Esporta"), [this] { apri(QStringLiteral("F_EsportaXLS")); });
+    azione(utility, QStringLiteral("mEsportaIntRip"), QStringLiteral("Esporta Int./Rip. in &Zentaro"), [this] { mEsportaIntRip_Click(); });
     m_mora = azione(nullptr, QStringLiteral("mora"), QStringLiteral("xxx"), [] {});
-    azione(nullptr, QStringLiteral("mInfo"), QStringLiteral("Info"), [this] { apri(QStringLiteral("F_Info")); });
+    azione(nullptr, QStringLiteral("mInfo"), QStringLiteral("&Info"), [this] { apri(QStringLiteral("F_Info")); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

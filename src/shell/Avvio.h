@@ -63,6 +63,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // The close box is "FINE": the program ends, whatever other window is open.
+    void chiusuraRichiesta() override { Fine_Click(); }
 
 private:
     enum class Esito { Avanti, Fine };

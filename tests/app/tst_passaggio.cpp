@@ -1,4 +1,5 @@
-// The focus passing through a sheet's customer name box (or the contract's model box)
+// Tab through every box of every stored sheet, and close it: nothing is asked, nothing
+// written. The focus passing through a sheet's customer name box (or the contract's model box)
 // loads nothing and changes nothing: the sheet's own copy of the customer's address and
 // phones stays, and the sheet closes without the save question. Choosing the customer,
 // or typing the name whole, still loads the card's values. So does the mouse wheel
@@ -8,10 +9,13 @@
 #include "ProgrammaIntero.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "contatti/Apparecchiature.h"
 #include "platform/Database.h"
+#include "platform/Griglia.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -192,6 +196,137 @@ void dueDiOgniLista()
     database().inserisci("TabellaContatti", {"RagSociale"}, {QStringLiteral("Zanardi Termotecnica")});
 }
 
+// Every row of every table, to tell whether anything was written.
+QStringList archivioIntero()
+{
+    QStringList righe;
+    const db::Risultato tabelle = database().query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const QVariantList &t : tabelle.righe) {
+        const QString nome = t.value(0).toString();
+        for (const QVariantList &r : database().query(QStringLiteral("SELECT * FROM \"%1\"").arg(nome)).righe) {
+            QStringList campi;
+            for (const QVariant &v : r)
+                campi << v.toString();
+            righe << nome + QLatin1Char(':') + campi.join(QLatin1Char('|'));
+        }
+    }
+    return righe;
+}
+
+// The boxes Tab stops at in what the window shows, in its focus chain.
+QList<QWidget *> fermate(QWidget *finestra)
+{
+    QList<QWidget *> v;
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (w->window() == finestra && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->isVisibleTo(finestra) && w->isEnabled())
+            v << w;
+    return v;
+}
+
+// Tab from the first box round every box shown and back to it: each box is entered and
+// left, nothing typed. The boxes passed, by name.
+QStringList giraColTab(QWidget *w)
+{
+    QStringList passate;
+    const QList<QWidget *> tutte = fermate(w);
+    if (tutte.isEmpty())
+        return passate;
+    tutte.first()->setFocus(Qt::TabFocusReason);
+    QWidget *inizio = QApplication::focusWidget();
+    for (int i = 0; i < 3 * tutte.size() && QApplication::focusWidget(); ++i) {
+        // The key goes down in the box and comes up in the next one, as from the keyboard.
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget())
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *ora = QApplication::focusWidget();
+        if (!ora || ora == inizio)
+            break;
+        passate << ora->objectName();
+    }
+    return passate;
+}
+
+// The walk on every page of the window's tabs, and in every panel its buttons open.
+int giraOgniPagina(QWidget *w)
+{
+    int passate = int(giraColTab(w).size());
+    for (QTabWidget *schede : w->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < schede->count(); ++i) {
+            if (!schede->isTabEnabled(i) || !schede->isVisibleTo(w))
+                continue;
+            schede->setCurrentIndex(i);
+            passate += int(giraColTab(w).size());
+        }
+    }
+    for (const char *pannello : {"PulsanteTecnici", "PulsanteRiferimenti"})
+        if (w->findChild<QWidget *>(QString::fromLatin1(pannello))) {
+            Prova::clicca(w, QString::fromLatin1(pannello));
+            passate += int(giraColTab(w).size());
+        }
+    return passate;
+}
+
+// The stored record of a sheet, opened as the program opens it; the piece of the
+// customer's equipment and the article are picked from their lists.
+QWidget *apriRegistrato(const QString &finestra)
+{
+    for (const Foglio &f : fogli()) {
+        if (finestra != QLatin1String(f.finestra))
+            continue;
+        QWidget *w = apri(f);
+        // The stored job site opens locked: the padlock opens its boxes.
+        if (w && finestra == QLatin1String("F_Cantieri"))
+            Prova::clicca(w, "Lucchetto");
+        return w;
+    }
+    QWidget *w = nullptr;
+    const auto riga = [](Griglia *g) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, g->columnAt(1))).center());
+    };
+    if (finestra == QLatin1String("F_Contatti")) {
+        // A VAT number that holds: a wrong one is pointed out each time the box is left.
+        Globali::IndiceClienteDaAprire = qint32(clienteDellaCarta());
+        database().esegui(QStringLiteral("UPDATE TabellaContatti SET Piva = '01234567897'"));
+        w = Finestre::mostra(finestra);
+    } else if (finestra == QLatin1String("F_ApparecchiatureCliente")) {
+        const qint64 cliente = clienteDellaCarta();
+        const qint64 caldaia = database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Apparecchiatura"},
+                                                    {"CAL1", "Caldaia murale", 1});
+        database().inserisci("TabellaMovimentiArticoli",
+                             {"IndiceArticolo", "IndiceCliente", "IndiceAssociatoMovimento", "CodiceArticolo",
+                              "DescrizioneArticolo", "Seriale", "Tipo", "Proprietario", "TipoMovimento", "DataMovimento",
+                              "Installatore", "Note", "DataCollaudo"},
+                             {caldaia, cliente, cliente, "CAL1", "Caldaia murale", "K-1", contatti::TipoApparecchiature,
+                              QString::number(cliente), contatti::MovimentoAssegnazione, "2009-05-01", "Mario",
+                              "Nota", "2009-05-02"});
+        Globali::IndiceClienteDaAprire = qint32(cliente);
+        w = Finestre::mostra(finestra);
+        if (w)
+            riga(Prova::controllo<Griglia>(w, "Griglia"));
+    } else if (finestra == QLatin1String("F_Magazzino")) {
+        database().inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Um"}, {"VLV", "Valvola", "Pz"});
+        w = Finestre::mostra(finestra);
+        if (w)
+            riga(Prova::controllo<Griglia>(w, "RigheArt"));
+    } else if (finestra == QLatin1String("F_AllegatoG")) {
+        const qint64 intervento = database().inserisci("TabellaInterventi", {"NumeroIntervento", "Cliente"}, {27, Nome});
+        database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato", "Comune", "Matricola"},
+                             {intervento, "Brescia", "M-1"});
+        Globali::IndiceInterventoDaAprire = qint32(intervento);
+        Globali::NumeroInterventoDaAprire = 27;
+        w = Finestre::mostra(finestra);
+    } else if (finestra == QLatin1String("F_Configurazioni")) {
+        Globali::AggiornamentoEseguito = true;
+        Globali::PasswordConfermata = true;
+        w = Finestre::mostra(finestra);
+    }
+    if (w)
+        (void)QTest::qWaitForWindowExposed(w);
+    return w;
+}
+
 } // namespace
 
 class TestPassaggio : public QObject {
@@ -270,6 +405,32 @@ private slots:
                                                    "'F_SchedaIntervento_Listino'")).toInt(), 0);
         Prova::clicca(w, "Fine");
         QVERIFY(!Finestre::caricata(QStringLiteral("F_SchedaIntervento")));
+    }
+
+    // Tab through every box of every page of a stored sheet, then close it: nothing is
+    // asked and nothing written.
+    void giroDiTab_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        for (const Foglio &f : fogli())
+            QTest::newRow(f.finestra) << QString::fromLatin1(f.finestra);
+        for (const char *f : {"F_Contatti", "F_ApparecchiatureCliente", "F_Magazzino", "F_AllegatoG", "F_Configurazioni"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void giroDiTab()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        QWidget *w = apriRegistrato(finestra);
+        QVERIFY(w);
+        const QStringList prima = archivioIntero();
+        QVERIFY(giraOgniPagina(w) > 0);
+        QCOMPARE(archivioIntero(), prima);
+        // The settings have no question and bring the main window back when closed.
+        if (finestra == QLatin1String("F_Configurazioni"))
+            return;
+        QVERIFY(!w->close());
+        QVERIFY(!Finestre::caricata(finestra));
     }
 
     // The user's act still loads the card: the name typed whole and left, or chosen.

@@ -632,6 +632,41 @@ private slots:
         Prova::clicca(f, "Fine");
     }
 
+    // Tab from a sheet's page tabs enters the page shown, before the buttons below it.
+    void tabDalleSchede_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::newRow("F_SchedaIntervento") << "F_SchedaIntervento";
+        QTest::newRow("F_NuovaRiparazione") << "F_NuovaRiparazione";
+    }
+    void tabDalleSchede()
+    {
+        QFETCH(QString, finestra);
+        Ambiente amb;
+        QWidget *f = apriFinestra(finestra);
+        QVERIFY(f);
+        QStringList difetti;
+        int provate = 0;
+        for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
+            if (!schede->isVisibleTo(f))
+                continue;
+            for (int i = 0; i < schede->count(); ++i) {
+                if (!schede->isTabEnabled(i))
+                    continue;
+                schede->setCurrentIndex(i);
+                ++provate;
+                schede->tabBar()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(schede->tabBar(), Qt::Key_Tab);
+                QWidget *dopo = fuocoAttuale();
+                if (!dopo || !schede->currentWidget()->isAncestorOf(dopo))
+                    difetti << QStringLiteral("%1 \"%2\": Tab va a %3")
+                                   .arg(schede->objectName(), schede->tabText(i), nomeDi(dopo));
+            }
+        }
+        QVERIFY(provate > 0);
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+
     // The padlock pictures are large enough to be drawn sharp on a screen scaled to 150%
     // and 200%: each is at least twice the size the padlock shows it at.
     void lucchettiNitidi_data()

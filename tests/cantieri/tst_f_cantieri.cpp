@@ -562,6 +562,106 @@ private slots:
         QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
     }
 
+    // A day typed with no date at all is refused as one under a date that does not exist:
+    // nothing of it would be stored. A day with nothing typed into it saves the header
+    // alone: an empty new day, or the stored day of today the sheet opened on.
+    void giornoSenzaData_data()
+    {
+        QTest::addColumn<bool>("oggi");   // the sheet shows today's stored day (Mario)
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<QStringList>("tecnici");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("titolo, nota e tecnici") << false << "Getto" << "solaio" << QStringList{"Mario", "Luca"} << true;
+        QTest::newRow("solo tecnici") << false << "" << "" << QStringList{"Mario"} << true;
+        QTest::newRow("solo la nota") << false << "" << "solaio" << QStringList{} << true;
+        QTest::newRow("solo il titolo") << false << "Getto" << "" << QStringList{} << true;
+        QTest::newRow("giorno vuoto") << false << "" << "" << QStringList{} << false;
+        QTest::newRow("giorno di oggi com'era") << true << "" << "" << QStringList{} << false;
+        QTest::newRow("giorno di oggi con un tecnico in piu'") << true << "" << "" << QStringList{"Luca"} << true;
+    }
+    void giornoSenzaData()
+    {
+        QFETCH(bool, oggi);
+        QFETCH(QString, titolo);
+        QFETCH(QString, nota);
+        QFETCH(QStringList, tecnici);
+        QFETCH(bool, rifiutato);
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Scavo", "prima nota", {"Anna"});
+        if (oggi)
+            giorno(indice, QDate::currentDate(), "", "di oggi", {"Mario"});
+        auto *f = apri(indice);
+        if (!oggi)
+            Prova::clicca(f, "Command7");
+        digita(f, "Contratto", "nuovo");
+        if (!titolo.isEmpty())
+            digita(f, "Titolo", titolo);
+        if (!nota.isEmpty())
+            scrivi(f, "NoteGiorno", nota);
+        for (const QString &t : tecnici)
+            inserisciTecnico(f, t);
+        QCOMPARE(testo(f, "Data"), QString());
+        const qint64 righe = conta("SELECT count(*) FROM TabellaAssociataCantieri");
+        amb.copione().messaggio(rifiutato ? "La data non è corretta" : "REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), righe);
+        if (!rifiutato) {
+            QVERIFY(f->registrazioneRiuscita());
+            QCOMPARE(database().scalare("SELECT Contratto FROM TabellaCantieri").toString(), QString("nuovo"));
+            return;
+        }
+        QVERIFY(!f->registrazioneRiuscita());
+        QVERIFY(f->modificato());
+        QCOMPARE(f->focusWidget(), Prova::controllo(f, "Data"));
+        QCOMPARE(database().scalare("SELECT Contratto FROM TabellaCantieri").toString(), QString());
+        QCOMPARE(testo(f, "Titolo"), titolo);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (oggi ? QStringList{"Mario"} : QStringList{}) + tecnici);
+        if (oggi)
+            return;
+        QCOMPARE(testo(f, "NoteGiorno"), nota);
+        // Given a date, the day is stored whole.
+        scrivi(f, "Data", "02/03/2024");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-02' AND Tipo = 'Tecnici'"),
+                 tecnici.size());
+        QCOMPARE(database().scalare("SELECT NoteGiorno FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-02' "
+                                    "AND Tipo = 'Intestazione'").toString(), nota);
+    }
+
+    // A job site opened by a key whose record another workstation deleted: the grids are
+    // laid out as on a new job site, a row put into them stays, and no row that holds
+    // nothing is ever stored.
+    void apertoSenzaRecord()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        database().esegui("DELETE FROM TabellaCantieri");
+        auto *f = apri(indice);
+        for (const char *nome : {"GrigliaTecnici", "GrigliaMateriali", "GrigliaSpese", "GrigliaCollaboratori"}) {
+            auto *g = Prova::controllo<Griglia>(f, nome);
+            QCOMPARE(g->rows(), 1);
+            QVERIFY2(g->cols() > 4, nome);
+        }
+        QCOMPARE(Prova::controllo<Griglia>(f, "GrigliaTecnici")->textMatrix(0, 4), QString("Tecnico"));
+        inserisciTecnico(f, "Mario");
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), QStringList{"Mario"});
+        scrivi(f, "Cliente", "BIANCHI");
+        scrivi(f, "NumeroCommessa", "1");
+        scrivi(f, "Data", "02/03/2024");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 1);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo <> 'Intestazione'"), 1);
+        QCOMPARE(database().scalare("SELECT Descrizione FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'").toString(),
+                 QString("Mario"));
+        Globali::IndiceCantiereDaAprire = 0;
+    }
+
     void clicSuGiornoChiede()
     {
         Ambiente amb;

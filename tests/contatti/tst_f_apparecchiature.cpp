@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -224,6 +225,58 @@ private slots:
         // A click on the title row selects nothing.
         QTest::mouseClick(griglia()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(box("IndiceMovimento")->text(), QString());
+    }
+
+    // The focus passing into the list loads no piece; a click, Enter or an arrow on a row
+    // does. "Annulla / Nuovo" puts the focus on the first box.
+    void passaggioNellElenco()
+    {
+        pezzo(rossi, stampante, QStringLiteral("Stampante laser"), QStringLiteral("S-1"));
+        pezzo(rossi, foto, QStringLiteral("Fotocopiatrice"), QStringLiteral("F-1"));
+        apri(rossi);
+        Prova::fuoco(f);
+        Griglia *g = griglia();
+        const auto nessunPezzo = [&] {
+            QCOMPARE(box("IndiceMovimento")->text(), QString());
+            QCOMPARE(c<QPushButton>("Command1")->text(), QStringLiteral("Inserisci"));
+            QVERIFY(combo("CodiceArticolo")->isEnabled());
+            QCOMPARE(box("Seriale")->text(), QString());
+        };
+        const auto caricato = [&](const QString &seriale) {
+            QCOMPARE(box("Seriale")->text(), seriale);
+            QCOMPARE(c<QPushButton>("Command1")->text(), QStringLiteral("Modifica"));
+            QVERIFY(!combo("CodiceArticolo")->isEnabled());
+        };
+        Prova::clicca(f, QStringLiteral("Command3"));
+        QCOMPARE(QApplication::focusWidget(), combo("CodiceArticolo"));
+        // Tab round the boxes, past "Chiudi", into the list.
+        for (int i = 0; i < 60 && !g->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(g->hasFocus());
+        nessunPezzo();
+        // Enter on the row the list shows loads it.
+        QTest::keyClick(g, Qt::Key_Return);
+        caricato(QStringLiteral("S-1"));
+        QTest::keyClick(g, Qt::Key_Down);
+        caricato(QStringLiteral("F-1"));
+        // Up from the first row, which cannot move on, still loads that row.
+        Prova::clicca(f, QStringLiteral("Command3"));
+        g->setFocus(Qt::TabFocusReason);
+        nessunPezzo();
+        QTest::keyClick(g, Qt::Key_Up);
+        caricato(QStringLiteral("S-1"));
+        // A click.
+        Prova::clicca(f, QStringLiteral("Command3"));
+        nessunPezzo();
+        selezionaPezzo(2);
+        caricato(QStringLiteral("F-1"));
+        // Out of the list and back with Shift+Tab: the piece picked stays, nothing else loads.
+        QTest::keyClick(g, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(g->hasFocus());
+        caricato(QStringLiteral("F-1"));
+        Prova::clicca(f, QStringLiteral("Fine"));
+        QVERIFY(!Finestre::caricata<F_ApparecchiatureCliente>());
     }
 
     // --- Insert, modify, delete ----------------------------------------------------
@@ -474,6 +527,8 @@ private slots:
             << "Altro Cliente" << true << QStringList{"COMANDO ESEGUITO"} << true;
         QTest::newRow("rottamazione")
             << "Rottamazione" << false << QStringList{"COMANDO ESEGUITO"} << true;
+        QTest::newRow("rottamazione dopo la scelta di un cliente")
+            << "Rottamazione" << true << QStringList{"COMANDO ESEGUITO"} << true;
         QTest::newRow("nome scritto ma non scelto")
             << "Altro Cliente" << false << QStringList{"ATTENZIONE SELEZIONARE IL CLIENTE"} << false;
         QTest::newRow("nome cambiato dopo la scelta")
@@ -494,9 +549,14 @@ private slots:
         apri(rossi);
         selezionaPezzo(rigaDi(griglia(), 0, QString::number(scelto)));
         QCOMPARE(box("IndiceMovimento")->text(), QString::number(scelto));
-        if (!destinazione.isEmpty())
+        if (scegli && destinazione == contatti::DestinazioneRottamazione) {
+            // A customer picked for a move, then the piece sent to scrap instead.
+            scegliDestinazione(contatti::DestinazioneAltroCliente);
+            scegliCliente(QStringLiteral("Verdi & C."));
             scegliDestinazione(destinazione);
-        if (scegli)
+        } else if (!destinazione.isEmpty())
+            scegliDestinazione(destinazione);
+        if (scegli && destinazione != contatti::DestinazioneRottamazione)
             scegliCliente(QStringLiteral("Verdi & C."));
         else if (destinazione == contatti::DestinazioneAltroCliente)
             Prova::digita(combo("RagSociale"), QStringLiteral("Verdi"));

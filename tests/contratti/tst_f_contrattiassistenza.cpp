@@ -465,12 +465,18 @@ private slots:
         scegli(f, "DurataContratto", durata);
         QCOMPARE(testo(f, "Al"), al);
         QVERIFY(f->modificato());
-        // A start typed again with a duration chosen recomputes when Dal is left.
+        // A start typed again with a duration chosen recomputes when Dal is left; one
+        // passed through as it was recomputes nothing.
         if (durata == "1 Mese") {
-            casella->setText("31/01/2025");
             Prova::fuoco(casella);
+            casella->selectAll();
+            Prova::digita(casella, "31/01/2025");
             Prova::lascia(casella);
             QCOMPARE(testo(f, "Al"), QString("27/02/2025"));
+            Prova::scrivi(f, "Al", "");
+            Prova::fuoco(casella);
+            Prova::lascia(casella);
+            QCOMPARE(testo(f, "Al"), QString());
         }
     }
 

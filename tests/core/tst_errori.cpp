@@ -163,6 +163,50 @@ private slots:
         QVERIFY(leggi(Errori::fileRegistro()).endsWith(QStringLiteral("\t3260\tultima\n")));
     }
 
+    // A part of a transaction the engine cannot undo on its own (it ended the whole
+    // transaction) is logged with its words, and the transaction around it commits
+    // nothing: neither what came before nor what the caller wrote after giving up the part.
+    void parteNonAnnullata()
+    {
+        Ambiente amb;
+        db::Database &d = amb.db();
+        d.eseguiScript(QStringLiteral("CREATE TABLE Prova (x TEXT); CREATE TRIGGER Rifiuta BEFORE INSERT ON Prova "
+                                      "WHEN NEW.x = 'rifiutata' BEGIN SELECT RAISE(ROLLBACK, 'riga rifiutata'); END;"));
+        const auto conta = [&] { return d.scalare(QStringLiteral("SELECT count(*) FROM Prova")).toInt(); };
+        QString errore;
+        {
+            db::Transazione esterna(d);
+            d.esegui(QStringLiteral("INSERT INTO Prova VALUES ('prima')"));
+            try {
+                db::Transazione interna(d);
+                d.esegui(QStringLiteral("INSERT INTO Prova VALUES ('rifiutata')"));
+                interna.conferma();
+                QFAIL("the row was not refused");
+            } catch (const db::DbError &) {
+                // The step is given up; the caller goes on.
+            }
+            d.esegui(QStringLiteral("INSERT INTO Prova VALUES ('dopo')"));
+            try {
+                esterna.conferma();
+            } catch (const db::DbError &e) {
+                errore = e.descrizione();
+            }
+        }
+        QVERIFY2(errore.startsWith(QLatin1String("no such savepoint: sp_")), qPrintable(errore));
+        QVERIFY(!d.inTransazione());
+        QCOMPARE(conta(), 0);
+        const QString registro = leggi(Errori::fileRegistro());
+        QVERIFY2(registro.contains(QStringLiteral("Annullamento di una parte della transazione non riuscito: ") + errore),
+                 qPrintable(registro));
+        // The next transaction commits as any other.
+        {
+            db::Transazione t(d);
+            d.esegui(QStringLiteral("INSERT INTO Prova VALUES ('poi')"));
+            t.conferma();
+        }
+        QCOMPARE(conta(), 1);
+    }
+
     // Whatever a handler lets escape is shown; the window stays loaded and usable, and
     // the flag it raised is down again.
     void gestore_data()

@@ -6,6 +6,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/StampaRighe.h"
 #include "core/Variabili.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "noleggi/PannelloVisite.h"
@@ -514,6 +515,26 @@ private slots:
         f = apri(k);
         QVERIFY(Prova::controllo<QRadioButton>(f, "Diretta")->isChecked());
         QVERIFY(!Prova::controllo<QRadioButton>(f, "ConAnteprima")->isChecked());
+    }
+
+    // The sheet's detail lines cut a code or a serial after its 12th character, however
+    // many digits it has; a quantity or a reading that does not fit is filled with "#",
+    // as a figure cut short would be another figure.
+    void stampaCodiciLunghi()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa("schedanoleggio.rpt"));
+        const qint64 k = noleggio(6, "ROSSI STAMPE");
+        const qint64 r = riga(k, "Fotocopiatrice", 1234567, 1234567890123., 500);
+        database().aggiorna("TabellaMovimentiArticoli", "Indice", r,
+                            {{"CodiceArticolo", "8001234567890"}, {"Seriale", "4006381333931"}});
+        SalvaVariabileSiNo("F_SchedaNoleggio_Diretta", true);
+        auto *f = apri(k);
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().stampe().size(), 1);
+        QCOMPARE(Stampe::righe(database()).value(2),
+                 QString("800123456789|Fotocopiatrice                          |######|400638133393|############|"
+                         "500         |"));
     }
 
     void chiudiConModifiche()

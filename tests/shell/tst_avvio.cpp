@@ -8,6 +8,7 @@
 
 #include "core/Archivio.h"
 #include "core/Attendere.h"
+#include "core/F_Info.h"
 #include "core/F_Pass.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -30,6 +31,8 @@
 #include <QDateTime>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QPushButton>
@@ -181,6 +184,7 @@ class TestAvvio : public QObject {
 private slots:
     void initTestCase()
     {
+        Finestre::registra<F_Info>();
         Percorsi::impostaCasa(casa.path());
         Avviamento::LeggiFormatiDiSistema = italiani;
         Avvio::collega();
@@ -468,6 +472,73 @@ private slots:
         QCOMPARE(a->dataSelezionata(), oggi.addDays(-1));
         Prova::clicca(a, QStringLiteral("oggi"));
         QCOMPARE(g->rows(), 4);
+    }
+
+    // Every menu of the main window opens with Alt and a letter of its caption, one letter
+    // per menu of the bar, and each entry of a menu has a letter of its own.
+    void tastiDeiMenu()
+    {
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *f = avvia();
+        QVERIFY(f);
+        auto *barra = f->findChild<QMenuBar *>();
+        QVERIFY(barra);
+        const auto lettera = [](const QString &testo) {
+            const int e = testo.indexOf(QLatin1Char('&'));
+            return e >= 0 && e + 1 < testo.size() ? testo.at(e + 1).toLower() : QChar();
+        };
+        QSet<QChar> usate;
+        int menu = 0;
+        for (QAction *a : barra->actions()) {
+            if (!a->menu())
+                continue;
+            ++menu;
+            const QChar l = lettera(a->text());
+            QVERIFY2(!l.isNull(), qPrintable(a->text()));
+            QVERIFY2(!usate.contains(l), qPrintable(a->text()));
+            usate.insert(l);
+            QSet<QChar> voci;
+            for (QAction *v : a->menu()->actions()) {
+                if (v->isSeparator())
+                    continue;
+                const QChar lv = lettera(v->text());
+                QVERIFY2(!lv.isNull() && !voci.contains(lv), qPrintable(v->text()));
+                voci.insert(lv);
+            }
+            // Alt and the letter opens the menu; Esc closes it.
+            const bool visibile = a->isVisible();
+            a->setVisible(true);
+            Prova::fuoco(f);
+            QTest::keyClick(f, Qt::Key(l.toUpper().unicode()), Qt::AltModifier);
+            QVERIFY2(QTest::qWaitFor([&] { return a->menu()->isVisible(); }, 2000), qPrintable(a->text()));
+            QTest::keyClick(a->menu(), Qt::Key_Escape);
+            QTest::keyClick(barra, Qt::Key_Escape);
+            QTRY_VERIFY(!a->menu()->isVisible());
+            a->setVisible(visibile);
+        }
+        QVERIFY(menu >= 2);
+    }
+
+    // The main window's close box runs "FINE": the program ends, with another window open
+    // as with none.
+    void chiusuraDallaBarra_data()
+    {
+        QTest::addColumn<bool>("altraFinestra");
+        QTest::newRow("sola") << false;
+        QTest::newRow("con un'altra aperta") << true;
+    }
+    void chiusuraDallaBarra()
+    {
+        QFETCH(bool, altraFinestra);
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        if (altraFinestra)
+            QVERIFY(Finestre::mostra<F_Info>());
+        QVERIFY(!a->close());
+        QCOMPARE(fini, 1);
     }
 
     // The main window's colours: blue background, light buttons, the red "FINE", the
@@ -955,6 +1026,7 @@ private slots:
         QTest::newRow("di un altro archivio") << "altro";
         QTest::newRow("del file sostituito a mano da un backup") << "backup";
         QTest::newRow("di una scrittura interrotta di questo archivio") << "proprio";
+        QTest::newRow("di una scrittura interrotta che allungava questo archivio") << "allungato";
     }
     void giornaleAccantoAllArchivio()
     {
@@ -987,13 +1059,22 @@ private slots:
             // As the user does by hand: the backup copied over the archive.
             QVERIFY(QFile::remove(archivio));
             QVERIFY(QFile::copy(amb.percorso(QStringLiteral("copie/161226.mdb")), archivio));
+        } else if (origine == QLatin1String("allungato")) {
+            // As an upgrade killed while it grows the file: the first page already tells
+            // the new length, the pages after the old end are not written yet.
+            amb.db().chiudi();
+            interrompiScrittura(archivio, 2, QStringLiteral("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                            "WHERE i < 3000) INSERT INTO TabellaTecnici (Tecnico) "
+                                                            "SELECT 'Nuovo ' || i FROM n; COMMIT;"));
+            QVERIFY2(db::Database::controlloIntestazione(archivio).startsWith(QStringLiteral("il file è troncato")),
+                     qPrintable(db::Database::controlloIntestazione(archivio)));
         } else {
             amb.db().chiudi();
             interrompiScrittura(archivio, 2, salvataggio);
         }
         const QByteArray prima = contenuto(archivio);
         const QByteArray giornale = contenuto(archivio + QStringLiteral("-journal"));
-        const bool proprio = origine == QLatin1String("proprio");
+        const bool proprio = origine == QLatin1String("proprio") || origine == QLatin1String("allungato");
         if (!proprio)
             amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
                                                 + archivio + QStringLiteral("-journal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
