@@ -26,7 +26,8 @@ const core::CampiRecord<Cantiere> &campiCantiere()
         core::CampiRecord<C> c;
         c.chiave(&C::indice);
         c.intero("NumeroCommessa", &C::numeroCommessa).detta(QStringLiteral("N° COMMESSA"));
-        c.intero("IndiceCliente", &C::indiceCliente).detta(QStringLiteral("CLIENTE"));
+        // The customer's key follows the name (core::chiaveDelCliente).
+        c.intero("IndiceCliente", &C::indiceCliente).detta(QStringLiteral("CLIENTE")).calcolata();
         c.testo("Cliente", &C::cliente).detta(QStringLiteral("CLIENTE"));
         c.data("DataInizio", &C::dataInizio).detta(QStringLiteral("DATA INIZIO"));
         c.testo("Stato", &C::stato).detta(QStringLiteral("STATO"));
@@ -441,8 +442,10 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
         return {Esito::Cancellata, c.indice, cliente.indiceCliente, {}};
     if (d.esito == core::Decisione::Esito::Contrasti)
         return {Esito::Contrasti, c.indice, cliente.indiceCliente, std::move(d.contrasti)};
-    if (base && ora && d.indice != 0)
+    if (base && ora && d.indice != 0) {
         importiDellaFusione(d.fusa, prima, mia, *ora);
+        core::chiaveDelCliente(d.fusa, mia, *ora);
+    }
     QString notaGiorno = g ? g->note : QString();
     if (g) {
         // A day has one header row, whatever is left of it after the merge.

@@ -260,6 +260,19 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
     return esito;
 }
 
+void chiaveDelCliente(Immagine &fusa, const Immagine &mia, const Immagine &registrata)
+{
+    const QVariant *fuso = valoreDi(fusa.testata, QStringLiteral("Cliente"));
+    const QVariant *mio = valoreDi(mia.testata, QStringLiteral("Cliente"));
+    const QVariant *registrato = valoreDi(registrata.testata, QStringLiteral("Cliente"));
+    const QVariant *chiave = valoreDi(registrata.testata, QStringLiteral("IndiceCliente"));
+    if (!fuso || !mio || !registrato || !chiave || !ugualiValori(*fuso, *registrato) || ugualiValori(*fuso, *mio))
+        return;
+    for (auto &c : fusa.testata)
+        if (c.nome.compare(QLatin1String("IndiceCliente"), Qt::CaseInsensitive) == 0)
+            c.valore = *chiave;
+}
+
 std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente)
 {
     if (d.esito == Decisione::Esito::Cancellata)

@@ -209,6 +209,11 @@ Salvataggio salvaScheda(db::Database &db, const ArchivioScheda &a, const SchedaD
 // True when the sheet names a stored customer that is no longer there.
 bool clienteCancellato(db::Database &db, qint64 indiceCliente);
 
+// The customer's key goes with the name the merge kept: where both sheets named another
+// customer and the answer took the stored name, the stored customer's key too (the key is
+// described as following the name, never asked about).
+void chiaveDelCliente(Immagine &fusa, const Immagine &mia, const Immagine &registrata);
+
 // A decision that writes nothing, as the save answers it; empty when it writes.
 std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente);
 

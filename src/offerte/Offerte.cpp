@@ -470,7 +470,8 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
         c.intero("NroDoc", &D::nroDoc).detta(QStringLiteral("NRO"));
         c.data("DataDoc", &D::dataDoc).detta(QStringLiteral("DATA"));
         c.testo("TipoDoc", &D::tipoDoc).detta(QStringLiteral("TIPO"));
-        c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
+        // The customer's key follows the name (core::chiaveDelCliente).
+        c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale")).calcolata();
         c.testo("Cliente", &D::cliente).detta(QStringLiteral("Rag.Sociale"));
         c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
         c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr"));
@@ -730,6 +731,8 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
                 c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
     }
+    if (oraRegistrata)
+        core::chiaveDelCliente(decisa.fusa, immagine(o, cliente.indiceCliente), *oraRegistrata);
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
     fatto.registrata = carica(d, indice);

@@ -6,9 +6,11 @@
 #include "Ambiente.h"
 
 #include "ProgrammaIntero.h"
+#include "cantieri/Cantiere.h"
 #include "core/Finestre.h"
 #include "core/RegistraScheda.h"
 #include "interventi/SchedaIntervento.h"
+#include "offerte/Offerte.h"
 #include "platform/Database.h"
 #include "platform/Griglia.h"
 #include "riparazioni/Riparazione.h"
@@ -17,8 +19,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -41,8 +45,9 @@ QString testoMostrato(const QWidget *w)
 {
     if (auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
+    // A button showing a picture only is read by its tooltip.
     if (auto *b = qobject_cast<const QAbstractButton *>(w))
-        return b->text();
+        return b->text().isEmpty() ? b->toolTip() : b->text();
     if (auto *e = qobject_cast<const QLineEdit *>(w); e && e->isReadOnly())
         return e->text();
     if (auto *g = qobject_cast<const QGroupBox *>(w))
@@ -52,13 +57,23 @@ QString testoMostrato(const QWidget *w)
 
 // The caption beside a box: its own text (a tick box), a caption among the widgets it
 // sits with, or the title of a frame holding it.
+// A caption, or one of the headings a strip spaces out over the boxes below it.
+bool dice(const QString &testo, const QString &didascalia)
+{
+    if (letta(testo) == didascalia)
+        return true;
+    static const QRegularExpression spazi(QStringLiteral("\\s{2,}"));
+    const QStringList voci = testo.split(spazi, Qt::SkipEmptyParts);
+    return voci.size() > 1 && std::any_of(voci.begin(), voci.end(), [&](const QString &v) { return letta(v) == didascalia; });
+}
+
 bool accanto(const QWidget *casella, const QString &didascalia)
 {
-    if (letta(testoMostrato(casella)) == didascalia)
+    if (dice(testoMostrato(casella), didascalia))
         return true;
     if (const QWidget *padre = casella->parentWidget())
         for (const QWidget *w : padre->findChildren<const QWidget *>(Qt::FindDirectChildrenOnly))
-            if (w != casella && letta(testoMostrato(w)) == didascalia)
+            if (w != casella && dice(testoMostrato(w), didascalia))
                 return true;
     for (const QWidget *w = casella->parentWidget(); w; w = w->parentWidget())
         if (auto *g = qobject_cast<const QGroupBox *>(w); g && letta(g->title()) == didascalia)
@@ -106,6 +121,8 @@ private slots:
         QTest::addColumn<QString>("finestra");
         QTest::addColumn<Descritta>("descritta");
         QTest::newRow("intervento") << "F_SchedaIntervento" << Descritta([] { return interventi::tracciato(); });
+        QTest::newRow("offerta") << "F_SchedaOfferta" << Descritta([] { return offerte::tracciato(); });
+        QTest::newRow("cantiere") << "F_Cantieri" << Descritta([] { return cantieri::tracciato(cantieri::Giorno{}); });
         QTest::newRow("riparazione") << "F_NuovaRiparazione" << Descritta([] {
             return riparazioni::tracciatoConNomi(riparazioni::nomiOpzioni(database()));
         });

@@ -1004,6 +1004,27 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'"), 2);
     }
 
+    // A day note stored with CR LF (as older files hold it) reads back from its box with LF:
+    // shown alike, it is no change of this sheet's, so the note the other workstation typed
+    // stays, nothing asked.
+    void postazioniNotaMostrataAltrimenti()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "riga 1\r\nriga 2", {"Mario"});
+        auto *f = apri(indice);
+        scegliGiorno(f, 0);
+        QVERIFY(altraPostazione(amb, "helper_cantieri_postazione",
+                                {QString::number(indice), "nota", "01/03/2024", "Getto", "da A"}));
+        scrivi(f, "Informazioni", "da B");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE NoteGiorno IS NOT 'da A'"), 0);
+        QCOMPARE(database().scalare("SELECT Informazioni FROM TabellaCantieri").toString(), QString("da B"));
+    }
+
     // The job site deleted on the other workstation while this sheet shows its day: offered
     // whole (Si: header, day note and every row stored again) or dropped (No: nothing).
     void postazioniCancellata_data()

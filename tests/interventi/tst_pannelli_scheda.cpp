@@ -3,11 +3,13 @@
 // following, the save writing what the grids hold, the equipment following
 // the customer, the floating panels, and the print button.
 #include "Ambiente.h"
+#include "ServizioStampaMuto.h"
 
 #include "core/Aspetto.h"
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/StampaReport.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace interventi;
@@ -444,6 +447,28 @@ private slots:
         QVERIFY2(testo.contains(QStringLiteral("Caldaia murale")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("Valvola")), qPrintable(testo));
         QVERIFY2(testo.contains(QStringLiteral("30,00")), qPrintable(testo));
+    }
+
+    // A print service that accepts the connection and never answers: "Stampa" gives up
+    // within seconds, saying that the service does not answer.
+    void stampaConServizioCheNonRisponde()
+    {
+        ServizioStampaMuto muto;
+        QVERIFY(muto.pronto());
+        Ambiente amb;
+        for (const char *m : {"schedaintervento.rpt", "schedaintervento2senzaarticoli.rpt", "schedaintervento3.rpt"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
+        auto *f = apri(schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia murale"))));
+        c<QCheckBox>(f, "ConPrezzi")->click();
+        c<QAbstractButton>(f, "Diretta")->click();
+        amb.copione().impostaStampeComeChieste(true);
+        amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante + QStringLiteral("\nIl servizio di stampa non risponde"));
+        QElapsedTimer t;
+        t.start();
+        Prova::clicca(f, "Command1");
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(amb.copione().esaurito());
+        QVERIFY(muto.connessioni(5000) > 0);
     }
 
     // A sheet of 45 parts with their prices runs over two pages: no page ends with a

@@ -593,6 +593,66 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // Notes stored with CR LF read back from their box with LF: no change of this sheet's,
+    // so they stay as stored while its row change and the other workstation's state are kept.
+    void postazioniNoteMostrateAltrimenti()
+    {
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        database().esegui("UPDATE TabellaDocumenti SET Note = ?", {QString("prima\r\nseconda")});
+        Globali::IndiceDocumentoDaAprire = k;
+        Prova::clicca(f, "Aggiorna");
+        QCOMPARE(Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText(), QString("prima\nseconda"));
+        altra(amb, k, {"campo", "Stato", "Chiusa"});
+        if (QTest::currentTestFailed())
+            return;
+        righe(f)->setTextMatrix(1, ColDescrizione, "Riga di B");
+        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(campoOfferta("Note"), QString("prima\r\nseconda"));
+        QCOMPARE(campoOfferta("Stato"), QString("Chiusa"));
+        QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("Riga di B"));
+    }
+
+    // Another customer chosen on both workstations: one question, under the name box's
+    // caption; the customer's key goes with the name the answer keeps, never asked itself.
+    void postazioniAltroCliente_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniAltroCliente()
+    {
+        QFETCH(bool, si);
+        qint64 k = 0;
+        Ambiente amb;
+        const qint64 bianchi = cliente("BIANCHI");
+        const qint64 verdi = cliente("VERDI");
+        auto *f = registrata(amb, k);
+        altra(amb, k, {"cliente", "BIANCHI"});
+        if (QTest::currentTestFailed())
+            return;
+        auto *c = combo(f, "Cliente");
+        Prova::fuoco(c);
+        Prova::digita(c, "V");
+        scegli(c, 0);
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(verdi));
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon("IL CAMPO Rag.Sociale E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA "
+                                   "E' STATA APERTA.\nVALORE REGISTRATO: BIANCHI\nVALORE DELLA SCHEDA: VERDI\n",
+                                   si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(campoOfferta("Cliente"), QString(si ? "VERDI" : "BIANCHI"));
+        QCOMPARE(campoOfferta("IndiceCliente"), QString::number(si ? verdi : bianchi));
+        QCOMPARE(combo(f, "IndiceCliente")->currentText(), QString::number(si ? verdi : bianchi));
+    }
+
     // Both changed the notes, or the same row: asked with both values; Si keeps the
     // sheet's, No takes the stored one.
     void postazioniStessoCampo_data()

@@ -4,6 +4,7 @@
 //   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
 //   helper_offerte_postazione <database> <indice> articolo <posizione> <indice articolo> <codice> <descrizione> <prezzo>
 //                                                    (the row filled with one piece of the article at 22%)
+//   helper_offerte_postazione <database> <indice> cliente <nome>    (the stored customer of that name chosen)
 //   helper_offerte_postazione <database> <indice> cancella
 #include "AltraPostazione.h"
 
@@ -29,6 +30,11 @@ int main(int argc, char *argv[])
             o.note = a5;
         else if (azione == "campo" && a4 == QLatin1String("Stato"))
             o.stato = a5;
+        else if (azione == "cliente") {
+            o.cliente = a4;
+            o.indiceCliente = db.scalare(QStringLiteral("SELECT Indice FROM TabellaContatti WHERE RagSociale = ?"), {a4})
+                                  .toLongLong();
+        }
         else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
             o.righe[size_t(riga)][ColDescrizione] = a5;
         else if ((azione == "prezzo" || azione == "articolo") && riga >= 0 && size_t(riga) < o.righe.size()) {
