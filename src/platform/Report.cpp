@@ -20,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -563,6 +564,22 @@ private:
         }
         return y;
     }
+    bool rigaDiTitoli(QTextTable *t, int r) const
+    {
+        bool testo = false;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cella = t->cellAt(r, c);
+            if (cella.row() != r || cella.column() != c)
+                continue;
+            const QTextBlock b = cella.firstCursorPosition().block();
+            if (b.text().trimmed().isEmpty())
+                continue;
+            if (!grassetto(b))
+                return false;
+            testo = true;
+        }
+        return testo;
+    }
     // The first row that is not a heading repeated on every page.
     static int primaRiga(QTextTable *t) { return std::min(std::max(t->format().headerRowCount(), 1), t->rows() - 1); }
 
@@ -609,6 +626,13 @@ private:
     template <typename F> bool controllaFirma(const QTextFrame::iterator &f, F &&candida)
     {
         const double y = cimaElemento(f);
+        // A short table that signs (the technician's block and its signatures) is not cut.
+        if (auto *t = qobject_cast<QTextTable *>(f.currentFrame())) {
+            const double fine = m_documento.documentLayout()->frameBoundingRect(t).bottom();
+            if (fine - y < m_altezza / 3 && pagina(y) != pagina(fine - 1)
+                && candida({y, QStringLiteral("F%1").arg(t->firstPosition()), [this, t] { return spostaTabella(t); }}))
+                return true;
+        }
         // What comes before it, empty blocks aside.
         QTextFrame::iterator prima = f;
         while (prima != m_documento.rootFrame()->begin()) {
@@ -623,12 +647,16 @@ private:
         if (pagina(y) <= pagina(finePrima - 1))
             return false;
         const int dove = prima.currentFrame() ? prima.currentFrame()->firstPosition() : prima.currentBlock().position();
-        return candida({y, QStringLiteral("f%1").arg(dove), [this, prima] {
+        return candida({y, QStringLiteral("f%1").arg(dove), [this, prima, f] {
+                     bool fatto = false;
                      if (auto *t = qobject_cast<QTextTable *>(prima.currentFrame()))
-                         return spostaRiga(t, t->rows() - 1);
-                     if (prima.currentFrame() || !breve(prima.currentBlock(), 6))
-                         return false;
-                     return spostaTitolo(prima.currentBlock());
+                         fatto = spostaRiga(t, t->rows() - 1);
+                     else if (!prima.currentFrame() && breve(prima.currentBlock(), 6))
+                         fatto = spostaTitolo(prima.currentBlock());
+                     // A break given to the block itself would now part it from what came along.
+                     if (fatto)
+                         togliInterruzione(f);
+                     return fatto;
                  }});
     }
 
@@ -636,11 +664,11 @@ private:
     // first rows go with the whole table.
     bool spostaRiga(QTextTable *t, int r)
     {
-        if (r < primaRiga(t) || r < 1 || (r == primaRiga(t) && r < t->rows() - 1) || (r == primaRiga(t) && r == 1)) {
-            if (const Titolo *titolo = titoloDi(t))
-                return spostaTitolo(titolo->blocco);
-            return spostaCornice(t, cimaRiga(t, 0));
-        }
+        // A row of headings in the body (all its texts bold) goes with the row it heads.
+        while (r - 1 > primaRiga(t) && rigaDiTitoli(t, r - 1))
+            --r;
+        if (r <= primaRiga(t))
+            return spostaTabella(t);
         const double y = cimaRiga(t, r);
         if (inCima(y))
             return false;
@@ -661,6 +689,34 @@ private:
         return true;
     }
 
+    // The page break this pass gave to an element of the page's flow, taken back (the
+    // format it had is put back at the end as well).
+    void togliInterruzione(const QTextFrame::iterator &e)
+    {
+        if (QTextFrame *cornice = e.currentFrame()) {
+            if (!m_interruzioni.remove(cornice->firstPosition()))
+                return;
+            QTextFrameFormat formato = cornice->frameFormat();
+            formato.setPageBreakPolicy(formato.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            sospendi();
+            cornice->setFrameFormat(formato);
+        } else {
+            const QTextBlock blocco = e.currentBlock();
+            if (!m_interruzioni.remove(blocco.position()))
+                return;
+            QTextBlockFormat formato = blocco.blockFormat();
+            formato.setPageBreakPolicy(formato.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            sospendi();
+            QTextCursor(blocco).setBlockFormat(formato);
+        }
+    }
+
+    bool spostaTabella(QTextTable *t)
+    {
+        if (const Titolo *titolo = titoloDi(t))
+            return spostaTitolo(titolo->blocco);
+        return spostaCornice(t, cimaRiga(t, 0));
+    }
     bool spostaTitolo(const QTextBlock &titolo) { return sposta(titolo, nullptr, cima(titolo)); }
     bool spostaCornice(QTextFrame *cornice, double y) { return sposta(QTextBlock(), cornice, y); }
 
@@ -701,9 +757,11 @@ private:
         if (cornice) {
             const QTextFrameFormat prima = cornice->frameFormat();
             QTextFrameFormat dopo = prima;
-            if (cornice->parentFrame() == m_documento.rootFrame())
+            if (cornice->parentFrame() == m_documento.rootFrame()) {
                 dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            else
+                if (!(prima.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                    m_interruzioni.insert(cornice->firstPosition());
+            } else
                 dopo.setTopMargin(prima.topMargin() + resto(y));
             sospendi();
             cornice->setFrameFormat(dopo);
@@ -711,9 +769,11 @@ private:
         } else {
             const QTextBlockFormat prima = titolo.blockFormat();
             QTextBlockFormat dopo = prima;
-            if (m_documento.frameAt(titolo.position()) == m_documento.rootFrame())
+            if (m_documento.frameAt(titolo.position()) == m_documento.rootFrame()) {
                 dopo.setPageBreakPolicy(prima.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-            else
+                if (!(prima.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+                    m_interruzioni.insert(titolo.position());
+            } else
                 dopo.setTopMargin(prima.topMargin() + resto(y));
             sospendi();
             QTextCursor(titolo).setBlockFormat(dopo);
@@ -730,6 +790,7 @@ private:
     std::vector<Titolo> m_titoli;
     std::vector<QTextTable *> m_tabelle;
     std::vector<QTextFrame::iterator> m_firme;
+    QSet<int> m_interruzioni;
     std::vector<std::function<void()>> m_annulla;
     bool m_sospeso = false;
     QSizeF m_pagina;

@@ -117,6 +117,12 @@ CREATE TABLE TabellaRiparazioni (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Numer
   Tecnico TEXT, DurataIntervento REAL, PrezzoDurataIntervento REAL, PrezzoTotaleTecnicoAlCliente REAL, OreTecnico REAL,
   PrezzoDocumento REAL, AccontoDocumento REAL, Saldato TEXT, CampoOpzioni1 TEXT, CampoOpzioni2 TEXT, CampoOpzioni3 TEXT,
   CampoOpzioni4 TEXT, CampoOpzioni5 TEXT);
+CREATE TABLE TabellaContrattiAssistenza (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroContratto INTEGER,
+  DataContratto TEXT, Cliente TEXT, Clausole TEXT, ObblighiCliente TEXT, NoteScadenze TEXT);
+CREATE TABLE TabellaAssociataContratti (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceAssociato INTEGER,
+  IndiceRiga INTEGER, Numero INTEGER, CodiceArticolo TEXT, Descrizione TEXT, Matricola TEXT);
+CREATE TABLE TabellaAllegatoG (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroInterventoAssociato INTEGER,
+  Osservazioni TEXT, Raccomandazioni TEXT, Prescrizioni TEXT, NomeECognome TEXT);
 CREATE TABLE TabellaCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, NumeroCommessa INTEGER, Cliente TEXT);
 CREATE TABLE TabellaAssociataCantieri (Indice INTEGER PRIMARY KEY AUTOINCREMENT, IndiceAssociatoCantiere INTEGER,
   IndiceRiga INTEGER, Giorno TEXT, Titolo TEXT, Tipo TEXT, NoteGiorno TEXT, Descrizione TEXT, UM TEXT, Qta REAL,
@@ -744,6 +750,73 @@ private slots:
         QCOMPARE(righeViste.size(), righe);
         for (auto it = righeViste.cbegin(); it != righeViste.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 stampata %2 volte").arg(it.key()).arg(it.value())));
+    }
+
+    // A signature block never opens a page alone: however long the list above it, the
+    // page that holds it holds what it signs too.
+    void firmeConCioCheFirmano_data()
+    {
+        QTest::addColumn<QString>("modello");
+        QTest::addColumn<QString>("firma");     // text of the signature block
+        QTest::addColumn<int>("da");
+        QTest::addColumn<int>("fino");
+        QTest::newRow("contratto") << QStringLiteral("contrattoassistenza.rpt") << QStringLiteral("Il cliente per accettazione") << 20 << 26;
+        QTest::newRow("allegato G") << QStringLiteral("AllegatoG.rpt") << QStringLiteral("Firma del tecnico") << 4 << 10;
+    }
+    void firmeConCioCheFirmano()
+    {
+        QFETCH(QString, modello);
+        QFETCH(QString, firma);
+        QFETCH(int, da);
+        QFETCH(int, fino);
+        auto &db = db::Database::istanza();
+        bool provata = false;   // the block has been on a later page at least once
+        for (int quante = da; quante <= fino; ++quante) {
+            QList<Condizione> selezione;
+            {
+                db::Transazione transazione(db);
+                db.eseguiScript(QStringLiteral("DELETE FROM TabellaContrattiAssistenza; DELETE FROM TabellaAssociataContratti;"
+                                               " DELETE FROM TabellaAllegatoG;"));
+                if (modello.startsWith(QLatin1String("contratto"))) {
+                    db.esegui(QStringLiteral("INSERT INTO TabellaContrattiAssistenza (NumeroContratto, DataContratto, Cliente, Clausole,"
+                                             " ObblighiCliente) VALUES (40, '2026-01-10', 'Rossi Mario', 'Clausola unica del contratto',"
+                                             " 'Accesso ai locali')"));
+                    const qint64 contratto = db.scalare(QStringLiteral("SELECT max(Indice) FROM TabellaContrattiAssistenza")).toLongLong();
+                    for (int i = 1; i <= quante; ++i)
+                        db.esegui(QStringLiteral("INSERT INTO TabellaAssociataContratti (IndiceAssociato, IndiceRiga, Numero, CodiceArticolo,"
+                                                 " Descrizione, Matricola) VALUES (?, ?, 1, ?, ?, ?)"),
+                                  {contratto, i, QStringLiteral("CALD-%1").arg(i), QStringLiteral("Caldaia del contratto %1").arg(i),
+                                   QStringLiteral("SN%1").arg(i)});
+                    selezione = {{QStringLiteral("TabellaContrattiAssistenza.NumeroContratto"), Operatore::Uguale, 40}};
+                } else {
+                    QStringList osservazioni;
+                    for (int i = 1; i <= quante; ++i)
+                        osservazioni << QStringLiteral("Osservazione numero %1 sul controllo dell'impianto").arg(i);
+                    db.esegui(QStringLiteral("INSERT INTO TabellaAllegatoG (NumeroInterventoAssociato, Osservazioni, Prescrizioni, NomeECognome)"
+                                             " VALUES (15, ?, 'Nessuna prescrizione', 'Luca Bianchi')"),
+                              {osservazioni.join(QLatin1Char('\n'))});
+                    selezione = {{QStringLiteral("TabellaAllegatoG.NumeroInterventoAssociato"), Operatore::Uguale, 15}};
+                }
+                transazione.conferma();
+            }
+            const QString nome = QStringLiteral("%1-%2.pdf").arg(QFileInfo(modello).completeBaseName()).arg(quante);
+            stampaPdf(modello, selezione, {}, {}, nome);
+            const QStringList pagine = Prova::testoPdf(dir.filePath(nome)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            const auto pagina = std::find_if(pagine.begin(), pagine.end(), [&](const QString &t) { return t.contains(firma); });
+            QVERIFY2(pagina != pagine.end(), qPrintable(nome));
+            if (pagina == pagine.begin())
+                continue;
+            provata = true;
+            QStringList prima;   // the page's lines above the signature block
+            for (const QString &l : pagina->split(QLatin1Char('\n'))) {
+                if (l.contains(firma) || l.contains(QStringLiteral("TECNICO CHE HA EFFETTUATO")) || l.contains(QStringLiteral("Per la ditta")))
+                    break;
+                if (!l.trimmed().isEmpty())
+                    prima << l.simplified();
+            }
+            QVERIFY2(!prima.isEmpty(), qPrintable(QStringLiteral("%1: firma sola in cima alla pagina\n%2").arg(nome, *pagina)));
+        }
+        QVERIFY(provata);
     }
 
     void anteprimaDisegnaLePagine()
