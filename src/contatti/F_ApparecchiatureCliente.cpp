@@ -306,8 +306,10 @@ void F_ApparecchiatureCliente::DimensionaGriglia_Click()
     static const std::vector<griglie::Colonna> colonne = [] {
         std::vector<griglie::Colonna> c(ColonneApparecchiature);
         c[ColCodice] = {QStringLiteral("Cod.Art"), 1300};
-        c[ColDescrizione] = {QStringLiteral("Descrizione"), 3700};
-        c[ColSeriale] = {QStringLiteral("Seriale"), 1400};
+        // The texts that run long take the width the list has to spare.
+        const Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignVCenter;
+        c[ColDescrizione] = {QStringLiteral("Descrizione"), 3700, {}, sinistra, true};
+        c[ColSeriale] = {QStringLiteral("Seriale"), 1400, {}, sinistra, true};
         return c;
     }();
     ui->Griglia->impostaColonne(colonne);
