@@ -353,17 +353,7 @@ void F_Magazzino::Registra_Click()
     const core::NomiRegistrazione nomi =
         core::nomiDescritti(QStringLiteral("LA SCHEDA DELL'ARTICOLO ") + a.codice, {}, tracciatoArticolo());
     const core::FineRegistrazione fine = core::registraFondendo(
-        [&](const core::Scelte &scelte) {
-            const EsitoSalvataggio e = salvaArticolo(Archivio::apri(), chiave, base, d, listini, scelte);
-            core::Salvataggio s;
-            s.indice = e.indice;
-            s.contrasti = e.contrasti;
-            s.esito = e.tipo == EsitoSalvataggio::Salvato      ? core::Esito::Registrata
-                      : e.tipo == EsitoSalvataggio::Contrasti  ? core::Esito::Contrasti
-                      : e.tipo == EsitoSalvataggio::Cancellata ? core::Esito::Cancellata
-                                                               : core::Esito::NumeroUsato;
-            return s;
-        },
+        [&](const core::Scelte &scelte) { return salvaArticolo(Archivio::apri(), chiave, base, d, listini, scelte); },
         nomi);
     if (fine.fermata == core::Esito::NumeroUsato)
         Dialoghi::messaggio(MessaggioCodiceUsato, Dialoghi::Icona::Critico);

@@ -113,14 +113,14 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArtico
 {
     db::Transazione t(db, true);
     if (codiceUsato(db, d.codice, indice))
-        return {EsitoSalvataggio::CodiceUsato, indice, {}};
+        return {core::Esito::NumeroUsato, indice};
     if (articoloEsiste(db, indice))
         db.aggiorna(Articoli, QStringLiteral("Indice"), indice, campiArticolo(d));
     else
         indice = db.inserisci(Articoli, campiArticolo(d));
     primoListino(db, indice);
     t.conferma();
-    return {EsitoSalvataggio::Salvato, indice, {}};
+    return {core::Esito::Registrata, indice};
 }
 
 EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optional<DatiArticolo> &base,
@@ -131,7 +131,7 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
         return salvaArticolo(db, indice, d);
     db::Transazione t(db, true);
     if (codiceUsato(db, d.codice, indice))
-        return {EsitoSalvataggio::CodiceUsato, indice, {}};
+        return {core::Esito::NumeroUsato, indice};
     std::optional<core::Immagine> registrata;
     if (const auto a = articoloPerIndice(db, indice))
         registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
@@ -139,10 +139,8 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
         tracciatoArticolo(),
         core::DaFondere{indice, core::Immagine{campiArticolo(*base), {}}, core::Immagine{campiArticolo(d), {}}, registrata},
         scelte);
-    if (decisione.esito == core::Decisione::Esito::Cancellata)
-        return {EsitoSalvataggio::Cancellata, indice, {}};
-    if (decisione.esito == core::Decisione::Esito::Contrasti)
-        return {EsitoSalvataggio::Contrasti, indice, decisione.contrasti};
+    if (const auto no = core::rifiuto(decisione, indice, 0))
+        return *no;
     const qint64 salvato =
         core::scriviImmagine(db, tracciatoArticolo(), decisione.indice, decisione.fusa, decisione.registrata);
     // Stored again whole: with every price list the card shows, not a bare list 1.
@@ -155,7 +153,7 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
                                                             {"Sconto2", l.sconto2}});
     primoListino(db, salvato);
     t.conferma();
-    return {EsitoSalvataggio::Salvato, salvato, {}};
+    return {core::Esito::Registrata, salvato};
 }
 
 void eliminaArticolo(db::Database &db, qint64 indice)

@@ -3,6 +3,7 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
+#include "core/DatiScheda.h"
 #include "core/Fusione.h"
 #include "magazzino/Articoli.h"
 #include "platform/Elenco.h"
@@ -49,16 +50,11 @@ DatiArticolo datiArticolo(const Articolo &a);
 bool codiceUsato(db::Database &db, const QString &codice, qint64 indice);
 bool articoloEsiste(db::Database &db, qint64 indice);
 
-struct EsitoSalvataggio {
-    enum Tipo {
-        Salvato,
-        CodiceUsato,
-        Contrasti,   // another workstation changed the same fields: nothing written
-        Cancellata   // the article was deleted by another workstation: nothing written
-    } tipo = Salvato;
-    qint64 indice = 0;   // the article's key (the new one for a new article)
-    std::vector<core::Contrasto> contrasti;
-};
+// A save's outcome: Registrata (indice the article's key, the new one for a new article),
+// NumeroUsato (the code is another article's), Contrasti (another workstation changed the
+// same fields: nothing written), Cancellata (the article was deleted by another
+// workstation: nothing written).
+using EsitoSalvataggio = core::Salvataggio;
 // Stores the article in one write transaction: the code checked again, the row added
 // (when `indice` names no article) or rewritten, and its first price list (1, price 0)
 // added when it has none. A clash on the code rolls back and writes nothing.

@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         d.codice = codice;
         d.descrizione = QStringLiteral("Articolo ") + codice;
         const auto esito = magazzino::salvaArticolo(db, 0, d);
-        std::printf(esito.tipo == magazzino::EsitoSalvataggio::Salvato ? "salvato\n" : "usato\n");
+        std::printf(esito.esito == core::Esito::Registrata ? "salvato\n" : "usato\n");
         return 0;
     });
 }

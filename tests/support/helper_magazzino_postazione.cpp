@@ -59,7 +59,7 @@ int articolo(db::Database &db, qint64 indice, const QByteArray &azione, const QS
         d.marca = valore;
     else
         return 2;
-    return salvaArticolo(db, indice, base, d, {}, {}).tipo == EsitoSalvataggio::Salvato ? 0 : 3;
+    return salvaArticolo(db, indice, base, d, {}, {}).esito == core::Esito::Registrata ? 0 : 3;
 }
 
 } // namespace
