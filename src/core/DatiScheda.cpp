@@ -156,6 +156,8 @@ Tracciato::Parte parteArticoli(const ArchivioScheda &a)
 {
     Tracciato::Parte p;
     p.campi = campiArticolo(true).descrizione();
+    // Every row is dated as its sheet (righeArticoli, comeLaScheda): never asked about.
+    p.campi.push_back({QStringLiteral("DataMovimento"), Forma::Data, {}, Origine::Calcolato});
     p.tabella = QStringLiteral("TabellaMovimentiArticoli");
     p.legame = QStringLiteral("IndiceAssociatoMovimento");
     p.fissi = {{"Tipo", QString::fromLatin1(a.tipo)}};
@@ -174,6 +176,17 @@ std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &artic
     for (auto &r : righe)
         r.campi.push_back({"DataMovimento", dataONull(data)});
     return righe;
+}
+
+void articoliComeLaScheda(Decisione &d, size_t parte)
+{
+    const QVariant *data = valoreDi(d.fusa.testata, QStringLiteral("Data"));
+    if (!data || parte >= d.fusa.righe.size())
+        return;
+    for (auto &r : d.fusa.righe[parte])
+        for (auto &c : r.campi)
+            if (c.nome == QLatin1String("DataMovimento"))
+                c.valore = *data;
 }
 
 double numeroDi(const db::Campi &campi, const QString &campo)

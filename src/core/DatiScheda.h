@@ -126,6 +126,8 @@ std::vector<ArticoloScheda> articoliScheda(db::Database &db, const ArchivioSched
 Tracciato::Parte parteArticoli(const ArchivioScheda &a);
 std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &articoli, const QDate &data,
                                         bool conApparecchiatura);
+// The merged parts rows (part `parte` of the decision) dated as the merged sheet.
+void articoliComeLaScheda(Decisione &d, size_t parte);
 // The parts total as the grid works it out: each price to the cent, once for a quantity of
 // 0 or 1, else times the quantity; the sum to the cent.
 double totaleArticoli(const std::vector<RigaImmagine> &righe);

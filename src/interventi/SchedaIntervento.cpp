@@ -482,7 +482,11 @@ Salvataggio salva(db::Database &db, const std::optional<SchedaIntervento> &base,
                   const core::Scelte &scelte)
 {
     return core::salvaFondendo<SchedaIntervento>(
-        db, descrizione(), base, s, scelte, [&](core::Decisione &d) { conservaStatiEmail(db, d); },
+        db, descrizione(), base, s, scelte,
+        [&](core::Decisione &d) {
+            core::articoliComeLaScheda(d, Articoli);
+            conservaStatiEmail(db, d);
+        },
         [&] { aggiungiTecniciNuovi(db, s); });
 }
 

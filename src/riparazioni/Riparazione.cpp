@@ -269,7 +269,8 @@ Salvataggio salva(db::Database &db, const std::optional<Riparazione> &base, cons
 {
     static const core::DescrizioneScheda<Riparazione> descrizione{
         Dati, tracciato, immagine, [](db::Database &d, qint64 k) { return carica(d, k); }, daSalvare};
-    return core::salvaFondendo<Riparazione>(db, descrizione, base, s, scelte, {},
+    return core::salvaFondendo<Riparazione>(db, descrizione, base, s, scelte,
+                                            [](core::Decisione &d) { core::articoliComeLaScheda(d, 0); },
                                             [&] { core::aggiungiTecnicoMancante(db, s.tecnico); });
 }
 

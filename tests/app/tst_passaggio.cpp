@@ -214,23 +214,12 @@ QStringList archivioIntero()
     return righe;
 }
 
-// The boxes Tab stops at in what the window shows, in its focus chain.
-QList<QWidget *> fermate(QWidget *finestra)
-{
-    QList<QWidget *> v;
-    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
-        if (w->window() == finestra && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
-            && w->isVisibleTo(finestra) && w->isEnabled())
-            v << w;
-    return v;
-}
-
 // Tab from the first box round every box shown and back to it: each box is entered and
 // left, nothing typed. The boxes passed, by name.
 QStringList giraColTab(QWidget *w)
 {
     QStringList passate;
-    const QList<QWidget *> tutte = fermate(w);
+    const QList<QWidget *> tutte = Prova::fermate(w);
     if (tutte.isEmpty())
         return passate;
     tutte.first()->setFocus(Qt::TabFocusReason);

@@ -62,17 +62,6 @@ QWidget *fermataDi(QWidget *w, const QList<QWidget *> &fermate)
     return w;
 }
 
-// The boxes Tab stops at in the window, in the window's focus chain.
-QList<QWidget *> fermate(QWidget *finestra)
-{
-    QList<QWidget *> v;
-    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
-        if (w->window() == finestra && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
-            && w->isVisibleTo(finestra) && w->isEnabled())
-            v << w;
-    return v;
-}
-
 // The page or panel that holds the control, made current or opened.
 void portaInVista(QWidget *c)
 {
@@ -211,7 +200,7 @@ private slots:
         QWidget *f = apriConPazienza(nome, amb);
         if (!f)
             QSKIP("la finestra si chiude da sé");
-        const QList<QWidget *> tutte = fermate(f);
+        const QList<QWidget *> tutte = Prova::fermate(f);
         if (tutte.size() < 2)
             QSKIP("una sola fermata");
         QWidget *inizio = fermataDi(fuocoAttuale(), tutte);
@@ -279,7 +268,7 @@ private slots:
                     difetti << nomeDi(w) + QStringLiteral(" non prende il fuoco");
                     break;
                 }
-                tab(avanti, fermate(f), difetti);
+                tab(avanti, Prova::fermate(f), difetti);
             }
         }
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
@@ -386,13 +375,13 @@ private slots:
         QVERIFY(f);
         QWidget *bottone = Prova::controllo(f, pulsante);
         QWidget *pannello = Prova::controllo(f, cornice);
-        const QList<QWidget *> chiusa = fermate(f);
+        const QList<QWidget *> chiusa = Prova::fermate(f);
         bottone->setFocus(Qt::TabFocusReason);
         QTest::keyClick(bottone, Qt::Key_Return);
         QVERIFY(pannello->isVisible());
         QCOMPARE(nomeDi(fuocoAttuale()), prima);
         // Tab from the button goes through the panel's boxes, then on past the button.
-        const QList<QWidget *> aperta = fermate(f);
+        const QList<QWidget *> aperta = Prova::fermate(f);
         const qsizetype dalBottone = aperta.indexOf(bottone);
         QVERIFY(dalBottone >= 0);
         QCOMPARE(nomeDi(aperta.at(dalBottone + 1)), prima);
@@ -417,7 +406,7 @@ private slots:
         bottone->setFocus(Qt::TabFocusReason);
         QTest::keyClick(bottone, Qt::Key_Escape);
         QVERIFY(!pannello->isVisible());
-        QCOMPARE(fermate(f), chiusa);
+        QCOMPARE(Prova::fermate(f), chiusa);
     }
 
     // The quote opens on a box of its form, and Tab goes from the row editor to the row
@@ -428,7 +417,7 @@ private slots:
         QWidget *f = apriConPazienza(QStringLiteral("F_SchedaOfferta"), amb);
         QVERIFY(f);
         QVERIFY(fuocoAttuale() != Prova::controllo(f, "Text2"));
-        for (QWidget *w : fermate(f)) {
+        for (QWidget *w : Prova::fermate(f)) {
             auto *e = qobject_cast<QLineEdit *>(w);
             QVERIFY2(!e || !e->isReadOnly(), qPrintable(nomeDi(w)));
         }
@@ -488,7 +477,7 @@ private slots:
         Globali::DataSelezionata = QStringLiteral("01/01/2000");
         QWidget *f = apriConPazienza(finestra, amb);
         QVERIFY(f);
-        const QList<QWidget *> tutte = fermate(f);
+        const QList<QWidget *> tutte = Prova::fermate(f);
         QVERIFY(!tutte.isEmpty());
         tutte.first()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -219,6 +219,23 @@ private slots:
         QCOMPARE(registrato("PrezzoDocumento", indice).toDouble(), qta * prezzo);
     }
 
+    // The other side moved the repair's date, the sheet added a part: every part is dated
+    // as the repair as stored, and nothing is asked.
+    void pezziDatatiComeLaRiparazione()
+    {
+        Ambiente amb;
+        const qint64 indice = riparazioneSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, {"data", "2026-12-05"});
+        pezzo(f, QStringLiteral("PezzoB"), QStringLiteral("6"));
+        salvaSenzaDomande(amb, f);
+        QCOMPARE(registrato("Data", indice).toDate(), QDate(2026, 12, 5));
+        const db::Risultato date = database().query(
+            "SELECT DISTINCT DataMovimento FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ?", {indice});
+        QCOMPARE(date.conta(), 1);
+        QCOMPARE(date.prima().data("DataMovimento"), QDate(2026, 12, 5));
+    }
+
     // An option field is asked about by the name the firm gave it.
     void opzioneColNomeDellaDitta()
     {

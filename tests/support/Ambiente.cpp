@@ -278,6 +278,16 @@ void lascia(QWidget *c)
     }
 }
 
+QList<QWidget *> fermate(QWidget *finestra)
+{
+    QList<QWidget *> v;
+    for (QWidget *w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain())
+        if (w->window() == finestra && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->isVisibleTo(finestra) && w->isEnabled())
+            v << w;
+    return v;
+}
+
 double contrastoWcag(const QColor &a, const QColor &b)
 {
     const auto luminanza = [](const QColor &c) {

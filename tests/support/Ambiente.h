@@ -100,6 +100,8 @@ void rotella(QWidget *controllo, int tacche = -1);
 void doppioClic(Griglia *griglia, int riga);
 // Moves the focus away from the control to the next one (raises its LostFocus).
 void lascia(QWidget *controllo);
+// The boxes Tab stops at in what the window shows, in the window's focus chain.
+QList<QWidget *> fermate(QWidget *finestra);
 // The text of a printed PDF file, laid out as on the page (pdftotext -layout).
 QString testoPdf(const QString &pdf);
 // The user's documents folder, where a print proposes its PDF file (home when none).

@@ -3,7 +3,8 @@
 //   helper_riparazioni_postazione <database> <key> <action> [values]
 // actions: pezzo <description> <price> | qta <description> <quantity> | prezzo-pezzo
 //          <description> <price> (the repair's price worked out anew, as the sheet does) |
-//          prezzo <amount> | riferimento <text> | difetto <text> | opzione1 <text>
+//          prezzo <amount> | riferimento <text> | difetto <text> | opzione1 <text> |
+//          data <yyyy-MM-dd>
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char *argv[])
             prezza();
         } else if (azione == "prezzo") {
             r.prezzoDocumento = valore.toDouble();
+        } else if (azione == "data") {
+            r.data = QDate::fromString(valore, Qt::ISODate);
         } else if (azione == "riferimento") {
             r.riferimento = valore;
         } else if (azione == "difetto") {
