@@ -47,42 +47,42 @@ void elimina(const QString &tabella, qint64 indice)
 const std::vector<CampoConfigurazione> &campiConfigurazione()
 {
     static const std::vector<CampoConfigurazione> campi = {
-        {"RagSociale", Genere::Testo},
-        {"Indirizzo", Genere::Testo},
-        {"Cap", Genere::Testo},
-        {"Comune", Genere::Testo},
-        {"Provincia", Genere::Testo},
-        {"Piva", Genere::Testo},
-        {"Tel", Genere::Testo},
-        {"Fax", Genere::Testo},
-        {"VisualizzaIntestazione", Genere::Interruttore},
-        {"VisualizzaLogo", Genere::Interruttore},
-        {"Percorso", Genere::Testo},
-        {"PercorsoBackup", Genere::Testo},
-        {"prnDocs", Genere::Testo},
-        {"SalvataggioAutomatico", Genere::Interruttore},
-        {"NascondiVelk", Genere::Interruttore},
-        {"AbilitaMagazzino", Genere::Interruttore},
-        {"PrezzoAdOra", Genere::Prezzo},
-        {"PrezzoAdOraRiparazioni", Genere::Prezzo},
-        {"MessaggioFineDoc", Genere::Testo},
-        {"MostraMessaggioFineDoc", Genere::Interruttore},
-        {"MessaggioSuOfferte", Genere::Testo},
-        {"MostraClausoleOfferte", Genere::Interruttore},
-        {"Banca", Genere::Testo},
-        {"Cab", Genere::Testo},
-        {"Abi", Genere::Testo},
-        {"Cin", Genere::Testo},
-        {"CC", Genere::Testo},
-        {"Iban", Genere::Testo},
-        {"Agenzia", Genere::Testo},
-        {"NomePersonalizzazione", Genere::Testo},
-        {"MostraOraIntervento", Genere::Interruttore},
-        {"ImportazioneAutomaticaAnagrafiche", Genere::Interruttore},
-        {"AbilitaAllegatoG", Genere::Interruttore},
-        {"AbilitaGestioneCantieri", Genere::Interruttore},
-        {"PrezzoDirittoDiChiamata", Genere::Prezzo},
-        {"NascondiTotaleInStampaSchedaIntervento", Genere::Interruttore},
+        {"RagSociale", Genere::Testo, "Rag. Sociale"},
+        {"Indirizzo", Genere::Testo, "Indirizzo/N°"},
+        {"Cap", Genere::Testo, "Cap/Comune/Pr"},
+        {"Comune", Genere::Testo, "Cap/Comune/Pr"},
+        {"Provincia", Genere::Testo, "Cap/Comune/Pr"},
+        {"Piva", Genere::Testo, "P.Iva"},
+        {"Tel", Genere::Testo, "Tel/Fax"},
+        {"Fax", Genere::Testo, "Tel/Fax"},
+        {"VisualizzaIntestazione", Genere::Interruttore, "Visualizza Intestazione in Stampa"},
+        {"VisualizzaLogo", Genere::Interruttore, "Visualizza Logo in Stampa"},
+        {"Percorso", Genere::Testo, "Scegli Logo"},
+        {"PercorsoBackup", Genere::Testo, "Backup"},
+        {"prnDocs", Genere::Testo, "Stampante Predefinita"},
+        {"SalvataggioAutomatico", Genere::Interruttore, "Abilita Salvataggio Automatico Archivi"},
+        {"NascondiVelk", Genere::Interruttore, "Non mostrare in stampa il sito web del produttore"},
+        {"AbilitaMagazzino", Genere::Interruttore, "MODULI"},
+        {"PrezzoAdOra", Genere::Prezzo, "Prezzo Ad Ora Interventi"},
+        {"PrezzoAdOraRiparazioni", Genere::Prezzo, "Prezzo Ad Ora Riparazioni"},
+        {"MessaggioFineDoc", Genere::Testo, "Messaggio fine documenti"},
+        {"MostraMessaggioFineDoc", Genere::Interruttore, "Mostra in stampa messaggio fine documenti"},
+        {"MessaggioSuOfferte", Genere::Testo, "Clausole Su Offerte"},
+        {"MostraClausoleOfferte", Genere::Interruttore, "Stampa Clausole Su Offerte"},
+        {"Banca", Genere::Testo, "Banca"},
+        {"Cab", Genere::Testo, "Cab/Abi/Cin/CC"},
+        {"Abi", Genere::Testo, "Cab/Abi/Cin/CC"},
+        {"Cin", Genere::Testo, "Cab/Abi/Cin/CC"},
+        {"CC", Genere::Testo, "Cab/Abi/Cin/CC"},
+        {"Iban", Genere::Testo, "Iban"},
+        {"Agenzia", Genere::Testo, "Agenzia"},
+        {"NomePersonalizzazione", Genere::Testo, "Personalizzazione Stampe"},
+        {"MostraOraIntervento", Genere::Interruttore, "Mostra ora nella stampa degli interventi"},
+        {"ImportazioneAutomaticaAnagrafiche", Genere::Interruttore, "Abilita Importazione Automatica Anagrafiche"},
+        {"AbilitaAllegatoG", Genere::Interruttore, "Abilita Gestione Allegato G"},
+        {"AbilitaGestioneCantieri", Genere::Interruttore, "Abilita Gestione Cantieri"},
+        {"PrezzoDirittoDiChiamata", Genere::Prezzo, "Prezzo Diritto di Chiamata"},
+        {"NascondiTotaleInStampaSchedaIntervento", Genere::Interruttore, "Nascondi Totale In Stampa Scheda Intervento"},
     };
     return campi;
 }
@@ -129,6 +129,27 @@ std::optional<db::Campi> valoriConfigurazione(const db::Risultato &r)
     return valori;
 }
 
+const core::Tracciato &tracciatoConfigurazione()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Configurazioni;
+        for (const auto &c : campiConfigurazione()) {
+            core::DescrizioneCampo d{QString::fromLatin1(c.nome), core::Forma::Valore, QString::fromUtf8(c.didascalia)};
+            if (c.genere == Genere::Testo) {
+                d.forma = core::Forma::Testo;
+                d.vista = core::Vista::RigheLF;
+            } else if (c.genere == Genere::Prezzo) {
+                d.forma = core::Forma::Numero;
+                d.vista = core::Vista::Centesimi;
+            }
+            t.campi.push_back(d);
+        }
+        return t;
+    }();
+    return t;
+}
+
 core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<ConfigurazioneCaricata> &caricata,
                                       const db::Campi &campi, const core::Scelte &scelte)
 {
@@ -139,36 +160,24 @@ core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<Conf
         t.conferma();
         return {core::Esito::Registrata, nuovo};
     }
-    const db::Campi ora = valoriConfigurazione(db).value_or(db::Campi{});
-    db::Campi scritti;
-    std::vector<core::Contrasto> contrasti;
-    for (const auto &c : campi) {
-        const QVariant *registrato = core::valoreDi(ora, c.nome);
-        const QVariant *letto = caricata ? core::valoreDi(caricata->registrata, c.nome) : nullptr;
-        // Stored as loaded (or nothing known of the load): the window's value, as always.
-        if (!registrato || !letto || core::ugualiValori(*registrato, *letto)) {
-            scritti.push_back(c);
-            continue;
+    core::DaFondere f{indice.toLongLong(), std::nullopt, {campi, {}},
+                      core::Immagine{valoriConfigurazione(db).value_or(db::Campi{}), {}}};
+    if (caricata) {
+        f.caricata = core::Immagine{caricata->registrata, {}};
+        // A field still stored as loaded gets the window's value, as the save always wrote
+        // it; one stored anew meanwhile is the window's change only when its box changed.
+        f.mostrata = core::Immagine{};
+        for (const auto &m : caricata->mostrata) {
+            const QVariant *letto = core::valoreDi(caricata->registrata, m.nome);
+            const QVariant *ora = core::valoreDi(f.registrata->testata, m.nome);
+            if (letto && ora && !core::ugualiValori(*letto, *ora))
+                f.mostrata->testata.push_back(m);
         }
-        // Stored anew by another workstation: kept unless this window changed the field.
-        const QVariant *mostrato = core::valoreDi(caricata->mostrata, c.nome);
-        if ((mostrato && core::ugualiValori(c.valore, *mostrato)) || core::ugualiValori(c.valore, *registrato))
-            continue;
-        if (const core::Scelta *s = scelte.trova(-1, 0, c.nome); s && core::ugualiValori(s->registratoVisto, *registrato)) {
-            if (s->mia)
-                scritti.push_back(c);
-            continue;
-        }
-        core::Contrasto contrasto;
-        contrasto.campo = c.nome;
-        contrasto.registrato = *registrato;
-        contrasto.mio = c.valore;
-        contrasti.push_back(contrasto);
     }
-    if (!contrasti.empty())
-        return {core::Esito::Contrasti, indice.toLongLong(), 0, contrasti};
-    if (!scritti.empty())
-        db.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, scritti);
+    const core::Decisione d = core::decidi(tracciatoConfigurazione(), f, scelte);
+    if (const auto no = core::rifiuto(d, indice.toLongLong(), 0))
+        return *no;
+    core::scriviImmagine(db, tracciatoConfigurazione(), d.indice, d.fusa, d.registrata);
     t.conferma();
     return {core::Esito::Registrata, indice.toLongLong()};
 }

@@ -20,6 +20,7 @@ enum class Genere { Testo, Interruttore, Prezzo };
 struct CampoConfigurazione {
     const char *nome;
     Genere genere;
+    const char *didascalia;   // what the window shows beside its box
 };
 
 // The fields "Salva Configurazione" writes, in the order it writes them.
@@ -46,6 +47,8 @@ std::optional<db::Campi> valoriConfigurazione(const db::Risultato &riga);
 // no row, every field is written.
 core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<ConfigurazioneCaricata> &caricata,
                                       const db::Campi &campi, const core::Scelte &scelte);
+// The configuration record as the merge sees it, described field by field.
+const core::Tracciato &tracciatoConfigurazione();
 // Stores the password in its protected form ("" removes it). With no row, an empty
 // password writes nothing and another one adds a row holding only the password.
 // False, with nothing written, when the password could not be protected.

@@ -546,12 +546,8 @@ void F_Configurazioni::Command4_Click()
     std::optional<impostazioni::ConfigurazioneCaricata> caricata;
     if (m_caricata)
         caricata = impostazioni::ConfigurazioneCaricata{m_caricata->first, m_caricata->second};
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("LA CONFIGURAZIONE");
-    nomi.etichetta = [this](int, const QString &campo) {
-        const QWidget *w = casellaDi(campo);
-        return w ? core::etichettaCasella(w) : QString();
-    };
+    const core::NomiRegistrazione nomi =
+        core::nomiDescritti(QStringLiteral("LA CONFIGURAZIONE"), {}, impostazioni::tracciatoConfigurazione());
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) -> core::Salvataggio {
             try {

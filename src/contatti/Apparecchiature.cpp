@@ -10,7 +10,8 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaMovimentiArticoli");
 
-// A piece as the register grid lists it; the discounts on the readings are the contract's
+// A piece as the register grid lists it, each field with the caption beside its box (boxes
+// that share one caption by it whole); the discounts on the readings are the contract's
 // to write.
 const core::CampiRecord<Apparecchiatura> &campiPezzo()
 {
@@ -18,18 +19,18 @@ const core::CampiRecord<Apparecchiatura> &campiPezzo()
     static const core::CampiRecord<A> campi = [] {
         core::CampiRecord<A> c;
         c.chiave(&A::indice);
-        c.intero("IndiceCliente", &A::indiceCliente);
-        c.intero("IndiceArticolo", &A::indiceArticolo);
-        c.testo("CodiceArticolo", &A::codiceArticolo);
-        c.testo("DescrizioneArticolo", &A::descrizioneArticolo);
-        c.testo("Marca", &A::marca);
-        c.testo("Modello", &A::modello);
-        c.testo("Serie", &A::serie);
-        c.testo("TipoArticolo", &A::tipoArticolo);
-        c.testo("Seriale", &A::seriale);
-        c.data("DataCollaudo", &A::dataCollaudo);
-        c.testo("Installatore", &A::installatore);
-        c.testo("Note", &A::note);
+        c.intero("IndiceCliente", &A::indiceCliente).detta(QStringLiteral("Cliente"));
+        c.intero("IndiceArticolo", &A::indiceArticolo).detta(QStringLiteral("Descrizione"));
+        c.testo("CodiceArticolo", &A::codiceArticolo).detta(QStringLiteral("Cod."));
+        c.testo("DescrizioneArticolo", &A::descrizioneArticolo).detta(QStringLiteral("Descrizione"));
+        c.testo("Marca", &A::marca).detta(QStringLiteral("Marca / Modello"));
+        c.testo("Modello", &A::modello).detta(QStringLiteral("Marca / Modello"));
+        c.testo("Serie", &A::serie).detta(QStringLiteral("Serie / Tipo"));
+        c.testo("TipoArticolo", &A::tipoArticolo).detta(QStringLiteral("Serie / Tipo"));
+        c.testo("Seriale", &A::seriale).detta(QStringLiteral("Seriale"));
+        c.data("DataCollaudo", &A::dataCollaudo).detta(QStringLiteral("Data Collaudo"));
+        c.testo("Installatore", &A::installatore).detta(QStringLiteral("Installatore"));
+        c.testo("Note", &A::note).detta(QStringLiteral("Note"));
         c.numero("ScontoContatore1", &A::scontoContatore1).soloLettura();
         c.numero("ScontoContatore2", &A::scontoContatore2).soloLettura();
         return c;
@@ -168,15 +169,16 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
     return Esito::fatto(indice);
 }
 
-namespace {
-
-const core::Tracciato &tracciatoPezzo()
+const core::Tracciato &tracciatoApparecchiatura()
 {
-    static const core::Tracciato t{Tabella, {}, {}, {}};
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campiPezzo().descrizione();
+        return t;
+    }();
     return t;
 }
-
-} // namespace
 
 RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
                                                      const Apparecchiatura &a, const core::Scelte &scelte,
@@ -196,8 +198,11 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
         registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
     // The register lists only the customer's own pieces: as loaded, the piece was his.
     const QString suo = QString::number(base->indiceCliente);
-    const core::Decisione d = core::decidi(tracciatoPezzo(), a.indice, {campiPezzo(*base, suo), {}},
-                                           {campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata, scelte);
+    const core::Decisione d = core::decidi(
+        tracciatoApparecchiatura(),
+        core::DaFondere{a.indice, core::Immagine{campiPezzo(*base, suo), {}},
+                        core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata},
+        scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {Esito::rifiutato(MsgApparecchiaturaNonTrovata), core::Esito::Cancellata, {}};
     if (d.esito == core::Decisione::Esito::Contrasti)
@@ -208,7 +213,7 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
         fusa.testata.push_back({QStringLiteral("DataMovimento"), db::testoData(oggi)});
     if (d.indice == 0 || !ora || ora->tipoMovimento.isEmpty())
         fusa.testata.push_back({QStringLiteral("TipoMovimento"), MovimentoAssegnazione});
-    const qint64 indice = core::scriviImmagine(db, tracciatoPezzo(), d.indice, fusa, d.registrata);
+    const qint64 indice = core::scriviImmagine(db, tracciatoApparecchiatura(), d.indice, fusa, d.registrata);
     t.conferma();
     return {Esito::fatto(indice)};
 }

@@ -88,6 +88,8 @@ Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const 
 // meanwhile stays. `stato` Contrasti (the same field changed meanwhile) or Cancellata
 // (the row deleted meanwhile, unless scelte.ancoraIntera: then added again): nothing
 // written. No base: as above, the piece written whole.
+// How a piece lies in the archive, described field by field.
+const core::Tracciato &tracciatoApparecchiatura();
 struct RegistrazioneApparecchiatura {
     Esito esito;
     core::Esito stato = core::Esito::Registrata;

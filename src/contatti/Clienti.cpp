@@ -5,7 +5,6 @@
 #include "core/DateScadenze.h"
 #include "core/ScritturaCliente.h"
 
-#include <QHash>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,28 +14,29 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaContatti");
 
-// The card's fields but its price list, which reads and writes in a way of its own.
+// The card's fields but its price list, which reads and writes in a way of its own, each
+// with the caption beside its box (boxes that share one caption by it whole).
 const core::CampiRecord<Cliente> &campiCliente()
 {
     using C = Cliente;
     static const core::CampiRecord<C> campi = [] {
         core::CampiRecord<C> c;
         c.chiave(&C::indice);
-        c.testo("RagSociale", &C::ragSociale);
-        c.testo("Nome", &C::nome);
-        c.testo("Cognome", &C::cognome);
-        c.testo("Indirizzo", &C::indirizzo);
-        c.testo("Cap", &C::cap);
-        c.testo("Citta", &C::citta);
-        c.testo("Provincia", &C::provincia);
-        c.testo("Piva", &C::piva);
-        c.testo("CodFis", &C::codFis);
-        c.testo("InfoCell", &C::infoCell);
-        c.testo("InfoTel", &C::infoTel);
-        c.testo("InfoFax", &C::infoFax);
-        c.testo("InfoEmail", &C::infoEmail);
-        c.testo("InfoWeb", &C::infoWeb);
-        c.testo("InfoNote", &C::infoNote);
+        c.testo("RagSociale", &C::ragSociale).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Nome", &C::nome).detta(QStringLiteral("Cogn./Nome"));
+        c.testo("Cognome", &C::cognome).detta(QStringLiteral("Cogn./Nome"));
+        c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Citta/Pr."));
+        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Citta/Pr."));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Citta/Pr."));
+        c.testo("Piva", &C::piva).detta(QStringLiteral("PIva/CF"));
+        c.testo("CodFis", &C::codFis).detta(QStringLiteral("PIva/CF"));
+        c.testo("InfoCell", &C::infoCell).detta(QStringLiteral("Cell/Tel/Fax."));
+        c.testo("InfoTel", &C::infoTel).detta(QStringLiteral("Cell/Tel/Fax."));
+        c.testo("InfoFax", &C::infoFax).detta(QStringLiteral("Cell/Tel/Fax."));
+        c.testo("InfoEmail", &C::infoEmail).detta(QStringLiteral("em@il"));
+        c.testo("InfoWeb", &C::infoWeb).detta(QStringLiteral("web"));
+        c.testo("InfoNote", &C::infoNote).detta(QStringLiteral("Note"));
         return c;
     }();
     return campi;
@@ -124,6 +124,19 @@ core::Immagine immagineCliente(const Cliente &c)
     return {std::move(campi), {}};
 }
 
+// The customer as the merge knows it: its fields described, the price list by its caption.
+const core::Tracciato &tracciatoCliente()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campiCliente().descrizione();
+        t.campi.push_back({QStringLiteral("NumeroListino"), core::Forma::Valore, QStringLiteral("Listino Associato")});
+        return t;
+    }();
+    return t;
+}
+
 } // namespace
 
 Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato,
@@ -141,19 +154,16 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
     const std::optional<Cliente> registrato = indice != 0 ? caricaCliente(db, indice) : std::nullopt;
     bool altrui = false;
     if (registrato && caricato && caricato->indice == indice) {
-        static const core::Tracciato tracciato{Tabella, {}, {}, {}};
-        const core::Immagine base = immagineCliente(*caricato);
-        core::Immagine mia = immagineCliente(c);
+        core::DaFondere f{indice, immagineCliente(*caricato), immagineCliente(c), immagineCliente(*registrato)};
         if (mostrato)
-            mia = core::soloCambiati(std::move(mia), immagineCliente(*mostrato), base);
-        const core::Immagine ora = immagineCliente(*registrato);
-        core::Fusione f = core::fondi(tracciato, base, mia, ora, scelte);
-        if (!f.contrasti.empty())
-            return Esito::inContrasto(std::move(f.contrasti));
-        altrui = f.altrui;
+            f.mostrata = immagineCliente(*mostrato);
+        core::Decisione d = core::decidi(tracciatoCliente(), f, scelte);
+        if (d.esito == core::Decisione::Esito::Contrasti)
+            return Esito::inContrasto(std::move(d.contrasti));
+        altrui = d.altrui;
         db::Campi cambiati;
-        for (auto &campo : f.fusa.testata) {
-            const QVariant *prima = core::valoreDi(ora.testata, campo.nome);
+        for (auto &campo : d.fusa.testata) {
+            const QVariant *prima = core::valoreDi(d.registrata.testata, campo.nome);
             if (!prima || prima->isNull() != campo.valore.isNull() || prima->toString() != campo.valore.toString())
                 cambiati.push_back(std::move(campo));
         }
@@ -177,26 +187,7 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
 
 QString didascaliaCliente(const QString &campo)
 {
-    // Boxes that share one label are named by their own part of it.
-    static const QHash<QString, QString> didascalie = {
-        {QStringLiteral("ragsociale"), QStringLiteral("Rag.Sociale")},
-        {QStringLiteral("cognome"), QStringLiteral("Cogn.")},
-        {QStringLiteral("nome"), QStringLiteral("Nome")},
-        {QStringLiteral("indirizzo"), QStringLiteral("Indirizzo")},
-        {QStringLiteral("cap"), QStringLiteral("Cap")},
-        {QStringLiteral("citta"), QStringLiteral("Citta")},
-        {QStringLiteral("provincia"), QStringLiteral("Pr.")},
-        {QStringLiteral("piva"), QStringLiteral("PIva")},
-        {QStringLiteral("codfis"), QStringLiteral("CF")},
-        {QStringLiteral("infocell"), QStringLiteral("Cell")},
-        {QStringLiteral("infotel"), QStringLiteral("Tel")},
-        {QStringLiteral("infofax"), QStringLiteral("Fax")},
-        {QStringLiteral("infoemail"), QStringLiteral("em@il")},
-        {QStringLiteral("infoweb"), QStringLiteral("web")},
-        {QStringLiteral("infonote"), QStringLiteral("Note")},
-        {QStringLiteral("numerolistino"), QStringLiteral("Listino Associato")},
-    };
-    return didascalie.value(campo.toLower());
+    return tracciatoCliente().didascaliaDi(-1, campo);
 }
 
 QStringList impedimentiCancellazione(db::Database &db, qint64 indice)

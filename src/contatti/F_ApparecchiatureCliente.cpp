@@ -306,8 +306,10 @@ void F_ApparecchiatureCliente::DimensionaGriglia_Click()
     static const std::vector<griglie::Colonna> colonne = [] {
         std::vector<griglie::Colonna> c(ColonneApparecchiature);
         c[ColCodice] = {QStringLiteral("Cod.Art"), 1300};
-        c[ColDescrizione] = {QStringLiteral("Descrizione"), 3700};
-        c[ColSeriale] = {QStringLiteral("Seriale"), 1400};
+        // The texts that run long take the width the list has to spare.
+        const Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignVCenter;
+        c[ColDescrizione] = {QStringLiteral("Descrizione"), 3700, {}, sinistra, true};
+        c[ColSeriale] = {QStringLiteral("Seriale"), 1400, {}, sinistra, true};
         return c;
     }();
     ui->Griglia->impostaColonne(colonne);
@@ -432,10 +434,10 @@ void F_ApparecchiatureCliente::Command1_Click()
     a.indiceCliente = cliente();
     a.indiceArticolo = articolo();
     QStringList rifiuti;
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("L'APPARECCHIATURA ") + a.descrizioneArticolo
-                  + (a.seriale.isEmpty() ? QString() : QStringLiteral(" (") + a.seriale + QLatin1Char(')'));
-    nomi.etichetta = [this](int, const QString &campo) { return m_campi.etichetta(campo); };
+    const core::NomiRegistrazione nomi = core::nomiDescritti(
+        QStringLiteral("L'APPARECCHIATURA ") + a.descrizioneArticolo
+            + (a.seriale.isEmpty() ? QString() : QStringLiteral(" (") + a.seriale + QLatin1Char(')')),
+        {}, tracciatoApparecchiatura());
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
             const RegistrazioneApparecchiatura r = registraApparecchiatura(Archivio::apri(), base, a, scelte);

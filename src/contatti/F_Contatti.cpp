@@ -109,6 +109,8 @@ F_Contatti::F_Contatti(QWidget *parent)
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMaxVisibleItems(VociRicerca);
     }
+    for (QLineEdit *telefono : {ui->infoCell, ui->infoTel, ui->infoFax})
+        Aspetto::almenoPer(telefono, QString::fromLatin1(Aspetto::TelefonoTipico));
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     for (Griglia *g : {ui->Griglia, ui->RigheArt, ui->GrigliaScadenze, ui->GrigliaNoleggi})
         g->verticalHeader()->hide();

@@ -20,53 +20,59 @@ const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 // Its number, its key and its browsing as every numbered sheet's.
 const core::ArchivioScheda Archivio{"TabellaContrattiAssistenza", "NumeroContratto", ""};
 
+// The contract's fields, each with the caption the sheet shows beside its box (boxes that
+// share one caption by it whole; the keys behind the customer's and the model's names by
+// those names).
 const core::CampiRecord<Contratto> &campiContratto()
 {
     using C = Contratto;
+    using core::Vista;
     static const core::CampiRecord<C> campi = [] {
         core::CampiRecord<C> c;
         c.chiave(&C::indice);
-        c.intero("NumeroContratto", &C::numeroContratto);
-        c.data("DataContratto", &C::dataContratto);
-        c.intero("IndiceContratto", &C::indiceContratto);
-        c.testo("NomeContratto", &C::nomeContratto);
-        c.intero("IndiceCliente", &C::indiceCliente);
-        c.testo("Cliente", &C::cliente);
-        c.testo("Indirizzo", &C::indirizzo);
-        c.testo("Citta", &C::citta);
-        c.testo("Cap", &C::cap);
-        c.testo("Provincia", &C::provincia);
-        c.testo("Piva", &C::piva);
-        c.data("Dal", &C::dal);
-        c.data("Al", &C::al);
-        c.testo("DescrizioneContratto", &C::descrizioneContratto);
-        c.testo("PrestazioniIncluse", &C::prestazioniIncluse);
-        c.testo("PrestazioniEscluse", &C::prestazioniEscluse);
-        c.testo("ObblighiCliente", &C::obblighiCliente);
-        c.testo("Clausole", &C::clausole);
-        c.spunta("Chiuso", &C::chiuso);
-        c.testo("Saldato", &C::saldato);
-        c.numero("Acconto", &C::acconto);
-        c.numero("Prezzo", &C::prezzo);
-        c.testo("Stato", &C::stato);
-        c.testo("DurataContratto", &C::durataContratto);
-        c.testo("Note", &C::note);
+        c.intero("NumeroContratto", &C::numeroContratto).detta(QStringLiteral("N.ro"));
+        c.data("DataContratto", &C::dataContratto).detta(QStringLiteral("Data Contratto"));
+        c.intero("IndiceContratto", &C::indiceContratto).detta(QStringLiteral("Nome Contratto"));
+        c.testo("NomeContratto", &C::nomeContratto).detta(QStringLiteral("Nome Contratto"));
+        c.intero("IndiceCliente", &C::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Cliente", &C::cliente).detta(QStringLiteral("Rag.Sociale"));
+        c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Comune/Pr"));
+        c.testo("Piva", &C::piva).detta(QStringLiteral("P.Iva"));
+        c.data("Dal", &C::dal).detta(QStringLiteral("Dal"));
+        // The end of validity follows the start and the duration.
+        c.data("Al", &C::al).detta(QStringLiteral("Al")).calcolata();
+        c.testo("DescrizioneContratto", &C::descrizioneContratto).detta(QStringLiteral("Descrizione Contratto"));
+        c.testo("PrestazioniIncluse", &C::prestazioniIncluse).detta(QStringLiteral("Prestazioni Incluse"));
+        c.testo("PrestazioniEscluse", &C::prestazioniEscluse).detta(QStringLiteral("Prestazioni Escluse"));
+        c.testo("ObblighiCliente", &C::obblighiCliente).detta(QStringLiteral("Obblighi del Cliente"));
+        c.testo("Clausole", &C::clausole).detta(QStringLiteral("Clausole"));
+        c.spunta("Chiuso", &C::chiuso).detta(QStringLiteral("Chiuso"));
+        c.testo("Saldato", &C::saldato).detta(QStringLiteral("Stato pagamento"));
+        c.numero("Acconto", &C::acconto).detta(QStringLiteral("Acconto")).mostrata(Vista::Centesimi);
+        c.numero("Prezzo", &C::prezzo).detta(QStringLiteral("Prezzo")).mostrata(Vista::Centesimi);
+        c.testo("Stato", &C::stato).detta(QStringLiteral("Stato"));
+        c.testo("DurataContratto", &C::durataContratto).detta(QStringLiteral("Durata"));
+        c.testo("Note", &C::note).detta(QStringLiteral("Note"));
         return c;
     }();
     return campi;
 }
 
-// A covered piece of equipment; the key and the order are the rows' own.
+// A covered piece of equipment, its columns by the grid's headings; the key and the order
+// are the rows' own.
 const core::CampiRecord<RigaApparecchiatura> &campiRiga()
 {
     using A = RigaApparecchiatura;
     static const core::CampiRecord<A> campi = [] {
         core::CampiRecord<A> c;
         c.chiave(&A::indice);
-        c.testo("Numero", &A::numero);
-        c.testo("CodiceArticolo", &A::codiceArticolo);
-        c.testo("Descrizione", &A::descrizione);
-        c.testo("Matricola", &A::matricola);
+        c.testo("Numero", &A::numero).detta(QStringLiteral("Num."));
+        c.testo("CodiceArticolo", &A::codiceArticolo).detta(QStringLiteral("Cod.Articolo"));
+        c.testo("Descrizione", &A::descrizione).detta(QStringLiteral("Descrizione"));
+        c.testo("Matricola", &A::matricola).detta(QStringLiteral("Seriale"));
         c.intero("IndiceArticolo", &A::indiceArticolo);
         return c;
     }();
@@ -77,19 +83,6 @@ const core::CampiRecord<RigaApparecchiatura> &campiRiga()
 QString valoreCampoCliente(const Contratto &c, const QString &campo)
 {
     return campiContratto().valoreDi(c, campo).toString();
-}
-
-// The customer fields the save writes: the changed ones to a stored customer, all
-// of them to a new one.
-core::CampiCliente campiCliente(db::Database &db, const Contratto &c)
-{
-    const bool nuovo = c.indiceCliente == 0
-        || !db.scalare("SELECT 1 FROM TabellaContatti WHERE Indice = ?", {c.indiceCliente}).isValid();
-    core::CampiCliente campi;
-    for (const QString &campo : CampiClienteContratto)
-        if (nuovo || c.campiClienteCambiati.contains(campo, Qt::CaseInsensitive))
-            campi.append({campo, valoreCampoCliente(c, campo)});
-    return campi;
 }
 
 } // namespace
@@ -103,6 +96,7 @@ std::optional<Contratto> carica(db::Database &db, Selezione selezione, qint64 va
     if (r) {
         c = campiContratto().leggi(*r);
         c->righe = righe(db, c->indice);
+        c->versione = db.versioneDati();
     }
     lettura.conferma();
     return c;
@@ -159,19 +153,32 @@ QDate fineValidita(const QDate &dal, const QString &durata)
     return mesi < 0 ? QDate() : CalcolaDataScadenza(dal, mesi);
 }
 
-Esito verificaSalvataggio(db::Database &db, const Contratto &c)
+namespace {
+
+core::SchedaDaSalvare daSalvare(const Contratto &c)
 {
-    if (!numeroLibero(db, c.numeroContratto, c.indice))
-        return Esito::NumeroUsato;
-    if (core::nomeDiAltroCliente(db, c.cliente, c.indiceCliente))
-        return Esito::ClienteEsistente;
-    return c.indice != 0 && esiste(db, c.indice) ? Esito::DaConfermare : Esito::Pronto;
+    core::SchedaDaSalvare s;
+    s.indice = c.indice;
+    s.numero = c.numeroContratto;
+    s.indiceCliente = c.indiceCliente;
+    s.cliente = c.cliente;
+    for (const QString &campo : CampiClienteContratto)
+        s.campiCliente.append({campo, valoreCampoCliente(c, campo)});
+    s.campiClienteCambiati = c.campiClienteCambiati;
+    return s;
+}
+
+} // namespace
+
+core::Esito verificaSalvataggio(db::Database &db, const Contratto &c)
+{
+    return core::verificaSalvataggio(db, Archivio, daSalvare(c));
 }
 
 Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
 {
     const QString con = QStringLiteral("TabellaContatti");
-    const core::CampiCliente cliente = campiCliente(db, c);
+    const core::CampiCliente cliente = core::campiClienteDaScrivere(db, daSalvare(c));
     std::vector<core::TestoDaScrivere> testi = {{"Cliente", Tabella, "Cliente", c.cliente}, {"Cliente", con, "RagSociale", c.cliente},
                                 {"NomeContratto", Tabella, "NomeContratto", c.nomeContratto}};
     // Each box is named as its field.
@@ -192,17 +199,40 @@ Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c)
     return core::primoTestoTroppoLungo(testi, &db);
 }
 
+namespace {
+
+// The end of validity over the start and the duration, as the sheet works it out; a
+// duration it cannot read leaves it as it is.
+void ricalcola(core::Immagine &i)
+{
+    const QVariant *dal = core::valoreDi(i.testata, QStringLiteral("Dal"));
+    const QVariant *durata = core::valoreDi(i.testata, QStringLiteral("DurataContratto"));
+    if (!dal || !durata || durata->toString().isEmpty())
+        return;
+    const QDate al = fineValidita(dal->toDate(), durata->toString());
+    if (!al.isValid())
+        return;
+    for (auto &c : i.testata)
+        if (c.nome == QLatin1String("Al"))
+            c.valore = core::dataONull(al);
+}
+
+} // namespace
+
 const core::Tracciato &tracciato()
 {
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = Tabella;
+        t.campi = campiContratto().descrizione();
+        t.ricalcola = ricalcola;
         core::Tracciato::Parte p;
         p.tabella = QStringLiteral("TabellaAssociataContratti");
         p.legame = QStringLiteral("IndiceAssociato");
         p.ordine = QStringLiteral("IndiceRiga");
-        p.nome = QStringLiteral("APPARECCHIATURE");
+        p.nome = QStringLiteral("Apparecchiature incluse");
         p.campoDescrittivo = QStringLiteral("Descrizione");
+        p.campi = campiRiga().descrizione();
         t.parti = {p};
         return t;
     }();
@@ -217,49 +247,29 @@ core::Immagine immagine(const Contratto &c, qint64 indiceCliente)
 }
 
 Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const Contratto &c,
-                  const core::Scelte &scelte, const std::optional<Contratto> &mostrato)
+                  const core::Scelte &scelte)
 {
-    // BEGIN IMMEDIATE: the number check, the stored contract read back and the writes see
-    // the same archive, so a second workstation saving meanwhile waits and is met.
-    db::Transazione t(db, true);
-    if (!numeroLibero(db, c.numeroContratto, c.indice))
-        return {Esito::NumeroUsato, c.indice, c.indiceCliente};
-    // A customer deleted meanwhile is stored again only when the user said so.
-    if (!scelte.clienteDiNuovo && core::clienteCancellato(db, c.indiceCliente))
-        return {Esito::ClienteCancellato, c.indice, c.indiceCliente};
-    const core::ScritturaCliente cliente =
-        core::AggiungiCliente(db, c.indiceCliente, c.cliente, campiCliente(db, c),
-                              !base || c.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, c.indice, c.indiceCliente};
+    static const core::DescrizioneScheda<Contratto> descrizione{
+        Archivio, tracciato, immagine, [](db::Database &d, qint64 k) { return carica(d, Selezione::PerIndice, k); },
+        daSalvare};
+    return core::salvaFondendo<Contratto>(db, descrizione, base, c, scelte);
+}
 
-    const auto registrato = c.indice != 0 ? carica(db, Selezione::PerIndice, c.indice) : std::nullopt;
-    std::optional<core::Immagine> oraRegistrata;
-    if (registrato)
-        oraRegistrata = immagine(*registrato, registrato->indiceCliente);
-    const auto comeCaricato = [](const std::optional<Contratto> &k) {
-        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
-    };
-    const core::Decisione d = core::decidiScheda(tracciato(), c.indice, comeCaricato(base), comeCaricato(mostrato),
-                                                 immagine(c, cliente.indiceCliente), oraRegistrata, scelte);
-    if (d.esito == core::Decisione::Esito::Cancellata)
-        return {Esito::Cancellata, c.indice, c.indiceCliente};
-    if (d.esito == core::Decisione::Esito::Contrasti)
-        return {Esito::Contrasti, c.indice, c.indiceCliente, d.contrasti};
-    const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
-    Salvataggio fatto{Esito::Registrato, indice, cliente.indiceCliente};
-    fatto.registrato = carica(db, Selezione::PerIndice, indice);
-    t.conferma();
-    return fatto;
+Contratto comeRegistrato(Contratto c, const Salvataggio &salvato)
+{
+    const bool anew = c.indice != 0 && c.indice != salvato.indice;
+    c.indice = salvato.indice;
+    c.indiceCliente = salvato.indiceCliente;
+    c.campiClienteCambiati.clear();
+    c.versione = salvato.versione;
+    core::chiaviRegistrate(c.righe, salvato, 0, anew);
+    return c;
 }
 
 void elimina(db::Database &db, qint64 indice)
 {
-    db::Transazione t(db, true);
-    db.esegui("DELETE FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice});
-    db.esegui("DELETE FROM TabellaAssociataContratti WHERE IndiceAssociato = ?", {indice});
-    db.esegui("DELETE FROM TabellaScadenzeContratti WHERE IndiceAssociato = ?", {indice});
-    t.conferma();
+    core::eliminaRecord(db, tracciato(), indice,
+                        {{QStringLiteral("DELETE FROM TabellaScadenzeContratti WHERE IndiceAssociato = ?"), {indice}}});
 }
 
 namespace {
@@ -327,8 +337,8 @@ const core::CampiRecord<Scadenza> &campiScadenza()
     static const core::CampiRecord<Scadenza> campi = [] {
         core::CampiRecord<Scadenza> c;
         c.chiave(&Scadenza::indice);
-        c.testo("Scadenza", &Scadenza::scadenza);
-        c.testo("DescrizioneScadenza", &Scadenza::descrizione);
+        c.testo("Scadenza", &Scadenza::scadenza).detta(QStringLiteral("Mesi"));
+        c.testo("DescrizioneScadenza", &Scadenza::descrizione).detta(QStringLiteral("Descrizione"));
         return c;
     }();
     return campi;
@@ -361,10 +371,21 @@ qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceS
     return indice;
 }
 
+const core::Tracciato &tracciatoScadenza()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QStringLiteral("TabellaScadenzeContratti");
+        t.campi = campiScadenza().descrizione();
+        return t;
+    }();
+    return t;
+}
+
 core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const std::optional<Scadenza> &base,
                                 const Scadenza &mostrata, const Scadenza &mia, const core::Scelte &scelte)
 {
-    static const core::Tracciato tracciato{QStringLiteral("TabellaScadenzeContratti"), {}, {}, {}};
+    const core::Tracciato &tracciato = tracciatoScadenza();
     const auto immagine = [indiceContratto](const Scadenza &s) {
         return core::Immagine{campiScadenza(indiceContratto, s), {}};
     };
@@ -379,9 +400,12 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
         if (!r.vuoto())
             registrata = immagine(campiScadenza().leggi(r.prima()));
     }
-    const core::Decisione d =
-        core::decidiScheda(tracciato, mia.indice, base ? std::optional(immagine(*base)) : std::nullopt,
-                           immagine(mostrata), immagine(mia), registrata, scelte);
+    core::DaFondere f{mia.indice, std::nullopt, immagine(mia), registrata};
+    if (base) {
+        f.caricata = immagine(*base);
+        f.mostrata = immagine(mostrata);
+    }
+    const core::Decisione d = core::decidi(tracciato, f, scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {core::Esito::Cancellata, mia.indice};
     if (d.esito == core::Decisione::Esito::Contrasti)

@@ -58,6 +58,9 @@ struct Contratto {
     // The customer fields the sheet changed since it showed them (names of
     // TabellaContatti): only these reach a stored customer; a new one gets all.
     QStringList campiClienteCambiati;
+    // The mark of the archive the contract was read under: a save that finds it unchanged
+    // reads nothing back to merge with.
+    db::VersioneDati versione{};
 };
 
 // The customer fields the contract writes through, as (contract box, customer field).
@@ -93,53 +96,37 @@ QDate fineValidita(const QDate &dal, const QString &durata);
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronto,             // checks passed, new contract
-    DaConfermare,       // checks passed, stored contract: ask DomandaModifica first
-    NumeroUsato,        // MessaggioNumeroUsato
-    ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrato,
-    Contrasti,          // another workstation changed the same fields or rows: nothing written
-    Cancellata,         // the contract was deleted by another workstation: nothing written
-    ClienteCancellato   // its customer was deleted by another workstation: nothing written
-};
-
-// The checks of the save, reading only: the number, then the customer name.
-Esito verificaSalvataggio(db::Database &db, const Contratto &c);
+// The checks of the save, reading only: the number, then the customer name; a stored
+// contract answers DaConfermare (ask DomandaModifica first).
+core::Esito verificaSalvataggio(db::Database &db, const Contratto &c);
 
 // The first text too long for the field it goes to (the contract's own and the
 // customer fields written through): box, field and width. Empty casella when all fit.
 using Eccedenza = core::EccedenzaCasella;
 Eccedenza testoTroppoLungo(db::Database &db, const Contratto &c);
 
-struct Salvataggio {
-    Esito esito = Esito::Registrato;
-    qint64 indice = 0;
-    qint64 indiceCliente = 0;
-    std::vector<core::Contrasto> contrasti{};
-    // Registrato: the contract as stored now, read back before the save ends.
-    std::optional<Contratto> registrato{};
-};
+using Salvataggio = core::Salvataggio;
 
-// In one write transaction: checks the number and the customer name again, writes
-// the customer through, then what the sheet changed since `base` (the contract as
-// loaded) over what is stored now: header fields (NoteScadenze and Vuoto left as
-// stored) and equipment rows by key (IndiceRiga 1..n in the sheet's order). What
-// another workstation stored meanwhile stays; where it changed what the sheet changed
-// the save returns Contrasti, where it deleted the contract Cancellata, where it
-// deleted the customer ClienteCancellato, unless the answers in `scelte` say otherwise.
-// `mostrato`: the contract as the sheet's boxes read right after the load; a field
-// that still reads so is the user's no change. Refusals write nothing. With no base
-// the contract is written whole, a contract whose stored row is gone as a new row.
+// The one save of the sheet (core::salvaFondendo): in one write transaction the number and
+// the customer name checked again, the customer written through, then what the sheet
+// changed since `base` (the contract as loaded) merged with what is stored now, by the
+// contract's description (tracciato()): header fields (NoteScadenze and Vuoto left as
+// stored) and equipment rows by key (IndiceRiga 1..n in the sheet's order). A value only
+// shown another way is no change; the end of validity follows the merged start and
+// duration. Refusals write nothing. With no base the contract is written whole, a
+// contract whose stored row is gone as a new row.
 Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const Contratto &c,
-                  const core::Scelte &scelte = {}, const std::optional<Contratto> &mostrato = std::nullopt);
+                  const core::Scelte &scelte = {});
 inline Salvataggio salva(db::Database &db, const Contratto &c)
 {
     core::Scelte intera;
     intera.clienteDiNuovo = true;
     return salva(db, std::nullopt, c, intera);
 }
-// How a contract lies in the archive, and the contract in that shape.
+// The contract as its save left it stored, when nothing of another workstation came in
+// (Salvataggio::altrui false): the keys the save gave it and its rows, and the archive's mark.
+Contratto comeRegistrato(Contratto c, const Salvataggio &salvato);
+// How a contract lies in the archive, described field by field, and the contract in that shape.
 const core::Tracciato &tracciato();
 core::Immagine immagine(const Contratto &c, qint64 indiceCliente);
 
@@ -180,6 +167,8 @@ struct Scadenza {
 // picked; `mostrata`: as its boxes read then) written over the stored expiry. An expiry
 // deleted meanwhile gives Cancellata, a field changed meanwhile Contrasti, unless the
 // answers say otherwise; a contract no longer stored Fermata. Nothing is written then.
+// How an expiry lies in the archive, described.
+const core::Tracciato &tracciatoScadenza();
 core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const std::optional<Scadenza> &base,
                                 const Scadenza &mostrata, const Scadenza &mia, const core::Scelte &scelte = {});
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza);

@@ -472,7 +472,6 @@ void F_ContrattiAssistenza::mostraContratto(const Contratto &c, bool svuota)
     // The rows as read with the header.
     mostraRighe(c);
     m_caricato = c;
-    m_mostrato = contrattoDaiCampi();
     AggiornaScadenze_Click();
     AggiornaInterventiAssociati_Click();
 }
@@ -710,7 +709,7 @@ void F_ContrattiAssistenza::Registra_Click()
     const Contratto c = contrattoDaiCampi();
 
     Eccedenza troppoLungo;
-    Esito esito = Esito::Pronto;
+    core::Esito esito = core::Esito::Pronta;
     if (!Archivio::tenta([&] {
             troppoLungo = testoTroppoLungo(archivio(), c);
             if (!troppoLungo)
@@ -725,63 +724,45 @@ void F_ContrattiAssistenza::Registra_Click()
                                 troppoLungo);
         return;
     }
-    if (!core::Scheda::confermaModifica(esito == Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
+    if (!core::Scheda::confermaModifica(esito == core::Esito::DaConfermare, QString::fromUtf8(DomandaModifica)))
         return;
     Salvataggio salvato;
-    bool scartata = false;
-    if (esito == Esito::DaConfermare || esito == Esito::Pronto) {
+    if (esito == core::Esito::DaConfermare || esito == core::Esito::Pronta) {
         const std::optional<Contratto> base = m_caricato && m_caricato->indice == c.indice && c.indice != 0
                                                   ? m_caricato
                                                   : std::nullopt;
-        const std::optional<Contratto> mostrato = base ? m_mostrato : std::nullopt;
-        core::NomiRegistrazione nomi;
-        nomi.record = QStringLiteral("LA SCHEDA CONTRATTO N.RO ") + ui->NumeroContratto->text();
-        nomi.cliente = c.cliente;
-        nomi.etichetta = [this](int parte, const QString &campo) {
-            if (parte < 0)
-                return m_campi.etichetta(campo);
-            static const QHash<QString, QString> colonne = {{"Numero", "Num."},
-                                                            {"CodiceArticolo", "Cod.Articolo"},
-                                                            {"Descrizione", "Descrizione"},
-                                                            {"Matricola", "Seriale"}};
-            return colonne.value(campo);
-        };
-        nomi.parti = {tracciato().parti[0].nome};
         const auto fine = core::registraFondendo(
             [&](const core::Scelte &scelte) {
-                salvato = salva(archivio(), base, c, scelte, mostrato);
-                core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
-                switch (salvato.esito) {
-                case Esito::Contrasti: s.esito = core::Esito::Contrasti; break;
-                case Esito::Cancellata: s.esito = core::Esito::Cancellata; break;
-                case Esito::ClienteCancellato: s.esito = core::Esito::ClienteCancellato; break;
-                case Esito::Registrato: break;
-                default: s.esito = core::Esito::Fermata; break;
-                }
-                return s;
+                salvato = salva(archivio(), base, c, scelte);
+                return salvato;
             },
-            nomi);
-        scartata = fine.scartata;
-        if (scartata)
+            core::nomiDescritti(QStringLiteral("LA SCHEDA CONTRATTO N.RO ") + ui->NumeroContratto->text(), c.cliente,
+                                tracciato()));
+        if (fine.scartata)
             m_scheda.azzeraModificato();
         if (!fine.salvato)
             return;
         esito = salvato.esito;
     }
-    if (esito == Esito::NumeroUsato) {
+    if (esito == core::Esito::NumeroUsato) {
         messaggioStop(QString::fromUtf8(MessaggioNumeroUsato));
         core::mostraCasella(ui->NumeroContratto);
         return;
     }
-    if (esito == Esito::ClienteEsistente) {
+    if (esito == core::Esito::ClienteEsistente) {
         messaggioStop(QString::fromUtf8(core::MessaggioClienteEsistente));
         core::mostraCasella(ui->Cliente);
         return;
     }
     // The sheet shows what is stored now: its own changes with any another workstation
     // saved meanwhile, rows with their keys; the expiry being edited stays in its boxes.
-    if (salvato.registrato)
-        mostraContratto(*salvato.registrato, false);
+    std::optional<Contratto> registrato;
+    if (salvato.altrui)
+        Archivio::tenta([&] { registrato = carica(archivio(), Selezione::PerIndice, salvato.indice); });
+    else
+        registrato = comeRegistrato(c, salvato);
+    if (registrato)
+        mostraContratto(*registrato, false);
     Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_salvataggioRiuscito = true;
@@ -815,7 +796,6 @@ void F_ContrattiAssistenza::PulisciCampi()
 {
     m_campi.pulisci();
     m_caricato.reset();
-    m_mostrato.reset();
     m_scadenzaScelta.reset();
     auto scrive = m_scheda.scrittura();
     // The entry rows of the expiries and of the equipment.
@@ -1039,13 +1019,10 @@ void F_ContrattiAssistenza::Command3_Click()
     const std::optional<Scadenza> base =
         chiave != 0 && m_scadenzaScelta && m_scadenzaScelta->indice == chiave ? m_scadenzaScelta : std::nullopt;
     const Scadenza mostrata = base ? m_scadenzaMostrata : mia;
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("LA SCADENZA DI ") + (base ? base->scadenza : mia.scadenza)
-                  + QStringLiteral(" MESI DEL CONTRATTO N.RO ") + ui->NumeroContratto->text();
-    nomi.etichetta = [this](int, const QString &campo) {
-        return core::etichettaCasella(campo == QLatin1String("Scadenza") ? static_cast<QWidget *>(ui->Scadenza)
-                                                                         : ui->DescrizioneScadenza);
-    };
+    const core::NomiRegistrazione nomi =
+        core::nomiDescritti(QStringLiteral("LA SCADENZA DI ") + (base ? base->scadenza : mia.scadenza)
+                                + QStringLiteral(" MESI DEL CONTRATTO N.RO ") + ui->NumeroContratto->text(),
+                            {}, tracciatoScadenza());
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
             return salvaScadenza(archivio(), contratto, base, mostrata, base || esiste ? mia : Scadenza{0, mia.scadenza, mia.descrizione}, scelte);

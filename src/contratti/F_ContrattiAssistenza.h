@@ -107,10 +107,9 @@ private:
 
     core::Scheda m_scheda;
     core::Legame<contratti::Contratto> m_campi{m_scheda, QStringLiteral("TabellaContrattiAssistenza")};
-    // The contract as loaded, and as its boxes read right after: the save writes only
-    // what the user changed since.
+    // The contract as loaded: the save writes only what the user changed since (a value
+    // its box shows another way, as its description says, is no change).
     std::optional<contratti::Contratto> m_caricato;
-    std::optional<contratti::Contratto> m_mostrato;
     // The expiry picked from its list, as stored and as its boxes read then.
     std::optional<contratti::Scadenza> m_scadenzaScelta;
     contratti::Scadenza m_scadenzaMostrata;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace Aspetto {
 
@@ -144,21 +145,60 @@ bool corniceDi(const QWidget *w, QMargins &m)
     return true;
 }
 
+// Whether the window manager may let the user resize the window: it gives such a window
+// a frame of its own (a grip along the bottom), not the frame of a fixed one.
+bool ridimensionabile(const QWidget *w)
+{
+    return w->minimumSize() != w->maximumSize();
+}
+
 // The frame the window manager adds: the window's own once shown; before that the frame
-// it gives our other windows (one on the screen, or the last one seen), the same title
-// bar and border; only before our first window, those of a usual desktop.
+// it gives our other windows of its kind (resizable or not), or else of the other kind;
+// only before our first window, those of a usual desktop. At a fractional scale the
+// frame's margins come rounded to whole pixels of ours, up to half a pixel short each.
 QMargins cornice(const QWidget *w)
 {
-    static QMargins vista(4, 32, 4, 4);
+    static QMargins viste[2] = {QMargins(4, 32, 4, 4), QMargins(4, 32, 4, 4)};
+    static bool viste2[2] = {false, false};
+    const auto annota = [&](const QWidget *finestra, const QMargins &m) {
+        const int t = ridimensionabile(finestra) ? 1 : 0;
+        viste[t] = m;
+        viste2[t] = true;
+    };
+    const int tipo = ridimensionabile(w) ? 1 : 0;
     QMargins m;
-    if (corniceDi(w, m))
-        return vista = m;
-    for (const QWidget *altra : QApplication::topLevelWidgets())
-        if (altra != w && !(altra->windowFlags() & Qt::FramelessWindowHint) && (altra->windowType() == Qt::Window
-                                                                                 || altra->windowType() == Qt::Dialog)
-            && corniceDi(altra, m))
-            return vista = m;
-    return vista;
+    if (corniceDi(w, m)) {
+        annota(w, m);
+    } else {
+        for (const QWidget *altra : QApplication::topLevelWidgets())
+            if (altra != w && !(altra->windowFlags() & Qt::FramelessWindowHint)
+                && (altra->windowType() == Qt::Window || altra->windowType() == Qt::Dialog) && corniceDi(altra, m))
+                annota(altra, m);
+        m = viste2[tipo] || !viste2[1 - tipo] ? viste[tipo] : viste[1 - tipo];
+    }
+    const qreal scala = w->devicePixelRatioF();
+    if (scala != std::floor(scala))
+        m += QMargins(1, 1, 1, 1);
+    return m;
+}
+
+// The size of a window whose controls scroll in area: their size, and the bar that
+// scrolls one way takes room the other way (given it where the screen has it, the window
+// needs no second bar), within libero. At a fractional scale one pixel more where nothing
+// scrolls: the window manager sizes windows by whole steps of the screen's pixels (Qt
+// asks for two at 150 %) and may take back what a step does not hold.
+QSize misuraScorrevole(const QAbstractScrollArea *area, QSize serve, QSize libero)
+{
+    const int barra = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    QSize finestra = serve;
+    if (serve.width() > libero.width())
+        finestra.rheight() += barra;
+    if (serve.height() > libero.height())
+        finestra.rwidth() += barra;
+    const qreal scala = area->devicePixelRatioF();
+    if (scala != std::floor(scala))
+        finestra += QSize(1, 1);
+    return finestra.boundedTo(libero);
 }
 
 QRect areaDi(const QWidget *w)
@@ -256,17 +296,88 @@ bool entroLoSchermo(QWidget *w)
     piano->addWidget(area);
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // The bar that scrolls one way takes room the other way: given it where the screen
-    // has it, the window needs no second bar.
-    const int barra = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    QSize finestra = serve;
-    if (serve.width() > libero.width())
-        finestra.rheight() += barra;
-    if (serve.height() > libero.height())
-        finestra.rwidth() += barra;
-    w->resize(finestra.boundedTo(libero));
+    w->resize(misuraScorrevole(area, serve, libero));
     w->setProperty(Scorrevole, true);
+    if (w->isVisible())
+        area->show();
     return true;
+}
+
+namespace {
+
+// Sized and placed again by the frame the window manager gave the window.
+void sistemaConCornice(QWidget *w)
+{
+    const QRect spazio = areaDi(w);
+    if (spazio.isEmpty())
+        return;
+    const QSize libero = spazio.size().shrunkBy(cornice(w));
+    if (w->property("brevanto_scorrevole").toBool()) {
+        auto *area = w->findChild<QScrollArea *>(QStringLiteral("areaScorrevole"), Qt::FindDirectChildrenOnly);
+        if (area && area->widget()) {
+            const QSize voluta = misuraScorrevole(area, area->widget()->minimumSize(), libero);
+            if (w->size() != voluta)
+                w->resize(voluta);
+        }
+    } else if (w->width() > libero.width() || w->height() > libero.height()) {
+        entroLoSchermo(w);
+    }
+    dentroLArea(w);
+}
+
+// Watches a window just shown until the window manager has framed it. The frame comes
+// after the window is mapped, with no event of its own: looked for at every move or
+// resize, and every few milliseconds, for a while (with no window manager none comes).
+class SeguiCornice : public QObject {
+public:
+    static constexpr const char *Nome = "seguiCornice";
+
+    explicit SeguiCornice(QWidget *w) : QObject(w), m_finestra(w)
+    {
+        setObjectName(QLatin1String(Nome));
+        w->installEventFilter(this);
+        m_prove.setInterval(25);
+        connect(&m_prove, &QTimer::timeout, this, &SeguiCornice::prova);
+        m_prove.start();
+        QTimer::singleShot(3000, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            QMetaObject::invokeMethod(this, &SeguiCornice::prova, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void prova()
+    {
+        QMargins m;
+        if (m_fatto || !m_finestra->isVisible() || !corniceDi(m_finestra, m))
+            return;
+        m_fatto = true;
+        m_prove.stop();
+        sistemaConCornice(m_finestra);
+        deleteLater();
+    }
+
+    QWidget *m_finestra;
+    QTimer m_prove;
+    bool m_fatto = false;
+};
+
+} // namespace
+
+void secondoLaCornice(QWidget *w)
+{
+    if (!w || !w->isVisible() || w->findChild<QObject *>(QLatin1String(SeguiCornice::Nome), Qt::FindDirectChildrenOnly))
+        return;
+    QMargins m;
+    if (corniceDi(w, m))
+        sistemaConCornice(w);
+    else
+        new SeguiCornice(w);
 }
 
 int larghezzaTitolo(const QWidget *w, const QString &titolo)

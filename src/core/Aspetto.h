@@ -57,6 +57,11 @@ void centra(QWidget *w);
 // top left corner kept inside when it is larger than the area).
 void dentroLArea(QWidget *w);
 
+// Once the window manager has framed a window just shown (the frame arrives after the
+// window is mapped), the window is sized and placed again by its real frame: the whole
+// frame inside the free area, one whose controls scroll at the size they need there.
+void secondoLaCornice(QWidget *w);
+
 // A window larger than the screen's free area (its frame included) gets its controls in a
 // scrolled area and the window the size of the screen: no control out of reach. One whose
 // layout can shrink enough is only made smaller. True when the window was changed now
@@ -74,6 +79,8 @@ int larghezzaTitolo(const QWidget *w, const QString &titolo);
 // and margins included), whatever the window's layout or the desktop's fonts make of
 // it: a form's narrower width, or its maximum, gives way.
 void almenoPer(QLineEdit *casella, const QString &campione);
+// The usual content of a phone box: a number of 12 characters.
+inline constexpr char TelefonoTipico[] = "0331 1234567";
 
 // A text the program writes into a read-only box of the window shows from its start, at
 // the box's own font (a sheet's load shows every box so: core::scriviTestoIn).

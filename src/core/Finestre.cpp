@@ -323,16 +323,21 @@ Finestra *Finestre::mostra(const QString &nome)
     Finestra *f = carica(nome);
     if (!f)
         return nullptr;
-    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+    const bool nascosta = !f->isVisible();
+    if (nascosta && Aspetto::entroLoSchermo(f))
         Aspetto::centra(f);
     if (!r.modali.isEmpty() && r.modali.last() != f) {
         // A modal window of ours is up: the other window appears behind it, unactivated.
         f->show();
         Aspetto::dentroLArea(f);
+        if (nascosta)
+            Aspetto::secondoLaCornice(f);
         return f;
     }
     f->show();
     Aspetto::dentroLArea(f);
+    if (nascosta)
+        Aspetto::secondoLaCornice(f);
     if (f->scaricata())
         return nullptr;
     r.chiediAttivazione(f);
@@ -350,10 +355,13 @@ void Finestre::mostraModale(const QString &nome)
     QPointer<Finestra> modale = f;
     r.modali.append(modale);
     f->setWindowModality(Qt::ApplicationModal);
-    if (!f->isVisible() && Aspetto::entroLoSchermo(f))
+    const bool nascosta = !f->isVisible();
+    if (nascosta && Aspetto::entroLoSchermo(f))
         Aspetto::centra(f);
     f->show();
     Aspetto::dentroLArea(f);
+    if (nascosta)
+        Aspetto::secondoLaCornice(f);
     if (!f->scaricata()) {
         r.chiediAttivazione(f);
         r.attivata(f);

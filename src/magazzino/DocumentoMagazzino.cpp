@@ -9,29 +9,32 @@ namespace {
 
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
 
+// The document's fields, each with the caption beside its box (boxes that share one caption
+// by it whole), its rows' by the grid's headings.
 const core::CampiRecord<Documento> &campiTestata()
 {
     using D = Documento;
     static const core::CampiRecord<D> campi = [] {
         core::CampiRecord<D> c;
         c.chiave(&D::indice);
-        c.intero("NroDoc", &D::nroDoc);
-        c.testo("TipoDoc", &D::tipoDoc);
-        c.testo("Cliente", &D::cliente);
-        c.intero("IndiceCliente", &D::indiceCliente);
-        c.data("DataDoc", &D::dataDoc);
-        c.testo("Indirizzo", &D::indirizzo);
-        c.testo("Cap", &D::cap);
-        c.testo("Citta", &D::citta);
-        c.testo("Piva", &D::piva);
-        c.testo("Provincia", &D::provincia);
-        c.testo("Riferimento", &D::riferimento);
-        c.testo("Causale", &D::causale);
+        c.intero("NroDoc", &D::nroDoc).detta(QStringLiteral("N°"));
+        c.testo("TipoDoc", &D::tipoDoc).detta(QStringLiteral("Tipo Doc"));
+        c.testo("Cliente", &D::cliente).detta(QStringLiteral("Rag.Sociale"));
+        c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
+        c.data("DataDoc", &D::dataDoc).detta(QStringLiteral("Del"));
+        c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap\\Città\\Pr."));
+        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap\\Città\\Pr."));
+        c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap\\Città\\Pr."));
+        c.testo("Riferimento", &D::riferimento).detta(QStringLiteral("Riferimento"));
+        c.testo("Causale", &D::causale).detta(QStringLiteral("Causale"));
         // The text as the user wrote it; none is Null.
         c.voce("DataRiferimento", core::Forma::Testo,
                [](const D &d) { return d.dataRiferimento.isEmpty() ? QVariant() : QVariant(d.dataRiferimento); },
-               [](D &d, const QVariant &v) { d.dataRiferimento = v.toString(); });
-        c.testo("NumeroRiferimento", &D::numeroRiferimento);
+               [](D &d, const QVariant &v) { d.dataRiferimento = v.toString(); })
+            .detta(QStringLiteral("Data"));
+        c.testo("NumeroRiferimento", &D::numeroRiferimento).detta(QStringLiteral("Numero"));
         return c;
     }();
     return campi;
@@ -43,11 +46,11 @@ const core::CampiRecord<RigaDocumento> &campiRiga()
     static const core::CampiRecord<R> campi = [] {
         core::CampiRecord<R> c;
         c.intero("IndiceArticolo", &R::indiceArticolo);
-        c.testo("CodiceArticolo", &R::codiceArticolo);
-        c.testo("DescrizioneArticolo", &R::descrizioneArticolo);
-        c.numero("Qta", &R::qta);
-        c.numero("Prezzo", &R::prezzo);
-        c.testo("Seriale", &R::seriale);
+        c.testo("CodiceArticolo", &R::codiceArticolo).detta(QStringLiteral("Cod."));
+        c.testo("DescrizioneArticolo", &R::descrizioneArticolo).detta(QStringLiteral("Descrizione"));
+        c.numero("Qta", &R::qta).detta(QStringLiteral("Qtà"));
+        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo")).mostrata(core::Vista::Centesimi);
+        c.testo("Seriale", &R::seriale).detta(QStringLiteral("Seriale"));
         c.chiave(&R::indice);
         return c;
     }();
@@ -188,10 +191,14 @@ core::Tracciato tracciato(const QString &tipo)
     movimenti.legame = QStringLiteral("IndiceAssociatoMovimento");
     movimenti.fissi = {{"Tipo", tipo}};
     movimenti.ordine = QStringLiteral("IndiceRiga");
-    movimenti.nome = QStringLiteral("ARTICOLI");
+    movimenti.nome = QStringLiteral("Articoli");
     movimenti.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+    movimenti.campi = campiRiga().descrizione();
+    // Every movement is dated as the document.
+    movimenti.campi.push_back({DataMovimento, core::Forma::Data, {}, core::Origine::Calcolato});
     core::Tracciato t;
     t.tabella = Testate;
+    t.campi = campiTestata().descrizione();
     t.parti = {movimenti};
     return t;
 }
@@ -221,19 +228,16 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
     std::optional<core::Immagine> oraRegistrata;
     if (registrato)
         oraRegistrata = immagine(*registrato, registrato->indiceCliente);
-    core::Scelte risposte = scelte;
-    risposte.ancoraIntera = risposte.ancoraIntera || !base;
     const core::Tracciato traccia = tracciato(d.tipoDoc);
     // The customer's key is the sheet's until the write-through below gives the real one.
-    core::Decisione decisione =
-        core::decidi(traccia, d.indice, base ? immagine(*base, base->indiceCliente) : oraRegistrata.value_or(core::Immagine{}),
-                     immagine(d, d.indiceCliente), oraRegistrata, risposte);
-    if (decisione.esito == core::Decisione::Esito::Cancellata)
-        return {Esito::Cancellata, d.indice, d.indiceCliente};
-    if (decisione.esito == core::Decisione::Esito::Contrasti)
-        return {Esito::Contrasti, d.indice, d.indiceCliente, decisione.contrasti};
+    core::DaFondere f{d.indice, std::nullopt, immagine(d, d.indiceCliente), oraRegistrata};
+    if (base)
+        f.caricata = immagine(*base, base->indiceCliente);
+    core::Decisione decisione = core::decidi(traccia, f, scelte);
+    if (const auto no = core::rifiuto(decisione, d.indice, d.indiceCliente))
+        return *no;
 
-    const core::CampiCliente tutti = {{"Indirizzo", d.indirizzo}, {"Cap", d.cap},     {"Citta", d.citta},
+    const core::CampiCliente tutti = {{"Indirizzo", d.indirizzo}, {"Cap", d.cap}, {"Citta", d.citta},
                                       {"Provincia", d.provincia}, {"Piva", d.piva}};
     const core::ScritturaCliente cliente = core::AggiungiCliente(
         db, d.indiceCliente, d.cliente, core::campiDaScrivere(db, d.indiceCliente, tutti, d.campiClienteCambiati),
@@ -266,12 +270,7 @@ Salvataggio salva(db::Database &db, const Documento &d)
 
 bool elimina(db::Database &db, qint64 indice, const QString &tipo)
 {
-    db::Transazione t(db, true);
-    if (db.esegui("DELETE FROM TabellaMovimentiMagazzino WHERE Indice = ?", {indice}) == 0)
-        return false;
-    db.esegui("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ?", {indice, tipo});
-    t.conferma();
-    return true;
+    return core::eliminaRecord(db, tracciato(tipo), indice);
 }
 
 } // namespace magazzino

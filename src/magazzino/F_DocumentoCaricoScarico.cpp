@@ -501,9 +501,10 @@ void F_DocumentoCaricoScarico::Registra_Click()
     // What another workstation stored since the sheet was loaded stays; the same field or
     // row changed on both is asked.
     const std::optional<Documento> base = m_caricato && m_caricato->indice == d.indice ? m_caricato : std::nullopt;
-    const core::NomiRegistrazione nomi = core::nomiScheda(
+    const core::Tracciato descritto = tracciato(d.tipoDoc);
+    const core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), d.cliente,
-        m_campi, tracciato(d.tipoDoc));
+        descritto);
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa);
     if (fine.scartata) {

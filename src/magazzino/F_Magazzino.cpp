@@ -350,9 +350,8 @@ void F_Magazzino::Registra_Click()
         listini.push_back({numeroChiave(g.textMatrix(r, 0)), numeroChiave(g.textMatrix(r, 2)),
                            ConvertiNumero(g.textMatrix(r, 3)), ConvertiNumero(g.textMatrix(r, 4)),
                            ConvertiNumero(g.textMatrix(r, 5))});
-    core::NomiRegistrazione nomi;
-    nomi.record = QStringLiteral("LA SCHEDA DELL'ARTICOLO ") + a.codice;
-    nomi.etichetta = [this](int, const QString &campo) { return m_campi.etichetta(campo); };
+    const core::NomiRegistrazione nomi =
+        core::nomiDescritti(QStringLiteral("LA SCHEDA DELL'ARTICOLO ") + a.codice, {}, tracciatoArticolo());
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
             const EsitoSalvataggio e = salvaArticolo(Archivio::apri(), chiave, base, d, listini, scelte);

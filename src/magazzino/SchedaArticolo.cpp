@@ -1,5 +1,6 @@
 #include "magazzino/SchedaArticolo.h"
 
+#include "core/CampiRecord.h"
 #include "core/ControlliCampi.h"
 #include "core/Routines.h"
 #include "magazzino/Articoli.h"
@@ -48,22 +49,40 @@ namespace {
 
 const QString Articoli = QStringLiteral("TabellaArticoli");
 
+// The card's fields as they are written, each with the caption beside its box (boxes that
+// share one caption by it whole).
+const core::CampiRecord<DatiArticolo> &campiDati()
+{
+    using D = DatiArticolo;
+    using core::Vista;
+    static const core::CampiRecord<D> campi = [] {
+        core::CampiRecord<D> c;
+        c.testo("CodiceArticolo", &D::codice).detta(QStringLiteral("Cod."));
+        c.testo("DescrizioneArticolo", &D::descrizione).detta(QStringLiteral("Descrizione"));
+        c.testo("Um", &D::um).detta(QStringLiteral("U.M."));
+        c.numero("Iva", &D::iva).detta(QStringLiteral("Iva"));
+        c.testo("Magazzino", &D::magazzino).detta(QStringLiteral("Magazzino / Gruppo"));
+        c.testo("Gruppo", &D::gruppo).detta(QStringLiteral("Magazzino / Gruppo"));
+        c.testo("Tipo", &D::tipo).detta(QStringLiteral("Serie / Tipo"));
+        c.spunta("Stato", &D::attivo).detta(QStringLiteral("Attivo"));
+        c.testo("Marca", &D::marca).detta(QStringLiteral("Marca / Modello"));
+        c.testo("Modello", &D::modello).detta(QStringLiteral("Marca / Modello"));
+        c.testo("Serie", &D::serie).detta(QStringLiteral("Serie / Tipo"));
+        c.spunta("Apparecchiatura", &D::apparecchiatura).detta(QStringLiteral("Apparecchiatura"));
+        c.numero("CostoScattoContatore", &D::costoScattoContatore)
+            .detta(QStringLiteral("Prz. Scatto Contat. 1"))
+            .mostrata(Vista::Centesimi);
+        c.numero("CostoScattoContatore2", &D::costoScattoContatore2)
+            .detta(QStringLiteral("Contat. 2"))
+            .mostrata(Vista::Centesimi);
+        return c;
+    }();
+    return campi;
+}
+
 db::Campi campiArticolo(const DatiArticolo &d)
 {
-    return {{"CodiceArticolo", d.codice},
-            {"DescrizioneArticolo", d.descrizione},
-            {"Um", d.um},
-            {"Iva", d.iva},
-            {"Magazzino", d.magazzino},
-            {"Gruppo", d.gruppo},
-            {"Tipo", d.tipo},
-            {"Stato", d.attivo ? 1 : 0},
-            {"Marca", d.marca},
-            {"Modello", d.modello},
-            {"Serie", d.serie},
-            {"Apparecchiatura", d.apparecchiatura ? 1 : 0},
-            {"CostoScattoContatore", d.costoScattoContatore},
-            {"CostoScattoContatore2", d.costoScattoContatore2}};
+    return campiDati().scritti(d);
 }
 
 void primoListino(db::Database &db, qint64 indice)
@@ -81,7 +100,12 @@ void primoListino(db::Database &db, qint64 indice)
 
 const core::Tracciato &tracciatoArticolo()
 {
-    static const core::Tracciato t{Articoli, {}, {}, {}};
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Articoli;
+        t.campi = campiDati().descrizione();
+        return t;
+    }();
     return t;
 }
 
@@ -111,8 +135,10 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
     std::optional<core::Immagine> registrata;
     if (const auto a = articoloPerIndice(db, indice))
         registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
-    const core::Decisione decisione = core::decidi(tracciatoArticolo(), indice, {campiArticolo(*base), {}},
-                                                   {campiArticolo(d), {}}, registrata, scelte);
+    const core::Decisione decisione = core::decidi(
+        tracciatoArticolo(),
+        core::DaFondere{indice, core::Immagine{campiArticolo(*base), {}}, core::Immagine{campiArticolo(d), {}}, registrata},
+        scelte);
     if (decisione.esito == core::Decisione::Esito::Cancellata)
         return {EsitoSalvataggio::Cancellata, indice, {}};
     if (decisione.esito == core::Decisione::Esito::Contrasti)

@@ -354,23 +354,6 @@ bool F_NoleggioApparecchiature::campiValidi()
     return m_campi.controlla();
 }
 
-namespace {
-
-core::Esito comeScheda(Esito e)
-{
-    switch (e) {
-    case Esito::Pronto: return core::Esito::Pronta;
-    case Esito::DaConfermare: return core::Esito::DaConfermare;
-    case Esito::NumeroUsato: return core::Esito::NumeroUsato;
-    case Esito::Registrato: return core::Esito::Registrata;
-    case Esito::Contrasti: return core::Esito::Contrasti;
-    case Esito::Cancellata: return core::Esito::Cancellata;
-    }
-    return core::Esito::Fermata;
-}
-
-} // namespace
-
 void F_NoleggioApparecchiature::Registra_Click()
 {
     m_registrazioneRiuscita = false;
@@ -385,13 +368,10 @@ void F_NoleggioApparecchiature::Registra_Click()
         base->righe = m_righe;
     }
     core::Registrazione r;
-    r.verifica = [&] { return comeScheda(verificaSalvataggio(archivio(), n)); };
-    r.salva = [&](const core::Scelte &scelte) {
-        Salvataggio s = salva(archivio(), base, n, scelte);
-        return core::Salvataggio{comeScheda(s.esito), s.indice, n.indiceCliente, std::move(s.contrasti)};
-    };
-    r.nomi = core::nomiScheda(QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text(), n.cliente,
-                              m_campi, tracciato());
+    r.verifica = [&] { return verificaSalvataggio(archivio(), n); };
+    r.salva = [&](const core::Scelte &scelte) { return salva(archivio(), base, n, scelte); };
+    r.nomi = core::nomiDescritti(QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text(), n.cliente,
+                                 tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);

@@ -12,24 +12,26 @@ namespace {
 const QString Tabella = QStringLiteral("TabellaNoleggi");
 const QString TabellaRighe = QStringLiteral("TabellaMovimentiArticoli");
 const core::ArchivioScheda Archivio{"TabellaNoleggi", "NumeroNoleggio", "Noleggio"};
+// The rental's fields, each with the caption beside its box (boxes that share one caption by
+// it whole), its rows' by the grid's headings.
 const core::CampiRecord<Noleggio> &campi()
 {
     using N = Noleggio;
     static const core::CampiRecord<N> campi = [] {
         core::CampiRecord<N> c;
         c.chiave(&N::indice);
-        c.intero("NumeroNoleggio", &N::numeroNoleggio);
-        c.data("Data", &N::data);
-        c.data("Dal", &N::dal);
-        c.data("Al", &N::al);
-        c.testo("Cliente", &N::cliente);
-        c.intero("IndiceCliente", &N::indiceCliente);
-        c.testo("Indirizzo", &N::indirizzo);
-        c.testo("Telefono", &N::telefono);
-        c.testo("Cellulare", &N::cellulare);
-        c.testo("Note", &N::note);
-        c.testo("TipoNoleggio", &N::tipoNoleggio);
-        c.testo("Stato", &N::stato);
+        c.intero("NumeroNoleggio", &N::numeroNoleggio).detta(QStringLiteral("N° Noleggio"));
+        c.data("Data", &N::data).detta(QStringLiteral("Data"));
+        c.data("Dal", &N::dal).detta(QStringLiteral("Dal"));
+        c.data("Al", &N::al).detta(QStringLiteral("Al"));
+        c.testo("Cliente", &N::cliente).detta(QStringLiteral("Cliente"));
+        c.intero("IndiceCliente", &N::indiceCliente).detta(QStringLiteral("Cliente"));
+        c.testo("Indirizzo", &N::indirizzo).detta(QStringLiteral("Indirizzo"));
+        c.testo("Telefono", &N::telefono).detta(QStringLiteral("Tel./Cell."));
+        c.testo("Cellulare", &N::cellulare).detta(QStringLiteral("Tel./Cell."));
+        c.testo("Note", &N::note).detta(QStringLiteral("Note"));
+        c.testo("TipoNoleggio", &N::tipoNoleggio).detta(QStringLiteral("Tipo"));
+        c.testo("Stato", &N::stato).detta(QStringLiteral("Stato Noleggio"));
         return c;
     }();
     return campi;
@@ -41,12 +43,12 @@ const core::CampiRecord<RigaNoleggiata> &campiRiga()
     static const core::CampiRecord<R> campi = [] {
         core::CampiRecord<R> c;
         c.intero("IndiceArticolo", &R::indiceArticolo);
-        c.testo("CodiceArticolo", &R::codiceArticolo);
-        c.testo("DescrizioneArticolo", &R::descrizioneArticolo);
-        c.numero("Qta", &R::qta);
-        c.testo("Seriale", &R::seriale);
-        c.numero("ContatoreIniziale1", &R::contatoreIniziale1);
-        c.numero("ContatoreIniziale2", &R::contatoreIniziale2);
+        c.testo("CodiceArticolo", &R::codiceArticolo).detta(QStringLiteral("Codice"));
+        c.testo("DescrizioneArticolo", &R::descrizioneArticolo).detta(QStringLiteral("Articolo"));
+        c.numero("Qta", &R::qta).detta(QStringLiteral("Qtà"));
+        c.testo("Seriale", &R::seriale).detta(QStringLiteral("Seriale"));
+        c.numero("ContatoreIniziale1", &R::contatoreIniziale1).detta(QStringLiteral("Contatore Iniziale 1"));
+        c.numero("ContatoreIniziale2", &R::contatoreIniziale2).detta(QStringLiteral("Contatore Iniziale 2"));
         c.data("DataMovimento", &R::dataMovimento);
         c.chiave(&R::indice);
         return c;
@@ -88,12 +90,14 @@ const core::Tracciato &tracciato()
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = Tabella;
+        t.campi = campi().descrizione();
         core::Tracciato::Parte righe;
         righe.tabella = TabellaRighe;
         righe.legame = QStringLiteral("IndiceAssociatoMovimento");
         righe.fissi = {{"Tipo", QString::fromLatin1(TipoNoleggio)}};
-        righe.nome = QStringLiteral("APPARECCHIATURE NOLEGGIATE");
+        righe.nome = QStringLiteral("Apparecchiature Noleggiate");
         righe.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
+        righe.campi = campiRiga().descrizione();
         t.parti.push_back(righe);
         return t;
     }();
@@ -122,11 +126,11 @@ QStringList tipiNoleggio(db::Database &db)
     return db.valoriDistinti(Tabella, QStringLiteral("TipoNoleggio"), true);
 }
 
-Esito verificaSalvataggio(db::Database &db, const Noleggio &n)
+core::Esito verificaSalvataggio(db::Database &db, const Noleggio &n)
 {
     if (!numeroLibero(db, n.numeroNoleggio, n.indice))
-        return Esito::NumeroUsato;
-    return esiste(db, n.indice) ? Esito::DaConfermare : Esito::Pronto;
+        return core::Esito::NumeroUsato;
+    return esiste(db, n.indice) ? core::Esito::DaConfermare : core::Esito::Pronta;
 }
 
 Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const Noleggio &n,
@@ -136,32 +140,24 @@ Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const N
     // the rental, between the check and the write.
     db::Transazione t(db, true);
     if (!numeroLibero(db, n.numeroNoleggio, n.indice))
-        return {Esito::NumeroUsato, n.indice, {}};
-    const auto registrata = n.indice != 0 ? carica(db, n.indice) : std::nullopt;
-    std::optional<core::Immagine> ora;
-    if (registrata)
-        ora = immagine(*registrata);
-    core::Scelte risposte = scelte;
-    core::Immagine prima;
+        return {core::Esito::NumeroUsato, n.indice, n.indiceCliente};
+    core::DaFondere f{n.indice, std::nullopt, immagine(n), std::nullopt};
     if (base)
-        prima = immagine(*base);
-    else {
-        risposte.ancoraIntera = true;
-        prima = ora.value_or(core::Immagine{});
+        f.caricata = immagine(*base);
+    if (const auto registrata = n.indice != 0 ? carica(db, n.indice) : std::nullopt) {
+        f.registrata = immagine(*registrata);
+        // The rented rows are saved one at a time: the header's save leaves them as stored,
+        // and writes the sheet's only when the rental is stored again whole.
+        f.mia.righe = (f.caricata ? *f.caricata : *f.registrata).righe;
     }
-    core::Immagine mia = immagine(n);
-    // The rented rows are saved one at a time: the header's save leaves them as stored,
-    // and writes the sheet's only when the rental is stored again whole.
-    if (ora)
-        mia.righe = prima.righe;
-    core::Decisione d = core::decidi(tracciato(), n.indice, prima, mia, ora, risposte);
-    if (d.esito == core::Decisione::Esito::Cancellata)
-        return {Esito::Cancellata, n.indice, {}};
-    if (d.esito == core::Decisione::Esito::Contrasti)
-        return {Esito::Contrasti, n.indice, std::move(d.contrasti)};
+    const core::Decisione d = core::decidi(tracciato(), f, scelte);
+    if (const auto no = core::rifiuto(d, n.indice, n.indiceCliente))
+        return *no;
     const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
     t.conferma();
-    return {Esito::Registrato, indice, {}};
+    Salvataggio fatto{core::Esito::Registrata, indice, n.indiceCliente};
+    fatto.altrui = d.altrui;
+    return fatto;
 }
 
 bool haInterventi(db::Database &db, qint64 indice)

@@ -7,6 +7,7 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
+#include "core/DatiScheda.h"
 #include "core/Fusione.h"
 #include "core/Numerazione.h"
 #include "platform/Colonna.h"
@@ -108,25 +109,13 @@ QStringList tipiNoleggio(db::Database &db);
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronto,        // checks passed, new rental: save at once
-    DaConfermare,  // checks passed, stored rental: ask DomandaModifica first
-    NumeroUsato,   // MessaggioNumeroUsato
-    Registrato,    // stored
-    Contrasti,     // another workstation changed the same fields: nothing written
-    Cancellata     // deleted by another workstation meanwhile: nothing written
-};
+// The checks of the save, reading only: the number, then whether the rental is stored
+// (DaConfermare: ask DomandaModifica first).
+core::Esito verificaSalvataggio(db::Database &db, const Noleggio &n);
 
-// The checks of the save, reading only: the number, then whether the rental is stored.
-Esito verificaSalvataggio(db::Database &db, const Noleggio &n);
+using core::Salvataggio;
 
-struct Salvataggio {
-    Esito esito = Esito::Registrato;
-    qint64 indice = 0;
-    std::vector<core::Contrasto> contrasti;
-};
-
-// The rental as the merge of several workstations' saves sees it.
+// The rental as the merge of several workstations' saves sees it, described field by field.
 const core::Tracciato &tracciato();
 core::Immagine immagine(const Noleggio &n);
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -69,6 +70,8 @@ Griglia::Griglia(QWidget *parent)
     setItemDelegate(nuovoDisegnoCelle(this));
     m_larghezze.resize(size_t(m_modello->colonne), 960);
     m_valoriPiuLarghi.resize(size_t(m_modello->colonne));
+    m_pixel.resize(size_t(m_modello->colonne));
+    m_allarga.resize(size_t(m_modello->colonne));
     verticalHeader()->hide();
     // Fixed row heights: the view never measures 100,000 rows one by one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -124,8 +127,11 @@ void Griglia::setCols(int n)
     m_modello->impostaColonne(n);
     m_larghezze.resize(size_t(n), 960);
     m_valoriPiuLarghi.resize(size_t(n));
+    m_pixel.resize(size_t(n));
+    m_allarga.resize(size_t(n));
     for (int c = prima; c < n; ++c)
         applicaLarghezza(c);
+    distribuisciSpazio();
     if (m_colonna >= n)
         portaCorrente(m_riga, n - 1, true);
 }
@@ -234,7 +240,51 @@ void Griglia::applicaLarghezza(int colonna)
         // The item's margins each side and the grid line.
         perValore = larghezzaTesto(font(), logicalDpiX(), valore)
                     + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
-    setColumnWidth(colonna, std::max({pixelDaTwips(twips), perTitolo, perValore, 1}));
+    m_pixel[size_t(colonna)] = std::max({pixelDaTwips(twips), perTitolo, perValore, 1});
+    setColumnWidth(colonna, m_pixel[size_t(colonna)]);
+    distribuisciSpazio();
+}
+
+void Griglia::setColAllarga(int colonna, bool allarga)
+{
+    if (colonna < 0 || colonna >= cols())
+        return;
+    m_allarga[size_t(colonna)] = allarga;
+    if (!allarga && !isColumnHidden(colonna))
+        setColumnWidth(colonna, m_pixel[size_t(colonna)]);
+    distribuisciSpazio();
+}
+
+void Griglia::distribuisciSpazio()
+{
+    qint64 occupato = 0, quote = 0;
+    int ultima = -1;
+    for (int c = 0; c < cols(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        occupato += m_pixel[size_t(c)];
+        if (m_allarga[size_t(c)]) {
+            quote += m_pixel[size_t(c)];
+            ultima = c;
+        }
+    }
+    if (ultima < 0)
+        return;
+    const qint64 libero = std::max<qint64>(viewport()->width() - occupato, 0);
+    qint64 dato = 0;
+    for (int c = 0; c <= ultima; ++c) {
+        if (isColumnHidden(c) || !m_allarga[size_t(c)])
+            continue;
+        const qint64 parte = c == ultima ? libero - dato : libero * m_pixel[size_t(c)] / quote;
+        dato += parte;
+        setColumnWidth(c, m_pixel[size_t(c)] + int(parte));
+    }
+}
+
+void Griglia::resizeEvent(QResizeEvent *evento)
+{
+    QTableView::resizeEvent(evento);
+    distribuisciSpazio();
 }
 
 void Griglia::setColValorePiuLargo(int colonna, const QString &valore)
@@ -273,6 +323,7 @@ void Griglia::impostaColonne(const std::vector<Colonna> &colonne)
         m_modello->cellaCambiata(0, c);
         m_larghezze[size_t(c)] = std::max(d.larghezza, 0);
         m_valoriPiuLarghi[size_t(c)] = d.valorePiuLargo;
+        m_allarga[size_t(c)] = d.allarga;
         setColAlignment(c, d.allineamento);
         applicaLarghezza(c);
     }

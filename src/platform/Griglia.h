@@ -101,6 +101,10 @@ public:
     static QString dataPiuLarga() { return griglie::dataPiuLarga(); }
     static QString importoPiuLargo() { return griglie::importoPiuLargo(); }
     static QString numeroPiuLargo() { return griglie::numeroPiuLargo(); }
+    // The columns set so share the width the grid has beyond all its shown columns, each in
+    // proportion to its own, whenever the grid is resized: a description or a serial shows
+    // whole where there is room. colWidth and the prints keep the twips.
+    void setColAllarga(int colonna, bool allarga);
     Qt::Alignment colAlignment(int colonna) const;
     void setColAlignment(int colonna, Qt::Alignment allineamento);
     // A list's columns at once: one column each (the count follows the list), with its
@@ -219,6 +223,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *evento) override;
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
     void currentChanged(const QModelIndex &attuale, const QModelIndex &precedente) override;
@@ -226,6 +231,7 @@ protected:
 
 private:
     void applicaLarghezza(int colonna);
+    void distribuisciSpazio();
     void disegnaLinee(const QRegion &regione);
     void portaCorrente(int riga, int colonna, bool avvisa);
     int pixelDaTwips(int twips) const;
@@ -236,6 +242,8 @@ private:
     ModelloGriglia *m_modello;
     std::vector<int> m_larghezze;          // twips, per column
     std::vector<QString> m_valoriPiuLarghi; // per column, see setColValorePiuLargo
+    std::vector<int> m_pixel;               // per column, on screen before any share of the spare width
+    std::vector<char> m_allarga;            // per column, see setColAllarga
     int m_riga = 0;
     int m_colonna = 0;
     int m_rigaSel = 0;

@@ -14,6 +14,12 @@
 #include "platform/Database.h"
 #include "platform/Griglia.h"
 #include "riparazioni/Riparazione.h"
+#include "contatti/Apparecchiature.h"
+#include "configurazioni/DatiImpostazioni.h"
+#include "contratti/Contratti.h"
+#include "magazzino/DocumentoMagazzino.h"
+#include "magazzino/SchedaArticolo.h"
+#include "noleggi/Noleggio.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -31,11 +37,13 @@ db::Database &database() { return db::Database::istanza(); }
 
 using Descritta = std::function<core::Tracciato()>;
 
-// A caption as the user reads it: no accelerator mark, no closing colon.
+// A caption as the user reads it: no accelerator mark, no closing colon, no unit before it.
 QString letta(QString t)
 {
     t.remove(QLatin1Char('&'));
     t = t.simplified();
+    if (t.startsWith(QStringLiteral("€ ")))
+        t = t.mid(2);
     while (t.endsWith(QLatin1Char(':')))
         t = t.chopped(1).trimmed();
     return t;
@@ -78,6 +86,11 @@ bool accanto(const QWidget *casella, const QString &didascalia)
     for (const QWidget *w = casella->parentWidget(); w; w = w->parentWidget())
         if (auto *g = qobject_cast<const QGroupBox *>(w); g && letta(g->title()) == didascalia)
             return true;
+    // A box alone on a tab, with no caption of its own: the tab's caption.
+    if (QWidget *pagina = casella->parentWidget(); pagina && pagina->findChildren<const QLabel *>().isEmpty())
+        for (const QTabWidget *t : casella->window()->findChildren<const QTabWidget *>())
+            if (const int i = t->indexOf(pagina); i >= 0)
+                return letta(t->tabText(i)) == didascalia;
     return false;
 }
 
@@ -120,17 +133,29 @@ private slots:
     {
         QTest::addColumn<QString>("finestra");
         QTest::addColumn<Descritta>("descritta");
-        QTest::newRow("intervento") << "F_SchedaIntervento" << Descritta([] { return interventi::tracciato(); });
-        QTest::newRow("offerta") << "F_SchedaOfferta" << Descritta([] { return offerte::tracciato(); });
-        QTest::newRow("cantiere") << "F_Cantieri" << Descritta([] { return cantieri::tracciato(cantieri::Giorno{}); });
+        QTest::addColumn<int>("almeno");   // the boxes the sheet shows at least
+        QTest::newRow("intervento") << "F_SchedaIntervento" << Descritta([] { return interventi::tracciato(); }) << 11;
+        QTest::newRow("offerta") << "F_SchedaOfferta" << Descritta([] { return offerte::tracciato(); }) << 11;
+        QTest::newRow("cantiere") << "F_Cantieri" << Descritta([] { return cantieri::tracciato(cantieri::Giorno{}); }) << 11;
         QTest::newRow("riparazione") << "F_NuovaRiparazione" << Descritta([] {
             return riparazioni::tracciatoConNomi(riparazioni::nomiOpzioni(database()));
-        });
+        }) << 11;
+        QTest::newRow("contratto") << "F_ContrattiAssistenza" << Descritta([] { return contratti::tracciato(); }) << 20;
+        QTest::newRow("documento di magazzino") << "F_DocumentoCaricoScarico" << Descritta([] {
+            return magazzino::tracciato(QString::fromLatin1(magazzino::DocumentoDiCarico));
+        }) << 13;
+        QTest::newRow("noleggio") << "F_NoleggioApparecchiature" << Descritta([] { return noleggi::tracciato(); }) << 11;
+        QTest::newRow("apparecchiatura") << "F_ApparecchiatureCliente"
+                                         << Descritta([] { return contatti::tracciatoApparecchiatura(); }) << 10;
+        QTest::newRow("impostazioni") << "F_Configurazioni"
+                                      << Descritta([] { return impostazioni::tracciatoConfigurazione(); }) << 30;
+        QTest::newRow("articolo") << "F_Magazzino" << Descritta([] { return magazzino::tracciatoArticolo(); }) << 12;
     }
     void domandeConLeDidascalie()
     {
         QFETCH(QString, finestra);
         QFETCH(Descritta, descritta);
+        QFETCH(int, almeno);
         Ambiente amb;
         // The firm names its option fields: the questions use those names.
         for (const auto &[campo, nome] : {std::pair{"NomeCampoOpzioni1", "Colore"}, std::pair{"NomeCampoOpzioni2", "Matricola"},
@@ -153,7 +178,7 @@ private slots:
             QVERIFY2(accanto(casella, nome), qPrintable(d.nome + QStringLiteral(" is asked as \"") + nome
                                                         + QStringLiteral("\", not the caption beside its box")));
         }
-        QVERIFY(caselle > 10);
+        QVERIFY2(caselle >= almeno, qPrintable(QString::number(caselle)));
         for (size_t p = 0; p < t.parti.size(); ++p) {
             const auto &parte = t.parti[p];
             QVERIFY2(parteMostrata(w, parte.nome), qPrintable(parte.nome));

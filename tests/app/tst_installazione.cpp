@@ -53,6 +53,8 @@ class TestInstallazione : public QObject {
 
     // scripts/run as a new user starts it, with Debian's default locale; it ends once the
     // program holds the database, that is once its slot beside the database is live.
+    // Building the test builds the programs first, so the script's build step has
+    // nothing to do here and the wait does not grow with the machine's load.
     bool avviaEFerma(const QString &programma)
     {
         QProcess run;
@@ -73,7 +75,7 @@ class TestInstallazione : public QObject {
         const QString archivio = programma + QStringLiteral("/Archivio.mdb");
         const bool collegato = QTest::qWaitFor([&] {
             return run.state() != QProcess::Running || !UtentiCollegati::istanza().elencoDi(archivio).isEmpty();
-        }, 240000);   // within the test's own time limit
+        }, 120000);   // a guard against a hang: both starts fit in the test's own time limit
         const bool vivo = run.state() == QProcess::Running;
         run.kill();
         run.waitForFinished();

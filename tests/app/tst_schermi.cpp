@@ -1,10 +1,11 @@
 // Every window of the program lies inside the screen's free area: on a 1366x768 screen with
-// a 40 px taskbar, on a 1920x1080 one scaled to 150%, on a 1280x1024 one and on a
-// 1024x768 one. A window shows all its controls as drawn wherever it fits with its frame;
-// only on a screen too small for it does it scroll its controls instead of losing them off
-// the edge, with room for its scroll bar. Except on the 1024x768 screen no text is cut:
-// every grid column shows its heading and the widest value of its kind whole, every
-// caption fits its control and shows inside the window, on every page.
+// a 40 px taskbar, on a 1920x1080 one scaled to 150% (with and without a taskbar) and to
+// 125%, on a 1280x1024 one and on a 1024x768 one. A window shows all its controls as drawn
+// wherever it fits with its frame; only on a screen too small for it does it scroll its
+// controls instead of losing them off the edge, with room for its scroll bar. Except on
+// the 1024x768 screen no text is cut: every grid column shows its heading and the widest
+// value of its kind whole, every caption fits its control and shows inside the window, on
+// every page.
 //
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
@@ -434,6 +435,28 @@ void corniciTagliate(Finestra *f, QStringList &d)
     }
 }
 
+// A phone box shows a number of 12 characters whole, the frame, margins and cursor aside.
+void telefoniTagliati(Finestra *f, QStringList &d)
+{
+    static const QStringList telefoni = {"infoCell", "infoTel", "infoFax", "Telefono", "Cellulare", "Tel", "Fax",
+                                         "TelefonoTecnico"};
+    static const QString numero = QStringLiteral("347 12345678");
+    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
+        if (c->window() != f || !telefoni.contains(c->objectName()) || !c->isVisibleTo(f))
+            continue;
+        QStyleOptionFrame o;
+        o.initFrom(c);
+        o.rect = c->rect();
+        o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
+        const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
+        const int spazio = r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(numero)));
+        if (serve > spazio)
+            d << QStringLiteral("%1: casella %2 taglia il numero \"%3\" (%4 px su %5)")
+                     .arg(f->objectName(), c->objectName(), numero).arg(serve).arg(spazio);
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -441,6 +464,7 @@ QStringList testiTagliati(Finestra *f)
     QStringList d = colonneTagliate(f);
     didascalieTagliate(f, d);
     caselleTagliate(f, d);
+    telefoniTagliati(f, d);
     corniciTagliate(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
@@ -453,6 +477,7 @@ QStringList testiTagliati(Finestra *f)
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
             caselleTagliate(f, d);
+            telefoniTagliati(f, d);
             corniciTagliate(f, d);
         }
         schede->setCurrentIndex(prima);
@@ -528,6 +553,28 @@ QStringList difetti(Finestra *f)
                      .arg(f->objectName(), b->objectName(), b->text());
     }
     d << testiIlleggibili(f);
+    return d;
+}
+
+// A window manager sizes a window by whole steps of the screen's pixels (at a fractional
+// scale Qt asks it for steps of one of its pixels, two of the screen's at 150 %) and takes
+// back what a step does not hold. A window that scrolls one way shows still no bar the
+// other way, and its frame stays inside.
+QStringList aPassiDelGestore(Finestra *f)
+{
+    const qreal s = f->devicePixelRatioF();
+    if (s == std::floor(s) || !f->findChild<QScrollArea *>(QStringLiteral("areaScorrevole")))
+        return {};
+    const int passo = qRound(s);
+    const auto aPassi = [&](int logico) {
+        const int schermo = qRound(logico * s);
+        return qRound((schermo - schermo % passo) / s);
+    };
+    f->resize(aPassi(f->width()), aPassi(f->height()));
+    QCoreApplication::processEvents();
+    QStringList d;
+    for (const QString &difetto : difetti(f))
+        d << difetto + QStringLiteral(" (a passi del gestore delle finestre)");
     return d;
 }
 
@@ -647,6 +694,7 @@ private slots:
             if (const QString foto = qEnvironmentVariable("BREVANTO_FOTO_SCHERMI"); !foto.isEmpty())
                 f->grab().save(QStringLiteral("%1/%2 %3.png").arg(foto, QString::fromLatin1(qgetenv(VariabileSchermo)), nome));
             visti << difetti(f);
+            visti << aPassiDelGestore(f);
         }
         Finestre::impostaConduttoreModale(primaConduttore);
         Dialoghi::impostaRisponditore(&amb.copione());
@@ -688,6 +736,48 @@ private slots:
         Prova::clicca(f, "Lucchetto");
         QCoreApplication::processEvents();
         QCOMPARE(misure(), aperto);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
+
+    // The customer's equipment list leaves no width to spare beside its columns: its
+    // description and serial take it.
+    void elencoApparecchiatureSenzaSpazioAvanzato()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_ApparecchiatureCliente"));
+        QVERIFY(f);
+        QCoreApplication::processEvents();
+        auto *g = Prova::controllo<Griglia>(f, "Griglia");
+        int colonne = 0;
+        for (int c = 0; c < g->cols(); ++c)
+            if (!g->isColumnHidden(c))
+                colonne += g->columnWidth(c);
+        QVERIFY2(colonne >= g->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 px di colonne su %2").arg(colonne).arg(g->viewport()->width())));
+        Dialoghi::impostaRisponditore(&amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
+
+    // The customer card's phone boxes, grown to show a number whole, leave its lists their
+    // columns' width: none scrolls sideways.
+    void schedaClienteSenzaBarreDiLato()
+    {
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        Finestra *f = Finestre::mostra(QStringLiteral("F_Contatti"));
+        QVERIFY(f);
+        QCoreApplication::processEvents();
+        if (!f->findChild<QScrollArea *>(QStringLiteral("areaScorrevole")))
+            for (Griglia *g : f->findChildren<Griglia *>())
+                QVERIFY2(!g->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("%1: %2 px di colonne su %3").arg(g->objectName())
+                                        .arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
         Dialoghi::impostaRisponditore(&amb.copione());
         Finestre::scaricaTutte();
         QCoreApplication::processEvents();
@@ -740,6 +830,8 @@ private slots:
         QTest::newRow("1366x768 barra 40") << QStringLiteral("1366x768 barra=40");
         QTest::newRow("1920x1080 al 150%") << QStringLiteral("1920x1080 scala=1.5");
         QTest::newRow("1920x1080 al 125%") << QStringLiteral("1920x1080 scala=1.25");
+        // A taskbar of 40 screen pixels is 27 of the program's at 150%.
+        QTest::newRow("1920x1080 al 150% barra 40") << QStringLiteral("1920x1080 scala=1.5 barra=27");
         QTest::newRow("1280x1024") << QStringLiteral("1280x1024");
         QTest::newRow("1024x768") << QStringLiteral("1024x768");
     }

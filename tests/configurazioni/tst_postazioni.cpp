@@ -60,7 +60,8 @@ private slots:
         Prova::scrivi(f, QStringLiteral("RagSociale"), QStringLiteral("Ditta Srl"));
         const bool stesso = campoB == QLatin1String("Tel");
         if (stesso)
-            amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO "), Risposta(risposta));
+            // Named by the caption beside its box; Enter writes nothing.
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Tel/Fax E' STATO MODIFICATO"), Risposta(risposta));
         if (risposta != int(Risposta::Annulla))
             amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
         Prova::clicca(f, "Command4");
@@ -68,6 +69,7 @@ private slots:
             const QString domanda = amb.copione().testi().at(0);
             QVERIFY2(domanda.contains(QStringLiteral("051 111")) && domanda.contains(QStringLiteral("051 222")),
                      qPrintable(domanda));
+            QCOMPARE(amb.copione().messaggi().at(0).predefinita, std::optional(Risposta::Annulla));
         }
         QCOMPARE(campo("Tel"), tel);
         QCOMPARE(campo("Fax"), fax);

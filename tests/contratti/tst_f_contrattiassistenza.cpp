@@ -1082,6 +1082,95 @@ private slots:
         QCOMPARE(f->modificato(), r == Dialoghi::Risposta::Annulla);
     }
 
+    // A clash names the box by the caption the sheet shows beside it, a row's column by the
+    // grid's heading and the rows by their tab; a text stored with CR LF, which its box
+    // shows with LF, is no change of the sheet's.
+    void postazioniDidascalie_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("domanda");
+        QTest::newRow("descrizione") << QStringList{"campo", "DescrizioneContratto"} << "DescrizioneContratto"
+                                     << "IL CAMPO Descrizione Contratto E' STATO MODIFICATO";
+        QTest::newRow("obblighi") << QStringList{"campo", "ObblighiCliente"} << "ObblighiCliente"
+                                  << "IL CAMPO Obblighi del Cliente E' STATO MODIFICATO";
+        QTest::newRow("riga") << QStringList{"riga", "1"} << "descrizione"
+                              << "LA RIGA 1 DI Apparecchiature incluse (di B) E' STATA MODIFICATA DA UN'ALTRA "
+                                 "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Descrizione di "
+                                 "A2\nRIGA DELLA SCHEDA: Descrizione di B";
+    }
+    void postazioniDidascalie()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, casella);
+        QFETCH(QString, domanda);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        database().esegui("UPDATE TabellaContrattiAssistenza SET DescrizioneContratto = 'uno\r\ndue', "
+                          "ObblighiCliente = 'tre\r\nquattro'");
+        auto *f = apri(k);
+        altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A"});
+        if (QTest::currentTestFailed())
+            return;
+        // Only the notes changed here: the other's text stays, the other one as stored.
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "di B");
+        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(campoContratto("Note"), QString("di B"));
+        QCOMPARE(campoContratto("DescrizioneContratto"), casella == "DescrizioneContratto" ? QString("di A") : QString("uno\r\ndue"));
+        QCOMPARE(campoContratto("ObblighiCliente"), casella == "ObblighiCliente" ? QString("di A") : QString("tre\r\nquattro"));
+        if (casella == "descrizione")
+            QCOMPARE(descrizioniRighe(), QString("di A,Bruciatore"));
+
+        // The same changed on both: the question names it as the sheet shows it; Enter writes nothing.
+        altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A2"});
+        if (QTest::currentTestFailed())
+            return;
+        Prova::clicca(f, "Lucchetto");
+        if (casella == "descrizione") {
+            auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+            g->setRow(1);
+            emit g->dblClick(1, 3);
+            scrivi(f, "descrizione", "di B");
+            Prova::clicca(f, "Ins");
+        } else {
+            scrivi(f, casella, "di B");
+        }
+        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggioCheIniziaCon(domanda, Dialoghi::Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(amb.copione().messaggi().last().predefinita, std::optional(Dialoghi::Risposta::Annulla));
+        QVERIFY(!f->salvataggioRiuscito());
+    }
+
+    // The end of validity follows the start and the duration as merged: the start changed
+    // here, the duration on the other workstation.
+    void postazioniFineValidita()
+    {
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        auto *f = apri(k);
+        altra(amb, {QString::number(k), "campo", "DurataContratto", "24 Mesi"});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(campoContratto("Al"), QString("2026-12-31"));
+        Prova::clicca(f, "Lucchetto");
+        auto *dal = Prova::controllo<QLineEdit>(f, "Dal");
+        Prova::fuoco(dal);
+        dal->clear();
+        Prova::digita(dal, "01/03/2025");
+        Prova::lascia(dal);
+        QCOMPARE(testo(f, "Al"), QString("28/02/2026"));
+        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(campoContratto("Dal"), QString("2025-03-01"));
+        QCOMPARE(campoContratto("DurataContratto"), QString("24 Mesi"));
+        QCOMPARE(campoContratto("Al"), QString("2027-02-28"));
+        QCOMPARE(testo(f, "Al"), QString("28/02/2027"));
+    }
+
     // A contract deleted on the other workstation: offered to be stored again whole, with
     // every row the sheet shows (Si), or dropped with nothing written (No).
     void postazioniCancellato_data()

@@ -4,7 +4,9 @@
 # received is written as it came into the log file, so a test can see what was sent in
 # clear.
 import logging
+import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
@@ -42,6 +44,16 @@ if not in_chiaro:
     # Clients resume the control connection's TLS session on the data connection, which
     # needs a session id context.
     Gestore.get_ssl_context().set_session_id(b"brevanto-prova")
+
+
+# Ends with the test that started it, however the test ends: its standard input is a
+# pipe from the test, which reads as closed once the test is gone.
+def fine_del_test():
+    sys.stdin.buffer.read()
+    os._exit(0)
+
+
+threading.Thread(target=fine_del_test, daemon=True).start()
 server = FTPServer(("127.0.0.1", 0), Gestore)
 print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()

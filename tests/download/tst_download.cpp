@@ -29,6 +29,7 @@
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -329,6 +330,17 @@ struct Impianto {
     }
 };
 
+// Every stand-in started from this process, by a test or by the updater, ends when this
+// process does, however it ends: it waits on the reading end of a pipe whose writing end
+// only this process holds (closed on exec, so no program started from here keeps it).
+bool passaVeglia()
+{
+    int estremi[2];
+    if (::pipe2(estremi, O_CLOEXEC) != 0 || ::fcntl(estremi[0], F_SETFD, 0) != 0)
+        return false;
+    return qputenv("BREVANTO_PROVA_VEGLIA", QByteArray::number(estremi[0]));
+}
+
 QString testo(QWidget &w, const char *nome) { return w.findChild<QLabel *>(QString::fromLatin1(nome))->text(); }
 
 } // namespace
@@ -348,7 +360,11 @@ class TestDownload : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(QFile::exists(certificato().certificato)); }
+    void initTestCase()
+    {
+        QVERIFY(passaVeglia());
+        QVERIFY(QFile::exists(certificato().certificato));
+    }
     void init()
     {
         m_finito = false;

@@ -250,13 +250,17 @@ private slots:
         }
         scrivi("NumeroRiferimento", QStringLiteral("DDT 44"));
         amb->copione().messaggio(Domanda, Risposta::Si);
-        amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO "), Risposta(risposta));
+        // Named as the sheet shows them: the box's caption, the row's columns by the grid's headings.
+        amb->copione().messaggioCheIniziaCon(riga ? QStringLiteral("LA RIGA 1 DI Articoli (Articolo uno) E' STATA MODIFICATA")
+                                                  : QStringLiteral("IL CAMPO Causale E' STATO MODIFICATO"),
+                                             Risposta(risposta));
         if (risposta != int(Risposta::Annulla))
             amb->copione().messaggio(Registrata);
         Prova::clicca(f, "Registra");
         const QString domanda = amb->copione().testi().at(1);
         if (riga) {
-            QVERIFY2(domanda.contains(QStringLiteral("DELLA RIGA 1 DI ARTICOLI (Articolo uno)")), qPrintable(domanda));
+            QVERIFY2(domanda.contains(QStringLiteral("\nRIGA REGISTRATA: Qtà 7\nRIGA DELLA SCHEDA: Qtà 5")),
+                     qPrintable(domanda));
             QCOMPARE(righe(indice).first(), QStringLiteral("A1x") + atteso);
             giacenzaDalleRighe(a1);
             QCOMPARE(righe(indice).size(), 2);
@@ -270,6 +274,25 @@ private slots:
         QCOMPARE(stored("NumeroRiferimento", indice),
                  risposta == int(Risposta::Annulla) ? QString() : QStringLiteral("DDT 44"));
         QCOMPARE(w->registrazioneEffettuata(), risposta != int(Risposta::Annulla));
+    }
+
+    // A row's price stored beyond the cent, which the grid shows to the cent, is no change
+    // of this sheet's: the other's quantity stays and the price stays as stored.
+    void documentoPrezzoComeMostrato()
+    {
+        const qint64 indice = documentoSalvato();
+        database().esegui("UPDATE TabellaMovimentiArticoli SET Prezzo = 10.004 WHERE IndiceArticolo = ?", {a1});
+        auto *w = apriDocumento(indice);
+        altra({"documento", QString::number(indice), "qta", "7"});
+        scrivi("Causale", QStringLiteral("Reso"));
+        amb->copione().messaggio(Domanda, Risposta::Si).messaggio(Registrata);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb->copione().esaurito());
+        QVERIFY(w->registrazioneEffettuata());
+        QCOMPARE(stored("Causale", indice), QStringLiteral("Reso"));
+        QCOMPARE(righe(indice).first(), QStringLiteral("A1x7"));
+        QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaMovimentiArticoli WHERE IndiceArticolo = ?", {a1}).toDouble(),
+                 10.004);
     }
 
     // A document deleted on the other workstation: stored again whole, every row, or nothing.
@@ -398,7 +421,8 @@ private slots:
         amb->copione().messaggio(QStringLiteral("ATTENZIONE SI STA' SOVRASCRIVENDO UN ARTICOLO GIA' ESISTENTE. CONTINUARE?"),
                                  Risposta::Si);
         if (stesso)
-            amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO "), Risposta(risposta));
+            amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Marca / Modello E' STATO MODIFICATO"),
+                                                 Risposta(risposta));
         amb->copione().messaggio(Registrata);
         Prova::clicca(f, "Registra");
         if (stesso) {

@@ -680,6 +680,40 @@ private slots:
         QCOMPARE(f->modificato(), r == Dialoghi::Risposta::Annulla);
     }
 
+    // A note stored with CR LF, which its box shows with LF, is no change of the sheet's:
+    // the other's new note stays. The same phone changed on both is asked by the caption
+    // beside its box, and Enter writes nothing.
+    void postazioniComeMostrato()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        database().esegui("UPDATE TabellaNoleggi SET Note = 'uno\r\ndue' WHERE Indice = ?", {k});
+        auto *f = apri(k);
+        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Telefono", "0541 3");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(campo("Note", k), QString("nota di A"));
+        QCOMPARE(campo("Telefono", k), QString("0541 3"));
+
+        altraPostazione(amb, {QString::number(k), "campo", "Telefono", "0541 4"});
+        if (QTest::currentTestFailed())
+            return;
+        scrivi(f, "Telefono", "0541 5");
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon("IL CAMPO Tel./Cell. E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE", Dialoghi::Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(amb.copione().messaggi().last().predefinita, std::optional(Dialoghi::Risposta::Annulla));
+        QCOMPARE(campo("Telefono", k), QString("0541 4"));
+    }
+
     // A machine rented on the other workstation meanwhile stays, and the sheet shows it
     // after its own save; the one this sheet adds, row by row, stays too.
     void postazioniRigheDiverse()

@@ -82,17 +82,17 @@ private slots:
         n.al = QDate(2024, 6, 30);
         n.cliente = "VERDI";
         n.stato = "In Corso";
-        QCOMPARE(verificaSalvataggio(database(), n), Esito::Pronto);
+        QCOMPARE(verificaSalvataggio(database(), n), core::Esito::Pronta);
         const Salvataggio s = salva(database(), n);
-        QCOMPARE(s.esito, Esito::Registrato);
+        QCOMPARE(s.esito, core::Esito::Registrata);
         QVERIFY(s.indice != 0 && s.indice != altro);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaContatti"), 0);
 
         n.indice = s.indice;
-        QCOMPARE(verificaSalvataggio(database(), n), Esito::DaConfermare);
+        QCOMPARE(verificaSalvataggio(database(), n), core::Esito::DaConfermare);
         n.numeroNoleggio = 7;
-        QCOMPARE(verificaSalvataggio(database(), n), Esito::NumeroUsato);
-        QCOMPARE(salva(database(), n).esito, Esito::NumeroUsato);
+        QCOMPARE(verificaSalvataggio(database(), n), core::Esito::NumeroUsato);
+        QCOMPARE(salva(database(), n).esito, core::Esito::NumeroUsato);
         QCOMPARE(conta("SELECT NumeroNoleggio FROM TabellaNoleggi WHERE Indice = ?", {s.indice}), 8);
         QCOMPARE(database().scalare("SELECT Dal FROM TabellaNoleggi WHERE Indice = ?", {s.indice}).toString(),
                  QString("2024-06-02"));

@@ -592,6 +592,56 @@ private slots:
         QCOMPARE(g.textMatrix(0, 0), QStringLiteral("Uno"));
     }
 
+    // The columns set to take it share the width the grid has beyond its columns, in
+    // proportion to their own; the others, the hidden ones and the twips stay as they
+    // are; a grid too narrow for its columns gives them back their own width.
+    void spazioAvanzatoAlleColonneCheSiAllargano()
+    {
+        const Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignVCenter;
+        std::vector<Griglia::Colonna> elenco = {{QString(), 0, {}, sinistra, true},
+                                                {QStringLiteral("Cod."), 1200},
+                                                {QStringLiteral("Descrizione"), 3000, {}, sinistra, true},
+                                                {QStringLiteral("Seriale"), 1500, {}, sinistra, true}};
+        Griglia g;
+        g.impostaColonne(elenco);
+        for (Griglia::Colonna &c : elenco)
+            c.allarga = false;
+        Griglia ferma;
+        ferma.impostaColonne(elenco);
+        const int cod = ferma.columnWidth(1), descrizione = ferma.columnWidth(2), seriale = ferma.columnWidth(3);
+        const int colonne = cod + descrizione + seriale;
+        g.resize(colonne + 300, 150);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int spazio = g.viewport()->width() - colonne;
+        QVERIFY(spazio > 200);
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.columnWidth(1), cod);
+        QCOMPARE(g.columnWidth(1) + g.columnWidth(2) + g.columnWidth(3), g.viewport()->width());
+        QVERIFY(std::abs((g.columnWidth(2) - descrizione) * seriale - (g.columnWidth(3) - seriale) * descrizione)
+                <= descrizione + seriale);
+        QCOMPARE(g.colWidth(2), 3000);
+        QVERIFY(!g.horizontalScrollBar()->isVisible());
+
+        // Rows enough for a vertical bar: the columns follow the narrower viewport.
+        g.setRows(40);
+        QTRY_VERIFY(g.verticalScrollBar()->isVisible());
+        QTRY_COMPARE(g.columnWidth(1) + g.columnWidth(2) + g.columnWidth(3), g.viewport()->width());
+        QVERIFY(!g.horizontalScrollBar()->isVisible());
+
+        g.resize(colonne / 2, 150);
+        QTRY_COMPARE(g.columnWidth(2), descrizione);
+        QCOMPARE(g.columnWidth(3), seriale);
+        QCOMPARE(g.columnWidth(1), cod);
+
+        // A column no longer set so gives its share back.
+        g.resize(colonne + 300, 150);
+        QTRY_VERIFY(g.columnWidth(2) > descrizione);
+        g.setColAllarga(2, false);
+        QCOMPARE(g.columnWidth(2), descrizione);
+        QCOMPARE(g.columnWidth(1) + g.columnWidth(2) + g.columnWidth(3), g.viewport()->width());
+    }
+
     void inserisciERimuovi()
     {
         Griglia g;

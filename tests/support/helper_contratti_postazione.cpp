@@ -1,5 +1,6 @@
 // Another workstation on the same contract, as its sheet or the contract archive would save it.
-//   helper_contratti_postazione <database> <indice> campo <Note|Prezzo> <valore>
+//   helper_contratti_postazione <database> <indice> campo <Note|Prezzo|DescrizioneContratto|ObblighiCliente> <valore>
+//   helper_contratti_postazione <database> <indice> campo <Dal|DurataContratto> <valore>   (the end follows, as on the sheet)
 //   helper_contratti_postazione <database> <indice> stato <stato>          (the archive's bulk change)
 //   helper_contratti_postazione <database> <indice> riga <posizione> <descrizione>
 //   helper_contratti_postazione <database> <indice> aggiungi <descrizione>
@@ -44,12 +45,23 @@ int main(int argc, char *argv[])
             c.note = a5;
         else if (azione == "campo" && a4 == QLatin1String("Prezzo"))
             c.prezzo = a5.toDouble();
+        else if (azione == "campo" && a4 == QLatin1String("DescrizioneContratto"))
+            c.descrizioneContratto = a5;
+        else if (azione == "campo" && a4 == QLatin1String("ObblighiCliente"))
+            c.obblighiCliente = a5;
+        else if (azione == "campo" && (a4 == QLatin1String("Dal") || a4 == QLatin1String("DurataContratto"))) {
+            if (a4 == QLatin1String("Dal"))
+                c.dal = QDate::fromString(a5, QStringLiteral("dd/MM/yyyy"));
+            else
+                c.durataContratto = a5;
+            c.al = contratti::fineValidita(c.dal, c.durataContratto);
+        }
         else if (azione == "riga" && riga >= 1 && size_t(riga) <= c.righe.size())
             c.righe[size_t(riga - 1)].descrizione = a5;
         else if (azione == "aggiungi")
             c.righe.push_back({QStringLiteral("9"), QString(), a4, QString(), 0});
         else
             return 2;
-        return contratti::salva(db, base, c).esito == contratti::Esito::Registrato ? 0 : 3;
+        return contratti::salva(db, base, c).esito == core::Esito::Registrata ? 0 : 3;
     });
 }

@@ -19,6 +19,6 @@ int main(int argc, char *argv[])
         c.durataContratto = QStringLiteral("12 Mesi");
         c.cliente = QStringLiteral("Cliente ") + QString::fromLocal8Bit(argv[3]);
         const auto s = secondaPostazione::riprova([&] { return contratti::salva(db, c); });
-        return s.esito == contratti::Esito::Registrato ? 0 : s.esito == contratti::Esito::NumeroUsato ? 4 : 3;
+        return s.esito == core::Esito::Registrata ? 0 : s.esito == core::Esito::NumeroUsato ? 4 : 3;
     });
 }

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
                 n.tipoNoleggio = valore;
             else
                 return 2;
-            if (noleggi::salva(db, base, n, {}).esito != noleggi::Esito::Registrato)
+            if (noleggi::salva(db, base, n, {}).esito != core::Esito::Registrata)
                 return 3;
         } else
             return 2;

@@ -23,9 +23,9 @@ int main(int argc, char *argv[])
                 n.data = n.dal = n.al = QDate(2024, 1, 1);
                 return noleggi::salva(db, n);
             });
-            if (s.esito == noleggi::Esito::NumeroUsato)
+            if (s.esito == core::Esito::NumeroUsato)
                 continue;
-            if (s.esito != noleggi::Esito::Registrato)
+            if (s.esito != core::Esito::Registrata)
                 return 3;
             ++i;
         }
