@@ -16,6 +16,7 @@
 #include "core/ControlliCampi.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
+#include "offerte/PannelloRigheOfferta.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
@@ -39,9 +40,6 @@ constexpr const char *ChiaveTipoDoc = "F_Documento_TipoDoc";
 constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
 constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
 
-const QColor ColoreRicerca(181, 203, 255);
-const QColor ColoreInserimento(128, 255, 128);
-const QColor ColoreRimozione(255, 128, 128);
 const QColor ColoreRigaGBox(255, 192, 192);
 
 db::Database &archivio() { return Archivio::apri(); }
@@ -69,38 +67,6 @@ void soloScelta(QWidget *w)
     });
 }
 
-// The rows grid, one column each (the keys and the row number hidden). The purchase
-// columns (ColPrezzoAcq to ColSconto2Acq) show only while VisualizzaAcquisto is ticked.
-// Discounts are shown with two decimals: 650 twips cut "12,50" short.
-const Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
-const QString ScontoPiuLargo = QStringLiteral("100,00");
-const std::vector<griglie::Colonna> ColonneRighe = [] {
-    using offerte::TitoliColonne;
-    return std::vector<griglie::Colonna>{
-        {TitoliColonne[0], 0},
-        {TitoliColonne[1], 0},
-        {TitoliColonne[2], 0},
-        {TitoliColonne[3], 0},
-        {TitoliColonne[4], 1000},
-        {TitoliColonne[5], 6800},
-        {TitoliColonne[6], 600},
-        {TitoliColonne[7], 1050, QString(), Destra},
-        {TitoliColonne[8], 1300, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[9], 400, QString(), Destra},
-        {TitoliColonne[10], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[11], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[12], 1200, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[13], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[14], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[15], 1300, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[16], 0, QString(), Destra},
-        {TitoliColonne[17], 0, QString(), Destra},
-        {TitoliColonne[18], 0, QString(), Destra},
-    };
-}();
-
-const int ColonneAzzerate[] = {7, 8, 10, 11, 15, 16, 12, 13, 14, 17, 18};
-
 } // namespace
 
 F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
@@ -118,8 +84,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Contatore->setAlignment(Qt::AlignCenter);
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->Command6->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    Aspetto::sfondo(ui->InserisciRiga, 0xC0FFC0);
-    Aspetto::sfondo(ui->RimuoviRiga, 0xC0C0FF);
     // The totals and the counter are read, not typed: Tab passes them by, a click still
     // reaches them.
     m_totali = {ui->TotImponibile, ui->TotImposta, ui->Totale, ui->TotImponibileAcq, ui->TotImpostaAcq,
@@ -131,21 +95,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         t->setFocusPolicy(Qt::ClickFocus);
     }
     ui->Contatore->setFocusPolicy(Qt::ClickFocus);
-    ui->RigheFatt->setRows(18);
-    ui->RigheFatt->setCols(NumeroColonne);
-    ui->RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
-
-    // The cell editor lies over the grid's current cell.
-    Box = new QLineEdit(ui->RigheFatt);
-    Box->setObjectName(QStringLiteral("Box"));
-    Box->setFont(ui->RigheFatt->font());
-    Box->setFrame(false);
-    Aspetto::sfondo(Box, 0x80FFFF);
-    Aspetto::testo(Box, 0x400000);
-    Box->hide();
-    // Tab from the cell editor goes on to the row buttons under the grid.
-    QWidget::setTabOrder(ui->RigheFatt, Box);
-    QWidget::setTabOrder(Box, ui->InserisciRiga);
+    m_righe = new PannelloRigheOfferta(*this, ui->RigheFatt, ui->BASECorpo, ui->InserisciRiga, ui->RimuoviRiga, this);
 
     // The article look-up covers the header while it is open.
     FBox = new QFrame(this);
@@ -233,8 +183,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Eventi::click(ui->DimensionaGriglia, this, &F_SchedaOfferta::DimensionaGriglia_Click);
     Eventi::click(ui->PuliziaGriglia, this, &F_SchedaOfferta::PuliziaGriglia_Click);
     Eventi::click(ui->DimensionaGBox, this, &F_SchedaOfferta::DimensionaGBox_Click);
-    Eventi::click(ui->InserisciRiga, this, &F_SchedaOfferta::InserisciRiga_Click);
-    Eventi::click(ui->RimuoviRiga, this, &F_SchedaOfferta::RimuoviRiga_Click);
     Eventi::click(ui->Command5, this, &F_SchedaOfferta::Command5_Click);
     Eventi::click(ui->Command1, this, &F_SchedaOfferta::Command1_Click);
     Eventi::click(ui->Command10, this, &F_SchedaOfferta::Command10_Click);
@@ -258,21 +206,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
         SalvaVariabileTesto(ChiaveListinoAcquisto, ui->ListinoAcquisto->currentText());
     });
     Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
-
-    // Rows grid and its editor
-    Eventi::gotFocus(Box, this, &F_SchedaOfferta::Box_GotFocus);
-    Eventi::lostFocus(Box, this, &F_SchedaOfferta::Box_LostFocus);
-    Eventi::keyDown(Box, [this](int &tasto, Qt::KeyboardModifiers modificatori) {
-        if (tasto == Qt::Key_Tab && (modificatori & Qt::ShiftModifier))
-            tasto = Qt::Key_Backtab;
-        Box_KeyDown(tasto);
-    });
-    Eventi::keyPress(Box, this, &F_SchedaOfferta::Box_KeyPress);
-    Eventi::keyUp(Box, [this](int tasto, Qt::KeyboardModifiers) { Box_KeyUp(tasto); });
-    connect(ui->RigheFatt, &Griglia::click, this, [this] { RigheFatt_Click(); });
-    connect(ui->RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
-    connect(ui->RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });
-    connect(ui->RigheFatt, &Griglia::scroll, this, [this] { RigheFatt_Scroll(); });
 
     // Look-up grid
     connect(GBox, &Griglia::gotFocus, this, [this] { GBox_GotFocus(); });
@@ -308,14 +241,13 @@ void F_SchedaOfferta::Form_Load()
     ui->NroDoc->setText(QString::number(numero));
     ui->DataDoc->setText(TestoData(QDate::currentDate()));
     DimensionaGBox_Click();
-    m_evidenziazioneRigheFatt = false;
-    m_rigaEvidenziataRigheFatt = -1;
+    m_righe->dimenticaEvidenziazione();
     m_rigaEvidenziataGBox = -1;
     // A quote named by the archive opens loaded, before the window is first painted.
-    const int dimensionamenti = m_dimensionamenti;
+    const int dimensionamenti = m_righe->dimensionamenti();
     if (Globali::IndiceDocumentoDaAprire != 0)
         Aggiorna_Click();
-    m_grigliaAppenaDimensionata = m_dimensionamenti != dimensionamenti;
+    m_grigliaAppenaDimensionata = m_righe->dimensionamenti() != dimensionamenti;
     m_scheda.azzeraModificato();
 }
 
@@ -369,8 +301,7 @@ void F_SchedaOfferta::Aggiorna_Click()
 void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
 {
     auto scrive = m_scheda.scrittura();
-    nascondiBox();
-    m_nascostoDaScorrimento = false;
+    m_righe->chiudiEditor();
     PulisciCampi();
     if (o)
         mostraOfferta(*o);
@@ -390,12 +321,7 @@ void F_SchedaOfferta::mostraOfferta(const Offerta &o)
     m_campi.mostra(datiOfferta(o));
     for (size_t i = 0; i < m_totali.size(); ++i)
         m_totali[i]->setText(o.totali[i]);
-    Griglia *g = ui->RigheFatt;
-    g->setRows(1);
-    g->setRows(int(o.righe.size()) + 1);
-    for (int r = 0; r < int(o.righe.size()); ++r)
-        for (int c = 0; c < NumeroColonne; ++c)
-            g->setTextMatrix(r + 1, c, o.righe[size_t(r)].value(c));
+    m_righe->mostra(o.righe);
 }
 
 // ---- Numbering and browsing ----
@@ -455,10 +381,8 @@ void F_SchedaOfferta::Nuovo_Click()
         return;
     PulisciCampi();
     DimensionaGriglia_Click();
-    nascondiBox();
-    m_nascostoDaScorrimento = false;
-    ui->RigheFatt->setRows(1);
-    ui->RigheFatt->setRows(18);
+    m_righe->chiudiEditor();
+    m_righe->svuota();
     qint64 numero = 1;
     Archivio::tenta([&] { numero = numeroDaOffrire(archivio(), tipo(), QDate::currentDate()); });
     ui->NroDoc->setText(QString::number(numero));
@@ -540,443 +464,35 @@ void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore
         return;
     if (!celle)
         return;
-    Griglia *g = ui->RigheFatt;
-    g->setRow(riga);
-    for (int c = 0; c < int(celle->size()); ++c)
-        if ((*celle)[size_t(c)])
-            g->setTextMatrix(riga, c, *(*celle)[size_t(c)]);
-    m_colonnaInModifica = ColQta;
-    g->setCol(ColQta);
+    m_righe->scriviArticolo(*celle, riga);
+}
+
+bool F_SchedaOfferta::acquistoVisibile() const
+{
+    return ui->VisualizzaAcquisto->checkState() != Qt::Unchecked;
+}
+
+void F_SchedaOfferta::apriRicercaArticoli(const QString &campo, const QString &testo)
+{
+    m_testoRicercaArticolo = testo;
+    m_campoRicercaArticolo = campo;
+    FBox->show();
+    FBox->raise();
+    GBox->setFocus();
 }
 
 // ---- Totals ----
-
-std::vector<QStringList> F_SchedaOfferta::righeGriglia() const
-{
-    const Griglia *g = ui->RigheFatt;
-    std::vector<QStringList> righe;
-    righe.reserve(size_t(std::max(0, g->rows() - 1)));
-    for (int r = 1; r < g->rows(); ++r) {
-        QStringList celle;
-        celle.reserve(NumeroColonne);
-        for (int c = 0; c < NumeroColonne; ++c)
-            celle << g->textMatrix(r, c);
-        righe.push_back(celle);
-    }
-    return righe;
-}
 
 void F_SchedaOfferta::Contatore_Click()
 {
     ui->Contatore->setText(passoContatore(ui->Contatore->text()));
 }
 
-void F_SchedaOfferta::CalcolaTotali_Click()
+void F_SchedaOfferta::mostraTotali(const std::array<QString, 11> &caselle)
 {
-    Griglia *g = ui->RigheFatt;
-    if (g->rows() < 2)
-        return;
-    std::vector<QStringList> righe = righeGriglia();
-    std::optional<Totali> totali;
-    try {
-        totali = calcolaTotali(righe);
-    } catch (const std::overflow_error &) {
-        // The cell just typed is refused; grid and totals stay as they were.
-        if (m_rigaInModifica >= 1 && m_colonnaInModifica >= ColCodice) {
-            g->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, m_testoAllaPosa);
-            if (Box->isVisible())
-                Box->setText(m_testoAllaPosa);
-        }
-        Dialoghi::messaggio(QStringLiteral("IMPORTO TROPPO GRANDE"), Dialoghi::Icona::Critico);
-        return;
-    }
-    if (!totali)
-        return;
     Contatore_Click();
-    g->setUpdatesEnabled(false);
-    for (int r = 0; r < int(righe.size()); ++r)
-        for (int c = ColQta; c < NumeroColonne; ++c)
-            if (g->textMatrix(r + 1, c) != righe[size_t(r)][c])
-                g->setTextMatrix(r + 1, c, righe[size_t(r)][c]);
     for (size_t i = 0; i < m_totali.size(); ++i)
-        m_totali[i]->setText(totali->caselle[i]);
-    g->setUpdatesEnabled(true);
-}
-
-// ---- Rows grid ----
-
-void F_SchedaOfferta::DimensionaGriglia_Click()
-{
-    ++m_dimensionamenti;
-    Griglia *g = ui->RigheFatt;
-    g->setUpdatesEnabled(false);
-    g->setRow(0);
-    std::vector<griglie::Colonna> colonne = ColonneRighe;
-    if (!ui->VisualizzaAcquisto->isChecked())
-        for (int c = ColPrezzoAcq; c <= ColSconto2Acq; ++c)
-            colonne[size_t(c)].larghezza = 0;
-    g->impostaColonne(colonne);
-    for (int c = ColNumeroRiga + 1; c < NumeroColonne; ++c)
-        g->setCellFontBold(0, c, true);
-    g->setCol(ColImpostaAcq);
-    g->setUpdatesEnabled(true);
-}
-
-void F_SchedaOfferta::PuliziaGriglia_Click()
-{
-    Griglia *g = ui->RigheFatt;
-    if (g->rows() <= 1)
-        return;
-    g->setUpdatesEnabled(false);
-    for (int r = 1; r < g->rows(); ++r)
-        for (int c : ColonneAzzerate) {
-            double v = 1;
-            try {
-                v = ConvertiNumero(g->textMatrix(r, c));
-            } catch (const std::overflow_error &) {
-            }
-            if (v == 0 && !g->textMatrix(r, c).isEmpty())
-                g->setTextMatrix(r, c, QString());
-        }
-    g->setUpdatesEnabled(true);
-}
-
-void F_SchedaOfferta::aggiungiRigaVuota()
-{
-    ui->RigheFatt->addItem(QString(), ui->RigheFatt->rows());
-}
-
-void F_SchedaOfferta::Box_GotFocus()
-{
-    Griglia *g = ui->RigheFatt;
-    if (ui->VisualizzaAcquisto->checkState() == Qt::Unchecked && g->col() > ColSconto2)
-        g->setCol(ColSconto2);
-    m_colonnaInModifica = g->col();
-    m_rigaInModifica = g->row();
-    m_testoAllaPosa = g->textMatrix(m_rigaInModifica, m_colonnaInModifica);
-    Box->setText(m_testoAllaPosa);
-    // The cell opens selected: a key typed replaces what it holds.
-    Box->selectAll();
-    const bool testo = m_colonnaInModifica >= ColCodice && m_colonnaInModifica <= ColUm;
-    Box->setAlignment((testo ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    if (m_rigaInModifica >= 1 && m_colonnaInModifica < g->cols())
-        g->scrollTo(g->model()->index(m_rigaInModifica - 1, m_colonnaInModifica));
-    const QRect r = g->cellRect(m_rigaInModifica, m_colonnaInModifica);
-    if (!r.isEmpty())
-        Box->setGeometry(r);
-}
-
-void F_SchedaOfferta::mostraBox()
-{
-    Box->show();
-    Box->raise();
-}
-
-void F_SchedaOfferta::nascondiBox()
-{
-    QScopedValueRollback nascondendo(m_nascondendoBox, true);
-    if (Box->hasFocus())
-        ui->RigheFatt->setFocus();
-    Box->hide();
-}
-
-void F_SchedaOfferta::Box_KeyDown(int &tasto)
-{
-    Griglia *g = ui->RigheFatt;
-    const int limite = ui->VisualizzaAcquisto->checkState() != Qt::Unchecked ? ColSconto2Acq : ColSconto2;
-    switch (tasto) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString testo = Box->text();
-        const int colonna = m_colonnaInModifica;
-        const int riga = m_rigaInModifica;
-        if (m_colonnaInModifica >= ColSconto2) {
-            m_colonnaInModifica = ColCodice;
-            if (m_rigaInModifica == g->rows() - 1)
-                aggiungiRigaVuota();
-            g->setRow(m_rigaInModifica + 1);
-        } else {
-            m_colonnaInModifica += 1;
-        }
-        g->setCol(m_colonnaInModifica);
-        if (colonna == ColCodice) {
-            g->setTextMatrix(riga, colonna, testo);
-            CaricaArticolo(QStringLiteral("CodiceArticolo"), testo, riga);
-            CalcolaTotali_Click();
-        }
-        Box_GotFocus();
-        tasto = 0;
-        return;
-    }
-    // A cell just opened (all selected) is left by the arrows; once typed into, they
-    // move inside its text first.
-    case Qt::Key_Left:
-        if (m_colonnaInModifica <= ColCodice || m_frecciaNelTesto)
-            break;
-        if (Box->cursorPosition() > 0 && !cellaIntera()) {
-            m_frecciaNelTesto = true;
-            return;
-        }
-        g->setCol(m_colonnaInModifica - 1);
-        Box_GotFocus();
-        tasto = 0;
-        return;
-    case Qt::Key_Right:
-        if (m_colonnaInModifica >= limite || m_frecciaNelTesto)
-            break;
-        if (Box->cursorPosition() < Box->text().size() && !cellaIntera()) {
-            m_frecciaNelTesto = true;
-            return;
-        }
-        g->setCol(m_colonnaInModifica + 1);
-        Box_GotFocus();
-        tasto = 0;
-        return;
-    case Qt::Key_Up:
-        if (m_rigaInModifica <= 1)
-            break;
-        g->setRow(m_rigaInModifica - 1);
-        Box_GotFocus();
-        tasto = 0;
-        return;
-    case Qt::Key_Down:
-        if (m_rigaInModifica == g->rows() - 1)
-            aggiungiRigaVuota();
-        g->setRow(m_rigaInModifica + 1);
-        Box_GotFocus();
-        tasto = 0;
-        return;
-    case Qt::Key_Insert:
-    case Qt::Key_Delete: {
-        const bool inserisci = tasto == Qt::Key_Insert;
-        m_scheda.segnaModificato();
-        tasto = 0;
-        nascondiBox();
-        inserisci ? InserisciRiga_Click() : RimuoviRiga_Click();
-        return;
-    }
-    case Qt::Key_Backtab:
-    case Qt::Key_Tab:
-        // Shift+Tab leaves the grid backwards: the grid itself would open the editor again.
-        if (tasto == Qt::Key_Backtab) {
-            tasto = 0;
-            nascondiBox();
-            focusNextPrevChild(false);
-        }
-        return;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-        return;
-    case Qt::Key_F4:
-        tasto = 0;
-        if (m_colonnaInModifica == ColCodice || m_colonnaInModifica == ColDescrizione) {
-            ColoraRiga(m_rigaInModifica, true, ColoreRicerca);
-            m_testoRicercaArticolo = Box->text();
-            m_campoRicercaArticolo = m_colonnaInModifica == ColCodice ? QStringLiteral("CodiceArticolo")
-                                                                     : QStringLiteral("DescrizioneArticolo");
-            FBox->show();
-            FBox->raise();
-            GBox->setFocus();
-        }
-        Box_GotFocus();
-        return;
-    default:
-        break;
-    }
-    m_scheda.segnaModificato();
-}
-
-bool F_SchedaOfferta::cellaIntera() const
-{
-    return Box->hasSelectedText() && Box->selectedText() == Box->text();
-}
-
-void F_SchedaOfferta::Box_KeyPress(int &tasto)
-{
-    if (tasto == Eventi::Invio) {
-        tasto = 0;
-        return;
-    }
-    if (tasto == '.' && ((m_colonnaInModifica >= ColQta && m_colonnaInModifica <= ColSconto2Acq
-                          && m_colonnaInModifica != ColIva)))
-        tasto = ',';
-    if (tasto < '0' || tasto > '9')
-        return;
-    QString dopo = Box->text();
-    const int inizio = Box->hasSelectedText() ? Box->selectionStart() : Box->cursorPosition();
-    dopo.replace(inizio, Box->selectedText().size(), QChar(tasto));
-    if (oltreDueDecimali(dopo)) {
-        tasto = 0;
-        rifiutaDecimali();
-    }
-}
-
-// The totals keep two decimals of these cells: a third one is refused as it is typed or
-// pasted, not dropped unseen.
-bool F_SchedaOfferta::oltreDueDecimali(const QString &testo) const
-{
-    const bool dueDecimali = m_colonnaInModifica == ColQta || m_colonnaInModifica == ColPrezzo
-                             || m_colonnaInModifica == ColSconto1 || m_colonnaInModifica == ColSconto2;
-    const int virgola = int(testo.indexOf(u','));
-    return dueDecimali && virgola >= 0 && testo.size() - virgola - 1 > 2;
-}
-
-void F_SchedaOfferta::rifiutaDecimali()
-{
-    const QString titolo = ui->RigheFatt->textMatrix(0, m_colonnaInModifica);
-    Dialoghi::messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 2 DECIMALI").arg(titolo), Dialoghi::Icona::Critico);
-}
-
-void F_SchedaOfferta::Box_KeyUp(int tasto)
-{
-    m_frecciaNelTesto = false;
-    if (!Box->isVisible())
-        return;
-    // A paste that brought a third decimal: the cell keeps what it held.
-    if (oltreDueDecimali(Box->text())) {
-        Box->setText(ui->RigheFatt->textMatrix(m_rigaInModifica, m_colonnaInModifica));
-        rifiutaDecimali();
-        return;
-    }
-    // What the cell held before this key: a refused amount goes back to it.
-    m_testoAllaPosa = ui->RigheFatt->textMatrix(m_rigaInModifica, m_colonnaInModifica);
-    ui->RigheFatt->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, Box->text());
-    const bool spostamento = tasto == Qt::Key_Return || tasto == Qt::Key_Enter
-                             || (tasto >= Qt::Key_Left && tasto <= Qt::Key_Down);
-    if (!spostamento && !(m_colonnaInModifica >= ColCodice && m_colonnaInModifica <= ColUm))
-        CalcolaTotali_Click();
-}
-
-void F_SchedaOfferta::Box_LostFocus()
-{
-    if (m_rigaInModifica >= 1)
-        ui->RigheFatt->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, Box->text());
-    QScopedValueRollback nascondendo(m_nascondendoBox, true);
-    Box->hide();
-}
-
-void F_SchedaOfferta::RigheFatt_Click()
-{
-    if (ui->RigheFatt->row() <= 0)
-        return;
-    m_nascostoDaScorrimento = false;
-    mostraBox();
-    Box->setFocus();
-    Box_GotFocus();
-}
-
-void F_SchedaOfferta::RigheFatt_GotFocus()
-{
-    if (m_nascondendoBox)
-        return;
-    Griglia *g = ui->RigheFatt;
-    if (g->row() < 1) {
-        g->addItem(QString(), 1);
-        g->setRow(1);
-        g->setCol(ColCodice);
-    }
-    RigheFatt_Click();
-    if (m_evidenziazioneRigheFatt)
-        ColoraRiga(-1, false, QColor());
-}
-
-void F_SchedaOfferta::RigheFatt_RowColChange()
-{
-    const int c = ui->RigheFatt->col();
-    QString titolo = QString::fromUtf8(TitoloRighe);
-    if (c == ColCodice)
-        titolo = QStringLiteral("F4 per la Visualizzazione degli Articoli a partire dal Codice Articolo Immesso");
-    else if (c == ColDescrizione)
-        titolo = QStringLiteral("F4 per la Visualizzazione degli Articoli a partire dalla Descrizione Articoli");
-    ui->BASECorpo->setTitle(titolo);
-}
-
-void F_SchedaOfferta::RigheFatt_Scroll()
-{
-    if (m_rigaInModifica < 1 || (!Box->isVisible() && !m_nascostoDaScorrimento))
-        return;
-    const QRect r = ui->RigheFatt->cellRect(m_rigaInModifica, m_colonnaInModifica);
-    if (r.isEmpty() || !ui->RigheFatt->viewport()->geometry().contains(r.center())) {
-        m_nascostoDaScorrimento = true;
-        Box->hide();
-        return;
-    }
-    if (m_nascostoDaScorrimento) {
-        m_nascostoDaScorrimento = false;
-        mostraBox();
-    }
-    Box->setGeometry(r);
-}
-
-void F_SchedaOfferta::ColoraRiga(int riga, bool colora, const QColor &colore)
-{
-    if (riga == -1 && colora)
-        return;
-    const QColor c = colore.isValid() ? colore : ColoreRimozione;
-    const int bersaglio = colora ? riga : m_rigaEvidenziataRigheFatt;
-    Griglia *g = ui->RigheFatt;
-    if (bersaglio >= 1 && bersaglio < g->rows())
-        for (int col = ColCodice; col <= ColImponibile; ++col)
-            g->setCellBackColor(bersaglio, col, colora ? c : QColor());
-    m_evidenziazioneRigheFatt = colora;
-    m_rigaEvidenziataRigheFatt = riga;
-}
-
-// The question on the grid's current row, coloured while it is asked; Ok runs `azione`
-// on the row. The editor comes back on the row, or where it was when refused.
-bool F_SchedaOfferta::sullaRiga(const QColor &colore, const QString &domanda, const std::function<void(int)> &azione)
-{
-    Griglia *g = ui->RigheFatt;
-    if (g->row() < 1) {
-        Dialoghi::messaggio(QStringLiteral("Selezionare Riga sulla griglia"), Dialoghi::Icona::Informazione);
-        return false;
-    }
-    const int riga = g->row(), colonna = g->col();
-    ColoraRiga(riga, true, colore);
-    const bool ok = Dialoghi::messaggio(domanda, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::OkAnnulla)
-                    == Dialoghi::Risposta::Ok;
-    ColoraRiga(-1, false, QColor());
-    if (ok) {
-        azione(riga);
-        g->setCol(ColCodice);
-    } else {
-        g->setRow(riga);
-        g->setCol(colonna);
-    }
-    mostraBox();
-    Box->setFocus();
-    Box_GotFocus();
-    return ok;
-}
-
-void F_SchedaOfferta::InserisciRiga_Click()
-{
-    Griglia *g = ui->RigheFatt;
-    sullaRiga(ColoreInserimento, QStringLiteral("Inserire una riga vuota nella posizione selezionata ? "),
-              [g](int riga) {
-                  g->addItem(QString(), riga);
-                  g->setRow(riga);
-              });
-}
-
-void F_SchedaOfferta::RimuoviRiga_Click()
-{
-    Griglia *g = ui->RigheFatt;
-    const bool rimossa = sullaRiga(QColor(), QStringLiteral("Rimuovere la riga selezionata ? "), [g](int riga) {
-        if (g->rows() < 3) {
-            g->setRows(1);
-            g->setRows(2);
-            g->setRow(1);
-        } else {
-            g->removeItem(riga);
-            g->setRow(std::min(riga, g->rows() - 1));
-        }
-    });
-    if (rimossa)
-        CalcolaTotali_Click();
+        m_totali[i]->setText(caselle[i]);
 }
 
 // ---- Article look-up ----
@@ -1078,7 +594,7 @@ void F_SchedaOfferta::GBox_KeyDown(int tasto)
     GBox->setCol(ColCodice);
     const QString codice = GBox->row() >= 1 ? GBox->textMatrix(GBox->row(), ColCodice) : QString();
     if (GBox->row() >= 1)
-        CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, m_rigaInModifica);
+        CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, m_righe->rigaInModifica());
     CalcolaTotali_Click();
     ui->RigheFatt->setFocus();
 }
@@ -1136,34 +652,7 @@ bool F_SchedaOfferta::campiValidi()
     }
     if (!m_campi.controlla(caselle))
         return false;
-    if (const CellaTroppoLunga c = cellaTroppoLunga(righeGriglia())) {
-        Dialoghi::messaggio(QStringLiteral("RIGA %1: ").arg(c.riga)
-                                + core::messaggioTestoTroppoLungo({ui->RigheFatt->textMatrix(0, c.colonna), c.larghezza}),
-                            Dialoghi::Icona::Critico);
-        ui->RigheFatt->setRow(c.riga);
-        ui->RigheFatt->setCol(c.colonna);
-        ui->RigheFatt->setFocus();
-        return false;
-    }
-    return true;
-}
-
-void F_SchedaOfferta::RimuoviRigheInutili()
-{
-    Griglia *g = ui->RigheFatt;
-    const auto inUso = [g](int riga) {
-        for (int c = ColCodice; c < NumeroColonne; ++c)
-            if (!g->textMatrix(riga, c).trimmed().isEmpty())
-                return true;
-        return false;
-    };
-    if (g->rows() > 18) {
-        while (g->rows() > 18 && !inUso(g->rows() - 1))
-            g->removeItem(g->rows() - 1);
-    } else {
-        while (g->rows() < 18)
-            aggiungiRigaVuota();
-    }
+    return m_righe->celleValide();
 }
 
 DatiOfferta F_SchedaOfferta::datiDallaScheda() const
@@ -1179,7 +668,7 @@ DatiOfferta F_SchedaOfferta::datiDallaScheda() const
             o.totali[i] = 0;
         }
     }
-    o.righe = righeGriglia();
+    o.righe = m_righe->righe();
     return o;
 }
 
@@ -1200,7 +689,7 @@ void F_SchedaOfferta::Registra_Click()
         avvisa(esito);
         return;
     }
-    RimuoviRigheInutili();
+    m_righe->RimuoviRigheInutili();
     CalcolaTotali_Click();
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),

@@ -1,15 +1,14 @@
 #pragma once
-// The quote sheet: one quote with its header, customer block, rows grid edited through
-// a box laid over the current cell, article look-up from the price lists, totals and
-// margins, browsing, save, delete and print. The data work is in Offerte.h.
+// The quote sheet: one quote with its header, customer block, rows (PannelloRigheOfferta.h),
+// article look-up from the price lists, totals and margins, browsing, save, delete and
+// print. The data work is in Offerte.h.
 
 #include "core/Finestre.h"
 #include "core/Scheda.h"
 #include "offerte/Offerte.h"
+#include "offerte/PannelloRigheOfferta.h"
 
-#include <QColor>
 #include <array>
-#include <functional>
 
 namespace Ui { class F_SchedaOfferta; }
 class Griglia;
@@ -17,7 +16,7 @@ class QFrame;
 class QLineEdit;
 class RicercaIncrementale;
 
-class F_SchedaOfferta : public Finestra {
+class F_SchedaOfferta : public Finestra, private offerte::ContestoRigheOfferta {
     Q_OBJECT
 
 public:
@@ -42,12 +41,12 @@ public:
     void Fine_Click();
     bool VerificaModificato() { return m_scheda.VerificaModificato(); }
 
-    void CalcolaTotali_Click();
-    void DimensionaGriglia_Click();
-    void PuliziaGriglia_Click();
+    void CalcolaTotali_Click() { m_righe->CalcolaTotali_Click(); }
+    void DimensionaGriglia_Click() { m_righe->DimensionaGriglia_Click(); }
+    void PuliziaGriglia_Click() { m_righe->PuliziaGriglia_Click(); }
     void DimensionaGBox_Click();
-    void InserisciRiga_Click();
-    void RimuoviRiga_Click();
+    void InserisciRiga_Click() { m_righe->InserisciRiga_Click(); }
+    void RimuoviRiga_Click() { m_righe->RimuoviRiga_Click(); }
     void CaricaListini();
     void CaricaArticolo(const QString &campo, const QString &valore, int riga);
 
@@ -59,28 +58,20 @@ public:
     bool modificato() const { return m_scheda.modificato(); }
     void impostaModificatoPerProva(bool m) { m ? m_scheda.segnaModificato() : m_scheda.azzeraModificato(); }
     bool registrazioneRiuscita() const { return m_registrazioneRiuscita; }
-    int colonnaInModifica() const { return m_colonnaInModifica; }
-    int rigaInModifica() const { return m_rigaInModifica; }
+    int colonnaInModifica() const { return m_righe->colonnaInModifica(); }
+    int rigaInModifica() const { return m_righe->rigaInModifica(); }
 
 private:
-    // Cell editor
-    void Box_GotFocus();
-    void Box_KeyDown(int &tasto);
-    void Box_KeyPress(int &tasto);
-    bool cellaIntera() const;   // the editor's whole text selected, as a cell just opened
-    bool oltreDueDecimali(const QString &testo) const;
-    void rifiutaDecimali();
-    void Box_KeyUp(int tasto);
-    void Box_LostFocus();
-    void nascondiBox();
-    void mostraBox();
-    void RigheFatt_Click();
-    void RigheFatt_GotFocus();
-    void RigheFatt_RowColChange();
-    void RigheFatt_Scroll();
-    void ColoraRiga(int riga, bool colora, const QColor &colore);
-    bool sullaRiga(const QColor &colore, const QString &domanda, const std::function<void(int)> &azione);
-    void aggiungiRigaVuota();
+    // What the rows panel asks of the sheet
+    void segnaModificato() override { m_scheda.segnaModificato(); }
+    bool acquistoVisibile() const override;
+    void caricaArticolo(const QString &codice, int riga) override
+    {
+        CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, riga);
+    }
+    void apriRicercaArticoli(const QString &campo, const QString &testo) override;
+    void mostraTotali(const std::array<QString, 11> &caselle) override;
+    void indietroDallaGriglia() override { focusNextPrevChild(false); }
 
     // Look-up
     void GBox_GotFocus();
@@ -103,17 +94,15 @@ private:
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool campiValidi();
-    void RimuoviRigheInutili();
     offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
-    std::vector<QStringList> righeGriglia() const;
     QString tipo() const;
 
     Ui::F_SchedaOfferta *ui;
     // The eleven totals boxes, in the order of offerte::NomiTotali.
     std::array<QLineEdit *, 11> m_totali{};
-    QLineEdit *Box = nullptr;
+    offerte::PannelloRigheOfferta *m_righe = nullptr;
     QFrame *FBox = nullptr;
     Griglia *GBox = nullptr;
     RicercaIncrementale *m_ricercaClienti = nullptr;
@@ -124,18 +113,9 @@ private:
     // The quote as loaded, and as the sheet read it right after.
     std::optional<offerte::DatiOfferta> m_caricata;
     std::optional<offerte::DatiOfferta> m_mostrata;
-    int m_colonnaInModifica = 0;
-    int m_rigaInModifica = 0;
-    bool m_frecciaNelTesto = false;
-    bool m_evidenziazioneRigheFatt = false;
-    int m_dimensionamenti = 0;                  // layouts of the rows' grid so far
     bool m_grigliaAppenaDimensionata = false;   // laid out by the load, not since activated
-    int m_rigaEvidenziataRigheFatt = -1;
     int m_rigaEvidenziataGBox = -1;
     QString m_campoRicercaArticolo;
     QString m_testoRicercaArticolo;
-    QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
-    bool m_nascondendoBox = false;
-    bool m_nascostoDaScorrimento = false;
     bool m_riempiendoGBox = false;
 };
