@@ -1,4 +1,5 @@
 #include "shell/Manutenzione.h"
+#include "shell/ManutenzioneComune.h"
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
@@ -40,16 +41,44 @@ using Dialoghi::Risposta;
 
 const char *const TestoInUsoCompattazione =
     "ATTENZIONE!   Ottimizzazione Impossibile.     La base-dati è occupata da un'altra applicazione.";
-const char *const TestoInUsoRipristino =
-    "IN QUESTO MOMENTO L'ARCHIVIO RISULTA OCCUPATO, \r RITENTARE L'OPERAZIONE DOPO AVER RIAVVIATO IL PROGRAMMA";
-const char *const TestoAllineamentoFallito = "OTTIMIZZAZIONE NON EFFETTUATA,RIAVVIARE IL PROGRAMMA E RIPROVARE";
-const char *const TestoRipristinoFallito = "PROBLEMI NELLA PROCEDURA DI RIPRISTINO ... RIPRISTINO NON EFFETTUATO";
 
 std::function<void(Passo)> &guasto()
 {
     static std::function<void(Passo)> g;
     return g;
 }
+
+QString descrizioneSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The hourglass for the length of an operation.
+struct Clessidra {
+    bool attiva = false;
+    Clessidra()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            attiva = true;
+        }
+    }
+    ~Clessidra() { fine(); }
+    void fine()
+    {
+        if (attiva)
+            QGuiApplication::restoreOverrideCursor();
+        attiva = false;
+    }
+};
+
+QString testoNumero(double n)
+{
+    if (std::floor(n) == n && std::fabs(n) < 1e15)
+        return QString::number(qint64(n));
+    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+namespace comune {
 
 void passo(Passo p)
 {
@@ -64,8 +93,6 @@ QString percorsoArchivio()
     const QString p = Globali::PercorsoArchivio;
     return QFileInfo(p).isRelative() ? nelProgramma(p) : p;
 }
-
-QString descrizioneSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Puts the file nuovo at the path bersaglio in one step: whoever looks finds either
 // the old file or the new one, never none. Across file systems the new file is first
@@ -123,32 +150,24 @@ void rimuoviAvanzi(const QString &archivio)
         QFile::remove(f);
 }
 
-// The database held alone from the check for other programs to the end of the
-// operation: a program starting meanwhile waits instead of saving into the file that is
-// about to be replaced. The connection is opened first: only an open connection takes
-// part in the registry, and unregistered the list of the others cannot be trusted whole.
-struct Esclusiva {
-    bool presa = false;
-    Esclusiva()
-    {
-        try {
-            Archivio::apri();
-        } catch (const db::DbError &) {
-            // A file the engine cannot open (a damaged archive being restored) keeps its
-            // list of workstations all the same: joined here, no other one is let in.
-            if (!db::Database::istanza().aperto())
-                UtentiCollegati::istanza().entra(percorsoArchivio(), QSysInfo::machineHostName());
-        }
-        presa = UtentiCollegati::istanza().prendiEsclusiva();
+Esclusiva::Esclusiva()
+{
+    try {
+        Archivio::apri();
+    } catch (const db::DbError &) {
+        // A file the engine cannot open (a damaged archive being restored) keeps its
+        // list of workstations all the same: joined here, no other one is let in.
+        if (!db::Database::istanza().aperto())
+            UtentiCollegati::istanza().entra(percorsoArchivio(), QSysInfo::machineHostName());
     }
-    ~Esclusiva()
-    {
-        if (presa)
-            UtentiCollegati::istanza().rilasciaEsclusiva();
-    }
-    Esclusiva(const Esclusiva &) = delete;
-    Esclusiva &operator=(const Esclusiva &) = delete;
-};
+    presa = UtentiCollegati::istanza().prendiEsclusiva();
+}
+
+Esclusiva::~Esclusiva()
+{
+    if (presa)
+        UtentiCollegati::istanza().rilasciaEsclusiva();
+}
 
 // Why the database cannot be held alone when the reason is this workstation's own: it
 // could not join the connected users (a full disk, a file it may not write), so the
@@ -164,13 +183,11 @@ QString senzaRegistrazione()
 }
 
 // The same for the file steps called alone.
-struct EsclusivaObbligata : Esclusiva {
-    EsclusivaObbligata()
-    {
-        if (!presa)
-            throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
-    }
-};
+EsclusivaObbligata::EsclusivaObbligata()
+{
+    if (!presa)
+        throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+}
 
 void riapri()
 {
@@ -182,46 +199,9 @@ void riapri()
     }
 }
 
-void mostraAvvio()
-{
-    if (Finestre::registrata(QStringLiteral("Avvio")))
-        Finestre::mostra(QStringLiteral("Avvio"));
-}
+} // namespace comune
 
-// The hourglass for the length of an operation.
-struct Clessidra {
-    bool attiva = false;
-    Clessidra()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            attiva = true;
-        }
-    }
-    ~Clessidra() { fine(); }
-    void fine()
-    {
-        if (attiva)
-            QGuiApplication::restoreOverrideCursor();
-        attiva = false;
-    }
-};
-
-QString testoNumero(double n)
-{
-    if (std::floor(n) == n && std::fabs(n) < 1e15)
-        return QString::number(qint64(n));
-    return QString::number(n, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString q(const QString &nome)
-{
-    QString s = nome;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
-} // namespace
+using namespace comune;
 
 void impostaGuasto(std::function<void(Passo)> g) { guasto() = std::move(g); }
 
@@ -430,322 +410,6 @@ void Ottimizzazione(Origine origine)
     } else {
         Dialoghi::messaggio(QStringLiteral("Ottimizzazione conclusa"));
     }
-}
-
-// ---- Restore ---------------------------------------------------------------------
-
-QString NomeCopiaSicurezza(const QDateTime &momento)
-{
-    return QStringLiteral("prima-del-ripristino-") + momento.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".mdb");
-}
-
-namespace {
-
-// The restore's errors, as the user reads them.
-void mostraErroreRipristino(int numero, const QString &descrizione)
-{
-    if (numero == db::FileInUso || numero == db::Bloccato) {
-        Dialoghi::messaggio(QString::fromUtf8(TestoInUsoRipristino), Icona::Critico);
-        mostraAvvio();
-        return;
-    }
-    Dialoghi::messaggio(descrizione + QStringLiteral(" nr:") + QString::number(numero), Icona::Critico);
-}
-
-bool cartellaValida(const QString &cartella)
-{
-    if (cartella.size() >= 2 && cartella.at(1) == QLatin1Char(':'))
-        return true;
-    // A local folder of this system; a network share ("\\server", "//server") is not.
-    return cartella.startsWith(QLatin1Char('/')) && !cartella.startsWith(QLatin1String("//"));
-}
-
-} // namespace
-
-QString RifiutoBackup(const QString &backup)
-{
-    const QString difetto = db::Database::controlloIntegrita(backup);
-    if (difetto.isEmpty())
-        return {};
-    return QStringLiteral("IL FILE DI BACKUP %1 E' DANNEGGIATO: %2\rRIPRISTINO NON EFFETTUATO").arg(QDir::toNativeSeparators(backup), difetto);
-}
-
-bool RipristinaBackup(const QString &cartella, const QString &file)
-{
-    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"),
-                            Icona::Domanda, Pulsanti::SiNo) != Risposta::Si)
-        return false;
-    const auto si = Dialoghi::input(QStringLiteral("CONFERMARE L'OPERAZIONE DIGITANDO: SI"));
-    if (!si.confermato || si.testo.toUpper() != QLatin1String("SI"))
-        return false;
-
-    // The backup is checked whole before anything is written.
-    if (!cartellaValida(cartella)) {
-        Dialoghi::messaggio(QStringLiteral("CARTELLA DI DESTINAZIONE NON VALIDA"), Icona::Critico);
-        return false;
-    }
-    const QString backup = Percorsi::reale(cartella + QLatin1Char('\\') + file);
-    if (file.isEmpty() || !QFileInfo(backup).isFile()) {
-        Dialoghi::messaggio(QString::fromLatin1(TestoRipristinoFallito), Icona::Critico);
-        return false;
-    }
-    if (const QString rifiuto = RifiutoBackup(backup); !rifiuto.isEmpty()) {
-        Dialoghi::messaggio(rifiuto, Icona::Critico);
-        return false;
-    }
-    const QString archivio = percorsoArchivio();
-    // Before the archive is read for its safety copy: a log another program left beside
-    // it would be read over it (a log in use, the connection's own included, is left).
-    {
-        const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);
-        for (const QString &m : giornali.messaggi)
-            Dialoghi::messaggio(m, giornali.fermaAvvio ? Icona::Critico : Icona::Avviso);
-        if (giornali.fermaAvvio)
-            return false;
-    }
-    // Refused before anything is written while another workstation is in.
-    Esclusiva esclusiva;
-    if (!esclusiva.presa) {
-        if (const QString motivo = senzaRegistrazione(); !motivo.isEmpty())
-            Dialoghi::messaggio(QStringLiteral("RIPRISTINO NON EFFETTUATO: ") + motivo, Icona::Critico);
-        else
-            mostraErroreRipristino(db::FileInUso, {});
-        return false;
-    }
-    // The safety copy takes a name of its own: the start-up's backup rewrites
-    // "copia.mdb" and would lose the replaced database.
-    rimuoviAvanzi(archivio);
-    QString sicurezza;
-    if (QFileInfo::exists(archivio)) {
-        sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
-        try {
-            Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
-        } catch (const db::DbError &e) {
-            // A file the engine cannot read, or cannot read whole, is kept as it is,
-            // byte for byte.
-            const bool illeggibile = e.numero() == db::FormatoNonRiconosciuto || !db::Database::istanza().aperto();
-            if (illeggibile)
-                db::Database::istanza().chiudi();
-            if (!illeggibile || !QFile::copy(archivio, sicurezza)) {
-                mostraErroreRipristino(e.numero(), e.descrizione());
-                return false;
-            }
-        }
-    }
-    passo(Passo::CopiaSicurezzaFatta);
-
-    Finestre::scarica(QStringLiteral("F_Configurazioni"));
-    Finestre::scarica(QStringLiteral("Avvio"));
-    QStringList accantonati;
-    try {
-        accantonati = Ripristina(backup);
-    } catch (const db::DbError &e) {
-        riapri();
-        mostraErroreRipristino(e.numero(), e.descrizione());
-        return false;
-    } catch (const std::runtime_error &e) {
-        // A journal that would be read over the backup stayed beside it: nothing opens it.
-        Dialoghi::messaggio(QString::fromStdString(e.what()), Icona::Critico);
-        Programma::termina();
-        return false;
-    }
-    for (const QString &m : accantonati)
-        Dialoghi::messaggio(m, Icona::Avviso);
-    // Told done only once the file in place opens as the start opens it.
-    if (const QString difetto = Avviamento::DifettoArchivio(archivio); !difetto.isEmpty()) {
-        db::Database::istanza().chiudi();
-        Dialoghi::messaggio(QStringLiteral("IL FILE %1 NON E' UN ARCHIVIO VALIDO: %2\r%3")
-                                .arg(QDir::toNativeSeparators(QFileInfo(archivio).absoluteFilePath()), difetto,
-                                     QString::fromLatin1(TestoRipristinoFallito))
-                                + (sicurezza.isEmpty() ? QString()
-                                                       : QStringLiteral(". L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: ") + sicurezza),
-                            Icona::Critico);
-        return false;
-    }
-    riapri();
-    if (!sicurezza.isEmpty())
-        Dialoghi::messaggio(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: ") + sicurezza,
-                            Icona::Informazione);
-
-    mostraAvvio();
-    F_Configurazioni::eseguiCreazioneArchivi();
-    mostraAvvio();
-    return true;
-}
-
-QStringList Ripristina(const QString &backup)
-{
-    EsclusivaObbligata esclusiva;
-    const QString archivio = percorsoArchivio();
-    db::Database::istanza().chiudi();
-    passo(Passo::ChiusoPrimaDellaSostituzione);
-    {
-        db::Database origine;
-        origine.apri(backup);
-        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
-    }
-    // Before anything opens the file put in place: the old file's journal, or a log another
-    // program left beside the archive, would be read over the backup.
-    const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);
-    if (giornali.fermaAvvio)
-        throw std::runtime_error(giornali.messaggi.join(QLatin1Char('\r')).toStdString());
-    return giornali.messaggi;
-}
-
-// ---- Re-alignment ----------------------------------------------------------------
-
-QString NomeCopiaAllineamento(const QDateTime &momento)
-{
-    return momento.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".mdb");
-}
-
-QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio)
-{
-    d.esegui(QStringLiteral("ATTACH DATABASE ? AS vecchio"), {QFileInfo(fileVecchio).absoluteFilePath()});
-    struct Stacca {
-        db::Database &d;
-        ~Stacca()
-        {
-            try {
-                d.esegui(QStringLiteral("DETACH DATABASE vecchio"));
-            } catch (...) {
-                Errori::annotaCorrente(QStringLiteral("CopiaTabelle"));
-            }
-        }
-    } stacca{d};
-    d.scalare(QStringLiteral("SELECT count(*) FROM vecchio.sqlite_master")); // not a database: throws
-
-    QStringList mancate;
-    db::Transazione tutto(d, true);
-    for (const auto &t : schema::tabelle()) {
-        const QString nome = t.nome;
-        QSet<QString> vecchi;
-        const auto colonne = d.query(QStringLiteral("PRAGMA vecchio.table_info(%1)").arg(q(nome)));
-        for (int i = 0; i < colonne.conta(); ++i)
-            vecchi.insert(colonne.riga(i).testo(QStringLiteral("name")).toLower());
-        if (vecchi.isEmpty())
-            continue;   // a table the old file lacks stays as the schema run left it
-        QStringList comuni;
-        for (const QString &c : d.campi(nome))
-            if (vecchi.contains(c.toLower()))
-                comuni << q(c);
-        const QString elenco = comuni.join(QLatin1Char(','));
-        const QString inserisci = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM vecchio.%1").arg(q(nome), elenco);
-        try {
-            d.esegui(QStringLiteral("DELETE FROM main.%1").arg(q(nome)));
-            if (comuni.isEmpty())
-                continue;
-            bool tutte = true;
-            try {
-                db::Transazione tabella(d);
-                d.esegui(inserisci);
-                tabella.conferma();
-            } catch (const db::DbError &) {
-                // Row by row: what cannot be copied is skipped and the table reported.
-                const auto righe = d.query(QStringLiteral("SELECT rowid FROM vecchio.%1 ORDER BY rowid").arg(q(nome)));
-                for (int i = 0; i < righe.conta(); ++i) {
-                    try {
-                        d.esegui(inserisci + QStringLiteral(" WHERE rowid = ?"), {righe.riga(i).valore(0)});
-                    } catch (const db::DbError &) {
-                        tutte = false;
-                    }
-                }
-            }
-            // Every row is there, or the table is reported.
-            if (tutte && d.scalare(QStringLiteral("SELECT count(*) FROM main.%1").arg(q(nome))).toLongLong()
-                             != d.scalare(QStringLiteral("SELECT count(*) FROM vecchio.%1").arg(q(nome))).toLongLong())
-                tutte = false;
-            if (!tutte)
-                mancate << nome;
-        } catch (const db::DbError &) {
-            mancate << nome;
-        }
-    }
-    tutto.conferma();
-    return mancate;
-}
-
-QStringList Riallinea(const QString &copia)
-{
-    EsclusivaObbligata esclusiva;
-    const QString archivio = percorsoArchivio();
-    rimuoviAvanzi(archivio);
-    // Built beside the database and put in its place in one step: until then the
-    // database stays whole where it is.
-    const QString nuovo = archivio + QStringLiteral(".allineamento");
-    QStringList mancate;
-    {
-        db::Database d;
-        d.crea(nuovo);
-        // A work file: it is written to the disk once, whole, before the rename.
-        d.eseguiScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
-        schema::costruisciSchema(d);
-        mancate = CopiaTabelle(d, copia);
-        if (const QString difetto = d.controlloIntegrita(); !difetto.isEmpty())
-            throw db::DbError(db::FormatoNonRiconosciuto, QStringLiteral("Il nuovo archivio non è integro: ") + difetto);
-        d.eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
-        d.chiudi();
-    }
-    passo(Passo::NuovoArchivioPronto);
-    db::Database::istanza().chiudi();
-    try {
-        sostituisci(nuovo, archivio);
-    } catch (const std::runtime_error &) {
-        QFile::remove(nuovo);
-        riapri();
-        throw;
-    }
-    riapri();
-    return mancate;
-}
-
-void Allinea()
-{
-    const QString copia = nelProgramma(NomeCopiaAllineamento(QDateTime::currentDateTime()));
-    const QString archivio = percorsoArchivio();
-    if (!QFileInfo::exists(archivio)) {
-        Dialoghi::messaggio(QStringLiteral("ARCHIVIO NON TROVATO"), Icona::Critico);
-        return;
-    }
-    const auto parola = Dialoghi::input(QStringLiteral("PRIMA DELL'OPERAZIONE EFFETUARE IL BACKUP. PER CONTINUARE DIGITARE: confermo"));
-    if (!parola.confermato || parola.testo != QLatin1String("confermo"))
-        return;
-    Esclusiva esclusiva;
-    if (!esclusiva.presa) {
-        Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
-        return;
-    }
-    try {
-        if (QFileInfo::exists(copia) && !QFile::remove(copia))
-            throw std::runtime_error("copia");
-        Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
-    } catch (const std::exception &) {
-        Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
-        return;
-    }
-    QStringList mancate;
-    try {
-        mancate = Riallinea(copia);
-    } catch (const db::DbError &e) {
-        Dialoghi::messaggio(QStringLiteral("ALLINEAMENTO NON RIUSCITO: ") + e.descrizione()
-                                + QStringLiteral("\rL'ARCHIVIO NON E' STATO MODIFICATO; UNA COPIA E' IN: ") + copia,
-                            Icona::Critico);
-        return;
-    } catch (const std::runtime_error &e) {
-        Dialoghi::messaggio(QStringLiteral("ALLINEAMENTO NON RIUSCITO: ") + QString::fromLocal8Bit(e.what())
-                                + QStringLiteral("\rL'ARCHIVIO NON E' STATO MODIFICATO; UNA COPIA E' IN: ") + copia,
-                            Icona::Critico);
-        return;
-    }
-    // The run closes the main window and writes its log, as after every re-alignment.
-    F_Configurazioni::eseguiCreazioneArchivi();
-    if (!mancate.isEmpty()) {
-        Dialoghi::messaggio(QStringLiteral("ATTENZIONE: ALCUNI DATI NON SONO STATI COPIATI (") + mancate.join(QStringLiteral(", "))
-                                + QStringLiteral(").\rTUTTI I DATI SONO CONSERVATI IN: ") + copia,
-                            Icona::Critico);
-        return;
-    }
-    Dialoghi::messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"), Icona::Informazione);
 }
 
 // ---- Deletion --------------------------------------------------------------------

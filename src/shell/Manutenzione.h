@@ -7,6 +7,9 @@
 // others do one step and report by their result, so that the windows and the tests
 // can call them alone.
 //
+// The restore is in Ripristino.cpp, the re-alignment in Riallineamento.cpp; what the
+// operations share, in ManutenzioneComune.h.
+//
 // Work files lie in the program folder: "copia.mdb" (backup copy), "compatto.mdb"
 // (compaction), the re-alignment's time-stamped copy and the restore's safety copy.
 
