@@ -1,6 +1,8 @@
 // The real program on a real X server: its main window closed from the title bar (the
 // window manager's close, as Alt+F4 sends it) ends the program, with another window of
 // the program open as with none.
+#include "AvvioProva.h"
+
 #include "platform/Database.h"
 #include "platform/UtentiCollegati.h"
 #include "schema/Schema.h"
@@ -200,8 +202,7 @@ private slots:
             db::Database d;
             d.crea(archivio);
             schema::costruisciSchema(d);
-            d.esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
-            d.esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+            AvvioProva::archivioPronto(d);
             d.chiudi();
         }
         QFile percorso(cartella.filePath(QStringLiteral("Percorso.txt")));

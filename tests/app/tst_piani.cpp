@@ -7,6 +7,7 @@
 // of installed equipment not at all: most calls belong to no contract and no job site, no
 // movement to a customer. A new window adds one row to casi().
 #include "Ambiente.h"
+#include "AvvioProva.h"
 
 #include "app/Registro.h"
 #include "archivi/F_Riparazioni.h"
@@ -377,11 +378,7 @@ private slots:
     void initTestCase()
     {
         Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = [] {
-            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                                QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
-                                                QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-        };
+        Avviamento::LeggiFormatiDiSistema = AvvioProva::italiani;
         Programma::impostaFine([](int) {});
         registraFinestre();
         collegaSottosistemi();

@@ -3,6 +3,7 @@
 // same file. Both start as the program starts, open the same service call and save it;
 // each keeps what the other saved.
 #include "Ambiente.h"
+#include "AvvioProva.h"
 #include "ProgrammaIntero.h"
 
 #include "core/AperturaSchede.h"
@@ -29,14 +30,8 @@ private slots:
     void dueProgrammiSullaStessaScheda()
     {
         Ambiente amb;
-        const auto formati = Avviamento::LeggiFormatiDiSistema;
-        const auto ripristina = qScopeGuard([formati] { Avviamento::LeggiFormatiDiSistema = formati; });
-        Avviamento::LeggiFormatiDiSistema = [] {
-            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
-                                                QStringLiteral("1,1"), {}};
-        };
-        amb.db().esegui("INSERT INTO TabellaVersione (Versione) VALUES (?)", {QString::fromLatin1(Avviamento::Versione)});
-        amb.db().esegui("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')");
+        const AvvioProva::Formati formati(AvvioProva::senzaNomiDiLocale);
+        AvvioProva::archivioPronto(amb.db());
         SchedaIntervento s;
         s.numeroIntervento = 3;
         s.cliente = QStringLiteral("Bianchi Luca");

@@ -10,6 +10,7 @@
 // The screen of the offscreen platform is fixed when the program starts, so each size
 // runs in a child process of this test.
 #include "Ambiente.h"
+#include "AvvioProva.h"
 #include "Paziente.h"
 
 #include "app/Registro.h"
@@ -624,11 +625,7 @@ private slots:
     void initTestCase()
     {
         Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = [] {
-            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                                QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
-                                                QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-        };
+        Avviamento::LeggiFormatiDiSistema = AvvioProva::italiani;
         Programma::impostaFine([](int) {});
         registraFinestre();
         collegaSottosistemi();
@@ -675,8 +672,7 @@ private slots:
         QVERIFY2(Finestre::registrata(nome), qPrintable(nome));
         Ambiente amb;
         // A database as the program leaves it after its first start.
-        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
-        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        AvvioProva::archivioPronto(amb.db());
         valoriPiuLarghi(amb.db());
         Paziente paziente;
         Dialoghi::impostaRisponditore(&paziente);

@@ -1,6 +1,7 @@
 // A clerk's steps that go from one window of the program to another, with every window
 // as the program registers it.
 #include "Ambiente.h"
+#include "AvvioProva.h"
 #include "ZentaroProva.h"
 
 #include "ProgrammaIntero.h"
@@ -149,11 +150,7 @@ ArchivioPerLeFoto archivioPerLeFoto()
 // A system set for Italy: the dates and numbers the program checks for.
 void sistemaItaliano()
 {
-    Avviamento::LeggiFormatiDiSistema = [] {
-        return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                            QStringLiteral("LC_TIME=it_IT.UTF-8"), QStringLiteral("1,1"),
-                                            QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-    };
+    Avviamento::LeggiFormatiDiSistema = AvvioProva::italiani;
 }
 
 // The main window as after the first start of the firm named, on a system set for Italy.
@@ -161,8 +158,7 @@ void dopoIlPrimoAvvio(const QString &ditta)
 {
     sistemaItaliano();
     Programma::impostaFine([](int) {});
-    database().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
-    database().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES (?, '')"), {ditta});
+    AvvioProva::archivioPronto(database(), ditta);
 }
 
 // What the screen shows: the windows given, in order, each where it stands, on black; cut
@@ -233,14 +229,8 @@ private slots:
     void grigliaDelGiornoRilettaSoloSeCambiata()
     {
         Ambiente amb;
-        const auto formati = Avviamento::LeggiFormatiDiSistema;
-        const auto ripristina = qScopeGuard([formati] { Avviamento::LeggiFormatiDiSistema = formati; });
-        Avviamento::LeggiFormatiDiSistema = [] {
-            return Avviamento::FormatiDiSistema{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), {},
-                                                QStringLiteral("1,1"), {}};
-        };
-        database().esegui("INSERT INTO TabellaVersione (Versione) VALUES (?)", {QString::fromLatin1(Avviamento::Versione)});
-        database().esegui("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')");
+        const AvvioProva::Formati formati(AvvioProva::senzaNomiDiLocale);
+        AvvioProva::archivioPronto(database());
         const QDate oggi = QDate::currentDate();
         const QStringList campi = {"NumeroIntervento", "Data", "OraInizioIntervento", "Cliente", "Tecnico"};
         database().inserisci("TabellaInterventi", campi, {1, oggi, QTime(9, 0), "Alfa", "Bianchi"});

@@ -2,6 +2,8 @@
 #include "core/Globali.h"
 #include "platform/Database.h"
 
+#include "ArchivioNudo.h"
+
 #include <QtTest>
 
 using namespace db;
@@ -29,11 +31,7 @@ class TestConfigurazione : public QObject {
 private slots:
     void init()
     {
-        Globali::azzera();
-        db().chiudi();
-        Globali::PercorsoArchivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-        QFile::remove(Globali::PercorsoArchivio);
-        db().crea(Globali::PercorsoArchivio);
+        Prova::archivioNudo(cartella);
         // The fields of the record that the loading reads, in the table's order.
         db().creaTabella(QStringLiteral("Configurazioni"), {QStringLiteral("Indice"), TipoCampo::AutoNumber});
         campo("RagSociale", TipoCampo::Text, 200);

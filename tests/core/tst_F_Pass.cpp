@@ -1,6 +1,7 @@
 // The password question and the password window.
 
 #include "Ambiente.h"
+#include "ArchivioNudo.h"
 
 #include "core/Archivio.h"
 #include "core/ChiediPassword.h"
@@ -25,11 +26,7 @@ namespace {
 
 void creaConfigurazioni(db::Database &d)
 {
-    if (d.esisteTabella(QStringLiteral("Configurazioni")))
-        return;
-    d.creaTabella(QStringLiteral("Configurazioni"), {QStringLiteral("Indice"), db::TipoCampo::AutoNumber});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("RagSociale"), db::TipoCampo::Text, 200});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("Password"), db::TipoCampo::Text, 200});
+    Prova::creaConfigurazioni(d, {QStringLiteral("Password"), db::TipoCampo::Text, 200});
 }
 
 QVariant passwordMemorizzata(db::Database &d)

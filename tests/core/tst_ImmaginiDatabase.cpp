@@ -1,6 +1,7 @@
 // Pictures kept in the database and the logo import at start-up.
 
 #include "Ambiente.h"
+#include "ArchivioNudo.h"
 
 #include "core/Globali.h"
 #include "core/ImmaginiDatabase.h"
@@ -13,11 +14,7 @@ namespace {
 
 void creaConfigurazioni(db::Database &d)
 {
-    if (d.esisteTabella(QStringLiteral("Configurazioni")))
-        return;
-    d.creaTabella(QStringLiteral("Configurazioni"), {QStringLiteral("Indice"), db::TipoCampo::AutoNumber});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("RagSociale"), db::TipoCampo::Text, 200});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("Logo"), db::TipoCampo::LongBinary});
+    Prova::creaConfigurazioni(d, {QStringLiteral("Logo"), db::TipoCampo::LongBinary});
 }
 
 QByteArray casuali(int n)

@@ -2,6 +2,8 @@
 #include "core/Globali.h"
 #include "core/Tecnici.h"
 
+#include "ArchivioNudo.h"
+
 #include <QtTest>
 
 using namespace db;
@@ -21,11 +23,7 @@ class TestTecnici : public QObject {
 private slots:
     void init()
     {
-        Globali::azzera();
-        db().chiudi();
-        Globali::PercorsoArchivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-        QFile::remove(Globali::PercorsoArchivio);
-        db().crea(Globali::PercorsoArchivio);
+        Prova::archivioNudo(cartella);
         const QString t = QStringLiteral("TabellaTecnici");
         db().creaTabella(t, {QStringLiteral("Indice"), TipoCampo::AutoNumber});
         db().aggiungiCampo(t, {"Tecnico", TipoCampo::Text, 250, true});

@@ -2,6 +2,8 @@
 #include "core/Globali.h"
 #include "core/Variabili.h"
 
+#include "ArchivioNudo.h"
+
 #include <QtTest>
 
 using namespace db;
@@ -21,11 +23,7 @@ class TestVariabili : public QObject {
 private slots:
     void init()
     {
-        Globali::azzera();
-        db().chiudi();
-        Globali::PercorsoArchivio = cartella.filePath(QStringLiteral("Archivio.mdb"));
-        QFile::remove(Globali::PercorsoArchivio);
-        db().crea(Globali::PercorsoArchivio);
+        Prova::archivioNudo(cartella);
         db().creaTabella(QStringLiteral("Variabili"), {QStringLiteral("NomeVar"), TipoCampo::Text, 50, false});
         db().aggiungiCampo(QStringLiteral("Variabili"), {QStringLiteral("ValoreStringa"), TipoCampo::Text, 200, true});
         db().aggiungiIndice(QStringLiteral("Variabili"), {QStringLiteral("NomeVarInd"), QStringLiteral("NomeVar"), true, true});

@@ -1,6 +1,7 @@
 // The documents printer and the printer choice window.
 
 #include "Ambiente.h"
+#include "ArchivioNudo.h"
 
 #include "core/Finestre.h"
 #include "core/F_SelezioneStampante.h"
@@ -20,11 +21,7 @@ namespace {
 
 void creaConfigurazioni(db::Database &d)
 {
-    if (d.esisteTabella(QStringLiteral("Configurazioni")))
-        return;
-    d.creaTabella(QStringLiteral("Configurazioni"), {QStringLiteral("Indice"), db::TipoCampo::AutoNumber});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("RagSociale"), db::TipoCampo::Text, 200});
-    d.aggiungiCampo(QStringLiteral("Configurazioni"), {QStringLiteral("prnDocs"), db::TipoCampo::Text, 200});
+    Prova::creaConfigurazioni(d, {QStringLiteral("prnDocs"), db::TipoCampo::Text, 200});
 }
 
 void configurazione(db::Database &d, const QVariant &prnDocs)

@@ -1,3 +1,4 @@
+#include "AltroProgramma.h"
 #include "Archivi.h"
 
 #include "core/Archivio.h"
@@ -685,18 +686,8 @@ private slots:
         schema::creaDatabase(archivio());
         d().chiudi();
         QProcess altro;
-        altro.start(QCoreApplication::applicationDirPath() + "/helper_db", {"blocca", archivio(), "0"});
-        QVERIFY(altro.waitForStarted(60000));
-        QElapsedTimer t;
-        t.start();
-        while (!altro.peek(100).contains("BLOCCATO") && t.elapsed() < 60000)
-            altro.waitForReadyRead(100);
-        QVERIFY(altro.peek(100).contains("BLOCCATO"));
-        // The other workstation lets go once the notice is up, however slow this machine.
-        Archivio::MostraAvvisoOccupato = [this, &altro] {
-            if (++attese == 1)
-                altro.closeWriteChannel();
-        };
+        QVERIFY(altroProgrammaBlocca(altro, {"blocca", archivio(), "0"}));
+        liberaAlPrimoAvviso(altro, attese);
         esegui();
         QVERIFY(attese > 0);
         QCOMPARE(log.size(), 32);

@@ -2,6 +2,7 @@
 // leaves the old version in place, so the next start runs it again. An archive of a
 // later version is left untouched; an index that another program dropped is made again.
 #include "Ambiente.h"
+#include "AvvioProva.h"
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -23,24 +24,9 @@ class TestAggiornamento : public QObject {
     QTemporaryDir casa;
     int fini = 0;
 
-    static Avviamento::FormatiDiSistema italiani()
-    {
-        return {QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("LC_TIME=it_IT.UTF-8"),
-                QStringLiteral("1,1"), QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-    }
+    static Avvio *avvia() { return AvvioProva::avvia(); }
 
-    Avvio *avvia()
-    {
-        Finestre::mostra<Avvio>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return Finestre::istanza<Avvio>();
-    }
-
-    static QByteArray contenuto(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray contenuto(const QString &file) { return AvvioProva::contenuto(file); }
 
     // A version later than the program's that a comparison of texts would put before it
     // (2.10.0 against 2.2.0).
@@ -66,13 +52,7 @@ class TestAggiornamento : public QObject {
 private slots:
     void initTestCase()
     {
-        Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = italiani;
-        Avvio::collega();
-        Programma::impostaFine([this](int) {
-            ++fini;
-            Finestre::scaricaTutte();
-        });
+        AvvioProva::prepara(casa.path(), fini);
     }
     void init() { fini = 0; }
     void cleanup() { db::Database::impostaGuasto({}); }
@@ -188,8 +168,7 @@ private slots:
     void indiceToltoDaUnAltroProgramma()
     {
         Ambiente amb;
-        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
-        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        AvvioProva::archivioPronto(amb.db());
         schema::aggiungiIndiciMancanti(amb.db());
         const qint64 timbro = amb.db().scalare(QStringLiteral("PRAGMA user_version")).toLongLong();
         QVERIFY(timbro != 0);

@@ -1,6 +1,8 @@
 #include "Ambiente.h"
+#include "AvvioProva.h"
 #include "Danni.h"
 #include "DiscoPieno.h"
+#include "AltroProgramma.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
 #include "WalEstraneo.h"
@@ -115,32 +117,16 @@ class TestAvvio : public QObject {
     QTemporaryDir casa;
     int fini = 0;
 
-    static Avviamento::FormatiDiSistema italiani()
-    {
-        return {QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("LC_TIME=it_IT.UTF-8"),
-                QStringLiteral("1,1"), QStringLiteral("LC_NUMERIC=it_IT.UTF-8")};
-    }
-
-    Avvio *avvia()
-    {
-        Finestre::mostra<Avvio>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return Finestre::istanza<Avvio>();
-    }
+    static Avvio *avvia() { return AvvioProva::avvia(); }
 
     // A database as the program leaves it after its first two starts.
     void archivioPronto(Ambiente &amb, const QString &password = {})
     {
-        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES (?)"), {QString::fromLatin1(Avviamento::Versione)});
-        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', ?)"),
-                        {password.isEmpty() ? QString(QLatin1String("")) : Password::formaMemorizzata(password)});
+        AvvioProva::archivioPronto(amb.db(), QStringLiteral("Termoidraulica Rossi"),
+                                   password.isEmpty() ? QString(QLatin1String("")) : Password::formaMemorizzata(password));
     }
 
-    static QByteArray contenuto(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray contenuto(const QString &file) { return AvvioProva::contenuto(file); }
 
     static QString registro(const Ambiente &amb) { return QString::fromUtf8(contenuto(amb.percorso(QStringLiteral("Brevanto.log")))); }
 
@@ -185,13 +171,7 @@ private slots:
     void initTestCase()
     {
         Finestre::registra<F_Info>();
-        Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = italiani;
-        Avvio::collega();
-        Programma::impostaFine([this](int) {
-            ++fini;
-            Finestre::scaricaTutte();
-        });
+        AvvioProva::prepara(casa.path(), fini);
     }
     void init() { fini = 0; }
 
@@ -601,18 +581,8 @@ private slots:
         int avvisi = 0;
         const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
         QProcess altra;
-        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")});
-        QVERIFY(altra.waitForStarted(60000));
-        QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
-            uscita += altra.readAllStandardOutput();
-        QVERIFY(uscita.contains("BLOCCATO"));
-        // The other workstation lets go once the notice is up, however slow this machine.
-        Archivio::MostraAvvisoOccupato = [&] {
-            if (++avvisi == 1)
-                altra.closeWriteChannel();
-        };
+        QVERIFY(altroProgrammaBlocca(altra, {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")}));
+        liberaAlPrimoAvviso(altra, avvisi);
         a->Aggiorna_Click();
         QVERIFY(avvisi > 0);
         QCOMPARE(g->rows(), 3);
@@ -793,13 +763,7 @@ private slots:
         f.write(remoto.toUtf8() + "\r\n");
         f.close();
         QProcess altra;
-        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("blocca"), remoto, QStringLiteral("1000")});
-        QVERIFY(altra.waitForStarted(60000));
-        QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
-            uscita += altra.readAllStandardOutput();
-        QVERIFY(uscita.contains("BLOCCATO"));
+        QVERIFY(altroProgrammaBlocca(altra, {QStringLiteral("blocca"), remoto, QStringLiteral("1000")}));
         altra.closeWriteChannel();   // it holds the file a second more from now
         const Avviamento::EsitoPercorso esito = Avviamento::LetturaPath();
         QCOMPARE(esito.errore, 0);

@@ -1,6 +1,7 @@
 // Archive maintenance without windows: backups, compaction, restore, re-alignment,
 // deletion and the database path, on real files in a temporary program folder.
 #include "Ambiente.h"
+#include "AltroProgramma.h"
 #include "Postazione.h"
 #include "WalEstraneo.h"
 
@@ -127,18 +128,8 @@ private slots:
         int avvisi = 0;
         const auto ripristina = qScopeGuard([] { Archivio::MostraAvvisoOccupato = {}; });
         QProcess altra;
-        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")});
-        QVERIFY(altra.waitForStarted(60000));
-        QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
-            uscita += altra.readAllStandardOutput();
-        QVERIFY(uscita.contains("BLOCCATO"));
-        // The other workstation lets go once the notice is up, however slow this machine.
-        Archivio::MostraAvvisoOccupato = [&] {
-            if (++avvisi == 1)
-                altra.closeWriteChannel();
-        };
+        QVERIFY(altroProgrammaBlocca(altra, {QStringLiteral("blocca"), amb.percorsoArchivio(), QStringLiteral("0")}));
+        liberaAlPrimoAvviso(altra, avvisi);
 
         const QString cartella = amb.percorso(QStringLiteral("copie"));
         const auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16));
@@ -288,13 +279,7 @@ private slots:
         Ambiente amb;
         aggiungiTecnici(amb.db(), 5, QStringLiteral("T"));
         QProcess altra;
-        altra.start(QCoreApplication::applicationDirPath() + QStringLiteral("/helper_db"),
-                    {QStringLiteral("scrive"), amb.percorsoArchivio(), QStringLiteral("Scritto altrove")});
-        QVERIFY(altra.waitForStarted(60000));
-        QByteArray uscita;
-        while (!uscita.contains("BLOCCATO") && altra.waitForReadyRead(60000))
-            uscita += altra.readAllStandardOutput();
-        QVERIFY(uscita.contains("BLOCCATO"));
+        QVERIFY(altroProgrammaBlocca(altra, {QStringLiteral("scrive"), amb.percorsoArchivio(), QStringLiteral("Scritto altrove")}));
         QCOMPARE(UtentiCollegati::istanza().altri(), 0);
         // The busy notice lets the other program finish its write.
         int avvisi = 0;
