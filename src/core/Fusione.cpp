@@ -544,19 +544,6 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     return d;
 }
 
-Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
-                 const std::optional<Immagine> &registrata, const Scelte &scelte)
-{
-    return decidi(t, DaFondere{indice, base, mia, registrata}, scelte);
-}
-
-Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
-                       const std::optional<Immagine> &mostrata, Immagine mia,
-                       const std::optional<Immagine> &registrata, Scelte scelte)
-{
-    return decidi(t, DaFondere{indice, base, std::move(mia), registrata, base ? mostrata : std::nullopt}, scelte);
-}
-
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
                       const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
 {

@@ -208,14 +208,6 @@ struct DaFondere {
 // The one merge of a save.
 Decisione decidi(const Tracciato &t, const DaFondere &f, const Scelte &scelte);
 
-// The steps before the one entry point, kept for the sheets that still call them; they
-// forward to decidi(t, DaFondere, scelte).
-Decisione decidi(const Tracciato &t, qint64 indice, const Immagine &base, const Immagine &mia,
-                 const std::optional<Immagine> &registrata, const Scelte &scelte);
-Decisione decidiScheda(const Tracciato &t, qint64 indice, const std::optional<Immagine> &base,
-                       const std::optional<Immagine> &mostrata, Immagine mia,
-                       const std::optional<Immagine> &registrata, Scelte scelte);
-
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the
 // header fields that differ, rows by key (updated where they differ, added, removed), the
 // order renumbered. indice 0: the header is added. Returns the record's key; `nuove` gets,

@@ -31,18 +31,8 @@ struct NomiRegistrazione {
 };
 
 // The names of a sheet's questions from its record's description: a field by its caption,
-// a part by its grid's or tab's caption. A sheet whose record is not described yet names
-// its header fields by the labels beside their boxes (until it is ported).
+// a part by its grid's or tab's caption.
 NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t);
-template <class R>
-NomiRegistrazione nomiScheda(const QString &record, const QString &cliente, const Legame<R> &campi,
-                             const Tracciato &t)
-{
-    NomiRegistrazione n = nomiDescritti(record, cliente, t);
-    if (t.campi.empty())
-        n.etichetta = [&campi](int parte, const QString &campo) { return parte < 0 ? campi.etichetta(campo) : QString(); };
-    return n;
-}
 
 // A save that another workstation may have met, run until it went through or the user
 // stopped it: each clash is asked (keep the sheet's value, take the stored one, or back to

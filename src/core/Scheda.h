@@ -431,19 +431,6 @@ public:
         return nullptr;
     }
 
-    // The label the user knows a stored field by: that of the box bound to it (by its
-    // checked field, else a box named as the field); empty when no box shows it.
-    QString etichetta(const QString &campo) const
-    {
-        for (const auto &v : m_voci)
-            if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
-                return etichettaCasella(v.casella);
-        for (const auto &v : m_voci)
-            if (v.casella->objectName().compare(campo, Qt::CaseInsensitive) == 0)
-                return etichettaCasella(v.casella);
-        return {};
-    }
-
     static QString testoImporto(const std::optional<double> &v, Cifre cifre);
     static QString testoData(const QDate &d);
     static QString testoOra(const QTime &t);
