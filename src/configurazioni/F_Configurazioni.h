@@ -1,8 +1,9 @@
 #pragma once
 // The settings window: the configuration record, the program password, the logo,
 // the documents printer, the technicians, the work types and the schema run with
-// its numbered log. The archive-maintenance page lives in its own widget, made by
-// fabbricaManutenzione() and placed on the "Utility" tab.
+// its numbered log. The technicians page is in PaginaTecnici.cpp, the work-types page
+// in PaginaLavorazioni.cpp. The archive-maintenance page lives in its own widget, made
+// by fabbricaManutenzione() and placed on the "Utility" tab.
 
 #include "core/Finestre.h"
 #include "platform/Database.h"
@@ -101,6 +102,12 @@ private:
     bool cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
                              const std::function<bool(qint64)> &esiste, const std::function<void(qint64)> &elimina);
     void collegaEventi();
+    // The wiring of the technicians and work-types pages (PaginaTecnici.cpp,
+    // PaginaLavorazioni.cpp).
+    void collegaTecnici();
+    void collegaLavorazioni();
+    // The key of the row a page's hidden index box names (0 for none).
+    static qint64 indiceDi(const QLineEdit *casella);
     void cancelloPassword();
     void segnaCaricamentoConcluso();
     void chiusura();

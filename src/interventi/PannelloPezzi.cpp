@@ -236,23 +236,19 @@ void PannelloPezzi::CodiceArticolo_KeyPress(int &tasto)
 
 void PannelloPezzi::CaricaPrezzoArticolo()
 {
-    QString sql = QStringLiteral("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?");
-    QVariantList valori = {chiave(ui->IndiceArticolo->currentText())};
-    if (!ui->Listino->currentText().isEmpty()) {
-        sql += QStringLiteral(" AND NumeroListino = ?");
-        valori << chiave(ui->Listino->currentText());
-    }
-    // With no list chosen the lowest list wins.
-    sql += QStringLiteral(" ORDER BY NumeroListino, Indice LIMIT 1");
-    Archivio::tentaInSilenzio([&] {
-        const db::Risultato r = Archivio::apri().query(sql, valori);
-        // An article without a price empties the box: the one before it would be billed.
-        if (r.vuoto() || r.prima().testo("Prezzo").isEmpty()) {
-            ui->PrezzoArticolo->clear();
-            return;
-        }
-        ui->PrezzoArticolo->setText(numeroSemplice(r.prima().numero("Prezzo")));
-    });
+    std::optional<qint64> numeroListino;
+    if (!ui->Listino->currentText().isEmpty())
+        numeroListino = chiave(ui->Listino->currentText());
+    std::optional<double> prezzo;
+    if (!Archivio::tentaInSilenzio([&] {
+            prezzo = prezzoListino(Archivio::apri(), chiave(ui->IndiceArticolo->currentText()), numeroListino);
+        }))
+        return;
+    // An article without a price empties the box: the one before it would be billed.
+    if (!prezzo)
+        ui->PrezzoArticolo->clear();
+    else
+        ui->PrezzoArticolo->setText(numeroSemplice(*prezzo));
 }
 
 void PannelloPezzi::DescrizioneArticolo_Click()
@@ -275,13 +271,7 @@ void PannelloPezzi::DescrizioneArticolo_Click()
 void PannelloPezzi::Listino_GotFocus()
 {
     QStringList numeri;
-    if (!Archivio::tentaInSilenzio([&] {
-            // One index seek per list; a price without a list number is an empty entry, first.
-            auto &d = Archivio::apri();
-            if (d.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino IS NULL LIMIT 1").isValid())
-                numeri << QString();
-            numeri += d.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"));
-        }))
+    if (!Archivio::tentaInSilenzio([&] { numeri = numeriListino(Archivio::apri()); }))
         return;
     const QString testo = ui->Listino->currentText();
     ui->Listino->blockSignals(true);

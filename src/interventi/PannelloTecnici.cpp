@@ -24,24 +24,6 @@ const QStringList TitoliGriglia = {"Tecnico", "Prz/H T.", "Ore", "Prz.Tot.", "Pr
 
 } // namespace
 
-TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome)
-{
-    // A technician whose Tipo is Null is not offered on the sheet, so not found either.
-    const db::Risultato r = Archivio::riprovaSeBloccato([&] {
-        return db.query("SELECT PrezzoAdOraTecnico, PrezzoAdOraTecnicoAlCliente, PercentualeTecnico "
-                        "FROM TabellaTecnici WHERE Tecnico = ? AND Tipo <> 'Riparazioni' ORDER BY Indice LIMIT 1",
-                        {nome});
-    });
-    TariffeTecnico t;
-    if (r.vuoto())
-        return t;
-    const db::Riga riga = r.prima();
-    t.prezzoAdOraTecnico = riga.numero("PrezzoAdOraTecnico");
-    t.prezzoAdOraTecnicoAlCliente = riga.numero("PrezzoAdOraTecnicoAlCliente");
-    t.percentualeTecnico = riga.numero("PercentualeTecnico");
-    return t;
-}
-
 PannelloTecnici::PannelloTecnici(ContestoScheda &contesto, QWidget *parent)
     : QWidget(parent), ui(new Ui::PannelloTecnici), m_contesto(contesto)
 {

@@ -15,10 +15,6 @@ class RigaDiInserimento;
 
 namespace interventi {
 
-// The rates of a technician's card (name matched exactly, technicians of the
-// repairs left out); all 0 when there is no such technician.
-TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome);
-
 class PannelloTecnici : public QWidget {
     Q_OBJECT
 

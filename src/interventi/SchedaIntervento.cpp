@@ -533,6 +533,48 @@ QStringList listaTipiIntervento(db::Database &db)
     return db.valoriDistinti("TabellaInterventi", "TipoIntervento");
 }
 
+std::optional<double> prezzoListino(db::Database &db, qint64 indiceArticolo, std::optional<qint64> numeroListino)
+{
+    QString sql = QStringLiteral("SELECT Prezzo FROM TabellaListino WHERE IndiceArticolo = ?");
+    QVariantList valori = {indiceArticolo};
+    if (numeroListino) {
+        sql += QStringLiteral(" AND NumeroListino = ?");
+        valori << *numeroListino;
+    }
+    sql += QStringLiteral(" ORDER BY NumeroListino, Indice LIMIT 1");
+    const db::Risultato r = db.query(sql, valori);
+    if (r.vuoto() || r.prima().testo("Prezzo").isEmpty())
+        return std::nullopt;
+    return r.prima().numero("Prezzo");
+}
+
+QStringList numeriListino(db::Database &db)
+{
+    // One index seek per list.
+    QStringList numeri;
+    if (db.scalare("SELECT 1 FROM TabellaListino WHERE NumeroListino IS NULL LIMIT 1").isValid())
+        numeri << QString();
+    numeri += db.valoriDistinti(QStringLiteral("TabellaListino"), QStringLiteral("NumeroListino"));
+    return numeri;
+}
+
+TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome)
+{
+    // A technician whose Tipo is Null is not offered on the sheet, so not found either.
+    const db::Risultato r =
+        db.query("SELECT PrezzoAdOraTecnico, PrezzoAdOraTecnicoAlCliente, PercentualeTecnico "
+                 "FROM TabellaTecnici WHERE Tecnico = ? AND Tipo <> 'Riparazioni' ORDER BY Indice LIMIT 1",
+                 {nome});
+    TariffeTecnico t;
+    if (r.vuoto())
+        return t;
+    const db::Riga riga = r.prima();
+    t.prezzoAdOraTecnico = riga.numero("PrezzoAdOraTecnico");
+    t.prezzoAdOraTecnicoAlCliente = riga.numero("PrezzoAdOraTecnicoAlCliente");
+    t.percentualeTecnico = riga.numero("PercentualeTecnico");
+    return t;
+}
+
 QString sqlRicerca(const QString &tipoRicerca)
 {
     if (tipoRicerca == QLatin1String("Cantiere"))

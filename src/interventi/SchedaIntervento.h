@@ -5,6 +5,7 @@
 // has written nothing.
 
 #include "core/DatiScheda.h"
+#include "interventi/Prezzi.h"
 
 namespace interventi {
 
@@ -188,6 +189,17 @@ QStringList listaClienti(db::Database &db);
 QStringList listaStati(db::Database &db);     // other states, then "Chiuso", then "In Corso"
 QStringList listaTecnici(db::Database &db);   // technicians not of Tipo "Riparazioni"
 QStringList listaTipiIntervento(db::Database &db);
+
+// ---- Look-ups of the parts and technicians panels --------------------------
+
+// The price of the article in the chosen list, or in the lowest list when none is
+// chosen; empty when it has none (no row, or the price is not stored).
+std::optional<double> prezzoListino(db::Database &db, qint64 indiceArticolo, std::optional<qint64> numeroListino);
+// The stored list numbers, ascending; an empty entry first when a price has no list.
+QStringList numeriListino(db::Database &db);
+// The rates of a technician's card (name matched exactly, technicians of the
+// repairs left out); all 0 when there is no such technician.
+TariffeTecnico tariffeTecnico(db::Database &db, const QString &nome);
 
 // ---- Contract and job-site link search ------------------------------------
 
