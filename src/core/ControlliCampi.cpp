@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Dialoghi.h"
 
+#include <cassert>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
@@ -297,7 +298,7 @@ void mostraCasella(QWidget *casella)
 
 void avvisaTroppoLungo(QWidget *casella, const EccedenzaCasella &e)
 {
-    Q_ASSERT(casella);
+    assert(casella);
     mostraCasella(casella);
     Dialoghi::messaggio(messaggioTestoTroppoLungo({e.campo, e.larghezza}), Dialoghi::Icona::Critico);
 }

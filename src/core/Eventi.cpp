@@ -3,6 +3,7 @@
 #include "core/Aspetto.h"
 #include "core/Errori.h"
 
+#include <cassert>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -260,7 +261,7 @@ private:
 
 Ascoltatore *di(QWidget *w)
 {
-    Q_ASSERT(w);
+    assert(w);
     Ascoltatore *a = ascoltatori().value(w);
     return a ? a : new Ascoltatore(w);
 }
@@ -378,7 +379,7 @@ void sceltaSoloDallaLista(QComboBox *c, std::function<void(int)> g) { collegaSce
 void nomeDigitato(QComboBox *c, std::function<void(int)> g)
 {
     QLineEdit *e = c->lineEdit();
-    Q_ASSERT(e);
+    assert(e);
     // The box completes the typed text after the edit is announced: the text is read once
     // the key has done all it does.
     auto digitato = std::make_shared<bool>(false);

@@ -2,6 +2,7 @@
 
 #include "core/Routines.h"
 
+#include <cassert>
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -549,7 +550,7 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
 {
     // The merge read what is stored inside this same write transaction: written outside it,
     // another workstation's save could come in between.
-    Q_ASSERT(db.inTransazione());
+    assert(db.inTransazione());
     if (nuove)
         nuove->assign(t.parti.size(), {});
     if (indice == 0) {
@@ -592,7 +593,7 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                 campi.insert(campi.end(), r.campi.begin(), r.campi.end());
                 const qint64 chiave = db.inserisci(parte.tabella, campi);
                 // A new row never takes the key of a row stored: rows are known by their keys.
-                Q_ASSERT(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
+                assert(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
                 if (nuove)
                     (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
                 continue;

@@ -12,6 +12,7 @@
 #include "magazzino/SuperficieEtichette.h"
 #include "platform/Dialoghi.h"
 
+#include <cassert>
 #include <QScopedValueRollback>
 
 using Dialoghi::Icona;
@@ -63,7 +64,7 @@ QList<F_StampaEtichette::CampoTracciato> F_StampaEtichette::campi() const
       << elemento(ui->DX_Descrizione, ui->DY_Descrizione, ui->H_Descrizione, ui->B_Descrizione, ui->SN_Descrizione);
     for (QLineEdit *e : {ui->Nro_Righe, ui->D_Righe, ui->Nro_Colonne, ui->D_Colonne, ui->DY, ui->DX})
         c.append({e, nullptr});
-    Q_ASSERT(c.size() == etichette::campiTracciato().size());
+    assert(c.size() == etichette::campiTracciato().size());
     return c;
 }
 

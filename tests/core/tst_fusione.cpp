@@ -187,13 +187,20 @@ private slots:
         db.esegui("CREATE TABLE Testata (Indice INTEGER PRIMARY KEY AUTOINCREMENT, A, B)");
         db.esegui("CREATE TABLE Righe (Indice INTEGER PRIMARY KEY AUTOINCREMENT, Rif, Ord, X)");
         const Tracciato t = tracciatoProva();
-        const qint64 k = scriviImmagine(db, t, 0, img(1, 1, {{0, "a"}, {0, "b"}}), {});
+        // As a save writes: inside its transaction.
+        const auto scrivi = [&](qint64 indice, const Immagine &fusa, const Immagine &registrata) {
+            db::Transazione tr(db);
+            const qint64 k = scriviImmagine(db, t, indice, fusa, registrata);
+            tr.conferma();
+            return k;
+        };
+        const qint64 k = scrivi(0, img(1, 1, {{0, "a"}, {0, "b"}}), {});
         QCOMPARE(db.scalare("SELECT group_concat(Indice || ':' || X || ':' || Ord, ' ') FROM Righe").toString(),
                  QStringLiteral("1:a:1 2:b:2"));
         const Immagine registrata = img(1, 1, {{1, "a"}, {2, "b"}});
         db.esegui("UPDATE Testata SET B = 9 WHERE Indice = ?", {k});
         db.esegui("UPDATE Righe SET X = 'z' WHERE Indice = 2");
-        scriviImmagine(db, t, k, img(2, 1, {{0, "n"}, {1, "A"}}), registrata);
+        scrivi(k, img(2, 1, {{0, "n"}, {1, "A"}}), registrata);
         QCOMPARE(db.scalare("SELECT A || ',' || B FROM Testata").toString(), QStringLiteral("2,9"));
         QCOMPARE(db.scalare("SELECT group_concat(Indice || ':' || X || ':' || Ord, ' ') FROM "
                             "(SELECT * FROM Righe ORDER BY Ord)")
