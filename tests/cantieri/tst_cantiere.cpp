@@ -15,24 +15,13 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 QString istantanea()
 {
     QString testo;
-    for (const char *tabella : {"TabellaCantieri", "TabellaAssociataCantieri", "TabellaContatti"}) {
-        const db::Risultato r = database().query(QStringLiteral("SELECT * FROM %1 ORDER BY Indice").arg(tabella));
-        for (const auto &riga : r.righe) {
-            QStringList valori;
-            for (const QVariant &v : riga)
-                valori << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            testo += valori.join('|') + '\n';
-        }
-        testo += "--\n";
-    }
+    for (const char *tabella : {"TabellaCantieri", "TabellaAssociataCantieri", "TabellaContatti"})
+        testo += Prova::comeTesto(database(), QStringLiteral("SELECT * FROM %1 ORDER BY Indice").arg(tabella));
     return testo;
 }
 

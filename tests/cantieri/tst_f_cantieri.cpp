@@ -27,10 +27,7 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 qint64 cliente(const QString &nome, const QString &indirizzo = "Via Roma 1", const QString &telefono = "051 1111")
 {

@@ -32,10 +32,7 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 qint64 cantiere(qint64 numero, const QString &nome = "ROSSI", const QDate &inizio = QDate::currentDate())
 {

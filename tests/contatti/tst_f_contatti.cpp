@@ -100,13 +100,7 @@ void clickCella(Griglia *g, int riga, int colonna, bool doppio = false)
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
 }
 
-QStringList colonna(Griglia *g, int col)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, col);
-    return v;
-}
+using Prova::colonna;
 
 } // namespace
 

@@ -40,13 +40,7 @@ void clientiDiProva(db::Database &db)
     cliente(db, QStringLiteral("ROSSI"), QString(), QString());
 }
 
-QStringList colonna(Griglia *g, int col)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, col);
-    return v;
-}
+using Prova::colonna;
 
 void clickCella(Griglia *g, int riga, int colonna, bool doppio = false)
 {

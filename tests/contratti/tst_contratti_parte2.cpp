@@ -23,10 +23,7 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 qint64 contratto(qint64 numero, qint64 indiceCliente = 0, bool conRighe = true)
 {
@@ -57,13 +54,7 @@ F_ContrattiAssistenza *apri(qint64 indice = 0)
 using Prova::testo;
 using Prova::scrivi;
 
-QStringList colonna(Griglia *g, int c)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, c);
-    return v;
-}
+using Prova::colonna;
 
 void clicRiga(Griglia *g, int riga)
 {
@@ -71,14 +62,7 @@ void clicRiga(Griglia *g, int riga)
     emit g->click(riga, 2);
 }
 
-QStringList voci(QWidget *f, const QString &nome)
-{
-    auto *c = Prova::controllo<QComboBox>(f, nome);
-    QStringList v;
-    for (int i = 0; i < c->count(); ++i)
-        v << c->itemText(i);
-    return v;
-}
+using Prova::voci;
 
 void equipaggiamento(qint64 cliente, const QString &descrizione, const QString &seriale, qint64 articolo,
                      const QVariant &proprietario)

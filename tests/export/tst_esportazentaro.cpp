@@ -62,13 +62,7 @@ F_EsportaDocumentiInZentaro *documentiPronti(const QString &cliente)
     return f;
 }
 
-QStringList colonna(Griglia *g, int c)
-{
-    QStringList t;
-    for (int r = 1; r < g->rows(); ++r)
-        t << g->textMatrix(r, c);
-    return t;
-}
+using Prova::colonna;
 
 } // namespace
 

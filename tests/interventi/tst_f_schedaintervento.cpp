@@ -59,10 +59,7 @@ using interventi::SchedaIntervento;
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 qint64 nuovoCliente(const QString &nome, const QVariant &listino = {}, const QString &indirizzo = {})
 {
@@ -134,14 +131,7 @@ void scegli(QWidget *f, const QString &nome, int posizione)
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
 // A double click on a row of a grid, as the user takes it back into the entry boxes.
-void doppioClic(Griglia *g, int riga)
-{
-    int colonna = 0;
-    while (colonna < g->cols() && g->colWidth(colonna) == 0)
-        ++colonna;
-    Prova::fuoco(g);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(riga - 1, colonna)).center());
-}
+using Prova::doppioClic;
 
 // A technician put in through the entry row of the technicians' panel.
 void tecnico(QWidget *f, const QString &nome, const QString &prezzoOra, const QString &ore)

@@ -89,13 +89,7 @@ void fuocoGriglia(Griglia *g)
     Prova::fuoco(g);
 }
 
-QStringList colonna(Griglia *g, int col)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, col);
-    return v;
-}
+using Prova::colonna;
 
 FinestraPannelli *apri()
 {

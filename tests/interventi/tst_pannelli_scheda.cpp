@@ -40,13 +40,7 @@ template <class W> W *c(QWidget *f, const char *nome)
     return Prova::controllo<W>(f, QString::fromLatin1(nome));
 }
 
-QStringList colonna(Griglia *g, int col)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, col);
-    return v;
-}
+using Prova::colonna;
 
 QRect cella(Griglia *g, int riga)
 {

@@ -17,25 +17,13 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 // Every stored value of the sheet and of its linked rows, as text.
 QString istantanea(qint64 indice)
 {
     QString testo;
-    const auto aggiungi = [&](const QString &sql, const QVariantList &valori) {
-        const db::Risultato r = database().query(sql, valori);
-        for (const auto &riga : r.righe) {
-            QStringList valori;
-            for (const QVariant &v : riga)
-                valori << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            testo += valori.join('|') + '\n';
-        }
-        testo += "--\n";
-    };
+    const auto aggiungi = [&](const QString &sql, const QVariantList &valori) { testo += Prova::comeTesto(database(), sql, valori); };
     aggiungi("SELECT * FROM TabellaInterventi WHERE Indice = ?", {indice});
     aggiungi("SELECT * FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? ORDER BY Indice", {indice});
     aggiungi("SELECT * FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento = ? ORDER BY Indice", {indice});

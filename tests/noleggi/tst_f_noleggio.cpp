@@ -52,11 +52,7 @@ void clickRiga(Griglia *g, int riga)
     emit g->click(riga, 4);
 }
 
-QColor sfondo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    return w->palette().color(w->backgroundRole());
-}
+using Prova::sfondo;
 
 // The other workstation saves (or deletes) the rental while this sheet shows it; the
 // test goes on once that process is done.

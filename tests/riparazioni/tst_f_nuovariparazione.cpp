@@ -40,10 +40,7 @@ using riparazioni::Riparazione;
 
 db::Database &database() { return db::Database::istanza(); }
 
-qint64 conta(const QString &sql, const QVariantList &valori = {})
-{
-    return database().scalare(sql, valori).toLongLong();
-}
+using Prova::conta;
 
 qint64 cliente(const QString &nome, const QString &indirizzo = "Via Roma 1", const QString &telefono = "051 1111")
 {
@@ -76,14 +73,7 @@ F_NuovaRiparazione *apri(qint64 indice = 0)
 using Prova::testo;
 using Prova::scrivi;
 
-QStringList voci(QWidget *f, const QString &nome)
-{
-    auto *c = Prova::controllo<QComboBox>(f, nome);
-    QStringList v;
-    for (int i = 0; i < c->count(); ++i)
-        v << c->itemText(i);
-    return v;
-}
+using Prova::voci;
 
 void destro(QWidget *f, const QString &nome)
 {
@@ -91,11 +81,7 @@ void destro(QWidget *f, const QString &nome)
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(3, 3));
 }
 
-QColor sfondo(QWidget *f, const QString &nome)
-{
-    QWidget *w = Prova::controllo(f, nome);
-    return w->palette().color(w->backgroundRole());
-}
+using Prova::sfondo;
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
@@ -134,22 +120,9 @@ void copiaRicevute(Ambiente &amb)
         QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
 }
 
-QStringList colonna(Griglia *g, int col)
-{
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, col);
-    return v;
-}
+using Prova::colonna;
 
-void doppioClic(Griglia *g, int riga)
-{
-    int col = 0;
-    while (col < g->cols() && g->colWidth(col) == 0)
-        ++col;
-    Prova::fuoco(g);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(riga - 1, col)).center());
-}
+using Prova::doppioClic;
 
 void pezzo(QWidget *f, const QString &descrizione, const QString &qta, const QString &prezzo)
 {

@@ -155,6 +155,47 @@ void clicca(QWidget *finestra, const QString &nome)
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+qint64 conta(const QString &sql, const QVariantList &valori)
+{
+    return db::Database::istanza().scalare(sql, valori).toLongLong();
+}
+
+QString comeTesto(db::Database &database, const QString &sql, const QVariantList &valori)
+{
+    QString testo;
+    const db::Risultato r = database.query(sql, valori);
+    for (const auto &riga : r.righe) {
+        QStringList campi;
+        for (const QVariant &v : riga)
+            campi << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        testo += campi.join('|') + '\n';
+    }
+    return testo + QStringLiteral("--\n");
+}
+
+QStringList voci(QWidget *f, const QString &nome)
+{
+    auto *c = controllo<QComboBox>(f, nome);
+    QStringList v;
+    for (int i = 0; i < c->count(); ++i)
+        v << c->itemText(i);
+    return v;
+}
+
+QColor sfondo(QWidget *f, const QString &nome)
+{
+    QWidget *w = controllo(f, nome);
+    return w->palette().color(w->backgroundRole());
+}
+
+QStringList colonna(Griglia *g, int col)
+{
+    QStringList v;
+    for (int r = 1; r < g->rows(); ++r)
+        v << g->textMatrix(r, col);
+    return v;
+}
+
 void doppioClic(Griglia *g, int riga)
 {
     int col = 0;

@@ -111,6 +111,17 @@ QString cartellaDocumenti();
 // relative luminance) is that of the colour standing out most from it, the text's.
 QColor sfondoDisegnato(QWidget *w, const QRect &zona = {});
 double contrastoDisegnato(QWidget *w, const QRect &zona = {});
+// A number the program's database gives for sql (a count, a sum), as an integer.
+qint64 conta(const QString &sql, const QVariantList &valori = {});
+// The rows sql reads from database as text: a line each, its values between '|' (a null
+// as <null>), and "--" after the last; what a test compares before and after a step.
+QString comeTesto(db::Database &database, const QString &sql, const QVariantList &valori = {});
+// The entries of the list named nome, in order.
+QStringList voci(QWidget *finestra, const QString &nome);
+// The background the control named nome is painted with.
+QColor sfondo(QWidget *finestra, const QString &nome);
+// The texts of a grid's column col in its data rows (1..).
+QStringList colonna(Griglia *griglia, int col);
 // The WCAG contrast of two colours, from 1 (the same) to 21 (black on white).
 double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.
