@@ -1040,12 +1040,7 @@ private slots:
     // stored one, Annulla writes nothing and leaves the sheet as it was.
     void postazioniStessoCampo_data()
     {
-        QTest::addColumn<int>("risposta");
-        QTest::addColumn<QString>("registrato");
-        QTest::addColumn<QString>("mostrato");
-        QTest::newRow("si") << int(Dialoghi::Risposta::Si) << "nota di B" << "nota di B";
-        QTest::newRow("no") << int(Dialoghi::Risposta::No) << "nota di A" << "nota di A";
-        QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
+        Prova::risposteSullaStessaNota();
     }
     void postazioniStessoCampo()
     {

@@ -155,6 +155,16 @@ void clicca(QWidget *finestra, const QString &nome)
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+void risposteSullaStessaNota()
+{
+    QTest::addColumn<int>("risposta");
+    QTest::addColumn<QString>("registrato");
+    QTest::addColumn<QString>("mostrato");
+    QTest::newRow("si") << int(Dialoghi::Risposta::Si) << "nota di B" << "nota di B";
+    QTest::newRow("no") << int(Dialoghi::Risposta::No) << "nota di A" << "nota di A";
+    QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
+}
+
 qint64 conta(const QString &sql, const QVariantList &valori)
 {
     return db::Database::istanza().scalare(sql, valori).toLongLong();

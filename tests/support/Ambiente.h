@@ -122,6 +122,10 @@ QStringList voci(QWidget *finestra, const QString &nome);
 QColor sfondo(QWidget *finestra, const QString &nome);
 // The texts of a grid's column col in its data rows (1..).
 QStringList colonna(Griglia *griglia, int col);
+// The cases of two workstations writing the same note, A stored by the other one and B
+// typed here: the answer to the question, the note stored, the note the sheet shows after
+// (columns risposta, registrato, mostrato of a _data function).
+void risposteSullaStessaNota();
 // The WCAG contrast of two colours, from 1 (the same) to 21 (black on white).
 double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.
