@@ -91,14 +91,7 @@ void scegliGiorno(QWidget *f, int riga)
     emit l->itemClicked(l->item(riga));
 }
 
-QStringList colonna(QWidget *f, const QString &griglia, int c)
-{
-    auto *g = Prova::controllo<Griglia>(f, griglia);
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, c);
-    return v;
-}
+QStringList colonna(QWidget *f, const QString &griglia, int c) { return Prova::colonna(Prova::controllo<Griglia>(f, griglia), c); }
 
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 

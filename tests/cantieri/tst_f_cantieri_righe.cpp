@@ -66,14 +66,7 @@ F_Cantieri *apri(qint64 indice = 0)
 QLineEdit *casella(QWidget *f, const QString &nome) { return Prova::controllo<QLineEdit>(f, nome); }
 QComboBox *combo(QWidget *f, const QString &nome) { return Prova::controllo<QComboBox>(f, nome); }
 
-QStringList colonna(QWidget *f, const QString &griglia, int c)
-{
-    auto *g = Prova::controllo<Griglia>(f, griglia);
-    QStringList v;
-    for (int r = 1; r < g->rows(); ++r)
-        v << g->textMatrix(r, c);
-    return v;
-}
+QStringList colonna(QWidget *f, const QString &griglia, int c) { return Prova::colonna(Prova::controllo<Griglia>(f, griglia), c); }
 
 void doppioClic(QWidget *f, const QString &griglia, int riga)
 {

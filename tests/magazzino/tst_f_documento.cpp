@@ -51,16 +51,7 @@ class TestFinestraDocumento : public QObject {
         t->setCurrentIndex(t->findText(tipo));
         emit t->activated(t->currentIndex());
     }
-    void scrivi(const char *nome, const QString &testo)
-    {
-        QWidget *w = Prova::controllo(f, nome);
-        Prova::fuoco(w);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->clear();
-        else if (auto *cb = qobject_cast<QComboBox *>(w))
-            cb->setEditText(QString());
-        Prova::digita(w, testo);
-    }
+    void scrivi(const char *nome, const QString &testo) { Prova::riscrivi(f, QString::fromLatin1(nome), testo); }
     // A row typed as a clerk does: code and Enter, quantity, price, ">>".
     void riga(const QString &codice, const QString &qta, const QString &prezzo)
     {

@@ -42,16 +42,7 @@ class TestPostazioniMagazzino : public QObject {
         QVERIFY(altraPostazione(*amb, QStringLiteral("helper_magazzino_postazione"), argomenti));
     }
     template <class W = QLineEdit> W *c(const char *nome) { return Prova::controllo<W>(f, nome); }
-    void scrivi(const char *nome, const QString &testo)
-    {
-        QWidget *w = Prova::controllo(f, nome);
-        Prova::fuoco(w);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->clear();
-        else if (auto *cb = qobject_cast<QComboBox *>(w))
-            cb->setEditText(QString());
-        Prova::digita(w, testo);
-    }
+    void scrivi(const char *nome, const QString &testo) { Prova::riscrivi(f, QString::fromLatin1(nome), testo); }
     void riga(const QString &codice, const QString &qta)
     {
         scrivi("CodiceArticolo", codice);

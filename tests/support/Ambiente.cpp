@@ -155,6 +155,17 @@ void clicca(QWidget *finestra, const QString &nome)
         QTest::mouseClick(w, Qt::LeftButton);
 }
 
+void riscrivi(QWidget *f, const QString &nome, const QString &testo)
+{
+    QWidget *w = controllo(f, nome);
+    fuoco(w);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->clear();
+    else if (auto *cb = qobject_cast<QComboBox *>(w))
+        cb->setEditText(QString());
+    digita(w, testo);
+}
+
 void risposteSullaStessaNota()
 {
     QTest::addColumn<int>("risposta");

@@ -87,6 +87,9 @@ void clicca(QWidget *finestra, const QString &nome);
 void fuoco(QWidget *controllo);
 // Types text into the focused control key by key (keyPress handlers see every key).
 void digita(QWidget *controllo, const QString &testo);
+// Empties the box (or a list's edit) named nome and types text into it key by key, as the
+// user writes a value anew.
+void riscrivi(QWidget *finestra, const QString &nome, const QString &testo);
 // Presses Enter in the control.
 void invio(QWidget *controllo);
 // Clicks into the edit of an editable list (the focus comes in as from the mouse), opens
