@@ -8,6 +8,7 @@
 // movement to a customer. A new window adds one row to casi().
 #include "Ambiente.h"
 #include "AvvioProva.h"
+#include "ProgrammaIntero.h"
 
 #include "app/Registro.h"
 #include "archivi/F_Riparazioni.h"
@@ -377,11 +378,7 @@ class TestPiani : public QObject {
 private slots:
     void initTestCase()
     {
-        Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = AvvioProva::italiani;
-        Programma::impostaFine([](int) {});
-        registraFinestre();
-        collegaSottosistemi();
+        Prova::preparaProgrammaIntero(casa.path());
         Avvio::collega();
     }
 

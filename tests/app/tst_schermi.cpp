@@ -11,6 +11,7 @@
 // runs in a child process of this test.
 #include "Ambiente.h"
 #include "AvvioProva.h"
+#include "ProgrammaIntero.h"
 #include "Paziente.h"
 
 #include "app/Registro.h"
@@ -624,11 +625,7 @@ class NelloSchermo : public QObject {
 private slots:
     void initTestCase()
     {
-        Percorsi::impostaCasa(casa.path());
-        Avviamento::LeggiFormatiDiSistema = AvvioProva::italiani;
-        Programma::impostaFine([](int) {});
-        registraFinestre();
-        collegaSottosistemi();
+        Prova::preparaProgrammaIntero(casa.path());
         Finestre::registra<F_StampaScadenze>();
         Finestre::registra<F_Calendario>();
         Finestre::registra<F_ImputBox>();
