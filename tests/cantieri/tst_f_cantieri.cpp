@@ -2,6 +2,7 @@
 // customer card.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "cantieri/Cantiere.h"
@@ -59,8 +60,7 @@ void giorno(qint64 indice, const QDate &data, const QString &titolo, const QStri
 
 F_Cantieri *apri(qint64 indice = 0)
 {
-    Globali::IndiceCantiereDaAprire = qint32(indice);
-    return Finestre::mostra<F_Cantieri>();
+    return Prova::apriScheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, indice);
 }
 
 using Prova::testo;

@@ -2,6 +2,7 @@
 // customer card and model contract window.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
@@ -65,8 +66,7 @@ qint64 contratto(qint64 numero, qint64 indiceCliente = 0, const QString &nomeCli
 
 F_ContrattiAssistenza *apri(qint64 indice = 0)
 {
-    Globali::IndiceContrattoDaAprire = qint32(indice);
-    return Finestre::mostra<F_ContrattiAssistenza>();
+    return Prova::apriScheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, indice);
 }
 
 using Prova::testo;
