@@ -3,6 +3,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ElencoContato.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/AperturaSchede.h"
@@ -25,14 +26,9 @@
 #include <QtTest>
 #include <tuple>
 
-// Stand-in of the repairs archive: counts the refreshes the sheet asks for.
-class F_Riparazioni : public Finestra, public ElencoAggiornabile {
+// Stand-in of the repairs archive.
+class F_Riparazioni : public ElencoContato<F_Riparazioni> {
     Q_OBJECT
-public:
-    static inline int pulizie = 0;
-    static inline int aggiornamenti = 0;
-    void CL_Click() override { ++pulizie; }
-    void Aggiorna_Click() override { ++aggiornamenti; }
 };
 
 namespace {
@@ -140,7 +136,7 @@ class TestFinestraRiparazione : public QObject {
 private slots:
     void init()
     {
-        F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
+        F_Riparazioni::azzera();
         Finestre::registra<F_Riparazioni>();
         Finestre::registra<F_Contatti>();
     }
