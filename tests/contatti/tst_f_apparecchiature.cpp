@@ -4,6 +4,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ArchivioProva.h"
 #include "contatti/Apparecchiature.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/Letture.h"
@@ -44,14 +45,8 @@ class TestFinestraApparecchiature : public QObject {
     qint64 articolo(const QString &codice, const QString &descrizione, bool apparecchiatura = true,
                     const QVariant &costo1 = {}, const QVariant &costo2 = {})
     {
-        return db().inserisci(QStringLiteral("TabellaArticoli"),
-                              {QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"),
-                               QStringLiteral("Apparecchiatura"), QStringLiteral("Marca"), QStringLiteral("Modello"),
-                               QStringLiteral("Serie"), QStringLiteral("Tipo"),
-                               QStringLiteral("CostoScattoContatore"), QStringLiteral("CostoScattoContatore2")},
-                              {codice, descrizione, apparecchiatura ? 1 : 0, QStringLiteral("Marca ") + codice,
-                               QStringLiteral("Mod ") + codice, QStringLiteral("S-") + codice,
-                               QStringLiteral("Tipo ") + codice, costo1, costo2});
+        return prova::articolo(db(), codice, descrizione, apparecchiatura, costo1, costo2, QStringLiteral("S-") + codice,
+                               QStringLiteral("Tipo ") + codice);
     }
     // An equipment row as the register writes it; proprietario "" makes it history.
     qint64 pezzo(qint64 cli, qint64 art, const QString &descrizione, const QString &seriale,
