@@ -72,20 +72,8 @@ class TestFinestraMagazzino : public QObject {
     QLineEdit *box(const char *nome) { return c<QLineEdit>(nome); }
     QComboBox *combo(const char *nome) { return c<QComboBox>(nome); }
     Griglia *griglia(const char *nome) { return c<Griglia>(nome); }
-    QStringList colonna(Griglia *g, int col)
-    {
-        QStringList t;
-        for (int r = 1; r < g->rows(); ++r)
-            t << g->textMatrix(r, col);
-        return t;
-    }
-    QStringList voci(QComboBox *cb)
-    {
-        QStringList t;
-        for (int i = 0; i < cb->count(); ++i)
-            t << cb->itemText(i);
-        return t;
-    }
+    static QStringList colonna(Griglia *g, int col) { return Prova::colonna(g, col); }
+    QStringList voci(const char *nome) { return Prova::voci(f, QString::fromLatin1(nome)); }
     void clicRiga(Griglia *g, int riga, int colonna)
     {
         g->setFocus();
@@ -169,7 +157,7 @@ private slots:
         QCOMPARE(combo("StatoRic")->currentText(), QStringLiteral("Attivo"));
         QVERIFY(c<QCheckBox>("Stato")->isChecked());
         // Value lists: stored values ascending.
-        QCOMPARE(voci(combo("Gruppo")), (QStringList{"D'Angelo", "Idraulica", "Riscaldamento"}));
+        QCOMPARE(voci("Gruppo"), (QStringList{"D'Angelo", "Idraulica", "Riscaldamento"}));
         QVERIFY(combo("Gruppo")->currentText().isEmpty());
         QVERIFY(!c<QLabel>("Avviso")->isVisible());
         QVERIFY(!box("CostoScattoContatore")->isVisible());
@@ -182,7 +170,7 @@ private slots:
     {
         db().esegui("UPDATE TabellaArticoli SET Iva=20 WHERE Indice=?", {filtro});
         apri();
-        QCOMPARE(voci(combo("Iva")), (QStringList{"22", "10", "5", "4", "0"}));
+        QCOMPARE(voci("Iva"), (QStringList{"22", "10", "5", "4", "0"}));
         QCOMPARE(combo("Iva")->currentText(), QStringLiteral("22"));
         caricaDaElenco("FIL1");
         QCOMPARE(combo("Iva")->currentText(), QStringLiteral("20"));
@@ -217,8 +205,8 @@ private slots:
         }
         QComboBox *cb = Prova::controllo<QComboBox>(f, filtro);
         Prova::fuoco(cb);
-        const int pos = voci(cb).indexOf(valore);
-        QVERIFY2(pos >= 0, qPrintable(voci(cb).join(u'|')));
+        const int pos = Prova::voci(f, filtro).indexOf(valore);
+        QVERIFY2(pos >= 0, qPrintable(Prova::voci(f, filtro).join(u'|')));
         scegliVoce(cb, pos);
         QCOMPARE(colonna(g, 1), codici);
         // A typed letter changes nothing; Backspace takes the filter away.
@@ -254,7 +242,7 @@ private slots:
         // The description look-up loads the card and refreshes both lists.
         Prova::fuoco(combo("DescrizioneArticolo"));
         combo("DescrizioneArticolo")->setEditText("Fil");
-        QCOMPARE(voci(combo("DescrizioneArticolo")).first(), QStringLiteral("Filtro acqua"));
+        QCOMPARE(voci("DescrizioneArticolo").first(), QStringLiteral("Filtro acqua"));
         scegliVoce(combo("DescrizioneArticolo"), 0);
         QCOMPARE(combo("Indice")->currentText(), QString::number(filtro));
         QCOMPARE(combo("CodiceArticolo")->currentText(), QStringLiteral("FIL1"));
@@ -266,8 +254,8 @@ private slots:
         c<QTabWidget>("SSTab")->setCurrentIndex(1);
         Prova::fuoco(combo("CodArticolo"));
         combo("CodArticolo")->setEditText("");
-        QCOMPARE(voci(combo("CodArticolo")).first(), QStringLiteral("CAL1"));
-        QCOMPARE(voci(combo("CodArticolo")).at(1), QString());
+        QCOMPARE(voci("CodArticolo").first(), QStringLiteral("CAL1"));
+        QCOMPARE(voci("CodArticolo").at(1), QString());
         scegliVoce(combo("CodArticolo"), 0);
         QCOMPARE(combo("IndiceArticolo")->currentText(), QString::number(caldaia));
         QCOMPARE(combo("DesArticolo")->currentText(), QStringLiteral("Caldaia murale"));
@@ -691,7 +679,7 @@ private slots:
     {
         apri();
         Prova::fuoco(combo("GruppoRic"));
-        scegliVoce(combo("GruppoRic"), voci(combo("GruppoRic")).indexOf("Idraulica"));
+        scegliVoce(combo("GruppoRic"), voci("GruppoRic").indexOf("Idraulica"));
         Prova::clicca(f, "StampaArticoli");
         const QStringList righe = Stampe::righe(db());
         const QString data = QDate::currentDate().toString("dd/MM/yyyy");
