@@ -216,31 +216,14 @@ private slots:
         d.campiClienteCambiati = {"Indirizzo"};
         d.righe.pop_back();
         const QString prima = istantanea();
-        int k = 0;
-        for (;; ++k) {
-            int n = 0;
-            QString istruzione;
-            db::Database::impostaGuasto([&](const QString &sql) {
-                if (n++ == k) {
-                    istruzione = sql;
-                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
-                }
-            });
-            bool fallito = false;
-            try {
+        const int k = Prova::guastoInOgniIstruzione(
+            [&] {
                 if (cancella)
                     elimina(database(), d.indice, Carico);
                 else
                     salva(database(), d);
-            } catch (const db::DbError &) {
-                fallito = true;
-            }
-            db::Database::impostaGuasto(nullptr);
-            if (!fallito)
-                break;
-            QVERIFY2(!database().inTransazione(), qPrintable(istruzione));
-            QVERIFY2(istantanea() == prima, qPrintable(istruzione));
-        }
+            },
+            istantanea);
         QVERIFY(k >= (cancella ? 3 : 8));
         QVERIFY(istantanea() != prima);
     }
