@@ -2,9 +2,9 @@
 // steps, the number check, save and delete in one transaction, two workstations.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "magazzino/DocumentoMagazzino.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace magazzino;
@@ -232,27 +232,7 @@ private slots:
     void dueStazioniUnNumero()
     {
         Ambiente amb;
-        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_magazzino_documento";
-        // Holding the write lock lets both check the number before either can store it.
-        database().inizia(true);
-        QProcess a, b;
-        for (QProcess *p : {&a, &b}) {
-            p->start(programma, {amb.percorsoArchivio(), "8"});
-            QVERIFY(p->waitForStarted());
-        }
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForReadyRead(20000));
-            QCOMPARE(p->readLine().trimmed(), QByteArray("controllato"));
-        }
-        database().annulla();
-        QStringList esiti;
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(30000));
-            QCOMPARE(p->exitCode(), 0);
-            esiti << QString::fromUtf8(p->readAll().trimmed());
-        }
-        esiti.sort();
-        QCOMPARE(esiti, (QStringList{"salvato", "usato"}));
+        QCOMPARE(dueInsiemeDopoIlControllo(amb, "helper_magazzino_documento", {"8"}), (QStringList{"salvato", "usato"}));
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiMagazzino WHERE NroDoc = 8").toInt(), 1);
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiArticoli").toInt(), 1);
         // The refused one wrote nothing, its customer neither.

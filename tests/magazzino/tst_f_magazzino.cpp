@@ -3,6 +3,7 @@
 // with the owners it opens, and the two prints.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -739,27 +739,7 @@ private slots:
 
     void dueStazioniUnCodice()
     {
-        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_magazzino_articolo";
-        // Holding the write lock lets both check the code before either can store it.
-        db().inizia(true);
-        QProcess a, b;
-        for (QProcess *p : {&a, &b}) {
-            p->start(programma, {amb->percorsoArchivio(), "DOPPIO"});
-            QVERIFY(p->waitForStarted());
-        }
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForReadyRead(20000));
-            QCOMPARE(p->readLine().trimmed(), QByteArray("controllato"));
-        }
-        db().annulla();
-        QStringList esiti;
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(30000));
-            QCOMPARE(p->exitCode(), 0);
-            esiti << QString::fromUtf8(p->readAll().trimmed());
-        }
-        esiti.sort();
-        QCOMPARE(esiti, (QStringList{"salvato", "usato"}));
+        QCOMPARE(dueInsiemeDopoIlControllo(*amb, "helper_magazzino_articolo", {"DOPPIO"}), (QStringList{"salvato", "usato"}));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaArticoli WHERE CodiceArticolo = 'DOPPIO'"), 1);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino l JOIN TabellaArticoli a ON a.Indice = l.IndiceArticolo "
                        "WHERE a.CodiceArticolo = 'DOPPIO'"),
