@@ -104,28 +104,17 @@ class TestFinestraApparecchiature : public QObject {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
     void selezionaPezzo(int riga) { clicRiga(griglia(), riga, 4); }
-    int rigaDi(Griglia *g, int colonna, const QString &testo)
+    // The first data row (1..) whose column colonna holds testo; -1 for none.
+    static int rigaDi(Griglia *g, int colonna, const QString &testo)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, colonna) == testo)
-                return r;
-        return -1;
+        const int i = Prova::colonna(g, colonna).indexOf(testo);
+        return i < 0 ? -1 : i + 1;
     }
     static QStringList colonna(Griglia *g, int col) { return Prova::colonna(g, col); }
     QStringList voci(const char *nome) { return Prova::voci(f, QString::fromLatin1(nome)); }
     // Chooses an entry of a search box's list as the user does: opens the list
     // and clicks the entry.
-    void scegliVoce(QComboBox *cb, int posizione)
-    {
-        Prova::fuoco(cb);
-        cb->showPopup();
-        QAbstractItemView *v = cb->view();
-        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
-        const QModelIndex i = v->model()->index(posizione, 0);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-        QTRY_VERIFY(!v->isVisible());
-    }
+    static void scegliVoce(QComboBox *cb, int posizione) { Prova::scegliDallaLista(cb, posizione); }
     void scegliDestinazione(const QString &testo)
     {
         combo("Destinazione")->setCurrentIndex(combo("Destinazione")->findText(testo));

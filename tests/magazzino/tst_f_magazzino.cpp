@@ -86,24 +86,13 @@ class TestFinestraMagazzino : public QObject {
         clicRiga(g, riga, colonna);
         emit g->dblClick(riga, colonna);
     }
-    int rigaDi(Griglia *g, int col, const QString &testo)
+    // The first data row (1..) whose column col holds testo; -1 for none.
+    static int rigaDi(Griglia *g, int col, const QString &testo)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, col) == testo)
-                return r;
-        return -1;
+        const int i = Prova::colonna(g, col).indexOf(testo);
+        return i < 0 ? -1 : i + 1;
     }
-    void scegliVoce(QComboBox *cb, int posizione)
-    {
-        Prova::fuoco(cb);
-        cb->showPopup();
-        QAbstractItemView *v = cb->view();
-        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
-        const QModelIndex i = v->model()->index(posizione, 0);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-        QTRY_VERIFY(!v->isVisible());
-    }
+    static void scegliVoce(QComboBox *cb, int posizione) { Prova::scegliDallaLista(cb, posizione); }
     void caricaDaElenco(const QString &codice)
     {
         Griglia *g = griglia("RigheArt");
