@@ -1014,16 +1014,9 @@ private slots:
         const qint64 indice = salvata(4, "ROSSI IMPIANTI", rossi);
         auto *f = apri(indice);
         Prova::clicca(f, "Command5");
-        auto *card = Finestre::istanza<F_Contatti>();
-        QVERIFY(card);
-        QCOMPARE(testo(card, "RagSociale"), QString("ROSSI IMPIANTI"));
-        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
-        rag->setEditText(QString());
-        Prova::digita(rag, "VER");
-        rag->setEditText(rag->itemText(0));
-        emit rag->activated(0);
-        Prova::clicca(card, "Fine");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prova::altroClienteDallaScheda("ROSSI IMPIANTI", "VER");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
         QCOMPARE(testo(f, "Cliente"), QString("VERDI SRL"));
         QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde 2"));
@@ -1032,7 +1025,7 @@ private slots:
 
         // The card's new repair: a new sheet for its customer, after the sheet's question.
         Globali::IndiceClienteDaAprire = qint32(rossi);
-        card = Finestre::mostra<F_Contatti>();
+        auto *card = Finestre::mostra<F_Contatti>();
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(card, "Command3");
         auto *nuova = Finestre::istanza<F_NuovaRiparazione>();

@@ -129,6 +129,10 @@ QStringList colonna(Griglia *griglia, int col);
 // typed here: the answer to the question, the note stored, the note the sheet shows after
 // (columns risposta, registrato, mostrato of a _data function).
 void risposteSullaStessaNota();
+// On the customer card a sheet opened on its customer (shown as mostrato): another customer
+// looked up by the first letters of its name and picked, then "Fine", so that the card
+// hands it back to the sheet.
+void altroClienteDallaScheda(const QString &mostrato, const QString &iniziali);
 // A customer's name that makes a file name longer than the file system takes (in bytes:
 // accented letters take two), and one that makes it just within the limit with the longest
 // extension written (columns cliente, scritto of a _data function).
