@@ -5,7 +5,7 @@
 
 #include "core/Globali.h"
 #include "core/Percorsi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Schema.h"
 
 #include <QByteArray>

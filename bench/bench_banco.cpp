@@ -37,7 +37,7 @@
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/F_StoricoOfferte.h"
 #include "platform/Stile.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 #include "platform/LetturaInDisparte.h"

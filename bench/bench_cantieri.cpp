@@ -8,7 +8,7 @@
 #include "cantieri/Storico.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 #include "schema/Schema.h"
 

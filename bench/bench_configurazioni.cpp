@@ -6,7 +6,7 @@
 #include "configurazioni/Zentaro.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 #include "schema/Schema.h"
 

@@ -1,5 +1,5 @@
 // Reading 100,000 rows into memory and 1,000 inserts in one transaction.
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "Banco.h"
 #include "core/Percorsi.h"
 #include "magazzino/DocumentoMagazzino.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>

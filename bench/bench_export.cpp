@@ -4,7 +4,7 @@
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "export/EsportaDocumenti.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Schema.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "core/Percorsi.h"
 #include "magazzino/Etichette.h"
 #include "magazzino/F_StampaEtichette.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "schema/Schema.h"
 

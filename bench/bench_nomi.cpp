@@ -4,8 +4,8 @@
 // (NOCASE, the fields' own indexes), and the bare SQL of each, in the same run; and the
 // time the upgrade of an archive takes to build the name index.
 #include "core/RicercaIncrementale.h"
-#include "core/ScritturaCliente.h"
-#include "platform/Database.h"
+#include "record/ScritturaCliente.h"
+#include "database/Database.h"
 
 #include "Banco.h"
 

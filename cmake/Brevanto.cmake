@@ -1,8 +1,11 @@
 # brevanto_library(<folder> [DEPS lib...])
 # Builds src/<folder> as the static library brevanto_<folder> from every
 # source and form in the folder.
+# SENZA_FINESTRE: a library with no window code. It links no Qt GUI module, and a
+# stand-in for their headers stands first on its include path, so a widget or GUI
+# include in it (in any spelling, directly or through another header) fails the build.
 function(brevanto_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SENZA_FINESTRE" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -10,6 +13,14 @@ function(brevanto_library folder)
   target_include_directories(brevanto_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(brevanto_${folder} PUBLIC ${ARG_DEPS})
   target_compile_options(brevanto_${folder} PRIVATE ${BREVANTO_AVVISI})
+  if(ARG_SENZA_FINESTRE)
+    foreach(_dep ${ARG_DEPS})
+      if(_dep MATCHES "^Qt6::(Gui|Widgets|PrintSupport)$")
+        message(FATAL_ERROR "brevanto_${folder} holds no window code: it cannot link ${_dep}")
+      endif()
+    endforeach()
+    target_include_directories(brevanto_${folder} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/senza-finestre)
+  endif()
 endfunction()
 
 # brevanto_tests(<folder> [DEPS lib...])

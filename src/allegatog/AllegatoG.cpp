@@ -1,6 +1,6 @@
 #include "allegatog/AllegatoG.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 namespace allegatog {
 

@@ -3,11 +3,11 @@
 
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"

@@ -1,7 +1,7 @@
 #include "archivi/Archivi.h"
 
-#include "core/CondizioniSql.h"
-#include "core/Routines.h"
+#include "record/CondizioniSql.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 #include "platform/Elenco.h"
 

@@ -4,7 +4,7 @@
 // lists of the filters and the lines of the list print. No widget here.
 
 #include "platform/Colonna.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Elenco.h"
 
 #include <QColor>

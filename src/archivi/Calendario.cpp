@@ -1,7 +1,7 @@
 #include "archivi/Calendario.h"
 
 #include "core/F_Calendario.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QRegularExpression>
 

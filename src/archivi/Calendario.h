@@ -4,7 +4,7 @@
 // query, the look of a day cell, the day list and the selection of the period print.
 
 #include "platform/Colonna.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Report.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "ui_F_CalendarioInterventi.h"
 
 #include "archivi/Calendario.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -10,7 +10,7 @@
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"

@@ -2,7 +2,7 @@
 
 #include "core/ListaAllaRichiesta.h"
 
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -10,7 +10,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/ListaAllaRichiesta.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"

@@ -2,7 +2,7 @@
 // The spreadsheet of a job site's technician days: one row per day and title with
 // technician rows, the count of those rows, written into a copy of the template.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

@@ -11,8 +11,8 @@
 #include "core/RegistraScheda.h"
 #include "core/RicercaIncrementale.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
-#include "core/ScritturaCliente.h"
+#include "record/Routines.h"
+#include "record/ScritturaCliente.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
@@ -463,14 +463,13 @@ bool F_Cantieri::campiValidi()
     // A day is written only under a real date: a typed date that is none would drop the
     // day and its rows while the header is stored.
     if (!ui->Data->text().isEmpty() && !LeggiData(ui->Data->text()).isValid()) {
-        ControllaData(ui->Data->text());
+        CasellaData::controllaData(ui->Data->text());
         core::mostraCasella(ui->Data);
         return false;
     }
     // No date at all drops the same way what was typed into the day.
     if (ui->Data->text().isEmpty() && giornoConContenuto()) {
-        if (MostraMessaggioData)
-            MostraMessaggioData(QStringLiteral("La data non è corretta"));
+        CasellaData::avvisaDataErrata();
         core::mostraCasella(ui->Data);
         return false;
     }

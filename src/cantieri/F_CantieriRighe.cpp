@@ -12,7 +12,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
 #include "platform/Dialoghi.h"

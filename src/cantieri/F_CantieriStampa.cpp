@@ -13,7 +13,7 @@
 #include "core/Globali.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Percorsi.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"

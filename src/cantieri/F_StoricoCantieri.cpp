@@ -5,10 +5,10 @@
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Griglia.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "cantieri/StampaCantiere.h"
 
 #include "cantieri/Cantiere.h"
-#include "core/ControlliCampi.h"
-#include "core/Routines.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 
 namespace cantieri {

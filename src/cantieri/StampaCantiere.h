@@ -3,7 +3,7 @@
 // and the sums of the job's rows (per description and kind, or per kind for the
 // summary) in this connection's TabellaStampaCantieri.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cantieri/Storico.h"
 
-#include "core/CondizioniSql.h"
-#include "core/ControlliCampi.h"
-#include "core/Routines.h"
+#include "record/CondizioniSql.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 
 namespace cantieri {
 

@@ -2,7 +2,7 @@
 // The job-site archive without widgets: the list query under the filters and the
 // value lists of the filter boxes.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // opens the archive at Globali::PercorsoArchivio, retries a locked record with the
 // busy notice and lets any other db::DbError reach the caller.
 
-#include "core/DatiScheda.h"
-#include "platform/Database.h"
+#include "record/DatiScheda.h"
+#include "database/Database.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,7 +15,7 @@
 #include "core/ImmaginiDatabase.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"

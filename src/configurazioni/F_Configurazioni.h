@@ -6,7 +6,7 @@
 // by fabbricaManutenzione() and placed on the "Utility" tab.
 
 #include "core/Finestre.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <functional>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Aspetto.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 #include "schema/Migrazioni.h"
 

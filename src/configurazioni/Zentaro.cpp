@@ -1,11 +1,11 @@
 #include "configurazioni/Zentaro.h"
 
 #include "core/Archivio.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Errori.h"
 #include "core/Variabili.h"
 #include "core/Percorsi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "contatti/Apparecchiature.h"
 
 #include "contatti/Clienti.h"
-#include "core/CampiRecord.h"
-#include "core/Routines.h"
+#include "record/CampiRecord.h"
+#include "record/Routines.h"
 
 namespace contatti {
 

@@ -5,8 +5,8 @@
 // as text; a row with an empty Proprietario is history of a piece that moved on.
 
 #include "contatti/Esito.h"
-#include "core/DatiScheda.h"
-#include "platform/Database.h"
+#include "record/DatiScheda.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <optional>

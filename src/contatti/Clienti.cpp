@@ -1,9 +1,9 @@
 #include "contatti/Clienti.h"
 
-#include "core/CampiRecord.h"
-#include "core/ControlliCampi.h"
-#include "core/DateScadenze.h"
-#include "core/ScritturaCliente.h"
+#include "record/CampiRecord.h"
+#include "record/ControlliValori.h"
+#include "record/DateScadenze.h"
+#include "record/ScritturaCliente.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 
 #include "contatti/Esito.h"
 #include "platform/Colonna.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "contatti/ControlliContatti.h"
 
-#include "core/ControlliFiscali.h"
+#include "record/ControlliFiscali.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 
 #include "platform/Colonna.h"
 #include "platform/Elenco.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // What an operation of the customer windows tells its window: done, or refused
 // with the program's messages (shown with the critical icon, in order).
 
-#include "core/Fusione.h"
+#include "record/Fusione.h"
 
 #include <QString>
 #include <QStringList>

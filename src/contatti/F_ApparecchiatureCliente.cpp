@@ -13,7 +13,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"

@@ -10,7 +10,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RegistraScheda.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 
 #include <QDesktopServices>

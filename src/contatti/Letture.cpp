@@ -1,7 +1,7 @@
 #include "contatti/Letture.h"
 
 #include "contatti/Apparecchiature.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 namespace contatti {
 

@@ -4,7 +4,7 @@
 // of the same article at one customer share one series.
 
 #include "contatti/Esito.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "contratti/ArchivioContratti.h"
 
 #include "contratti/Contratti.h"
-#include "core/CondizioniSql.h"
-#include "core/DateScadenze.h"
-#include "core/Routines.h"
+#include "record/CondizioniSql.h"
+#include "record/DateScadenze.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 
 #include <limits>

@@ -3,7 +3,7 @@
 // colours, the totals, the lines of the list print, the renewal of one contract and the
 // lines of the expiry print.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Elenco.h"
 
 #include <QColor>

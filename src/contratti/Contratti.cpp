@@ -1,11 +1,11 @@
 #include "contratti/Contratti.h"
 
-#include "core/CampiRecord.h"
-#include "core/DateScadenze.h"
-#include "core/DatiScheda.h"
-#include "core/Numerazione.h"
-#include "core/Routines.h"
-#include "core/ScritturaCliente.h"
+#include "record/CampiRecord.h"
+#include "record/DateScadenze.h"
+#include "record/DatiScheda.h"
+#include "record/Numerazione.h"
+#include "record/Routines.h"
+#include "record/ScritturaCliente.h"
 #include "core/StampaRighe.h"
 #include "contatti/Apparecchiature.h"
 

@@ -7,11 +7,11 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
-#include "core/ControlliCampi.h"
-#include "core/DatiScheda.h"
-#include "core/Fusione.h"
-#include "core/Numerazione.h"
-#include "platform/Database.h"
+#include "record/ControlliValori.h"
+#include "record/DatiScheda.h"
+#include "record/Fusione.h"
+#include "record/Numerazione.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

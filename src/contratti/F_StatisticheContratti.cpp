@@ -3,7 +3,7 @@
 
 #include "contratti/F_StampaScadenze.h"
 #include "contratti/StampaContratto.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
@@ -12,7 +12,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/ListaAllaRichiesta.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"

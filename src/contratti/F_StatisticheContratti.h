@@ -6,7 +6,7 @@
 #include "core/Finestre.h"
 #include "core/ListaAllaRichiesta.h"
 #include "core/StampaReport.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 namespace Ui { class F_StatisticheContratti; }
 namespace db { class LetturaInDisparte; }

@@ -5,7 +5,7 @@
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
 #include "core/RicercaIncrementale.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 
 #include <QScopedValueRollback>

@@ -4,13 +4,13 @@
 
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
-#include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
 #include "core/Scheda.h"
 #include "magazzino/Articoli.h"
 #include "platform/Griglia.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -7,12 +7,12 @@
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
-#include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
 #include "core/StampaRighe.h"
 #include "platform/Griglia.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

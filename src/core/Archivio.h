@@ -13,7 +13,7 @@
 
 #include "core/Attendere.h"
 #include "core/Errori.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 // a transaction, retry the whole transaction, so its locks are let go between
 // tries.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QElapsedTimer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Scheda.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 
 #include <QComboBox>

@@ -22,7 +22,7 @@
 #include "core/AperturaSchede.h"
 #include "core/ControlliCampi.h"
 #include "core/Scheda.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 
 #include <QList>
 #include <QObject>

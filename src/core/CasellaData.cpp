@@ -5,12 +5,32 @@
 #include "core/F_Calendario.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "platform/Dialoghi.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
 namespace CasellaData {
+
+void avvisaDataErrata()
+{
+    Dialoghi::messaggio(QString::fromUtf8(core::MessaggioDataErrata), Dialoghi::Icona::Critico,
+                        Dialoghi::Pulsanti::Ok, QStringLiteral("DATA"));
+}
+
+QString controllaData(const QString &testo)
+{
+    // The record layer only names a date that is none; a window says it in a dialog,
+    // unless a caller listens for it itself.
+    const auto precedente = MostraMessaggioData;
+    if (!precedente)
+        MostraMessaggioData = [](const QString &) { avvisaDataErrata(); };
+    const QString data = ControllaData(testo);
+    MostraMessaggioData = precedente;
+    return data;
+}
 
 void scegliData(QLineEdit *casella)
 {
@@ -25,7 +45,7 @@ void controlla(QLineEdit *casella)
     const QString testo = casella->text();
     if (testo.isEmpty())
         return;
-    const QString controllata = ControllaData(testo);
+    const QString controllata = controllaData(testo);
     if (controllata != testo)
         casella->setText(controllata);
 }

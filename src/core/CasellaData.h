@@ -9,6 +9,7 @@
 //     CasellaData::collega(ui->Data);      // in the window's constructor
 
 class QLineEdit;
+class QString;
 
 namespace CasellaData {
 
@@ -17,5 +18,9 @@ void collega(QLineEdit *casella);
 // The two steps on their own, for windows that add to them.
 void scegliData(QLineEdit *casella);
 void controlla(QLineEdit *casella);
+
+// ControllaData with "La data non è corretta" shown in the dialog titled "DATA".
+QString controllaData(const QString &testo);
+void avvisaDataErrata();
 
 } // namespace CasellaData

@@ -13,7 +13,7 @@
 // and by Applicazione (main's QApplication), shown with erroreImprevisto's text and
 // logged; the program stays up.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QApplication>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/Programma.h"
 
 #include "core/Finestre.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <cstdlib>
 

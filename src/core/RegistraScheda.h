@@ -4,7 +4,7 @@
 // question before a stored sheet is written again, the save in one transaction (no
 // dialog while it is open), the refusals' messages; the delete's question and message.
 
-#include "core/DatiScheda.h"
+#include "record/DatiScheda.h"
 #include "core/Scheda.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/Attendere.h"
 #include "core/Eventi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QEvent>
 #include <QFocusEvent>

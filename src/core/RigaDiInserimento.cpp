@@ -1,9 +1,9 @@
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/RigaDiInserimento.h"
 
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractButton>

@@ -7,9 +7,9 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampanteDocumenti.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 #include "platform/Dialoghi.h"
 
 namespace core {

@@ -5,7 +5,7 @@
 // templates read "Stampa" and get this workstation's lines, and a print on another
 // workstation never empties or mixes them.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/Variabili.h"
 
 #include "core/Archivio.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 namespace {
 

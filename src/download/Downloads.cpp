@@ -3,7 +3,7 @@
 
 #include "core/Aspetto.h"
 #include "core/Programma.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "download/Firma.h"
 #include "download/Installazione.h"
 #include "download/ScompattaRar.h"

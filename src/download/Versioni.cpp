@@ -1,6 +1,6 @@
 #include "download/Versioni.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Versione.h"
 #include "platform/FileIni.h"
 

@@ -1,10 +1,10 @@
 #include "export/Email.h"
 
-#include "core/CondizioniSql.h"
+#include "record/CondizioniSql.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Variabili.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 

@@ -1,9 +1,9 @@
 #include "export/EsportaDocumenti.h"
 
-#include "core/CondizioniSql.h"
+#include "record/CondizioniSql.h"
 #include "core/Percorsi.h"
-#include "core/Routines.h"
-#include "platform/Database.h"
+#include "record/Routines.h"
+#include "database/Database.h"
 #include "platform/FoglioDiCalcolo.h"
 #include "platform/Windows1252.h"
 

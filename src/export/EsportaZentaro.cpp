@@ -1,10 +1,10 @@
 #include "export/EsportaZentaro.h"
 
 #include "configurazioni/Zentaro.h"
-#include "core/CondizioniSql.h"
+#include "record/CondizioniSql.h"
 #include "core/Percorsi.h"
-#include "core/Routines.h"
-#include "platform/Database.h"
+#include "record/Routines.h"
+#include "database/Database.h"
 #include "platform/FileIni.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
 #include "core/RicercaIncrementale.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "export/EsportaDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"

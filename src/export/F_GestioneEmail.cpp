@@ -5,10 +5,10 @@
 #include "core/CasellaData.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "export/F_ConfigurazioneEmail.h"
 #include "platform/Dialoghi.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QDate>

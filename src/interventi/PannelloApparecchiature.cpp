@@ -1,12 +1,12 @@
 #include "interventi/PannelloApparecchiature.h"
 #include "ui_PannelloApparecchiature.h"
 
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 
 namespace interventi {

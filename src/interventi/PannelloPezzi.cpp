@@ -8,7 +8,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
 #include "magazzino/RigaArticolo.h"

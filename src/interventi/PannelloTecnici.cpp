@@ -7,7 +7,7 @@
 #include "core/Archivio.h"
 #include "core/Eventi.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 
 namespace interventi {

@@ -1,7 +1,7 @@
 #include "interventi/Prezzi.h"
 
-#include "core/ControlliCampi.h"
-#include "core/Routines.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 
 #include <cmath>
 

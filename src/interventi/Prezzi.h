@@ -5,7 +5,7 @@
 // from the text a box or cell shows and written back in money format, so
 // these functions take and return those texts.
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QList>
 #include <QString>

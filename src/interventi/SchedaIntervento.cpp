@@ -1,11 +1,11 @@
 #include "interventi/SchedaIntervento.h"
 
 #include "contatti/Apparecchiature.h"
-#include "core/CampiRecord.h"
-#include "core/ControlliCampi.h"
-#include "core/Numerazione.h"
-#include "core/Routines.h"
-#include "core/ScritturaCliente.h"
+#include "record/CampiRecord.h"
+#include "record/ControlliValori.h"
+#include "record/Numerazione.h"
+#include "record/Routines.h"
+#include "record/ScritturaCliente.h"
 #include "interventi/Prezzi.h"
 
 #include <QHash>

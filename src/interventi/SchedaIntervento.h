@@ -4,7 +4,7 @@
 // core/DatiScheda.h). db::DbError on an engine error; a save or delete that throws
 // has written nothing.
 
-#include "core/DatiScheda.h"
+#include "record/DatiScheda.h"
 #include "interventi/Prezzi.h"
 
 namespace interventi {

@@ -1,6 +1,6 @@
 #include "interventi/StampaDettagli.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 
 namespace interventi {

@@ -4,7 +4,7 @@
 // print options the window keeps in Variabili.
 
 #include "interventi/StampaDettagli.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "magazzino/Articoli.h"
 
-#include "core/CampiRecord.h"
-#include "core/Routines.h"
-#include "platform/Database.h"
+#include "record/CampiRecord.h"
+#include "record/Routines.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 
 #include <QComboBox>

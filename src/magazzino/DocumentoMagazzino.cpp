@@ -1,7 +1,7 @@
 #include "magazzino/DocumentoMagazzino.h"
 
-#include "core/CampiRecord.h"
-#include "core/Numerazione.h"
+#include "record/CampiRecord.h"
+#include "record/Numerazione.h"
 
 namespace magazzino {
 

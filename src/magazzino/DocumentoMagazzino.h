@@ -7,10 +7,10 @@
 // window shows the busy notice and runs the call again). A save or a delete that
 // throws has written nothing: each runs in one transaction.
 
-#include "core/DatiScheda.h"
-#include "core/Fusione.h"
-#include "core/ScritturaCliente.h"
-#include "platform/Database.h"
+#include "record/DatiScheda.h"
+#include "record/Fusione.h"
+#include "record/ScritturaCliente.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

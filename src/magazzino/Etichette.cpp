@@ -1,8 +1,8 @@
 #include "magazzino/Etichette.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "magazzino/SuperficieEtichette.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -10,7 +10,7 @@
 #include "core/Globali.h"
 #include "core/RegistraScheda.h"
 #include "core/RigaDiInserimento.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"

@@ -2,11 +2,11 @@
 #include "ui_F_StampaEtichette.h"
 
 #include "core/Archivio.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/SuperficieEtichette.h"

@@ -1,9 +1,9 @@
 #include "magazzino/RigaArticolo.h"
 
 #include "core/Archivio.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Eventi.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "magazzino/SchedaArticolo.h"
 
-#include "core/CampiRecord.h"
-#include "core/ControlliCampi.h"
-#include "core/Routines.h"
+#include "record/CampiRecord.h"
+#include "record/ControlliValori.h"
+#include "record/Routines.h"
 #include "magazzino/Articoli.h"
 #include "core/StampaRighe.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Elenco.h"
 
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // lists, the price-list rows, the article list with its stock, the value lists, the
 // movement history and the lines of the list print. No widget here.
 
-#include "core/DatiScheda.h"
-#include "core/Fusione.h"
+#include "record/DatiScheda.h"
+#include "record/Fusione.h"
 #include "magazzino/Articoli.h"
 #include "platform/Elenco.h"
 #include <QList>

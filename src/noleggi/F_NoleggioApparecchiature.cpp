@@ -11,7 +11,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "core/RegistraScheda.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"

@@ -3,13 +3,13 @@
 
 #include <QScopeGuard>
 
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"

@@ -1,8 +1,8 @@
 #include "noleggi/Noleggio.h"
 
-#include "core/CampiRecord.h"
-#include "core/DatiScheda.h"
-#include "core/Numerazione.h"
+#include "record/CampiRecord.h"
+#include "record/DatiScheda.h"
+#include "record/Numerazione.h"
 #include "core/StampaRighe.h"
 
 namespace noleggi {

@@ -6,7 +6,7 @@
 #include "core/ControlliCampi.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "noleggi/Noleggio.h"
 #include "noleggi/Visite.h"
 #include "platform/Dialoghi.h"

@@ -1,6 +1,6 @@
 #include "noleggi/Storico.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 
 #include <cmath>

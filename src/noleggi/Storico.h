@@ -3,7 +3,7 @@
 // quantity of every listed rental, and the lines of the list print.
 
 #include "platform/Elenco.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QHash>
 #include <QList>

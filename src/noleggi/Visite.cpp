@@ -1,6 +1,6 @@
 #include "noleggi/Visite.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 namespace noleggi {
 

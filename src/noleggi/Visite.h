@@ -7,7 +7,7 @@
 // The database functions throw db::DbError on an engine error.
 
 #include "platform/Colonna.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QList>

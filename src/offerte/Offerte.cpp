@@ -1,12 +1,12 @@
 #include "offerte/Offerte.h"
 
-#include "core/CampiRecord.h"
-#include "core/ControlliCampi.h"
-#include "core/Numerazione.h"
-#include "core/Routines.h"
-#include "core/ScritturaCliente.h"
+#include "record/CampiRecord.h"
+#include "record/ControlliValori.h"
+#include "record/Numerazione.h"
+#include "record/Routines.h"
+#include "record/ScritturaCliente.h"
 #include "magazzino/Articoli.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QHash>
 #include <QSet>

@@ -9,8 +9,8 @@
 //     auto righe = righeDellaGriglia();          // 19 texts a row
 //     if (const auto t = offerte::calcolaTotali(righe)) scrivi(righe, *t);
 
-#include "core/DatiScheda.h"
-#include "core/Fusione.h"
+#include "record/DatiScheda.h"
+#include "record/Fusione.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "offerte/PannelloRigheOfferta.h"
 
 #include "core/Aspetto.h"
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 #include "core/Eventi.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 

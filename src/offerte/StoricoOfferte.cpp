@@ -1,9 +1,9 @@
 #include "offerte/StoricoOfferte.h"
 
-#include "core/CondizioniSql.h"
-#include "core/Routines.h"
+#include "record/CondizioniSql.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <stdexcept>

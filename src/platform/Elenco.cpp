@@ -1,6 +1,6 @@
 #include "platform/ElencoCollegato.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 
 #include <QCoreApplication>

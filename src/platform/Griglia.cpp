@@ -1,6 +1,6 @@
 #include "platform/Griglia.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/DisegnoGriglia.h"
 #include "platform/LetturaInDisparte.h"
 #include "platform/ModelloGriglia.h"

@@ -12,7 +12,7 @@
 // on the window's thread; a write of this process that meets it interrupts it and the
 // reading is made again after that write.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/ModelloGriglia.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 using namespace griglie;
 

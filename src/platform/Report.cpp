@@ -1,6 +1,6 @@
 #include "platform/Report.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"
 

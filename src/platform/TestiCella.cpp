@@ -1,6 +1,6 @@
 #include "platform/TestiCella.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "riparazioni/Riparazione.h"
 
-#include "core/CampiRecord.h"
-#include "core/Numerazione.h"
-#include "core/Routines.h"
-#include "core/ScritturaCliente.h"
+#include "record/CampiRecord.h"
+#include "record/Numerazione.h"
+#include "record/Routines.h"
+#include "record/ScritturaCliente.h"
 
 namespace riparazioni {
 

@@ -3,8 +3,8 @@
 // (core/DatiScheda.h): its own fields and parts, value lists, technician rates and
 // user-named option fields. Engine errors throw db::DbError; nothing half written.
 
-#include "core/ControlliCampi.h"
-#include "core/DatiScheda.h"
+#include "record/ControlliValori.h"
+#include "record/DatiScheda.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 //     riparazioni::stampaRicevuta(indice, conAnteprima, conPrezzi);
 
 #include "core/StampaReport.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "schema/Migrazioni.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "core/Archivio.h"
 #include "schema/Tabelle.h"
 

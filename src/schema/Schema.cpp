@@ -4,7 +4,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Versione.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Migrazioni.h"
 
 #include <QDir>

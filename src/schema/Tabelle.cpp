@@ -1,6 +1,6 @@
 #include "schema/Tabelle.h"
 
-#include "core/ControlliCampi.h"
+#include "record/ControlliValori.h"
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // The tables of the archive, described once: the schema check builds them from
 // this list and the tests compare a real file against it.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QString>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "platform/Dialoghi.h"
 #include "platform/FileIni.h"
 #include "platform/Giornale.h"
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"
 

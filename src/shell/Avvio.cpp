@@ -16,7 +16,7 @@
 #include "core/ImmaginiDatabase.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Versione.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"

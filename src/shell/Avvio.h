@@ -5,7 +5,7 @@
 // window and the version upgrade, and every such load runs the sequence anew.
 
 #include "core/Finestre.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <functional>

@@ -1,16 +1,18 @@
 #include "shell/Manutenzione.h"
+
 #include "shell/ManutenzioneComune.h"
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
+#include "core/CasellaData.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
-#include "core/Routines.h"
-#include "platform/Database.h"
+#include "record/Routines.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 #include "schema/Schema.h"
 #include "shell/Avviamento.h"
 #include "schema/Tabelle.h"
@@ -304,10 +306,7 @@ QString DataDaNomeBackup(const QString &nomeFile)
     QString testo = testoNumero(n);
     if (testo.size() == 5 || testo.size() == 7)
         testo.prepend(QLatin1Char('0'));
-    const auto precedente = MostraMessaggioData;
-    MostraMessaggioData = [](const QString &t) { Dialoghi::messaggio(t, Icona::Critico, Pulsanti::Ok, QStringLiteral("DATA")); };
-    const QString data = ControllaData(testo);
-    MostraMessaggioData = precedente;
+    const QString data = CasellaData::controllaData(testo);
     return LeggiData(data).isValid() ? data : QString();
 }
 

@@ -11,7 +11,7 @@
 #include "core/Eventi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 #include "platform/Rete.h"

@@ -5,8 +5,8 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
-#include "core/Routines.h"
-#include "platform/Database.h"
+#include "record/Routines.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"

@@ -8,7 +8,7 @@
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "shell/Avviamento.h"
 

@@ -3,8 +3,8 @@
 // the program open as with none.
 #include "AvvioProva.h"
 
-#include "platform/Database.h"
-#include "platform/UtentiCollegati.h"
+#include "database/Database.h"
+#include "database/UtentiCollegati.h"
 #include "schema/Schema.h"
 #include "shell/Avviamento.h"
 

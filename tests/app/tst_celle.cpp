@@ -17,7 +17,7 @@
 #include "noleggi/F_NoleggioApparecchiature.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QComboBox>

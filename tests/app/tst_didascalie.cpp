@@ -11,7 +11,7 @@
 #include "core/RegistraScheda.h"
 #include "interventi/SchedaIntervento.h"
 #include "offerte/Offerte.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 #include "riparazioni/Riparazione.h"
 #include "contatti/Apparecchiature.h"

@@ -1,7 +1,7 @@
 // scripts/run installs the program into its own folder and starts it there; a rebuild
 // and reinstall replaces the program's files and leaves the data beside them alone.
-#include "platform/Database.h"
-#include "platform/UtentiCollegati.h"
+#include "database/Database.h"
+#include "database/UtentiCollegati.h"
 #include "schema/Schema.h"
 
 #include <QCryptographicHash>

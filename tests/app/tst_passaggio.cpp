@@ -10,7 +10,7 @@
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "contatti/Apparecchiature.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractSlider>

@@ -5,7 +5,7 @@
 
 #include "ProgrammaIntero.h"
 #include "core/Finestre.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

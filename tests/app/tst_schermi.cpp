@@ -26,7 +26,7 @@
 #include "core/Percorsi.h"
 #include "core/Programma.h"
 #include "shell/Avviamento.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 

@@ -15,7 +15,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 

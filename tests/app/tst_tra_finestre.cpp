@@ -8,7 +8,7 @@
 #include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 #include "platform/Dialoghi.h"
 #include "core/Programma.h"

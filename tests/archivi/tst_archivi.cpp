@@ -3,7 +3,7 @@
 #include "Ambiente.h"
 
 #include "archivi/Archivi.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Griglia.h"
 
 #include <QRandomGenerator>

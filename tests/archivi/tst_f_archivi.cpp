@@ -8,7 +8,7 @@
 #include "core/Aspetto.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "core/StampaRighe.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "platform/Griglia.h"

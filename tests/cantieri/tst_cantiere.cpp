@@ -4,7 +4,7 @@
 #include "Ambiente.h"
 
 #include "cantieri/Cantiere.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 
 #include <QProcess>
 #include <QtTest>

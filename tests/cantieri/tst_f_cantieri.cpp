@@ -9,7 +9,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "platform/Griglia.h"
 
 #include <QCheckBox>

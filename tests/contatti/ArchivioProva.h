@@ -2,7 +2,7 @@
 // A fresh archive for the customer tests, with a few helpers to add rows.
 
 #include "Ambiente.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <memory>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "core/DateScadenze.h"
+#include "record/DateScadenze.h"
 
 #include <QtTest>
 

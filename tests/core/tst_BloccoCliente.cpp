@@ -7,7 +7,7 @@
 #include "core/Globali.h"
 #include "core/RicercaIncrementale.h"
 #include "core/Scheda.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 
 #include <QComboBox>
 #include <QLineEdit>

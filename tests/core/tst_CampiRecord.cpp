@@ -1,6 +1,6 @@
 // A record's list of fields: what a field stores reads back into its member and is written
 // again as the save writes it, the same by name (SELECT *) as by place (the list's SELECT).
-#include "core/CampiRecord.h"
+#include "record/CampiRecord.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

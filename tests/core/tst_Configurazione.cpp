@@ -1,6 +1,6 @@
 #include "core/Configurazione.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include "ArchivioNudo.h"
 

@@ -1,4 +1,4 @@
-#include "core/ControlliFiscali.h"
+#include "record/ControlliFiscali.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "core/F_Calendario.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QtTest>
 

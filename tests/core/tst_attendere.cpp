@@ -1,5 +1,5 @@
 #include "core/Attendere.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Two workstations saving one record: what each changed stays, the same field asks,
 // rows by key, totals worked out again, and only what changed is written.
-#include "core/Fusione.h"
+#include "record/Fusione.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

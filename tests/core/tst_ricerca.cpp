@@ -1,5 +1,5 @@
 #include "core/RicercaIncrementale.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QApplication>
 #include <QComboBox>

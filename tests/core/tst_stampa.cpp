@@ -4,7 +4,7 @@
 #include "core/Globali.h"
 #include "core/StampaReport.h"
 #include "core/StampaRighe.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"
 

@@ -7,7 +7,7 @@
 #include "core/Globali.h"
 #include "export/EsportaDocumenti.h"
 #include "export/F_EsportaXLS.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QApplication>
 #include <QComboBox>

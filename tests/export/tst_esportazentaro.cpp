@@ -5,7 +5,7 @@
 
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "export/EsportaZentaro.h"
 #include "export/F_EsportaDocumentiInZentaro.h"
 #include "platform/Griglia.h"

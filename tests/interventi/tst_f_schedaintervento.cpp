@@ -6,7 +6,7 @@
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 #include "core/Variabili.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"

@@ -7,7 +7,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"

@@ -1,8 +1,8 @@
 #include "Ambiente.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "magazzino/Articoli.h"
 #include "magazzino/SchedaArticolo.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "Postazione.h"
 
 #include "core/Globali.h"
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "magazzino/Articoli.h"
 #include "magazzino/DocumentoMagazzino.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"

@@ -2,7 +2,7 @@
 // Fixtures of the rental tests: rentals, rented rows and visits written straight into
 // the test database.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "core/Variabili.h"
 #include "offerte/F_SchedaOfferta.h"
 #include "offerte/Offerte.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "Ambiente.h"
 
 #include "offerte/Offerte.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QtTest>
 

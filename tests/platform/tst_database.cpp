@@ -1,5 +1,5 @@
-#include "platform/Database.h"
-#include "platform/UtentiCollegati.h"
+#include "database/Database.h"
+#include "database/UtentiCollegati.h"
 #include "SolaLettura.h"
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // The journal beside a database file, judged before the engine could roll it back:
 // a real writer is killed at every write of a transaction, and its journal is judged
 // beside its own file, beside another archive and beside an older copy of the same one.
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Giornale.h"
 
 #include <QDir>

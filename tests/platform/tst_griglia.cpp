@@ -1,6 +1,6 @@
 #include "Copione.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <memory>

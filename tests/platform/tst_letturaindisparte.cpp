@@ -1,6 +1,6 @@
 // Readings run beside the window, on a connection of their own to the same file.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/LetturaInDisparte.h"
 
 #include <QSemaphore>

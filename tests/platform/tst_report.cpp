@@ -1,7 +1,7 @@
 // The report engine and the delivered templates, rendered to PDF from a fixture
 // database and read back with pdftotext.
 #include "Ambiente.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Report.h"
 #include "platform/Stampanti.h"
 

@@ -8,7 +8,7 @@
 #include "core/F_ImputBox.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 #include "riparazioni/F_NuovaRiparazione.h"
 #include "riparazioni/Riparazione.h"
 #include "platform/Griglia.h"

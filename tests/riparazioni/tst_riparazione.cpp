@@ -3,7 +3,7 @@
 
 #include "Ambiente.h"
 
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 #include "riparazioni/Riparazione.h"
 
 #include <QProcess>

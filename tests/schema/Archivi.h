@@ -2,7 +2,7 @@
 // Helpers of the schema tests: a text dump of a whole archive, to show that a run
 // changed nothing, and an older archive built field by field.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Tabelle.h"
 
 #include <QStringList>

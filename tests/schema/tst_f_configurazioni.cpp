@@ -1,6 +1,6 @@
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Schema.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "core/Archivio.h"
 #include "core/Globali.h"
 #include "core/Versione.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "schema/Migrazioni.h"
 #include "schema/Schema.h"
 #include "schema/Tabelle.h"

@@ -19,7 +19,7 @@
 #include "core/Programma.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/FileIni.h"
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 #include "platform/Griglia.h"
 #include "platform/Stampanti.h"
 #include "schema/Schema.h"

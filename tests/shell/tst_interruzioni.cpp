@@ -4,7 +4,7 @@
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "shell/Manutenzione.h"
 
 #include <QDir>

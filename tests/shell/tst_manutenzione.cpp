@@ -9,8 +9,8 @@
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
-#include "platform/Database.h"
-#include "platform/UtentiCollegati.h"
+#include "database/Database.h"
+#include "database/UtentiCollegati.h"
 #include "schema/Tabelle.h"
 #include "shell/Manutenzione.h"
 

@@ -13,7 +13,7 @@
 //     helper_<folder>_postazione <database> <indice> <azione> [valori...]
 
 #include "SecondaPostazione.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QByteArray>
 #include <QString>

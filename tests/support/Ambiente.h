@@ -18,7 +18,7 @@
 
 #include "Copione.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "platform/Griglia.h"
 
 #include <QColor>

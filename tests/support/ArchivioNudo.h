@@ -2,7 +2,7 @@
 // A database with no table but those a test builds itself, for tests of one reading or
 // writing that want to see the fields they depend on, not the whole schema.
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

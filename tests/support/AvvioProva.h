@@ -10,7 +10,7 @@
 #include "core/Percorsi.h"
 #include "core/Programma.h"
 #include "shell/Avviamento.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "shell/Avvio.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // Damage made on purpose in a closed archive file, as a misapplied journal or a bad
 // disk leaves it.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QFile>
 #include <QList>

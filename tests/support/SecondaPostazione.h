@@ -13,7 +13,7 @@
 //         });
 //     }
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QString>
 #include <cstdio>

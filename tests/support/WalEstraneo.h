@@ -3,7 +3,7 @@
 // file) in WAL mode, committed a write into the log and died, so the log and its index
 // stay beside that copy with the write in them, never written into the file.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QCoreApplication>
 #include <QFile>

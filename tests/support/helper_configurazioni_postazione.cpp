@@ -4,7 +4,7 @@
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "SecondaPostazione.h"
 #include "configurazioni/DatiImpostazioni.h"
-#include "core/Fusione.h"
+#include "record/Fusione.h"
 
 #include <cstdio>
 

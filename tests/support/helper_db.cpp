@@ -6,7 +6,7 @@
 //   helper_db scrive <database> <tecnico> a program outside the connected users: adds a
 //                                      technician in a transaction it holds open until a
 //                                      line comes on its input, then commits
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 
 #include <QString>
 #include <sqlite3.h>

@@ -4,7 +4,7 @@
 //                                          prints FERMO and waits to be killed. A run that
 //                                          ends before prints FINITO. A negative n counts
 //                                          the writes to the database file only.
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <sqlite3.h>
 

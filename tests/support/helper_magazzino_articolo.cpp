@@ -4,7 +4,7 @@
 // and prints "salvato" or "usato" (the code was taken meanwhile).
 #include "SecondaPostazione.h"
 #include "magazzino/SchedaArticolo.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <cstdio>
 

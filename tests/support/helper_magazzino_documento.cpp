@@ -4,7 +4,7 @@
 // and prints "salvato" or "usato" (the number was taken meanwhile).
 #include "SecondaPostazione.h"
 #include "magazzino/DocumentoMagazzino.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QCoreApplication>
 #include <cstdio>

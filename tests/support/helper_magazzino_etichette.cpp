@@ -5,7 +5,7 @@
 #include "SecondaPostazione.h"
 #include "core/Archivio.h"
 #include "magazzino/Etichette.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <cstdio>
 

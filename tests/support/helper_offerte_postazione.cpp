@@ -8,7 +8,7 @@
 //   helper_offerte_postazione <database> <indice> cancella
 #include "AltraPostazione.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 #include "offerte/Offerte.h"
 
 using namespace offerte;

@@ -10,7 +10,7 @@
 // Stops at end of input.
 #include "SecondaPostazione.h"
 #include "offerte/Offerte.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <cstdio>

@@ -4,7 +4,7 @@
 //   helper_shell_manutenzione <program folder> compatta|ripristina|allinea <n> [backup]
 #include "core/Archivio.h"
 #include "core/Globali.h"
-#include "platform/Database.h"
+#include "database/Database.h"
 #include "shell/Manutenzione.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 //   helper_wal <database> <sql>   turns the file to WAL mode, commits sql into its log
 //                                 (never written into the file), prints SCRITTO and waits
 //                                 to be killed: the log and its index stay beside the file.
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "core/Fusione.h"
+#include "record/Fusione.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <cassert>
 #include <QDate>

@@ -8,7 +8,7 @@
 // job site: Indirizzo). The name RagSociale is written to a new customer, and to a stored
 // one when the sheet's name box was changed by the user (the sheets that tell).
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QList>
 #include <QPair>

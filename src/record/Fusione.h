@@ -21,7 +21,7 @@
 //
 // For one workstation alone `registrata` equals `caricata`, so the merged image is the sheet's.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // Copies of the open database into another file (backup, compaction), and the syncs
 // that put a file on the disk before it takes its name.
-#include "platform/Database.h"
-#include "platform/DatabaseInterno.h"
-#include "platform/UtentiCollegati.h"
+#include "database/Database.h"
+#include "database/DatabaseInterno.h"
+#include "database/UtentiCollegati.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The number a numbered archive (service calls, repairs, contracts, job sites) proposes
 // and accepts. `tabella` and `campo` are names written by the program, never typed.
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 namespace core {
 

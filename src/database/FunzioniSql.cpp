@@ -1,7 +1,7 @@
 // The SQL functions every connection of the program registers: datevalue, val, first, last.
-#include "platform/Database.h"
+#include "database/Database.h"
 
-#include "platform/Anni.h"
+#include "database/Anni.h"
 
 #include <QRegularExpression>
 

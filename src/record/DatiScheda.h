@@ -9,12 +9,12 @@
 //
 // Every function throws db::DbError on an engine error.
 
-#include "core/CampiRecord.h"
-#include "core/ControlliCampi.h"
-#include "core/Fusione.h"
-#include "core/Numerazione.h"
-#include "core/ScritturaCliente.h"
-#include "platform/Database.h"
+#include "record/CampiRecord.h"
+#include "record/ControlliValori.h"
+#include "record/Fusione.h"
+#include "record/Numerazione.h"
+#include "record/ScritturaCliente.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

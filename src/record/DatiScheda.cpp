@@ -1,6 +1,6 @@
-#include "core/DatiScheda.h"
+#include "record/DatiScheda.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 namespace core {
 

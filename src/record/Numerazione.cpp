@@ -1,4 +1,4 @@
-#include "core/Numerazione.h"
+#include "record/Numerazione.h"
 
 namespace core {
 

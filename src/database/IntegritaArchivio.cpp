@@ -1,5 +1,5 @@
 // The checks of a database file: the engine's integrity check, and the header read at start.
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "core/ScritturaCliente.h"
+#include "record/ScritturaCliente.h"
 
-#include "core/CampiRecord.h"
+#include "record/CampiRecord.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 
-#include "platform/Database.h"
+#include "database/Database.h"
 
 #include <QFile>
 #include <QFileInfo>

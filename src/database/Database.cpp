@@ -1,7 +1,7 @@
-#include "platform/Database.h"
-#include "platform/DatabaseInterno.h"
+#include "database/Database.h"
+#include "database/DatabaseInterno.h"
 
-#include "platform/UtentiCollegati.h"
+#include "database/UtentiCollegati.h"
 
 #include <QDir>
 #include <QFile>

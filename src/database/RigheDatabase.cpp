@@ -1,7 +1,7 @@
-#include "platform/RigheDatabase.h"
+#include "database/RigheDatabase.h"
 
-#include "platform/Database.h"
-#include "platform/DatabaseInterno.h"
+#include "database/Database.h"
+#include "database/DatabaseInterno.h"
 
 #include <sqlite3.h>
 

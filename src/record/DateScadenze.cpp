@@ -1,6 +1,6 @@
-#include "core/DateScadenze.h"
+#include "record/DateScadenze.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "core/CondizioniSql.h"
+#include "record/CondizioniSql.h"
 
-#include "core/Routines.h"
+#include "record/Routines.h"
 
 #include <QDate>
 

@@ -1,13 +1,10 @@
-#include "core/Routines.h"
-#include "platform/Dialoghi.h"
+#include "record/Routines.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
-std::function<void(const QString &)> MostraMessaggioData = [](const QString &testo) {
-    Dialoghi::messaggio(testo, Dialoghi::Icona::Critico, Dialoghi::Pulsanti::Ok, QStringLiteral("DATA"));
-};
+std::function<void(const QString &)> MostraMessaggioData;
 
 namespace {
 

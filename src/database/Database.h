@@ -35,9 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CollazioneNomi.h"
-#include "platform/DefinizioniTabelle.h"
-#include "platform/RigheDatabase.h"
+#include "database/CollazioneNomi.h"
+#include "database/DefinizioniTabelle.h"
+#include "database/RigheDatabase.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

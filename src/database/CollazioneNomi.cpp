@@ -1,4 +1,4 @@
-#include "platform/CollazioneNomi.h"
+#include "database/CollazioneNomi.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "platform/Anni.h"
+#include "database/Anni.h"
 
 int AnnoDaDueCifre(int anno, const QDate &oggi)
 {

@@ -33,8 +33,8 @@
 // general form: c.voce("CampoOpzioni1", Forma::Testo, scritto, letto). A record that
 // extends another (the service call's header) takes its list first: c.eredita(altra).
 
-#include "core/Fusione.h"
-#include "platform/Database.h"
+#include "record/Fusione.h"
+#include "database/Database.h"
 
 #include <QDate>
 #include <QString>

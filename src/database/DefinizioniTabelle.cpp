@@ -1,6 +1,6 @@
 // The table definitions of the open database: tables, fields, indexes, and their widening.
-#include "platform/Database.h"
-#include "platform/DatabaseInterno.h"
+#include "database/Database.h"
+#include "database/DatabaseInterno.h"
 
 #include <QRegularExpression>
 

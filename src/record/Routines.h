@@ -4,7 +4,7 @@
 // process locale: the forms are spelled out here (dd/MM/yyyy, decimal comma,
 // thousands point, times like 10.32.05).
 
-#include "platform/Anni.h"
+#include "database/Anni.h"
 
 #include <QDate>
 #include <QString>

@@ -1,0 +1,248 @@
+#include "record/ControlliValori.h"
+
+#include "record/Routines.h"
+#include "database/Database.h"
+
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+FonteLarghezze &fonte()
+{
+    static FonteLarghezze f;
+    return f;
+}
+
+bool cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool soloCifre(const QString &s)
+{
+    for (QChar c : s)
+        if (!cifra(c))
+            return false;
+    return true;
+}
+
+// Digits grouped by separators: 1 to 3 digits first, then groups of exactly 3.
+// The digits alone, or nullopt.
+std::optional<QString> migliaia(const QString &s, const QString &separatori)
+{
+    QStringList gruppi;
+    QString gruppo;
+    for (QChar c : s) {
+        if (separatori.contains(c)) {
+            gruppi << gruppo;
+            gruppo.clear();
+        } else if (cifra(c)) {
+            gruppo += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    gruppi << gruppo;
+    if (gruppi.size() == 1)
+        return gruppi.front().isEmpty() ? std::nullopt : std::optional<QString>(gruppi.front());
+    if (gruppi.front().isEmpty() || gruppi.front().size() > 3)
+        return std::nullopt;
+    for (int i = 1; i < gruppi.size(); ++i)
+        if (gruppi.at(i).size() != 3)
+            return std::nullopt;
+    return gruppi.join(QString());
+}
+
+// The sign taken off: true when the text was negative.
+bool togliSegno(QString &s)
+{
+    if (!s.startsWith(QLatin1Char('-')))
+        return false;
+    s.remove(0, 1);
+    return true;
+}
+
+} // namespace
+
+void impostaFonteLarghezze(FonteLarghezze f)
+{
+    fonte() = std::move(f);
+}
+
+int larghezzaCampo(const QString &tabella, const QString &campo)
+{
+    if (fonte())
+        return fonte()(tabella, campo);
+    auto &d = db::Database::istanza();
+    return d.aperto() ? d.larghezzaCampo(tabella, campo) : 0;
+}
+
+Eccedenza testoTroppoLungo(const QString &tabella, const QString &campo, const QString &testo)
+{
+    const int larghezza = larghezzaCampo(tabella, campo);
+    if (larghezza > 0 && testo.size() > larghezza)
+        return {campo, larghezza};
+    return {};
+}
+
+Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, const QVariantList &valori)
+{
+    for (int i = 0; i < campi.size() && i < valori.size(); ++i) {
+        if (valori.at(i).typeId() != QMetaType::QString)
+            continue;
+        if (const auto e = testoTroppoLungo(tabella, campi.at(i), valori.at(i).toString()))
+            return e;
+    }
+    return {};
+}
+
+EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db)
+{
+    for (const TestoDaScrivere &t : testi) {
+        const int larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
+        if (larghezza > 0 && t.valore.size() > larghezza)
+            return {t.casella, t.tabella, t.campo, larghezza};
+    }
+    return {};
+}
+
+QString messaggioTestoTroppoLungo(const Eccedenza &e)
+{
+    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO")
+        .arg(e.campo)
+        .arg(e.larghezza);
+}
+
+namespace {
+
+// The amount as typed, whatever its size.
+std::optional<double> leggiImportoIntero(const QString &testo)
+{
+    QString s = testo.trimmed();
+    if (s.isEmpty())
+        return 0.0;
+    const bool negativo = togliSegno(s);
+    QString intera = s;
+    QString decimali;
+    if (const int virgola = s.indexOf(QLatin1Char(',')); virgola >= 0) {
+        intera = s.left(virgola);
+        decimali = s.mid(virgola + 1);
+        if (!soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
+            return std::nullopt;
+        if (!intera.isEmpty()) {
+            const auto cifre = migliaia(intera, QStringLiteral("."));
+            if (!cifre)
+                return std::nullopt;
+            intera = *cifre;
+        }
+    } else if (s.count(QLatin1Char('.')) == 1) {
+        const int punto = s.indexOf(QLatin1Char('.'));
+        intera = s.left(punto);
+        decimali = s.mid(punto + 1);
+        if (!soloCifre(intera) || !soloCifre(decimali) || (intera.isEmpty() && decimali.isEmpty()))
+            return std::nullopt;
+    } else {
+        const auto cifre = migliaia(s, QStringLiteral("."));
+        if (!cifre)
+            return std::nullopt;
+        intera = *cifre;
+    }
+    bool ok = false;
+    const double v = (QStringLiteral("0") + intera + QLatin1Char('.') + decimali + QLatin1Char('0')).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return negativo ? -v : v;
+}
+
+bool troppoGrande(double v) { return std::fabs(v) > MassimoImporto; }
+
+} // namespace
+
+std::optional<double> leggiImporto(const QString &testo)
+{
+    const auto v = leggiImportoIntero(testo);
+    if (!v || troppoGrande(*v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint64> leggiIntero(const QString &testo, qint64 minimo, qint64 massimo)
+{
+    QString s = testo.trimmed();
+    qint64 v = 0;
+    if (!s.isEmpty()) {
+        const bool negativo = togliSegno(s);
+        const auto cifre = migliaia(s, QStringLiteral(".,"));
+        if (!cifre)
+            return std::nullopt;
+        bool ok = false;
+        v = (negativo ? QLatin1Char('-') + *cifre : *cifre).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (v < minimo || v > massimo)
+        return std::nullopt;
+    return v;
+}
+
+double importo(const QString &testo)
+{
+    return leggiImporto(testo).value_or(0.0);
+}
+
+qint64 intero(const QString &testo)
+{
+    return leggiIntero(testo).value_or(0);
+}
+
+QString messaggioNonNumero(const QString &campo)
+{
+    return QStringLiteral("IL CAMPO %1 DEVE CONTENERE UN NUMERO").arg(campo);
+}
+
+QString messaggioImportoTroppoGrande(const QString &campo)
+{
+    return QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO 9.999.999.999.999,99").arg(campo);
+}
+
+QString difettoValore(const QString &testo, const QString &tabella, const QString &campo, Genere genere,
+                      qint64 minimo, qint64 massimo)
+{
+    switch (genere) {
+    case Genere::Testo:
+        if (const auto e = testoTroppoLungo(tabella, campo, testo))
+            return messaggioTestoTroppoLungo(e);
+        return {};
+    case Genere::Importo:
+        if (leggiImporto(testo))
+            return {};
+        if (leggiImportoIntero(testo))
+            return messaggioImportoTroppoGrande(campo);
+        return messaggioNonNumero(campo);
+    case Genere::Intero:
+        if (testo.trimmed().isEmpty())
+            return {};
+        return leggiIntero(testo, minimo, massimo) ? QString() : messaggioNonNumero(campo);
+    case Genere::NumeroDocumento:
+        if (testo.trimmed().isEmpty())
+            return {};
+        return leggiIntero(testo, 1, MassimoNumeroDocumento) ? QString() : messaggioNonNumero(campo);
+    case Genere::Data:
+        if (testo.trimmed().isEmpty() || LeggiData(testo).isValid())
+            return {};
+        return QString::fromUtf8(MessaggioDataErrata);
+    }
+    return {};
+}
+
+bool nomeClienteValido(const QString &nome)
+{
+    if (nome.trimmed().isEmpty())
+        return nome.isEmpty();
+    for (QChar c : nome)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
+} // namespace core
