@@ -2,10 +2,13 @@
 # Builds src/<folder> as the static library brevanto_<folder> from every
 # source and form in the folder.
 # SENZA_FINESTRE: a library with no window code. It links no Qt GUI module, and a
-# stand-in for their headers stands first on its include path, so a widget or GUI
-# include in it (in any spelling, directly or through another header) fails the build.
+# stand-in for their headers stands first on its include path, so a widget, print or
+# GUI include in it (in any spelling, directly or through another header) fails the build.
+# DATI file...: the folder's data modules (what a sheet reads, writes and checks), held
+# file by file to no widget or print include: they depend on the record layer, not on the
+# windows (a grid's description may still name a colour).
 function(brevanto_library folder)
-  cmake_parse_arguments(ARG "SENZA_FINESTRE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SENZA_FINESTRE" "" "DEPS;DATI" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -19,8 +22,16 @@ function(brevanto_library folder)
         message(FATAL_ERROR "brevanto_${folder} holds no window code: it cannot link ${_dep}")
       endif()
     endforeach()
-    target_include_directories(brevanto_${folder} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/senza-finestre)
+    target_include_directories(brevanto_${folder} BEFORE PRIVATE
+      ${CMAKE_SOURCE_DIR}/cmake/senza-finestre ${CMAKE_SOURCE_DIR}/cmake/senza-grafica)
   endif()
+  foreach(_dati ${ARG_DATI})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dati})
+      message(FATAL_ERROR "brevanto_${folder}: no data module ${_dati}")
+    endif()
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${_dati} PROPERTIES
+      INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/cmake/senza-finestre)
+  endforeach()
 endfunction()
 
 # brevanto_tests(<folder> [DEPS lib...])

@@ -15,6 +15,7 @@
 #include "record/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/RicercaArticoli.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 

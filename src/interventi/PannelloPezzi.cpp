@@ -11,6 +11,7 @@
 #include "record/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/RicercaArticoli.h"
 #include "magazzino/RigaArticolo.h"
 #include "platform/Dialoghi.h"
 

@@ -3,26 +3,10 @@
 #include "record/CampiRecord.h"
 #include "record/Routines.h"
 #include "database/Database.h"
-#include "platform/Dialoghi.h"
-
-#include <QComboBox>
 
 namespace magazzino {
 
 namespace {
-
-QString condizioneAmbito(Ambito ambito)
-{
-    switch (ambito) {
-    case Ambito::Apparecchiature:
-        return QStringLiteral("Apparecchiatura = 1");
-    case Ambito::Ricambi:
-        return QStringLiteral("Apparecchiatura <> 1");
-    case Ambito::Tutti:
-        break;
-    }
-    return {};
-}
 
 const core::CampiRecord<Articolo> &campiArticolo()
 {
@@ -66,23 +50,17 @@ std::optional<Articolo> leggi(db::Database &database, const QString &condizione,
 
 } // namespace
 
-RicercaIncrementale::Definizione definizioneRicerca(Campo campo, Ambito ambito)
+QString condizioneAmbito(Ambito ambito)
 {
-    RicercaIncrementale::Definizione d;
-    d.tabella = QStringLiteral("TabellaArticoli");
-    d.campoRicerca = campo == Campo::Codice ? QStringLiteral("CodiceArticolo") : QStringLiteral("DescrizioneArticolo");
-    d.condizione = condizioneAmbito(ambito);
-    return d;
-}
-
-RicercaIncrementale *ricercaArticoli(QComboBox *casella, QComboBox *chiavi, bool *guardia, Campo campo,
-                                     Ambito ambito, QObject *parent)
-{
-    auto *r = new RicercaIncrementale(casella, chiavi, guardia, definizioneRicerca(campo, ambito), parent);
-    r->impostaGestoreErrori(
-        [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); });
-    r->collega();
-    return r;
+    switch (ambito) {
+    case Ambito::Apparecchiature:
+        return QStringLiteral("Apparecchiatura = 1");
+    case Ambito::Ricambi:
+        return QStringLiteral("Apparecchiatura <> 1");
+    case Ambito::Tutti:
+        break;
+    }
+    return {};
 }
 
 std::optional<Articolo> articoloPerCodice(db::Database &database, const QString &codice, Ambito ambito)

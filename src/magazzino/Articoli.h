@@ -1,12 +1,7 @@
 #pragma once
-// The articles of the warehouse as every window finds them: the type-ahead search
-// by code or description, the read of one article by exact code or by key, each
-// within a scope (all articles, serial-tracked equipment, parts), and the stock.
-//
-//     // a search box on the equipment articles, by code, keys in a hidden box:
-//     auto *r = magazzino::ricercaArticoli(ui->CodArticolo, ui->IndiceArticolo, &m_ricercaInCorso,
-//                                          magazzino::Campo::Codice, magazzino::Ambito::Apparecchiature, this);
-//     connect(r, &RicercaIncrementale::scelto, this, [this] { AggiornaArticolo2_Click(); });
+// The articles of the warehouse as every window finds them: the read of one article by
+// exact code or by key, each within a scope (all articles, serial-tracked equipment,
+// parts), and the stock. The type-ahead search box on them: magazzino/RicercaArticoli.h.
 //
 //     // a code typed and confirmed with Enter, among the parts only:
 //     if (const auto a = magazzino::articoloPerCodice(Archivio::apri(), codice, magazzino::Ambito::Ricambi))
@@ -15,13 +10,10 @@
 //     // the stock as the article list shows it ("7,5", "-3"):
 //     const QString q = numeroSemplice(magazzino::giacenza(Archivio::apri(), a->indice));
 
-#include "core/RicercaIncrementale.h"
-
 #include <QString>
 #include <QVariant>
 #include <optional>
 
-class QComboBox;
 namespace db { class Database; }
 
 namespace magazzino {
@@ -36,15 +28,8 @@ enum class Ambito {
 // The field a search compares with the typed text and lists.
 enum class Campo { Codice, Descrizione };
 
-// The search of the articles on one field within a scope (the condition and the order
-// of the shared type-ahead box; the field is indexed).
-RicercaIncrementale::Definizione definizioneRicerca(Campo campo, Ambito ambito);
-
-// A type-ahead box on the articles, connected: its text changes and the focus entering
-// it search, a pick puts the key into `chiavi` and emits scelto(). A search error shows
-// its description. `guardia` as for RicercaIncrementale (the window's busy flag).
-RicercaIncrementale *ricercaArticoli(QComboBox *casella, QComboBox *chiavi, bool *guardia, Campo campo,
-                                     Ambito ambito, QObject *parent);
+// The condition that keeps a query within the scope ("" for every article).
+QString condizioneAmbito(Ambito ambito);
 
 // One row of TabellaArticoli as the windows show it; a field without a value reads as
 // empty text, 0, or an invalid QVariant for the numbers that may stay empty.

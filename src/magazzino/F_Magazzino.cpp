@@ -15,6 +15,7 @@
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/RicercaArticoli.h"
 #include "magazzino/SchedaArticolo.h"
 #include "platform/Dialoghi.h"
 #include "platform/FuoriVista.h"

@@ -17,6 +17,7 @@
 // No price is looked up: the row's price is typed.
 
 #include "magazzino/Articoli.h"
+#include "magazzino/RicercaArticoli.h"
 
 #include <QObject>
 #include <QPointer>

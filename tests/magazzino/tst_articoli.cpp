@@ -1,6 +1,7 @@
 #include "Ambiente.h"
 #include "record/Routines.h"
 #include "magazzino/Articoli.h"
+#include "magazzino/RicercaArticoli.h"
 #include "magazzino/SchedaArticolo.h"
 #include "database/Database.h"
 #include "platform/Griglia.h"

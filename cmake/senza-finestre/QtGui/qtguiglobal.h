@@ -1,4 +1,0 @@
-// Stands first on the include path of the libraries that hold no window code (the
-// database and the record layer): every QtGui header includes this file, so
-// including any of them there stops the build here.
-#error "QtGui non si usa qui: questa libreria non dipende dalle finestre"
