@@ -2,6 +2,7 @@
 // customer card.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "cantieri/Cantiere.h"
@@ -59,8 +60,7 @@ void giorno(qint64 indice, const QDate &data, const QString &titolo, const QStri
 
 F_Cantieri *apri(qint64 indice = 0)
 {
-    Globali::IndiceCantiereDaAprire = qint32(indice);
-    return Finestre::mostra<F_Cantieri>();
+    return Prova::apriScheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, indice);
 }
 
 using Prova::testo;
@@ -105,7 +105,7 @@ QStringList tecniciRegistrati(qint64 indice)
 }
 
 // A job site with the day 01/03/2024 "Getto" (two technicians) shown on the sheet; then
-// the other workstation does `altrui` to it.
+// the other workstation does `altrui` to it (nullptr when it could not).
 F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altrui)
 {
     cliente("ROSSI");
@@ -115,8 +115,16 @@ F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altru
     scegliGiorno(f, 0);
     // The other workstation saves (or deletes) the job site while this sheet shows it.
     if (!altrui.isEmpty() && !altraPostazione(amb, "helper_cantieri_postazione", QStringList{QString::number(indice)} + altrui))
-        QTest::qFail("the other workstation did not save", __FILE__, __LINE__);
+        return nullptr;
     return f;
+}
+
+// The sheet saved, to its end.
+void registra(Ambiente &amb, F_Cantieri *f)
+{
+    amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    QVERIFY(f->registrazioneRiuscita());
 }
 
 void inserisciTecnico(QWidget *f, const QString &nome)
@@ -354,8 +362,7 @@ private slots:
         QCOMPARE(testo(f, "Telefono"), QString("051 2222"));
         QVERIFY(f->modificato());
         QVERIFY(!Globali::ClienteDaCaricare);
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(conta("SELECT IndiceCliente FROM TabellaCantieri"), verdi);
     }
 
@@ -390,8 +397,7 @@ private slots:
             scrivi(f, "PrezzoVariante", variante);
         }
         QCOMPARE(testo(f, "Prezzo"), prezzo);
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaCantieri").toDouble(), memorizzato);
         QCOMPARE(database().scalare("SELECT PrezzoContratto + PrezzoVariante FROM TabellaCantieri").toDouble(),
                  memorizzato);
@@ -456,8 +462,7 @@ private slots:
         const qint64 indice = cantiere(12);
         auto *f = apri(indice);
         scrivi(f, "NumeroCommessa", "012");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(conta("SELECT NumeroCommessa FROM TabellaCantieri"), 12);
         // Another job's number is refused.
         cantiere(13);
@@ -540,8 +545,7 @@ private slots:
 
         // A new job site is not stored either.
         scrivi(f, "Data", "01/03/2024");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         Prova::clicca(f, "Command2");
         scrivi(f, "Cliente", "ROSSI");
         scrivi(f, "Data", "30/02/2025");
@@ -614,8 +618,7 @@ private slots:
         QCOMPARE(testo(f, "NoteGiorno"), nota);
         // Given a date, the day is stored whole.
         scrivi(f, "Data", "02/03/2024");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-02' AND Tipo = 'Tecnici'"),
                  tecnici.size());
         QCOMPARE(database().scalare("SELECT NoteGiorno FROM TabellaAssociataCantieri WHERE Giorno = '2024-03-02' "
@@ -643,8 +646,7 @@ private slots:
         scrivi(f, "Cliente", "BIANCHI");
         scrivi(f, "NumeroCommessa", "1");
         scrivi(f, "Data", "02/03/2024");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo <> 'Intestazione'"), 1);
         QCOMPARE(database().scalare("SELECT Descrizione FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'").toString(),
@@ -716,8 +718,7 @@ private slots:
         QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"Mario", "Luca", "Anna"}));
         QCOMPARE(colonna(f, "GrigliaTecnici", 6), (QStringList{"30,00", "30,00", "30,00"}));
         scrivi(f, "Data", "02/03/2024");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(giorniElencati(f), QStringList{"02/03/2024 - Getto"});
         QCOMPARE(testo(f, "Data"), QString());
         QVERIFY(!f->modificato());
@@ -745,8 +746,7 @@ private slots:
             scrivi(f, "Data", "01/03/2024");
             scrivi(f, "Titolo", titolo);
             scrivi(f, "NoteGiorno", "nota " + titolo);
-            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-            Prova::clicca(f, "Registra");
+            registra(amb, f);
         }
         QCOMPARE(giorniElencati(f), (QStringList{"01/03/2024 - ", "01/03/2024 - Dell'Orto", "01/03/2024 - Scavo"}));
         scegliGiorno(f, 1);
@@ -791,12 +791,9 @@ private slots:
         Ambiente amb;
         qint64 indice = 0;
         auto *f = giornoAperto(amb, indice, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         scrivi(f, casellaMia, valoreMio);
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registra(amb, f);
         const auto campo = [&](const QString &nome) {
             return database().scalare("SELECT " + nome + " FROM TabellaCantieri WHERE Indice = ?", {indice}).toString();
         };
@@ -832,11 +829,9 @@ private slots:
         Ambiente amb;
         qint64 indice = 0;
         auto *f = giornoAperto(amb, indice, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         inserisciTecnico(f, "Piero");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         QCOMPARE(tecniciRegistrati(indice), tecnici);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
                        "Tipo = 'Intestazione'", {indice}), 1);
@@ -870,8 +865,7 @@ private slots:
         auto *f = giornoAperto(amb, indice,
                                riga ? QStringList{"riga", "01/03/2024", "Getto", "1", "Mario A"}
                                     : QStringList{"campo", "Informazioni", "da A"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         const auto risposta = si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No;
         if (riga) {
             auto *g = Prova::controllo<Griglia>(f, "GrigliaTecnici");
@@ -892,8 +886,7 @@ private slots:
                 "APERTA.\nVALORE REGISTRATO: da A\nVALORE DELLA SCHEDA: da B\n",
                 risposta);
         }
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registra(amb, f);
         if (riga) {
             QCOMPARE(tecniciRegistrati(indice), (QStringList{si ? "Mario B" : "Mario A", "Luca"}));
             // The row kept its key: one row of each, no copy.
@@ -930,12 +923,9 @@ private slots:
         Ambiente amb;
         qint64 indice = 0;
         auto *f = giornoAperto(amb, indice, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         digita(f, casella, valore);
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registra(amb, f);
         QCOMPARE(database().scalare("SELECT Prezzo FROM TabellaCantieri").toDouble(), prezzo);
         QCOMPARE(testo(f, "Prezzo"), FormattaValuta(prezzo));
     }
@@ -966,8 +956,7 @@ private slots:
         Ambiente amb;
         qint64 indice = 0;
         auto *f = giornoAperto(amb, indice, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         auto *g = Prova::controllo<Griglia>(f, "GrigliaTecnici");
         g->setRow(1);
         emit g->dblClick(1, 4);
@@ -980,9 +969,7 @@ private slots:
                 "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Ore 3, Totale 90\n"
                 "RIGA DELLA SCHEDA: Ore 5, Totale 150\n",
                 si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registra(amb, f);
         const auto campo = [&](const QString &nome) {
             return database()
                 .scalare("SELECT " + nome + " FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici' AND Descrizione = 'Mario'")
@@ -1008,9 +995,7 @@ private slots:
         QVERIFY(altraPostazione(amb, "helper_cantieri_postazione",
                                 {QString::number(indice), "nota", "01/03/2024", "Getto", "da A"}));
         scrivi(f, "Informazioni", "da B");
-        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registra(amb, f);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE NoteGiorno IS NOT 'da A'"), 0);
         QCOMPARE(database().scalare("SELECT Informazioni FROM TabellaCantieri").toString(), QString("da B"));
     }
@@ -1029,8 +1014,7 @@ private slots:
         Ambiente amb;
         qint64 indice = 0;
         auto *f = giornoAperto(amb, indice, {"cancella"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(f);
         scrivi(f, "Informazioni", "ancora qui");
         amb.copione().messaggio("LA COMMESSA N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
                                 "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n"

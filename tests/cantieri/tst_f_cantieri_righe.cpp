@@ -2,6 +2,7 @@
 // linked calls), its prints and spreadsheet export, and the job-site archive.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "LibreOffice.h"
 
 #include "cantieri/Cantiere.h"
@@ -59,8 +60,7 @@ void giorno(qint64 indice, const QDate &data, const QString &titolo, const QStri
 
 F_Cantieri *apri(qint64 indice = 0)
 {
-    Globali::IndiceCantiereDaAprire = qint32(indice);
-    return Finestre::mostra<F_Cantieri>();
+    return Prova::apriScheda<F_Cantieri>(Globali::IndiceCantiereDaAprire, indice);
 }
 
 QLineEdit *casella(QWidget *f, const QString &nome) { return Prova::controllo<QLineEdit>(f, nome); }

@@ -3,6 +3,7 @@
 // and the print.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "contatti/Apparecchiature.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/Letture.h"
@@ -90,10 +91,9 @@ class TestFinestraApparecchiature : public QObject {
 
     F_ApparecchiatureCliente *apri(qint64 cli)
     {
-        Globali::IndiceClienteDaAprire = qint32(cli);
         Finestre::scarica<F_ApparecchiatureCliente>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f = Finestre::mostra<F_ApparecchiatureCliente>();
+        f = Prova::apriScheda<F_ApparecchiatureCliente>(Globali::IndiceClienteDaAprire, cli);
         return f;
     }
 

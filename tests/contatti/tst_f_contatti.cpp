@@ -2,6 +2,7 @@
 // links, the customer's jobs, contracts and expiries, and the hand-over keys.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/Aspetto.h"
@@ -86,8 +87,7 @@ void scadenza(db::Database &db, qint64 contr, const QString &mesi, const QString
 // The card opened on a stored customer, as the list and the sheets open it.
 F_Contatti *apriCliente(qint64 indice)
 {
-    Globali::IndiceClienteDaAprire = qint32(indice);
-    return Finestre::mostra<F_Contatti>();
+    return Prova::apriScheda<F_Contatti>(Globali::IndiceClienteDaAprire, indice);
 }
 
 // A mouse click on a data cell of a grid (the grid must be shown).

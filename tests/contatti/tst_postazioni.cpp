@@ -3,6 +3,7 @@
 // (a note, a scrapping) or deletes it while the register shows it. Nothing the other saved
 // is undone; the same field asks; a piece deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "contatti/Apparecchiature.h"
@@ -47,8 +48,7 @@ class TestPostazioniApparecchiature : public QObject {
     // The register of Rossi open, the piece loaded into the boxes.
     void apriSulPezzo()
     {
-        Globali::IndiceClienteDaAprire = qint32(rossi);
-        f = Finestre::mostra<F_ApparecchiatureCliente>();
+        f = Prova::apriScheda<F_ApparecchiatureCliente>(Globali::IndiceClienteDaAprire, rossi);
         QVERIFY(f);
         Griglia *g = c<Griglia>("Griglia");
         QCOMPARE(g->rows(), 2);

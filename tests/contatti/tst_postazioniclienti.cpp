@@ -3,6 +3,7 @@
 // field only the other changed keeps its value; the same field changed on both asks, as
 // the sheets ask, naming the box by its caption.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
@@ -45,8 +46,7 @@ class TestPostazioniClienti : public QObject {
     }
     void apri()
     {
-        Globali::IndiceClienteDaAprire = qint32(rossi);
-        f = Finestre::mostra<F_Contatti>();
+        f = Prova::apriScheda<F_Contatti>(Globali::IndiceClienteDaAprire, rossi);
         QVERIFY(f);
         QCOMPARE(c<QComboBox>("RagSociale")->currentText(), QStringLiteral("Rossi"));
     }

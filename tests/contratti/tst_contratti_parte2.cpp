@@ -2,6 +2,7 @@
 // through its controls on a real archive.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 
 #include "contratti/Contratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
@@ -47,8 +48,7 @@ qint64 contratto(qint64 numero, qint64 indiceCliente = 0, bool conRighe = true)
 
 F_ContrattiAssistenza *apri(qint64 indice = 0)
 {
-    Globali::IndiceContrattoDaAprire = qint32(indice);
-    return Finestre::mostra<F_ContrattiAssistenza>();
+    return Prova::apriScheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, indice);
 }
 
 using Prova::testo;

@@ -2,6 +2,7 @@
 // customer card and model contract window.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "contatti/F_Contatti.h"
@@ -65,8 +66,7 @@ qint64 contratto(qint64 numero, qint64 indiceCliente = 0, const QString &nomeCli
 
 F_ContrattiAssistenza *apri(qint64 indice = 0)
 {
-    Globali::IndiceContrattoDaAprire = qint32(indice);
-    return Finestre::mostra<F_ContrattiAssistenza>();
+    return Prova::apriScheda<F_ContrattiAssistenza>(Globali::IndiceContrattoDaAprire, indice);
 }
 
 using Prova::testo;
@@ -112,10 +112,10 @@ QColor sfondo(QWidget *f, const QString &nome)
 QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
 // The other workstation saves (or deletes) while this sheet shows the contract; the test
-// goes on once that process is done.
-void altra(Ambiente &amb, const QStringList &argomenti)
+// goes on once that process is done. False when it did not save.
+bool altra(Ambiente &amb, const QStringList &argomenti)
 {
-    QVERIFY(altraPostazione(amb, QStringLiteral("helper_contratti_postazione"), argomenti));
+    return altraPostazione(amb, QStringLiteral("helper_contratti_postazione"), argomenti);
 }
 
 QString campoContratto(const QString &nome)
@@ -132,6 +132,14 @@ QString descrizioniRighe()
 }
 
 const char *const DomandaContratto = "ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?";
+
+// A stored contract saved, its question answered yes, to the end of the save.
+void registraModificato(Ambiente &amb, F_ContrattiAssistenza *f)
+{
+    amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    QVERIFY(f->salvataggioRiuscito());
+}
 
 } // namespace
 
@@ -151,10 +159,7 @@ private slots:
         auto *f = apri(indice);
         Prova::clicca(f, "Lucchetto");
         scrivi(f, "Note", "Rinnovo da concordare");
-        amb.copione()
-            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
-            .messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?", {rossi}).toString(),
                  QString("ROSSI SRL"));
         QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice}).toString(),
@@ -575,10 +580,7 @@ private slots:
         QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString());
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString());
 
-        amb.copione()
-            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
-            .messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 1);
         QCOMPARE(database().scalare("SELECT Note FROM TabellaContrattiAssistenza").toString(), QString("cambiata"));
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova"));
@@ -601,10 +603,7 @@ private slots:
         Finestre::scarica(f);
         f = apri(secondo);
         Prova::clicca(f, "Lucchetto");
-        amb.copione()
-            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
-            .messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         scrivi(f, "NumeroContratto", "8");
         amb.copione().messaggio("IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
         Prova::clicca(f, "Registra");
@@ -660,10 +659,7 @@ private slots:
         QCOMPARE(g->textMatrix(2, 7), QString("0"));
         QCOMPARE(testo(f, "IndiceRiga"), QString());
         QVERIFY(f->modificato());
-        amb.copione()
-            .messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si)
-            .messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         const auto righe = contratti::righe(database(), indice);
         QCOMPARE(righe.size(), size_t(3));
         QCOMPARE(righe[0].descrizione, QString("Caldaia"));
@@ -969,14 +965,10 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altra(amb, QStringList{QString::number(k)} + altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, QStringList{QString::number(k)} + altrui));
         Prova::clicca(f, "Lucchetto");
         scrivi(f, casella, valore);
-        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->salvataggioRiuscito());
+        registraModificato(amb, f);
         QCOMPARE(campoContratto(campoAltrui), valoreAltrui);
         QCOMPARE(campoContratto(casella), registrato);
         // The sheet shows what is stored, locked again; its padlock was never stored.
@@ -1007,9 +999,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altra(amb, QStringList{QString::number(k)} + altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, QStringList{QString::number(k)} + altrui));
         Prova::clicca(f, "Lucchetto");
         auto *g = Prova::controllo<Griglia>(f, "RigheArt");
         const QString chiave2 = g->textMatrix(2, 0);
@@ -1021,9 +1011,7 @@ private slots:
             scrivi(f, "descrizione", "Nuova");
             Prova::clicca(f, "Ins");
         }
-        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->salvataggioRiuscito());
+        registraModificato(amb, f);
         QCOMPARE(descrizioniRighe(), righe);
         // The grid shows the stored rows with their keys; a row corrected keeps its own.
         QCOMPARE(g->rows(), int(righe.count(',')) + 2);
@@ -1050,9 +1038,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altra(amb, {QString::number(k), "campo", "Note", "nota di A"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", "Note", "nota di A"}));
         Prova::clicca(f, "Lucchetto");
         scrivi(f, "Note", "nota di B");
         scrivi(f, "Prezzo", "50");
@@ -1101,14 +1087,11 @@ private slots:
         database().esegui("UPDATE TabellaContrattiAssistenza SET DescrizioneContratto = 'uno\r\ndue', "
                           "ObblighiCliente = 'tre\r\nquattro'");
         auto *f = apri(k);
-        altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A"}));
         // Only the notes changed here: the other's text stays, the other one as stored.
         Prova::clicca(f, "Lucchetto");
         scrivi(f, "Note", "di B");
-        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         QVERIFY(amb.copione().esaurito());
         QCOMPARE(campoContratto("Note"), QString("di B"));
         QCOMPARE(campoContratto("DescrizioneContratto"), casella == "DescrizioneContratto" ? QString("di A") : QString("uno\r\ndue"));
@@ -1117,9 +1100,7 @@ private slots:
             QCOMPARE(descrizioniRighe(), QString("di A,Bruciatore"));
 
         // The same changed on both: the question names it as the sheet shows it; Enter writes nothing.
-        altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A2"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, QStringList{QString::number(k)} + altrui + QStringList{"di A2"}));
         Prova::clicca(f, "Lucchetto");
         if (casella == "descrizione") {
             auto *g = Prova::controllo<Griglia>(f, "RigheArt");
@@ -1144,9 +1125,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altra(amb, {QString::number(k), "campo", "DurataContratto", "24 Mesi"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", "DurataContratto", "24 Mesi"}));
         QCOMPARE(campoContratto("Al"), QString("2026-12-31"));
         Prova::clicca(f, "Lucchetto");
         auto *dal = Prova::controllo<QLineEdit>(f, "Dal");
@@ -1155,8 +1134,7 @@ private slots:
         Prova::digita(dal, "01/03/2025");
         Prova::lascia(dal);
         QCOMPARE(testo(f, "Al"), QString("28/02/2026"));
-        amb.copione().messaggio(DomandaContratto, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
+        registraModificato(amb, f);
         QCOMPARE(campoContratto("Dal"), QString("2025-03-01"));
         QCOMPARE(campoContratto("DurataContratto"), QString("24 Mesi"));
         QCOMPARE(campoContratto("Al"), QString("2027-02-28"));
@@ -1177,9 +1155,7 @@ private slots:
         Ambiente amb;
         const qint64 k = contratto(5, cliente("ROSSI"));
         auto *f = apri(k);
-        altra(amb, {QString::number(k), "cancella"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "cancella"}));
         Prova::clicca(f, "Lucchetto");
         scrivi(f, "Note", "di B");
         amb.copione().messaggio("LA SCHEDA CONTRATTO N.RO 5 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
@@ -1258,9 +1234,7 @@ private slots:
         if (cancellata)
             database().esegui("DELETE FROM TabellaScadenzeContratti");
         else
-            altra(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"});
-        if (QTest::currentTestFailed())
-            return;
+            QVERIFY(altra(amb, {QString::number(k), "scadenza", QString::number(s), "controllo fumi"}));
         Prova::clicca(f, "Lucchetto");
         auto *g = Prova::controllo<Griglia>(f, "GrigliaScadenze");
         g->setRow(1);

@@ -239,13 +239,7 @@ private slots:
     // A customer whose name makes a file name longer than the file system takes: the
     // program's own message naming the file, nothing written; a name just within the
     // limit is written.
-    void nomeLungo_data()
-    {
-        QTest::addColumn<QString>("cliente");
-        QTest::addColumn<bool>("scritto");
-        QTest::newRow("200 accented letters") << QString(200, u'à') << false;
-        QTest::newRow("just within the limit") << QString(150, u'a') + QString(50, u'è') << true;
-    }
+    void nomeLungo_data() { Prova::nomiDiFileLunghi(); }
     void nomeLungo()
     {
         QFETCH(QString, cliente);

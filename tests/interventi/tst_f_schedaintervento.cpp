@@ -1,6 +1,7 @@
 // The intervention sheet window driven through its controls on a real archive.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "DiscoPieno.h"
 
 #include "core/AperturaSchede.h"
@@ -105,8 +106,7 @@ qint64 schedaSalvata(qint64 numero = 12, const QString &cliente = "Rossi Impiant
 
 F_SchedaIntervento *apri(qint64 indice = 0)
 {
-    Globali::IndiceInterventoDaAprire = qint32(indice);
-    return Finestre::mostra<F_SchedaIntervento>();
+    return Prova::apriScheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, indice);
 }
 
 using Prova::testo;

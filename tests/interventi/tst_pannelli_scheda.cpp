@@ -3,6 +3,7 @@
 // following, the save writing what the grids hold, the equipment following
 // the customer, the floating panels, and the print button.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "ServizioStampaMuto.h"
 
 #include "core/Aspetto.h"
@@ -89,11 +90,7 @@ qint64 schedaSalvata(qint64 apparecchio)
 
 F_SchedaIntervento *apri(qint64 indice = 0)
 {
-    Globali::IndiceInterventoDaAprire = qint32(indice);
-    auto *f = Finestre::mostra<F_SchedaIntervento>();
-    if (f)
-        (void)QTest::qWaitForWindowExposed(f);
-    return f;
+    return Prova::apriScheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, indice);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // while the sheet is open. Nothing the other saved is undone; the same field asks; a call
 // or a customer deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "core/Finestre.h"
@@ -86,11 +87,7 @@ void togliRiga(QWidget *f, int riga)
 
 F_SchedaIntervento *apri(qint64 indice)
 {
-    Globali::IndiceInterventoDaAprire = qint32(indice);
-    auto *f = Finestre::mostra<F_SchedaIntervento>();
-    if (f)
-        (void)QTest::qWaitForWindowExposed(f);
-    return f;
+    return Prova::apriScheda<F_SchedaIntervento>(Globali::IndiceInterventoDaAprire, indice);
 }
 
 // The other workstation's save, to its end.

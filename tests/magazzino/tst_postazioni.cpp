@@ -3,6 +3,7 @@
 // sheet is open. Nothing the other saved is undone, the stock follows the rows stored; the
 // same field asks; a record deleted meanwhile is offered whole.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "core/Globali.h"
@@ -68,8 +69,7 @@ class TestPostazioniMagazzino : public QObject {
     }
     F_DocumentoCaricoScarico *apriDocumento(qint64 indice)
     {
-        Globali::IndiceDocumentoDaAprire = qint32(indice);
-        auto *w = Finestre::mostra<F_DocumentoCaricoScarico>();
+        auto *w = Prova::apriScheda<F_DocumentoCaricoScarico>(Globali::IndiceDocumentoDaAprire, indice);
         f = w;
         return w;
     }

@@ -1,6 +1,7 @@
 // The rental sheet driven through its controls on a real archive.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Prova.h"
 
 #include "contatti/F_Contatti.h"
@@ -27,8 +28,7 @@ namespace {
 
 F_NoleggioApparecchiature *apri(qint64 indice = 0)
 {
-    Globali::IndiceNoleggioDaAprire = qint32(indice);
-    return Finestre::mostra<F_NoleggioApparecchiature>();
+    return Prova::apriScheda<F_NoleggioApparecchiature>(Globali::IndiceNoleggioDaAprire, indice);
 }
 
 using Prova::testo;

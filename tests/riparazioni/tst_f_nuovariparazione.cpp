@@ -2,6 +2,7 @@
 // real customer card.
 
 #include "Ambiente.h"
+#include "ApriScheda.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/AperturaSchede.h"
@@ -66,8 +67,7 @@ qint64 salvata(qint64 numero, const QString &nome = "ROSSI", qint64 indiceClient
 
 F_NuovaRiparazione *apri(qint64 indice = 0)
 {
-    Globali::IndiceRiparazioneDaAprire = qint32(indice);
-    return Finestre::mostra<F_NuovaRiparazione>();
+    return Prova::apriScheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, indice);
 }
 
 using Prova::testo;

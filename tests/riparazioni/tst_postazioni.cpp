@@ -3,6 +3,7 @@
 // The price follows the parts as merged, a price typed stays, the option fields are asked
 // about by the names the firm gave them, a text shown with other line ends is no change.
 #include "Ambiente.h"
+#include "ApriScheda.h"
 #include "Postazione.h"
 
 #include "core/Finestre.h"
@@ -39,11 +40,7 @@ qint64 riparazioneSalvata(std::optional<double> prezzo = 10, const QString &dife
 
 F_NuovaRiparazione *apri(qint64 indice)
 {
-    Globali::IndiceRiparazioneDaAprire = qint32(indice);
-    auto *f = Finestre::mostra<F_NuovaRiparazione>();
-    if (f)
-        (void)QTest::qWaitForWindowExposed(f);
-    return f;
+    return Prova::apriScheda<F_NuovaRiparazione>(Globali::IndiceRiparazioneDaAprire, indice);
 }
 
 void altraPostazione(const Ambiente &amb, qint64 indice, const QStringList &azione)

@@ -176,6 +176,14 @@ void risposteSullaStessaNota()
     QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
 }
 
+void nomiDiFileLunghi()
+{
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<bool>("scritto");
+    QTest::newRow("200 accented letters") << QString(200, u'à') << false;
+    QTest::newRow("just within the limit") << QString(150, u'a') + QString(50, u'è') << true;
+}
+
 qint64 conta(const QString &sql, const QVariantList &valori)
 {
     return db::Database::istanza().scalare(sql, valori).toLongLong();

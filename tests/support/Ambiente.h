@@ -129,6 +129,10 @@ QStringList colonna(Griglia *griglia, int col);
 // typed here: the answer to the question, the note stored, the note the sheet shows after
 // (columns risposta, registrato, mostrato of a _data function).
 void risposteSullaStessaNota();
+// A customer's name that makes a file name longer than the file system takes (in bytes:
+// accented letters take two), and one that makes it just within the limit with the longest
+// extension written (columns cliente, scritto of a _data function).
+void nomiDiFileLunghi();
 // The WCAG contrast of two colours, from 1 (the same) to 21 (black on white).
 double contrastoWcag(const QColor &a, const QColor &b);
 // The plan SQLite takes for sql with its values bound: each step's text on a line.

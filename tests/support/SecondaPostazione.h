@@ -35,6 +35,30 @@ auto riprova(Passo &&passo) -> decltype(passo())
     }
 }
 
+// Stores quante new records one after another, passo() saving one with the number proposed
+// just then; a number the other workstation took meanwhile is proposed again, and how many
+// times that happened is written to stderr. indiceCliente is the customer's key the save
+// before wrote (so that the next one does not add the customer again). Returns the helper's
+// exit code: 0, or 3 when a save ended in any other way than registrata.
+template <typename Esito, typename Passo>
+int salvaNuove(int quante, Esito registrata, qint64 &indiceCliente, Passo &&passo)
+{
+    int doppi = 0;
+    for (int i = 0; i < quante;) {
+        const auto s = riprova(passo);
+        if (s.esito == Esito::NumeroUsato) {
+            ++doppi;
+            continue;
+        }
+        if (s.esito != registrata)
+            return 3;
+        indiceCliente = s.indiceCliente;
+        ++i;
+    }
+    std::fprintf(stderr, "numeri gia' usati: %d\n", doppi);
+    return 0;
+}
+
 // Opens the database at percorso and returns what lavoro(db) returns, the helper's exit
 // code; a database error is written to stderr in the engine's words and returns 1.
 template <typename Lavoro>

@@ -9,7 +9,7 @@
 #include "cantieri/Cantiere.h"
 
 #include <QDate>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace cantieri;
@@ -20,37 +20,27 @@ int main(int argc, char *argv[])
         return 2;
     return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
         const bool nuovi = std::strcmp(argv[2], "nuovi") == 0;
-        const int quante = std::atoi(argv[3]);
         const QString nome = QString::fromLocal8Bit(argv[nuovi ? 4 : 5]);
         qint64 indiceCliente = 0;
-        for (int i = 0; i < quante;) {
-            const Salvataggio s = secondaPostazione::riprova([&] {
-                Cantiere c;
-                std::optional<GiornoDaSalvare> g;
-                if (nuovi) {
-                    c.numeroCommessa = numeroProposto(db);
-                    c.cliente = QStringLiteral("Cliente ") + nome;
-                    c.indiceCliente = indiceCliente;
-                } else {
-                    c = *carica(db, std::atoll(argv[4]));
-                    GiornoDaSalvare giorno;
-                    giorno.giorno = {QDate(2024, 3, 1), QStringLiteral("Getto")};
-                    giorno.caricato = giorno.giorno;
-                    giorno.note = nome;
-                    for (int r = 1; r <= 3; ++r)
-                        giorno.righe[size_t(Genere::Tecnici)].push_back({nome + QString::number(r), {}, 1, 2, 2});
-                    g = giorno;
-                }
-                c.dataInizio = QDate(2024, 1, 1);
-                return salva(db, c, g);
-            });
-            if (s.esito == Esito::NumeroUsato)
-                continue;
-            if (s.esito != Esito::Registrato)
-                return 3;
-            indiceCliente = s.indiceCliente;
-            ++i;
-        }
-        return 0;
+        return secondaPostazione::salvaNuove(std::atoi(argv[3]), Esito::Registrato, indiceCliente, [&] {
+            Cantiere c;
+            std::optional<GiornoDaSalvare> g;
+            if (nuovi) {
+                c.numeroCommessa = numeroProposto(db);
+                c.cliente = QStringLiteral("Cliente ") + nome;
+                c.indiceCliente = indiceCliente;
+            } else {
+                c = *carica(db, std::atoll(argv[4]));
+                GiornoDaSalvare giorno;
+                giorno.giorno = {QDate(2024, 3, 1), QStringLiteral("Getto")};
+                giorno.caricato = giorno.giorno;
+                giorno.note = nome;
+                for (int r = 1; r <= 3; ++r)
+                    giorno.righe[size_t(Genere::Tecnici)].push_back({nome + QString::number(r), {}, 1, 2, 2});
+                g = giorno;
+            }
+            c.dataInizio = QDate(2024, 1, 1);
+            return salva(db, c, g);
+        });
     });
 }

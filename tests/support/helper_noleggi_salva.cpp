@@ -6,7 +6,6 @@
 #include "noleggi/Noleggio.h"
 
 #include <QDate>
-#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char *argv[])
@@ -14,21 +13,13 @@ int main(int argc, char *argv[])
     if (argc < 3)
         return 2;
     return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
-        const int quanti = std::atoi(argv[2]);
-        for (int i = 0; i < quanti;) {
-            const auto s = secondaPostazione::riprova([&] {
-                noleggi::Noleggio n;
-                n.numeroNoleggio = noleggi::numeroProposto(db);
-                n.cliente = QStringLiteral("PROVA");
-                n.data = n.dal = n.al = QDate(2024, 1, 1);
-                return noleggi::salva(db, n);
-            });
-            if (s.esito == core::Esito::NumeroUsato)
-                continue;
-            if (s.esito != core::Esito::Registrata)
-                return 3;
-            ++i;
-        }
-        return 0;
+        qint64 indiceCliente = 0; // the rentals name no stored customer
+        return secondaPostazione::salvaNuove(std::atoi(argv[2]), core::Esito::Registrata, indiceCliente, [&] {
+            noleggi::Noleggio n;
+            n.numeroNoleggio = noleggi::numeroProposto(db);
+            n.cliente = QStringLiteral("PROVA");
+            n.data = n.dal = n.al = QDate(2024, 1, 1);
+            return noleggi::salva(db, n);
+        });
     });
 }

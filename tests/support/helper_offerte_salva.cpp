@@ -60,13 +60,6 @@ int main(int argc, char *argv[])
     qint64 cliente = 0;
     qint64 proposto = 0;
     return secondaPostazione::esegui(argv[1], 5000, [&](db::Database &db) {
-        // One save, retried while the other workstation holds the file.
-        const auto salvaUna = [&](qint64 numero) {
-            const Salvataggio s = secondaPostazione::riprova([&] { return salva(db, quota(nome, numero, cliente)); });
-            if (s.esito == Esito::Registrata)
-                cliente = s.indiceCliente;
-            return s.esito;
-        };
         char riga[256];
         while (std::fgets(riga, sizeof riga, stdin)) {
             const QByteArray comando = QByteArray(riga).trimmed();
@@ -75,17 +68,18 @@ int main(int argc, char *argv[])
                 const Esito e = verificaSalvataggio(db, quota(nome, proposto, cliente));
                 rispondi("numero " + QByteArray::number(proposto) + (e == Esito::Pronta ? " pronta" : " altro"));
             } else if (comando == "salva") {
-                const Esito e = salvaUna(proposto);
-                rispondi((e == Esito::Registrata ? "registrata " : "usato ") + QByteArray::number(proposto));
+                // Retried while the other workstation holds the file.
+                const Salvataggio s =
+                    secondaPostazione::riprova([&] { return salva(db, quota(nome, proposto, cliente)); });
+                if (s.esito == Esito::Registrata)
+                    cliente = s.indiceCliente;
+                rispondi((s.esito == Esito::Registrata ? "registrata " : "usato ") + QByteArray::number(proposto));
             } else if (comando.startsWith("giro ")) {
-                const int quante = comando.mid(5).toInt();
-                for (int i = 0; i < quante;) {
-                    const Esito e = salvaUna(numeroDaOffrire(db, QStringLiteral("Offerta"), Data));
-                    if (e == Esito::Registrata)
-                        ++i;
-                    else if (e != Esito::NumeroUsato)
-                        return 3;
-                }
+                const int esito = secondaPostazione::salvaNuove(comando.mid(5).toInt(), Esito::Registrata, cliente, [&] {
+                    return salva(db, quota(nome, numeroDaOffrire(db, QStringLiteral("Offerta"), Data), cliente));
+                });
+                if (esito != 0)
+                    return esito;
                 rispondi("fatto");
             } else {
                 return 2;
