@@ -1,6 +1,6 @@
 #include "configurazioni/DatiImpostazioni.h"
 
-#include "core/Archivio.h"
+#include "database/Database.h"
 #include "core/Password.h"
 
 namespace impostazioni {
@@ -11,35 +11,26 @@ const QString Configurazioni = QStringLiteral("Configurazioni");
 const QString TabellaTecnici = QStringLiteral("TabellaTecnici");
 const QString TabellaLavorazioni = QStringLiteral("TabellaLavorazioni");
 
-template <typename Passo>
-auto conArchivio(Passo &&passo)
-{
-    return Archivio::riprovaSeBloccato([&] { return passo(Archivio::apri()); });
-}
-
 // Changes the row of the key, or adds one when it is not there.
-qint64 scriviRiga(const QString &tabella, qint64 indice, const QStringList &campi, const QVariantList &valori)
+qint64 scriviRiga(db::Database &d, const QString &tabella, qint64 indice, const QStringList &campi,
+                 const QVariantList &valori)
 {
-    return conArchivio([&](db::Database &d) -> qint64 {
-        db::Transazione t(d, true);
-        qint64 risultato = indice;
-        if (indice <= 0 || d.aggiorna(tabella, QStringLiteral("Indice"), indice, campi, valori) == 0)
-            risultato = d.inserisci(tabella, campi, valori);
-        t.conferma();
-        return risultato;
-    });
+    db::Transazione t(d, true);
+    qint64 risultato = indice;
+    if (indice <= 0 || d.aggiorna(tabella, QStringLiteral("Indice"), indice, campi, valori) == 0)
+        risultato = d.inserisci(tabella, campi, valori);
+    t.conferma();
+    return risultato;
 }
 
-bool esiste(const QString &tabella, qint64 indice)
+bool esiste(db::Database &d, const QString &tabella, qint64 indice)
 {
-    return conArchivio([&](db::Database &d) {
-        return d.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(tabella), {indice}).isValid();
-    });
+    return d.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(tabella), {indice}).isValid();
 }
 
-void elimina(const QString &tabella, qint64 indice)
+void elimina(db::Database &d, const QString &tabella, qint64 indice)
 {
-    conArchivio([&](db::Database &d) { return d.elimina(tabella, QStringLiteral("Indice"), indice); });
+    d.elimina(tabella, QStringLiteral("Indice"), indice);
 }
 
 } // namespace
@@ -87,28 +78,23 @@ const std::vector<CampoConfigurazione> &campiConfigurazione()
     return campi;
 }
 
-std::optional<db::Risultato> leggiConfigurazione()
+std::optional<db::Risultato> leggiConfigurazione(db::Database &d)
 {
-    auto r = conArchivio([](db::Database &d) {
-        return d.query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice LIMIT 1"));
-    });
+    auto r = d.query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice LIMIT 1"));
     if (r.vuoto())
         return std::nullopt;
     return r;
 }
 
-void salvaConfigurazione(const QStringList &campi, const QVariantList &valori)
+void salvaConfigurazione(db::Database &d, const QStringList &campi, const QVariantList &valori)
 {
-    conArchivio([&](db::Database &d) {
-        db::Transazione t(d, true);
-        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        if (indice.isValid())
-            d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, campi, valori);
-        else
-            d.inserisci(Configurazioni, campi, valori);
-        t.conferma();
-        return 0;
-    });
+    db::Transazione t(d, true);
+    const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    if (indice.isValid())
+        d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, campi, valori);
+    else
+        d.inserisci(Configurazioni, campi, valori);
+    t.conferma();
 }
 
 std::optional<db::Campi> valoriConfigurazione(db::Database &db)
@@ -182,38 +168,31 @@ core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<Conf
     return {core::Esito::Registrata, indice.toLongLong()};
 }
 
-bool salvaPassword(const QString &password)
+bool salvaPassword(db::Database &d, const QString &password)
 {
     const QString memorizzata = Password::formaMemorizzata(password);
     // An empty result for a typed password would silently remove the password.
     if (!password.isEmpty() && memorizzata.isEmpty())
         return false;
-    conArchivio([&](db::Database &d) {
-        db::Transazione t(d, true);
-        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        if (indice.isValid())
-            d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, {QStringLiteral("Password")}, {memorizzata});
-        else if (!password.isEmpty())
-            d.inserisci(Configurazioni, {QStringLiteral("Password")}, {memorizzata});
-        t.conferma();
-        return 0;
-    });
+    db::Transazione t(d, true);
+    const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+    if (indice.isValid())
+        d.aggiorna(Configurazioni, QStringLiteral("Indice"), indice, {QStringLiteral("Password")}, {memorizzata});
+    else if (!password.isEmpty())
+        d.inserisci(Configurazioni, {QStringLiteral("Password")}, {memorizzata});
+    t.conferma();
     return true;
 }
 
-QByteArray leggiLogo()
+QByteArray leggiLogo(db::Database &d)
 {
-    return conArchivio([](db::Database &d) {
-        return d.scalare(QStringLiteral("SELECT Logo FROM Configurazioni ORDER BY Indice LIMIT 1")).toByteArray();
-    });
+    return d.scalare(QStringLiteral("SELECT Logo FROM Configurazioni ORDER BY Indice LIMIT 1")).toByteArray();
 }
 
-QStringList nomiTecnici()
+QStringList nomiTecnici(db::Database &d)
 {
-    const auto r = conArchivio([](db::Database &d) {
-        return d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico IS NOT NULL "
-                                      "GROUP BY Tecnico ORDER BY Tecnico"));
-    });
+    const auto r = d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico IS NOT NULL "
+                                          "GROUP BY Tecnico ORDER BY Tecnico"));
     QStringList nomi;
     for (int i = 0; i < r.conta(); ++i)
         nomi << r.riga(i).testo(QStringLiteral("Tecnico"));
@@ -239,28 +218,26 @@ QStringList campiLavorazione()
 QVariantList valoriLavorazione(const Lavorazione &l) { return {l.codice, l.descrizione, l.tipo}; }
 } // namespace
 
-qint64 salvaTecnico(const Tecnico &t)
+qint64 salvaTecnico(db::Database &d, const Tecnico &t)
 {
-    return scriviRiga(TabellaTecnici, t.indice, campiTecnico(), valoriTecnico(t));
+    return scriviRiga(d, TabellaTecnici, t.indice, campiTecnico(), valoriTecnico(t));
 }
 
-bool esisteTecnico(qint64 indice) { return esiste(TabellaTecnici, indice); }
-void eliminaTecnico(qint64 indice) { elimina(TabellaTecnici, indice); }
+bool esisteTecnico(db::Database &d, qint64 indice) { return esiste(d, TabellaTecnici, indice); }
+void eliminaTecnico(db::Database &d, qint64 indice) { elimina(d, TabellaTecnici, indice); }
 
-bool codiceUsato(const QString &codice, qint64 indice)
+bool codiceUsato(db::Database &d, const QString &codice, qint64 indice)
 {
-    return conArchivio([&](db::Database &d) {
-        return d.scalare(QStringLiteral("SELECT 1 FROM TabellaLavorazioni WHERE Codice = ? AND Indice <> ?"),
-                         {codice, indice}).isValid();
-    });
+    return d.scalare(QStringLiteral("SELECT 1 FROM TabellaLavorazioni WHERE Codice = ? AND Indice <> ?"),
+                     {codice, indice}).isValid();
 }
 
-qint64 salvaLavorazione(const Lavorazione &l)
+qint64 salvaLavorazione(db::Database &d, const Lavorazione &l)
 {
-    return scriviRiga(TabellaLavorazioni, l.indice, campiLavorazione(), valoriLavorazione(l));
+    return scriviRiga(d, TabellaLavorazioni, l.indice, campiLavorazione(), valoriLavorazione(l));
 }
 
-bool esisteLavorazione(qint64 indice) { return esiste(TabellaLavorazioni, indice); }
-void eliminaLavorazione(qint64 indice) { elimina(TabellaLavorazioni, indice); }
+bool esisteLavorazione(db::Database &d, qint64 indice) { return esiste(d, TabellaLavorazioni, indice); }
+void eliminaLavorazione(db::Database &d, qint64 indice) { elimina(d, TabellaLavorazioni, indice); }
 
 } // namespace impostazioni

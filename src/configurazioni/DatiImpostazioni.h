@@ -1,8 +1,8 @@
 #pragma once
 // What the settings window writes: the configuration record, the program
-// password, the technicians and the work types. No widgets here; every function
-// opens the archive at Globali::PercorsoArchivio, retries a locked record with the
-// busy notice and lets any other db::DbError reach the caller.
+// password, the technicians and the work types. No widgets here: every function works on
+// the connection it is given and lets a db::DbError reach the caller (the window runs it
+// through Archivio::tenta, which retries a locked record behind the busy notice).
 
 #include "record/DatiScheda.h"
 #include "database/Database.h"
@@ -27,9 +27,9 @@ struct CampoConfigurazione {
 const std::vector<CampoConfigurazione> &campiConfigurazione();
 
 // The first configuration row, if any.
-std::optional<db::Risultato> leggiConfigurazione();
+std::optional<db::Risultato> leggiConfigurazione(db::Database &db);
 // Writes the fields into the first row, or adds the row when there is none.
-void salvaConfigurazione(const QStringList &campi, const QVariantList &valori);
+void salvaConfigurazione(db::Database &db, const QStringList &campi, const QVariantList &valori);
 
 // The configuration as the window loaded it: the stored values of its fields, and the
 // same fields as the window would write them then (its boxes just after the load).
@@ -52,9 +52,9 @@ const core::Tracciato &tracciatoConfigurazione();
 // Stores the password in its protected form ("" removes it). With no row, an empty
 // password writes nothing and another one adds a row holding only the password.
 // False, with nothing written, when the password could not be protected.
-bool salvaPassword(const QString &password);
+bool salvaPassword(db::Database &db, const QString &password);
 // The stored logo's bytes (empty when none).
-QByteArray leggiLogo();
+QByteArray leggiLogo(db::Database &db);
 
 // Technicians.
 struct Tecnico {
@@ -68,11 +68,11 @@ inline const char *SqlGrigliaTecnici =
     "Email, AbilitaEmailRiparazioni, AbilitaEmailInterventi FROM TabellaTecnici WHERE Indice > 0 "
     "ORDER BY Tecnico, Indice";
 // The distinct names, in ascending order.
-QStringList nomiTecnici();
+QStringList nomiTecnici(db::Database &db);
 // Changes the row of t.indice, or adds one when that row is not there; the Indice.
-qint64 salvaTecnico(const Tecnico &t);
-bool esisteTecnico(qint64 indice);
-void eliminaTecnico(qint64 indice);
+qint64 salvaTecnico(db::Database &db, const Tecnico &t);
+bool esisteTecnico(db::Database &db, qint64 indice);
+void eliminaTecnico(db::Database &db, qint64 indice);
 
 // Work types.
 struct Lavorazione {
@@ -82,9 +82,9 @@ struct Lavorazione {
 inline const char *SqlGrigliaLavorazioni =
     "SELECT Indice, Codice, Descrizione, TipoLavorazione FROM TabellaLavorazioni WHERE Indice > 0 ORDER BY Indice";
 // True when a row other than indice has the code (letter case ignored).
-bool codiceUsato(const QString &codice, qint64 indice);
-qint64 salvaLavorazione(const Lavorazione &l);
-bool esisteLavorazione(qint64 indice);
-void eliminaLavorazione(qint64 indice);
+bool codiceUsato(db::Database &db, const QString &codice, qint64 indice);
+qint64 salvaLavorazione(db::Database &db, const Lavorazione &l);
+bool esisteLavorazione(db::Database &db, qint64 indice);
+void eliminaLavorazione(db::Database &db, qint64 indice);
 
 } // namespace impostazioni

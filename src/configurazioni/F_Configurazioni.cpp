@@ -436,7 +436,8 @@ db::Campi F_Configurazioni::campiDaScrivere() const
 
 void F_Configurazioni::caricaConfigurazione()
 {
-    const auto configurazione = impostazioni::leggiConfigurazione();
+    const auto configurazione =
+        Archivio::riprovaSeBloccato([] { return impostazioni::leggiConfigurazione(Archivio::apri()); });
     m_caricata.reset();
     if (!configurazione)
         return;
@@ -536,7 +537,7 @@ void F_Configurazioni::Command11_Click()
 {
     const QString password = ui->Password->text();
     bool protetta = false;
-    const bool eseguito = Archivio::tentaCon([&] { protetta = impostazioni::salvaPassword(password); },
+    const bool eseguito = Archivio::tentaCon([&] { protetta = impostazioni::salvaPassword(Archivio::apri(), password); },
                                              [](const db::DbError &e) {
                                                  if (e.numero() != db::FileMancante)
                                                      return false;
@@ -557,7 +558,7 @@ void F_Configurazioni::Command11_Click()
 
 void F_Configurazioni::mostraLogo()
 {
-    const QByteArray byte = impostazioni::leggiLogo();
+    const QByteArray byte = Archivio::riprovaSeBloccato([] { return impostazioni::leggiLogo(Archivio::apri()); });
     QPixmap immagine;
     if (!byte.isEmpty() && immagine.loadFromData(byte))
         ui->Logo->setPixmap(immagine);
@@ -626,20 +627,20 @@ qint64 F_Configurazioni::indiceDi(const QLineEdit *casella)
 
 // The deletion of the selected technician or work type: asked, deleted, confirmed.
 bool F_Configurazioni::cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
-                                           const std::function<bool(qint64)> &esiste,
-                                           const std::function<void(qint64)> &elimina)
+                                           const std::function<bool(db::Database &, qint64)> &esiste,
+                                           const std::function<void(db::Database &, qint64)> &elimina)
 {
     if (indice == 0) {
         Dialoghi::messaggio(seleziona, Dialoghi::Icona::Critico);
         return false;
     }
     bool presente = false;
-    if (!Archivio::tenta([&] { presente = esiste(indice); }))
+    if (!Archivio::tenta([&] { presente = esiste(Archivio::apri(), indice); }))
         return false;
     if (presente) {
         if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
             return false;
-        if (!Archivio::tenta([&] { elimina(indice); }))
+        if (!Archivio::tenta([&] { elimina(Archivio::apri(), indice); }))
             return false;
     }
     Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);

@@ -100,7 +100,8 @@ protected:
 
 private:
     bool cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
-                             const std::function<bool(qint64)> &esiste, const std::function<void(qint64)> &elimina);
+                             const std::function<bool(db::Database &, qint64)> &esiste,
+                             const std::function<void(db::Database &, qint64)> &elimina);
     void collegaEventi();
     // The wiring of the technicians and work-types pages (PaginaTecnici.cpp,
     // PaginaLavorazioni.cpp).

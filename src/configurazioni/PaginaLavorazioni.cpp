@@ -111,12 +111,12 @@ void F_Configurazioni::Inserisci_Click()
     l.descrizione = ui->Descrizione->toPlainText();
     l.tipo = ui->TipoLavorazione->currentText();
     bool usato = false;
-    Archivio::tentaInSilenzio([&] { usato = impostazioni::codiceUsato(l.codice, l.indice); });
+    Archivio::tentaInSilenzio([&] { usato = impostazioni::codiceUsato(Archivio::apri(), l.codice, l.indice); });
     if (usato) {
         Dialoghi::messaggio(QStringLiteral("IL CODICE LAVORAZIONE E' GIA' STATO UTILIZZATO"), Dialoghi::Icona::Critico);
         return;
     }
-    if (!Archivio::tenta([&] { impostazioni::salvaLavorazione(l); }))
+    if (!Archivio::tenta([&] { impostazioni::salvaLavorazione(Archivio::apri(), l); }))
         return;
     PulisciCampiLavorazioni();
     ui->TipoLavorazione->setFocus();

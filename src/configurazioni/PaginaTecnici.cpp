@@ -100,7 +100,8 @@ void F_Configurazioni::caricaNomiTecnici()
 {
     ui->Tecnico->clear();
     ui->Tecnico->setEditText(QString());
-    ui->Tecnico->addItems(impostazioni::nomiTecnici());
+    ui->Tecnico->addItems(
+        Archivio::riprovaSeBloccato([] { return impostazioni::nomiTecnici(Archivio::apri()); }));
     ui->Tecnico->setEditText(QString());
 }
 
@@ -188,7 +189,7 @@ void F_Configurazioni::Ins_Click()
     t.email = ui->Email->text();
     t.emailRiparazioni = ui->AbilitaEmailRiparazioni->isChecked();
     t.emailInterventi = ui->AbilitaEmailInterventi->isChecked();
-    if (!Archivio::tenta([&] { impostazioni::salvaTecnico(t); }))
+    if (!Archivio::tenta([&] { impostazioni::salvaTecnico(Archivio::apri(), t); }))
         return;
     ui->Tecnico->setFocus();
     pulisciCampiTecnici();

@@ -3,8 +3,10 @@
 
 #include "contatti/F_Contatti.h"
 #include "contratti/F_TabellaContratti.h"
+#include "contratti/PannelloApparecchiatureContratto.h"
+#include "contratti/PannelloInterventiCollegati.h"
+#include "contratti/PannelloScadenze.h"
 #include "contratti/StampaContratto.h"
-#include "core/AperturaSchede.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -15,10 +17,7 @@
 #include "core/Percorsi.h"
 #include "core/RegistraScheda.h"
 #include "core/RicercaIncrementale.h"
-#include "core/RigaDiInserimento.h"
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
-#include "magazzino/Articoli.h"
 #include "record/ScritturaCliente.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
@@ -32,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <algorithm>
-#include <cmath>
 
 using namespace contratti;
 
@@ -46,14 +44,6 @@ constexpr const char *MessaggioModelloInesistente =
 const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 
 db::Database &archivio() { return Archivio::apri(); }
-
-// A list of the sheet read again; an archive that cannot be read leaves it empty.
-void rileggi(Griglia *g, const QString &sql, const QVariantList &valori)
-{
-    g->setRows(1);
-    if (!Archivio::tenta([&] { g->riempi(archivio(), sql, valori); }))
-        g->setRows(1);
-}
 
 void messaggioStop(const QString &testo)
 {
@@ -103,11 +93,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
         c->setEditText(QString());
     }
     for (QWidget *w : {static_cast<QWidget *>(ui->Cliente), static_cast<QWidget *>(ui->DataContratto),
-                       static_cast<QWidget *>(ui->Dal), static_cast<QWidget *>(ui->Al), static_cast<QWidget *>(ui->DaData),
-                       static_cast<QWidget *>(ui->AData), static_cast<QWidget *>(ui->TotaleOre),
-                       static_cast<QWidget *>(ui->TotalePrezzoTecnici),
-                       static_cast<QWidget *>(ui->TotaleCompensiTecnici),
-                       static_cast<QWidget *>(ui->TotaleInterventi)})
+                       static_cast<QWidget *>(ui->Dal), static_cast<QWidget *>(ui->Al)})
         Aspetto::sfondo(w, 0xFFC0C0);
 
     // Typing stops at the narrower field a text goes to (contract, customer); the registry
@@ -201,21 +187,6 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     Eventi::dblClick(ui->NumeroContratto, this, &F_ContrattiAssistenza::NumeroContratto_DblClick);
     Eventi::dblClick(ui->Label5, [] { Finestre::mostra<F_TabellaContratti>(); });
     Eventi::change(ui->Indice, [this] { ui->Frame11->setVisible(indice() != 0); });
-    Eventi::change(ui->IndiceInterventoAssociato, [this] {
-        ui->CaricaSchedaInterventoAssociato->setVisible(Val(ui->IndiceInterventoAssociato->text()) != 0);
-    });
-    Eventi::keyPress(ui->Numero, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            ui->CodiceArticolo->setFocus();
-        }
-    });
-    Eventi::keyPress(ui->Matricola, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            Ins_Click();
-        }
-    });
 
     connect(ui->Lucchetto, &QAbstractButton::toggled, this, [this](bool) { Lucchetto_Click(); });
     connect(ui->Lucchetto, &QAbstractButton::clicked, this, [this](bool) { Lucchetto_MouseUp(); });
@@ -229,74 +200,23 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     connect(ui->Command5, &QToolButton::clicked, this, &F_ContrattiAssistenza::Command5_Click);
     connect(ui->Avanti, &QToolButton::clicked, this, &F_ContrattiAssistenza::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_ContrattiAssistenza::Indietro_Click);
-    connect(ui->Command3, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command3_Click);
-    connect(ui->Command4, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command4_Click);
-    connect(ui->Command6, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command6_Click);
-    connect(ui->Ins, &QPushButton::clicked, this, &F_ContrattiAssistenza::Ins_Click);
-    connect(ui->Command7, &QPushButton::clicked, this, &F_ContrattiAssistenza::Command7_Click);
-    connect(ui->Cerca, &QPushButton::clicked, this, &F_ContrattiAssistenza::AggiornaInterventiAssociati_Click);
-    connect(ui->Command8, &QPushButton::clicked, this, [this] {
-        ui->DaData->clear();
-        ui->AData->clear();
-        AggiornaInterventiAssociati_Click();
-    });
-    connect(ui->CaricaSchedaInterventoAssociato, &QPushButton::clicked, this,
-            &F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click);
-    CasellaData::collega(ui->DaData);
-    CasellaData::collega(ui->AData);
 
-    connect(ui->GrigliaScadenze, &Griglia::click, this, [this](int, int) { GrigliaScadenze_Click(); });
-    connect(ui->GrigliaInterventiAssociati, &Griglia::click, this,
-            [this](int, int) { GrigliaInterventiAssociati_Click(); });
-    connect(ui->GrigliaInterventiAssociati, &Griglia::keyPress, this,
-            &F_ContrattiAssistenza::GrigliaInterventiAssociati_KeyPress);
-
-    // Covered equipment: the entry row above the list.
-    m_riga = new RigaDiInserimento(ui->RigheArt, ui->IndiceRiga, &m_doppioClick, this);
-    m_riga->colonnaNumero = 2;
-    m_riga->colonnaPosizione = -1;
-    m_riga->colonnaChiave = 0;
-    m_riga->guardia = m_scheda.guardia();
-    m_riga->impostaRipresa({{3, ui->Numero}, {4, ui->CodiceArticolo}, {5, ui->descrizione}, {6, ui->Matricola},
-                            {7, ui->IndiceArticolo}});
-    m_riga->scrivi = [this](Griglia &g, int r) {
-        g.setTextMatrix(r, 3, ui->Numero->text());
-        g.setTextMatrix(r, 4, ui->CodiceArticolo->currentText());
-        g.setTextMatrix(r, 5, ui->descrizione->currentText());
-        g.setTextMatrix(r, 6, ui->Matricola->text());
-        const QString articolo = ui->IndiceArticolo->currentText();
-        g.setTextMatrix(r, 7, articolo.isEmpty() ? QStringLiteral("0") : articolo);
-    };
-    m_riga->dopoModifica = [this] { m_scheda.segnaModificato(); };
-    connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this](int) { ui->Numero->setFocus(); });
-    Eventi::sceltaDallElenco(ui->CodiceArticolo, [this](int posizione) { CodiceArticolo_Click(posizione); });
-    Eventi::sceltaDallElenco(ui->descrizione, [this](int posizione) { descrizione_Click(posizione); });
-    Eventi::gotFocus(ui->CodiceArticolo, this, &F_ContrattiAssistenza::CaricaCombo);
-    Eventi::gotFocus(ui->descrizione, this, &F_ContrattiAssistenza::CaricaCombo);
-    Eventi::keyPress(ui->CodiceArticolo, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            cercaCodice();
-        }
-    });
-    Eventi::keyPress(ui->descrizione, [this](int &tasto) {
-        if (tasto == Eventi::Invio) {
-            tasto = 0;
-            ui->Matricola->setFocus();
-        }
-    });
-    for (QComboBox *c : {ui->CodiceArticolo, ui->descrizione})
-        connect(c, &QComboBox::editTextChanged, this, [this, c](const QString &testo) {
-            // Choosing an entry writes its text first: no reload under the pick.
-            const int i = c->currentIndex();
-            if (i >= 0 && c->itemText(i) == testo)
-                return;
-            CaricaCombo();
-        });
-    for (QComboBox *c : {ui->CodiceArticolo, ui->descrizione}) {
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setCompleter(nullptr);
-    }
+    m_apparecchiature = new contratti::PannelloApparecchiatureContratto(
+        *this,
+        {ui->RigheArt, ui->Numero, ui->CodiceArticolo, ui->descrizione, ui->Matricola, ui->IndiceArticolo,
+         ui->MatricolaAppoggio, ui->IndiceRiga, ui->Ins},
+        this);
+    m_scadenze = new contratti::PannelloScadenze(
+        *this,
+        {ui->GrigliaScadenze, ui->Scadenza, ui->IndiceScadenza, ui->DescrizioneScadenza, ui->Command3, ui->Command4,
+         ui->Command6},
+        this);
+    m_interventi = new contratti::PannelloInterventiCollegati(
+        *this,
+        {ui->GrigliaInterventiAssociati, ui->IndiceInterventoAssociato, ui->DaData, ui->AData, ui->TotaleOre,
+         ui->TotaleCompensiTecnici, ui->TotalePrezzoTecnici, ui->TotaleInterventi, ui->Cerca, ui->Command8,
+         ui->Command7, ui->CaricaSchedaInterventoAssociato},
+        this);
 }
 
 F_ContrattiAssistenza::~F_ContrattiAssistenza()
@@ -344,6 +264,8 @@ void F_ContrattiAssistenza::legaCampi()
 qint64 F_ContrattiAssistenza::indice() const { return core::intero(ui->Indice->currentText()); }
 qint64 F_ContrattiAssistenza::indiceCliente() const { return core::intero(ui->IndiceCliente->currentText()); }
 bool F_ContrattiAssistenza::bloccato() const { return ui->Lucchetto->isChecked(); }
+QString F_ContrattiAssistenza::numeroContratto() const { return ui->NumeroContratto->text(); }
+void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click() { m_interventi->AggiornaInterventiAssociati_Click(); }
 
 // ---- Opening, activation, closing ----------------------------------------------
 
@@ -369,10 +291,10 @@ void F_ContrattiAssistenza::Form_Load()
     }
     if (!caricato) {
         impostaLucchetto(false);
-        Aggiorna_Click();
-        AggiornaScadenze_Click();
+        m_apparecchiature->Aggiorna_Click();
+        m_scadenze->AggiornaScadenze_Click();
         NumeroContratto_DblClick();
-        AggiornaInterventiAssociati_Click();
+        m_interventi->AggiornaInterventiAssociati_Click();
     }
     m_scheda.azzera();
     m_salvataggioRiuscito = true;
@@ -428,24 +350,6 @@ bool F_ContrattiAssistenza::caricaContratto(Selezione selezione, qint64 valore)
     return true;
 }
 
-void F_ContrattiAssistenza::mostraRighe(const Contratto &c)
-{
-    Griglia *g = ui->RigheArt;
-    m_riga->dimenticaRipresa();
-    g->setRows(1);
-    g->setCols(8);
-    g->setRows(int(c.righe.size()) + 1);
-    int r = 0;
-    for (const auto &a : c.righe) {
-        ++r;
-        const QString celle[] = {QString::number(a.indice), QString::number(c.indice), QString::number(r), a.numero,
-                                 a.codiceArticolo, a.descrizione, a.matricola, QString::number(a.indiceArticolo)};
-        for (int k = 0; k < 8; ++k)
-            g->setTextMatrix(r, k, celle[k]);
-    }
-    DimensionaGriglia_Click();
-}
-
 void F_ContrattiAssistenza::CaricaContratto()
 {
     if (caricaContratto(Selezione::PerIndice, indice()))
@@ -465,15 +369,15 @@ void F_ContrattiAssistenza::mostraContratto(const Contratto &c, bool svuota)
         auto scrive = m_scheda.scrittura();
         impostaLucchetto(true);
         if (svuota) {
-            svuotaScadenza();
+            m_scadenze->svuota();
         }
     }
     coloraStato();
     // The rows as read with the header.
-    mostraRighe(c);
+    m_apparecchiature->mostra(c);
     m_caricato = c;
-    AggiornaScadenze_Click();
-    AggiornaInterventiAssociati_Click();
+    m_scadenze->AggiornaScadenze_Click();
+    m_interventi->AggiornaInterventiAssociati_Click();
 }
 
 void F_ContrattiAssistenza::NumeroContratto_DblClick()
@@ -693,10 +597,7 @@ bool F_ContrattiAssistenza::campiValidi()
 Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
 {
     Contratto c = m_campi.leggi();
-    const Griglia *g = ui->RigheArt;
-    for (int r = 1; r < g->rows(); ++r)
-        c.righe.push_back({g->textMatrix(r, 3), g->textMatrix(r, 4), g->textMatrix(r, 5), g->textMatrix(r, 6),
-                           core::intero(g->textMatrix(r, 7)), core::intero(g->textMatrix(r, 0))});
+    c.righe = m_apparecchiature->righe();
     c.campiClienteCambiati = m_scheda.campiClienteCambiati();
     return c;
 }
@@ -796,19 +697,15 @@ void F_ContrattiAssistenza::PulisciCampi()
 {
     m_campi.pulisci();
     m_caricato.reset();
-    m_scadenzaScelta.reset();
     auto scrive = m_scheda.scrittura();
     // The entry rows of the expiries and of the equipment.
-    for (QComboBox *c : {ui->IndiceScadenza, ui->IndiceArticolo, ui->descrizione, ui->CodiceArticolo})
-        core::scriviTestoIn(c, QString());
-    for (QLineEdit *e : {ui->Scadenza, ui->Numero, ui->Matricola})
-        e->clear();
-    ui->DescrizioneScadenza->clear();
+    m_scadenze->svuota();
+    m_apparecchiature->pulisci();
     core::scriviTestoIn(ui->Stato, QStringLiteral("In Elaborazione"));
     coloraStato();
     ui->DataContratto->setText(TestoData(QDate::currentDate()));
     impostaLucchetto(false);
-    PuliscicampiMovimentiAssociati();
+    m_interventi->PuliscicampiMovimentiAssociati();
     m_scheda.azzeraCampiCliente();
 }
 
@@ -817,348 +714,13 @@ void F_ContrattiAssistenza::Nuovo_Click()
     const bool nuova = m_scheda.nuova([this] {
         PulisciCampi();
         NumeroContratto_DblClick();
-        Aggiorna_Click();
-        AggiornaInterventiAssociati_Click();
-        AggiornaScadenze_Click();
+        m_apparecchiature->Aggiorna_Click();
+        m_interventi->AggiornaInterventiAssociati_Click();
+        m_scadenze->AggiornaScadenze_Click();
         ui->SSTab->setCurrentIndex(0);
     });
     if (nuova)
         ui->NomeContratto->setFocus();
-}
-
-// ---- Covered equipment list ----------------------------------------------------
-
-void F_ContrattiAssistenza::Aggiorna_Click()
-{
-    m_riga->dimenticaRipresa();
-    rileggi(ui->RigheArt, righeSql(), {indice()});
-    DimensionaGriglia_Click();
-}
-
-void F_ContrattiAssistenza::DimensionaGriglia_Click()
-{
-    const QStringList titoli = {QString(), QString(), QString(), QStringLiteral("Num."),
-                                QStringLiteral("Cod.Articolo"), QStringLiteral("Descrizione"),
-                                QStringLiteral("Seriale"), QString()};
-    const QList<QWidget *> caselle = {nullptr, nullptr, nullptr, ui->Numero, ui->CodiceArticolo, ui->descrizione,
-                                      ui->Matricola, nullptr};
-    std::vector<griglie::Colonna> colonne;
-    for (int c = 0; c < 8; ++c) {
-        QWidget *w = caselle[c];
-        // The width the row's layout gives the box, shown or not yet.
-        colonne.push_back({titoli[c], w ? Aspetto::twip(std::clamp(w->sizeHint().width(), w->minimumWidth(), w->maximumWidth())) : 0});
-    }
-    ui->RigheArt->impostaColonne(colonne);
-}
-
-void F_ContrattiAssistenza::Ins_Click()
-{
-    m_riga->inserisci();
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->CodiceArticolo->setEditText(QString());
-        ui->IndiceArticolo->setEditText(QString());
-        ui->descrizione->setEditText(QString());
-        ui->Numero->clear();
-        ui->IndiceRiga->clear();
-        ui->Matricola->clear();
-    }
-    ui->Numero->setFocus();
-}
-
-// The customer's current equipment, whatever is typed: the lists are not a search.
-void F_ContrattiAssistenza::CaricaCombo()
-{
-    if (m_scheda.scrive())
-        return;
-    auto scrive = m_scheda.scrittura();
-    std::vector<ApparecchiaturaOfferta> offerte;
-    const qint64 cliente = indiceCliente();
-    if (!Archivio::tenta([&] { offerte = apparecchiatureCliente(archivio(), cliente); }))
-        return;
-    for (QComboBox *c : {ui->descrizione, ui->CodiceArticolo, ui->IndiceArticolo, ui->MatricolaAppoggio}) {
-        const QString testo = c->currentText();
-        const int cursore = c->lineEdit() ? c->lineEdit()->cursorPosition() : 0;
-        c->clear();
-        for (const auto &o : offerte) {
-            if (c == ui->descrizione)
-                c->addItem(o.descrizione);
-            else if (c == ui->CodiceArticolo)
-                c->addItem(o.codice);
-            else if (c == ui->IndiceArticolo)
-                c->addItem(QString::number(o.indiceArticolo));
-            else
-                c->addItem(o.seriale);
-        }
-        c->setCurrentIndex(-1);
-        if (c->isEditable()) {
-            c->setEditText(testo);
-            c->lineEdit()->setCursorPosition(std::min(cursore, int(testo.size())));
-        }
-    }
-}
-
-void F_ContrattiAssistenza::CodiceArticolo_Click(int posizione)
-{
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->IndiceArticolo->setEditText(ui->IndiceArticolo->itemText(posizione));
-        AggiornaArticolo_Click();
-    }
-    ui->Matricola->setText(ui->MatricolaAppoggio->itemText(posizione));
-    m_scheda.segnaModificato();
-}
-
-void F_ContrattiAssistenza::descrizione_Click(int posizione)
-{
-    CodiceArticolo_Click(posizione);
-}
-
-void F_ContrattiAssistenza::AggiornaArticolo_Click()
-{
-    std::optional<ApparecchiaturaOfferta> a;
-    const qint64 cliente = indiceCliente();
-    const qint64 articolo = core::intero(ui->IndiceArticolo->currentText());
-    if (!Archivio::tentaInSilenzio([&] { a = apparecchiaturaCliente(archivio(), cliente, articolo); }) || !a)
-        return;
-    auto scrive = m_scheda.scrittura();
-    ui->IndiceArticolo->setEditText(QString::number(a->indiceArticolo));
-    ui->CodiceArticolo->setEditText(a->codice);
-    ui->descrizione->setEditText(a->descrizione);
-}
-
-void F_ContrattiAssistenza::cercaCodice()
-{
-    std::optional<magazzino::Articolo> a;
-    const QString codice = ui->CodiceArticolo->currentText();
-    if (Archivio::tentaInSilenzio(
-            [&] { a = magazzino::articoloPerCodice(archivio(), codice, magazzino::Ambito::Apparecchiature); })
-        && a) {
-        ui->IndiceArticolo->setEditText(QString::number(a->indice));
-        ui->CodiceArticolo->setEditText(a->codice);
-        auto scrive = m_scheda.scrittura();
-        ui->descrizione->setEditText(a->descrizione);
-    }
-    ui->descrizione->setFocus();
-}
-
-// ---- Expiries ------------------------------------------------------------------
-
-void F_ContrattiAssistenza::svuotaScadenza()
-{
-    m_scadenzaScelta.reset();
-    ui->IndiceScadenza->setEditText(QString());
-    ui->Scadenza->clear();
-    ui->DescrizioneScadenza->clear();
-}
-
-void F_ContrattiAssistenza::AggiornaScadenze_Click()
-{
-    rileggi(ui->GrigliaScadenze, scadenzeSql(), {indice()});
-    DimensionaGrigliaScadenze_Click();
-}
-
-void F_ContrattiAssistenza::DimensionaGrigliaScadenze_Click()
-{
-    static const std::vector<griglie::Colonna> colonne = {
-        {QString(), 0},
-        {QString(), 0},
-        {QStringLiteral("Mesi Scadenza"), 1500},
-        {QString(), 0},
-    };
-    ui->GrigliaScadenze->impostaColonne(colonne);
-}
-
-void F_ContrattiAssistenza::GrigliaScadenze_Click()
-{
-    Griglia *g = ui->GrigliaScadenze;
-    if (g->row() < 1)
-        return;
-    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
-    mostraScadenza(g->row());
-}
-
-void F_ContrattiAssistenza::mostraScadenza(int riga)
-{
-    const Griglia *g = ui->GrigliaScadenze;
-    const Scadenza s{core::intero(g->textMatrix(riga, 0)), g->textMatrix(riga, 2), g->textMatrix(riga, 3)};
-    ui->IndiceScadenza->setEditText(QString::number(s.indice));
-    ui->Scadenza->setText(s.scadenza);
-    ui->DescrizioneScadenza->setPlainText(s.descrizione);
-    // What the save compares with: the expiry as listed, and as its boxes read it.
-    m_scadenzaScelta = s;
-    m_scadenzaMostrata = {s.indice, ui->Scadenza->text(), ui->DescrizioneScadenza->toPlainText()};
-}
-
-void F_ContrattiAssistenza::Command3_Click()
-{
-    const qint64 contratto = indice();
-    if (contratto == 0) {
-        messaggioStop(QStringLiteral("SELEZIONARE UN CONTRATTO"));
-        return;
-    }
-    if (ui->Scadenza->text().isEmpty()) {
-        messaggioStop(QStringLiteral("INSERIRE IL NUMERO DI MESI DELLA SCADENZA"));
-        return;
-    }
-    if (!core::controllaCampi({{ui->Scadenza, QStringLiteral("TabellaScadenzeContratti"), QStringLiteral("Scadenza")}}))
-        return;
-    const qint64 chiave = core::intero(ui->IndiceScadenza->currentText());
-    bool esiste = false;
-    if (!Archivio::tenta([&] { esiste = chiave != 0 && esisteScadenza(archivio(), chiave); }))
-        return;
-    if (esiste
-        && Dialoghi::messaggio(
-               QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UNA SCADENZA ASSOCIATA AL CONTRATTO, CONTINUARE?"),
-               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo)
-               != Dialoghi::Risposta::Si)
-        return;
-    // An expiry picked from the list is compared with what is stored now; one deleted
-    // meanwhile is offered to be stored again.
-    const Scadenza mia{chiave, ui->Scadenza->text(), ui->DescrizioneScadenza->toPlainText()};
-    const std::optional<Scadenza> base =
-        chiave != 0 && m_scadenzaScelta && m_scadenzaScelta->indice == chiave ? m_scadenzaScelta : std::nullopt;
-    const Scadenza mostrata = base ? m_scadenzaMostrata : mia;
-    const core::NomiRegistrazione nomi =
-        core::nomiDescritti(QStringLiteral("LA SCADENZA DI ") + (base ? base->scadenza : mia.scadenza)
-                                + QStringLiteral(" MESI DEL CONTRATTO N.RO ") + ui->NumeroContratto->text(),
-                            {}, tracciatoScadenza());
-    const auto fine = core::registraFondendo(
-        [&](const core::Scelte &scelte) {
-            return salvaScadenza(archivio(), contratto, base, mostrata, base || esiste ? mia : Scadenza{0, mia.scadenza, mia.descrizione}, scelte);
-        },
-        nomi);
-    if (fine.fermata == core::Esito::Fermata) {
-        messaggioStop(QStringLiteral("IL CONTRATTO NON E' PIU' IN ARCHIVIO: SCADENZA NON REGISTRATA"));
-        return;
-    }
-    if (!fine.salvato)
-        return;
-    const qint64 registrata = fine.salvato->indice;
-    ui->IndiceScadenza->setEditText(QString::number(registrata));
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioRegistrazione), Dialoghi::Icona::Informazione);
-    AggiornaScadenze_Click();
-    // The boxes show the expiry as stored, so that its next save compares with it.
-    const Griglia *g = ui->GrigliaScadenze;
-    for (int r = 1; r < g->rows(); ++r)
-        if (core::intero(g->textMatrix(r, 0)) == registrata)
-            mostraScadenza(r);
-}
-
-void F_ContrattiAssistenza::Command4_Click()
-{
-    const qint64 chiave = core::intero(ui->IndiceScadenza->currentText());
-    if (chiave == 0) {
-        messaggioStop(QStringLiteral("SELEZIONARE UNA SCADENZA"));
-        return;
-    }
-    bool esiste = false;
-    if (!Archivio::tenta([&] { esiste = esisteScadenza(archivio(), chiave); }))
-        return;
-    if (esiste) {
-        if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE CANCELLARE LA SCADENZA SELEZIONATA?"),
-                                Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-            != Dialoghi::Risposta::Si)
-            return;
-        if (!Archivio::tenta([&] { eliminaScadenza(archivio(), chiave); }))
-            return;
-    }
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    AggiornaScadenze_Click();
-    Command6_Click();
-}
-
-void F_ContrattiAssistenza::Command6_Click()
-{
-    svuotaScadenza();
-    ui->Scadenza->setFocus();
-}
-
-// ---- Linked service calls ------------------------------------------------------
-
-void F_ContrattiAssistenza::AggiornaInterventiAssociati_Click()
-{
-    Collegati c;
-    c.numeroContratto = core::intero(ui->NumeroContratto->text());
-    c.da = LeggiData(ui->DaData->text());
-    c.a = LeggiData(ui->AData->text());
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    rileggi(g, interventiSql(c), interventiValori(c));
-    TotaliCollegati t;
-    if (Archivio::tentaInSilenzio([&] { t = totaliCollegati(archivio(), c); })) {
-        const auto valuta = [](const std::optional<double> &v) { return v ? FormattaValuta(*v) : QString(); };
-        ui->TotaleOre->setText(t.ore ? numeroSemplice(*t.ore) : QString());
-        ui->TotaleCompensiTecnici->setText(valuta(t.compensiTecnici));
-        ui->TotalePrezzoTecnici->setText(valuta(t.prezzoTecnici));
-        ui->TotaleInterventi->setText(valuta(t.interventi));
-        m_totaleRiferimenti = valuta(t.riferimenti);
-    }
-    for (int r = 1; r < g->rows(); ++r)
-        g->setTextMatrix(r, 4, FormattaValuta(ConvertiNumero(g->textMatrix(r, 4))));
-    DimensionaGrigliaInterventiAssociati_Click();
-}
-
-void F_ContrattiAssistenza::DimensionaGrigliaInterventiAssociati_Click()
-{
-    static const std::vector<griglie::Colonna> colonne = {
-        {QString(), 0},
-        {QStringLiteral("N°"), 700, Griglia::numeroPiuLargo()},
-        {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
-        {QStringLiteral("Cliente"), 3000},
-        {QStringLiteral("Totale"), 1200, Griglia::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Saldato"), 1200, QStringLiteral("Non Saldato")},
-    };
-    ui->GrigliaInterventiAssociati->impostaColonne(colonne);
-}
-
-void F_ContrattiAssistenza::GrigliaInterventiAssociati_Click()
-{
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    if (g->row() < 1)
-        return;
-    g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
-    ui->IndiceInterventoAssociato->setText(g->textMatrix(g->row(), 0));
-}
-
-void F_ContrattiAssistenza::GrigliaInterventiAssociati_KeyPress(int tasto)
-{
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    if (tasto != Eventi::Esc || g->row() < 1)
-        return;
-    g->setRowBackColor(g->row(), QColor());
-    PuliscicampiMovimentiAssociati();
-}
-
-void F_ContrattiAssistenza::PuliscicampiMovimentiAssociati()
-{
-    for (QLineEdit *e : {ui->IndiceInterventoAssociato, ui->DaData, ui->AData, ui->TotaleOre,
-                         ui->TotaleCompensiTecnici, ui->TotalePrezzoTecnici, ui->TotaleInterventi})
-        e->clear();
-    m_totaleRiferimenti.clear();
-}
-
-void F_ContrattiAssistenza::CaricaSchedaInterventoAssociato_Click()
-{
-    const qint32 chiave = qint32(core::intero(ui->IndiceInterventoAssociato->text()));
-    if (chiave == 0)
-        return;
-    // The open sheet's own save question comes first.
-    core::apriScheda(QStringLiteral("F_SchedaIntervento"), [chiave] { Globali::IndiceInterventoDaAprire = chiave; });
-}
-
-void F_ContrattiAssistenza::Command7_Click()
-{
-    const Griglia *g = ui->GrigliaInterventiAssociati;
-    StampaCollegati s;
-    s.numeroContratto = ui->NumeroContratto->text();
-    s.daData = ui->DaData->text();
-    s.aData = ui->AData->text();
-    s.totaleOre = ui->TotaleOre->text();
-    s.totaleRiferimenti = m_totaleRiferimenti;
-    s.totaleTecnici = ui->TotalePrezzoTecnici->text();
-    s.totaleInterventi = ui->TotaleInterventi->text();
-    Stampe::stampaGenerica(righeStampaCollegati(s, Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g),
-                                                QDate::currentDate()));
 }
 
 // ---- Contract print ------------------------------------------------------------

@@ -1,28 +1,35 @@
 #pragma once
 // The contract sheet: one service contract with its customer, model texts, period,
-// payment, covered equipment, expiries and the service calls that name it. The data
-// work is in Contratti.h; this class moves values between the boxes and those
+// payment, covered equipment (PannelloApparecchiatureContratto.h), expiries
+// (PannelloScadenze.h) and the service calls that name it (PannelloInterventiCollegati.h).
+// The data work is in Contratti.h; this class moves values between the boxes and those
 // functions.
 
 #include "contratti/Contratti.h"
+#include "contratti/PannelliContratto.h"
 #include "core/Finestre.h"
 #include "core/Scheda.h"
 
 namespace Ui { class F_ContrattiAssistenza; }
 class RicercaIncrementale;
-class RigaDiInserimento;
 class QComboBox;
 class QWidget;
 
-class F_ContrattiAssistenza : public Finestra {
+namespace contratti {
+class PannelloApparecchiatureContratto;
+class PannelloInterventiCollegati;
+class PannelloScadenze;
+}
+
+class F_ContrattiAssistenza : public Finestra, private contratti::ContestoContratto {
     Q_OBJECT
 
 public:
     explicit F_ContrattiAssistenza(QWidget *parent = nullptr);
     ~F_ContrattiAssistenza() override;
 
-    qint64 indice() const;
-    qint64 indiceCliente() const;
+    qint64 indice() const override;
+    qint64 indiceCliente() const override;
     bool modificato() const { return m_scheda.modificato(); }
     bool salvataggioRiuscito() const { return m_salvataggioRiuscito; }
     bool bloccato() const;
@@ -54,35 +61,15 @@ public:
     void Dal_LostFocus();
     void Stato_Click();
 
-    // Lists.
-    void Aggiorna_Click();
-    void DimensionaGriglia_Click();
-    void AggiornaScadenze_Click();
-    void DimensionaGrigliaScadenze_Click();
+    // The list of the linked service calls read again.
     void AggiornaInterventiAssociati_Click();
-    void DimensionaGrigliaInterventiAssociati_Click();
-
-    // Expiries.
-    void GrigliaScadenze_Click();
-    void Command3_Click();   // "REGISTRA SCADENZA"
-    void Command4_Click();   // "CANCELLA SCADENZA"
-    void Command6_Click();   // "NUOVA SCADENZA"
-
-    // Covered equipment.
-    void Ins_Click();
-    void CaricaCombo();
-    void CodiceArticolo_Click(int posizione);
-    void descrizione_Click(int posizione);
-    void AggiornaArticolo_Click();
-
-    // Linked service calls.
-    void GrigliaInterventiAssociati_Click();
-    void GrigliaInterventiAssociati_KeyPress(int tasto);
-    void CaricaSchedaInterventoAssociato_Click();
-    void PuliscicampiMovimentiAssociati();
-    void Command7_Click();   // print of the calls shown
 
 private:
+    // What the panels reach of the sheet.
+    QString numeroContratto() const override;
+    void segnaModificato() override { m_scheda.segnaModificato(); }
+    bool *guardia() override { return m_scheda.guardia(); }
+
     bool campiValidi();
     void PulisciCampi();
     void BloccaSbloccaCampi();
@@ -90,29 +77,22 @@ private:
     bool caricaContratto(contratti::Selezione selezione, qint64 valore);
     void scorri(contratti::Selezione verso);
     void mostraContratto(const contratti::Contratto &c, bool svuotaScadenza = true);
-    void mostraRighe(const contratti::Contratto &c);
-    void mostraScadenza(int riga);
     contratti::Contratto contrattoDaiCampi() const;
     // The boxes bound to the contract's fields, once.
     void legaCampi();
-    void svuotaScadenza();
     void coloraStato();
-    void cercaCodice();
 
     Ui::F_ContrattiAssistenza *ui;
     RicercaIncrementale *m_ricercaClienti = nullptr;
     RicercaIncrementale *m_ricercaModelli = nullptr;
-    RigaDiInserimento *m_riga = nullptr;
-    QString m_totaleRiferimenti;
+    contratti::PannelloApparecchiatureContratto *m_apparecchiature = nullptr;
+    contratti::PannelloScadenze *m_scadenze = nullptr;
+    contratti::PannelloInterventiCollegati *m_interventi = nullptr;
 
     core::Scheda m_scheda;
     core::Legame<contratti::Contratto> m_campi{m_scheda, QStringLiteral("TabellaContrattiAssistenza")};
     // The contract as loaded: the save writes only what the user changed since (a value
     // its box shows another way, as its description says, is no change).
     std::optional<contratti::Contratto> m_caricato;
-    // The expiry picked from its list, as stored and as its boxes read then.
-    std::optional<contratti::Scadenza> m_scadenzaScelta;
-    contratti::Scadenza m_scadenzaMostrata;
     bool m_salvataggioRiuscito = true;
-    bool m_doppioClick = false;
 };

@@ -242,6 +242,21 @@ db::Campi calcolata(const Tracciato &t, Immagine i)
     return i.testata;
 }
 
+// The sheet's image with every computed header field as worked out over its rows: a
+// computed field is never written as a box or a caller held it (a field the user may
+// type over is DigitatoSulCalcolato and keeps its value).
+Immagine conCalcolati(const Tracciato &t, Immagine i)
+{
+    if (t.campi.empty() || !t.ricalcola)
+        return i;
+    const db::Campi calcolo = calcolata(t, i);
+    for (auto &c : i.testata)
+        if (t.origineDi(-1, c.nome) == Origine::Calcolato)
+            if (const QVariant *v = valoreDi(calcolo, c.nome))
+                c.valore = *v;
+    return i;
+}
+
 } // namespace
 
 const Scelta *Scelte::trova(int parte, qint64 chiave, const QString &campo) const
@@ -519,14 +534,14 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     Decisione d;
     const bool intera = scelte.ancoraIntera || !da.caricata;
     if (da.indice == 0 || (!da.registrata && intera)) {
-        d.fusa = comeNuova(da.mia, t);
+        d.fusa = comeNuova(conCalcolati(t, da.mia), t);
         return d;
     }
     if (!da.registrata) {
         d.esito = Decisione::Esito::Cancellata;
         return d;
     }
-    Immagine mia = da.mia;
+    Immagine mia = conCalcolati(t, da.mia);
     if (da.caricata) {
         if (da.mostrata)
             mia = soloCambiati(std::move(mia), *da.mostrata, *da.caricata);

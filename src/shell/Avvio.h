@@ -1,8 +1,9 @@
 #pragma once
 // The main window: start-up object, home screen with the day's service calls, and
 // the buttons and menus that open every other window. Loading it runs the whole
-// start-up sequence; it is unloaded and shown again by the schema run, the settings
-// window and the version upgrade, and every such load runs the sequence anew.
+// start-up sequence (SequenzaAvvio.cpp); it is unloaded and shown again by the schema
+// run, the settings window and the version upgrade, and every such load runs the
+// sequence anew. Its drawn look is in AspettoAvvio.h.
 
 #include "core/Finestre.h"
 #include "database/Database.h"
@@ -95,8 +96,8 @@ private:
     void apri(const QString &finestra);
     void mostraData(const QDate &d);
     void creaMenu();
-    void applicaStile();
-    void applicaAspetto();
+    // The schema run that creates a missing archive.
+    static void creaArchivio();
 
     std::unique_ptr<Ui::Avvio> ui;
     QMenuBar *m_menu = nullptr;

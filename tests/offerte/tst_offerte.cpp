@@ -185,6 +185,39 @@ private slots:
         QCOMPARE(o->totali[0], QString());   // never stored: empty box
         QVERIFY(!carica(d, k + 1));
     }
+
+    // The totals and the heading are the sheet's own computation over the rows: figures
+    // handed in beside them (a box's stale text, a caller's zeros) never reach the file,
+    // for a new quote and for one saved again.
+    void calcolatiDalleRighe()
+    {
+        Ambiente amb;
+        auto &d = amb.db();
+        DatiOfferta o;
+        o.nroDoc = 7;
+        o.dataDoc = QDate(2024, 6, 1);
+        o.tipoDoc = "Offerta";
+        o.cliente = "ROSSI";
+        o.intestazione = "scritta a mano";
+        o.righe = {riga("2", "10", "22"), riga("1", "5", "22")};
+        o.totali.fill(999);
+        const auto s = salva(d, o);
+        QCOMPARE(int(s.esito), int(Esito::Registrata));
+        const auto letta = [&](const char *campo) {
+            return d.scalare(QString("SELECT %1 FROM TabellaDocumenti WHERE Indice = ?").arg(campo), {s.indice});
+        };
+        QCOMPARE(letta("TotImponibile").toDouble(), 25.0);
+        QCOMPARE(letta("Totale").toDouble(), 30.5);
+        QCOMPARE(letta("IntestazioneOfferta").toString(), QString("Offerta 7/2024"));
+
+        DatiOfferta dopo = datiRegistrati(*s.registrata);
+        const DatiOfferta base = dopo;
+        dopo.righe.pop_back();
+        dopo.totali.fill(0);
+        const auto ancora = salva(d, base, std::nullopt, dopo);
+        QCOMPARE(int(ancora.esito), int(Esito::Registrata));
+        QCOMPARE(letta("Totale").toDouble(), 24.4);
+    }
 };
 
 QTEST_MAIN(TestOfferte)
