@@ -580,6 +580,26 @@ QStringList aPassiDelGestore(Finestra *f)
     return d;
 }
 
+// While it lives, every question is answered harmlessly (what a window asks at its load is
+// not what these tests look at); at its end the test's script answers again and every
+// window is unloaded, the test passed or not.
+class ConPazienza {
+public:
+    explicit ConPazienza(Ambiente &amb) : m_amb(amb) { Dialoghi::impostaRisponditore(&m_paziente); }
+    ~ConPazienza()
+    {
+        Dialoghi::impostaRisponditore(&m_amb.copione());
+        Finestre::scaricaTutte();
+        QCoreApplication::processEvents();
+    }
+    ConPazienza(const ConPazienza &) = delete;
+    ConPazienza &operator=(const ConPazienza &) = delete;
+
+private:
+    Ambiente &m_amb;
+    Paziente m_paziente;
+};
+
 } // namespace
 
 // One row of each archive with the widest values of their kinds, as stored: the lists that
@@ -702,8 +722,7 @@ private slots:
     void rigaApparecchiatureColLucchetto()
     {
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
+        ConPazienza pazienza(amb);
         Finestra *f = Finestre::mostra(QStringLiteral("F_ContrattiAssistenza"));
         QVERIFY(f);
         auto *schede = f->findChild<QTabWidget *>();
@@ -729,9 +748,6 @@ private slots:
         Prova::clicca(f, "Lucchetto");
         QCoreApplication::processEvents();
         QCOMPARE(misure(), aperto);
-        Dialoghi::impostaRisponditore(&amb.copione());
-        Finestre::scaricaTutte();
-        QCoreApplication::processEvents();
     }
 
     // The customer's equipment list leaves no width to spare beside its columns: its
@@ -739,8 +755,7 @@ private slots:
     void elencoApparecchiatureSenzaSpazioAvanzato()
     {
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
+        ConPazienza pazienza(amb);
         Finestra *f = Finestre::mostra(QStringLiteral("F_ApparecchiatureCliente"));
         QVERIFY(f);
         QCoreApplication::processEvents();
@@ -751,9 +766,6 @@ private slots:
                 colonne += g->columnWidth(c);
         QVERIFY2(colonne >= g->viewport()->width(),
                  qPrintable(QStringLiteral("%1 px di colonne su %2").arg(colonne).arg(g->viewport()->width())));
-        Dialoghi::impostaRisponditore(&amb.copione());
-        Finestre::scaricaTutte();
-        QCoreApplication::processEvents();
     }
 
     // The customer card's phone boxes, grown to show a number whole, leave its lists their
@@ -761,8 +773,7 @@ private slots:
     void schedaClienteSenzaBarreDiLato()
     {
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
+        ConPazienza pazienza(amb);
         Finestra *f = Finestre::mostra(QStringLiteral("F_Contatti"));
         QVERIFY(f);
         QCoreApplication::processEvents();
@@ -771,9 +782,6 @@ private slots:
                 QVERIFY2(!g->horizontalScrollBar()->isVisible(),
                          qPrintable(QStringLiteral("%1: %2 px di colonne su %3").arg(g->objectName())
                                         .arg(g->horizontalHeader()->length()).arg(g->viewport()->width())));
-        Dialoghi::impostaRisponditore(&amb.copione());
-        Finestre::scaricaTutte();
-        QCoreApplication::processEvents();
     }
 
     // Ticking "Apparecchiatura" on the article card shows the meter-click costs in the
@@ -781,8 +789,7 @@ private slots:
     void schedaArticoloFerma()
     {
         Ambiente amb;
-        Paziente paziente;
-        Dialoghi::impostaRisponditore(&paziente);
+        ConPazienza pazienza(amb);
         Finestra *f = Finestre::mostra(QStringLiteral("F_Magazzino"));
         QVERIFY(f);
         const auto misure = [&] {
@@ -806,9 +813,6 @@ private slots:
         QTest::mouseClick(spunta, Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(misure(), prima);
-        Dialoghi::impostaRisponditore(&amb.copione());
-        Finestre::scaricaTutte();
-        QCoreApplication::processEvents();
     }
 };
 

@@ -48,37 +48,6 @@ GiornoDaSalvare giorno(const QDate &data, const QString &titolo, const QString &
     return g;
 }
 
-// The failure of the k-th statement, for every k until the step runs through:
-// each failed attempt leaves the tables as they were.
-template <class Passo> int guastoInOgniIstruzione(Passo passo)
-{
-    const QString prima = istantanea();
-    int k = 0;
-    for (;; ++k) {
-        int n = 0;
-        QString istruzione;
-        db::Database::impostaGuasto([&](const QString &sql) {
-            if (n++ == k) {
-                istruzione = sql;
-                throw db::DbError(db::ErroreGenerico, "guasto di prova");
-            }
-        });
-        bool fallito = false;
-        try {
-            passo();
-        } catch (const db::DbError &) {
-            fallito = true;
-        }
-        db::Database::impostaGuasto(nullptr);
-        if (!fallito)
-            return k;
-        if (database().inTransazione() || istantanea() != prima) {
-            qWarning() << "dopo il guasto in" << istruzione;
-            return -1;
-        }
-    }
-}
-
 } // namespace
 
 class TestCantiere : public QObject {
@@ -191,7 +160,7 @@ private slots:
         c.contratto = "cambiato";
         GiornoDaSalvare g = giorno(QDate(2024, 3, 4), "Getto", "spostato", 4);
         g.caricato = Giorno{QDate(2024, 3, 1), "Getto"};
-        const int k = guastoInOgniIstruzione([&] { salva(database(), c, g); });
+        const int k = Prova::guastoInOgniIstruzione([&] { salva(database(), c, g); }, istantanea);
         QVERIFY(k >= 8);
         QCOMPARE(nota(database(), s.indice, g.giorno), QString("spostato"));
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Roma 2"));
@@ -202,9 +171,10 @@ private slots:
         Ambiente amb;
         const Salvataggio s = salva(database(), nuovo(1), giorno(QDate(2024, 3, 1), "A", "uno"));
         salva(database(), *carica(database(), s.indice), giorno(QDate(2024, 3, 2), "B", "due"));
-        QVERIFY(guastoInOgniIstruzione([&] { eliminaGiorno(database(), s.indice, {QDate(2024, 3, 1), "A"}); }) > 0);
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { eliminaGiorno(database(), s.indice, {QDate(2024, 3, 1), "A"}); },
+                                              istantanea) > 0);
         QCOMPARE(giorni(database(), s.indice), (std::vector<Giorno>{{QDate(2024, 3, 2), "B"}}));
-        QVERIFY(guastoInOgniIstruzione([&] { elimina(database(), s.indice); }) > 0);
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { elimina(database(), s.indice); }, istantanea) > 0);
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), 0);
     }

@@ -346,16 +346,9 @@ private slots:
         auto *f = apri(indice);
         QCOMPARE(testo(f, "IndiceCliente"), QString::number(rossi));
         Prova::clicca(f, "Command5");
-        auto *card = Finestre::istanza<F_Contatti>();
-        QVERIFY(card);
-        QCOMPARE(testo(card, "RagSociale"), QString("ROSSI IMPIANTI"));
-        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
-        rag->setEditText(QString());
-        Prova::digita(rag, "VER");
-        rag->setEditText(rag->itemText(0));
-        emit rag->activated(0);
-        Prova::clicca(card, "Fine");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prova::altroClienteDallaScheda("ROSSI IMPIANTI", "VER");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
         QCOMPARE(testo(f, "Cliente"), QString("VERDI SRL"));
         QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde 2"));

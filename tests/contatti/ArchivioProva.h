@@ -9,6 +9,20 @@
 
 namespace prova {
 
+// An article of the list, a piece of equipment unless told otherwise, its make and model
+// named after its code.
+inline qint64 articolo(db::Database &d, const QString &codice, const QString &descrizione, bool apparecchiatura,
+                       const QVariant &costo1, const QVariant &costo2, const QString &serie, const QString &tipo)
+{
+    return d.inserisci(QStringLiteral("TabellaArticoli"),
+                       {QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"),
+                        QStringLiteral("Apparecchiatura"), QStringLiteral("Marca"), QStringLiteral("Modello"),
+                        QStringLiteral("Serie"), QStringLiteral("Tipo"), QStringLiteral("CostoScattoContatore"),
+                        QStringLiteral("CostoScattoContatore2")},
+                       {codice, descrizione, apparecchiatura ? 1 : 0, QStringLiteral("Marca ") + codice,
+                        QStringLiteral("Mod ") + codice, serie, tipo, costo1, costo2});
+}
+
 // The test's world (tests/support): a temporary program folder with a fresh
 // database built by the schema run.
 class Archivio {
@@ -25,14 +39,8 @@ public:
     qint64 articolo(const QString &codice, const QString &descrizione, bool apparecchiatura = true,
                     const QVariant &costo1 = {}, const QVariant &costo2 = {})
     {
-        return db().inserisci(QStringLiteral("TabellaArticoli"),
-                              {QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"),
-                               QStringLiteral("Apparecchiatura"), QStringLiteral("Marca"), QStringLiteral("Modello"),
-                               QStringLiteral("Serie"), QStringLiteral("Tipo"),
-                               QStringLiteral("CostoScattoContatore"), QStringLiteral("CostoScattoContatore2")},
-                              {codice, descrizione, apparecchiatura ? 1 : 0, QStringLiteral("Marca ") + codice,
-                               QStringLiteral("Mod ") + codice, QStringLiteral("S1"), QStringLiteral("Stampante"),
-                               costo1, costo2});
+        return prova::articolo(db(), codice, descrizione, apparecchiatura, costo1, costo2, QStringLiteral("S1"),
+                               QStringLiteral("Stampante"));
     }
 
 private:

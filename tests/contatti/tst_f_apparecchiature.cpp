@@ -4,6 +4,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ArchivioProva.h"
 #include "contatti/Apparecchiature.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "contatti/Letture.h"
@@ -44,14 +45,8 @@ class TestFinestraApparecchiature : public QObject {
     qint64 articolo(const QString &codice, const QString &descrizione, bool apparecchiatura = true,
                     const QVariant &costo1 = {}, const QVariant &costo2 = {})
     {
-        return db().inserisci(QStringLiteral("TabellaArticoli"),
-                              {QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"),
-                               QStringLiteral("Apparecchiatura"), QStringLiteral("Marca"), QStringLiteral("Modello"),
-                               QStringLiteral("Serie"), QStringLiteral("Tipo"),
-                               QStringLiteral("CostoScattoContatore"), QStringLiteral("CostoScattoContatore2")},
-                              {codice, descrizione, apparecchiatura ? 1 : 0, QStringLiteral("Marca ") + codice,
-                               QStringLiteral("Mod ") + codice, QStringLiteral("S-") + codice,
-                               QStringLiteral("Tipo ") + codice, costo1, costo2});
+        return prova::articolo(db(), codice, descrizione, apparecchiatura, costo1, costo2, QStringLiteral("S-") + codice,
+                               QStringLiteral("Tipo ") + codice);
     }
     // An equipment row as the register writes it; proprietario "" makes it history.
     qint64 pezzo(qint64 cli, qint64 art, const QString &descrizione, const QString &seriale,
@@ -109,40 +104,17 @@ class TestFinestraApparecchiature : public QObject {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
     void selezionaPezzo(int riga) { clicRiga(griglia(), riga, 4); }
-    int rigaDi(Griglia *g, int colonna, const QString &testo)
+    // The first data row (1..) whose column colonna holds testo; -1 for none.
+    static int rigaDi(Griglia *g, int colonna, const QString &testo)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, colonna) == testo)
-                return r;
-        return -1;
+        const int i = Prova::colonna(g, colonna).indexOf(testo);
+        return i < 0 ? -1 : i + 1;
     }
-    QStringList colonna(Griglia *g, int col)
-    {
-        QStringList t;
-        for (int r = 1; r < g->rows(); ++r)
-            t << g->textMatrix(r, col);
-        return t;
-    }
-    QStringList voci(QComboBox *cb)
-    {
-        QStringList t;
-        for (int i = 0; i < cb->count(); ++i)
-            t << cb->itemText(i);
-        return t;
-    }
+    static QStringList colonna(Griglia *g, int col) { return Prova::colonna(g, col); }
+    QStringList voci(const char *nome) { return Prova::voci(f, QString::fromLatin1(nome)); }
     // Chooses an entry of a search box's list as the user does: opens the list
     // and clicks the entry.
-    void scegliVoce(QComboBox *cb, int posizione)
-    {
-        Prova::fuoco(cb);
-        cb->showPopup();
-        QAbstractItemView *v = cb->view();
-        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
-        const QModelIndex i = v->model()->index(posizione, 0);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-        QTRY_VERIFY(!v->isVisible());
-    }
+    static void scegliVoce(QComboBox *cb, int posizione) { Prova::scegliDallaLista(cb, posizione); }
     void scegliDestinazione(const QString &testo)
     {
         combo("Destinazione")->setCurrentIndex(combo("Destinazione")->findText(testo));
@@ -150,7 +122,7 @@ class TestFinestraApparecchiature : public QObject {
     void scegliCliente(const QString &nome)
     {
         Prova::digita(combo("RagSociale"), nome);
-        const int pos = voci(combo("RagSociale")).indexOf(nome);
+        const int pos = voci("RagSociale").indexOf(nome);
         QVERIFY(pos >= 0);
         scegliVoce(combo("RagSociale"), pos);
     }
@@ -287,7 +259,7 @@ private slots:
               contatti::MovimentoAssegnazione, QStringLiteral("Mario"));
         apri(rossi);
         Prova::digita(combo("CodiceArticolo"), QStringLiteral("CAL"));
-        const int pos = voci(combo("CodiceArticolo")).indexOf(QStringLiteral("CAL1"));
+        const int pos = voci("CodiceArticolo").indexOf(QStringLiteral("CAL1"));
         QVERIFY(pos >= 0);
         scegliVoce(combo("CodiceArticolo"), pos);
         QCOMPARE(combo("IndiceArticolo")->currentText(), QString::number(caldaia));
@@ -299,7 +271,7 @@ private slots:
         QVERIFY(!f->bloccaRicerca());
 
         Prova::digita(box("Seriale"), QStringLiteral("AB'12"));
-        QCOMPARE(voci(combo("Installatore")), QStringList{"Mario"});
+        QCOMPARE(voci("Installatore"), QStringList{"Mario"});
         Prova::digita(combo("Installatore"), QStringLiteral("Luigi"));
         Prova::digita(box("DataCollaudo"), QStringLiteral("150310"));
         Prova::lascia(box("DataCollaudo"));
@@ -331,7 +303,7 @@ private slots:
         QCOMPARE(box("Seriale")->text(), QString());
         QCOMPARE(combo("CodiceArticolo")->currentText(), QString());
         QCOMPARE(combo("IndiceArticolo")->currentText(), QString());
-        QCOMPARE(voci(combo("Installatore")), (QStringList{"Mario", "Luigi"}));
+        QCOMPARE(voci("Installatore"), (QStringList{"Mario", "Luigi"}));
         QCOMPARE(c<QPushButton>("Command1")->text(), QStringLiteral("Inserisci"));
     }
 
@@ -473,12 +445,12 @@ private slots:
         db().inserisci(QStringLiteral("TabellaMovimentiArticoli"), {QStringLiteral("Tipo"), QStringLiteral("Installatore")},
                        {QStringLiteral("Intervento"), QStringLiteral("Bruno")});
         apri(rossi);
-        QCOMPARE(voci(combo("Installatore")), (QStringList{"Zeno", "Bruno", "Anna"}));
+        QCOMPARE(voci("Installatore"), (QStringList{"Zeno", "Bruno", "Anna"}));
 
         // Code search: equipment articles only, the list padded to 7 entries.
         Prova::digita(combo("CodiceArticolo"), QStringLiteral("C"));
-        QCOMPARE(voci(combo("CodiceArticolo")), (QStringList{"CAL1", "FOTO1", "L'ART", "STP1", "", "", ""}));
-        QCOMPARE(voci(combo("IndiceArticolo")).size(), 4);
+        QCOMPARE(voci("CodiceArticolo"), (QStringList{"CAL1", "FOTO1", "L'ART", "STP1", "", "", ""}));
+        QCOMPARE(voci("IndiceArticolo").size(), 4);
         QCOMPARE(combo("CodiceArticolo")->currentText(), QStringLiteral("C"));   // never completed
         // A padding entry picks nothing.
         scegliVoce(combo("CodiceArticolo"), 5);
@@ -489,7 +461,7 @@ private slots:
         Prova::fuoco(combo("DescrizioneArticolo"));
         combo("DescrizioneArticolo")->setEditText(QString());
         Prova::digita(combo("DescrizioneArticolo"), QStringLiteral("L'a"));
-        QCOMPARE(voci(combo("DescrizioneArticolo")).value(0), QStringLiteral("L'articolo"));
+        QCOMPARE(voci("DescrizioneArticolo").value(0), QStringLiteral("L'articolo"));
         scegliVoce(combo("DescrizioneArticolo"), 0);
         QCOMPARE(combo("CodiceArticolo")->currentText(), QStringLiteral("L'ART"));
         QCOMPARE(box("Marca")->text(), QStringLiteral("Marca L'ART"));
@@ -501,7 +473,7 @@ private slots:
         QVERIFY(combo("RagSociale")->isVisible());
         QVERIFY(c<QLabel>("Label8")->isVisible());
         Prova::digita(combo("RagSociale"), QStringLiteral("R"));
-        QCOMPARE(voci(combo("RagSociale")), (QStringList{"Rossi Srl", "Verdi & C."}));
+        QCOMPARE(voci("RagSociale"), (QStringList{"Rossi Srl", "Verdi & C."}));
         scegliVoce(combo("RagSociale"), 1);
         QCOMPARE(combo("IndiceClienteDestinazione")->currentText(), QString::number(verdi));
         QCOMPARE(combo("RagSociale")->currentText(), QStringLiteral("Verdi & C."));

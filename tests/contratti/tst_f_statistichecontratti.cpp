@@ -3,6 +3,7 @@
 // bulk state change, renewal, both prints, and the start-up's expired contracts.
 
 #include "Ambiente.h"
+#include "SopraIlCopione.h"
 #include "platform/Stampanti.h"
 
 #include "contratti/ArchivioContratti.h"
@@ -63,22 +64,10 @@ qint64 contratto(int numero, const QString &cliente, const QString &data, const 
 
 // Prints sent to a printer that is not there, on a print service that answers;
 // everything else as the script says.
-class SenzaStampante : public Dialoghi::Risponditore {
+class SenzaStampante : public SopraIlCopione {
 public:
-    SenzaStampante()
-        : m_sotto(Dialoghi::impostaRisponditore(this)),
-          m_elenco(Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; }))
-    {
-    }
-    ~SenzaStampante() override
-    {
-        Stampanti::impostaElenco(m_elenco);
-        Dialoghi::impostaRisponditore(m_sotto);
-    }
-    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override { return m_sotto->messaggio(m); }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
-    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
+    SenzaStampante() : m_elenco(Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{}; })) {}
+    ~SenzaStampante() override { Stampanti::impostaElenco(m_elenco); }
     Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &) override
     {
         ++tentate;
@@ -87,7 +76,6 @@ public:
     int tentate = 0;
 
 private:
-    Dialoghi::Risponditore *m_sotto;
     Stampanti::Elenco m_elenco;
 };
 

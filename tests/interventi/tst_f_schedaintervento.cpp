@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ElencoContato.h"
 #include "DiscoPieno.h"
 
 #include "core/AperturaSchede.h"
@@ -44,14 +45,9 @@ public:
     }
 };
 
-// Stand-in of the interventions archive: counts the refreshes the sheet asks for.
-class F_StoricoInterventi : public Finestra, public ElencoAggiornabile {
+// Stand-in of the interventions archive.
+class F_StoricoInterventi : public ElencoContato<F_StoricoInterventi> {
     Q_OBJECT
-public:
-    static inline int pulizie = 0;
-    static inline int aggiornamenti = 0;
-    void CL_Click() override { ++pulizie; }
-    void Aggiorna_Click() override { ++aggiornamenti; }
 };
 
 namespace {
@@ -170,7 +166,7 @@ private slots:
     {
         F_Contatti::ricevuto = -1;
         F_Contatti::daRestituire = 0;
-        F_StoricoInterventi::pulizie = F_StoricoInterventi::aggiornamenti = 0;
+        F_StoricoInterventi::azzera();
     }
 
     // A stored sheet opened through the hand-over key shows every field as stored.

@@ -2,9 +2,9 @@
 // steps, the number check, save and delete in one transaction, two workstations.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "magazzino/DocumentoMagazzino.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace magazzino;
@@ -216,31 +216,14 @@ private slots:
         d.campiClienteCambiati = {"Indirizzo"};
         d.righe.pop_back();
         const QString prima = istantanea();
-        int k = 0;
-        for (;; ++k) {
-            int n = 0;
-            QString istruzione;
-            db::Database::impostaGuasto([&](const QString &sql) {
-                if (n++ == k) {
-                    istruzione = sql;
-                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
-                }
-            });
-            bool fallito = false;
-            try {
+        const int k = Prova::guastoInOgniIstruzione(
+            [&] {
                 if (cancella)
                     elimina(database(), d.indice, Carico);
                 else
                     salva(database(), d);
-            } catch (const db::DbError &) {
-                fallito = true;
-            }
-            db::Database::impostaGuasto(nullptr);
-            if (!fallito)
-                break;
-            QVERIFY2(!database().inTransazione(), qPrintable(istruzione));
-            QVERIFY2(istantanea() == prima, qPrintable(istruzione));
-        }
+            },
+            istantanea);
         QVERIFY(k >= (cancella ? 3 : 8));
         QVERIFY(istantanea() != prima);
     }
@@ -249,27 +232,7 @@ private slots:
     void dueStazioniUnNumero()
     {
         Ambiente amb;
-        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_magazzino_documento";
-        // Holding the write lock lets both check the number before either can store it.
-        database().inizia(true);
-        QProcess a, b;
-        for (QProcess *p : {&a, &b}) {
-            p->start(programma, {amb.percorsoArchivio(), "8"});
-            QVERIFY(p->waitForStarted());
-        }
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForReadyRead(20000));
-            QCOMPARE(p->readLine().trimmed(), QByteArray("controllato"));
-        }
-        database().annulla();
-        QStringList esiti;
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(30000));
-            QCOMPARE(p->exitCode(), 0);
-            esiti << QString::fromUtf8(p->readAll().trimmed());
-        }
-        esiti.sort();
-        QCOMPARE(esiti, (QStringList{"salvato", "usato"}));
+        QCOMPARE(dueInsiemeDopoIlControllo(amb, "helper_magazzino_documento", {"8"}), (QStringList{"salvato", "usato"}));
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiMagazzino WHERE NroDoc = 8").toInt(), 1);
         QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiArticoli").toInt(), 1);
         // The refused one wrote nothing, its customer neither.

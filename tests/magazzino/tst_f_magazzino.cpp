@@ -3,6 +3,7 @@
 // with the owners it opens, and the two prints.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "contatti/F_ApparecchiatureCliente.h"
 #include "core/Globali.h"
 #include "core/StampaRighe.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -72,20 +72,8 @@ class TestFinestraMagazzino : public QObject {
     QLineEdit *box(const char *nome) { return c<QLineEdit>(nome); }
     QComboBox *combo(const char *nome) { return c<QComboBox>(nome); }
     Griglia *griglia(const char *nome) { return c<Griglia>(nome); }
-    QStringList colonna(Griglia *g, int col)
-    {
-        QStringList t;
-        for (int r = 1; r < g->rows(); ++r)
-            t << g->textMatrix(r, col);
-        return t;
-    }
-    QStringList voci(QComboBox *cb)
-    {
-        QStringList t;
-        for (int i = 0; i < cb->count(); ++i)
-            t << cb->itemText(i);
-        return t;
-    }
+    static QStringList colonna(Griglia *g, int col) { return Prova::colonna(g, col); }
+    QStringList voci(const char *nome) { return Prova::voci(f, QString::fromLatin1(nome)); }
     void clicRiga(Griglia *g, int riga, int colonna)
     {
         g->setFocus();
@@ -98,24 +86,13 @@ class TestFinestraMagazzino : public QObject {
         clicRiga(g, riga, colonna);
         emit g->dblClick(riga, colonna);
     }
-    int rigaDi(Griglia *g, int col, const QString &testo)
+    // The first data row (1..) whose column col holds testo; -1 for none.
+    static int rigaDi(Griglia *g, int col, const QString &testo)
     {
-        for (int r = 1; r < g->rows(); ++r)
-            if (g->textMatrix(r, col) == testo)
-                return r;
-        return -1;
+        const int i = Prova::colonna(g, col).indexOf(testo);
+        return i < 0 ? -1 : i + 1;
     }
-    void scegliVoce(QComboBox *cb, int posizione)
-    {
-        Prova::fuoco(cb);
-        cb->showPopup();
-        QAbstractItemView *v = cb->view();
-        QVERIFY(QTest::qWaitForWindowExposed(v->window()));
-        const QModelIndex i = v->model()->index(posizione, 0);
-        v->scrollTo(i);
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
-        QTRY_VERIFY(!v->isVisible());
-    }
+    static void scegliVoce(QComboBox *cb, int posizione) { Prova::scegliDallaLista(cb, posizione); }
     void caricaDaElenco(const QString &codice)
     {
         Griglia *g = griglia("RigheArt");
@@ -169,7 +146,7 @@ private slots:
         QCOMPARE(combo("StatoRic")->currentText(), QStringLiteral("Attivo"));
         QVERIFY(c<QCheckBox>("Stato")->isChecked());
         // Value lists: stored values ascending.
-        QCOMPARE(voci(combo("Gruppo")), (QStringList{"D'Angelo", "Idraulica", "Riscaldamento"}));
+        QCOMPARE(voci("Gruppo"), (QStringList{"D'Angelo", "Idraulica", "Riscaldamento"}));
         QVERIFY(combo("Gruppo")->currentText().isEmpty());
         QVERIFY(!c<QLabel>("Avviso")->isVisible());
         QVERIFY(!box("CostoScattoContatore")->isVisible());
@@ -182,7 +159,7 @@ private slots:
     {
         db().esegui("UPDATE TabellaArticoli SET Iva=20 WHERE Indice=?", {filtro});
         apri();
-        QCOMPARE(voci(combo("Iva")), (QStringList{"22", "10", "5", "4", "0"}));
+        QCOMPARE(voci("Iva"), (QStringList{"22", "10", "5", "4", "0"}));
         QCOMPARE(combo("Iva")->currentText(), QStringLiteral("22"));
         caricaDaElenco("FIL1");
         QCOMPARE(combo("Iva")->currentText(), QStringLiteral("20"));
@@ -217,8 +194,8 @@ private slots:
         }
         QComboBox *cb = Prova::controllo<QComboBox>(f, filtro);
         Prova::fuoco(cb);
-        const int pos = voci(cb).indexOf(valore);
-        QVERIFY2(pos >= 0, qPrintable(voci(cb).join(u'|')));
+        const int pos = Prova::voci(f, filtro).indexOf(valore);
+        QVERIFY2(pos >= 0, qPrintable(Prova::voci(f, filtro).join(u'|')));
         scegliVoce(cb, pos);
         QCOMPARE(colonna(g, 1), codici);
         // A typed letter changes nothing; Backspace takes the filter away.
@@ -254,7 +231,7 @@ private slots:
         // The description look-up loads the card and refreshes both lists.
         Prova::fuoco(combo("DescrizioneArticolo"));
         combo("DescrizioneArticolo")->setEditText("Fil");
-        QCOMPARE(voci(combo("DescrizioneArticolo")).first(), QStringLiteral("Filtro acqua"));
+        QCOMPARE(voci("DescrizioneArticolo").first(), QStringLiteral("Filtro acqua"));
         scegliVoce(combo("DescrizioneArticolo"), 0);
         QCOMPARE(combo("Indice")->currentText(), QString::number(filtro));
         QCOMPARE(combo("CodiceArticolo")->currentText(), QStringLiteral("FIL1"));
@@ -266,8 +243,8 @@ private slots:
         c<QTabWidget>("SSTab")->setCurrentIndex(1);
         Prova::fuoco(combo("CodArticolo"));
         combo("CodArticolo")->setEditText("");
-        QCOMPARE(voci(combo("CodArticolo")).first(), QStringLiteral("CAL1"));
-        QCOMPARE(voci(combo("CodArticolo")).at(1), QString());
+        QCOMPARE(voci("CodArticolo").first(), QStringLiteral("CAL1"));
+        QCOMPARE(voci("CodArticolo").at(1), QString());
         scegliVoce(combo("CodArticolo"), 0);
         QCOMPARE(combo("IndiceArticolo")->currentText(), QString::number(caldaia));
         QCOMPARE(combo("DesArticolo")->currentText(), QStringLiteral("Caldaia murale"));
@@ -691,7 +668,7 @@ private slots:
     {
         apri();
         Prova::fuoco(combo("GruppoRic"));
-        scegliVoce(combo("GruppoRic"), voci(combo("GruppoRic")).indexOf("Idraulica"));
+        scegliVoce(combo("GruppoRic"), voci("GruppoRic").indexOf("Idraulica"));
         Prova::clicca(f, "StampaArticoli");
         const QStringList righe = Stampe::righe(db());
         const QString data = QDate::currentDate().toString("dd/MM/yyyy");
@@ -751,27 +728,7 @@ private slots:
 
     void dueStazioniUnCodice()
     {
-        const QString programma = qEnvironmentVariable("BREVANTO_TEST_BIN") + "/helper_magazzino_articolo";
-        // Holding the write lock lets both check the code before either can store it.
-        db().inizia(true);
-        QProcess a, b;
-        for (QProcess *p : {&a, &b}) {
-            p->start(programma, {amb->percorsoArchivio(), "DOPPIO"});
-            QVERIFY(p->waitForStarted());
-        }
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForReadyRead(20000));
-            QCOMPARE(p->readLine().trimmed(), QByteArray("controllato"));
-        }
-        db().annulla();
-        QStringList esiti;
-        for (QProcess *p : {&a, &b}) {
-            QVERIFY(p->waitForFinished(30000));
-            QCOMPARE(p->exitCode(), 0);
-            esiti << QString::fromUtf8(p->readAll().trimmed());
-        }
-        esiti.sort();
-        QCOMPARE(esiti, (QStringList{"salvato", "usato"}));
+        QCOMPARE(dueInsiemeDopoIlControllo(*amb, "helper_magazzino_articolo", {"DOPPIO"}), (QStringList{"salvato", "usato"}));
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaArticoli WHERE CodiceArticolo = 'DOPPIO'"), 1);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino l JOIN TabellaArticoli a ON a.Indice = l.IndiceArticolo "
                        "WHERE a.CodiceArticolo = 'DOPPIO'"),

@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "Postazione.h"
 #include "Prova.h"
 
 #include "contatti/F_Contatti.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -55,15 +55,10 @@ void clickRiga(Griglia *g, int riga)
 using Prova::sfondo;
 
 // The other workstation saves (or deletes) the rental while this sheet shows it; the
-// test goes on once that process is done.
-void altraPostazione(Ambiente &amb, const QStringList &argomenti)
+// test goes on once that process is done. False when it did not save.
+bool altra(const Ambiente &amb, const QStringList &argomenti)
 {
-    const QString helper = QString::fromLocal8Bit(qgetenv("BREVANTO_TEST_BIN")) + "/helper_noleggi_postazione";
-    QProcess p;
-    p.start(helper, QStringList{amb.percorsoArchivio()} + argomenti);
-    QVERIFY2(p.waitForFinished(60000), qPrintable(helper));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("FATTO"));
+    return altraPostazione(amb, QStringLiteral("helper_noleggi_postazione"), argomenti);
 }
 
 QString campo(const QString &nome, qint64 k)
@@ -616,9 +611,7 @@ private slots:
         const qint64 k = noleggio(1);
         riga(k, "Fotocopiatrice");
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "campo", campoAltrui, valoreAltrui});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", campoAltrui, valoreAltrui}));
         scrivi(f, casellaMia, valoreMio);
         amb.copione()
             .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
@@ -648,9 +641,7 @@ private slots:
         Ambiente amb;
         const qint64 k = noleggio(1);
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", "Note", "nota di A"}));
         scrivi(f, "Note", "nota di B");
         scrivi(f, "Telefono", "0541 3");
         const auto r = Dialoghi::Risposta(risposta);
@@ -680,9 +671,7 @@ private slots:
         const qint64 k = noleggio(1);
         database().esegui("UPDATE TabellaNoleggi SET Note = 'uno\r\ndue' WHERE Indice = ?", {k});
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "campo", "Note", "nota di A"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", "Note", "nota di A"}));
         scrivi(f, "Telefono", "0541 3");
         amb.copione()
             .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
@@ -692,9 +681,7 @@ private slots:
         QCOMPARE(campo("Note", k), QString("nota di A"));
         QCOMPARE(campo("Telefono", k), QString("0541 3"));
 
-        altraPostazione(amb, {QString::number(k), "campo", "Telefono", "0541 4"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "campo", "Telefono", "0541 4"}));
         scrivi(f, "Telefono", "0541 5");
         amb.copione()
             .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
@@ -714,9 +701,7 @@ private slots:
         const qint64 k = noleggio(1);
         riga(k, "Bilancia");
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "riga", "Plotter"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "riga", "Plotter"}));
         scrivi(f, "CodiceArticolo", "FOT");
         Prova::invio(Prova::controllo(f, "CodiceArticolo"));
         scrivi(f, "Seriale", "AB12");
@@ -748,9 +733,7 @@ private slots:
         const qint64 k = noleggio(1);
         riga(k, "Fotocopiatrice", 2, 100, 50);
         auto *f = apri(k);
-        altraPostazione(amb, {QString::number(k), "cancella"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, {QString::number(k), "cancella"}));
         scrivi(f, "Note", "ancora qui");
         amb.copione().messaggio("LA SCHEDA NOLEGGIO N.RO 1 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
                                 "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTE LE SUE RIGHE?\n"

@@ -85,11 +85,10 @@ QByteArray linea(QProcess &p)
 }
 
 // The other workstation saves (or deletes) while this sheet shows the quote; the test
-// goes on once that process is done.
-void altra(const Ambiente &amb, qint64 indice, const QStringList &argomenti)
+// goes on once that process is done. False when it did not save.
+bool altra(const Ambiente &amb, qint64 indice, const QStringList &argomenti)
 {
-    QVERIFY(altraPostazione(amb, QStringLiteral("helper_offerte_postazione"),
-                             QStringList{QString::number(indice)} + argomenti));
+    return altraPostazione(amb, QStringLiteral("helper_offerte_postazione"), QStringList{QString::number(indice)} + argomenti);
 }
 
 // A quote stored by this sheet, shown again as stored: two rows of 2 x 100 at 22%.
@@ -113,6 +112,14 @@ QString rigaRegistrata(int numero, const QString &campo)
 }
 
 const char *const DomandaDocumento = "ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?";
+
+// A stored quote saved, its question answered yes, to the end of the save.
+void registraModificata(Ambiente &amb, F_SchedaOfferta *f)
+{
+    amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
+    Prova::clicca(f, "Registra");
+    QVERIFY(f->registrazioneRiuscita());
+}
 
 } // namespace
 
@@ -516,13 +523,9 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altra(amb, k, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, altrui));
         righe(f)->setTextMatrix(1, colonna, valore);
-        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registraModificata(amb, f);
         QTEST(campoOfferta("Note"), "note");
         QTEST(rigaRegistrata(1, "DescrizioneArticolo"), "descrizione1");
         QTEST(campoOfferta("Totale"), "totale");
@@ -556,9 +559,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altra(amb, k, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, altrui));
         Griglia *g = righe(f);
         if (mia) {
             g->setTextMatrix(3, ColIndiceArticolo, "8");
@@ -570,9 +571,7 @@ private slots:
         } else {
             Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");
         }
-        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registraModificata(amb, f);
         const bool due = codici.at(3) == "TUB";
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(due ? 18 : 17));
         QStringList registrati, mostrati;
@@ -604,13 +603,9 @@ private slots:
         Globali::IndiceDocumentoDaAprire = k;
         Prova::clicca(f, "Aggiorna");
         QCOMPARE(Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText(), QString("prima\nseconda"));
-        altra(amb, k, {"campo", "Stato", "Chiusa"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, {"campo", "Stato", "Chiusa"}));
         righe(f)->setTextMatrix(1, ColDescrizione, "Riga di B");
-        amb.copione().messaggio(DomandaDocumento, Dialoghi::Risposta::Si).messaggio("REGISTRAZIONE EFFETTUATA");
-        Prova::clicca(f, "Registra");
-        QVERIFY(f->registrazioneRiuscita());
+        registraModificata(amb, f);
         QCOMPARE(campoOfferta("Note"), QString("prima\r\nseconda"));
         QCOMPARE(campoOfferta("Stato"), QString("Chiusa"));
         QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("Riga di B"));
@@ -632,9 +627,7 @@ private slots:
         const qint64 bianchi = cliente("BIANCHI");
         const qint64 verdi = cliente("VERDI");
         auto *f = registrata(amb, k);
-        altra(amb, k, {"cliente", "BIANCHI"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, {"cliente", "BIANCHI"}));
         auto *c = combo(f, "Cliente");
         Prova::fuoco(c);
         Prova::digita(c, "V");
@@ -682,9 +675,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altra(amb, k, altrui);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, altrui));
         const bool nelleNote = altrui.first() == "campo";
         if (nelleNote)
             Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("nota di B");
@@ -717,9 +708,7 @@ private slots:
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
-        altra(amb, k, {"cancella"});
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(altra(amb, k, {"cancella"}));
         Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di B");
         amb.copione().messaggio("LA SCHEDA OFFERTA N.RO " + casella(f, "NroDoc")->text()
                                     + " E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\nREGISTRARLA DI NUOVO COME LA "

@@ -3,6 +3,7 @@
 
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ElencoContato.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/AperturaSchede.h"
@@ -25,14 +26,9 @@
 #include <QtTest>
 #include <tuple>
 
-// Stand-in of the repairs archive: counts the refreshes the sheet asks for.
-class F_Riparazioni : public Finestra, public ElencoAggiornabile {
+// Stand-in of the repairs archive.
+class F_Riparazioni : public ElencoContato<F_Riparazioni> {
     Q_OBJECT
-public:
-    static inline int pulizie = 0;
-    static inline int aggiornamenti = 0;
-    void CL_Click() override { ++pulizie; }
-    void Aggiorna_Click() override { ++aggiornamenti; }
 };
 
 namespace {
@@ -140,7 +136,7 @@ class TestFinestraRiparazione : public QObject {
 private slots:
     void init()
     {
-        F_Riparazioni::pulizie = F_Riparazioni::aggiornamenti = 0;
+        F_Riparazioni::azzera();
         Finestre::registra<F_Riparazioni>();
         Finestre::registra<F_Contatti>();
     }
@@ -1018,16 +1014,9 @@ private slots:
         const qint64 indice = salvata(4, "ROSSI IMPIANTI", rossi);
         auto *f = apri(indice);
         Prova::clicca(f, "Command5");
-        auto *card = Finestre::istanza<F_Contatti>();
-        QVERIFY(card);
-        QCOMPARE(testo(card, "RagSociale"), QString("ROSSI IMPIANTI"));
-        auto *rag = Prova::controllo<QComboBox>(card, "RagSociale");
-        rag->setEditText(QString());
-        Prova::digita(rag, "VER");
-        rag->setEditText(rag->itemText(0));
-        emit rag->activated(0);
-        Prova::clicca(card, "Fine");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Prova::altroClienteDallaScheda("ROSSI IMPIANTI", "VER");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(testo(f, "IndiceCliente"), QString::number(verdi));
         QCOMPARE(testo(f, "Cliente"), QString("VERDI SRL"));
         QCOMPARE(testo(f, "Indirizzo"), QString("Via Verde 2"));
@@ -1036,7 +1025,7 @@ private slots:
 
         // The card's new repair: a new sheet for its customer, after the sheet's question.
         Globali::IndiceClienteDaAprire = qint32(rossi);
-        card = Finestre::mostra<F_Contatti>();
+        auto *card = Finestre::mostra<F_Contatti>();
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(card, "Command3");
         auto *nuova = Finestre::istanza<F_NuovaRiparazione>();

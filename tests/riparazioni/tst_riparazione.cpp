@@ -397,31 +397,8 @@ private slots:
         r.campiClienteCambiati = {"Indirizzo"};
         r.tecnico = "Nuovo";
         r.articoli.pop_back();
-        const QString prima = istantanea();
-
         // The k-th statement fails, for every k until the save runs through.
-        int k = 0;
-        for (;; ++k) {
-            int n = 0;
-            QString istruzione;
-            db::Database::impostaGuasto([&](const QString &sql) {
-                if (n++ == k) {
-                    istruzione = sql;
-                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
-                }
-            });
-            bool fallito = false;
-            try {
-                salva(database(), r);
-            } catch (const db::DbError &) {
-                fallito = true;
-            }
-            db::Database::impostaGuasto(nullptr);
-            if (!fallito)
-                break;
-            QVERIFY2(!database().inTransazione(), qPrintable(istruzione));
-            QVERIFY2(istantanea() == prima, qPrintable(istruzione));
-        }
+        const int k = Prova::guastoInOgniIstruzione([&] { salva(database(), r); }, istantanea);
         QVERIFY(k >= 8);
         QCOMPARE(carica(database(), r.indice)->tecnico, QString("Nuovo"));
     }

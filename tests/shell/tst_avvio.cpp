@@ -5,6 +5,7 @@
 #include "AltroProgramma.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
+#include "SopraIlCopione.h"
 #include "WalEstraneo.h"
 #include "ZentaroProva.h"
 
@@ -47,68 +48,46 @@ using Dialoghi::Risposta;
 
 // Answers as the script does, then runs the deletions a real message box's own
 // event loop runs before the program's loop has started.
-class RispostaConCiclo : public Dialoghi::Risponditore {
+class RispostaConCiclo : public SopraIlCopione {
 public:
-    RispostaConCiclo() : m_sotto(Dialoghi::impostaRisponditore(this)) {}
-    ~RispostaConCiclo() override { Dialoghi::impostaRisponditore(m_sotto); }
     Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
     {
-        const auto r = m_sotto->messaggio(m);
+        const auto r = SopraIlCopione::messaggio(m);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return r;
     }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
-    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
-
-private:
-    Dialoghi::Risponditore *m_sotto;
 };
 
 // Answers as the script does, after letting the test look at the moment a message shows.
-class AlMessaggio : public Dialoghi::Risponditore {
+class AlMessaggio : public SopraIlCopione {
 public:
-    explicit AlMessaggio(std::function<void(const Dialoghi::Messaggio &)> guarda)
-        : m_guarda(std::move(guarda)), m_sotto(Dialoghi::impostaRisponditore(this)) {}
-    ~AlMessaggio() override { Dialoghi::impostaRisponditore(m_sotto); }
+    explicit AlMessaggio(std::function<void(const Dialoghi::Messaggio &)> guarda) : m_guarda(std::move(guarda)) {}
     Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
     {
         m_guarda(m);
-        return m_sotto->messaggio(m);
+        return SopraIlCopione::messaggio(m);
     }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
-    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
 
 private:
     std::function<void(const Dialoghi::Messaggio &)> m_guarda;
-    Dialoghi::Risponditore *m_sotto;
 };
 
 // Reads, when a message is shown, how many writes the archive's file has taken since it
 // was made (the change counter of its header: one per committed write).
-class ScrittureAlMessaggio : public Dialoghi::Risponditore {
+class ScrittureAlMessaggio : public SopraIlCopione {
 public:
-    explicit ScrittureAlMessaggio(const QString &archivio) : m_archivio(archivio), m_sotto(Dialoghi::impostaRisponditore(this)) {}
-    ~ScrittureAlMessaggio() override { Dialoghi::impostaRisponditore(m_sotto); }
+    explicit ScrittureAlMessaggio(const QString &archivio) : m_archivio(archivio) {}
     Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
     {
         QFile f(m_archivio);
         if (f.open(QIODevice::ReadOnly) && f.seek(24))
             scritture = qFromBigEndian<quint32>(f.read(4).constData());
-        return m_sotto->messaggio(m);
+        return SopraIlCopione::messaggio(m);
     }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &r) override { return m_sotto->input(r); }
-    QString scegliFile(const Dialoghi::RichiestaFile &r) override { return m_sotto->scegliFile(r); }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &r) override { return m_sotto->scegliCartella(r); }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &r) override { return m_sotto->stampa(r); }
     int scritture = -1;
 
 private:
     QString m_archivio;
-    Dialoghi::Risponditore *m_sotto;
 };
 
 class TestAvvio : public QObject {
@@ -127,6 +106,33 @@ class TestAvvio : public QObject {
     }
 
     static QByteArray contenuto(const QString &file) { return AvvioProva::contenuto(file); }
+
+    // Starts the program; alMessaggio takes the archive file's bytes as they stand when the
+    // first message is shown. The main window, or nullptr when the start ended.
+    static Avvio *avviaGuardando(const QString &archivio, QByteArray &alMessaggio)
+    {
+        AlMessaggio guarda([&](const Dialoghi::Messaggio &) {
+            if (alMessaggio.isEmpty())
+                alMessaggio = contenuto(archivio);
+        });
+        return avvia();
+    }
+
+    // quanti technicians named prefisso and a number, each stored on its own.
+    static void tecnici(db::Database &d, int quanti, const QString &prefisso)
+    {
+        for (int i = 0; i < quanti; ++i)
+            d.inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), prefisso + QString::number(i)}});
+    }
+
+    // Where the configuration table's first page starts in the open archive's file, and
+    // the length of a page.
+    static std::pair<qint64, int> paginaConfigurazioni(db::Database &d)
+    {
+        const int pagina = d.scalare(QStringLiteral("PRAGMA page_size")).toInt();
+        const qint64 radice = d.scalare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Configurazioni'")).toLongLong();
+        return {(radice - 1) * pagina, pagina};
+    }
 
     static QString registro(const Ambiente &amb) { return QString::fromUtf8(contenuto(amb.percorso(QStringLiteral("Brevanto.log")))); }
 
@@ -997,8 +1003,7 @@ private slots:
         QFETCH(QString, origine);
         Ambiente amb;
         archivioPronto(amb);
-        for (int i = 0; i < 200; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        tecnici(amb.db(), 200, QStringLiteral("Tecnico "));
         const QString archivio = amb.percorsoArchivio();
         const QString salvataggio = QStringLiteral("BEGIN; DELETE FROM TabellaTecnici; "
                                                    "INSERT INTO TabellaTecnici (Tecnico) VALUES ('Solo'); COMMIT;");
@@ -1008,16 +1013,14 @@ private slots:
             {
                 db::Database d;
                 d.apri(altro);
-                for (int i = 0; i < 300; ++i)
-                    d.inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Altro %1").arg(i)}});
+                tecnici(d, 300, QStringLiteral("Altro "));
             }
             interrompiScrittura(altro, 2, salvataggio);
             amb.db().chiudi();
             QVERIFY(QFile::rename(altro + QStringLiteral("-journal"), archivio + QStringLiteral("-journal")));
         } else if (origine == QLatin1String("backup")) {
             QVERIFY(Manutenzione::Backup(amb.percorso(QStringLiteral("copie/")), QDate(2026, 12, 16)).riuscito);
-            for (int i = 0; i < 50; ++i)
-                amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Nuovo %1").arg(i)}});
+            tecnici(amb.db(), 50, QStringLiteral("Nuovo "));
             amb.db().chiudi();
             interrompiScrittura(archivio, 2, salvataggio);
             // As the user does by hand: the backup copied over the archive.
@@ -1044,13 +1047,7 @@ private slots:
                                                 + archivio + QStringLiteral("-journal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
         // The archive as it is when the user is told, before the start's own writes.
         QByteArray allAvviso;
-        {
-            AlMessaggio guarda([&](const Dialoghi::Messaggio &) {
-                if (allAvviso.isEmpty())
-                    allAvviso = contenuto(archivio);
-            });
-            QVERIFY(avvia());
-        }
+        QVERIFY(avviaGuardando(archivio, allAvviso));
         QCOMPARE(fini, 0);
         QVERIFY(!QFile::exists(archivio + QStringLiteral("-journal")));
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT count(*) FROM TabellaTecnici")).toInt(), 200);
@@ -1086,8 +1083,7 @@ private slots:
         QFETCH(QString, origine);
         Ambiente amb;
         archivioPronto(amb);
-        for (int i = 0; i < 50; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        tecnici(amb.db(), 50, QStringLiteral("Tecnico "));
         const QString archivio = amb.percorsoArchivio();
         const QString copia = amb.percorso(QStringLiteral("copia-altrui.mdb"));
         const QString sql = copiaAltrui(amb.db(), copia, origine == QLatin1String("copia"));
@@ -1099,13 +1095,7 @@ private slots:
         amb.copione().messaggioCheIniziaCon(QStringLiteral("ATTENZIONE: ACCANTO ALL'ARCHIVIO ") + archivio + QStringLiteral(" C'ERA IL FILE ")
                                             + archivio + QStringLiteral("-wal, UN GIORNALE DI MODIFICHE CHE NON APPARTIENE A QUESTO ARCHIVIO"));
         QByteArray allAvviso;
-        {
-            AlMessaggio guarda([&](const Dialoghi::Messaggio &) {
-                if (allAvviso.isEmpty())
-                    allAvviso = contenuto(archivio);
-            });
-            QVERIFY(avvia());
-        }
+        QVERIFY(avviaGuardando(archivio, allAvviso));
         QCOMPARE(fini, 0);
         QVERIFY(allAvviso == prima);
         QVERIFY(!QFile::exists(archivio + QStringLiteral("-wal")));
@@ -1136,20 +1126,13 @@ private slots:
         QFETCH(bool, giornale);
         Ambiente amb;
         archivioPronto(amb);
-        for (int i = 0; i < 200; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
-        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
-        const qint64 radice = amb.db().scalare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Configurazioni'")).toLongLong();
+        tecnici(amb.db(), 200, QStringLiteral("Tecnico "));
+        const auto [inizio, pagina] = paginaConfigurazioni(amb.db());
         const QString archivio = amb.percorsoArchivio();
         amb.db().chiudi();
         if (giornale)
             interrompiScrittura(archivio, 2, QStringLiteral("BEGIN; DELETE FROM TabellaTecnici; COMMIT;"));
-        {
-            QFile f(archivio);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek((radice - 1) * pagina));
-            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
-        }
+        QVERIFY(danni::sovrascritti(archivio, inizio, pagina));
         amb.copione().messaggioCheIniziaCon(QStringLiteral("IL FILE ") + archivio + QStringLiteral(" NON E' UN ARCHIVIO VALIDO: "), Risposta::No);
         avvia();
         QCOMPARE(fini, 1);
@@ -1177,22 +1160,14 @@ private slots:
         QFETCH(bool, ripristina);
         Ambiente amb;
         archivioPronto(amb);
-        for (int i = 0; i < 200; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        tecnici(amb.db(), 200, QStringLiteral("Tecnico "));
         QVERIFY(Manutenzione::Backup(Percorsi::cartellaBackupAutomatico() + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
         const QString backup = QDir(Percorsi::cartellaBackupAutomatico()).filePath(QStringLiteral("161226.mdb"));
-        for (int i = 0; i < 50; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Dopo %1").arg(i)}});
-        const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
-        const qint64 radice = amb.db().scalare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Configurazioni'")).toLongLong();
+        tecnici(amb.db(), 50, QStringLiteral("Dopo "));
+        const auto [inizio, pagina] = paginaConfigurazioni(amb.db());
         const QString archivio = amb.percorsoArchivio();
         amb.db().chiudi();
-        {
-            QFile f(archivio);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(guasto == QLatin1String("intestazione") ? 0 : (radice - 1) * pagina));
-            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
-        }
+        QVERIFY(danni::sovrascritti(archivio, guasto == QLatin1String("intestazione") ? 0 : inizio, pagina));
         const QByteArray danneggiato = contenuto(archivio);
 
         amb.copione()
@@ -1291,8 +1266,7 @@ private slots:
         QFETCH(bool, altraPostazione);
         Ambiente amb;
         archivioPronto(amb);
-        for (int i = 0; i < 500; ++i)
-            amb.db().inserisci(QStringLiteral("TabellaTecnici"), {{QStringLiteral("Tecnico"), QStringLiteral("Tecnico %1").arg(i)}});
+        tecnici(amb.db(), 500, QStringLiteral("Tecnico "));
         // The operation killed between its file steps.
         struct Ucciso {};
         Manutenzione::impostaGuasto([](Manutenzione::Passo p) {

@@ -1,6 +1,7 @@
 // Archive maintenance without windows: backups, compaction, restore, re-alignment,
 // deletion and the database path, on real files in a temporary program folder.
 #include "Ambiente.h"
+#include "Danni.h"
 #include "AltroProgramma.h"
 #include "Postazione.h"
 #include "WalEstraneo.h"
@@ -234,12 +235,7 @@ private slots:
         const int pagina = amb.db().scalare(QStringLiteral("PRAGMA page_size")).toInt();
         const qint64 foglia = amb.db().scalare(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'TabellaTecnici' AND pagetype = 'leaf'")).toLongLong();
         amb.db().chiudi();
-        {
-            QFile f(amb.percorsoArchivio());
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek((foglia - 1) * pagina));
-            QCOMPARE(f.write(QByteArray(pagina, '\x5a')), qint64(pagina));
-        }
+        QVERIFY(danni::sovrascritti(amb.percorsoArchivio(), (foglia - 1) * pagina, pagina));
         const QStringList prima = QDir(amb.cartella()).entryList(QDir::Files);
         amb.db().apri(amb.percorsoArchivio());
         amb.copione()

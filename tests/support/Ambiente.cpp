@@ -176,6 +176,23 @@ void risposteSullaStessaNota()
     QTest::newRow("annulla") << int(Dialoghi::Risposta::Annulla) << "nota di A" << "nota di B";
 }
 
+void altroClienteDallaScheda(const QString &mostrato, const QString &iniziali)
+{
+    QWidget *card = Finestre::istanza(QStringLiteral("F_Contatti"));
+    if (!card) {
+        QTest::qFail("La scheda cliente non è aperta", __FILE__, __LINE__);
+        return;
+    }
+    QCOMPARE(testo(card, QStringLiteral("RagSociale")), mostrato);
+    auto *rag = controllo<QComboBox>(card, QStringLiteral("RagSociale"));
+    rag->setEditText(QString());
+    digita(rag, iniziali);
+    rag->setEditText(rag->itemText(0));
+    emit rag->activated(0);
+    clicca(card, QStringLiteral("Fine"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void nomiDiFileLunghi()
 {
     QTest::addColumn<QString>("cliente");

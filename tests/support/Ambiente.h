@@ -129,6 +129,10 @@ QStringList colonna(Griglia *griglia, int col);
 // typed here: the answer to the question, the note stored, the note the sheet shows after
 // (columns risposta, registrato, mostrato of a _data function).
 void risposteSullaStessaNota();
+// On the customer card a sheet opened on its customer (shown as mostrato): another customer
+// looked up by the first letters of its name and picked, then "Fine", so that the card
+// hands it back to the sheet.
+void altroClienteDallaScheda(const QString &mostrato, const QString &iniziali);
 // A customer's name that makes a file name longer than the file system takes (in bytes:
 // accented letters take two), and one that makes it just within the limit with the longest
 // extension written (columns cliente, scritto of a _data function).
@@ -161,6 +165,38 @@ public:
 protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 };
+
+// The failure of the k-th statement passo runs, for every k until passo runs through: after
+// each failed attempt no transaction is left open and istantanea() (the tables a test looks
+// at, as text) reads as before. The number of attempts that failed, or -1, with a warning
+// naming the statement, when one left something behind.
+template <class Passo, class Istantanea> int guastoInOgniIstruzione(Passo passo, Istantanea istantanea)
+{
+    const QString prima = istantanea();
+    for (int k = 0;; ++k) {
+        int n = 0;
+        QString istruzione;
+        db::Database::impostaGuasto([&](const QString &sql) {
+            if (n++ == k) {
+                istruzione = sql;
+                throw db::DbError(db::ErroreGenerico, QStringLiteral("guasto di prova"));
+            }
+        });
+        bool fallito = false;
+        try {
+            passo();
+        } catch (const db::DbError &) {
+            fallito = true;
+        }
+        db::Database::impostaGuasto(nullptr);
+        if (!fallito)
+            return k;
+        if (db::Database::istanza().inTransazione() || istantanea() != prima) {
+            qWarning("dopo il guasto in %s", qPrintable(istruzione));
+            return -1;
+        }
+    }
+}
 
 // The steps of what fai does.
 template <class F> QStringList passiDi(F &&fai)

@@ -60,4 +60,12 @@ inline bool paginaIlleggibile(const QString &file, const QString &nome)
     return f.open(QIODevice::ReadWrite) && f.seek((foglie.at(1) - 1) * pagina) && f.write(casuali) == pagina;
 }
 
+// lunghezza bytes of the closed file from inizio written over with one byte repeated (a
+// whole page: the engine cannot read it). False when the file could not be written.
+inline bool sovrascritti(const QString &file, qint64 inizio, int lunghezza)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.seek(inizio) && f.write(QByteArray(lunghezza, '\x5a')) == lunghezza;
+}
+
 } // namespace danni

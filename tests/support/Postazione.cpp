@@ -2,6 +2,8 @@
 
 #include "Ambiente.h"
 
+#include "database/Database.h"
+
 #include <QProcess>
 #include <QtGlobal>
 
@@ -24,4 +26,38 @@ bool altraPostazione(const Ambiente &amb, const QString &programma, const QStrin
         return false;
     }
     return true;
+}
+
+QStringList dueInsiemeDopoIlControllo(const Ambiente &amb, const QString &programma, const QStringList &argomenti)
+{
+    const QString percorso = qEnvironmentVariable("BREVANTO_TEST_BIN") + QLatin1Char('/') + programma;
+    auto &d = db::Database::istanza();
+    // Holding the write lock lets both check before either can store.
+    d.inizia(true);
+    QProcess a, b;
+    bool pronti = true;
+    for (QProcess *p : {&a, &b}) {
+        p->start(percorso, QStringList{amb.percorsoArchivio()} + argomenti);
+        pronti = pronti && p->waitForStarted();
+    }
+    for (QProcess *p : {&a, &b})
+        pronti = pronti && p->waitForReadyRead(20000) && p->readLine().trimmed() == "controllato";
+    d.annulla();
+    QStringList esiti;
+    for (QProcess *p : {&a, &b}) {
+        if (!p->waitForFinished(30000)) {
+            p->kill();
+            p->waitForFinished();
+            pronti = false;
+        }
+        pronti = pronti && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        esiti << QString::fromUtf8(p->readAll().trimmed());
+    }
+    if (!pronti) {
+        qWarning("the two workstations (%s) did not check and end well: %s", qPrintable(programma),
+                 qPrintable(esiti.join(QLatin1String(" / "))));
+        return {};
+    }
+    esiti.sort();
+    return esiti;
 }

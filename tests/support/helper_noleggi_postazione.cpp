@@ -2,7 +2,7 @@
 //   helper_noleggi_postazione <database> <indice> campo <Note|Telefono|Stato|TipoNoleggio> <valore>
 //   helper_noleggi_postazione <database> <indice> riga <descrizione>      (a rented row added)
 //   helper_noleggi_postazione <database> <indice> cancella
-// Writes "FATTO" when its save went through; exit code 0.
+// Prints "SALVATO" once done; exit 0.
 #include "SecondaPostazione.h"
 #include "noleggi/Noleggio.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
                 return 3;
         } else
             return 2;
-        std::printf("FATTO\n");
+        std::printf("SALVATO\n");
         return 0;
     });
 }
