@@ -34,17 +34,25 @@ function(brevanto_library folder)
   endforeach()
 endfunction()
 
-# brevanto_tests(<folder> [DEPS lib...])
+# brevanto_tests(<folder> [SENZA_FINESTRE] [DEPS lib...])
 # One test executable per tst_*.cpp file in tests/<folder>, registered with CTest.
+# SENZA_FINESTRE: tests of a library with no window code, linked with it and Qt Test
+# alone (no test support, no GUI module), so the library is shown to link without them.
 function(brevanto_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SENZA_FINESTRE" "" "DEPS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
     get_filename_component(_name ${_t} NAME_WE)
     set(_target ${folder}_${_name})
     add_executable(${_target} ${_t})
     set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${_target} PRIVATE brevanto_test_support Qt6::Test ${ARG_DEPS})
+    if(ARG_SENZA_FINESTRE)
+      target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_DEPS})
+      target_include_directories(${_target} BEFORE PRIVATE
+        ${CMAKE_SOURCE_DIR}/cmake/senza-finestre ${CMAKE_SOURCE_DIR}/cmake/senza-grafica)
+    else()
+      target_link_libraries(${_target} PRIVATE brevanto_test_support Qt6::Test ${ARG_DEPS})
+    endif()
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVANTO_BIN_DIR=${BREVANTO_BIN_DIR};BREVANTO_TEST_BIN=${CMAKE_BINARY_DIR}/tests"

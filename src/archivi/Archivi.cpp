@@ -2,7 +2,7 @@
 
 #include "record/CondizioniSql.h"
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "platform/Elenco.h"
 
 #include <cmath>

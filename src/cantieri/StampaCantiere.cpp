@@ -3,7 +3,7 @@
 #include "cantieri/Cantiere.h"
 #include "record/ControlliValori.h"
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 namespace cantieri {
 

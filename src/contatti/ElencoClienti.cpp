@@ -1,6 +1,6 @@
 #include "contatti/ElencoClienti.h"
 
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 namespace contatti {
 

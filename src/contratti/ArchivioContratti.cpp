@@ -4,7 +4,7 @@
 #include "record/CondizioniSql.h"
 #include "record/DateScadenze.h"
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 #include <limits>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include "record/Numerazione.h"
 #include "record/Routines.h"
 #include "record/ScritturaCliente.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "contatti/Apparecchiature.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "core/StampanteDocumenti.h"
 #include "platform/Dialoghi.h"
 #include "platform/Stampanti.h"

@@ -1,7 +1,7 @@
 #include "interventi/StampaDettagli.h"
 
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 namespace interventi {
 

@@ -4,7 +4,7 @@
 #include "core/Globali.h"
 #include "record/Routines.h"
 #include "core/StampaReport.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "core/Variabili.h"
 #include "platform/Dialoghi.h"
 

@@ -11,7 +11,7 @@
 #include "core/Globali.h"
 #include "record/Routines.h"
 #include "core/StampaReport.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"

@@ -4,7 +4,7 @@
 #include "record/ControlliValori.h"
 #include "record/Routines.h"
 #include "magazzino/Articoli.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "database/Database.h"
 #include "platform/Elenco.h"
 

@@ -13,7 +13,7 @@
 #include "core/RegistraScheda.h"
 #include "record/Routines.h"
 #include "core/StampaReport.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
 #include "magazzino/RigaArticolo.h"

@@ -3,7 +3,7 @@
 #include "record/CampiRecord.h"
 #include "record/DatiScheda.h"
 #include "record/Numerazione.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 namespace noleggi {
 

@@ -1,7 +1,7 @@
 #include "noleggi/Storico.h"
 
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
+#include "record/RigheStampa.h"
 
 #include <cmath>
 
