@@ -189,6 +189,11 @@ QByteArray leggiLogo(db::Database &d)
     return d.scalare(QStringLiteral("SELECT Logo FROM Configurazioni ORDER BY Indice LIMIT 1")).toByteArray();
 }
 
+QString percorsoBackup(db::Database &d)
+{
+    return d.scalare(QStringLiteral("SELECT PercorsoBackup FROM Configurazioni ORDER BY Indice LIMIT 1")).toString();
+}
+
 QStringList nomiTecnici(db::Database &d)
 {
     const auto r = d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico IS NOT NULL "

@@ -55,6 +55,8 @@ const core::Tracciato &tracciatoConfigurazione();
 bool salvaPassword(db::Database &db, const QString &password);
 // The stored logo's bytes (empty when none).
 QByteArray leggiLogo(db::Database &db);
+// The backup folder the configuration names (empty when none).
+QString percorsoBackup(db::Database &db);
 
 // Technicians.
 struct Tecnico {

@@ -2,7 +2,9 @@
 #include "ui_F_Configurazioni.h"
 
 #include "configurazioni/DatiImpostazioni.h"
+#include "configurazioni/PaginaLavorazioni.h"
 #include "configurazioni/PaginaManutenzione.h"
+#include "configurazioni/PaginaTecnici.h"
 #include "configurazioni/Zentaro.h"
 #include "core/Archivio.h"
 #include "core/RegistraScheda.h"
@@ -129,9 +131,6 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
     ui->Password->setStyle(stile);
     ui->Password->setText(PromptPassword);
     ui->Logo->setAlignment(Qt::AlignCenter);
-    // The kind boxes start empty: empty means both kinds of sheet.
-    ui->Tipo->setCurrentIndex(-1);
-    ui->TipoLavorazione->setCurrentIndex(-1);
     // The deletion panel, the backups and the restore: the maintenance panel is the
     // "Utility" page, and the import frame moves onto it.
     if (fabbricaManutenzione()) {
@@ -239,10 +238,7 @@ void F_Configurazioni::collegaEventi()
 
     // Amounts are typed with the decimal comma; a typed point becomes one in every
     // amount box, so that "12.5" is not read as 125.
-    for (QWidget *w : {static_cast<QWidget *>(ui->PrezzoAdOra), static_cast<QWidget *>(ui->PrezzoAdOraRiparazioni),
-                       static_cast<QWidget *>(ui->PrezzoDirittoDiChiamata),
-                       static_cast<QWidget *>(ui->PercentualeTecnico), static_cast<QWidget *>(ui->PrezzoAdOraTecnico),
-                       static_cast<QWidget *>(ui->PrezzoAdOraTecnicoACliente)})
+    for (QWidget *w : {ui->PrezzoAdOra, ui->PrezzoAdOraRiparazioni, ui->PrezzoDirittoDiChiamata})
         Eventi::importo(w);
     Eventi::keyUp(ui->RagSociale, [this](int tasto, Qt::KeyboardModifiers) {
         if (tasto == Qt::Key_F8)
@@ -262,8 +258,15 @@ void F_Configurazioni::collegaEventi()
     });
     ui->prnDocs->installEventFilter(new ElencoAlPrimoUso(ui->prnDocs, [this] { caricaStampanti(); }));
 
-    collegaTecnici();
-    collegaLavorazioni();
+    m_tecnici = new configurazioni::PaginaTecnici(
+        {ui->RigheArt, ui->IndiceTecnico, ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
+         ui->PrezzoAdOraTecnicoACliente, ui->Email, ui->AbilitaEmailRiparazioni, ui->AbilitaEmailInterventi, ui->Ins,
+         ui->Command12},
+        this);
+    m_lavorazioni = new configurazioni::PaginaLavorazioni(
+        {ui->GrigliaLavorazioni, ui->IndiceLavorazione, ui->TipoLavorazione, ui->Codice, ui->Descrizione,
+         ui->Inserisci, ui->Command17, ui->Command18},
+        this);
 }
 
 // ---- Opening and closing ----
@@ -331,11 +334,11 @@ void F_Configurazioni::Form_Load()
         lavorazioni = d.esisteTabella(QStringLiteral("TabellaLavorazioni"));
     });
     if (tecnici) {
-        Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
-        Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
+        m_tecnici->Aggiorna_Click();
+        m_tecnici->CaricaTecnici_Click();
     }
     if (lavorazioni)
-        Archivio::tentaInSilenzio([this] { aggiornaLavorazioni(); });
+        m_lavorazioni->AggiornaLavorazioni_Click();
 }
 
 void F_Configurazioni::segnaCaricamentoConcluso()
@@ -620,31 +623,9 @@ void F_Configurazioni::caricaStampanti()
     ui->prnDocs->setEditText(testo);
 }
 
-qint64 F_Configurazioni::indiceDi(const QLineEdit *casella)
+void F_Configurazioni::CancellaRiga_Click()
 {
-    return casella->text().trimmed().toLongLong();
-}
-
-// The deletion of the selected technician or work type: asked, deleted, confirmed.
-bool F_Configurazioni::cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
-                                           const std::function<bool(db::Database &, qint64)> &esiste,
-                                           const std::function<void(db::Database &, qint64)> &elimina)
-{
-    if (indice == 0) {
-        Dialoghi::messaggio(seleziona, Dialoghi::Icona::Critico);
-        return false;
-    }
-    bool presente = false;
-    if (!Archivio::tenta([&] { presente = esiste(Archivio::apri(), indice); }))
-        return false;
-    if (presente) {
-        if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
-            return false;
-        if (!Archivio::tenta([&] { elimina(Archivio::apri(), indice); }))
-            return false;
-    }
-    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
-    return true;
+    m_tecnici->CancellaRiga_Click();
 }
 
 // ---- Schema run and its log ----

@@ -1,9 +1,9 @@
 #pragma once
 // The settings window: the configuration record, the program password, the logo,
-// the documents printer, the technicians, the work types and the schema run with
-// its numbered log. The technicians page is in PaginaTecnici.cpp, the work-types page
-// in PaginaLavorazioni.cpp. The archive-maintenance page lives in its own widget, made
-// by fabbricaManutenzione() and placed on the "Utility" tab.
+// the documents printer, the technicians (PaginaTecnici.h), the work types
+// (PaginaLavorazioni.h) and the schema run with its numbered log. The archive-maintenance
+// page lives in its own widget, made by fabbricaManutenzione() and placed on the
+// "Utility" tab.
 
 #include "core/Finestre.h"
 #include "database/Database.h"
@@ -17,6 +17,11 @@ namespace Ui { class F_Configurazioni; }
 class PaginaManutenzione;
 class QLineEdit;
 class QCheckBox;
+
+namespace configurazioni {
+class PaginaLavorazioni;
+class PaginaTecnici;
+}
 
 class F_Configurazioni : public Finestra {
     Q_OBJECT
@@ -61,21 +66,8 @@ public:
     // True when the run got to its end (a refused password stops it half way).
     static bool eseguiCreazioneArchivi();
 
-    // Technicians: grid, name list, save, delete.
-    void Aggiorna_Click();
-    void CaricaTecnici_Click();
-    void Ins_Click();
+    // The technicians page's deletion of the picked row (its double click, its Delete key).
     void CancellaRiga_Click();
-    void RigheArt_Click();
-    // "Importa Tecnici": the technicians list rebuilt from the service calls and repairs.
-    void Command12_Click();
-
-    // Work types: grid, save, delete, new.
-    void AggiornaLavorazioni_Click();
-    void Inserisci_Click();
-    void Command17_Click();
-    void Command18_Click();
-    void GrigliaLavorazioni_Click();
 
     // The row of the log grid shown at its top (0 until the log scrolls).
     int rigaSuperioreLog() const { return m_rigaSuperioreLog; }
@@ -99,16 +91,7 @@ protected:
     int m_rigaSuperioreLog = 0;
 
 private:
-    bool cancellaSelezionata(qint64 indice, const QString &seleziona, const QString &domanda,
-                             const std::function<bool(db::Database &, qint64)> &esiste,
-                             const std::function<void(db::Database &, qint64)> &elimina);
     void collegaEventi();
-    // The wiring of the technicians and work-types pages (PaginaTecnici.cpp,
-    // PaginaLavorazioni.cpp).
-    void collegaTecnici();
-    void collegaLavorazioni();
-    // The key of the row a page's hidden index box names (0 for none).
-    static qint64 indiceDi(const QLineEdit *casella);
     void cancelloPassword();
     void segnaCaricamentoConcluso();
     void chiusura();
@@ -116,13 +99,6 @@ private:
     void caricaConfigurazione();
     db::Campi campiDaScrivere() const;
     void mostraLogo();
-    void aggiornaTecnici();
-    void caricaNomiTecnici();
-    void aggiornaLavorazioni();
-    void pulisciCampiTecnici();
-    void PulisciCampiLavorazioni();
-    void RigheArt_KeyPress(int carattere);
-    void GrigliaLavorazioni_KeyPress(int carattere);
     void Password_GotFocus();
     // The maintenance page's controls that show configuration fields, when present.
     QLineEdit *casellaPercorsoBackup() const;
@@ -132,6 +108,8 @@ private:
     QWidget *casellaDi(const QString &campo) const;
 
     PaginaManutenzione *m_manutenzione = nullptr;
+    configurazioni::PaginaTecnici *m_tecnici = nullptr;
+    configurazioni::PaginaLavorazioni *m_lavorazioni = nullptr;
     // Each configuration field with the window's box that shows it.
     std::vector<std::pair<QString, QWidget *>> m_caselle;
     bool m_nelCancello = false;       // the password question is running
@@ -144,5 +122,4 @@ private:
     // As loaded, the save's base: the stored values and the boxes just after the load.
     std::optional<std::pair<db::Campi, db::Campi>> m_caricata;
     bool m_salvataggioAutomatico = false;
-    bool m_riempimento = false;       // a grid is being refilled: no row selection
 };

@@ -2,10 +2,10 @@
 // rates, the boxes of the one selected, save, delete and the import from the service
 // calls and repairs.
 
-#include "configurazioni/F_Configurazioni.h"
-#include "ui_F_Configurazioni.h"
+#include "configurazioni/PaginaTecnici.h"
 
 #include "configurazioni/DatiImpostazioni.h"
+#include "configurazioni/PagineConfigurazioni.h"
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
 #include "core/Eventi.h"
@@ -13,51 +13,64 @@
 #include "core/Aspetto.h"
 #include "record/Routines.h"
 #include "platform/Dialoghi.h"
+#include "platform/Griglia.h"
 #include "schema/Migrazioni.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 
-void F_Configurazioni::collegaTecnici()
+namespace configurazioni {
+
+PaginaTecnici::PaginaTecnici(const CaselleTecnici &caselle, QObject *parent)
+    : QObject(parent), ui(caselle)
 {
-    Eventi::click(ui->Ins, this, &F_Configurazioni::Ins_Click);
-    connect(ui->Command12, &QPushButton::clicked, this, &F_Configurazioni::Command12_Click);
-    Eventi::catena({ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
-                    ui->PrezzoAdOraTecnicoACliente, ui->Email});
-    Eventi::keyPress(ui->Tipo, [](int &tasto) {
+    // The kind box starts empty: empty means both kinds of sheet.
+    ui.Tipo->setCurrentIndex(-1);
+    // Amounts are typed with the decimal comma: a typed point becomes one.
+    for (QWidget *w : {ui.PercentualeTecnico, ui.PrezzoAdOraTecnico, ui.PrezzoAdOraTecnicoACliente})
+        Eventi::importo(w);
+    Eventi::click(ui.Ins, this, &PaginaTecnici::Ins_Click);
+    connect(ui.Command12, &QPushButton::clicked, this, &PaginaTecnici::Command12_Click);
+    Eventi::catena({ui.Tecnico, ui.Tipo, ui.PercentualeTecnico, ui.PrezzoAdOraTecnico,
+                    ui.PrezzoAdOraTecnicoACliente, ui.Email});
+    Eventi::keyPress(ui.Tipo, [](int &tasto) {
         if (tasto != Eventi::Backspace)
             tasto = 0;
     });
-    Eventi::keyPress(ui->Email, [this](int &tasto) {
+    Eventi::keyPress(ui.Email, [this](int &tasto) {
         if (tasto != Eventi::Invio)
             return;
         tasto = 0;
         Ins_Click();
     });
-    connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
-    connect(ui->RigheArt, &Griglia::rowColChange, this, [this] {
+    connect(ui.RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
+    connect(ui.RigheArt, &Griglia::rowColChange, this, [this] {
         if (!m_riempimento)
             RigheArt_Click();
     });
-    connect(ui->RigheArt, &Griglia::dblClick, this, [this] { CancellaRiga_Click(); });
-    connect(ui->RigheArt, &Griglia::keyPress, this, &F_Configurazioni::RigheArt_KeyPress);
-    Eventi::keyUp(ui->RigheArt, [this](int tasto, Qt::KeyboardModifiers) {
+    connect(ui.RigheArt, &Griglia::dblClick, this, [this] { CancellaRiga_Click(); });
+    connect(ui.RigheArt, &Griglia::keyPress, this, &PaginaTecnici::RigheArt_KeyPress);
+    Eventi::keyUp(ui.RigheArt, [this](int tasto, Qt::KeyboardModifiers) {
         if (tasto == Qt::Key_Delete)
             CancellaRiga_Click();
     });
 }
 
-void F_Configurazioni::Aggiorna_Click()
+void PaginaTecnici::Aggiorna_Click()
 {
     Archivio::tentaInSilenzio([this] { aggiornaTecnici(); });
 }
 
-void F_Configurazioni::aggiornaTecnici()
+void PaginaTecnici::aggiornaTecnici()
 {
-    Griglia *g = ui->RigheArt;
+    Griglia *g = ui.RigheArt;
     m_riempimento = true;
     g->setUpdatesEnabled(false);
     struct Fine {
-        F_Configurazioni *f;
+        PaginaTecnici *f;
         Griglia *g;
         ~Fine() { g->setUpdatesEnabled(true); f->m_riempimento = false; }
     } fine{this, g};
@@ -79,8 +92,8 @@ void F_Configurazioni::aggiornaTecnici()
     const QStringList titoli = {QStringLiteral("Indice"), QStringLiteral("Tecnico"), QStringLiteral("Tipo"),
                                 QStringLiteral("%"), QStringLiteral("Prz/Ora"), QStringLiteral("Prz/Ora"),
                                 QStringLiteral("Email"), QStringLiteral("Email Rip."), QStringLiteral("Email Int.")};
-    const QList<QWidget *> caselle = {nullptr, ui->Tecnico, ui->Tipo, ui->PercentualeTecnico, ui->PrezzoAdOraTecnico,
-                                      ui->PrezzoAdOraTecnicoACliente, ui->Email};
+    const QList<QWidget *> caselle = {nullptr, ui.Tecnico, ui.Tipo, ui.PercentualeTecnico, ui.PrezzoAdOraTecnico,
+                                      ui.PrezzoAdOraTecnicoACliente, ui.Email};
     // The hidden key, then each column as wide as the box its value is typed in; the
     // columns without a box as wide as their heading.
     std::vector<griglie::Colonna> colonne = {{titoli.at(0), 0}};
@@ -91,21 +104,21 @@ void F_Configurazioni::aggiornaTecnici()
     g->impostaColonne(colonne);
 }
 
-void F_Configurazioni::CaricaTecnici_Click()
+void PaginaTecnici::CaricaTecnici_Click()
 {
     Archivio::tentaInSilenzio([this] { caricaNomiTecnici(); });
 }
 
-void F_Configurazioni::caricaNomiTecnici()
+void PaginaTecnici::caricaNomiTecnici()
 {
-    ui->Tecnico->clear();
-    ui->Tecnico->setEditText(QString());
-    ui->Tecnico->addItems(
+    ui.Tecnico->clear();
+    ui.Tecnico->setEditText(QString());
+    ui.Tecnico->addItems(
         Archivio::riprovaSeBloccato([] { return impostazioni::nomiTecnici(Archivio::apri()); }));
-    ui->Tecnico->setEditText(QString());
+    ui.Tecnico->setEditText(QString());
 }
 
-void F_Configurazioni::Command12_Click()
+void PaginaTecnici::Command12_Click()
 {
     if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA FUNZIONE IMPORTERA' TUTTI I TECNICI UTILIZZATI NELLE "
                                            "RIPARAZIONI E NEGLI INTERVENTI, MA CANCELLERA' QUELLI PRESENTI NELLA "
@@ -123,88 +136,90 @@ void F_Configurazioni::Command12_Click()
         Dialoghi::messaggio(QStringLiteral("IMPORTAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
 }
 
-void F_Configurazioni::RigheArt_Click()
+void PaginaTecnici::RigheArt_Click()
 {
-    Griglia *g = ui->RigheArt;
+    Griglia *g = ui.RigheArt;
     if (g->row() < 1)
         return;
     g->evidenziaRiga(Globali::RigaPrecedente, Globali::RigaCorrente);
     const int r = g->row();
-    ui->IndiceTecnico->setText(g->textMatrix(r, 0));
-    ui->Tecnico->setEditText(g->textMatrix(r, 1));
-    ui->Tipo->setEditText(g->textMatrix(r, 2));
-    ui->PercentualeTecnico->setText(g->textMatrix(r, 3));
-    ui->PrezzoAdOraTecnico->setText(g->textMatrix(r, 4));
-    ui->PrezzoAdOraTecnicoACliente->setText(g->textMatrix(r, 5));
-    ui->Email->setText(g->textMatrix(r, 6));
-    ui->AbilitaEmailRiparazioni->setChecked(!g->textMatrix(r, 7).isEmpty());
-    ui->AbilitaEmailInterventi->setChecked(!g->textMatrix(r, 8).isEmpty());
+    ui.IndiceTecnico->setText(g->textMatrix(r, 0));
+    ui.Tecnico->setEditText(g->textMatrix(r, 1));
+    ui.Tipo->setEditText(g->textMatrix(r, 2));
+    ui.PercentualeTecnico->setText(g->textMatrix(r, 3));
+    ui.PrezzoAdOraTecnico->setText(g->textMatrix(r, 4));
+    ui.PrezzoAdOraTecnicoACliente->setText(g->textMatrix(r, 5));
+    ui.Email->setText(g->textMatrix(r, 6));
+    ui.AbilitaEmailRiparazioni->setChecked(!g->textMatrix(r, 7).isEmpty());
+    ui.AbilitaEmailInterventi->setChecked(!g->textMatrix(r, 8).isEmpty());
 }
 
-void F_Configurazioni::RigheArt_KeyPress(int carattere)
+void PaginaTecnici::RigheArt_KeyPress(int carattere)
 {
     if (carattere != Eventi::Esc)
         return;
-    if (ui->RigheArt->row() >= 1)
-        ui->RigheArt->setRowBackColor(ui->RigheArt->row(), QColor());
+    if (ui.RigheArt->row() >= 1)
+        ui.RigheArt->setRowBackColor(ui.RigheArt->row(), QColor());
     pulisciCampiTecnici();
 }
 
-void F_Configurazioni::pulisciCampiTecnici()
+void PaginaTecnici::pulisciCampiTecnici()
 {
-    ui->IndiceTecnico->clear();
-    ui->Tecnico->setEditText(QString());
-    ui->Tipo->setEditText(QString());
-    ui->PercentualeTecnico->clear();
-    ui->PrezzoAdOraTecnico->clear();
-    ui->PrezzoAdOraTecnicoACliente->clear();
-    ui->Email->clear();
-    ui->AbilitaEmailRiparazioni->setChecked(false);
-    ui->AbilitaEmailInterventi->setChecked(false);
+    ui.IndiceTecnico->clear();
+    ui.Tecnico->setEditText(QString());
+    ui.Tipo->setEditText(QString());
+    ui.PercentualeTecnico->clear();
+    ui.PrezzoAdOraTecnico->clear();
+    ui.PrezzoAdOraTecnicoACliente->clear();
+    ui.Email->clear();
+    ui.AbilitaEmailRiparazioni->setChecked(false);
+    ui.AbilitaEmailInterventi->setChecked(false);
 }
 
-void F_Configurazioni::Ins_Click()
+void PaginaTecnici::Ins_Click()
 {
-    if (ui->Tecnico->currentText().isEmpty()) {
+    if (ui.Tecnico->currentText().isEmpty()) {
         Dialoghi::messaggio(QStringLiteral("VALORIZZARE CORRETTAMENTE IL CAMPO TECNICO"), Dialoghi::Icona::Critico);
-        ui->Tecnico->setFocus();
+        ui.Tecnico->setFocus();
         return;
     }
     const QString tabella = QStringLiteral("TabellaTecnici");
-    if (!core::controllaCampi({{ui->Tecnico, tabella, QStringLiteral("Tecnico")},
-                               {ui->Tipo, tabella, QStringLiteral("Tipo")},
-                               {ui->PercentualeTecnico, tabella, QStringLiteral("PercentualeTecnico"), core::Genere::Importo},
-                               {ui->PrezzoAdOraTecnico, tabella, QStringLiteral("PrezzoAdOraTecnico"), core::Genere::Importo},
-                               {ui->PrezzoAdOraTecnicoACliente, tabella, QStringLiteral("PrezzoAdOraTecnicoAlCliente"),
+    if (!core::controllaCampi({{ui.Tecnico, tabella, QStringLiteral("Tecnico")},
+                               {ui.Tipo, tabella, QStringLiteral("Tipo")},
+                               {ui.PercentualeTecnico, tabella, QStringLiteral("PercentualeTecnico"), core::Genere::Importo},
+                               {ui.PrezzoAdOraTecnico, tabella, QStringLiteral("PrezzoAdOraTecnico"), core::Genere::Importo},
+                               {ui.PrezzoAdOraTecnicoACliente, tabella, QStringLiteral("PrezzoAdOraTecnicoAlCliente"),
                                 core::Genere::Importo},
-                               {ui->Email, tabella, QStringLiteral("Email")}}))
+                               {ui.Email, tabella, QStringLiteral("Email")}}))
         return;
     impostazioni::Tecnico t;
-    t.indice = indiceDi(ui->IndiceTecnico);
-    t.nome = ui->Tecnico->currentText();
-    t.tipo = ui->Tipo->currentText();
-    t.percentuale = core::importo(ui->PercentualeTecnico->text());
-    t.prezzoAdOra = core::importo(ui->PrezzoAdOraTecnico->text());
-    t.prezzoAlCliente = core::importo(ui->PrezzoAdOraTecnicoACliente->text());
-    t.email = ui->Email->text();
-    t.emailRiparazioni = ui->AbilitaEmailRiparazioni->isChecked();
-    t.emailInterventi = ui->AbilitaEmailInterventi->isChecked();
+    t.indice = indiceDi(ui.IndiceTecnico);
+    t.nome = ui.Tecnico->currentText();
+    t.tipo = ui.Tipo->currentText();
+    t.percentuale = core::importo(ui.PercentualeTecnico->text());
+    t.prezzoAdOra = core::importo(ui.PrezzoAdOraTecnico->text());
+    t.prezzoAlCliente = core::importo(ui.PrezzoAdOraTecnicoACliente->text());
+    t.email = ui.Email->text();
+    t.emailRiparazioni = ui.AbilitaEmailRiparazioni->isChecked();
+    t.emailInterventi = ui.AbilitaEmailInterventi->isChecked();
     if (!Archivio::tenta([&] { impostazioni::salvaTecnico(Archivio::apri(), t); }))
         return;
-    ui->Tecnico->setFocus();
+    ui.Tecnico->setFocus();
     pulisciCampiTecnici();
     Aggiorna_Click();
     CaricaTecnici_Click();
 }
 
-void F_Configurazioni::CancellaRiga_Click()
+void PaginaTecnici::CancellaRiga_Click()
 {
-    if (!cancellaSelezionata(indiceDi(ui->IndiceTecnico), QStringLiteral("SELEZIONARE LA CATEGORIA DA CANCELLARE"),
+    if (!cancellaSelezionata(indiceDi(ui.IndiceTecnico), QStringLiteral("SELEZIONARE LA CATEGORIA DA CANCELLARE"),
                              QStringLiteral("ATTENZIONE CANCELLARE IL TECNICO SELEZIONATO?"), impostazioni::esisteTecnico,
                              impostazioni::eliminaTecnico))
         return;
-    ui->Tecnico->setFocus();
+    ui.Tecnico->setFocus();
     pulisciCampiTecnici();
     Aggiorna_Click();
     CaricaTecnici_Click();
 }
+
+} // namespace configurazioni

@@ -6,6 +6,7 @@
 #include "shell/F_PercorsoBakup.h"
 #include "shell/Manutenzione.h"
 
+#include "configurazioni/DatiImpostazioni.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/Eventi.h"
@@ -105,9 +106,7 @@ void PannelloManutenzione::carica()
     // The user sees the folder the program really uses.
     ui->PercorsoBackup->setText(Percorsi::reale(QStringLiteral("c:\\Backup") + Globali::TitoloProgramma + QStringLiteral("\\")));
     Archivio::tentaInSilenzio([&] {
-        const QString salvato = Archivio::apri()
-                                    .scalare(QStringLiteral("SELECT PercorsoBackup FROM Configurazioni ORDER BY Indice LIMIT 1"))
-                                    .toString();
+        const QString salvato = impostazioni::percorsoBackup(Archivio::apri());
         if (!salvato.isEmpty())
             ui->PercorsoBackup->setText(Percorsi::reale(salvato));
     });
