@@ -79,6 +79,18 @@ private:
     Stampanti::Elenco m_elenco;
 };
 
+// The contract's two print templates and two contracts ending with 2024, 10 of Verdi and 7 of
+// Rossi, to renew; false when a template is missing.
+bool daRinnovare(Ambiente &amb)
+{
+    if (!amb.copiaRisorsa(QStringLiteral("contrattoassistenza.rpt"))
+        || !amb.copiaRisorsa(QStringLiteral("contrattoassistenzasenzaarticoli.rpt")))
+        return false;
+    contratto(10, "Verdi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+    contratto(7, "Rossi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+    return true;
+}
+
 // Five contracts, listed 20, 15, 12, 7, 3.
 void cinqueContratti()
 {
@@ -436,10 +448,7 @@ private slots:
     void rinnovo()
     {
         Ambiente amb;
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenza.rpt")));
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenzasenzaarticoli.rpt")));
-        contratto(10, "Verdi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
-        contratto(7, "Rossi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+        QVERIFY(daRinnovare(amb));
         contratto(3, "Bianchi", "2024-01-01", "2024-01-01", "2024-11-30", "Scaduto");
         contratto(2, "Neri", "2024-01-01", "2024-01-01", QString(), "In Corso");
         auto *f = Finestre::mostra<F_StatisticheContratti>();
@@ -493,10 +502,7 @@ private slots:
     void rinnovoSenzaStampante()
     {
         Ambiente amb;
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenza.rpt")));
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("contrattoassistenzasenzaarticoli.rpt")));
-        contratto(10, "Verdi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
-        contratto(7, "Rossi", "2024-01-01", "2024-01-01", "2024-12-31", "In Corso");
+        QVERIFY(daRinnovare(amb));
         auto *f = Finestre::mostra<F_StatisticheContratti>();
         Griglia *g = griglia(f);
         clicca(g, 1);
