@@ -345,6 +345,18 @@ void didascalieTagliate(Finestra *f, QStringList &d)
     }
 }
 
+// The width a box leaves its text: its contents less the frame, QLineEdit's margins of
+// 2 px a side and the cursor.
+int spazioPerIlTesto(QLineEdit *c)
+{
+    QStyleOptionFrame o;
+    o.initFrom(c);
+    o.rect = c->rect();
+    o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
+    const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
+    return r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+}
+
 // A box showing a date or a document number shows it whole: its text is never narrower
 // than the box leaves it (the frame, QLineEdit's margins of 2 px and the cursor).
 void caselleTagliate(Finestra *f, QStringList &d)
@@ -354,12 +366,7 @@ void caselleTagliate(Finestra *f, QStringList &d)
         if (c->window() != f || parteVisibile(c, f).isEmpty() || !c->isVisibleTo(f)
             || !dataONumero.match(c->text()).hasMatch())
             continue;
-        QStyleOptionFrame o;
-        o.initFrom(c);
-        o.rect = c->rect();
-        o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
-        const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
-        const int spazio = r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+        const int spazio = spazioPerIlTesto(c);
         const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(c->text())));
         if (serve > spazio)
             d << QStringLiteral("%1: casella %2 taglia \"%3\" (%4 px su %5)")
@@ -446,12 +453,7 @@ void telefoniTagliati(Finestra *f, QStringList &d)
     for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
         if (c->window() != f || !telefoni.contains(c->objectName()) || !c->isVisibleTo(f))
             continue;
-        QStyleOptionFrame o;
-        o.initFrom(c);
-        o.rect = c->rect();
-        o.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, c) : 0;
-        const QRect r = c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c);
-        const int spazio = r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
+        const int spazio = spazioPerIlTesto(c);
         const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(numero)));
         if (serve > spazio)
             d << QStringLiteral("%1: casella %2 taglia il numero \"%3\" (%4 px su %5)")

@@ -995,12 +995,7 @@ private slots:
 
     // The job site deleted on the other workstation while this sheet shows its day: offered
     // whole (Si: header, day note and every row stored again) or dropped (No: nothing).
-    void postazioniCancellata_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrata di nuovo") << true;
-        QTest::newRow("lasciata cancellata") << false;
-    }
+    void postazioniCancellata_data() { Prova::registratoDiNuovoONo(); }
     void postazioniCancellata()
     {
         QFETCH(bool, ancora);
@@ -1088,12 +1083,7 @@ private slots:
 
     // The customer deleted elsewhere meanwhile: stored again only on the user's yes, then
     // with every customer field the sheet shows.
-    void postazioniClienteCancellato_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrato di nuovo") << true;
-        QTest::newRow("non registrato") << false;
-    }
+    void postazioniClienteCancellato_data() { Prova::registratoDiNuovoONo(); }
     void postazioniClienteCancellato()
     {
         QFETCH(bool, ancora);

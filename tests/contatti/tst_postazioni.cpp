@@ -146,12 +146,7 @@ private slots:
     }
 
     // A piece deleted on the other workstation: stored again whole, or nothing.
-    void cancellataOffertaIntera_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrata di nuovo") << true;
-        QTest::newRow("lasciata cancellata") << false;
-    }
+    void cancellataOffertaIntera_data() { Prova::registratoDiNuovoONo(); }
     void cancellataOffertaIntera()
     {
         QFETCH(bool, ancora);

@@ -1143,12 +1143,7 @@ private slots:
 
     // A contract deleted on the other workstation: offered to be stored again whole, with
     // every row the sheet shows (Si), or dropped with nothing written (No).
-    void postazioniCancellato_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("si") << true;
-        QTest::newRow("no") << false;
-    }
+    void postazioniCancellato_data() { Prova::registratoDiNuovoONo(); }
     void postazioniCancellato()
     {
         QFETCH(bool, ancora);
@@ -1178,12 +1173,7 @@ private slots:
 
     // The contract's customer deleted on another workstation: stored again from the
     // sheet's boxes only on the user's yes, and then with every field the sheet knows.
-    void postazioniClienteCancellato_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("si") << true;
-        QTest::newRow("no") << false;
-    }
+    void postazioniClienteCancellato_data() { Prova::registratoDiNuovoONo(); }
     void postazioniClienteCancellato()
     {
         QFETCH(bool, ancora);

@@ -407,12 +407,7 @@ private slots:
     }
 
     // A call deleted on the other workstation: stored again whole, every row, or nothing.
-    void cancellataOffertaIntera_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrata di nuovo") << true;
-        QTest::newRow("lasciata cancellata") << false;
-    }
+    void cancellataOffertaIntera_data() { Prova::registratoDiNuovoONo(); }
     void cancellataOffertaIntera()
     {
         QFETCH(bool, ancora);
@@ -475,12 +470,7 @@ private slots:
 
     // The customer deleted on the other workstation is not made again from the sheet's
     // boxes without a yes, and then with all the sheet knows of it.
-    void clienteCancellato_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrato di nuovo") << true;
-        QTest::newRow("niente") << false;
-    }
+    void clienteCancellato_data() { Prova::registratoDiNuovoONo(); }
     void clienteCancellato()
     {
         QFETCH(bool, ancora);

@@ -287,12 +287,7 @@ private slots:
     }
 
     // A document deleted on the other workstation: stored again whole, every row, or nothing.
-    void documentoCancellatoOffertoIntero_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrato di nuovo") << true;
-        QTest::newRow("lasciato cancellato") << false;
-    }
+    void documentoCancellatoOffertoIntero_data() { Prova::registratoDiNuovoONo(); }
     void documentoCancellatoOffertoIntero()
     {
         QFETCH(bool, ancora);
@@ -350,12 +345,7 @@ private slots:
 
     // The customer deleted on the other workstation is not made again from the sheet's
     // boxes without a yes, and then with all the sheet knows of it.
-    void documentoClienteCancellato_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrato di nuovo") << true;
-        QTest::newRow("niente") << false;
-    }
+    void documentoClienteCancellato_data() { Prova::registratoDiNuovoONo(); }
     void documentoClienteCancellato()
     {
         QFETCH(bool, ancora);
@@ -430,12 +420,7 @@ private slots:
 
     // An article deleted on the other workstation: stored again whole, its price lists as
     // the card showed them, or nothing at all.
-    void articoloCancellatoOffertoIntero_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrato di nuovo") << true;
-        QTest::newRow("lasciato cancellato") << false;
-    }
+    void articoloCancellatoOffertoIntero_data() { Prova::registratoDiNuovoONo(); }
     void articoloCancellatoOffertoIntero()
     {
         QFETCH(bool, ancora);

@@ -35,6 +35,14 @@ public:
     }
     QWidget *fuoco() const { return QApplication::focusWidget(); }
     int voci() const { return descrizione->count(); }
+    // The first article found by the letters typed into the description, picked.
+    void scegliPrimo(const QString &iniziali)
+    {
+        Prova::fuoco(descrizione);
+        descrizione->setEditText(iniziali);
+        descrizione->setCurrentIndex(0);
+        emit descrizione->activated(0);
+    }
 };
 
 } // namespace
@@ -168,10 +176,7 @@ private slots:
         Ambiente amb;
         const qint64 rullo = articolo(amb, "R1", "Rullo", 0);
         Linea l(RigaArticolo::Uso::Documento);
-        Prova::fuoco(l.descrizione);
-        l.descrizione->setEditText("R");
-        l.descrizione->setCurrentIndex(0);
-        emit l.descrizione->activated(0);
+        l.scegliPrimo("R");
         QCOMPARE(l.riga->indiceArticolo(), rullo);
         QCOMPARE(l.codice->text(), QString("R1"));
         QCOMPARE(l.descrizione->currentText(), QString("Rullo"));
@@ -196,10 +201,7 @@ private slots:
         Ambiente amb;
         const qint64 a1 = articolo(amb, "A1", "Affrancatrice", 1);
         Linea l(RigaArticolo::Uso::Noleggio);
-        Prova::fuoco(l.descrizione);
-        l.descrizione->setEditText("A");
-        l.descrizione->setCurrentIndex(0);
-        emit l.descrizione->activated(0);
+        l.scegliPrimo("A");
         QCOMPARE(l.riga->indiceArticolo(), a1);
         QCOMPARE(l.codice->text(), QString("A1"));
         QCOMPARE(l.fuoco(), static_cast<QWidget *>(l.descrizione));

@@ -720,12 +720,7 @@ private slots:
 
     // The rental deleted on the other workstation while this sheet shows it with a rented
     // machine: offered whole (Si: header and every row stored again) or dropped (No).
-    void postazioniCancellata_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("registrata di nuovo") << true;
-        QTest::newRow("lasciata cancellata") << false;
-    }
+    void postazioniCancellata_data() { Prova::registratoDiNuovoONo(); }
     void postazioniCancellata()
     {
         QFETCH(bool, ancora);

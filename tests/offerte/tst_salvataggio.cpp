@@ -696,12 +696,7 @@ private slots:
 
     // A quote deleted on the other workstation: offered to be stored again whole, with
     // every row (Si), or dropped with nothing written (No).
-    void postazioniCancellata_data()
-    {
-        QTest::addColumn<bool>("ancora");
-        QTest::newRow("si") << true;
-        QTest::newRow("no") << false;
-    }
+    void postazioniCancellata_data() { Prova::registratoDiNuovoONo(); }
     void postazioniCancellata()
     {
         QFETCH(bool, ancora);

@@ -24,6 +24,17 @@ namespace {
 // Heap bytes in use.
 qint64 memoriaInUso() { return qint64(mallinfo2().uordblks); }
 
+// A list of a table's customers by their key, the last first when alContrario.
+Griglia::Elenco elencoClienti(const QString &tabella, bool alContrario = false)
+{
+    Griglia::Elenco e;
+    e.campi = QStringLiteral("Indice, Cliente");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM ") + tabella;
+    e.ordine = alContrario ? QStringLiteral("ORDER BY Indice DESC") : QStringLiteral("ORDER BY Indice");
+    return e;
+}
+
 QStringList riga(const Griglia &g, int r)
 {
     QStringList celle;
@@ -138,11 +149,7 @@ private slots:
         db.eseguiScript(QStringLiteral("CREATE TABLE TabellaGuasta (Indice INTEGER PRIMARY KEY, Cliente TEXT);"
                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
                                        " INSERT INTO TabellaGuasta SELECT i, 'Cliente ' || i FROM n"));
-        Griglia::Elenco e;
-        e.campi = QStringLiteral("Indice, Cliente");
-        e.chiave = QStringLiteral("Indice");
-        e.tabelle = QStringLiteral("FROM TabellaGuasta");
-        e.ordine = QStringLiteral("ORDER BY Indice");
+        const Griglia::Elenco e = elencoClienti(QStringLiteral("TabellaGuasta"));
         std::optional<int> errore;
         Database::impostaGuasto([&](const QString &sql) {
             if (errore && sql.contains(QLatin1String("TabellaGuasta")))
@@ -180,11 +187,7 @@ private slots:
     void elencoRicollegatoDallInizio()
     {
         Griglia g;
-        Griglia::Elenco e;
-        e.campi = QStringLiteral("Indice, Cliente");
-        e.chiave = QStringLiteral("Indice");
-        e.tabelle = QStringLiteral("FROM TabellaElenco");
-        e.ordine = QStringLiteral("ORDER BY Indice DESC");
+        const Griglia::Elenco e = elencoClienti(QStringLiteral("TabellaElenco"), true);
         g.resize(300, 200);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
@@ -302,11 +305,7 @@ private slots:
         db.eseguiScript(QStringLiteral("CREATE TABLE TabellaCambiata (Indice INTEGER PRIMARY KEY, Cliente TEXT)"));
         db.esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
                                  " INSERT INTO TabellaCambiata SELECT i, 'C' || i FROM n"));
-        Griglia::Elenco e;
-        e.campi = QStringLiteral("Indice, Cliente");
-        e.chiave = QStringLiteral("Indice");
-        e.tabelle = QStringLiteral("FROM TabellaCambiata");
-        e.ordine = QStringLiteral("ORDER BY Indice");
+        const Griglia::Elenco e = elencoClienti(QStringLiteral("TabellaCambiata"));
         Griglia g;
         g.collega(db, e);
         QCOMPARE(g.rows(), 2001);

@@ -18,6 +18,16 @@ class TestLetturaInDisparte : public QObject {
     Database &db = Database::istanza();
     QString percorso() const { return dir.filePath(QStringLiteral("Archivio.mdb")); }
 
+    // The program's own write while a reading is under way on the same file: it passes at
+    // once, held up by no lock of the reading's.
+    void scriveSenzaAttendere()
+    {
+        QElapsedTimer t;
+        t.start();
+        db.esegui(QStringLiteral("INSERT INTO Righe (Importo) VALUES (1)"));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    }
+
 private slots:
     void init()
     {
@@ -90,10 +100,7 @@ private slots:
             return righe;
         }, [&](qint64 righe) { QCOMPARE(righe, qint64(1001)); });
         QVERIFY(letta.tryAcquire(1, 30000));
-        QElapsedTimer t;
-        t.start();
-        db.esegui(QStringLiteral("INSERT INTO Righe (Importo) VALUES (1)"));
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        scriveSenzaAttendere();
         QVERIFY(l.attendi(30000));
         QCOMPARE(volte.load(), 2);
     }
@@ -131,10 +138,7 @@ private slots:
         QCOMPARE(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(percorso()).constData()), 0);
         sostituito.release();
         QVERIFY(letta.tryAcquire(1, 30000));
-        QElapsedTimer t;
-        t.start();
-        db.esegui(QStringLiteral("INSERT INTO Righe (Importo) VALUES (1)"));
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        scriveSenzaAttendere();
         QVERIFY(l.attendi(30000));
         QCOMPARE(volte.load(), 2);
         QCOMPARE(contate, qint64(1001));

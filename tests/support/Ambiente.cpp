@@ -193,6 +193,13 @@ void altroClienteDallaScheda(const QString &mostrato, const QString &iniziali)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void registratoDiNuovoONo()
+{
+    QTest::addColumn<bool>("ancora");
+    QTest::newRow("si: registrato di nuovo") << true;
+    QTest::newRow("no: nulla registrato") << false;
+}
+
 void nomiDiFileLunghi()
 {
     QTest::addColumn<QString>("cliente");

@@ -133,6 +133,10 @@ void risposteSullaStessaNota();
 // looked up by the first letters of its name and picked, then "Fine", so that the card
 // hands it back to the sheet.
 void altroClienteDallaScheda(const QString &mostrato, const QString &iniziali);
+// The two answers to a record (or its customer) deleted by another workstation while a
+// window shows it, offered to be stored again: yes stores it, no writes nothing (column
+// ancora of a _data function).
+void registratoDiNuovoONo();
 // A customer's name that makes a file name longer than the file system takes (in bytes:
 // accented letters take two), and one that makes it just within the limit with the longest
 // extension written (columns cliente, scritto of a _data function).
