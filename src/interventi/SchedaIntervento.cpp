@@ -59,10 +59,6 @@ const core::CampiRecord<SchedaIntervento> &campiScheda()
                       {"Fatturato", "FATTURATO"},
                       {"InAbbonamento", "IN ABB."},
                       {"Riferimento", "Rif."}});
-        for (const char *importo : {"PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento"})
-            c.trova(QString::fromLatin1(importo))->mostrata(Vista::Centesimi);
-        // Worked out by the sheet over its rows, and the user may type over it.
-        c.trova(QStringLiteral("PrezzoDocumento"))->digitabileSulCalcolo();
         return c;
     }();
     return campi;
@@ -454,13 +450,9 @@ ErroreCampo controllaObbligatori(const CampiObbligatori &c)
 }
 
 namespace {
-// What the shared save steps need of the sheet: all three contact fields for a new
-// customer, only those the sheet changed for a stored one.
 core::SchedaDaSalvare daSalvare(const SchedaIntervento &s)
 {
-    return {s.indice, s.numeroIntervento, s.indiceCliente, s.cliente,
-            {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
-            s.campiClienteCambiati};
+    return core::daSalvare(s, s.numeroIntervento);
 }
 } // namespace
 

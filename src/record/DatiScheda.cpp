@@ -48,15 +48,16 @@ const CampiRecord<TestataScheda> &campiTestataScheda()
         c.intero("IndiceCliente", &T::indiceCliente);
         c.testo("Cliente", &T::cliente);
         c.data("Data", &T::data);
-        c.importo("PrezzoDocumento", &T::prezzoDocumento);
+        // Worked out by the sheet over its rows, and the user may type over it.
+        c.importo("PrezzoDocumento", &T::prezzoDocumento).mostrata(Vista::Centesimi).digitabileSulCalcolo();
         c.testo("Saldato", &T::saldato);
         c.testo("Stato", &T::stato);
-        c.importo("AccontoDocumento", &T::accontoDocumento);
+        c.importo("AccontoDocumento", &T::accontoDocumento).mostrata(Vista::Centesimi);
         c.testo("Telefono", &T::telefono);
         c.testo("Cellulare", &T::cellulare);
         c.testo("Indirizzo", &T::indirizzo);
         c.importo("DurataIntervento", &T::durataIntervento);
-        c.importo("PrezzoDurataIntervento", &T::prezzoDurataIntervento);
+        c.importo("PrezzoDurataIntervento", &T::prezzoDurataIntervento).mostrata(Vista::Centesimi);
         c.spunta("Fatturato", &T::fatturato);
         c.spunta("InAbbonamento", &T::inAbbonamento);
         c.testo("Riferimento", &T::riferimento);
@@ -81,6 +82,13 @@ ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &
     if (stato.trimmed().isEmpty())
         return {QStringLiteral("Stato"), QString::fromUtf8(MessaggioInserireStato)};
     return {};
+}
+
+SchedaDaSalvare daSalvare(const TestataScheda &s, qint64 numero)
+{
+    return {s.indice, numero, s.indiceCliente, s.cliente,
+            {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
+            s.campiClienteCambiati};
 }
 
 db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)

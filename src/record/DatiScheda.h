@@ -93,7 +93,8 @@ struct TestataScheda {
     db::VersioneDati versione;
 };
 
-// The header fields, each named once.
+// The header fields, each named once; the amounts are shown to the cent, the price is
+// worked out by the sheet and may be typed over.
 const CampiRecord<TestataScheda> &campiTestataScheda();
 // The header fields into s; returns the sheet's number (the archive's number field).
 qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s);
@@ -194,6 +195,9 @@ struct SchedaDaSalvare {
     // The customer was deleted by another workstation and the user chose to store it again.
     bool clienteDiNuovo = false;
 };
+// What the save needs of a sheet numbered `numero`: all three contact fields for a new
+// customer, only those the sheet changed for a stored one.
+SchedaDaSalvare daSalvare(const TestataScheda &s, qint64 numero);
 
 // The checks of the save, reading only: the number, then the customer name, then
 // whether the sheet is stored.

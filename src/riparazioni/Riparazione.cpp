@@ -71,9 +71,6 @@ const core::CampiRecord<Riparazione> &campi()
                       {"Fatturato", "FATTURATO"},
                       {"InAbbonamento", "IN ABBONAMENTO"},
                       {"Riferimento", "Rif."}});
-        for (const char *importo : {"PrezzoDurataIntervento", "AccontoDocumento", "PrezzoDocumento"})
-            c.trova(QString::fromLatin1(importo))->mostrata(Vista::Centesimi);
-        c.trova(QStringLiteral("PrezzoDocumento"))->digitabileSulCalcolo();
         return c;
     }();
     return campi;
@@ -84,13 +81,9 @@ Riparazione testata(const db::Riga &r)
     return campi().leggi(r);
 }
 
-// What the shared save steps need of the repair: all three contact fields for a new
-// customer, only those the sheet changed for a stored one.
 core::SchedaDaSalvare daSalvare(const Riparazione &s)
 {
-    return {s.indice, s.numeroRiparazione, s.indiceCliente, s.cliente,
-            {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
-            s.campiClienteCambiati};
+    return core::daSalvare(s, s.numeroRiparazione);
 }
 
 bool numeroValido(const QString &testo)
