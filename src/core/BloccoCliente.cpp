@@ -108,6 +108,8 @@ bool BloccoCliente::Form_Activate()
 
 void BloccoCliente::apriSchedaCliente(Modo modo)
 {
+    if (m_cliente)
+        m_cliente->setFocus();
     const qint32 cliente = qint32(indiceCliente());
     apriScheda(
         QStringLiteral("F_Contatti"),

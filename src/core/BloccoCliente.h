@@ -73,7 +73,8 @@ public:
     // The hand-back from the customer card: loads the customer it showed last. True when
     // a customer was handed back.
     bool Form_Activate();
-    // Opens the customer card on this sheet's customer and waits for its hand-back.
+    // Gives the name box the focus, then opens the customer card on this sheet's customer
+    // and waits for its hand-back.
     void apriSchedaCliente(Modo modo);
 
     qint64 indiceCliente() const;

@@ -226,6 +226,18 @@ void avvisaCampoObbligatorio(QWidget *casella)
     mostraCasella(casella);
 }
 
+void avvisaCasella(QWidget *casella, const QString &messaggio)
+{
+    if (messaggio == QLatin1String(MessaggioCampiObbligatori)) {
+        avvisaCampoObbligatorio(casella);
+        return;
+    }
+    // The page that holds the box first: the user must see what to mend.
+    mostraCasella(casella);
+    Dialoghi::messaggio(messaggio, Dialoghi::Icona::Critico);
+    mostraCasella(casella);
+}
+
 bool controllaNomeCliente(QWidget *casella, const QString &nome)
 {
     if (nomeClienteValido(nome))

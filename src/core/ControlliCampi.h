@@ -70,6 +70,9 @@ QString etichettaCasella(const QWidget *casella);
 QString messaggioCampoObbligatorio(const QWidget *casella);
 // A required box left empty or wrong: its tab to the front, the message, the focus on it.
 void avvisaCampoObbligatorio(QWidget *casella);
+// A box a sheet's own checks refused, with their message: the required-box message names
+// the box (avvisaCampoObbligatorio); any other is shown with the box on view and focused.
+void avvisaCasella(QWidget *casella, const QString &messaggio);
 
 // ---- The customer's name ----
 

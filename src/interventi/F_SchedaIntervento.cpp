@@ -333,7 +333,6 @@ void F_SchedaIntervento::Fine_Click()
 
 void F_SchedaIntervento::Command5_Click()
 {
-    ui->Cliente->setFocus();
     m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 
@@ -612,15 +611,7 @@ bool F_SchedaIntervento::campiValidi()
                                               ui->Cliente->currentText(), ui->NumeroIntervento->text(),
                                               ui->Stato->currentText()});
     if (errore) {
-        // The page that holds the box first: the user must see what to mend.
-        QWidget *campo = m_campi.casellaDi(errore.campo);
-        if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
-            core::avvisaCampoObbligatorio(campo);
-            return false;
-        }
-        core::mostraCasella(campo);
-        Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-        core::mostraCasella(campo);
+        core::avvisaCasella(m_campi.casellaDi(errore.campo), errore.messaggio);
         return false;
     }
     if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))

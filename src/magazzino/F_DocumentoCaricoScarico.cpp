@@ -584,7 +584,6 @@ void F_DocumentoCaricoScarico::Command3_Click()
 
 void F_DocumentoCaricoScarico::Command5_Click()
 {
-    ui->Cliente->setFocus();
     m_cliente->apriSchedaCliente(core::Modo::Modale);
 }
 

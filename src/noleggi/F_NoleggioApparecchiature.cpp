@@ -202,7 +202,6 @@ void F_NoleggioApparecchiature::Fine_Click()
 
 void F_NoleggioApparecchiature::Command5_Click()
 {
-    ui->Cliente->setFocus();
     m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 

@@ -335,7 +335,6 @@ void F_NuovaRiparazione::Command1_Click()
 
 void F_NuovaRiparazione::Command5_Click()
 {
-    ui->Cliente->setFocus();
     m_cliente->apriSchedaCliente(core::Modo::NonModale);
 }
 
@@ -688,13 +687,7 @@ bool F_NuovaRiparazione::campiValidi()
     const ErroreCampo errore = controllaObbligatori({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
     if (errore) {
-        QWidget *campo = m_campi.casellaDi(errore.campo);
-        if (errore.messaggio == QLatin1String(MessaggioCampiObbligatori)) {
-            core::avvisaCampoObbligatorio(campo);
-            return false;
-        }
-        Dialoghi::messaggio(errore.messaggio, Dialoghi::Icona::Critico);
-        core::mostraCasella(campo);
+        core::avvisaCasella(m_campi.casellaDi(errore.campo), errore.messaggio);
         return false;
     }
     if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
