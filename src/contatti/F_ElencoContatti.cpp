@@ -8,8 +8,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "record/Routines.h"
-#include "core/StampaReport.h"
-#include "record/RigheStampa.h"
+#include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 
 #include <QStyle>
@@ -208,27 +207,8 @@ void F_ElencoContatti::RigheArt_KeyPress(int tasto)
 
 void F_ElencoContatti::Command1_Click()
 {
-    Griglia *g = ui->RigheArt;
-    std::vector<QStringList> righe;
-    righe.reserve(size_t(g->rows()));
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList celle;
-        for (int c = 0; c < g->cols(); ++c)
-            celle << g->textMatrix(r, c);
-        righe.push_back(celle);
-    }
-    QList<int> larghezze;
-    for (int c = 0; c < g->cols(); ++c)
-        larghezze << g->colWidth(c);
-    const QStringList linee =
-        contatti::righeStampaElenco(righe, larghezze, ui->Totale->text(), QDate::currentDate());
-    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
-        return;
-
-    Stampe::Richiesta r;
-    r.nomeBase = QStringLiteral("StampaGenerica");
-    r.personalizzabile = false;
-    r.destinazione = report::Destinazione::Anteprima;
-    r.erroriSilenziosi = true;
-    Stampe::stampa(r);
+    const Griglia &g = *ui->RigheArt;
+    Stampe::stampaGenerica(contatti::righeStampaElenco(Stampe::celleGriglia(g), Stampe::larghezzeGriglia(g),
+                                                       ui->Totale->text(), QDate::currentDate()),
+                           true);
 }

@@ -28,7 +28,7 @@ QList<int> larghezzeGriglia(const Griglia &griglia)
     return larghezze;
 }
 
-void stampaGenerica(const QStringList &righe)
+void stampaGenerica(const QStringList &righe, bool erroriSilenziosi)
 {
     if (!Archivio::tentaInSilenzio([&] { scriviRighe(righe, {}, Archivio::apri()); }))
         return;
@@ -36,6 +36,7 @@ void stampaGenerica(const QStringList &righe)
     r.nomeBase = QStringLiteral("StampaGenerica");
     r.personalizzabile = false;
     r.destinazione = report::Destinazione::Anteprima;
+    r.erroriSilenziosi = erroriSilenziosi;
     stampa(r);
 }
 

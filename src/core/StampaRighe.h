@@ -19,7 +19,8 @@ namespace Stampe {
 std::vector<QStringList> celleGriglia(const Griglia &griglia);
 QList<int> larghezzeGriglia(const Griglia &griglia);
 
-// Writes the lines and prints them through the generic list template, to the preview.
-void stampaGenerica(const QStringList &righe);
+// Writes the lines and prints them through the generic list template, to the preview;
+// erroriSilenziosi: a failed print says nothing.
+void stampaGenerica(const QStringList &righe, bool erroriSilenziosi = false);
 
 } // namespace Stampe

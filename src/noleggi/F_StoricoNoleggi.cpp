@@ -10,8 +10,7 @@
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
 #include "record/Routines.h"
-#include "core/StampaReport.h"
-#include "record/RigheStampa.h"
+#include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 
 #include <QScopeGuard>
@@ -118,26 +117,10 @@ void F_StoricoNoleggi::Command1_Click()
 
 void F_StoricoNoleggi::StampaContratto_Click()
 {
-    Griglia *g = ui->Griglia;
-    QList<QStringList> righe;
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList celle;
-        for (int c = 0; c < g->cols(); ++c)
-            celle << g->textMatrix(r, c);
-        righe << celle;
-    }
-    QList<int> larghezze;
-    for (int c = 0; c < g->cols(); ++c)
-        larghezze << g->colWidth(c);
-    const QStringList linee = righeStampaStorico(righe, larghezze, TestoData(QDate::currentDate()));
-    if (!Archivio::tentaInSilenzio([&] { Stampe::scriviRighe(linee, {}, Archivio::apri()); }))
-        return;
-    Stampe::Richiesta r;
-    r.nomeBase = QStringLiteral("StampaGenerica");
-    r.personalizzabile = false;
-    r.destinazione = report::Destinazione::Anteprima;
-    r.erroriSilenziosi = true;
-    Stampe::stampa(r);
+    const Griglia &g = *ui->Griglia;
+    Stampe::stampaGenerica(righeStampaStorico(Stampe::celleGriglia(g), Stampe::larghezzeGriglia(g),
+                                              TestoData(QDate::currentDate())),
+                           true);
 }
 
 void F_StoricoNoleggi::Fine_Click()

@@ -132,13 +132,13 @@ QHash<qint64, qint64> quantitaNoleggiate(db::Database &db, const FiltriStorico &
     return somme;
 }
 
-QStringList righeStampaStorico(const QList<QStringList> &righe, const QList<int> &larghezze, const QString &oggi)
+QStringList righeStampaStorico(const std::vector<QStringList> &righe, const QList<int> &larghezze, const QString &oggi)
 {
     QList<bool> aDestra(larghezze.size(), false);
     if (!aDestra.isEmpty())
         aDestra.last() = true;
     QStringList testo = {QStringLiteral("Data di Stampa: ") + oggi, QString(), Stampe::righello()};
-    for (int i = 0; i < righe.size(); ++i) {
+    for (size_t i = 0; i < righe.size(); ++i) {
         testo << Stampe::rigaStampa(righe[i], larghezze, aDestra);
         if (i == 0)
             testo << Stampe::righello();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace noleggi {
 
@@ -43,6 +44,6 @@ const std::vector<griglie::Colonna> &colonneStorico();
 // The lines of the list print from the grid's cells and column widths (twips) as shown:
 // date line, empty line, rule, the header row, a rule, the data rows, a final rule.
 // The last column is right-aligned.
-QStringList righeStampaStorico(const QList<QStringList> &righe, const QList<int> &larghezze, const QString &oggi);
+QStringList righeStampaStorico(const std::vector<QStringList> &righe, const QList<int> &larghezze, const QString &oggi);
 
 } // namespace noleggi
