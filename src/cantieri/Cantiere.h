@@ -8,6 +8,7 @@
 // throws has written nothing: each runs in one transaction.
 
 #include "record/ControlliValori.h"
+#include "record/DatiScheda.h"
 #include "record/Fusione.h"
 #include "record/Numerazione.h"
 #include "platform/Colonna.h"
@@ -22,10 +23,8 @@
 
 namespace cantieri {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+using core::MessaggioCampiObbligatori, core::MessaggioRegistrazione, core::MessaggioCancellazione;
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DI COMMESSA E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
 inline constexpr const char *MessaggioSelezionareCommessa = "SELEZIONARE LA COMMESSA DA CANCELLARE";
 inline constexpr const char *MessaggioSelezionareGiorni = "SELEZIONARE I GIORNI DA CANCELLARE";
 

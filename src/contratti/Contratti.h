@@ -23,8 +23,7 @@ namespace contratti {
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
+using core::MessaggioRegistrazione, core::MessaggioCancellazione;
 
 // A covered piece of equipment: a TabellaAssociataContratti row.
 struct RigaApparecchiatura {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char *ChiaveTipoDoc = "F_DocumentoCaricoScarico_TipoDoc";
 constexpr const char *MessaggioCampi = "VALORIZZARE IN MODO CORRETTO I CAMPI";
-constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
+using core::MessaggioErroreRegistrazione;
 const QString Testate = QStringLiteral("TabellaMovimentiMagazzino");
 const QString Movimenti = QStringLiteral("TabellaMovimentiArticoli");
 

@@ -22,7 +22,8 @@
 
 namespace noleggi {
 
-inline constexpr const char *MessaggioCampiObbligatori = "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI";
+using core::MessaggioCampiObbligatori, core::MessaggioRegistrazione, core::MessaggioErroreRegistrazione,
+    core::MessaggioCancellazione;
 inline constexpr const char *MessaggioPeriodoRovesciato =
     "LA DATA DI FINE NOLEGGIO (Al) E' PRECEDENTE ALLA DATA DI INIZIO (Dal): CORREGGERE IL PERIODO. "
     "NULLA E' STATO REGISTRATO";
@@ -30,12 +31,9 @@ inline constexpr const char *MessaggioNumeroUsato =
     "IL NUMERO DI NOLEGGIO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 inline constexpr const char *DomandaModifica = "ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?";
 inline constexpr const char *DomandaSalvare = "SALVARE LE MODIFICHE APPORTATE?";
-inline constexpr const char *MessaggioRegistrazione = "REGISTRAZIONE EFFETTUATA";
-inline constexpr const char *MessaggioErroreRegistrazione = "Non e' stato possibile registrare la riga: ";
 inline constexpr const char *MessaggioConInterventi =
     "ESISTONO DEGLI INTERVENTI ASSOCIATI AL NOLEGGIO, IMPOSSIBILE CANCELLARE!";
 inline constexpr const char *MessaggioSelezionareDaCancellare = "SELEZIONARE IL NOLEGGIO DA CANCELLARE";
-inline constexpr const char *MessaggioCancellazione = "CANCELLAZIONE EFFETTUATA";
 inline constexpr const char *MessaggioSelezionareNoleggio = "SELEZIONARE UN NOLEGGIO";
 inline constexpr const char *MessaggioSelezionareApparecchiatura = "SELEZIONARE UN' APPARECCHIATURA";
 // The entry row takes equipment only: the message says how an article becomes one.
