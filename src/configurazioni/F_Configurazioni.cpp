@@ -277,13 +277,8 @@ void F_Configurazioni::setVisible(bool visibile)
     // password question comes before the window shows.
     if (visibile && !isVisible() && m_cancelloAllaMostra && !scaricata()) {
         m_cancelloAllaMostra = false;
-        cancelloPassword();
-        if (scaricata())
+        if (!passato(true))
             return;
-        if (!Globali::PasswordConfermata) {
-            Programma::termina();
-            return;
-        }
     }
     Finestra::setVisible(visibile);
 }
@@ -302,15 +297,8 @@ void F_Configurazioni::Form_Load()
     ui->ImportaNuove->setAutoExclusive(true);
     ui->ImportaNuoveEdAggiornaEsistenti->setAutoExclusive(true);
 
-    if (!Globali::AggiornamentoEseguito) {
-        cancelloPassword();
-        if (scaricata())
-            return;
-    }
-    if (!Globali::PasswordConfermata) {
-        Programma::termina();
+    if (!passato(!Globali::AggiornamentoEseguito))
         return;
-    }
     segnaCaricamentoConcluso();
 
     emit caricamento();
@@ -353,6 +341,20 @@ void F_Configurazioni::cancelloPassword()
     m_nelCancello = true;
     ChiediPassword();
     m_nelCancello = false;
+}
+
+bool F_Configurazioni::passato(bool chiedi)
+{
+    if (chiedi) {
+        cancelloPassword();
+        if (scaricata())
+            return false;
+    }
+    if (!Globali::PasswordConfermata) {
+        Programma::termina();
+        return false;
+    }
+    return true;
 }
 
 void F_Configurazioni::Command1_Click()

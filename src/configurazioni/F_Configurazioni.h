@@ -93,6 +93,9 @@ protected:
 private:
     void collegaEventi();
     void cancelloPassword();
+    // The password question when `chiedi`, then its answer: false when the window was
+    // unloaded by it, or when no password was confirmed (the program then ends).
+    bool passato(bool chiedi);
     void segnaCaricamentoConcluso();
     void chiusura();
     void caricaStampanti();
