@@ -471,7 +471,9 @@ void scriviCella(QXmlStreamWriter &w, const QString &prefisso, int riga, const C
     w.writeEndElement();
 }
 
-void copiaSottoalbero(QXmlStreamReader &r, QXmlStreamWriter &w)
+// Reads the element the reader stands on to its end tag, each token written to `w` when
+// given; the reader is left on the end tag.
+void percorriSottoalbero(QXmlStreamReader &r, QXmlStreamWriter *w)
 {
     int profondita = 0;
     do {
@@ -479,25 +481,22 @@ void copiaSottoalbero(QXmlStreamReader &r, QXmlStreamWriter &w)
             ++profondita;
         else if (r.isEndElement())
             --profondita;
-        w.writeCurrentToken(r);
+        if (w)
+            w->writeCurrentToken(r);
         if (profondita == 0)
             break;
         r.readNext();
     } while (!r.atEnd());
 }
 
+void copiaSottoalbero(QXmlStreamReader &r, QXmlStreamWriter &w)
+{
+    percorriSottoalbero(r, &w);
+}
+
 void saltaSottoalbero(QXmlStreamReader &r)
 {
-    int profondita = 0;
-    do {
-        if (r.isStartElement())
-            ++profondita;
-        else if (r.isEndElement())
-            --profondita;
-        if (profondita == 0)
-            break;
-        r.readNext();
-    } while (!r.atEnd());
+    percorriSottoalbero(r, nullptr);
 }
 
 } // namespace
