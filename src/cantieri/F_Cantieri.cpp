@@ -677,9 +677,7 @@ void F_Cantieri::Registra_Click()
                 return core::Salvataggio{comeScheda(salvato.esito), salvato.indice, salvato.indiceCliente,
                                          salvato.contrasti};
             },
-            nomi);
-        if (fine.scartata)
-            m_scheda.azzeraModificato();
+            nomi, {}, &m_scheda);
         if (!fine.salvato)
             return;
         esito = salvato.esito;

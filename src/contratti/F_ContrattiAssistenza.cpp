@@ -638,9 +638,8 @@ void F_ContrattiAssistenza::Registra_Click()
                 return salvato;
             },
             core::nomiDescritti(QStringLiteral("LA SCHEDA CONTRATTO N.RO ") + ui->NumeroContratto->text(), c.cliente,
-                                tracciato()));
-        if (fine.scartata)
-            m_scheda.azzeraModificato();
+                                tracciato()),
+            {}, &m_scheda);
         if (!fine.salvato)
             return;
         esito = salvato.esito;

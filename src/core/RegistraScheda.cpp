@@ -115,7 +115,7 @@ NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, c
 }
 
 FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte &)> &salva,
-                                   const NomiRegistrazione &nomi, const QString &premessa)
+                                   const NomiRegistrazione &nomi, const QString &premessa, Scheda *scheda)
 {
     FineRegistrazione fine;
     Scelte scelte;
@@ -137,6 +137,8 @@ FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte 
                                     Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNo)
                 != Dialoghi::Risposta::Si) {
                 fine.scartata = true;
+                if (scheda)
+                    scheda->azzeraModificato();
                 return fine;
             }
             scelte.ancoraIntera = true;
@@ -163,7 +165,7 @@ FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte 
     }
 }
 
-std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata, bool *scartata)
+std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata)
 {
     Esito esito = Esito::Pronta;
     if (!Archivio::tenta([&] { esito = r.verifica(); }, r.premessaAncheAllaVerifica ? r.premessa : QString()))
@@ -177,9 +179,7 @@ std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfe
     }
     Salvataggio salvato;
     if (esito == Esito::DaConfermare || esito == Esito::Pronta) {
-        const FineRegistrazione fine = registraFondendo(r.salva, r.nomi, r.premessa);
-        if (scartata)
-            *scartata = fine.scartata;
+        const FineRegistrazione fine = registraFondendo(r.salva, r.nomi, r.premessa, r.scheda);
         if (!fine.salvato)
             return std::nullopt;
         salvato = *fine.salvato;

@@ -40,14 +40,15 @@ NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, c
 // stored again, whole. salva runs one write transaction with the answers so far.
 // Empty when nothing was written: an engine error (said, with premessa), a refusal of the
 // save's own (returned in `fermata`), or the user's choice (scartata: the user chose to drop
-// the record deleted meanwhile).
+// the record deleted meanwhile; the sheet `scheda`, when given, then holds nothing to save).
 struct FineRegistrazione {
     std::optional<Salvataggio> salvato;
     std::optional<Esito> fermata;
     bool scartata = false;
 };
 FineRegistrazione registraFondendo(const std::function<Salvataggio(const Scelte &)> &salva,
-                                   const NomiRegistrazione &nomi, const QString &premessa = {});
+                                   const NomiRegistrazione &nomi, const QString &premessa = {},
+                                   Scheda *scheda = nullptr);
 
 struct Registrazione {
     std::function<Esito()> verifica;     // reading only: Pronta, DaConfermare or a refusal
@@ -57,13 +58,12 @@ struct Registrazione {
     QString numeroUsato;                 // the sheet's "number used" message
     QString premessa;                    // put before an engine error's text in the save
     bool premessaAncheAllaVerifica = false;
+    Scheda *scheda = nullptr;            // holds nothing to save once the user drops the record
 };
 
 // The save when it went through; empty when it stopped (an engine error or a refusal,
 // said; Fermata, which the sheet says). nonConfermata: the user answered No.
-// scartata: the record was deleted by another workstation and the user chose to drop it.
-std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata = nullptr,
-                                          bool *scartata = nullptr);
+std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata = nullptr);
 
 // After a save that went through: "REGISTRAZIONE EFFETTUATA", nothing left to ask
 // about, the focus on the sheet's number.

@@ -646,10 +646,8 @@ void F_SchedaIntervento::Registra_Click()
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     r.premessaAncheAllaVerifica = true;
-    bool scartata = false;
-    const auto salvato = core::registraScheda(r, nullptr, &scartata);
-    if (scartata)
-        m_scheda.azzeraModificato();
+    r.scheda = &m_scheda;
+    const auto salvato = core::registraScheda(r);
     if (!salvato)
         return;
     if (salvato->altrui) {

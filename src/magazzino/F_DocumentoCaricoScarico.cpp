@@ -506,10 +506,10 @@ void F_DocumentoCaricoScarico::Registra_Click()
         QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), d.cliente,
         descritto);
     const core::FineRegistrazione fine = core::registraFondendo(
-        [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa);
+        [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa,
+        &m_scheda);
     if (fine.scartata) {
         // The user chose to leave the document deleted: nothing is left to save.
-        m_scheda.azzeraModificato();
         m_registrazioneEffettuata = true;
         return;
     }

@@ -374,10 +374,8 @@ void F_NoleggioApparecchiature::Registra_Click()
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
-    bool scartata = false;
-    const auto salvato = core::registraScheda(r, nullptr, &scartata);
-    if (scartata)
-        m_scheda.azzeraModificato();
+    r.scheda = &m_scheda;
+    const auto salvato = core::registraScheda(r);
     if (!salvato)
         return;
     // The sheet shows what is stored now: its own changes with any another workstation

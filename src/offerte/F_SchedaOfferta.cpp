@@ -717,9 +717,7 @@ void F_SchedaOfferta::Registra_Click()
             }
             return s;
         },
-        nomi);
-    if (fine.scartata)
-        m_scheda.azzeraModificato();
+        nomi, {}, &m_scheda);
     if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {

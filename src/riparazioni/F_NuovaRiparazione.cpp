@@ -724,7 +724,7 @@ void F_NuovaRiparazione::Registra_Click()
     const Riparazione r = riparazioneDaiCampi();
 
     Eccedenza troppoLungo;
-    bool nonConfermata = false, scartata = false;
+    bool nonConfermata = false;
     const std::optional<Riparazione> base =
         m_caricata && m_caricata->indice == r.indice ? m_caricata : std::nullopt;
     core::Registrazione registrazione;
@@ -744,9 +744,8 @@ void F_NuovaRiparazione::Registra_Click()
     registrazione.domanda = QString::fromUtf8(DomandaModifica);
     registrazione.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
     registrazione.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
-    const auto salvato = core::registraScheda(registrazione, &nonConfermata, &scartata);
-    if (scartata)
-        m_scheda.azzeraModificato();
+    registrazione.scheda = &m_scheda;
+    const auto salvato = core::registraScheda(registrazione, &nonConfermata);
     if (!salvato) {
         if (troppoLungo)
             core::avvisaTroppoLungo(casellaDelTesto(troppoLungo), troppoLungo);
