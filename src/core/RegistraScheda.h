@@ -56,7 +56,8 @@ struct Registrazione {
     NomiRegistrazione nomi;
     QString domanda;                     // asked before a stored sheet is written again
     QString numeroUsato;                 // the sheet's "number used" message
-    QString premessa;                    // put before an engine error's text in the save
+    // Put before an engine error's text in the save.
+    QString premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     bool premessaAncheAllaVerifica = false;
     Scheda *scheda = nullptr;            // holds nothing to save once the user drops the record
 };
@@ -64,6 +65,19 @@ struct Registrazione {
 // The save when it went through; empty when it stopped (an engine error or a refusal,
 // said; Fermata, which the sheet says). nonConfermata: the user answered No.
 std::optional<Salvataggio> registraScheda(const Registrazione &r, bool *nonConfermata = nullptr);
+
+// The checks of a sheet's boxes before its save: the fault its data module's rule found
+// (`errore`, named by the binding's field) said at its box, then the customer's name in
+// `cliente`, then every box of the binding, in its order. False at the first fault.
+template <class R>
+bool controllaScheda(const ErroreCampo &errore, const Legame<R> &campi, QComboBox *cliente)
+{
+    if (errore) {
+        avvisaCasella(campi.casellaDi(errore.campo), errore.messaggio);
+        return false;
+    }
+    return controllaNomeCliente(cliente, cliente->currentText()) && campi.controlla();
+}
 
 // After a save that went through: "REGISTRAZIONE EFFETTUATA", nothing left to ask
 // about, the focus on the sheet's number.

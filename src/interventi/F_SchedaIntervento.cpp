@@ -610,15 +610,9 @@ bool F_SchedaIntervento::campiValidi()
                                               ui->DataChiamata->text(), ui->OraChiamata->text(),
                                               ui->Cliente->currentText(), ui->NumeroIntervento->text(),
                                               ui->Stato->currentText()});
-    if (errore) {
-        core::avvisaCasella(m_campi.casellaDi(errore.campo), errore.messaggio);
-        return false;
-    }
-    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
-        return false;
-    // Every text against the fields it goes to, every number read once (the binding's
-    // order): nothing is written on a refusal.
-    return m_campi.controlla();
+    // Every text against the fields it goes to, every number read once: nothing is
+    // written on a refusal.
+    return core::controllaScheda(errore, m_campi, ui->Cliente);
 }
 
 SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
@@ -644,7 +638,6 @@ void F_SchedaIntervento::Registra_Click()
                                  scheda.cliente, tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
-    r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     r.premessaAncheAllaVerifica = true;
     r.scheda = &m_scheda;
     const auto salvato = core::registraScheda(r);

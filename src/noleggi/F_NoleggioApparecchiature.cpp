@@ -373,7 +373,6 @@ void F_NoleggioApparecchiature::Registra_Click()
                                  tracciato());
     r.domanda = QString::fromUtf8(DomandaModifica);
     r.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
-    r.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     r.scheda = &m_scheda;
     const auto salvato = core::registraScheda(r);
     if (!salvato)

@@ -686,13 +686,7 @@ bool F_NuovaRiparazione::campiValidi()
 {
     const ErroreCampo errore = controllaObbligatori({ui->Data->text(), ui->Cliente->currentText(),
                                               ui->NumeroRiparazione->text(), ui->Stato->currentText()});
-    if (errore) {
-        core::avvisaCasella(m_campi.casellaDi(errore.campo), errore.messaggio);
-        return false;
-    }
-    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
-        return false;
-    return m_campi.controlla();
+    return core::controllaScheda(errore, m_campi, ui->Cliente);
 }
 
 QWidget *F_NuovaRiparazione::casellaDelTesto(const Eccedenza &e) const
@@ -743,7 +737,6 @@ void F_NuovaRiparazione::Registra_Click()
                                              r.cliente, descritta);
     registrazione.domanda = QString::fromUtf8(DomandaModifica);
     registrazione.numeroUsato = QString::fromUtf8(MessaggioNumeroUsato);
-    registrazione.premessa = QString::fromUtf8(MessaggioErroreRegistrazione);
     registrazione.scheda = &m_scheda;
     const auto salvato = core::registraScheda(registrazione, &nonConfermata);
     if (!salvato) {
