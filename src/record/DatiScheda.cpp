@@ -66,12 +66,6 @@ const CampiRecord<TestataScheda> &campiTestataScheda()
     return campi;
 }
 
-qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s)
-{
-    campiTestataScheda().leggi(r, s);
-    return r.intero(QString::fromLatin1(a.campoNumero));
-}
-
 ErroreCampo controllaClienteNumeroStato(const ArchivioScheda &a, const QString &cliente, const QString &numero,
                                         bool numeroValido, const QString &stato)
 {
@@ -89,13 +83,6 @@ SchedaDaSalvare daSalvare(const TestataScheda &s, qint64 numero)
     return {s.indice, numero, s.indiceCliente, s.cliente,
             {{"Indirizzo", s.indirizzo}, {"InfoTel", s.telefono}, {"InfoCell", s.cellulare}},
             s.campiClienteCambiati};
-}
-
-db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente)
-{
-    TestataScheda t = s;
-    t.indiceCliente = indiceCliente;
-    return campiTestataScheda().scritti(t);
 }
 
 QStringList primaColonna(db::Database &db, const QString &sql, const QVariantList &valori)

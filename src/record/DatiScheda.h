@@ -96,8 +96,6 @@ struct TestataScheda {
 // The header fields, each named once; the amounts are shown to the cent, the price is
 // worked out by the sheet and may be typed over.
 const CampiRecord<TestataScheda> &campiTestataScheda();
-// The header fields into s; returns the sheet's number (the archive's number field).
-qint64 leggiTestata(const db::Riga &r, const ArchivioScheda &a, TestataScheda &s);
 // The sheet chosen (by key, next or previous number), its header read by testata.
 template <class S>
 std::optional<S> caricaTestata(db::Database &db, const ArchivioScheda &a, Selezione selezione, qint64 valore,
@@ -106,8 +104,6 @@ std::optional<S> caricaTestata(db::Database &db, const ArchivioScheda &a, Selezi
     const auto riga = rigaScheda(db, a, selezione, valore);
     return riga ? std::optional<S>(testata(*riga)) : std::nullopt;
 }
-// An empty amount is stored as 0.
-db::Campi campiTestata(const TestataScheda &s, qint64 indiceCliente);
 
 // ---- Parts rows (TabellaMovimentiArticoli under the sheet's Tipo) -------------------
 struct ArticoloScheda {
