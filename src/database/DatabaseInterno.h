@@ -1,6 +1,6 @@
 #pragma once
 // What the files of the database layer share among themselves (Database.cpp and the
-// files beside it). Not for callers: they include platform/Database.h.
+// files beside it). Not for callers: they include database/Database.h.
 
 #include <QDir>
 #include <QFileInfo>

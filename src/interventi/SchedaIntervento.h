@@ -1,7 +1,7 @@
 #pragma once
 // The service call with no window: its record and linked rows, load, number, checks,
 // save, delete, value lists and link search (the steps shared with the repair sheet in
-// core/DatiScheda.h). db::DbError on an engine error; a save or delete that throws
+// record/DatiScheda.h). db::DbError on an engine error; a save or delete that throws
 // has written nothing.
 
 #include "record/DatiScheda.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The repair with no window, besides what it shares with the service call
-// (core/DatiScheda.h): its own fields and parts, value lists, technician rates and
+// (record/DatiScheda.h): its own fields and parts, value lists, technician rates and
 // user-named option fields. Engine errors throw db::DbError; nothing half written.
 
 #include "record/ControlliValori.h"
