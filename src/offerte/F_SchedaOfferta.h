@@ -70,7 +70,7 @@ private:
         CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, riga);
     }
     void apriRicercaArticoli(const QString &campo, const QString &testo) override;
-    void mostraTotali(const std::array<QString, 11> &caselle) override;
+    void mostraTotali(const offerte::Totali &totali) override;
     void indietroDallaGriglia() override { focusNextPrevChild(false); }
 
     // Look-up
@@ -102,6 +102,8 @@ private:
     Ui::F_SchedaOfferta *ui;
     // The eleven totals boxes, in the order of offerte::NomiTotali.
     std::array<QLineEdit *, 11> m_totali{};
+    // What they show, in numbers: as stored, or as the rows last gave them.
+    std::array<double, 11> m_valoriTotali{};
     offerte::PannelloRigheOfferta *m_righe = nullptr;
     QFrame *FBox = nullptr;
     Griglia *GBox = nullptr;

@@ -27,7 +27,7 @@ public:
     // F4 on the code or description cell: the look-up opens on what the cell holds.
     virtual void apriRicercaArticoli(const QString &campo, const QString &testo) = 0;
     // The totals boxes and the counter after the rows changed.
-    virtual void mostraTotali(const std::array<QString, 11> &caselle) = 0;
+    virtual void mostraTotali(const Totali &totali) = 0;
     // Shift+Tab out of the grid: the focus goes back to what precedes it.
     virtual void indietroDallaGriglia() = 0;
 
@@ -43,10 +43,10 @@ public:
                          QAbstractButton *inserisci, QAbstractButton *rimuovi, QObject *parent);
 
     // The grid holds these rows (a blank quote: the empty rows of a new sheet).
-    void mostra(const std::vector<QStringList> &righe);
+    void mostra(const std::vector<RigaOfferta> &righe);
     void svuota();
-    // The rows as the save stores them, the title row left out.
-    std::vector<QStringList> righe() const;
+    // The rows as the cells read, the title row left out.
+    std::vector<RigaOfferta> righe() const;
     // A cell wider than its field is shown and refused.
     bool celleValide();
     void RimuoviRigheInutili();
