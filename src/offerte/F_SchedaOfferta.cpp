@@ -315,7 +315,8 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
     // What the next save compares with: the quote as stored, and as the sheet reads it.
     if (o) {
         m_caricata = datiRegistrati(*o);
-        m_mostrata = datiDallaScheda();
+        m_mostrata = datiDallaScheda(false);
+        m_mostrata->righe = comeMostrate(o->righe);
     }
 }
 
@@ -642,7 +643,7 @@ bool F_SchedaOfferta::campiValidi()
     // width and, when the save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
     std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
-    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda());
+    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda(false));
     for (const auto &c : campiCliente()) {
         caselle.push_back({c.first, quota, c.second});
         if (scritti.contains(c.second))
@@ -653,14 +654,15 @@ bool F_SchedaOfferta::campiValidi()
     return m_righe->celleValide();
 }
 
-DatiOfferta F_SchedaOfferta::datiDallaScheda() const
+DatiOfferta F_SchedaOfferta::datiDallaScheda(bool conRighe) const
 {
     DatiOfferta o = m_campi.leggi();
     o.indice = core::intero(ui->Indice->text());
     o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     o.totali = m_valoriTotali;
-    o.righe = m_righe->righe();
+    if (conRighe)
+        o.righe = m_righe->righe();
     return o;
 }
 
@@ -670,7 +672,7 @@ void F_SchedaOfferta::Registra_Click()
     if (!campiValidi())
         return;
     Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda()); }))
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda(false)); }))
         return;
     const auto avvisa = [](Esito e) {
         Dialoghi::messaggio(e == Esito::NumeroUsato ? QString::fromUtf8(MessaggioNumeroUsato)
@@ -682,12 +684,14 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    CalcolaTotali_Click();
+    const bool calcolate = m_righe->CalcolaTotali_Click();
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
-    const DatiOfferta dati = datiDallaScheda();
+    DatiOfferta dati = datiDallaScheda(false);
+    // The rows the totals just worked out are the grid's, read once.
+    dati.righe = calcolate ? m_righe->righeCalcolate() : m_righe->righe();
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;

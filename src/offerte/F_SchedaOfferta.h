@@ -94,7 +94,8 @@ private:
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool campiValidi();
-    offerte::DatiOfferta datiDallaScheda() const;
+    // The sheet as the save writes it; conRighe false: its header alone (the checks').
+    offerte::DatiOfferta datiDallaScheda(bool conRighe = true) const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     QString tipo() const;

@@ -259,6 +259,27 @@ double finito(double x)
 }
 
 QString dueOVuoto(double x) { return x != 0 ? FormattaNumero(x, 2) : QString(); }
+
+// Arrotonda and ArrotondaMeta to the cent, worked out on the double when it cannot fall on
+// the other side of the decimal rule (an amount far from the point where it would round
+// the other way), in decimal otherwise: the same figures, without a text per amount.
+constexpr double Margine = 1e-6;
+double arrotondaAlCentesimo(double x)
+{
+    const double t = x * 100 + 0.51;
+    const double k = std::floor(t);
+    if (!std::isfinite(t) || std::abs(t) > 1e7 || t - k < Margine || k + 1 - t < Margine)
+        return Arrotonda(x, 2);
+    return k == 0 ? 0.0 : k / 100;
+}
+double centesimiComeMostrati(double x)
+{
+    const double t = std::abs(x * 100);
+    if (!std::isfinite(t) || t > 1e7 || std::abs(t - std::floor(t) - 0.5) < Margine)
+        return ArrotondaMeta(x, 2);
+    const double k = std::round(t);
+    return k == 0 ? 0.0 : std::copysign(k, x) / 100;
+}
 QString sempliceOVuoto(double x) { return x != 0 ? numeroSemplice(x) : QString(); }
 
 } // namespace
@@ -279,7 +300,7 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
         if (!r.iva.trimmed().isEmpty())
             r.iva = numeroSemplice(iva);
         // The typed amounts to the cent, as their cells show them.
-        const auto arrotondato = [](double &x) { return x = finito(Arrotonda(finito(x), 2)); };
+        const auto arrotondato = [](double &x) { return x = finito(arrotondaAlCentesimo(finito(x))); };
         const double q = arrotondato(r.qta);
         const double s1 = arrotondato(r.sconto1);
         const double s2 = arrotondato(r.sconto2);
@@ -292,7 +313,7 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
         sconti = finito(sconti + d1 + d2);
         const double t = finito(a * iva / 100);
         // The row's amount is kept as its cell shows it, to the cent.
-        r.imponibile = ArrotondaMeta(a, 2);
+        r.imponibile = centesimiComeMostrati(a);
         imponibile = finito(imponibile + a);
         r.imposta = t;
         imposta = finito(imposta + t);
@@ -308,8 +329,8 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
         r.impostaAcq = u;
         impostaAcq = finito(impostaAcq + u);
     }
-    const double S = finito(Arrotonda(imponibile, 2)), T = finito(Arrotonda(imposta, 2));
-    const double A = finito(Arrotonda(imponibileAcq, 2)), U = finito(Arrotonda(impostaAcq, 2));
+    const double S = finito(arrotondaAlCentesimo(imponibile)), T = finito(arrotondaAlCentesimo(imposta));
+    const double A = finito(arrotondaAlCentesimo(imponibileAcq)), U = finito(arrotondaAlCentesimo(impostaAcq));
     Totali t;
     // Each total as its box shows it, to the cent, and stored so.
     const auto metti = [&](const char *nome, double v) {
@@ -596,7 +617,6 @@ std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mi
 const core::CampiRecord<RigaOfferta> &campiRiga()
 {
     using R = RigaOfferta;
-    using core::Vista;
     static const core::CampiRecord<R> campi = [] {
         core::CampiRecord<R> c;
         c.chiave(&R::indice);
@@ -609,17 +629,17 @@ const core::CampiRecord<RigaOfferta> &campiRiga()
         c.testo("DescrizioneArticolo", &R::descrizione).detta(QStringLiteral("Descrizione"));
         c.testo("Um", &R::um).detta(QStringLiteral("Um"));
         c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta"));
-        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un.")).mostrata(Vista::Centesimi);
+        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un."));
         c.testo("Iva", &R::iva).detta(QStringLiteral("Iva"));
-        c.numero("Sconto1", &R::sconto1).detta(QStringLiteral("%Sc")).mostrata(Vista::Centesimi);
-        c.numero("Sconto2", &R::sconto2).detta(QStringLiteral("%Sc")).mostrata(Vista::Centesimi);
-        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).mostrata(Vista::Centesimi).calcolata();
-        c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).mostrata(Vista::Centesimi).calcolata();
-        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA")).mostrata(Vista::Centesimi);
-        c.numero("Sconto1Acq", &R::sconto1Acq).detta(QStringLiteral("%ScA")).mostrata(Vista::Centesimi);
-        c.numero("Sconto2Acq", &R::sconto2Acq).detta(QStringLiteral("%ScA")).mostrata(Vista::Centesimi);
-        c.numero("ImponibileAcq", &R::imponibileAcq).detta(QStringLiteral("ImponibileA")).mostrata(Vista::Centesimi).calcolata();
-        c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).mostrata(Vista::Centesimi).calcolata();
+        c.numero("Sconto1", &R::sconto1).detta(QStringLiteral("%Sc"));
+        c.numero("Sconto2", &R::sconto2).detta(QStringLiteral("%Sc"));
+        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata();
+        c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata();
+        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA"));
+        c.numero("Sconto1Acq", &R::sconto1Acq).detta(QStringLiteral("%ScA"));
+        c.numero("Sconto2Acq", &R::sconto2Acq).detta(QStringLiteral("%ScA"));
+        c.numero("ImponibileAcq", &R::imponibileAcq).detta(QStringLiteral("ImponibileA")).calcolata();
+        c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).calcolata();
         return c;
     }();
     return campi;
@@ -691,16 +711,31 @@ QString testoCella(const RigaOfferta &r, int colonna)
     case core::Forma::Intero:
         return x.toLongLong() != 0 ? QString::number(x.toLongLong()) : QString();
     case core::Forma::Numero: {
-        // An amount that shows as 0 at the cents shown is no amount: its cell stays empty.
+        // Amounts show to the cent, the quantity as typed; one that shows as 0 is no
+        // amount: its cell stays empty.
         const double n = x.toDouble();
-        const QString t = v->vista == core::Vista::Centesimi
-                              ? QString::number(n, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
-                              : numeroSemplice(n);
-        return ConvertiNumero(t) != 0 ? t : QString();
+        if (v->campo == QLatin1String("Qta"))
+            return n != 0 ? numeroSemplice(n) : QString();
+        QString t = QString::number(n, 'f', 2);
+        if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
+            return {};
+        return t.replace(QLatin1Char('.'), QLatin1Char(','));
     }
     default:
         return x.toString();
     }
+}
+
+std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
+{
+    std::vector<RigaOfferta> mostrate = righe;
+    const int colonne = int(colonneRighe().size());
+    for (size_t i = 0; i < righe.size(); ++i)
+        for (int c = 0; c < colonne; ++c)
+            // A text shows as it is.
+            if (voceDellaColonna(c)->forma != core::Forma::Testo)
+                leggiCella(mostrate[i], c, testoCella(righe[i], c));
+    return mostrate;
 }
 
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo)
@@ -796,6 +831,8 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     };
     std::optional<core::Immagine> caricata = comeCaricata(base);
     core::Immagine mia = immagine(o, cliente.indiceCliente);
+    // The sheet's header, before what it left alone is put back as loaded.
+    const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;
     if (caricata) {
         if (const auto vista = comeCaricata(mostrata))
@@ -814,7 +851,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
     }
     if (oraRegistrata)
-        core::chiaveDelCliente(decisa.fusa, immagine(o, cliente.indiceCliente), *oraRegistrata);
+        core::chiaveDelCliente(decisa.fusa, scheda, *oraRegistrata);
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
     fatto.registrata = carica(d, indice);

@@ -65,6 +65,8 @@ QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
+// The rows as their cells read right after they were shown (testoCella, then leggiCella).
+std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe);
 // Whether the column holds an amount (its cell emptied when it reads 0).
 bool colonnaImporto(int colonna);
 // The caption of the frame holding the rows grid: how the user knows the rows.

@@ -194,11 +194,11 @@ std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
     return tutte;
 }
 
-void PannelloRigheOfferta::CalcolaTotali_Click()
+bool PannelloRigheOfferta::CalcolaTotali_Click()
 {
     Griglia *g = RigheFatt;
     if (g->rows() < 2)
-        return;
+        return false;
     std::vector<RigaOfferta> righe = PannelloRigheOfferta::righe();
     std::optional<Totali> totali;
     try {
@@ -211,10 +211,10 @@ void PannelloRigheOfferta::CalcolaTotali_Click()
                 Box->setText(m_testoAllaPosa);
         }
         Dialoghi::messaggio(QStringLiteral("IMPORTO TROPPO GRANDE"), Dialoghi::Icona::Critico);
-        return;
+        return false;
     }
     if (!totali)
-        return;
+        return false;
     g->setUpdatesEnabled(false);
     for (int r = 0; r < int(righe.size()); ++r)
         for (const auto &[c, testo] : celleRicalcolate(righe[size_t(r)]))
@@ -222,6 +222,8 @@ void PannelloRigheOfferta::CalcolaTotali_Click()
                 g->setTextMatrix(r + 1, c, testo);
     m_contesto.mostraTotali(*totali);
     g->setUpdatesEnabled(true);
+    m_righeCalcolate = std::move(righe);
+    return true;
 }
 
 // ---- Rows grid ----

@@ -56,7 +56,11 @@ public:
     // The article's cells written into the row, the editor sent on to the quantity.
     void scriviArticolo(const CelleArticolo &celle, int riga);
 
-    void CalcolaTotali_Click();
+    // The totals worked out over the rows, the cells they rewrite written: false when
+    // there was nothing to work out or an amount was refused.
+    bool CalcolaTotali_Click();
+    // The rows as the last pass worked them out: the grid's, while no cell changed since.
+    const std::vector<RigaOfferta> &righeCalcolate() const { return m_righeCalcolate; }
     void DimensionaGriglia_Click();
     void PuliziaGriglia_Click();
     void InserisciRiga_Click();
@@ -98,6 +102,7 @@ private:
     QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
+    std::vector<RigaOfferta> m_righeCalcolate;
 };
 
 } // namespace offerte

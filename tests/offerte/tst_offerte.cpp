@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "offerte/Offerte.h"
+#include "record/Routines.h"
 #include "database/Database.h"
 
 #include <QtTest>
@@ -119,6 +120,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, calcolaTotali(righe));
         QCOMPARE(righe[0].qta, 1.255);
         QCOMPARE(righe[0].imponibile, 0.0);
+    }
+
+    // The totals round as the decimal rule does, an amount near the point where it would
+    // round the other way as any other: a sweep of typed amounts, three decimals and four.
+    void arrotondaComeIlDecimale()
+    {
+        std::vector<RigaOfferta> righe;
+        for (int k = -300000; k <= 300000; k += 7) {
+            RigaOfferta r;
+            r.qta = (k % 4 == 0 ? k / 10000.0 : 1 + (k % 1000) / 1000.0);
+            r.prezzo = k % 3 == 0 ? k / 1000.0 : k / 10000.0;
+            r.sconto1 = (k % 5) * 1.5;
+            righe.push_back(r);
+        }
+        const std::vector<RigaOfferta> prima = righe;
+        QVERIFY(calcolaTotali(righe));
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const double q = Arrotonda(prima[i].qta, 2), p = Arrotonda(prima[i].prezzo, 2);
+            QCOMPARE(righe[i].qta, q);
+            QCOMPARE(righe[i].prezzo, p);
+            const double s1 = Arrotonda(prima[i].sconto1, 2);
+            const double a = p * q - p * q * s1 / 100;
+            QCOMPARE(righe[i].imponibile, ArrotondaMeta(a, 2));
+        }
     }
 
     void numerazionePerTipoEAnno()
