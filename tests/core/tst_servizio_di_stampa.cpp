@@ -157,6 +157,30 @@ private slots:
         QCOMPARE(righe[2], Stampe::ViaAnteprima);
     }
 
+    // The service freezes after the printer was found: the print gives up within seconds,
+    // saying the service does not answer, and the window goes on answering meanwhile.
+    void servizioCongelatoDopoLaScelta()
+    {
+        ServizioStampa servizio;
+        QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        scegliStampante(QStringLiteral("Ufficio"));
+        QVERIFY(core::stampanteDocumentiTrovata());
+        servizio.congela();
+        const auto r = diretta(amb);
+        amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante
+                                            + QStringLiteral("\nIl servizio di stampa non risponde: la stampa su \"Ufficio\""));
+        QElapsedTimer t;
+        t.start();
+        const qint64 fermo = fermoPiuLungo([&] { QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante); });
+        QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
+        QVERIFY(amb.copione().esaurito());
+        servizio.scongela();
+        QCOMPARE(servizio.lavori(QStringLiteral("Ufficio")), 0);
+    }
+
     // A service that takes the connection and never answers, for the choice and for the
     // print: the window goes on answering, and the user is told within seconds.
     void servizioMuto_data()
