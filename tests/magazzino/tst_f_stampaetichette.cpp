@@ -3,6 +3,7 @@
 // the pause between sheets and a run that fails.
 
 #include "Ambiente.h"
+#include "FermoDelCiclo.h"
 #include "ServizioStampa.h"
 #include "ServizioStampaMuto.h"
 #include "core/StampanteDocumenti.h"
@@ -49,24 +50,6 @@ etichette::Sorgente cifreFisse(const QStringList &codici)
         const int k = (*i)++;
         return k < cifre.size() ? (cifre.at(k).digitValue() + 0.5) / 9.0 : 0.0;
     };
-}
-
-// The longest stretch the event loop of this thread stayed away while passo ran.
-qint64 fermoPiuLungo(const std::function<void()> &passo)
-{
-    QElapsedTimer orologio;
-    orologio.start();
-    qint64 ultimo = 0;
-    qint64 massimo = 0;
-    QTimer battito;
-    battito.setInterval(20);
-    QObject::connect(&battito, &QTimer::timeout, [&] {
-        massimo = std::max(massimo, orologio.elapsed() - ultimo);
-        ultimo = orologio.elapsed();
-    });
-    battito.start();
-    passo();
-    return std::max(massimo, orologio.elapsed() - ultimo);
 }
 
 } // namespace
@@ -421,7 +404,7 @@ private slots:
             copione().messaggioCheIniziaCon(messaggio);
         QElapsedTimer t;
         t.start();
-        const qint64 fermo = fermoPiuLungo([&] { Prova::clicca(f, QStringLiteral("StampaDiretta")); });
+        const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(f, QStringLiteral("StampaDiretta")); });
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < 1000, qPrintable(QString::number(fermo)));
         QVERIFY(copione().esaurito());
