@@ -61,13 +61,7 @@ QStringList righeStampaStorico(const Griglia &g, const FiltroStorico &f, const Q
     if (!f.stato.isEmpty())
         righe << QStringLiteral("Stato: ") + f.stato;
     righe << Stampe::righello();
-    const auto celle = Stampe::celleGriglia(g);
-    const auto larghezze = Stampe::larghezzeGriglia(g);
-    for (size_t r = 0; r < celle.size(); ++r) {
-        righe << Stampe::rigaStampa(celle[r], larghezze);
-        if (r == 0)
-            righe << Stampe::righello();
-    }
+    righe << Stampe::righeTabella(Stampe::celleGriglia(g), Stampe::larghezzeGriglia(g));
     righe << Stampe::righello() << QString() << QStringLiteral("Totale: ") + totale;
     return righe;
 }
