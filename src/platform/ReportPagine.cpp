@@ -1,6 +1,7 @@
 #include "platform/ReportPagine.h"
 
 #include "platform/Report.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -500,6 +501,8 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
         p.drawText(riga, Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pagine));
     }
+    // On a printer the end sends the job.
+    Stampanti::Chiamata invio(Stampanti::AttesaInvioMs);
     p.end();
 
 }
