@@ -451,28 +451,25 @@ void Avvio::ControllaVersione(const QString &versione)
         return;
     const bool completo = archivioCompleto();
     // The version and the fix-up of the configuration record are written together: a start
-    // killed before finds the upgrade to run again, one killed after finds both. Without a
-    // record, the nested start below makes it first. False when the archive refused.
-    bool timbrata = false;
-    const auto timbra = [&] {
+    // killed before finds the upgrade to run again, one killed after finds both. An archive
+    // without the record gets it from the nested start below, then the fix-up alone.
+    // False when the archive refused.
+    const auto concludi = [&](const std::optional<QString> &nuova) {
         try {
-            Archivio::riprovaSeBloccato([&] {
-                Avviamento::ConcludiAggiornamento(Archivio::apri(), indice,
-                                                  completo ? std::optional<QString>(versione) : std::nullopt);
-            });
+            Archivio::riprovaSeBloccato([&] { Avviamento::ConcludiAggiornamento(Archivio::apri(), indice, nuova); });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
             aggiornamentoImpossibile(e.descrizione());
             return false;
         }
-        timbrata = true;
         return true;
     };
-    if (!Avviamento::ConfigurazioneMancante() && !timbra())
+    const bool senzaRecord = Avviamento::ConfigurazioneMancante();
+    if (!concludi(completo ? std::optional<QString>(versione) : std::nullopt))
         return;
     Finestre::mostra<Avvio>();
-    if (!timbrata && !timbra())
+    if (senzaRecord && !concludi(std::nullopt))
         return;
     if (completo)
         Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
