@@ -146,6 +146,8 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
             ui->SSTab1->insertTab(posto, pannello, titolo);
         }
     }
+    // Tab from the tabs enters the page shown, the page put in here included.
+    Eventi::pagineDopoLeSchede(ui->SSTab1);
     m_caselle = {
         {"RagSociale", ui->RagSociale}, {"Indirizzo", ui->Indirizzo}, {"Cap", ui->Cap}, {"Comune", ui->Comune},
         {"Provincia", ui->Provincia}, {"Piva", ui->Piva}, {"Tel", ui->Tel}, {"Fax", ui->Fax},
@@ -279,6 +281,8 @@ void F_Configurazioni::setVisible(bool visibile)
         m_cancelloAllaMostra = false;
         if (!passato(true))
             return;
+        // The start may have stored a logo since (a Logo.bmp put in the folder).
+        Archivio::tentaInSilenzio([this] { mostraLogo(); });
     }
     Finestra::setVisible(visibile);
 }

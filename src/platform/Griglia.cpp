@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -115,6 +116,7 @@ int Griglia::cols() const { return m_modello->colonne; }
 void Griglia::setRows(int n)
 {
     n = std::max(n, 1);
+    m_primaDellEditore.reset();
     m_modello->impostaRighe(n);
     if (m_riga >= n)
         portaCorrente(n - 1, m_colonna, true);
@@ -172,6 +174,8 @@ bool Griglia::setCol(int colonna)
 void Griglia::portaCorrente(int riga, int colonna, bool avvisa)
 {
     const bool cambiata = riga != m_riga || colonna != m_colonna;
+    if (cambiata)
+        m_primaDellEditore.reset();
     m_riga = riga;
     m_colonna = colonna;
     m_rigaSel = riga;
@@ -194,6 +198,7 @@ void Griglia::currentChanged(const QModelIndex &attuale, const QModelIndex &prec
     // Moved by the user (keys) or by the view itself.
     const int r = attuale.row() + 1, c = attuale.column();
     if (r != m_riga || c != m_colonna) {
+        m_primaDellEditore.reset();
         m_riga = m_rigaSel = r;
         m_colonna = m_colonnaSel = c;
         emit rowColChange(m_riga, m_colonna);
@@ -442,6 +447,8 @@ bool Griglia::removeItem(int riga)
     if (riga < 1 || riga >= rows())
         return false;
     m_modello->rimuovi(riga);
+    if (m_riga == riga)
+        m_primaDellEditore.reset();
     if (m_riga > riga || m_riga >= rows())
         portaCorrente(std::min(m_riga > riga ? m_riga - 1 : m_riga, rows() - 1), m_colonna, false);
     else
@@ -749,9 +756,47 @@ void Griglia::rilascio(Qt::MouseButton pulsante)
     emit click(m_riga, m_colonna);
 }
 
+void Griglia::usaEditore(QLineEdit *editore)
+{
+    if (m_editore)
+        m_editore->removeEventFilter(this);
+    m_editore = editore;
+    m_primaDellEditore.reset();
+    // Installed after the window's own key handlers, so it sees each key before them.
+    editore->installEventFilter(this);
+}
+
+// True when the key has been dealt with here.
+bool Griglia::tastoNellEditore(const QKeyEvent *tasto)
+{
+    if (m_riga < 1 || m_colonna < 0 || m_colonna >= cols())
+        return false;
+    if (tasto->key() == Qt::Key_Escape && tasto->modifiers() == Qt::NoModifier) {
+        if (!m_primaDellEditore)
+            return false;
+        const QString prima = *m_primaDellEditore;
+        m_editore->setText(prima);
+        m_editore->selectAll();
+        setTextMatrix(m_riga, m_colonna, prima);
+        return true;
+    }
+    // Until its first key the box shows what the cell holds: the window writes the box
+    // into the cell as the keys are typed.
+    if (!m_primaDellEditore)
+        m_primaDellEditore = textMatrix(m_riga, m_colonna);
+    return false;
+}
+
 // The title row lives in the header: its presses make row 0 current.
 bool Griglia::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (oggetto == m_editore && m_editore) {
+        if (evento->type() == QEvent::KeyPress)
+            return tastoNellEditore(static_cast<QKeyEvent *>(evento));
+        if (evento->type() == QEvent::Hide)
+            m_primaDellEditore.reset();
+        return QTableView::eventFilter(oggetto, evento);
+    }
     if (oggetto == horizontalHeader()->viewport()) {
         switch (evento->type()) {
         case QEvent::MouseButtonPress: {
