@@ -281,8 +281,6 @@ void F_Configurazioni::setVisible(bool visibile)
         m_cancelloAllaMostra = false;
         if (!passato(true))
             return;
-        // The start may have stored a logo since (a Logo.bmp put in the folder).
-        Archivio::tentaInSilenzio([this] { mostraLogo(); });
     }
     Finestra::setVisible(visibile);
 }
