@@ -30,10 +30,8 @@ QVariantList anno(const QDate &data)
 QString cifre(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 QString semplice(const QVariant &v) { return v.isNull() ? QString() : numeroSemplice(v.toDouble()); }
 
-std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
+std::optional<Offerta> leggiTestata(db::Database &d, const QString &condizione, const QVariantList &valori)
 {
-    // Header and rows from one moment of the archive.
-    db::Transazione lettura(d);
     const db::Risultato r = d.query(
         QStringLiteral("SELECT * FROM TabellaDocumenti WHERE %1 ORDER BY Indice DESC LIMIT 1").arg(condizione), valori);
     if (r.vuoto())
@@ -60,7 +58,16 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
         if (!v.isNull())
             o.totali[size_t(i)] = v.toDouble();
     }
-    o.righe = campiRiga().righe(d, tracciato().parti.front(), o.indice);
+    return o;
+}
+
+std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
+{
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(d);
+    std::optional<Offerta> o = leggiTestata(d, condizione, valori);
+    if (o)
+        o->righe = campiRiga().righe(d, tracciato().parti.front(), o->indice);
     lettura.conferma();
     return o;
 }
@@ -258,7 +265,32 @@ double finito(double x)
     return x;
 }
 
-QString dueOVuoto(double x) { return x != 0 ? FormattaNumero(x, 2) : QString(); }
+// An amount already to the cent as FormattaNumero writes it ("1.234,50"), its digits taken
+// straight from the cents; any other amount through FormattaNumero itself.
+QString dueDecimali(double x)
+{
+    const double t = x * 100;
+    const double k = std::round(t);
+    if (!std::isfinite(t) || std::abs(t) > 1e13 || std::abs(t - k) > 1e-6)
+        return FormattaNumero(x, 2);
+    const qint64 centesimi = qint64(std::abs(k));
+    const QString intera = QString::number(centesimi / 100);
+    QString testo;
+    testo.reserve(intera.size() + intera.size() / 3 + 4);
+    if (k < 0)
+        testo += u'-';
+    for (int i = 0; i < intera.size(); ++i) {
+        if (i > 0 && (intera.size() - i) % 3 == 0)
+            testo += u'.';
+        testo += intera[i];
+    }
+    testo += u',';
+    testo += QChar(u'0' + int(centesimi % 100 / 10));
+    testo += QChar(u'0' + int(centesimi % 10));
+    return testo;
+}
+
+QString dueOVuoto(double x) { return x != 0 ? dueDecimali(x) : QString(); }
 
 // Arrotonda and ArrotondaMeta to the cent, worked out on the double when it cannot fall on
 // the other side of the decimal rule (an amount far from the point where it would round
@@ -728,13 +760,21 @@ QString testoCella(const RigaOfferta &r, int colonna)
 
 std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
 {
+    // Only an amount with more than the cents its cell shows reads back otherwise: a text,
+    // a key, the quantity and an amount to the cent read back as they are.
+    std::vector<int> colonne;
+    for (int c = 0; c < int(colonneRighe().size()); ++c) {
+        const auto *v = voceDellaColonna(c);
+        if (v->forma == core::Forma::Numero && v->campo != QLatin1String("Qta"))
+            colonne.push_back(c);
+    }
     std::vector<RigaOfferta> mostrate = righe;
-    const int colonne = int(colonneRighe().size());
     for (size_t i = 0; i < righe.size(); ++i)
-        for (int c = 0; c < colonne; ++c)
-            // A text shows as it is.
-            if (voceDellaColonna(c)->forma != core::Forma::Testo)
+        for (const int c : colonne) {
+            const double t = voceDellaColonna(c)->scritto(righe[i]).toDouble() * 100;
+            if (!std::isfinite(t) || std::abs(t - std::round(t)) > 1e-6)
                 leggiCella(mostrate[i], c, testoCella(righe[i], c));
+        }
     return mostrate;
 }
 
@@ -852,9 +892,29 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     }
     if (oraRegistrata)
         core::chiaveDelCliente(decisa.fusa, scheda, *oraRegistrata);
-    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
+    std::vector<std::vector<qint64>> nuove;
+    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &nuove);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
-    fatto.registrata = carica(d, indice);
+    // The header read back; the rows are what was just written over them, in its order.
+    fatto.registrata = leggiTestata(d, QStringLiteral("Indice = ?"), {indice});
+    if (fatto.registrata && !decisa.fusa.righe.empty()) {
+        // A row takes a new key when it was not stored (scriviImmagine): added, or deleted meanwhile.
+        QSet<qint64> registrate;
+        if (!decisa.registrata.righe.empty())
+            for (const auto &r : decisa.registrata.righe.front())
+                registrate.insert(r.chiave);
+        size_t nuova = 0;
+        const auto &fuse = decisa.fusa.righe.front();
+        fatto.registrata->righe.reserve(fuse.size());
+        for (size_t k = 0; k < fuse.size(); ++k) {
+            RigaOfferta r;
+            campiRiga().leggi(fuse[k].campi, r);
+            r.indice = fuse[k].chiave != 0 && registrate.contains(fuse[k].chiave) ? fuse[k].chiave : nuove.front().at(nuova++);
+            r.indiceDocumento = indice;
+            r.numeroRiga = qint64(k) + 1;
+            fatto.registrata->righe.push_back(std::move(r));
+        }
+    }
     t.conferma();
     return fatto;
 }
