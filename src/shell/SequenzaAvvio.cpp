@@ -384,7 +384,12 @@ void Avvio::Form_Load()
     passo([] { Avviamento::ScriviProgrammaInf(QString::fromLatin1(Avviamento::Versione)); });
     if (passo([this] { VerificaConfigurazioneIniziale(); }) == Esito::Fine)
         return;
-    passo([] { ImportaLogo(); });
+    passo([] {
+        // The settings loaded unseen for the first record show the logo stored now.
+        if (ImportaLogo())
+            if (auto *f = Finestre::istanza<F_Configurazioni>())
+                Archivio::tentaInSilenzio([f] { f->mostraLogo(); });
+    });
     m_sequenzaFinita = true;
     // A new database's version check closed this window: bring the main window back,
     // once; a check that fails again must not bring it back for ever.
