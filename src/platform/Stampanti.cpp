@@ -111,7 +111,7 @@ bool suFinestra()
 // (false). A window's thread serves its events meanwhile, except the user's input.
 bool attendi(Segnale &s)
 {
-    const bool finestra = suFinestra();
+    bool finestra = suFinestra();
     std::optional<QScopeGuard<std::function<void()>>> cursore;
     std::unique_lock<std::mutex> l(s.m);
     for (;;) {
@@ -141,7 +141,9 @@ bool attendi(Segnale &s)
             scadenza.start(std::max<qint64>(1, std::chrono::ceil<std::chrono::milliseconds>(s.limite - ora).count()));
         s.cicli.push_back(&ciclo);
         l.unlock();
-        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        // The program is ending: its loops no longer run, so the rest is waited without.
+        if (ciclo.exec(QEventLoop::ExcludeUserInputEvents) < 0)
+            finestra = false;
         l.lock();
         s.cicli.erase(std::find(s.cicli.begin(), s.cicli.end(), &ciclo));
     }
