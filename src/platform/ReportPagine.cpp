@@ -35,9 +35,9 @@ constexpr double MarginePagina = 0.5;
 // is moved down, by a page break or a margin, and put back after drawing:
 // - a heading (a short block right before a table, with the bold title before it when
 //   there is one: a day's title and its note) goes with the table's first rows;
-// - a table row that fits on a page is never cut by a page's end, a table's last row
-//   (its total) never stands alone at the top of a page, and its titles (the rows
-//   repeated on every page) never alone at the foot of one;
+// - a table row that fits on a page is never cut by a page's end, and a table's last
+//   row (its total) never stands alone at the top of a page (Qt itself moves titles
+//   repeated on every page, a <thead>, that would end a page alone);
 // - a signature block (a line of underscores, or "Firma ...") never opens a page alone:
 //   what comes right before it goes with it.
 // The first fault from the top is mended, then the document is laid out again whole:
@@ -258,12 +258,6 @@ private:
 
     template <typename F> bool controllaRighe(QTextTable *t, F &&candida)
     {
-        // The titles repeated on every page never end one alone: the table starts where
-        // its first row can go with them.
-        const int titoli = t->format().headerRowCount();
-        if (titoli > 0 && titoli < t->rows() && pagina(cimaRiga(t, titoli)) > pagina(fondoRiga(t, titoli - 1) - 1)
-            && candida({cimaRiga(t, 0), QStringLiteral("h%1").arg(t->firstPosition()), [this, t] { return spostaTabella(t); }}))
-            return true;
         for (int r = 0; r < t->rows(); ++r) {
             const double cimaR = cimaRiga(t, r), fondoR = fondoRiga(t, r);
             if (fondoR <= cimaR || fondoR - cimaR > m_altezza * 0.8 || pagina(cimaR) == pagina(fondoR - 1))

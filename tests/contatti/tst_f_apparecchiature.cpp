@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QApplication>
 #include <QtTest>
@@ -836,34 +837,39 @@ private slots:
     }
 
     // A long register: every row whole on its page, the pages full. 18 pieces whose
-    // descriptions take three lines fill two pages, not eleven.
+    // descriptions take three lines fill two pages, not eleven; so do pieces with only a
+    // description (it is bold: rows all bold are still rows, not headings).
+    void stampaLunga_data()
+    {
+        QTest::addColumn<bool>("soloDescrizione");
+        QTest::newRow("tutte le colonne") << false;
+        QTest::newRow("solo la descrizione") << true;
+    }
     void stampaLunga()
     {
+        QFETCH(bool, soloDescrizione);
         QVERIFY(amb->copiaRisorsa(QStringLiteral("ApparecchiatureCliente.rpt")));
-        for (int i = 1; i <= 18; ++i)
-            pezzo(rossi, caldaia, QStringLiteral("Caldaia murale a condensazione 24 kW con bollitore Termoflùx"),
-                  QStringLiteral("MATR-%1").arg(i, 2, 10, QLatin1Char('0')), {}, contatti::MovimentoAssegnazione,
-                  QStringLiteral("Rossi"));
+        for (int i = 101; i <= 118; ++i)
+            pezzo(rossi, caldaia, QStringLiteral("Caldaia murale a condensazione P%1 con bollitore Termoflùx").arg(i),
+                  QStringLiteral("MATR-%1").arg(i), {}, contatti::MovimentoAssegnazione, QStringLiteral("Rossi"));
         db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET Note = NULL"));
+        if (soloDescrizione)
+            db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET CodiceArticolo = NULL, Seriale = NULL, "
+                                       "Installatore = NULL, Marca = NULL, Modello = NULL, DataCollaudo = NULL"));
         apri(rossi);
         Prova::clicca(f, QStringLiteral("StampaApparecchiatureCliente"));
         QCOMPARE(copione().filePdf().size(), 1);
         const QStringList pagine = Prova::testoPdf(copione().filePdf().at(0)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY2(pagine.size() <= 2, qPrintable(pagine.join("\n=====\n")));
-        for (int i = 1; i <= 18; ++i) {
-            const QString seriale = QStringLiteral("MATR-%1").arg(i, 2, 10, QLatin1Char('0'));
-            int dove = -1;
-            for (int p = 0; p < pagine.size(); ++p)
-                if (pagine[p].contains(seriale)) {
-                    QVERIFY2(dove < 0, qPrintable(seriale));
-                    dove = p;
-                }
-            QVERIFY2(dove >= 0, qPrintable(seriale));
+        for (int i = 101; i <= 118; ++i) {
+            const QString pezzo = QStringLiteral("P%1").arg(i);
+            QCOMPARE(std::count_if(pagine.begin(), pagine.end(), [&](const QString &p) { return p.contains(pezzo); }), 1);
         }
         // Each description's last word on the page of its row (the reader gives "fl" as
         // one ligature: the word is found by its end).
+        static const QRegularExpression numero(QStringLiteral("condensazione P1\\d\\d"));
         for (const QString &pagina : pagine)
-            QVERIFY2(pagina.count(QStringLiteral("ùx")) == pagina.count(QStringLiteral("MATR-")), qPrintable(pagina));
+            QVERIFY2(pagina.count(QStringLiteral("ùx")) == pagina.count(numero), qPrintable(pagina));
         // The second page goes on under the column titles.
         for (int p = 0; p < pagine.size(); ++p) {
             QVERIFY2(pagine[p].contains(QStringLiteral("Marca / Modello")), qPrintable(pagine[p]));
