@@ -405,6 +405,9 @@ private slots:
                                                             << int(Risposta::No) << "Bergamo" << "Via Roma 3";
         QTest::newRow("stesso campo: annulla") << "Via" << "Via Milano 1" << "IL CAMPO in via/piazza E' STATO MODIFICATO"
                                                << int(Risposta::Annulla) << "Bergamo" << "Via Roma 3";
+        QTest::newRow("le osservazioni, per la loro pagina") << "Osservazioni" << "Bruciatore pulito"
+                                                             << "IL CAMPO OSSERVAZIONI E' STATO MODIFICATO" << int(Risposta::No)
+                                                             << "Bergamo" << "Via Roma 3";
     }
     void dueMezzePostazioni()
     {
