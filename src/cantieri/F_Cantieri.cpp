@@ -540,6 +540,9 @@ std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
         return std::nullopt;
     GiornoDaSalvare g = righeDelleGriglie(giorno);
     g.caricato = m_giornoCaricato;
+    // The day is known by its header row, whatever it is named now.
+    if (m_giornoLetto && m_giornoCaricato && m_giornoLetto->giorno == *m_giornoCaricato)
+        g.indiceIntestazione = m_giornoLetto->indiceIntestazione;
     return g;
 }
 
