@@ -77,11 +77,14 @@ const core::CampiRecord<RigaGiorno> &campiRiga(Genere genere)
         else
             c.testo("UM", &G::um).soloLettura(!conQuantita).detta(QStringLiteral("UM"));
         c.numero("Qta", &G::qta).soloLettura(!conQuantita).detta(tecnici ? QStringLiteral("Ore") : QStringLiteral("Q.tà"));
+        // The grids show the prices to the cent.
         c.numero("PrezzoUnitario", &G::prezzoUnitario)
             .soloLettura(!conQuantita)
-            .detta(tecnici ? QStringLiteral("Prezzo/H") : QStringLiteral("Prezzo U."));
+            .detta(tecnici ? QStringLiteral("Prezzo/H") : QStringLiteral("Prezzo U."))
+            .mostrata(core::Vista::Centesimi);
         // Hours or quantity by the unit price, which the user may type over.
-        auto &totale = c.numero("PrezzoTotale", &G::prezzoTotale).detta(QStringLiteral("Totale"));
+        auto &totale =
+            c.numero("PrezzoTotale", &G::prezzoTotale).detta(QStringLiteral("Totale")).mostrata(core::Vista::Centesimi);
         if (conQuantita)
             totale.digitabileSulCalcolo();
         return c;
@@ -91,9 +94,10 @@ const core::CampiRecord<RigaGiorno> &campiRiga(Genere genere)
     return campi[size_t(genere)];
 }
 
-// The rows of a day: its header rows (key and note; older files may hold two), then the
-// rows of each kind.
+// The rows of a day: the day they are stored under, its header rows (key and note; older
+// files may hold two), then the rows of each kind.
 struct RigheGiorno {
+    Giorno giorno;
     std::vector<std::pair<qint64, QString>> intestazioni;
     std::array<std::vector<RigaGiorno>, 4> righe;   // by Genere
 };
@@ -101,6 +105,7 @@ struct RigheGiorno {
 RigheGiorno righeRegistrate(db::Database &db, qint64 indiceCantiere, const Giorno &g)
 {
     RigheGiorno giorno;
+    giorno.giorno = g;
     // Every kind reads the same fields.
     const auto &campi = campiRiga(Genere::Materiali);
     db.scorri(QStringLiteral("SELECT Tipo, NoteGiorno, ") + campi.elenco()
@@ -121,12 +126,27 @@ RigheGiorno righeRegistrate(db::Database &db, qint64 indiceCantiere, const Giorn
     return giorno;
 }
 
+// The day's own fields, on its header row.
+db::Campi campiGiorno(const Giorno &g, const QString &nota)
+{
+    return {{"Giorno", g.data.isValid() ? QVariant(db::testoData(g.data)) : QVariant()},
+            {"Titolo", g.titolo},
+            {"NoteGiorno", nota}};
+}
+
+Giorno giornoDi(const db::Campi &intestazione)
+{
+    const QVariant *data = core::valoreDi(intestazione, QStringLiteral("Giorno"));
+    const QVariant *titolo = core::valoreDi(intestazione, QStringLiteral("Titolo"));
+    return {data ? db::leggiDataOra(*data).date() : QDate(), titolo ? titolo->toString() : QString()};
+}
+
 // The day as the merge sees it.
 std::vector<std::vector<core::RigaImmagine>> partiGiorno(const RigheGiorno &g)
 {
     std::vector<std::vector<core::RigaImmagine>> parti(PartiGiorno);
     for (const auto &[chiave, nota] : g.intestazioni)
-        parti[0].push_back({chiave, {{"NoteGiorno", nota}}});
+        parti[0].push_back({chiave, campiGiorno(g.giorno, nota)});
     for (Genere genere : Generi)
         parti[parteDi(genere)] = campiRiga(genere).immagine(g.righe[size_t(genere)]);
     return parti;
@@ -135,7 +155,7 @@ std::vector<std::vector<core::RigaImmagine>> partiGiorno(const RigheGiorno &g)
 // The day as the sheet holds it; its header row known by `intestazione`.
 std::vector<std::vector<core::RigaImmagine>> righeDelGiorno(const GiornoDaSalvare &g, qint64 intestazione)
 {
-    return partiGiorno({{{intestazione, g.note}}, g.righe});
+    return partiGiorno({g.giorno, {{intestazione, g.note}}, g.righe});
 }
 
 double numeroDi(const db::Campi &campi, const char *campo)
@@ -197,13 +217,44 @@ void importiDellaFusione(core::Immagine &fusa, const core::Immagine &prima, cons
     }
 }
 
-// A day written onto another stored day would mix two days' rows: refused.
+bool stessoGiorno(const Giorno &a, const Giorno &b)
+{
+    return a.data == b.data && a.titolo.compare(b.titolo, Qt::CaseInsensitive) == 0;
+}
+
+// A day is its header row, known by its key (an older file's day without one by its rows'):
+// the date and title it is stored under now, whatever another workstation made of them since
+// the sheet read it; none when it is gone.
+std::optional<Giorno> giornoOra(db::Database &db, qint64 indiceCantiere, const GiornoDaSalvare &letto)
+{
+    std::vector<qint64> chiavi;
+    if (letto.indiceIntestazione != 0)
+        chiavi.push_back(letto.indiceIntestazione);
+    for (const auto &righe : letto.righe)
+        for (const RigaGiorno &r : righe)
+            if (r.indice != 0 && chiavi.size() < 2)
+                chiavi.push_back(r.indice);
+    for (qint64 chiave : chiavi) {
+        std::optional<Giorno> trovato;
+        db.scorri("SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE Indice = ? AND "
+                  "IndiceAssociatoCantiere = ? AND Giorno IS NOT NULL",
+                  {chiave, indiceCantiere}, [&](const db::RigaCorrente &r) { trovato = Giorno{r.data(0), r.testo(1)}; });
+        if (trovato)
+            return trovato;
+    }
+    return std::nullopt;
+}
+
+// A day written onto another stored day would mix two days' rows: refused. The day the
+// sheet loaded, under the name another workstation gave it, is the same day.
 bool giornoInConflitto(db::Database &db, qint64 indiceCantiere, const GiornoDaSalvare &g)
 {
-    if (g.caricato && g.caricato->data == g.giorno.data
-        && g.caricato->titolo.compare(g.giorno.titolo, Qt::CaseInsensitive) == 0)
+    if (g.caricato && stessoGiorno(*g.caricato, g.giorno))
         return false;
-    return indiceCantiere != 0 && giornoEsiste(db, indiceCantiere, g.giorno);
+    if (indiceCantiere == 0 || !giornoEsiste(db, indiceCantiere, g.giorno))
+        return false;
+    const std::optional<Giorno> ora = g.caricato ? giornoOra(db, indiceCantiere, g) : std::nullopt;
+    return !ora || !stessoGiorno(*ora, g.giorno);
 }
 
 core::CampiCliente campiCliente(db::Database &db, const Cantiere &c)
@@ -368,13 +419,20 @@ core::Tracciato tracciato(const Giorno &letto)
     core::Tracciato::Parte intestazione;
     intestazione.tabella = TabellaGiorni;
     intestazione.legame = QStringLiteral("IndiceAssociatoCantiere");
-    intestazione.fissi = {{"IndiceRiga", 0}, {"Titolo", letto.titolo}, {"Giorno", giorno}, {"Tipo", TipoIntestazione}};
+    // The day's header row is the day: its date and title are its fields, merged like its note.
+    intestazione.fissi = {{"IndiceRiga", 0}, {"Tipo", TipoIntestazione}};
     intestazione.nome = QStringLiteral("NOTE");
+    core::DescrizioneCampo data;
+    data.nome = QStringLiteral("Giorno");
+    data.didascalia = QStringLiteral("GIORNO");
+    core::DescrizioneCampo titolo;
+    titolo.nome = QStringLiteral("Titolo");
+    titolo.didascalia = QStringLiteral("TITOLO");
     core::DescrizioneCampo nota;
     nota.nome = QStringLiteral("NoteGiorno");
     nota.didascalia = QStringLiteral("NOTE DEL GIORNO");
     nota.vista = core::Vista::RigheLF;
-    intestazione.campi = {nota};
+    intestazione.campi = {data, titolo, nota};
     t.parti.push_back(intestazione);
     static const char *const nomi[] = {"TECNICI", "AUTOMEZZI / ATTREZZATURE", "FATTURE FORNITORI",
                                        "COLLABORATORI ESTERNI"};
@@ -410,15 +468,21 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, c.indice, c.indiceCliente, {}};
 
-    // The day's stored rows are read under the key of the day the sheet loaded, else of
-    // the day its boxes name.
+    // The day the sheet loaded, else the one its boxes name; its stored rows are read under
+    // the date and title the day has now.
     const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
-    const core::Tracciato tr = tracciato(letto);
+    const GiornoDaSalvare *comeLetto = nullptr;
+    if (g && g->caricato)
+        comeLetto = base && base->giorno && base->giorno->giorno == letto ? &*base->giorno : &*g;
     const auto registrata = c.indice != 0 ? carica(db, c.indice) : std::nullopt;
+    Giorno attuale = letto;
+    if (registrata && comeLetto)
+        attuale = giornoOra(db, c.indice, *comeLetto).value_or(letto);
+    const core::Tracciato tr = tracciato(attuale);
     std::optional<core::Immagine> ora;
     if (registrata) {
         ora = core::Immagine{campiTestata(*registrata, registrata->indiceCliente),
-                             g ? partiGiorno(righeRegistrate(db, c.indice, letto))
+                             g ? partiGiorno(righeRegistrate(db, c.indice, attuale))
                                : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
     }
     // Rows are known by their keys only against the day they were loaded from.
@@ -447,6 +511,7 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
         core::chiaveDelCliente(d.fusa, mia, *ora);
     }
     QString notaGiorno = g ? g->note : QString();
+    Giorno scritto = g ? g->giorno : Giorno{};
     if (g) {
         // A day has one header row, whatever is left of it after the merge.
         auto &intestazioni = d.fusa.righe[0];
@@ -456,20 +521,22 @@ Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base,
         if (intestazioni.size() > 1)
             intestazioni.resize(1);
         if (intestazioni.empty() && righe)
-            intestazioni.push_back({0, {{"NoteGiorno", g->note}}});
-        if (!intestazioni.empty())
+            intestazioni.push_back({0, campiGiorno(g->giorno, g->note)});
+        if (!intestazioni.empty()) {
             notaGiorno = core::valoreDi(intestazioni.front().campi, "NoteGiorno")->toString();
+            scritto = giornoDi(intestazioni.front().campi);
+        }
     }
     const qint64 indice = core::scriviImmagine(db, tr, d.indice, d.fusa, d.registrata);
     if (g) {
         // Date, title and note belong to the day: every row of it carries them.
-        const QString giorno = db::testoData(g->giorno.data);
+        const QString giorno = db::testoData(scritto.data);
         db.esegui("UPDATE TabellaAssociataCantieri SET Giorno = ?, Titolo = ?, NoteGiorno = ? "
                   "WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?) "
                   "AND (Giorno IS NOT ? OR Titolo IS NOT ? OR NoteGiorno IS NOT ?)",
-                  {giorno, g->giorno.titolo, notaGiorno, indice, db::testoData(letto.data), letto.titolo,
+                  {giorno, scritto.titolo, notaGiorno, indice, db::testoData(attuale.data), attuale.titolo,
                    TipoIntestazione, TipoTecnici, TipoMateriali, TipoSpese, TipoCollaboratori, giorno,
-                   g->giorno.titolo, notaGiorno});
+                   scritto.titolo, notaGiorno});
     }
     t.conferma();
     return {Esito::Registrato, indice, cliente.indiceCliente, {}};

@@ -86,7 +86,8 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice);
 
 // ---- Days -------------------------------------------------------------------
 
-// The key of a day within a job site.
+// A day of a job site as the user names it. The day itself is its header row: its rows stay
+// with it whatever date or title it is given.
 struct Giorno {
     QDate data;
     QString titolo;
@@ -175,14 +176,16 @@ struct Salvataggio {
     std::vector<core::Contrasto> contrasti;
 };
 
-// The job site with the day read under `letto`, as the merge of several workstations'
-// saves sees it: the header, then the day's header row and its rows of the four kinds.
+// The job site with the day stored under `letto`, as the merge of several workstations'
+// saves sees it: the header, then the day's header row (its date, title and note) and its
+// rows of the four kinds.
 core::Tracciato tracciato(const Giorno &letto);
 
 // In one write transaction: the checks again, the customer write-through, then what the
 // sheet changed since `base` (the job site as loaded): the header fields, and the day when
-// given, row by row (the rows of the loaded day, or of the day named by the boxes; its date,
-// title and note on every row of it). Where another workstation changed the same field or
+// given, row by row (the rows of the loaded day, found by its key under whatever date and
+// title it has now, or of the day named by the boxes; its merged date, title and note on
+// every row of it). Where another workstation changed the same field or
 // row meanwhile: Contrasti, nothing written, until scelte answers them. A job site deleted
 // meanwhile is Cancellata unless scelte.ancoraIntera (then stored anew, with the day as the
 // sheet shows it); a customer deleted meanwhile is ClienteCancellato unless

@@ -1,6 +1,9 @@
 #include "cantieri/F_Cantieri.h"
 #include "ui_F_Cantieri.h"
 
+#include "cantieri/GiornoCantiere.h"
+#include "cantieri/RigheCantiere.h"
+#include "cantieri/StampeCantiere.h"
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
 #include "core/CasellaData.h"
@@ -36,41 +39,6 @@ namespace {
 const QString Tabella = QStringLiteral("TabellaCantieri");
 
 db::Database &archivio() { return Archivio::apri(); }
-
-// Captions of a day grid's visible columns, from column 4 on; each lines up under the
-// entry box its row takes back.
-// The fields a day grid's visible columns show, in their order.
-QStringList campiColonne(Genere g)
-{
-    switch (g) {
-    case Genere::Tecnici: return {"Descrizione", "Qta", "PrezzoUnitario", "PrezzoTotale"};
-    case Genere::Materiali: return {"Descrizione", "UM", "Qta", "PrezzoUnitario", "PrezzoTotale"};
-    case Genere::Spese:
-    case Genere::Collaboratori: return {"Descrizione", "PrezzoTotale"};
-    }
-    return {};
-}
-
-// Their headings, as the rows' description names the fields.
-QStringList colonne(Genere g)
-{
-    QStringList titoli;
-    for (const QString &campo : campiColonne(g))
-        titoli << titoloColonna(g, campo);
-    return titoli;
-}
-
-// The money columns of a day grid.
-QList<int> colonneImporto(Genere g)
-{
-    switch (g) {
-    case Genere::Tecnici: return {6, 7};
-    case Genere::Materiali: return {7, 8};
-    case Genere::Spese:
-    case Genere::Collaboratori: return {5};
-    }
-    return {};
-}
 
 } // namespace
 
@@ -161,12 +129,6 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     connect(ui->Lucchetto, &QCheckBox::toggled, this, [this] { BloccaSbloccaCampi(); });
     Eventi::mouseUp(ui->Lucchetto, [this](Qt::MouseButton) { Lucchetto_MouseUp(); });
 
-    // Day log.
-    connect(ui->Giorni, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { Giorni_Click(ui->Giorni->row(item)); });
-    connect(ui->Command7, &QPushButton::clicked, this, &F_Cantieri::Command7_Click);
-    connect(ui->Command3, &QPushButton::clicked, this, &F_Cantieri::Command3_Click);
-
     connect(ui->Registra, &QPushButton::clicked, this, &F_Cantieri::Registra_Click);
     connect(ui->Command2, &QPushButton::clicked, this, &F_Cantieri::Command2_Click);
     connect(ui->Command4, &QPushButton::clicked, this, &F_Cantieri::Command4_Click);
@@ -175,8 +137,9 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     connect(ui->Avanti, &QToolButton::clicked, this, &F_Cantieri::Avanti_Click);
     connect(ui->Indietro, &QToolButton::clicked, this, &F_Cantieri::Indietro_Click);
 
-    configuraRighe();
-    configuraStampa();
+    m_righe = new RigheCantiere(ui, m_scheda, this);
+    m_giorno = new GiornoCantiere(ui, m_scheda, *m_righe, [this] { return indice(); }, this);
+    m_stampe = new StampeCantiere(ui, m_scheda, [this] { return indice(); }, this);
 }
 
 F_Cantieri::~F_Cantieri()
@@ -188,47 +151,28 @@ qint64 F_Cantieri::indice() const { return core::intero(ui->Indice->currentText(
 
 QWidget *F_Cantieri::casellaDelTesto(const Eccedenza &e) const
 {
-    // The day's texts: its title, or a row of one of its grids, which the job site's rule
-    // names after the grid.
-    if (e.tabella == QLatin1String("TabellaAssociataCantieri")) {
-        if (e.campo == QLatin1String("Titolo"))
-            return ui->Titolo;
-        for (const auto &[nome, genere] : {std::pair{"GrigliaTecnici", Genere::Tecnici},
-                                           std::pair{"GrigliaMateriali", Genere::Materiali},
-                                           std::pair{"GrigliaSpese", Genere::Spese},
-                                           std::pair{"GrigliaCollaboratori", Genere::Collaboratori}})
-            if (e.casella == QLatin1String(nome))
-                return griglia(genere);
-    }
+    if (QWidget *delGiorno = m_giorno->casellaDelTesto(e))
+        return delGiorno;
     return m_campi.casellaDi(e.campo, e.tabella);
 }
 
-Griglia *F_Cantieri::griglia(Genere genere) const
-{
-    switch (genere) {
-    case Genere::Tecnici: return ui->GrigliaTecnici;
-    case Genere::Materiali: return ui->GrigliaMateriali;
-    case Genere::Spese: return ui->GrigliaSpese;
-    case Genere::Collaboratori: return ui->GrigliaCollaboratori;
-    }
-    return nullptr;
-}
+std::optional<Giorno> F_Cantieri::giornoCaricato() const { return m_giorno->caricato(); }
+void F_Cantieri::CaricaListBox() { m_giorno->CaricaListBox(); }
+void F_Cantieri::Giorni_Click(int riga) { m_giorno->Giorni_Click(riga); }
 
 // ---- Opening, activation, closing ----------------------------------------------
 
 void F_Cantieri::Form_Load()
 {
-    m_giornoCaricato.reset();
     ui->ConAnteprima->setChecked(true);
     Archivio::tentaInSilenzio([&] {
-        core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri"));
-        ui->StampaRiepilogativa->setChecked(Val(LeggiVariabileTesto("F_Cantieri_StampaRiepilogativa")) != 0);
+        m_stampe->leggiOpzioni();
         if (LeggiVariabileTesto("F_Cantieri_Collaboratori") == QLatin1String("1"))
-            Command12_Click();
+            m_righe->Command12_Click();
         if (LeggiVariabileTesto("F_Cantieri_FattureFornitori") == QLatin1String("1"))
-            Command8_Click();
+            m_righe->Command8_Click();
         if (LeggiVariabileTesto("F_Cantieri_InterventiAssociati") == QLatin1String("1"))
-            Command13_Click();
+            m_righe->Command13_Click();
     });
     {
         auto scrive = m_scheda.scrittura();
@@ -337,15 +281,11 @@ void F_Cantieri::PulisciCampi()
     NumeroCommessa_DblClick();
     ui->DataInizio->setText(TestoData(QDate::currentDate()));
     ui->Stato->setEditText(QStringLiteral("In Corso"));
-    for (QLineEdit *e : {ui->Data, ui->Titolo, ui->IndiceInterventoAssociato})
-        e->clear();
-    ui->NoteGiorno->clear();
-    m_giornoCaricato.reset();
+    ui->IndiceInterventoAssociato->clear();
+    m_giorno->dimentica();
     m_cantiereCaricato.reset();
     ui->Lucchetto->setChecked(false);
     impostaFigura(false);
-    ui->Giorni->clear();
-    m_giorni.clear();
     m_scheda.azzeraCampiCliente();
 }
 
@@ -460,62 +400,7 @@ bool F_Cantieri::campiValidi()
         return false;
     if (!m_campi.controlla())
         return false;
-    // A day is written only under a real date: a typed date that is none would drop the
-    // day and its rows while the header is stored.
-    if (!ui->Data->text().isEmpty() && !LeggiData(ui->Data->text()).isValid()) {
-        CasellaData::controllaData(ui->Data->text());
-        core::mostraCasella(ui->Data);
-        return false;
-    }
-    // No date at all drops the same way what was typed into the day.
-    if (ui->Data->text().isEmpty() && giornoConContenuto()) {
-        CasellaData::avvisaDataErrata();
-        core::mostraCasella(ui->Data);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// A grid row that holds nothing: no stored row behind it, no text, no amount.
-bool rigaVuota(const Griglia &g, int r, Genere genere)
-{
-    if (core::intero(g.textMatrix(r, 0)) != 0)
-        return false;
-    const int testi = genere == Genere::Materiali ? 6 : 5;   // the description, and the unit
-    for (int c = 4; c < g.cols(); ++c) {
-        const QString t = g.textMatrix(r, c).trimmed();
-        if (c < testi ? !t.isEmpty() : core::importo(t) != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool F_Cantieri::giornoConContenuto() const
-{
-    // The rows and note the sheet opened on (the day of its date box, which it then
-    // emptied) are stored already: only what changed since would be lost.
-    return !ui->Titolo->text().isEmpty() || giornoComeMostrato() != m_giornoComeLetto;
-}
-
-QStringList F_Cantieri::giornoComeMostrato() const
-{
-    QStringList celle{ui->NoteGiorno->toPlainText()};
-    for (Genere genere : Generi) {
-        const Griglia *g = griglia(genere);
-        for (int r = 1; r < g->rows(); ++r) {
-            if (rigaVuota(*g, r, genere))
-                continue;
-            celle << QString();   // where a row begins
-            for (int c = 0; c < g->cols(); ++c)
-                if (c == 0 || c >= 4)
-                    celle << g->textMatrix(r, c);
-        }
-    }
-    return celle;
+    return m_giorno->controlla();
 }
 
 Cantiere F_Cantieri::cantiereDaiCampi() const
@@ -526,93 +411,6 @@ Cantiere F_Cantieri::cantiereDaiCampi() const
     c.indirizzoClienteCambiato = m_scheda.campiClienteCambiati().contains(QStringLiteral("Indirizzo"));
     c.nomeClienteCambiato = m_scheda.campiClienteCambiati().contains(QStringLiteral("RagSociale"));
     return c;
-}
-
-Giorno F_Cantieri::giornoDeiCampi() const
-{
-    return {LeggiData(ui->Data->text()), ui->Titolo->text()};
-}
-
-std::optional<GiornoDaSalvare> F_Cantieri::giornoDaiCampi() const
-{
-    const Giorno giorno = giornoDeiCampi();
-    if (!giorno.data.isValid())
-        return std::nullopt;
-    GiornoDaSalvare g = righeDelleGriglie(giorno);
-    g.caricato = m_giornoCaricato;
-    return g;
-}
-
-std::optional<GiornoDaSalvare> F_Cantieri::giornoMostrato() const
-{
-    if (auto g = giornoDaiCampi())
-        return g;
-    const bool conRighe = m_giornoLetto
-        && (m_giornoLetto->indiceIntestazione != 0
-            || std::any_of(m_giornoLetto->righe.begin(), m_giornoLetto->righe.end(),
-                           [](const std::vector<RigaGiorno> &r) { return !r.empty(); }));
-    if (!conRighe)
-        return std::nullopt;
-    // The sheet opened on the day of its date box, which it then emptied: the grids still
-    // show that day's rows.
-    GiornoDaSalvare g = righeDelleGriglie(m_giornoLetto->giorno);
-    g.caricato = m_giornoLetto->giorno;
-    return g;
-}
-
-QString F_Cantieri::comeRegistrataDiNuovo(const std::optional<GiornoDaSalvare> &mostrato) const
-{
-    const std::optional<Giorno> tenuto = mostrato ? mostrato->caricato : std::nullopt;
-    const bool altri = std::any_of(m_giorni.begin(), m_giorni.end(), [&](const Giorno &d) {
-        return !tenuto || d.data != tenuto->data || d.titolo.compare(tenuto->titolo, Qt::CaseInsensitive) != 0;
-    });
-    if (!altri)
-        return QStringLiteral("CON TUTTE LE SUE RIGHE");
-    // The rows of the days the sheet does not show are gone with the job site.
-    if (mostrato)
-        return QStringLiteral("CON LE SOLE RIGHE DEL GIORNO ")
-               + (mostrato->giorno.titolo.isEmpty() ? TestoData(mostrato->giorno.data) : mostrato->giorno.testo())
-               + QStringLiteral(" (GLI ALTRI SUOI GIORNI NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)");
-    return QStringLiteral("SENZA I SUOI GIORNI (NON SONO SULLA SCHEDA E NON VENGONO REGISTRATI)");
-}
-
-GiornoDaSalvare F_Cantieri::righeDelleGriglie(const Giorno &giorno) const
-{
-    GiornoDaSalvare g;
-    g.giorno = giorno;
-    g.note = ui->NoteGiorno->toPlainText();
-    for (Genere genere : Generi) {
-        const Griglia *gr = griglia(genere);
-        auto &righe = g.righe[size_t(genere)];
-        for (int r = 1; r < gr->rows(); ++r) {
-            // A grid never laid out, or a row never filled, is no row of the day.
-            if (rigaVuota(*gr, r, genere))
-                continue;
-            RigaGiorno riga;
-            riga.indice = core::intero(gr->textMatrix(r, 0));
-            riga.descrizione = gr->textMatrix(r, 4);
-            const auto numero = [&](int colonna) { return core::importo(gr->textMatrix(r, colonna)); };
-            switch (genere) {
-            case Genere::Tecnici:
-                riga.qta = numero(5);
-                riga.prezzoUnitario = numero(6);
-                riga.prezzoTotale = numero(7);
-                break;
-            case Genere::Materiali:
-                riga.um = gr->textMatrix(r, 5);
-                riga.qta = numero(6);
-                riga.prezzoUnitario = numero(7);
-                riga.prezzoTotale = numero(8);
-                break;
-            case Genere::Spese:
-            case Genere::Collaboratori:
-                riga.prezzoTotale = numero(5);
-                break;
-            }
-            righe.push_back(riga);
-        }
-    }
-    return g;
 }
 
 namespace {
@@ -640,7 +438,7 @@ void F_Cantieri::Registra_Click()
     if (!campiValidi())
         return;
     const Cantiere c = cantiereDaiCampi();
-    const std::optional<GiornoDaSalvare> g = giornoDaiCampi();
+    const std::optional<GiornoDaSalvare> g = m_giorno->daiCampi();
 
     Eccedenza troppoLungo;
     Esito esito = Esito::Pronto;
@@ -659,7 +457,7 @@ void F_Cantieri::Registra_Click()
         // What the sheet loaded: the save writes only what changed since.
         std::optional<CantiereCaricato> base;
         if (m_cantiereCaricato && c.indice != 0 && m_cantiereCaricato->indice == c.indice)
-            base = CantiereCaricato{*m_cantiereCaricato, m_giornoLetto};
+            base = CantiereCaricato{*m_cantiereCaricato, m_giorno->letto()};
         const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
         const core::Tracciato t = tracciato(letto);
         core::NomiRegistrazione nomi =
@@ -669,8 +467,8 @@ void F_Cantieri::Registra_Click()
             p += QStringLiteral(" DEL GIORNO ") + letto.testo();
         // Stored again whole, the job site takes every row the sheet shows, and the question
         // says which.
-        const std::optional<GiornoDaSalvare> mostrato = giornoMostrato();
-        nomi.comeIntera = comeRegistrataDiNuovo(mostrato);
+        const std::optional<GiornoDaSalvare> mostrato = m_giorno->mostrato();
+        nomi.comeIntera = m_giorno->comeRegistrataDiNuovo(mostrato);
         const core::FineRegistrazione fine = core::registraFondendo(
             [&](const core::Scelte &scelte) {
                 salvato = salva(archivio(), base, c, scelte.ancoraIntera ? mostrato : g, scelte);
@@ -713,105 +511,17 @@ void F_Cantieri::Registra_Click()
     m_scheda.azzeraModificato();
     ui->NumeroCommessa->setFocus();
     m_registrazioneRiuscita = true;
-    svuotaGiorno();
+    m_giorno->svuota();
     CaricaListBox();
     AggiornaGriglie();
 }
 
-// ---- Day log -------------------------------------------------------------------
+// ---- The day log -----------------------------------------------------------------
 
-void F_Cantieri::svuotaGiorno()
+void F_Cantieri::AggiornaGriglie()
 {
-    auto scrive = m_scheda.scrittura();
-    ui->NoteGiorno->clear();
-    ui->Data->clear();
-    ui->Titolo->clear();
-    m_giornoCaricato.reset();
-}
-
-void F_Cantieri::CaricaListBox()
-{
-    std::vector<Giorno> elenco;
-    const qint64 chiave = indice();
-    if (chiave != 0)
-        Archivio::tentaInSilenzio([&] { elenco = giorni(archivio(), chiave); });
-    ui->Giorni->clear();
-    m_giorni = elenco;
-    for (const Giorno &g : m_giorni)
-        ui->Giorni->addItem(g.testo());
-    ui->Giorni->clearSelection();
-}
-
-void F_Cantieri::CaricaNote()
-{
-    QString testo;
-    const Giorno g = giornoDeiCampi();
-    Archivio::tentaInSilenzio([&] { testo = nota(archivio(), indice(), g); });
-    auto scrive = m_scheda.scrittura();
-    ui->NoteGiorno->setPlainText(testo);
-}
-
-void F_Cantieri::Giorni_Click(int riga)
-{
-    if (riga < 0 || riga >= int(m_giorni.size()))
-        return;
-    const Giorno scelto = m_giorni[size_t(riga)];
-    if (!m_scheda.lascia()) {
-        // The sheet stays as it was: the mark goes back to the day shown.
-        ui->Giorni->clearSelection();
-        for (size_t i = 0; m_giornoCaricato && i < m_giorni.size(); ++i)
-            if (m_giorni[i] == *m_giornoCaricato)
-                ui->Giorni->item(int(i))->setSelected(true);
-        return;
-    }
-    ui->Giorni->clearSelection();
-    for (size_t i = 0; i < m_giorni.size(); ++i)
-        if (m_giorni[i].data == scelto.data && m_giorni[i].titolo == scelto.titolo)
-            ui->Giorni->item(int(i))->setSelected(true);
-    {
-        auto scrive = m_scheda.scrittura();
-        ui->Data->setText(TestoData(scelto.data));
-        ui->Titolo->setText(scelto.titolo);
-    }
-    m_giornoCaricato = scelto;
-    caricaGiornoNelleGriglie();
-    AggiornaInterventiAssociati_Click();
-    m_scheda.azzeraModificato();
-}
-
-void F_Cantieri::Command7_Click()
-{
-    if (!m_scheda.lascia())
-        return;
-    ui->Giorni->clearSelection();
-    svuotaGiorno();
-    AggiornaGriglie();
-    ui->Data->setFocus();
-}
-
-void F_Cantieri::Command3_Click()
-{
-    const QList<QListWidgetItem *> marcati = ui->Giorni->selectedItems();
-    if (marcati.isEmpty()) {
-        Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareGiorni));
-        return;
-    }
-    const int riga = ui->Giorni->row(marcati.first());
-    if (riga < 0 || riga >= int(m_giorni.size()))
-        return;
-    const Giorno g = m_giorni[size_t(riga)];
-    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ")
-                                + marcati.first()->text() + QStringLiteral(" , CONTINUARE?"),
-                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return;
-    const qint64 chiave = indice();
-    if (!Archivio::tenta([&] { eliminaGiorno(archivio(), chiave, g); }))
-        return;
-    svuotaGiorno();
-    AggiornaGriglie();
-    CaricaListBox();
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    m_giorno->caricaNelleGriglie();
+    m_righe->AggiornaInterventiAssociati_Click();
 }
 
 bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
@@ -828,78 +538,8 @@ bool F_Cantieri::eventFilter(QObject *oggetto, QEvent *evento)
             return true;
         }
         if (tasto == Qt::Key_Escape)
-            Command7_Click();
+            m_giorno->Command7_Click();
         return true;
     }
     return Finestra::eventFilter(oggetto, evento);
-}
-
-// ---- Grids ---------------------------------------------------------------------
-
-void F_Cantieri::caricaGiornoNelleGriglie()
-{
-    const Giorno giorno = giornoDeiCampi();
-    const qint64 chiave = indice();
-    for (Genere genere : Generi) {
-        griglia(genere)->setRows(1);
-        m_righe[size_t(genere)]->dimenticaRipresa();
-    }
-    m_giornoLetto.reset();
-    QString testo;
-    // The note, the grids and the rows the save starts from come from one moment.
-    const bool letta = Archivio::tentaInSilenzio([&] {
-        db::Transazione lettura(archivio());
-        for (Genere genere : Generi)
-            griglia(genere)->riempi(archivio(), sqlGriglia(genere), valoriGriglia(genere, chiave, giorno));
-        testo = nota(archivio(), chiave, giorno);
-        if (chiave != 0 && giorno.data.isValid())
-            m_giornoLetto = caricaGiorno(archivio(), chiave, giorno);
-        lettura.conferma();
-    });
-    for (Genere genere : Generi)
-        impaginaGriglia(genere, letta);
-    auto scrive = m_scheda.scrittura();
-    ui->NoteGiorno->setPlainText(testo);
-    m_giornoComeLetto = giornoComeMostrato();
-}
-
-void F_Cantieri::impaginaGriglia(Genere genere, bool letta)
-{
-    Griglia *g = griglia(genere);
-    if (letta) {
-        const QList<int> importi = colonneImporto(genere);
-        for (int r = 1; r < g->rows(); ++r)
-            for (int c : importi)
-                g->setTextMatrix(r, c, FormattaValuta(core::importo(g->textMatrix(r, c))));
-    }
-    // Columns as the query has them, even when no row came back.
-    const QStringList visibili = colonne(genere);
-    const auto &caselle = m_righe[size_t(genere)]->ripresa;
-    // The four keys hidden, then each shown column as wide as the box its row is typed in.
-    std::vector<griglie::Colonna> colonneGriglia(4);
-    for (int i = 0; i < visibili.size(); ++i) {
-        const QWidget *casella = i < caselle.size() ? caselle[i].casella : nullptr;
-        colonneGriglia.push_back({visibili[i], Aspetto::twip(casella ? casella->width() : 60) + 20});
-    }
-    for (int c : colonneImporto(genere))
-        if (c < int(colonneGriglia.size()))
-            colonneGriglia[size_t(c)].valorePiuLargo = Griglia::importoPiuLargo();
-    g->impostaColonne(colonneGriglia);
-}
-
-void F_Cantieri::AggiornaInterventiAssociati_Click()
-{
-    Griglia *g = ui->GrigliaInterventiAssociati;
-    g->setRows(1);
-    const qint64 numero = core::intero(ui->NumeroCommessa->text());
-    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlInterventiAssociati(), {numero}); }))
-        for (int r = 1; r < g->rows(); ++r)
-            g->setTextMatrix(r, 4, FormattaValuta(core::importo(g->textMatrix(r, 4))));
-    g->impostaColonne(colonneInterventiAssociati());
-}
-
-void F_Cantieri::AggiornaGriglie()
-{
-    caricaGiornoNelleGriglie();
-    AggiornaInterventiAssociati_Click();
 }

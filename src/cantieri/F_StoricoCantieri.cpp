@@ -67,38 +67,18 @@ void F_StoricoCantieri::Aggiorna_Click()
 
 void F_StoricoCantieri::AggiornaGriglia()
 {
-    const QueryStorico q = queryStorico({ui->Nro->text(), ui->Cliente->currentText(), ui->DaData->text(),
-                                         ui->AData->text(), ui->Stato->currentText()});
+    const Griglia::Elenco e = elencoStorico({ui->Nro->text(), ui->Cliente->currentText(), ui->DaData->text(),
+                                             ui->AData->text(), ui->Stato->currentText()});
     Griglia *g = ui->RigheArt;
     g->setRows(1);
     // The list reads its first screen, the rest as it is scrolled or walked.
-    const qsizetype dove = q.sql.indexOf(QLatin1String(" WHERE "));
-    const qsizetype ordine = q.sql.lastIndexOf(QLatin1String(" ORDER BY "));
-    Griglia::Elenco e;
-    e.campi = QStringLiteral("Indice, NumeroCommessa, DataInizio, Cliente, Informazioni, Prezzo, Stato");
-    e.chiave = QStringLiteral("Indice");
-    e.tabelle = QStringLiteral("FROM TabellaCantieri");
-    e.condizioni = q.sql.mid(dove + 1, ordine - dove - 1);
-    e.valori = q.valori;
-    e.ordine = q.sql.mid(ordine + 1);
-    e.formati.resize(6);
-    e.formati[5] = Griglia::formatoValuta();
     Archivio::tentaInSilenzio([&] { g->collega(archivio(), e); });
     DimensionaGriglia();
 }
 
 void F_StoricoCantieri::DimensionaGriglia()
 {
-    static const std::vector<griglie::Colonna> colonne = {
-        {QString(), 0},
-        {QStringLiteral("N°"), 800, Griglia::numeroPiuLargo()},
-        {QStringLiteral("Data"), 1200, Griglia::dataPiuLarga()},
-        {QStringLiteral("Cantiere"), 4400},
-        {QStringLiteral("Informazioni"), 2400},
-        {QStringLiteral("Prezzo"), 1200, Griglia::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Stato"), 1400},
-    };
-    ui->RigheArt->impostaColonne(colonne);
+    ui->RigheArt->impostaColonne(colonneStorico());
 }
 
 void F_StoricoCantieri::Command3_Click()

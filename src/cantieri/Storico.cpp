@@ -6,33 +6,60 @@
 
 namespace cantieri {
 
-QueryStorico queryStorico(const FiltriStorico &f)
+griglie::Elenco elencoStorico(const FiltriStorico &f)
 {
-    QueryStorico q;
-    q.sql = QStringLiteral("SELECT Indice, NumeroCommessa, DataInizio, Cliente, Informazioni, Prezzo, Stato "
-                           "FROM TabellaCantieri WHERE Indice > 0");
+    griglie::Elenco e;
+    e.campi = QStringLiteral("Indice, NumeroCommessa, DataInizio, Cliente, Informazioni, Prezzo, Stato");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaCantieri");
+    QString dove = QStringLiteral("WHERE Indice > 0");
     if (!f.numero.isEmpty()) {
-        q.sql += QStringLiteral(" AND NumeroCommessa = ?");
-        q.valori << qint64(ConvertiNumero(f.numero));
+        dove += QStringLiteral(" AND NumeroCommessa = ?");
+        e.valori << qint64(ConvertiNumero(f.numero));
     }
-    core::condizioneNomeIniziaCon(q.sql, q.valori, QStringLiteral("Cliente"), f.cliente);
+    core::condizioneNomeIniziaCon(dove, e.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate dal = LeggiData(f.daData);
     const QDate al = LeggiData(f.aData);
     // Stored dates may carry a time: the upper bound takes the whole day.
     if (dal.isValid()) {
-        q.sql += QStringLiteral(" AND DataInizio >= ?");
-        q.valori << db::testoData(dal);
+        dove += QStringLiteral(" AND DataInizio >= ?");
+        e.valori << db::testoData(dal);
     }
     if (al.isValid()) {
-        q.sql += QStringLiteral(" AND DataInizio < ?");
-        q.valori << db::testoData(al.addDays(1));
+        dove += QStringLiteral(" AND DataInizio < ?");
+        e.valori << db::testoData(al.addDays(1));
     }
     if (!f.stato.isEmpty()) {
-        q.sql += QStringLiteral(" AND Stato = ?");
-        q.valori << f.stato;
+        dove += QStringLiteral(" AND Stato = ?");
+        e.valori << f.stato;
     }
-    q.sql += QStringLiteral(" ORDER BY NumeroCommessa DESC, Indice DESC");
-    return q;
+    e.condizioni = dove;
+    e.ordine = QStringLiteral("ORDER BY NumeroCommessa DESC, Indice DESC");
+    e.formati.resize(6);
+    e.formati[5] = griglie::formatoValuta();
+    return e;
+}
+
+const std::vector<griglie::Colonna> &colonneStorico()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 800, griglie::numeroPiuLargo()},
+        {QStringLiteral("Data"), 1200, griglie::dataPiuLarga()},
+        {QStringLiteral("Cantiere"), 4400},
+        {QStringLiteral("Informazioni"), 2400},
+        {QStringLiteral("Prezzo"), 1200, griglie::importoPiuLargo(), Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Stato"), 1400},
+    };
+    return colonne;
+}
+
+QueryStorico queryStorico(const FiltriStorico &f)
+{
+    const griglie::Elenco e = elencoStorico(f);
+    return {QStringLiteral("SELECT ") + e.campi + QLatin1Char(' ') + e.tabelle + QLatin1Char(' ') + e.condizioni
+                + QLatin1Char(' ') + e.ordine,
+            e.valori};
 }
 
 QStringList valoriStorico(db::Database &db, const QString &campo)

@@ -3,10 +3,13 @@
 // value lists of the filter boxes.
 
 #include "database/Database.h"
+#include "platform/Colonna.h"
+#include "platform/Elenco.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace cantieri {
 
@@ -23,9 +26,13 @@ struct QueryStorico {
     QVariantList valori;
 };
 
-// Indice, NumeroCommessa, DataInizio, Cliente, Informazioni, Prezzo, Stato of the job
-// sites the filters select, highest number first. Every typed value is bound; the
-// customer prefix compares without case, "%" and "_" being themselves.
+// The list for a grid bound to its statement: Indice, NumeroCommessa, DataInizio, Cliente,
+// Informazioni, Prezzo (as money), Stato of the job sites the filters select, highest number
+// first. Every typed value is bound; the customer prefix compares without case, "%" and "_"
+// being themselves.
+griglie::Elenco elencoStorico(const FiltriStorico &f);
+const std::vector<griglie::Colonna> &colonneStorico();
+// The same list as one statement.
 QueryStorico queryStorico(const FiltriStorico &f);
 
 // The stored customers or states of the job sites, descending, blanks left out.

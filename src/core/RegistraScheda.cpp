@@ -2,6 +2,9 @@
 
 #include "core/Archivio.h"
 #include "platform/Dialoghi.h"
+#include "record/Routines.h"
+
+#include <QTime>
 
 #include <QWidget>
 
@@ -13,6 +16,11 @@ QString etichettaDi(const NomiRegistrazione &n, int parte, const QString &campo)
 {
     QString e = n.etichetta ? n.etichetta(parte, campo) : QString();
     return e.isEmpty() ? campo : e;
+}
+
+QString comeMostra(const NomiRegistrazione &n, int parte, const QString &campo, const QVariant &v)
+{
+    return valoreNellaDomanda(v, n.descrizione ? n.descrizione(parte, campo) : nullptr);
 }
 
 QString rigaDi(const NomiRegistrazione &n, const Contrasto &c)
@@ -34,7 +42,7 @@ QString valoriRiga(const NomiRegistrazione &n, int parte, const db::Campi &riga,
         const QString nome = n.etichetta ? n.etichetta(parte, c.nome) : QString();
         if (nome.isEmpty())
             continue;
-        const QString voce = nome + QLatin1Char(' ') + testoValore(c.valore);
+        const QString voce = nome + QLatin1Char(' ') + comeMostra(n, parte, c.nome, c.valore);
         tutti << voce;
         const QVariant *a = valoreDi(altra, c.nome);
         if (!a || !ugualiValori(*a, c.valore))
@@ -48,7 +56,9 @@ const QString Scelta3 = QStringLiteral("\n\nSì: %1\nNo: %2\nAnnulla: TORNA ALLA
 // One question per clash; false when the user went back to the sheet.
 bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistrazione &n, Scelte &scelte)
 {
+    int numero = 0;
     for (const auto &c : contrasti) {
+        ++numero;
         QString testo;
         Scelta s;
         s.parte = c.parte;
@@ -59,8 +69,8 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
             testo = c.parte < 0 ? QStringLiteral("IL CAMPO %1").arg(campo)
                                 : QStringLiteral("IL CAMPO %1 DEL%2").arg(campo, rigaDi(n, c));
             testo += QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.")
-                     + QStringLiteral("\nVALORE REGISTRATO: ") + testoValore(c.registrato)
-                     + QStringLiteral("\nVALORE DELLA SCHEDA: ") + testoValore(c.mio)
+                     + QStringLiteral("\nVALORE REGISTRATO: ") + comeMostra(n, c.parte, c.campo, c.registrato)
+                     + QStringLiteral("\nVALORE DELLA SCHEDA: ") + comeMostra(n, c.parte, c.campo, c.mio)
                      + Scelta3.arg(QStringLiteral("REGISTRA IL VALORE DELLA SCHEDA"),
                                    QStringLiteral("PRENDI IL VALORE REGISTRATO"));
             s.campo = c.campo;
@@ -90,6 +100,9 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
             s.registratoVisto = c.registrato;
             break;
         }
+        // Several questions for one save: the user knows how many are left.
+        if (contrasti.size() > 1)
+            testo += QStringLiteral("\n\n%1 di %2").arg(numero).arg(contrasti.size());
         // Enter writes nothing: back to the sheet.
         const Dialoghi::Risposta r = Dialoghi::messaggio(testo, Dialoghi::Icona::Avviso, Dialoghi::Pulsanti::SiNoAnnulla,
                                                          Dialoghi::Risposta::Annulla);
@@ -103,12 +116,41 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
 
 } // namespace
 
+QString valoreNellaDomanda(const QVariant &v, const DescrizioneCampo *d)
+{
+    QString testo = testoValore(v);
+    if (d && testo != QLatin1String("(vuoto)")) {
+        if (d->forma == Forma::Importo || d->vista == Vista::Centesimi)
+            testo = FormattaValuta(v.toDouble());
+        else if (d->forma == Forma::Numero)
+            testo = numeroSemplice(v.toDouble());
+        else if (d->forma == Forma::Ora)
+            testo = db::leggiDataOra(v).time().toString(QStringLiteral("hh.mm"));
+        else if (d->forma == Forma::Data)
+            testo = TestoData(db::leggiDataOra(v).date());
+    }
+    // A long text: its first lines, and how long it is.
+    constexpr int Caratteri = 160, Righe = 3;
+    const QStringList righe = testo.split(QLatin1Char('\n'));
+    if (testo.size() <= Caratteri && righe.size() <= Righe)
+        return testo;
+    QString inizio = righe.mid(0, Righe).join(QLatin1Char('\n')).left(Caratteri);
+    if (const int spazio = inizio.lastIndexOf(QLatin1Char(' ')); spazio > Caratteri / 2)
+        inizio.truncate(spazio);
+    return inizio + QStringLiteral("... (%1 CARATTERI IN TUTTO)").arg(FormattaNumero(testo.size(), 0));
+}
+
 NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t)
 {
     NomiRegistrazione n;
     n.record = record;
     n.cliente = cliente;
     n.etichetta = [&t](int parte, const QString &campo) { return t.didascaliaDi(parte, campo); };
+    n.descrizione = [&t](int parte, const QString &campo) -> const DescrizioneCampo * {
+        if (parte >= 0 && size_t(parte) >= t.parti.size())
+            return nullptr;
+        return descrizioneDi(parte < 0 ? t.campi : t.parti[size_t(parte)].campi, campo);
+    };
     for (const auto &p : t.parti)
         n.parti << p.nome;
     return n;

@@ -23,6 +23,8 @@ struct NomiRegistrazione {
     QString cliente;
     // The label of a field (parte -1: the header); empty: the field's own name.
     std::function<QString(int parte, const QString &campo)> etichetta;
+    // How a field's box shows its value; none: as core::testoValore writes it.
+    std::function<const DescrizioneCampo *(int parte, const QString &campo)> descrizione;
     // How the user knows each part's rows ("TECNICI"), by the record's description.
     QStringList parti;
     // What the record holds when stored again after another workstation deleted it (a
@@ -31,7 +33,7 @@ struct NomiRegistrazione {
 };
 
 // The names of a sheet's questions from its record's description: a field by its caption,
-// a part by its grid's or tab's caption.
+// a part by its grid's or tab's caption, a value as its box shows it. `t` must outlive them.
 NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t);
 
 // A save that another workstation may have met, run until it went through or the user
@@ -41,6 +43,11 @@ NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, c
 // Empty when nothing was written: an engine error (said, with premessa), a refusal of the
 // save's own (returned in `fermata`), or the user's choice (scartata: the user chose to drop
 // the record deleted meanwhile; the sheet `scheda`, when given, then holds nothing to save).
+// A value in a question, as the field's box shows it (`d`, when described): an amount to
+// the cent with thousands points, a time as "08.30", a date as "dd/mm/yyyy". A long text is
+// cut to its first lines, its length said, so that the question fits the screen.
+QString valoreNellaDomanda(const QVariant &v, const DescrizioneCampo *d);
+
 struct FineRegistrazione {
     std::optional<Salvataggio> salvato;
     std::optional<Esito> fermata;

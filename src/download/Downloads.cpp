@@ -207,9 +207,12 @@ void Downloads::trasferimentoConcluso(bool riuscito, int errore, const QString &
         return;
     }
     if (fase == Fase::Pacchetto) {
-        if (errore == int(Trasferimento::Errore::Interrotto))
-            return;
         m_fase = Fase::Nessuna;
+        if (errore == int(Trasferimento::Errore::Interrotto)) {
+            // Stopped by the close box: the window stays, says so, and the button starts again.
+            ui->TXT->setPlainText(QStringLiteral("Download interrotto."));
+            return;
+        }
         if (!riuscito) {
             Dialoghi::messaggio(QStringLiteral("AGGIORNAMENTO NON POSSIBILE"));
             QFile::remove(m_fileDestinazione);

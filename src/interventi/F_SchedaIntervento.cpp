@@ -593,13 +593,21 @@ void F_SchedaIntervento::DurataIntervento_KeyUp(int tasto)
     CalcolaTotaleIntervento();
 }
 
+QString F_SchedaIntervento::totaleCalcolato() const
+{
+    return calcolaTotaleIntervento({ui->PrezzoDurataIntervento->text(), ui->TotaleArticoli2->text(),
+                                    m_pannelli.tecnici()->totalePrezzoTecnici(),
+                                    m_pannelli.riferimenti()->totaleSpesa(), ui->PrezzoDirittoDiChiamata->text()});
+}
+
 void F_SchedaIntervento::CalcolaTotaleIntervento()
 {
-    ui->PrezzoDocumento->setText(calcolaTotaleIntervento({ui->PrezzoDurataIntervento->text(),
-                                                          ui->TotaleArticoli2->text(),
-                                                          m_pannelli.tecnici()->totalePrezzoTecnici(),
-                                                          m_pannelli.riferimenti()->totaleSpesa(),
-                                                          ui->PrezzoDirittoDiChiamata->text()}));
+    ui->PrezzoDocumento->setText(totaleCalcolato());
+}
+
+bool F_SchedaIntervento::prezzoCalcolato() const
+{
+    return FormattaValuta(core::importo(ui->PrezzoDocumento->text())) == totaleCalcolato();
 }
 
 // ---- Checks and save -----------------------------------------------------------

@@ -80,6 +80,9 @@ private:
     bool *guardia() override { return m_scheda.guardia(); }
     bool *doppioClick() override { return &m_doppioClickInCorso; }
     const interventi::SchedaIntervento &registrata() const override { return m_registrata; }
+    bool prezzoCalcolato() const override;
+    // The sheet price as the totals give it.
+    QString totaleCalcolato() const;
     // The panels into the form's placeholders.
     void collocaPannelli();
     QLineEdit *creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);

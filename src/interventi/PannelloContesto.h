@@ -37,6 +37,8 @@ public:
     // The sheet as stored when it was loaded or saved last: Esc on a grid shows its
     // rows again.
     virtual const SchedaIntervento &registrata() const = 0;
+    // Whether the sheet price is the one the totals give: no price typed over it.
+    virtual bool prezzoCalcolato() const = 0;
 
 protected:
     ~ContestoScheda() = default;

@@ -130,8 +130,13 @@ void PannelloRiferimenti::GrigliaRiferimenti_KeyPress(int tasto)
     Griglia &g = *ui->GrigliaRiferimenti;
     if (g.row() >= 1)
         g.setRowBackColor(g.row(), QColor());
+    // The price follows the rows put back, unless the user typed one over it: a price
+    // worked out of rows no longer there would be stored as if typed.
+    const bool calcolato = m_contesto.prezzoCalcolato();
     PulisciCampiRiferimenti();
     mostra(m_contesto.registrata().spese);
+    if (calcolato)
+        m_contesto.CalcolaTotaleIntervento();
 }
 
 std::vector<SpesaIntervento> PannelloRiferimenti::righe() const

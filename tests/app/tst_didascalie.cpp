@@ -104,6 +104,10 @@ bool intestazione(const QWidget *finestra, const QString &didascalia)
     for (const QLabel *l : finestra->findChildren<const QLabel *>())
         if (letta(l->text()) == didascalia)
             return true;
+    // A frame's title over the boxes it holds ("GIORNO          TITOLO" over a day's date and title).
+    for (const QGroupBox *g : finestra->findChildren<const QGroupBox *>())
+        if (dice(g->title(), didascalia))
+            return true;
     return false;
 }
 

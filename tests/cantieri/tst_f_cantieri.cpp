@@ -838,6 +838,78 @@ private slots:
         QCOMPARE(testo(f, "NoteGiorno"), nota);
     }
 
+    // A day given another title or date there is the same day here: the row booked or
+    // changed here goes under it, once, nothing asked, and the day keeps its new name.
+    void postazioniGiornoRinominato_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<bool>("ore");   // here Luca's hours changed, else a technician booked
+        QTest::newRow("titolo, tecnico qui") << "01/03/2024" << "Getto pilastri" << false;
+        QTest::newRow("data, tecnico qui") << "02/03/2024" << "Getto" << false;
+        QTest::newRow("titolo, ore qui") << "01/03/2024" << "Getto pilastri" << true;
+        QTest::newRow("data e titolo, ore qui") << "02/03/2024" << "Pilastri" << true;
+    }
+    void postazioniGiornoRinominato()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, titolo);
+        QFETCH(bool, ore);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, {"giorno", "01/03/2024", "Getto", data, titolo});
+        QVERIFY(f);
+        if (ore) {
+            auto *g = Prova::controllo<Griglia>(f, "GrigliaTecnici");
+            g->setRow(2);
+            emit g->dblClick(2, 4);
+            digita(f, "OreTecnico", "5");
+            Prova::clicca(f, "InserisciTecnico");
+        } else
+            inserisciTecnico(f, "Pino");
+        registra(amb, f);
+        QCOMPARE(giorniElencati(f), QStringList{data + " - " + titolo});
+        QCOMPARE(tecniciRegistrati(indice), ore ? QStringList({"Mario", "Luca"}) : QStringList({"Mario", "Luca", "Pino"}));
+        const QString giorno = QDate::fromString(data, "dd/MM/yyyy").toString(Qt::ISODate);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND "
+                       "(Giorno IS NOT ? OR Titolo IS NOT ? OR NoteGiorno IS NOT 'nota')", {indice, giorno, titolo}),
+                 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Intestazione'"), 1);
+        QCOMPARE(database()
+                     .scalare("SELECT Qta FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici' AND Descrizione = 'Luca'")
+                     .toDouble(),
+                 ore ? 5.0 : 2.0);
+        scegliGiorno(f, 0);
+        QCOMPARE(testo(f, "Titolo"), titolo);
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), ore ? QStringList({"Mario", "Luca"}) : QStringList({"Mario", "Luca", "Pino"}));
+    }
+
+    // Both workstations renamed the day, each its own way: asked once, with both names.
+    void postazioniGiornoRinominatoDaEntrambe_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniGiornoRinominatoDaEntrambe()
+    {
+        QFETCH(bool, si);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, {"giorno", "01/03/2024", "Getto", "01/03/2024", "Getto pilastri"});
+        QVERIFY(f);
+        digita(f, "Titolo", "Getto travi");
+        amb.copione().messaggioCheIniziaCon("LA RIGA 1 DI NOTE DEL GIORNO 01/03/2024 - Getto E' STATA MODIFICATA DA "
+                                            "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: "
+                                            "TITOLO Getto pilastri\nRIGA DELLA SCHEDA: TITOLO Getto travi\n",
+                                            si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        registra(amb, f);
+        const QString atteso = si ? "Getto travi" : "Getto pilastri";
+        QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - " + atteso});
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Titolo IS NOT ?", {atteso}), 0);
+        QCOMPARE(tecniciRegistrati(indice), (QStringList{"Mario", "Luca"}));
+    }
+
     // The same field, or the same row, changed on both: asked with both values; Si keeps
     // the sheet's, No takes the stored one.
     void postazioniStessoCampo_data()
@@ -959,8 +1031,8 @@ private slots:
         if (chiesto)
             amb.copione().messaggioCheIniziaCon(
                 "LA RIGA 1 DI TECNICI DEL GIORNO 01/03/2024 - Getto (Mario) E' STATA MODIFICATA DA UN'ALTRA "
-                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Ore 3, Totale 90\n"
-                "RIGA DELLA SCHEDA: Ore 5, Totale 150\n",
+                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: Ore 3, Totale 90,00\n"
+                "RIGA DELLA SCHEDA: Ore 5, Totale 150,00\n",
                 si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
         registra(amb, f);
         const auto campo = [&](const QString &nome) {

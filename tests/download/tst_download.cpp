@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -341,6 +342,14 @@ bool passaVeglia()
     return qputenv("BREVANTO_PROVA_VEGLIA", QByteArray::number(estremi[0]));
 }
 
+// A package that runs as an installer: it writes "fatto" into `segno`; `dimensione` bytes.
+QByteArray installatoreDi(const QString &segno, int dimensione)
+{
+    QByteArray script = "#!/bin/sh\necho fatto > '" + segno.toUtf8() + "'\n";
+    script += '#' + QByteArray(dimensione - 1 - script.size() - 1, 'x') + '\n';
+    return script;
+}
+
 QString testo(QWidget &w, const char *nome) { return w.findChild<QLabel *>(QString::fromLatin1(nome))->text(); }
 
 } // namespace
@@ -512,8 +521,7 @@ private slots:
         const qint64 vecchio = imp.avvia(imp.programma);
         QVERIFY(vecchio > 0);
         const QString segno = imp.radice.filePath(QStringLiteral("installato"));
-        QByteArray script = "#!/bin/sh\necho fatto > '" + segno.toUtf8() + "'\n";
-        script += '#' + QByteArray(511 - script.size() - 1, 'x') + '\n';
+        const QByteArray script = installatoreDi(segno, 512);
         QCOMPARE(script.size(), 512);
         ServerProva web(script);
         imp.impostazioni(web.porta());
@@ -527,6 +535,61 @@ private slots:
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
         QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
         QCOMPARE(avvii(imp.programma).size(), 1);
+    }
+
+    // The close box stops a download under way (the server stalls half way): the window
+    // stays, says the download stopped, nothing is installed; the download button then
+    // starts it again, and that one goes through.
+    void chiusuraDuranteIlDownload()
+    {
+        Impianto imp;
+        QVERIFY(imp.portaFtp > 0);
+        const qint64 vecchio = imp.avvia(imp.programma);
+        QVERIFY(vecchio > 0);
+        const QString segno = imp.radice.filePath(QStringLiteral("installato"));
+        const QByteArray script = installatoreDi(segno, 4096);
+        std::atomic<int> richieste{0};
+        ServerProva web(
+            [&](int c) {
+                char buf[2048];
+                (void)::recv(c, buf, sizeof buf, 0);
+                const bool prima = richieste++ == 0;
+                const QByteArray r = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                    + QByteArray::number(script.size()) + "\r\n\r\n" + (prima ? script.left(1000) : script);
+                (void)::send(c, r.constData(), size_t(r.size()), MSG_NOSIGNAL);
+                if (prima) {
+                    // Nothing more until the client hangs up.
+                    timeval attesa{20, 0};
+                    ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &attesa, sizeof attesa);
+                    while (::recv(c, buf, sizeof buf, 0) > 0) {
+                    }
+                }
+            },
+            2);
+        imp.impostazioni(web.porta());
+        imp.pubblica(script, "");
+        Copione c;
+        Downloads w(imp.condivisa);
+        w.show();
+        QVERIFY(verifica(w));
+        auto *scarica = w.findChild<QPushButton *>(QStringLiteral("btnStartDL"));
+        auto *txt = w.findChild<QPlainTextEdit *>(QStringLiteral("TXT"));
+        QVERIFY(scarica && txt);
+        scarica->click();
+        QTRY_COMPARE_WITH_TIMEOUT(txt->toPlainText(), QStringLiteral("Downloading ..."), attesaMassima);
+        w.close();
+        QTRY_COMPARE_WITH_TIMEOUT(txt->toPlainText(), QStringLiteral("Download interrotto."), 30000);
+        QVERIFY(w.isVisible());
+        QVERIFY(!m_finito);
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
+        QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral(".aggiornamento.parziale"))));
+        QVERIFY(!QFile::exists(segno));
+        QVERIFY(scarica->isEnabled());
+        scarica->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
+        QCOMPARE(richieste.load(), 2);
+        QCOMPARE(leggi(segno), QByteArray("fatto\n"));
+        QVERIFY(c.esaurito());
     }
 
     void esitiDellaVerifica_data()

@@ -56,6 +56,7 @@ public:
     QString durataIntervento() const override { return durata; }
     QString prezzoDurataIntervento() const override { return prezzoDurata; }
     const SchedaIntervento &registrata() const override { return registrataOra; }
+    bool prezzoCalcolato() const override { return true; }
 };
 
 namespace {

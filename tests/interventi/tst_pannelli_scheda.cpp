@@ -262,6 +262,50 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("5,00"));
     }
 
+    // Esc on the expenses grid after a row went in: the price follows the rows put back
+    // (195 = 50 duration + 60 parts + 60 technicians + 5 expenses + 20 call-out), unless a
+    // price was typed over it; the save stores the price the sheet shows.
+    void escRicalcolaIlPrezzo_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("prezzo");
+        QTest::newRow("calcolato") << QString() << QStringLiteral("195,00");
+        QTest::newRow("digitato sopra") << QStringLiteral("250") << QStringLiteral("250");
+    }
+    void escRicalcolaIlPrezzo()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, prezzo);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia")));
+        database().esegui("UPDATE TabellaInterventi SET PrezzoDocumento = 195 WHERE Indice = ?", {indice});
+        auto *f = apri(indice);
+        auto *documento = c<QLineEdit>(f, "PrezzoDocumento");
+        QCOMPARE(documento->text(), QStringLiteral("195,00"));
+        Griglia *spese = c<Griglia>(f, "GrigliaRiferimenti");
+        Prova::clicca(f, "PulsanteRiferimenti");
+        c<QLineEdit>(f, "descrizione")->setText(QStringLiteral("Pedaggio"));
+        Prova::digita(c<QLineEdit>(f, "Spesa"), QStringLiteral("10"));
+        Prova::invio(c<QLineEdit>(f, "Spesa"));
+        QCOMPARE(documento->text(), QStringLiteral("205,00"));
+        if (!digitato.isEmpty()) {
+            Prova::fuoco(documento);
+            documento->selectAll();
+            Prova::digita(documento, digitato);
+        }
+        Prova::fuoco(spese);
+        QTest::keyClick(spese, Qt::Key_Escape);
+        QCOMPARE(colonna(spese, 4), (QStringList{"Parcheggio"}));
+        QCOMPARE(c<QLineEdit>(f, "TotaleSpesa")->text(), QStringLiteral("5,00"));
+        QCOMPARE(documento->text(), prezzo);
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(carica(database(), indice)->prezzoDocumento.value_or(0), core::importo(prezzo));
+    }
+
     // Stored rows shown; edits through the entry rows move the totals and the
     // price; the save stores the grids as they stand.
     void modificaERegistrazione()

@@ -32,9 +32,9 @@ public:
           })
     {
     }
-    // Any answer: risposta serves the one connection, on the server's own thread, and
-    // the connection is closed after it.
-    explicit ServerProva(std::function<void(int connessione)> risposta)
+    // Any answer: risposta serves each connection in turn (`connessioni` of them), on the
+    // server's own thread, and the connection is closed after it.
+    explicit ServerProva(std::function<void(int connessione)> risposta, int connessioni = 1)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -45,12 +45,14 @@ public:
         ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &l);
         m_porta = ntohs(a.sin_port);
         ::listen(m_fd, 4);
-        m_thread = std::thread([this, risposta = std::move(risposta)] {
-            const int c = ::accept(m_fd, nullptr, nullptr);
-            if (c < 0)
-                return;
-            risposta(c);
-            ::close(c);
+        m_thread = std::thread([this, risposta = std::move(risposta), connessioni] {
+            for (int i = 0; i < connessioni; ++i) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                risposta(c);
+                ::close(c);
+            }
         });
     }
     ~ServerProva()

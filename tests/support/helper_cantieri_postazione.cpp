@@ -5,6 +5,7 @@
 //   helper_cantieri_postazione <database> <indice> tecnico <dd/mm/yyyy> <titolo> <nome>   (a row added)
 //   helper_cantieri_postazione <database> <indice> riga <dd/mm/yyyy> <titolo> <n> <nome>  (row n renamed)
 //   helper_cantieri_postazione <database> <indice> nota <dd/mm/yyyy> <titolo> <testo>
+//   helper_cantieri_postazione <database> <indice> giorno <dd/mm/yyyy> <titolo> <dd/mm/yyyy> <titolo>  (day renamed)
 //   helper_cantieri_postazione <database> <indice> ore <dd/mm/yyyy> <titolo> <n> <ore>      (row n's amount worked out)
 //   helper_cantieri_postazione <database> <indice> totale <dd/mm/yyyy> <titolo> <n> <importo> (typed over)
 //   helper_cantieri_postazione <database> <indice> cancella
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
                     r.prezzoTotale = arg(3).toDouble();
             } else if (azione == "nota")
                 g->note = arg(2);
+            else if (azione == "giorno")
+                g->giorno = {QDate::fromString(arg(2), QStringLiteral("dd/MM/yyyy")), arg(3)};
             else
                 return 2;
         }

@@ -2,7 +2,8 @@
 // Percorso.txt names the shared archive, the real start-up and main window, then the
 // service call opened as its archive opens it, one field changed and saved. Every
 // question is answered Yes, every message OK; the texts shown go to standard error.
-//   helper_programma_postazione <program folder> <call key> <text for InterventoEffettuato>
+//   helper_programma_postazione <program folder> <call key> <text for InterventoEffettuato> [<box>=<text> ...]
+// (each further box, a line of the sheet, given that text)
 // Prints "SALVATO" when the save said "REGISTRAZIONE EFFETTUATA"; exit 0. Exit 3 otherwise.
 #include "ProgrammaPostazione.h"
 #include "core/AperturaSchede.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <cstdio>
 
@@ -35,6 +37,13 @@ int main(int argc, char *argv[])
     if (!f)
         return 5;
     f->findChild<QPlainTextEdit *>(QStringLiteral("InterventoEffettuato"))->setPlainText(QString::fromLocal8Bit(argv[3]));
+    for (int i = 4; i < argc; ++i) {
+        const QString voce = QString::fromLocal8Bit(argv[i]);
+        auto *casella = f->findChild<QLineEdit *>(voce.section(QLatin1Char('='), 0, 0));
+        if (!casella)
+            return 6;
+        casella->setText(voce.section(QLatin1Char('='), 1));
+    }
     risposte.messaggi.clear();
     f->findChild<QAbstractButton *>(QStringLiteral("Registra"))->click();
     const bool salvato = risposte.messaggi.contains(QStringLiteral("REGISTRAZIONE EFFETTUATA"));

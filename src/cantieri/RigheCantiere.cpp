@@ -1,8 +1,4 @@
-// The day rows of the job-site sheet: the entry groups above the four day grids,
-// the take-back and the insert, the look-ups of technicians and articles, the
-// amounts, the lower panel and the linked service calls.
-
-#include "cantieri/F_Cantieri.h"
+#include "cantieri/RigheCantiere.h"
 #include "ui_F_Cantieri.h"
 
 #include "core/AperturaSchede.h"
@@ -12,6 +8,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RigaDiInserimento.h"
+#include "core/Scheda.h"
 #include "record/Routines.h"
 #include "core/Variabili.h"
 #include "magazzino/Articoli.h"
@@ -23,7 +20,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
-using namespace cantieri;
+namespace cantieri {
 
 namespace {
 
@@ -48,9 +45,8 @@ QString cellaNumero(QWidget *w)
 
 } // namespace
 
-// ---- Set-up ----------------------------------------------------------------------
-
-void F_Cantieri::configuraRighe()
+RigheCantiere::RigheCantiere(Ui::F_Cantieri *forma, core::Scheda &scheda, QObject *parent)
+    : QObject(parent), ui(forma), m_scheda(scheda)
 {
     struct Gruppo {
         Genere genere;
@@ -66,7 +62,7 @@ void F_Cantieri::configuraRighe()
         {Genere::Collaboratori, ui->IndiceRigaCollaboratori, {{4, ui->Collaboratori}, {5, ui->PrezzoCollaboratori}}},
     };
     for (const Gruppo &gr : gruppi) {
-        Griglia *g = griglia(gr.genere);
+        Griglia *g = griglia(ui, gr.genere);
         auto *riga = new RigaDiInserimento(g, gr.posizione, nullptr, this);
         m_righe[size_t(gr.genere)] = riga;
         // A row taken back and put in again keeps its stored key (hidden column 0).
@@ -152,10 +148,10 @@ void F_Cantieri::configuraRighe()
     invioInserisce(ui->PrezzoArticolo, [this] { InserisciMateriale_Click(); });
     invioInserisce(ui->PrezzoSpese, [this] { InserisciSpese_Click(); });
     invioInserisce(ui->PrezzoCollaboratori, [this] { InserisciCollaboratori_Click(); });
-    connect(ui->InserisciTecnico, &QToolButton::clicked, this, &F_Cantieri::InserisciTecnico_Click);
-    connect(ui->InserisciMateriale, &QToolButton::clicked, this, &F_Cantieri::InserisciMateriale_Click);
-    connect(ui->InserisciSpese, &QToolButton::clicked, this, &F_Cantieri::InserisciSpese_Click);
-    connect(ui->InserisciCollaboratori, &QToolButton::clicked, this, &F_Cantieri::InserisciCollaboratori_Click);
+    connect(ui->InserisciTecnico, &QToolButton::clicked, this, &RigheCantiere::InserisciTecnico_Click);
+    connect(ui->InserisciMateriale, &QToolButton::clicked, this, &RigheCantiere::InserisciMateriale_Click);
+    connect(ui->InserisciSpese, &QToolButton::clicked, this, &RigheCantiere::InserisciSpese_Click);
+    connect(ui->InserisciCollaboratori, &QToolButton::clicked, this, &RigheCantiere::InserisciCollaboratori_Click);
 
     // The amount follows its factors whenever either changes, typed or filled by a pick
     // (the technician's hourly price, the article's price); a take-back writes the
@@ -190,9 +186,9 @@ void F_Cantieri::configuraRighe()
     connect(articoli, &RicercaIncrementale::scelto, this, [this] { Articolo_Click(); });
 
     // Panels.
-    connect(ui->Command8, &QPushButton::clicked, this, &F_Cantieri::Command8_Click);
-    connect(ui->Command12, &QPushButton::clicked, this, &F_Cantieri::Command12_Click);
-    connect(ui->Command13, &QPushButton::clicked, this, &F_Cantieri::Command13_Click);
+    connect(ui->Command8, &QPushButton::clicked, this, &RigheCantiere::Command8_Click);
+    connect(ui->Command12, &QPushButton::clicked, this, &RigheCantiere::Command12_Click);
+    connect(ui->Command13, &QPushButton::clicked, this, &RigheCantiere::Command13_Click);
     Aspetto::sfondo(ui->Command8, PannelloScelto);
     Aspetto::sfondo(ui->Command12, PannelloAltro);
     Aspetto::sfondo(ui->Command13, PannelloAltro);
@@ -219,20 +215,41 @@ void F_Cantieri::configuraRighe()
     connect(interventi, &Griglia::dblClick, this, [this](int, int) { GrigliaInterventiAssociati_DblClick(); });
 }
 
-// ---- Insert -----------------------------------------------------------------------
+// ---- The grids ---------------------------------------------------------------------
 
-void F_Cantieri::formattaImporti(Genere genere)
+Griglia *RigheCantiere::griglia(const Ui::F_Cantieri *ui, Genere genere)
 {
-    Griglia *g = griglia(genere);
-    const QList<int> importi = genere == Genere::Tecnici     ? QList<int>{6, 7}
-                               : genere == Genere::Materiali ? QList<int>{7, 8}
-                                                             : QList<int>{5};
+    switch (genere) {
+    case Genere::Tecnici: return ui->GrigliaTecnici;
+    case Genere::Materiali: return ui->GrigliaMateriali;
+    case Genere::Spese: return ui->GrigliaSpese;
+    case Genere::Collaboratori: return ui->GrigliaCollaboratori;
+    }
+    return nullptr;
+}
+
+QList<int> RigheCantiere::colonneImporto(Genere genere)
+{
+    switch (genere) {
+    case Genere::Tecnici: return {6, 7};
+    case Genere::Materiali: return {7, 8};
+    case Genere::Spese:
+    case Genere::Collaboratori: return {5};
+    }
+    return {};
+}
+
+void RigheCantiere::formattaImporti(Genere genere)
+{
+    Griglia *g = griglia(ui, genere);
     for (int r = 1; r < g->rows(); ++r)
-        for (int c : importi)
+        for (int c : colonneImporto(genere))
             g->setTextMatrix(r, c, FormattaValuta(core::importo(g->textMatrix(r, c))));
 }
 
-void F_Cantieri::inserisci(Genere genere)
+// ---- Insert -----------------------------------------------------------------------
+
+void RigheCantiere::inserisci(Genere genere)
 {
     static const char *const messaggi[] = {"INSERIRE IL NOME DEL TECNICO", "INSERIRE L'ARTICOLO",
                                            "INSERIRE LA DESCRIZIONE DELLA SPESA", "INSERIRE IL COLLABORATORE"};
@@ -274,14 +291,14 @@ void F_Cantieri::inserisci(Genere genere)
     nome->setFocus();
 }
 
-void F_Cantieri::InserisciTecnico_Click() { inserisci(Genere::Tecnici); }
-void F_Cantieri::InserisciMateriale_Click() { inserisci(Genere::Materiali); }
-void F_Cantieri::InserisciSpese_Click() { inserisci(Genere::Spese); }
-void F_Cantieri::InserisciCollaboratori_Click() { inserisci(Genere::Collaboratori); }
+void RigheCantiere::InserisciTecnico_Click() { inserisci(Genere::Tecnici); }
+void RigheCantiere::InserisciMateriale_Click() { inserisci(Genere::Materiali); }
+void RigheCantiere::InserisciSpese_Click() { inserisci(Genere::Spese); }
+void RigheCantiere::InserisciCollaboratori_Click() { inserisci(Genere::Collaboratori); }
 
 // ---- Look-ups -----------------------------------------------------------------------
 
-void F_Cantieri::Tecnico_GotFocus()
+void RigheCantiere::Tecnico_GotFocus()
 {
     QStringList tecnici;
     if (!Archivio::tentaInSilenzio([&] { tecnici = elencoTecnici(archivio()); }))
@@ -294,12 +311,12 @@ void F_Cantieri::Tecnico_GotFocus()
     ui->Tecnico->setEditText(testo);
 }
 
-void F_Cantieri::CalcolaPrezzoTecnico()
+void RigheCantiere::CalcolaPrezzoTecnico()
 {
     proponiPrezzoTecnico(ui->Tecnico->currentText());
 }
 
-void F_Cantieri::proponiPrezzoTecnico(const QString &nome)
+void RigheCantiere::proponiPrezzoTecnico(const QString &nome)
 {
     ui->PrezzoAdOraTecnico->clear();
     double prezzo = 0;
@@ -310,7 +327,7 @@ void F_Cantieri::proponiPrezzoTecnico(const QString &nome)
         ui->PrezzoAdOraTecnico->setText(FormattaValuta(prezzo));
 }
 
-void F_Cantieri::Articolo_Click()
+void RigheCantiere::Articolo_Click()
 {
     auto scrive = m_scheda.scrittura();
     const qint64 chiave = core::intero(ui->IndiceArticolo->currentText());
@@ -330,7 +347,7 @@ void F_Cantieri::Articolo_Click()
     ui->UnitaDiMisura->setText(articolo->um);
 }
 
-void F_Cantieri::Collaboratori_GotFocus()
+void RigheCantiere::Collaboratori_GotFocus()
 {
     QStringList nomi;
     if (!Archivio::tentaInSilenzio([&] { nomi = elencoCollaboratori(archivio()); }))
@@ -346,7 +363,7 @@ void F_Cantieri::Collaboratori_GotFocus()
 
 // ---- Panels and linked calls ------------------------------------------------------
 
-void F_Cantieri::mostraPannello(QWidget *pannello)
+void RigheCantiere::mostraPannello(QWidget *pannello)
 {
     struct Voce {
         QWidget *pannello;
@@ -367,11 +384,11 @@ void F_Cantieri::mostraPannello(QWidget *pannello)
     });
 }
 
-void F_Cantieri::Command8_Click() { mostraPannello(ui->FrameFattureFornitori); }
-void F_Cantieri::Command12_Click() { mostraPannello(ui->FrameCollaboratori); }
-void F_Cantieri::Command13_Click() { mostraPannello(ui->FrameInterventiAssociati); }
+void RigheCantiere::Command8_Click() { mostraPannello(ui->FrameFattureFornitori); }
+void RigheCantiere::Command12_Click() { mostraPannello(ui->FrameCollaboratori); }
+void RigheCantiere::Command13_Click() { mostraPannello(ui->FrameInterventiAssociati); }
 
-void F_Cantieri::GrigliaInterventiAssociati_DblClick()
+void RigheCantiere::GrigliaInterventiAssociati_DblClick()
 {
     const qint32 intervento = qint32(core::intero(ui->IndiceInterventoAssociato->text()));
     if (intervento == 0)
@@ -379,3 +396,16 @@ void F_Cantieri::GrigliaInterventiAssociati_DblClick()
     core::apriScheda(QStringLiteral("F_SchedaIntervento"),
                      [intervento] { Globali::IndiceInterventoDaAprire = intervento; });
 }
+
+void RigheCantiere::AggiornaInterventiAssociati_Click()
+{
+    Griglia *g = ui->GrigliaInterventiAssociati;
+    g->setRows(1);
+    const qint64 numero = core::intero(ui->NumeroCommessa->text());
+    if (Archivio::tentaInSilenzio([&] { g->riempi(archivio(), sqlInterventiAssociati(), {numero}); }))
+        for (int r = 1; r < g->rows(); ++r)
+            g->setTextMatrix(r, 4, FormattaValuta(core::importo(g->textMatrix(r, 4))));
+    g->impostaColonne(colonneInterventiAssociati());
+}
+
+} // namespace cantieri

@@ -1,8 +1,7 @@
-// Printing and the spreadsheet export of the job-site sheet.
-
-#include "cantieri/F_Cantieri.h"
+#include "cantieri/StampeCantiere.h"
 #include "ui_F_Cantieri.h"
 
+#include "cantieri/Cantiere.h"
 #include "cantieri/EsportaCantiere.h"
 #include "cantieri/StampaCantiere.h"
 #include "core/Archivio.h"
@@ -13,6 +12,7 @@
 #include "core/Globali.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Percorsi.h"
+#include "core/Scheda.h"
 #include "record/Routines.h"
 #include "core/StampaReport.h"
 #include "core/Variabili.h"
@@ -21,7 +21,7 @@
 
 #include <QDir>
 
-using namespace cantieri;
+namespace cantieri {
 
 namespace {
 
@@ -29,7 +29,9 @@ db::Database &archivio() { return Archivio::apri(); }
 
 } // namespace
 
-void F_Cantieri::configuraStampa()
+StampeCantiere::StampeCantiere(Ui::F_Cantieri *forma, core::Scheda &scheda, std::function<qint64()> indice,
+                               QObject *parent)
+    : QObject(parent), ui(forma), m_scheda(scheda), m_indice(std::move(indice))
 {
     CasellaData::collega(ui->Dal);
     CasellaData::collega(ui->Al);
@@ -44,27 +46,33 @@ void F_Cantieri::configuraStampa()
                                 ui->StampaRiepilogativa->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         });
     });
-    connect(ui->Command1, &QPushButton::clicked, this, &F_Cantieri::Command1_Click);
-    connect(ui->Command6, &QPushButton::clicked, this, &F_Cantieri::Command6_Click);
-    connect(ui->Command9, &QPushButton::clicked, this, &F_Cantieri::Command9_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &StampeCantiere::Command1_Click);
+    connect(ui->Command6, &QPushButton::clicked, this, &StampeCantiere::Command6_Click);
+    connect(ui->Command9, &QPushButton::clicked, this, &StampeCantiere::Command9_Click);
 }
 
-void F_Cantieri::salvaOpzioniStampa()
+void StampeCantiere::leggiOpzioni()
+{
+    core::leggiOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri"));
+    ui->StampaRiepilogativa->setChecked(Val(LeggiVariabileTesto("F_Cantieri_StampaRiepilogativa")) != 0);
+}
+
+void StampeCantiere::salvaOpzioniStampa()
 {
     Archivio::tentaInSilenzio(
         [&] { core::salvaOpzioniStampa(ui->ConAnteprima, ui->Diretta, QStringLiteral("F_Cantieri")); });
 }
 
-void F_Cantieri::Command6_Click()
+void StampeCantiere::Command6_Click()
 {
     Finestre::mostraModale<F_SelezioneStampante>();
 }
 
-void F_Cantieri::Command1_Click()
+void StampeCantiere::Command1_Click()
 {
     if (!m_scheda.lascia())
         return;
-    const qint64 chiave = indice();
+    const qint64 chiave = m_indice();
     if (chiave == 0)
         return;
     if (!ui->ConAnteprima->isChecked() && !ui->Diretta->isChecked()) {
@@ -104,9 +112,9 @@ void F_Cantieri::Command1_Click()
     Stampe::stampa(r);
 }
 
-void F_Cantieri::Command9_Click()
+void StampeCantiere::Command9_Click()
 {
-    const qint64 chiave = indice();
+    const qint64 chiave = m_indice();
     std::vector<GiornoTecnici> righe;
     if (!Archivio::tenta([&] {
             righe = giorniTecnici(archivio(), chiave, LeggiData(ui->Dal->text()), LeggiData(ui->Al->text()));
@@ -123,3 +131,5 @@ void F_Cantieri::Command9_Click()
     Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA, GENERATO FILE XLS IN ") + QDir::toNativeSeparators(cartella),
                         Dialoghi::Icona::Informazione);
 }
+
+} // namespace cantieri
