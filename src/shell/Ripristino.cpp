@@ -70,7 +70,10 @@ bool cartellaValida(const QString &cartella)
 
 QString RifiutoBackup(const QString &backup)
 {
-    const QString difetto = db::Database::controlloIntegrita(backup);
+    const QString difetto = [&] {
+        AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+        return aParte([&] { return db::Database::controlloIntegrita(backup); });
+    }();
     if (difetto.isEmpty())
         return {};
     return QStringLiteral("IL FILE DI BACKUP %1 E' DANNEGGIATO: %2\rRIPRISTINO NON EFFETTUATO").arg(QDir::toNativeSeparators(backup), difetto);
@@ -125,7 +128,8 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
     if (QFileInfo::exists(archivio)) {
         sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
         try {
-            Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
+            AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+            Archivio::riprovaSeBloccato([&] { copiaArchivio(Archivio::apri().percorso(), sicurezza); });
         } catch (const db::DbError &e) {
             // A file the engine cannot read, or cannot read whole, is kept as it is,
             // byte for byte.
@@ -186,9 +190,9 @@ QStringList Ripristina(const QString &backup)
     db::Database::istanza().chiudi();
     passo(Passo::ChiusoPrimaDellaSostituzione);
     {
-        db::Database origine;
-        origine.apri(backup);
-        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+        AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+        // Written beside and renamed over: never half a file.
+        copiaArchivio(backup, archivio);
     }
     // Before anything opens the file put in place: the old file's journal, or a log another
     // program left beside the archive, would be read over the backup.
