@@ -277,15 +277,6 @@ std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 ind
     return std::nullopt;
 }
 
-qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi)
-{
-    if (indice != 0 && esisteScheda(db, a, indice)) {
-        db.aggiorna(a.tabella, "Indice", indice, campi);
-        return indice;
-    }
-    return db.inserisci(a.tabella, campi);
-}
-
 void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
 {
     if (tecnico.trimmed().isEmpty())

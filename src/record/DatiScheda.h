@@ -279,8 +279,6 @@ Salvataggio salvaFondendo(db::Database &db, const DescrizioneScheda<R> &d, const
         return fatto;
     });
 }
-// The header written: updated when stored, else added (a sheet whose row is gone too).
-qint64 scriviTestata(db::Database &db, const ArchivioScheda &a, qint64 indice, const db::Campi &campi);
 // A technician named on the sheet and not stored yet joins the technicians, offered on
 // both kinds of sheet, with no rates (an empty name adds nobody).
 void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico);

@@ -336,10 +336,8 @@ QVariant comeMostrato(const QVariant &v, Vista vista)
 Origine Tracciato::origineDi(int parte, const QString &campo) const
 {
     const bool testata = parte < 0 || size_t(parte) >= parti.size();
-    if (const DescrizioneCampo *d = descrizioneDi(testata ? campi : parti[size_t(parte)].campi, campo))
-        return d->origine;
-    const QStringList &c = testata ? calcolati : parti[size_t(parte)].calcolati;
-    return c.contains(campo, Qt::CaseInsensitive) ? Origine::Calcolato : Origine::Digitato;
+    const DescrizioneCampo *d = descrizioneDi(testata ? campi : parti[size_t(parte)].campi, campo);
+    return d ? d->origine : Origine::Digitato;
 }
 
 QString Tracciato::didascaliaDi(int parte, const QString &campo) const
@@ -355,13 +353,12 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
 {
     Fusione f;
     bool ricalcolo = false, altrui = false, mie = false;
-    const bool descritta = !t.campi.empty() && t.ricalcola;
     QStringList seguonoLeRighe;
     FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
     testata.ricalcolo = &ricalcolo;
     testata.seguonoLeRighe = &seguonoLeRighe;
     db::Campi calcoloBase, calcoloMio, calcoloRegistrato;
-    if (descritta && std::any_of(t.campi.begin(), t.campi.end(),
+    if (t.ricalcola && std::any_of(t.campi.begin(), t.campi.end(),
                                  [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; })) {
         calcoloBase = calcolata(t, base);
         calcoloMio = calcolata(t, mia);
@@ -469,7 +466,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     altrui = altrui || !ugualiCampi(registrata.testata, base.testata);
     mie = mie || !ugualiCampi(mia.testata, base.testata);
     const bool rifai = (ricalcolo || (altrui && mie)) && t.ricalcola;
-    if (descritta) {
+    if (t.ricalcola) {
         // Only what follows the rows is worked out again: a value typed over a computed one stays.
         // Twice: a computed value may rest on another one (a price on the technician's price).
         if (!altrui)
@@ -483,8 +480,6 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                     c.valore = *v;
             }
         }
-    } else if (rifai) {
-        t.ricalcola(f.fusa);
     }
     f.altrui = altrui;
     return f;

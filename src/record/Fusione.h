@@ -93,8 +93,6 @@ struct Tracciato {
         // The key is a field of the row's own (one row per piece of equipment), not a
         // counter: a row stored again keeps it.
         bool chiaveNaturale = false;
-        // Fields a row derives from its other fields (its amount): as the header's `calcolati`.
-        QStringList calcolati;
         // The row's fields, described (CampiRecord::descrizione()); `nome` is then the caption
         // of the grid or tab the user knows the rows by. A part described is asked about
         // row by row: one question per row both sides changed.
@@ -104,15 +102,11 @@ struct Tracciato {
     };
     QString tabella;                  // the header's table, its key "Indice"
     std::vector<Parte> parti;
-    // Header fields the sheet derives from other fields (totals, summaries): never asked
-    // about; where both sides changed them they are worked out again over the merge.
-    QStringList calcolati;
     // Sets every computed field of the header (Calcolato, DigitatoSulCalcolato) to its
-    // value over the image's rows, in numbers. For a described header the merge applies it
-    // to a copy and takes from it only what follows the rows.
+    // value over the image's rows, in numbers. The merge applies it to a copy and takes
+    // from it only what follows the rows; none: the header has no computed field.
     std::function<void(Immagine &)> ricalcola;
-    // The header's fields, described; empty for a record not described yet (then
-    // `calcolati` alone says what is computed, and `ricalcola` writes the merge itself).
+    // The header's fields, described.
     DescrizioneCampi campi{};
 
     // Who sets a field (parte -1: the header).

@@ -176,13 +176,6 @@ bool soloCifre(const QString &t)
 
 } // namespace
 
-QString ApiciSQL(const QString &testo)
-{
-    QString r = testo;
-    r.replace(u'\'', QStringLiteral("''"));
-    return r;
-}
-
 double ConvertiNumero(const QString &testo)
 {
     QString numero;

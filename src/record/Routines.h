@@ -17,9 +17,6 @@
 // Unset: nothing is shown.
 extern std::function<void(const QString &testo)> MostraMessaggioData;
 
-// The text with every apostrophe doubled, for a text placed inside an SQL literal.
-QString ApiciSQL(const QString &testo);
-
 // A typed number: digits and the first comma count, every '-' flips the sign,
 // everything else (points, blanks, letters, currency signs) is dropped.
 // A number passed as such keeps its value. A Null value throws

@@ -400,36 +400,31 @@ void ScriviProgrammaInf(const QString &versione)
     FileIni::scriviFile(file, QStringLiteral("Programma"), chiavi);
 }
 
-void ControllaRecordConfigurazioni()
+void ControllaRecordConfigurazioni(db::Database &d)
 {
     const schema::DescrizioneTabella *t = schema::tabella(QStringLiteral("Configurazioni"));
     if (!t)
         return;
-    db::Database *d = nullptr;
-    try {
-        d = &Archivio::apri();
-    } catch (...) {
-        Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
-        return;
-    }
-    // From Indice up to PasswordEmail: the older fields of the record.
+    // From Indice up to PasswordEmail: the older fields of the record, those the file has.
+    const QStringList presenti = d.campi(QStringLiteral("Configurazioni"));
+    QStringList assegnazioni;
     for (const auto &campo : t->campi) {
-        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary) {
-            const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
-            const bool data = campo.tipo == db::TipoCampo::Date;
-            if (!data) {
-                try {
-                    Archivio::riprovaSeBloccato([&] {
-                        d->esegui(QStringLiteral("UPDATE Configurazioni SET \"%1\" = ? WHERE \"%1\" IS NULL").arg(campo.nome),
-                                  {testo ? QVariant(QString(QLatin1String(""))) : QVariant(0)});
-                    });
-                } catch (...) {
-                    Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
-                }
-            }
-        }
+        const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
+        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary
+            && campo.tipo != db::TipoCampo::Date && presenti.contains(campo.nome, Qt::CaseInsensitive))
+            assegnazioni << QStringLiteral("\"%1\" = COALESCE(\"%1\", %2)").arg(campo.nome, testo ? QStringLiteral("''") : QStringLiteral("0"));
         if (campo.nome.compare(QLatin1String("PasswordEmail"), Qt::CaseInsensitive) == 0)
             break;
+    }
+    if (assegnazioni.isEmpty())
+        return;
+    try {
+        d.esegui(QStringLiteral("UPDATE Configurazioni SET ") + assegnazioni.join(QStringLiteral(", ")));
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::Bloccato)
+            throw;
+        // Passed over, as every failure of the fix-up: the upgrade goes on.
+        Errori::annota(e);
     }
 }
 

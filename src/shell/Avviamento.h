@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace db { class Database; }
+
 namespace Avviamento {
 
 inline constexpr const char *Versione = VersioneProgramma;
@@ -101,8 +103,10 @@ void ControllaIndici();
 void ControllaContrattiScaduti();
 // Writes Programma.inf in the shared folder anew.
 void ScriviProgrammaInf(const QString &versione);
-// Gives the empty fields of the older configuration fields the empty value of their type.
-void ControllaRecordConfigurazioni();
+// Gives the empty fields of the older configuration fields the empty value of their type,
+// in one statement on every row: run inside the upgrade's last transaction, beside the
+// version it stamps, so a start killed after that stamp finds them filled.
+void ControllaRecordConfigurazioni(db::Database &d);
 // True when Configurazioni holds no row.
 bool ConfigurazioneMancante();
 // The automatic backup runs at start-up only with the switch on and a local database.

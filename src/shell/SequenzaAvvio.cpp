@@ -454,21 +454,35 @@ void Avvio::ControllaVersione(const QString &versione)
     if (!db::Database::istanza().cartellaPiena().isEmpty())
         return;
     const bool completo = archivioCompleto();
-    if (completo) {
+    // The version and the fix-up of the configuration record are written together: a start
+    // killed before finds the upgrade to run again, one killed after finds both. Without a
+    // record, the nested start below makes it first. False when the archive refused.
+    bool timbrata = false;
+    const auto timbra = [&] {
         try {
             Archivio::riprovaSeBloccato([&] {
-                Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
-                                          {QStringLiteral("Versione")}, {versione});
+                auto &d = Archivio::apri();
+                db::Transazione t(d, true);
+                Avviamento::ControllaRecordConfigurazioni(d);
+                if (completo)
+                    d.aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
+                               {QStringLiteral("Versione")}, {versione});
+                t.conferma();
             });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
             aggiornamentoImpossibile(e.descrizione());
-            return;
+            return false;
         }
-    }
+        timbrata = true;
+        return true;
+    };
+    if (!Avviamento::ConfigurazioneMancante() && !timbra())
+        return;
     Finestre::mostra<Avvio>();
-    Avviamento::ControllaRecordConfigurazioni();
+    if (!timbrata && !timbra())
+        return;
     if (completo)
         Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
     else

@@ -508,7 +508,7 @@ private slots:
         clicca(g, 1);
         clicca(g, 2);
         SenzaStampante senza;
-        amb.copione().messaggio("CONTROLLARE IMPOSTAZIONI STAMPANTE");
+        amb.copione().messaggio("CONTROLLARE IMPOSTAZIONI STAMPANTE\nStampante \"Stampante Ufficio Che Non Esiste\" non trovata");
         amb.copione().messaggio("PROCEDURA TERMINATA\rCONTRATTI RINNOVATI MA NON STAMPATI: N° 11 (rinnovo del N° 10), "
                                 "N° 12 (rinnovo del N° 7)\rStamparli dalla scheda del contratto.");
         Prova::clicca(f, "Command7");

@@ -243,7 +243,9 @@ private slots:
         auto r = generica(QStringLiteral("stampante.pdf"));
         r.destinazione = report::Destinazione::Stampante;
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
-        QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante});
+        // The printer is named: the message tells which one is missing.
+        QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante
+                                       + QStringLiteral("\nStampante \"Stampante Ufficio Che Non Esiste\" non trovata")});
         QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
     }
 

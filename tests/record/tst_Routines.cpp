@@ -15,22 +15,6 @@ private slots:
     }
     void cleanup() { MostraMessaggioData = nullptr; }
 
-    void apiciSQL_data()
-    {
-        QTest::addColumn<QString>("testo");
-        QTest::addColumn<QString>("atteso");
-        QTest::newRow("un apice") << "l'uomo" << "l''uomo";
-        QTest::newRow("due apici") << "''" << "''''";
-        QTest::newRow("vuoto") << "" << "";
-        QTest::newRow("altri segni intatti") << "a\"%_ b" << "a\"%_ b";
-    }
-    void apiciSQL()
-    {
-        QFETCH(QString, testo);
-        QFETCH(QString, atteso);
-        QCOMPARE(ApiciSQL(testo), atteso);
-    }
-
     void convertiNumero_data()
     {
         QTest::addColumn<QString>("testo");

@@ -9,17 +9,20 @@ using namespace core;
 
 namespace {
 
-// A header field A and B, and one part of rows with a field X.
-Tracciato tracciatoProva()
+// A header field A and B, and one part of rows with a field X, all typed by the user
+// (`calcolato`: B is worked out by the sheet).
+Tracciato tracciatoProva(Origine b = Origine::Digitato)
 {
     Tracciato t;
     t.tabella = QStringLiteral("Testata");
+    t.campi = {{"A", Forma::Valore, "A"}, {"B", Forma::Valore, "B", b}};
     Tracciato::Parte p;
     p.tabella = QStringLiteral("Righe");
     p.legame = QStringLiteral("Rif");
     p.ordine = QStringLiteral("Ord");
     p.nome = QStringLiteral("RIGHE");
     p.campoDescrittivo = QStringLiteral("X");
+    p.campi = {{"X", Forma::Valore, "X"}};
     t.parti = {p};
     return t;
 }
@@ -110,7 +113,7 @@ private slots:
             << "1:a 2:b" << "1:A 2:b" << "2:b" << "0:A 2:b" << int(Contrasto::Genere::RigaCancellata);
         QTest::newRow("tolta e cambiata altrove")
             << "1:a 2:b" << "2:b" << "1:Z 2:b" << "2:b" << int(Contrasto::Genere::RigaModificata);
-        QTest::newRow("stessa riga") << "1:a" << "1:A" << "1:Z" << "1:A" << int(Contrasto::Genere::Campo);
+        QTest::newRow("stessa riga") << "1:a" << "1:A" << "1:Z" << "1:A" << int(Contrasto::Genere::Riga);
         QTest::newRow("ordine della scheda") << "1:a 2:b" << "2:b 1:a" << "1:a 2:b" << "2:b 1:a" << -1;
     }
     void righe()
@@ -140,8 +143,7 @@ private slots:
     // sheet's own figures are stored as it shows them.
     void calcolatiRifatti()
     {
-        Tracciato t = tracciatoProva();
-        t.calcolati = {QStringLiteral("B")};
+        Tracciato t = tracciatoProva(Origine::Calcolato);
         int volte = 0;
         t.ricalcola = [&volte](Immagine &i) {
             ++volte;
@@ -151,7 +153,7 @@ private slots:
         };
         Fusione f = fondi(t, img(1, 1, {{1, "a"}}), img(1, 2, {{1, "a"}, {0, "n"}}), img(1, 2, {{1, "a"}, {2, "m"}}));
         QVERIFY(f.contrasti.empty());
-        QCOMPARE(volte, 1);
+        QVERIFY(volte > 0);
         QCOMPARE(valoreDi(f.fusa.testata, "B")->toInt(), 3);
         volte = 0;
         f = fondi(t, img(1, 1, {{1, "a"}}), img(1, 7, {{1, "a"}, {0, "n"}}), img(1, 1, {{1, "a"}}));

@@ -1,0 +1,253 @@
+// Where a rendered report goes: the preview, a printer or a PDF file.
+#include "platform/Report.h"
+#include "platform/ReportInterno.h"
+#include "platform/ReportPagine.h"
+
+#include "platform/Dialoghi.h"
+#include "platform/Stampanti.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace report {
+
+using namespace interno;
+
+namespace {
+
+Report::Anteprima &anteprimaCorrente()
+{
+    static Report::Anteprima anteprima;
+    return anteprima;
+}
+
+} // namespace
+
+void Report::impostaAnteprima(Anteprima anteprima) { anteprimaCorrente() = std::move(anteprima); }
+
+namespace {
+
+// The rendered template, laid out at the templates' resolution (the measure outlives
+// the layout that uses it).
+struct Documento {
+    QImage misura{1, 1, QImage::Format_RGB32};
+    QTextDocument testo;
+
+    Documento(const QString &html, const QMap<QString, QImage> &immagini)
+    {
+        misura.setDotsPerMeterX(qRound(DpiModello / 0.0254));
+        misura.setDotsPerMeterY(qRound(DpiModello / 0.0254));
+        testo.documentLayout()->setPaintDevice(&misura);
+        QFont base(QStringLiteral("DejaVu Sans"));
+        base.setPointSizeF(9);
+        testo.setDefaultFont(base);
+        testo.setDocumentMargin(0);
+        testo.setHtml(html);
+        for (auto it = immagini.cbegin(); it != immagini.cend(); ++it)
+            testo.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    }
+};
+
+// A print as the thread that talks to the print service gets it: its own copies, since
+// that thread may outlive the print (a service that stops answering).
+struct Lavoro {
+    QString html;
+    QMap<QString, QImage> immagini;
+    QString piede;
+    QString documento;        // the job's name
+    QString nomeStampante;    // empty: the system's default
+    Destinazione destinazione = Destinazione::Anteprima;
+    QString filePdf;
+    QPageLayout impaginazione;
+    bool senzaServizio = false;
+    std::unique_ptr<QPrinter> stampante;
+};
+
+// The printer as the destination wants it. On the job's thread.
+void preparaStampante(Lavoro &l)
+{
+    std::optional<Stampanti::SenzaServizio> senzaServizio;
+    if (l.senzaServizio)
+        senzaServizio.emplace();
+    {
+        Stampanti::Chiamata chiamata;
+        l.stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    QPrinter &stampante = *l.stampante;
+    stampante.setDocName(l.documento);
+    if (!l.nomeStampante.isEmpty() || l.destinazione == Destinazione::Stampante) {
+        QPrinterInfo info;
+        {
+            Stampanti::Chiamata chiamata;
+            info = l.nomeStampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(l.nomeStampante);
+        }
+        if (info.isNull()) {
+            // Not there, or the service stopped since it was asked.
+            if (const Stampanti::Servizio stato = Stampanti::servizioOra(); stato != Stampanti::Servizio::Risponde)
+                throw ErroreReport(ErroreStampante, Stampanti::descrizione(stato), true, l.nomeStampante);
+            throw ErroreReport(ErroreStampante,
+                               l.nomeStampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                         : QStringLiteral("Stampante \"%1\" non trovata").arg(l.nomeStampante),
+                               l.nomeStampante.isEmpty(), l.nomeStampante);
+        }
+        {
+            Stampanti::Chiamata chiamata;
+            stampante.setPrinterName(info.printerName());
+        }
+        if (!stampante.isValid())
+            throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()),
+                               false, info.printerName());
+    }
+    if (l.destinazione == Destinazione::FilePdf) {
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(l.filePdf);
+    }
+    bool impaginata = false;
+    {
+        Stampanti::Chiamata chiamata;
+        impaginata = stampante.setPageLayout(l.impaginazione);
+    }
+    if (!impaginata && l.destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, QStringLiteral("La stampante \"%1\" non accetta il formato di pagina richiesto")
+                                                .arg(stampante.printerName()),
+                           false, stampante.printerName());
+}
+
+// The document drawn and sent to the printer, and the service's answer. On the job's thread.
+void invia(Lavoro &l)
+{
+    Documento documento(l.html, l.immagini);
+    QPrinter &stampante = *l.stampante;
+    disegnaDocumento(documento.testo, &stampante, l.piede);
+    const QString nome = stampante.printerName();
+    const QString rifiuto = Stampanti::rifiutoUltimoLavoro(true);
+    if (rifiuto.isEmpty())
+        return;
+    if (const Stampanti::Servizio stato = Stampanti::servizioOra(); stato != Stampanti::Servizio::Risponde)
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(stato), true, nome);
+    throw ErroreReport(ErroreStampante, Stampanti::lavoroRifiutato(nome, rifiuto), false, nome);
+}
+
+} // namespace
+
+void Report::stampa()
+{
+    const QString documentoHtml = html();
+
+    // Where it goes is asked right before printing: tests send every print to a file.
+    Dialoghi::RichiestaStampa richiesta;
+    richiesta.documento = d->nomeTemplate;
+    richiesta.voluta = d->destinazione == Destinazione::Anteprima ? Dialoghi::Destinazione::Anteprima
+                       : d->destinazione == Destinazione::Stampante ? Dialoghi::Destinazione::Stampante
+                                                                    : Dialoghi::Destinazione::Pdf;
+    richiesta.stampante = d->stampante;
+    // Each document gets a name of its own, so the next print does not overwrite it.
+    const QString proposto = filePdfProposto();
+    richiesta.filePdf = d->filePdf.isEmpty() ? proposto : d->filePdf;
+    const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(richiesta);
+    const Destinazione destinazione = scelta.destinazione == Dialoghi::Destinazione::Anteprima ? Destinazione::Anteprima
+                                      : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
+                                                                                                : Destinazione::FilePdf;
+    const QString filePdf = scelta.filePdf;
+    if (destinazione == Destinazione::FilePdf && filePdf.isEmpty())
+        throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
+
+    // Every call to the print service runs on a thread of its own, with a limit. When the
+    // service does not answer, a file or a preview is made without it.
+    const Stampanti::Servizio servizio = Stampanti::servizio();
+    if (servizio != Stampanti::Servizio::Risponde && destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(servizio), true, scelta.stampante);
+    auto lavoro = std::make_shared<Lavoro>();
+    lavoro->html = documentoHtml;
+    lavoro->immagini = d->immagini;
+    lavoro->piede = d->piede;
+    lavoro->documento = QFileInfo(proposto).completeBaseName();
+    lavoro->nomeStampante = servizio == Stampanti::Servizio::Risponde ? scelta.stampante : QString();
+    lavoro->destinazione = destinazione;
+    lavoro->filePdf = filePdf;
+    lavoro->impaginazione = QPageLayout(QPageSize(d->intestazione.pagina), d->intestazione.orientamento,
+                                        QMarginsF(d->intestazione.margini, d->intestazione.margini,
+                                                  d->intestazione.margini, d->intestazione.margini),
+                                        QPageLayout::Millimeter);
+    lavoro->senzaServizio = servizio == Stampanti::Servizio::NonRisponde;
+
+    if (destinazione == Destinazione::Stampante) {
+        if (!Stampanti::inDisparte([lavoro] {
+                preparaStampante(*lavoro);
+                invia(*lavoro);
+            }))
+            throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true,
+                               lavoro->nomeStampante);
+        return;
+    }
+    if (!Stampanti::inDisparte([lavoro] { preparaStampante(*lavoro); })) {
+        // It stopped answering since it was asked: the file or the preview without it.
+        // The thread still running keeps the first one: its fields are taken one by one.
+        auto senza = std::make_shared<Lavoro>();
+        senza->documento = lavoro->documento;
+        senza->destinazione = destinazione;
+        senza->filePdf = filePdf;
+        senza->impaginazione = lavoro->impaginazione;
+        senza->senzaServizio = true;
+        if (!Stampanti::inDisparte([senza] { preparaStampante(*senza); }))
+            throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true);
+        lavoro = senza;
+    }
+    QPrinter &stampante = *lavoro->stampante;
+
+    Documento documento(documentoHtml, d->immagini);
+    const QString piede = d->piede;
+    auto disegna = [&documento, piede](QPrinter *p) { disegnaDocumento(documento.testo, p, piede); };
+
+    if (destinazione == Destinazione::Anteprima) {
+        if (anteprimaCorrente()) {
+            anteprimaCorrente()(stampante, disegna);
+            return;
+        }
+        QPrintPreviewDialog finestra(&stampante);
+        finestra.setWindowTitle(stampante.docName());
+        // Readable at once: the page at the window's width, the window most of the screen.
+        if (QScreen *schermo = QGuiApplication::primaryScreen())
+            finestra.resize(schermo->availableGeometry().size() * 0.85);
+        if (auto *vista = finestra.findChild<QPrintPreviewWidget *>())
+            vista->fitToWidth();
+        QObject::connect(&finestra, &QPrintPreviewDialog::paintRequested, &finestra, [&](QPrinter *p) {
+            try {
+                disegna(p);
+            } catch (const ErroreReport &) {
+                // The preview shows what it could draw; printing from it reports its own failure.
+            }
+        });
+        // The print dialog proposes the document's name in the current folder: make
+        // that the documents folder while it is open.
+        const QString corrente = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(proposto).absolutePath());
+        finestra.exec();
+        QDir::setCurrent(corrente);
+        return;
+    }
+    QFile prova(filePdf);
+    if (!prova.open(QIODevice::WriteOnly))
+        throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
+    prova.close();
+    disegna(&stampante);
+}
+
+} // namespace report
