@@ -317,6 +317,7 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
         m_caricata = datiRegistrati(*o);
         m_mostrata = datiDallaScheda(false);
         m_mostrata->righe = comeMostrate(o->righe);
+        m_righe->mostrate(m_mostrata->righe);
     }
 }
 

@@ -258,7 +258,32 @@ double finito(double x)
     return x;
 }
 
-QString dueOVuoto(double x) { return x != 0 ? FormattaNumero(x, 2) : QString(); }
+// An amount already to the cent as FormattaNumero writes it ("1.234,50"), its digits taken
+// straight from the cents; any other amount through FormattaNumero itself.
+QString dueDecimali(double x)
+{
+    const double t = x * 100;
+    const double k = std::round(t);
+    if (!std::isfinite(t) || std::abs(t) > 1e13 || std::abs(t - k) > 1e-6)
+        return FormattaNumero(x, 2);
+    const qint64 centesimi = qint64(std::abs(k));
+    const QString intera = QString::number(centesimi / 100);
+    QString testo;
+    testo.reserve(intera.size() + intera.size() / 3 + 4);
+    if (k < 0)
+        testo += u'-';
+    for (int i = 0; i < intera.size(); ++i) {
+        if (i > 0 && (intera.size() - i) % 3 == 0)
+            testo += u'.';
+        testo += intera[i];
+    }
+    testo += u',';
+    testo += QChar(u'0' + int(centesimi % 100 / 10));
+    testo += QChar(u'0' + int(centesimi % 10));
+    return testo;
+}
+
+QString dueOVuoto(double x) { return x != 0 ? dueDecimali(x) : QString(); }
 
 // Arrotonda and ArrotondaMeta to the cent, worked out on the double when it cannot fall on
 // the other side of the decimal rule (an amount far from the point where it would round
@@ -728,13 +753,21 @@ QString testoCella(const RigaOfferta &r, int colonna)
 
 std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
 {
+    // Only an amount with more than the cents its cell shows reads back otherwise: a text,
+    // a key, the quantity and an amount to the cent read back as they are.
+    std::vector<int> colonne;
+    for (int c = 0; c < int(colonneRighe().size()); ++c) {
+        const auto *v = voceDellaColonna(c);
+        if (v->forma == core::Forma::Numero && v->campo != QLatin1String("Qta"))
+            colonne.push_back(c);
+    }
     std::vector<RigaOfferta> mostrate = righe;
-    const int colonne = int(colonneRighe().size());
     for (size_t i = 0; i < righe.size(); ++i)
-        for (int c = 0; c < colonne; ++c)
-            // A text shows as it is.
-            if (voceDellaColonna(c)->forma != core::Forma::Testo)
+        for (const int c : colonne) {
+            const double t = voceDellaColonna(c)->scritto(righe[i]).toDouble() * 100;
+            if (!std::isfinite(t) || std::abs(t - std::round(t)) > 1e-6)
                 leggiCella(mostrate[i], c, testoCella(righe[i], c));
+        }
     return mostrate;
 }
 

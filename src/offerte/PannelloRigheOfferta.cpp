@@ -9,6 +9,7 @@
 #include "database/Database.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -95,6 +96,40 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
     connect(RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
     connect(RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });
     connect(RigheFatt, &Griglia::scroll, this, [this] { RigheFatt_Scroll(); });
+    // A row is read again from its cells only when they changed (model row i: grid row i + 1).
+    QAbstractItemModel *m = RigheFatt->model();
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &da, const QModelIndex &a) { dimenticaRighe(da.row(), a.row()); });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int prima, int ultima) {
+        if (size_t(prima) <= m_letta.size()) {
+            m_letta.insert(m_letta.begin() + prima, size_t(ultima - prima + 1), 0);
+            m_lette.insert(m_lette.begin() + prima, size_t(ultima - prima + 1), RigaOfferta{});
+        }
+    });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int prima, int ultima) {
+        if (size_t(ultima) < m_letta.size()) {
+            m_letta.erase(m_letta.begin() + prima, m_letta.begin() + ultima + 1);
+            m_lette.erase(m_lette.begin() + prima, m_lette.begin() + ultima + 1);
+        }
+    });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::columnsInserted, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+}
+
+void PannelloRigheOfferta::dimenticaRighe(int prima, int ultima)
+{
+    for (int r = std::max(prima, 0); r <= ultima && r < int(m_letta.size()); ++r)
+        m_letta[size_t(r)] = 0;
+}
+
+void PannelloRigheOfferta::mostrate(std::vector<RigaOfferta> righe)
+{
+    if (righe.size() != size_t(std::max(0, RigheFatt->rows() - 1)))
+        return;
+    m_lette = std::move(righe);
+    m_letta.assign(m_lette.size(), 1);
 }
 
 void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
@@ -182,16 +217,22 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
 {
     const Griglia *g = RigheFatt;
+    const size_t dati = size_t(std::max(0, g->rows() - 1));
+    if (m_lette.size() != dati || m_letta.size() != dati) {
+        m_lette.assign(dati, RigaOfferta{});
+        m_letta.assign(dati, 0);
+    }
     const int colonne = std::min(g->cols(), int(colonneRighe().size()));
-    std::vector<RigaOfferta> tutte;
-    tutte.reserve(size_t(std::max(0, g->rows() - 1)));
-    for (int r = 1; r < g->rows(); ++r) {
+    for (size_t r = 0; r < dati; ++r) {
+        if (m_letta[r])
+            continue;
         RigaOfferta riga;
         for (int c = 0; c < colonne; ++c)
-            leggiCella(riga, c, g->textMatrix(r, c));
-        tutte.push_back(std::move(riga));
+            leggiCella(riga, c, g->textMatrix(int(r) + 1, c));
+        m_lette[r] = std::move(riga);
+        m_letta[r] = 1;
     }
-    return tutte;
+    return m_lette;
 }
 
 bool PannelloRigheOfferta::CalcolaTotali_Click()
@@ -216,10 +257,16 @@ bool PannelloRigheOfferta::CalcolaTotali_Click()
     if (!totali)
         return false;
     g->setUpdatesEnabled(false);
-    for (int r = 0; r < int(righe.size()); ++r)
+    for (int r = 0; r < int(righe.size()); ++r) {
         for (const auto &[c, testo] : celleRicalcolate(righe[size_t(r)]))
             if (g->textMatrix(r + 1, c) != testo)
                 g->setTextMatrix(r + 1, c, testo);
+        // Its cells now read as the row worked out.
+        if (size_t(r) < m_letta.size()) {
+            m_lette[size_t(r)] = righe[size_t(r)];
+            m_letta[size_t(r)] = 1;
+        }
+    }
     m_contesto.mostraTotali(*totali);
     g->setUpdatesEnabled(true);
     m_righeCalcolate = std::move(righe);

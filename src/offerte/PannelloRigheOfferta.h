@@ -47,6 +47,8 @@ public:
     void svuota();
     // The rows as the cells read, the title row left out.
     std::vector<RigaOfferta> righe() const;
+    // The grid holds these rows, shown by mostra() and read back as comeMostrate() reads them.
+    void mostrate(std::vector<RigaOfferta> righe);
     // A cell wider than its field is shown and refused.
     bool celleValide();
     void RimuoviRigheInutili();
@@ -103,6 +105,11 @@ private:
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
     std::vector<RigaOfferta> m_righeCalcolate;
+    // Each data row as its cells last read, while none of them changed since (a cell written,
+    // a row added or removed, the grid filled marks it to be read again).
+    void dimenticaRighe(int prima, int ultima);
+    mutable std::vector<RigaOfferta> m_lette;
+    mutable std::vector<char> m_letta;
 };
 
 } // namespace offerte

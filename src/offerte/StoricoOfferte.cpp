@@ -89,11 +89,7 @@ QStringList righeStampaStorico(const std::vector<QStringList> &celle, const QLis
     if (!f.stato.isEmpty())
         righe << QStringLiteral("Stato: ") + f.stato;
     righe << Stampe::righello();
-    for (size_t r = 0; r < celle.size(); ++r) {
-        righe << Stampe::rigaStampa(celle[r], larghezze);
-        if (r == 0)
-            righe << Stampe::righello();
-    }
+    righe << Stampe::righeTabella(celle, larghezze);
     righe << Stampe::righello() << QString() << QStringLiteral("Totale: ") + totale;
     return righe;
 }

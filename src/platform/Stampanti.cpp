@@ -255,6 +255,7 @@ Risposta chiedi()
         if (server != mem.server) {
             mem.server = server;
             mem.ricerca.reset();
+            mem.mutoFino = {};
         }
         if (mem.ricerca && ora < mem.mutoFino)
             return {Servizio::NonRisponde, {}};
@@ -280,6 +281,12 @@ Risposta chiedi()
         if (mem.ricerca == r)
             mem.mutoFino = Orologio::now() + validita;
         return {Servizio::NonRisponde, {}};
+    }
+    {
+        // It answers again.
+        std::lock_guard<std::mutex> l(mem.m);
+        if (mem.ricerca == r)
+            mem.mutoFino = {};
     }
     Risposta a;
     std::lock_guard<std::mutex> lr(r->segnale->m);

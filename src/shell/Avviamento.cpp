@@ -279,16 +279,38 @@ EsitoGiornali ControlloGiornali()
     return esito;
 }
 
+std::optional<RigaVersione> LeggiVersione(db::Database &d)
+{
+    const db::Risultato r = d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
+    if (r.vuoto())
+        return std::nullopt;
+    return RigaVersione{r.prima().intero(QStringLiteral("Indice")), r.prima().valore(QStringLiteral("Versione"))};
+}
+
+void AggiungiVersione(db::Database &d, const QString &versione)
+{
+    d.inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
+}
+
+void ConcludiAggiornamento(db::Database &d, qint64 indice, const std::optional<QString> &versione)
+{
+    db::Transazione t(d, true);
+    ControllaRecordConfigurazioni(d);
+    if (versione)
+        d.aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice, {QStringLiteral("Versione")}, {*versione});
+    t.conferma();
+}
+
 bool DaAggiornare(const QString &versione)
 {
     return Archivio::riprovaSeBloccato([&] {
         auto &d = Archivio::apri();
         if (!d.esisteTabella(QStringLiteral("TabellaVersione")))
             return true;
-        const db::Risultato r = d.query(QStringLiteral("SELECT Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
-        if (r.vuoto())
+        const auto riga = LeggiVersione(d);
+        if (!riga)
             return true;
-        const QVariant memorizzata = r.prima().valore(0);
+        const QVariant &memorizzata = riga->versione;
         return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && confrontaVersioni(memorizzata.toString(), versione) < 0;
     });
 }

@@ -443,6 +443,43 @@ private slots:
                      QStringLiteral("Caldaia sostituita"));
         }
     }
+
+    // The report deleted by another workstation while open here: the save says so and
+    // offers to store it again whole (Si: a report again, with every field of the window;
+    // No: nothing).
+    void cancellatoDaUnAltraPostazione_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("di nuovo") << int(Risposta::Si);
+        QTest::newRow("lasciato cancellato") << int(Risposta::No);
+    }
+    void cancellatoDaUnAltraPostazione()
+    {
+        QFETCH(int, risposta);
+        db().inserisci(QStringLiteral("TabellaAllegatoG"),
+                       {{QStringLiteral("IndiceInterventoAssociato"), intervento}, {QStringLiteral("NumeroInterventoAssociato"), 27},
+                        {QStringLiteral("Comune"), QStringLiteral("Bergamo")}, {QStringLiteral("Via"), QStringLiteral("Via Garibaldi")}});
+        apri();
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG"));
+        }
+        Prova::riscrivi(f, QStringLiteral("Comune"), QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("LA SCHEDA ALLEGATO G DELL'INTERVENTO N° 27 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                           "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTI I SUOI CAMPI?\n"
+                                           "(No: NON VIENE REGISTRATO NULLA)"),
+                            Risposta(risposta));
+        if (risposta == int(Risposta::Si))
+            copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), risposta == int(Risposta::Si) ? 1 : 0);
+        if (risposta == int(Risposta::Si)) {
+            QCOMPARE(riga().testo(QStringLiteral("Comune")), QStringLiteral("Brescia"));
+            QCOMPARE(riga().testo(QStringLiteral("Via")), QStringLiteral("Via Garibaldi"));
+            QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(riga().intero(QStringLiteral("Indice"))));
+        }
+    }
 };
 
 QTEST_MAIN(TestAllegatoG)

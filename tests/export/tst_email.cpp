@@ -508,6 +508,9 @@ private slots:
         QCOMPARE(memorizzata(), protetta);
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), QStringLiteral("officina"));
         QVERIFY(!QFile::exists(chiave));
+        // Mail cannot be sent with it: the mail window says to check the account.
+        amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
+        Finestre::scarica(Finestre::mostra<F_GestioneEmail>());
 
         QVERIFY(QFile::rename(chiave + QStringLiteral(".altrove"), chiave));
         f = Finestre::mostra<F_ConfigurazioneEmail>();

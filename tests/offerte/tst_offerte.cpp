@@ -123,14 +123,15 @@ private slots:
     }
 
     // The totals round as the decimal rule does, an amount near the point where it would
-    // round the other way as any other: a sweep of typed amounts, three decimals and four.
+    // round the other way as any other, and write their cells as the amount boxes do: a
+    // sweep of typed amounts, three decimals and four, up to the thousands.
     void arrotondaComeIlDecimale()
     {
         std::vector<RigaOfferta> righe;
         for (int k = -300000; k <= 300000; k += 7) {
             RigaOfferta r;
             r.qta = (k % 4 == 0 ? k / 10000.0 : 1 + (k % 1000) / 1000.0);
-            r.prezzo = k % 3 == 0 ? k / 1000.0 : k / 10000.0;
+            r.prezzo = k % 3 == 0 ? k / 1000.0 : k % 3 == 1 ? k / 10000.0 : k * 37.0 / 1000.0;
             r.sconto1 = (k % 5) * 1.5;
             righe.push_back(r);
         }
@@ -143,6 +144,12 @@ private slots:
             const double s1 = Arrotonda(prima[i].sconto1, 2);
             const double a = p * q - p * q * s1 / 100;
             QCOMPARE(righe[i].imponibile, ArrotondaMeta(a, 2));
+            // And their cells are written as the amount boxes write them.
+            for (const auto &[c, testo] : celleRicalcolate(righe[i]))
+                if (c == ColPrezzo || c == ColImponibile || c == ColQta) {
+                    const double v = c == ColPrezzo ? p : c == ColQta ? q : ArrotondaMeta(a, 2);
+                    QCOMPARE(testo, v != 0 ? FormattaNumero(v, 2) : QString());
+                }
         }
     }
 
