@@ -30,10 +30,8 @@ QVariantList anno(const QDate &data)
 QString cifre(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 QString semplice(const QVariant &v) { return v.isNull() ? QString() : numeroSemplice(v.toDouble()); }
 
-std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
+std::optional<Offerta> leggiTestata(db::Database &d, const QString &condizione, const QVariantList &valori)
 {
-    // Header and rows from one moment of the archive.
-    db::Transazione lettura(d);
     const db::Risultato r = d.query(
         QStringLiteral("SELECT * FROM TabellaDocumenti WHERE %1 ORDER BY Indice DESC LIMIT 1").arg(condizione), valori);
     if (r.vuoto())
@@ -60,7 +58,16 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
         if (!v.isNull())
             o.totali[size_t(i)] = v.toDouble();
     }
-    o.righe = campiRiga().righe(d, tracciato().parti.front(), o.indice);
+    return o;
+}
+
+std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
+{
+    // Header and rows from one moment of the archive.
+    db::Transazione lettura(d);
+    std::optional<Offerta> o = leggiTestata(d, condizione, valori);
+    if (o)
+        o->righe = campiRiga().righe(d, tracciato().parti.front(), o->indice);
     lettura.conferma();
     return o;
 }
@@ -885,9 +892,29 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     }
     if (oraRegistrata)
         core::chiaveDelCliente(decisa.fusa, scheda, *oraRegistrata);
-    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
+    std::vector<std::vector<qint64>> nuove;
+    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &nuove);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
-    fatto.registrata = carica(d, indice);
+    // The header read back; the rows are what was just written over them, in its order.
+    fatto.registrata = leggiTestata(d, QStringLiteral("Indice = ?"), {indice});
+    if (fatto.registrata && !decisa.fusa.righe.empty()) {
+        // A row takes a new key when it was not stored (scriviImmagine): added, or deleted meanwhile.
+        QSet<qint64> registrate;
+        if (!decisa.registrata.righe.empty())
+            for (const auto &r : decisa.registrata.righe.front())
+                registrate.insert(r.chiave);
+        size_t nuova = 0;
+        const auto &fuse = decisa.fusa.righe.front();
+        fatto.registrata->righe.reserve(fuse.size());
+        for (size_t k = 0; k < fuse.size(); ++k) {
+            RigaOfferta r;
+            campiRiga().leggi(fuse[k].campi, r);
+            r.indice = fuse[k].chiave != 0 && registrate.contains(fuse[k].chiave) ? fuse[k].chiave : nuove.front().at(nuova++);
+            r.indiceDocumento = indice;
+            r.numeroRiga = qint64(k) + 1;
+            fatto.registrata->righe.push_back(std::move(r));
+        }
+    }
     t.conferma();
     return fatto;
 }

@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,8 @@ struct Lavoro {
     QPageLayout impaginazione;
     bool senzaServizio = false;
     std::unique_ptr<QPrinter> stampante;
+    std::atomic<bool> inviata{false};   // handed to the service: it may print it yet
+    QString nomeInviata;                // set before inviata
 };
 
 // The printer as the destination wants it. On the job's thread.
@@ -133,10 +136,15 @@ void preparaStampante(Lavoro &l)
 // The document drawn and sent to the printer, and the service's answer. On the job's thread.
 void invia(Lavoro &l)
 {
+    // Said not made already: it must not come out.
+    if (Stampanti::abbandonato())
+        return;
     Documento documento(l.html, l.immagini);
     QPrinter &stampante = *l.stampante;
-    disegnaDocumento(documento.testo, &stampante, l.piede);
     const QString nome = stampante.printerName();
+    l.nomeInviata = nome;
+    l.inviata = true;
+    disegnaDocumento(documento.testo, &stampante, l.piede);
     const QString rifiuto = Stampanti::rifiutoUltimoLavoro(true);
     if (rifiuto.isEmpty())
         return;
@@ -192,9 +200,13 @@ void Report::stampa()
         if (!Stampanti::inDisparte([lavoro] {
                 preparaStampante(*lavoro);
                 invia(*lavoro);
-            }))
+            })) {
+            if (lavoro->inviata)
+                throw ErroreReport(ErroreStampante, Stampanti::invioNonConfermato(lavoro->nomeInviata), false,
+                                   lavoro->nomeInviata);
             throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true,
                                lavoro->nomeStampante);
+        }
         return;
     }
     if (!Stampanti::inDisparte([lavoro] { preparaStampante(*lavoro); })) {

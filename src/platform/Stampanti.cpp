@@ -85,6 +85,7 @@ struct Segnale {
     std::condition_variable cv;
     bool finito = false;
     std::exception_ptr errore;
+    bool abbandonato = false;             // the waiting ended first
     int chiamate = 0;                     // calls to the service in progress, nested
     Orologio::time_point limite;          // of the outermost one
     std::vector<QEventLoop *> cicli;      // windows' threads waiting
@@ -117,8 +118,10 @@ bool attendi(Segnale &s)
         if (s.finito)
             return true;
         const auto ora = Orologio::now();
-        if (s.chiamate > 0 && ora >= s.limite)
+        if (s.chiamate > 0 && ora >= s.limite) {
+            s.abbandonato = true;
             return false;
+        }
         if (!finestra) {
             if (s.chiamate > 0)
                 s.cv.wait_until(l, s.limite);
@@ -374,6 +377,13 @@ QString lavoroRifiutato(const QString &stampante, const QString &perche)
     return QStringLiteral("La stampante \"%1\" non ha accettato la stampa (%2): non è stato stampato nulla.").arg(stampante, perche);
 }
 
+QString invioNonConfermato(const QString &stampante)
+{
+    return QStringLiteral("Il servizio di stampa non ha confermato la stampa su \"%1\": controllarlo o riavviarlo prima di "
+                          "stampare di nuovo, perché la stampa potrebbe ancora uscire.")
+        .arg(stampante);
+}
+
 bool inDisparte(std::function<void()> lavoro)
 {
     const std::shared_ptr<Segnale> s = avvia(std::move(lavoro));
@@ -389,6 +399,15 @@ bool inDisparte(std::function<void()> lavoro)
     if (s->errore)
         std::rethrow_exception(s->errore);
     return true;
+}
+
+bool abbandonato()
+{
+    Segnale *s = segnaleDelThread.get();
+    if (!s)
+        return false;
+    std::lock_guard<std::mutex> l(s->m);
+    return s->abbandonato;
 }
 
 Chiamata::Chiamata(int attesaMs)

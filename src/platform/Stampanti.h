@@ -78,12 +78,20 @@ QString rifiutoUltimoLavoro(bool inviato);
 // la stampa (perche)."
 QString lavoroRifiutato(const QString &stampante, const QString &perche);
 
+// What a print says when the service took the job's connection but did not answer in
+// time: the job may still come out later.
+QString invioNonConfermato(const QString &stampante);
+
 // Runs lavoro on a thread of its own and waits for it; a window's thread keeps serving
 // its events meanwhile (see above). lavoro marks each call it makes to the print service
 // with a Chiamata: a call that lasts longer than its limit ends the wait, and the service
 // counts as not answering. True when lavoro ended (what it threw is thrown again here);
 // false when the wait ended first: lavoro goes on alone, so it must own what it touches.
 bool inDisparte(std::function<void()> lavoro);
+
+// In a job inDisparte runs: whether its wait already ended (a call outlasted its limit).
+// A job checks it before it sends anything, so what the user was told stays true.
+bool abbandonato();
 
 // While it lives, the job inDisparte runs on this thread is inside a call to the print
 // service. Elsewhere it does nothing.

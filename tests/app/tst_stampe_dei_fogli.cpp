@@ -4,6 +4,7 @@
 // answers, a paused queue. What was not printed is said, naming the printer or the
 // service, and the window goes on answering meanwhile.
 #include "Ambiente.h"
+#include "FermoDelCiclo.h"
 #include "ServizioStampa.h"
 #include "ServizioStampaMuto.h"
 
@@ -86,24 +87,6 @@ void scegli(const QString &coda, bool cerca = true)
     Globali::StampanteDocumenti = {};
     if (cerca)
         Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();
-}
-
-// The longest stretch the event loop of this thread stayed away while passo ran.
-qint64 fermoPiuLungo(const std::function<void()> &passo)
-{
-    QElapsedTimer orologio;
-    orologio.start();
-    qint64 ultimo = 0;
-    qint64 massimo = 0;
-    QTimer battito;
-    battito.setInterval(20);
-    QObject::connect(&battito, &QTimer::timeout, [&] {
-        massimo = std::max(massimo, orologio.elapsed() - ultimo);
-        ultimo = orologio.elapsed();
-    });
-    battito.start();
-    passo();
-    return std::max(massimo, orologio.elapsed() - ultimo);
 }
 
 } // namespace
@@ -189,7 +172,7 @@ private slots:
             amb.copione().messaggioCheIniziaCon(messaggio);
         QElapsedTimer t;
         t.start();
-        const qint64 fermo = fermoPiuLungo([&] { Prova::clicca(w, f.pulsante); });
+        const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(w, f.pulsante); });
         QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
         QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));

@@ -4,6 +4,7 @@
 // a service that never answers leaves the window answering and is said within seconds.
 
 #include "Ambiente.h"
+#include "FermoDelCiclo.h"
 #include "ServizioStampa.h"
 #include "ServizioStampaMuto.h"
 
@@ -27,25 +28,6 @@ namespace {
 constexpr qint64 FermoMassimoMs = 1000;
 // A print that cannot be made is said within this.
 constexpr qint64 AvvisoEntroMs = 10000;
-
-// The longest stretch the event loop of this thread stayed away from its timers while
-// passo ran.
-qint64 fermoPiuLungo(const std::function<void()> &passo)
-{
-    QElapsedTimer orologio;
-    orologio.start();
-    qint64 ultimo = 0;
-    qint64 massimo = 0;
-    QTimer battito;
-    battito.setInterval(20);
-    QObject::connect(&battito, &QTimer::timeout, [&] {
-        massimo = std::max(massimo, orologio.elapsed() - ultimo);
-        ultimo = orologio.elapsed();
-    });
-    battito.start();
-    passo();
-    return std::max(massimo, orologio.elapsed() - ultimo);
-}
 
 // The documents printer as chosen with "S": the name, looked up at its first use.
 void scegliStampante(const QString &nome)
@@ -157,6 +139,30 @@ private slots:
         QCOMPARE(righe[2], Stampe::ViaAnteprima);
     }
 
+    // The service freezes after the printer was found: the print gives up within seconds,
+    // saying the service does not answer, and the window goes on answering meanwhile.
+    void servizioCongelatoDopoLaScelta()
+    {
+        ServizioStampa servizio;
+        QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        scegliStampante(QStringLiteral("Ufficio"));
+        QVERIFY(core::stampanteDocumentiTrovata());
+        servizio.congela();
+        const auto r = diretta(amb);
+        amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante
+                                            + QStringLiteral("\nIl servizio di stampa non risponde: la stampa su \"Ufficio\""));
+        QElapsedTimer t;
+        t.start();
+        const qint64 fermo = Prova::fermoPiuLungo([&] { QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante); });
+        QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
+        QVERIFY(amb.copione().esaurito());
+        servizio.scongela();
+        QCOMPARE(servizio.lavori(QStringLiteral("Ufficio")), 0);
+    }
+
     // A service that takes the connection and never answers, for the choice and for the
     // print: the window goes on answering, and the user is told within seconds.
     void servizioMuto_data()
@@ -179,7 +185,7 @@ private slots:
                                                          + QStringLiteral("\nIl servizio di stampa non risponde"));
         QElapsedTimer t;
         t.start();
-        const qint64 fermo = fermoPiuLungo([&] {
+        const qint64 fermo = Prova::fermoPiuLungo([&] {
             if (scelta) {
                 Finestre::scarica(Finestre::mostra<F_SelezioneStampante>());
             } else {

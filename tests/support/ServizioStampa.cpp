@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -206,10 +207,23 @@ QByteArray ServizioStampa::attendiStampa(const QString &coda, int attesaMs)
     return {};
 }
 
+void ServizioStampa::congela()
+{
+    if (m_cupsd.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_cupsd.processId()), SIGSTOP);
+}
+
+void ServizioStampa::scongela()
+{
+    if (m_cupsd.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_cupsd.processId()), SIGCONT);
+}
+
 void ServizioStampa::ferma()
 {
     if (m_cupsd.state() == QProcess::NotRunning)
         return;
+    scongela();
     m_cupsd.terminate();
     if (!m_cupsd.waitForFinished(10000)) {
         m_cupsd.kill();

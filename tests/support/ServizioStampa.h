@@ -43,6 +43,10 @@ public:
     QByteArray attendiStampa(const QString &coda, int attesaMs);
     // The service ends; its socket is left, refusing connections.
     void ferma();
+    // The service freezes (a hung server: connections are taken, never answered), and
+    // goes on again.
+    void congela();
+    void scongela();
 
 private:
     bool avvia();
