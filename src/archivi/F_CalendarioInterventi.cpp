@@ -125,6 +125,11 @@ F_CalendarioInterventi::F_CalendarioInterventi(QWidget *parent)
     connect(ui->RigheArt, &Griglia::click, this, &F_CalendarioInterventi::RigheArt_Click);
     connect(ui->RigheArt, &Griglia::rowColChange, this, &F_CalendarioInterventi::RigheArt_Click);
     connect(ui->RigheArt, &Griglia::dblClick, this, &F_CalendarioInterventi::RigheArt_DblClick);
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(ui->RigheArt, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto == Eventi::Invio)
+            RigheArt_DblClick();
+    });
     Eventi::click(ui->SchedaC, this, &F_CalendarioInterventi::SchedaC_Click);
     Eventi::click(ui->Command1, this, &F_CalendarioInterventi::Command1_Click);
     Eventi::click(ui->Command3, this, &F_CalendarioInterventi::Command3_Click);

@@ -88,6 +88,13 @@ void FinestraArchivio::collega(const ControlliArchivio &c, const QString &scheda
     });
     connect(m_c.RigheArt, &Griglia::click, this, &FinestraArchivio::RigheArt_Click);
     connect(m_c.RigheArt, &Griglia::dblClick, this, &FinestraArchivio::RigheArt_DblClick);
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(m_c.RigheArt, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto != Eventi::Invio || m_c.RigheArt->row() < 1)
+            return;
+        RigheArt_Click();
+        RigheArt_DblClick();
+    });
 }
 
 void FinestraArchivio::Form_Load()

@@ -47,6 +47,13 @@ F_StoricoCantieri::F_StoricoCantieri(QWidget *parent) : Finestra(parent), ui(new
             RigheArt_Click();
     });
     connect(ui->RigheArt, &Griglia::dblClick, this, [this](int, int) { RigheArt_DblClick(); });
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(ui->RigheArt, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto != Eventi::Invio || ui->RigheArt->row() < 1)
+            return;
+        RigheArt_Click();
+        RigheArt_DblClick();
+    });
 }
 
 F_StoricoCantieri::~F_StoricoCantieri()

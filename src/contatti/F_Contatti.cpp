@@ -165,6 +165,18 @@ F_Contatti::F_Contatti(QWidget *parent)
     connect(ui->GrigliaNoleggi, &Griglia::click, this, &F_Contatti::GrigliaNoleggi_Click);
     connect(ui->GrigliaNoleggi, &Griglia::dblClick, this, &F_Contatti::GrigliaNoleggi_DblClick);
     connect(ui->GrigliaNoleggi, &Griglia::lostFocus, this, &F_Contatti::GrigliaNoleggi_LostFocus);
+    // Enter on a row reached with the keys opens it, as the double click does.
+    const auto conInvio = [this](Griglia *g, void (F_Contatti::*scelta)(), void (F_Contatti::*apertura)()) {
+        connect(g, &Griglia::keyPress, this, [this, g, scelta, apertura](int tasto) {
+            if (tasto != Eventi::Invio || g->row() < 1)
+                return;
+            (this->*scelta)();
+            (this->*apertura)();
+        });
+    };
+    conInvio(ui->Griglia, &F_Contatti::Griglia_Click, &F_Contatti::Griglia_DblClick);
+    conInvio(ui->RigheArt, &F_Contatti::RigheArt_Click, &F_Contatti::RigheArt_DblClick);
+    conInvio(ui->GrigliaNoleggi, &F_Contatti::GrigliaNoleggi_Click, &F_Contatti::GrigliaNoleggi_DblClick);
 
     Eventi::click(ui->Command2, this, &F_Contatti::Command2_Click);
     Eventi::click(ui->Command3, this, &F_Contatti::Command3_Click);

@@ -93,6 +93,13 @@ F_StatisticheContratti::F_StatisticheContratti(QWidget *parent) : Finestra(paren
     connect(g, &Griglia::rowColChange, this, &F_StatisticheContratti::RigheArt_Click);
     connect(g, &Griglia::mouseUp, this, &F_StatisticheContratti::RigheArt_MouseUp);
     connect(g, &Griglia::dblClick, this, &F_StatisticheContratti::RigheArt_DblClick);
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(g, &Griglia::keyPress, this, [this, g](int tasto) {
+        if (tasto != Eventi::Invio || g->row() < 1)
+            return;
+        RigheArt_Click();
+        RigheArt_DblClick();
+    });
     // A list bound while the window was not on view has its totals read once it shows.
     connect(g, &Griglia::dipinta, this, [this] {
         if (m_totaliDaLeggere && isVisible())

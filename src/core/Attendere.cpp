@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <exception>
+#include <memory>
 #include <thread>
 
 Attendere *Attendere::s_istanza = nullptr;
@@ -155,4 +158,40 @@ bool AttendiSeBloccato(int numero, const QString &)
     Attendere::mostra();
     pausaConEventi(Attendere::PausaMs);
     return true;
+}
+
+void eseguiInDisparte(const std::function<void()> &lavoro)
+{
+    if (!conFinestre()) {
+        lavoro();
+        return;
+    }
+    std::exception_ptr errore;
+    std::unique_ptr<QThread> filo(QThread::create([&] {
+        try {
+            lavoro();
+        } catch (...) {
+            errore = std::current_exception();
+        }
+    }));
+    // The window manager's close box waits too: a window closed now would go from under
+    // the operation that runs from it.
+    struct SenzaChiusure : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() != QEvent::Close || !e->spontaneous())
+                return false;
+            e->ignore();
+            return true;
+        }
+    } senzaChiusure;
+    qApp->installEventFilter(&senzaChiusure);
+    QEventLoop ciclo;
+    QObject::connect(filo.get(), &QThread::finished, &ciclo, &QEventLoop::quit, Qt::QueuedConnection);
+    filo->start();
+    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+    filo->wait();
+    qApp->removeEventFilter(&senzaChiusure);
+    if (errore)
+        std::rethrow_exception(errore);
 }

@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace Ui { class Attendere; }
@@ -83,6 +86,26 @@ public:
 
 // Waits PausaMs while timers and painting go on (user input waits).
 void pausaConEventi(int millisecondi);
+
+// Runs a long step on a thread of its own while this one goes on painting and running
+// its timers (user input waits, so no other operation starts half way through this one);
+// returns when the step has ended, throwing here what it threw. The step must touch no
+// window and no connection of this thread: it opens its own. In a process without
+// windows it runs here.
+void eseguiInDisparte(const std::function<void()> &lavoro);
+
+template <typename Lavoro>
+auto inDisparte(Lavoro &&lavoro) -> decltype(lavoro())
+{
+    using Risultato = decltype(lavoro());
+    if constexpr (std::is_void_v<Risultato>) {
+        eseguiInDisparte([&] { lavoro(); });
+    } else {
+        std::optional<Risultato> r;
+        eseguiInDisparte([&] { r.emplace(lavoro()); });
+        return std::move(*r);
+    }
+}
 
 // Runs the step; when it fails because the database is locked, shows the
 // notice and runs it again, without limit. Any other error goes to the caller.

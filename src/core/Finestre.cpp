@@ -3,6 +3,7 @@
 #include "core/Aspetto.h"
 #include "core/Errori.h"
 #include "core/Eventi.h"
+#include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,11 @@ public:
     // other windows meanwhile are stale and must not raise Form_Activate.
     QPointer<Finestra> richiesta;
     QElapsedTimer tempoRichiesta;
+    // A window that came up after a message shown while it opened. The window system
+    // hands the focus back to the window the box stood over once the box has gone, and
+    // may do so after the new window was activated: it keeps the front for a moment.
+    QPointer<Finestra> trattenuta;
+    QElapsedTimer tempoTrattenuta;
     bool collegato = false;
     bool fineConUltima = false;
     std::function<void()> fine;                    // ends the program (QCoreApplication::quit)
@@ -56,6 +62,45 @@ public:
             return;
         collegato = true;
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &Registro::finestraDiSistema);
+        Dialoghi::impostaSopra([] { return Registro::io().sopraIMessaggi(); });
+    }
+
+    // A box goes over the window of ours that is active, even while the window system
+    // has not yet said so (a box raised by a window's activation): closing the box then
+    // gives the focus back to that window, not to the one that was in front before it.
+    // A toolkit dialog that is up (a preview, a file choice) keeps its boxes over itself.
+    QWidget *sopraIMessaggi() const
+    {
+        QWidget *diSistema = QApplication::activeWindow();
+        if (diSistema && !qobject_cast<Finestra *>(diSistema))
+            return diSistema;
+        Finestra *f = attiva;
+        if (f && f->isVisible() && !f->scaricata())
+            return f;
+        return diSistema;
+    }
+
+    // The window opened after a message keeps the front against the window system's late
+    // hand-back of the focus.
+    bool riprendeIlDavanti(Finestra *f)
+    {
+        if (trattenuta && tempoTrattenuta.elapsed() > 1000)
+            trattenuta = nullptr;
+        if (!trattenuta || f == trattenuta || trattenuta->scaricata() || !trattenuta->isVisible()
+            || (!modali.isEmpty() && modali.last() != trattenuta))
+            return false;
+        Finestra *davanti = trattenuta;
+        trattenuta = nullptr;
+        chiediAttivazione(davanti);
+        return true;
+    }
+
+    void trattieniDopoMessaggi(Finestra *f, int messaggiPrima)
+    {
+        if (Dialoghi::mostrati() == messaggiPrima || !f || f->scaricata() || !f->isVisible())
+            return;
+        trattenuta = f;
+        tempoTrattenuta.start();
     }
 
     Finestra *daFinestraDiSistema(QWindow *w) const
@@ -74,6 +119,8 @@ public:
     {
         Finestra *f = daFinestraDiSistema(w);
         if (!f || f->scaricata() || !f->isVisible())
+            return;
+        if (riprendeIlDavanti(f))
             return;
         if (richiesta) {
             const bool scaduta = tempoRichiesta.elapsed() > 1000;
@@ -130,6 +177,8 @@ public:
 
     void chiediAttivazione(Finestra *f)
     {
+        if (trattenuta != f)
+            trattenuta = nullptr;   // the program itself moves on to another window
         f->raise();
         f->activateWindow();
         richiesta = f;
@@ -320,6 +369,7 @@ Finestra *Finestre::carica(const QString &nome)
 Finestra *Finestre::mostra(const QString &nome)
 {
     auto &r = Registro::io();
+    const int messaggi = Dialoghi::mostrati();
     Finestra *f = carica(nome);
     if (!f)
         return nullptr;
@@ -342,12 +392,14 @@ Finestra *Finestre::mostra(const QString &nome)
         return nullptr;
     r.chiediAttivazione(f);
     r.attivata(f);
+    r.trattieniDopoMessaggi(f, messaggi);
     return f->scaricata() ? nullptr : f;
 }
 
 void Finestre::mostraModale(const QString &nome)
 {
     auto &r = Registro::io();
+    const int messaggi = Dialoghi::mostrati();
     Finestra *f = carica(nome);
     if (!f)
         return;
@@ -365,6 +417,7 @@ void Finestre::mostraModale(const QString &nome)
     if (!f->scaricata()) {
         r.chiediAttivazione(f);
         r.attivata(f);
+        r.trattieniDopoMessaggi(f, messaggi);
     }
     if (modale && !modale->scaricata() && modale->isVisible()) {
         if (r.conduttore) {

@@ -29,6 +29,11 @@
 // A Form_Load, Form_Activate or Form_Unload that throws is caught here: the error is
 // shown and logged (core/Errori.h); a window whose Form_Load threw is not loaded.
 //
+// A message shown while a window opens (in its Form_Load or Form_Activate) stands over
+// the window being opened once it is ours and visible; once it is answered the opened
+// window is in front, even when the window system hands the focus back late to the
+// window that was in front before.
+//
 // Form_Activate fires when a window of ours becomes the active one: when the registry
 // shows it, when the user moves to it from another of our windows, when the active
 // window of ours is unloaded or hidden and it is the one below, and when a modal window

@@ -40,9 +40,12 @@ PannelloApparecchiature::PannelloApparecchiature(ContestoScheda &contesto, QWidg
     ui->Griglia->setCols(ColonneGriglia);
 
     Eventi::mouseUp(ui->Griglia, [this](Qt::MouseButton) { Griglia_MouseUp(); });
+    // The arrows go to a piece, Enter or Space chooses it as a click does.
     Eventi::keyPress(ui->Griglia, [this](int &tasto) {
         if (tasto == Eventi::Esc)
             Command7_Click();
+        else if (tasto == Eventi::Invio || tasto == ' ')
+            Griglia_MouseUp();
     });
     Eventi::click(ui->Command7, this, &PannelloApparecchiature::Command7_Click);
     Eventi::change(ui->NoteInterventoApparecchiatura, this,

@@ -8,6 +8,7 @@
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
 #include "core/F_SelezioneStampante.h"
+#include "core/Eventi.h"
 #include "core/Globali.h"
 #include "record/Routines.h"
 #include "core/StampaRighe.h"
@@ -33,6 +34,13 @@ F_StoricoNoleggi::F_StoricoNoleggi(QWidget *parent) : Finestra(parent), ui(new U
     connect(ui->Fine, &QPushButton::clicked, this, &F_StoricoNoleggi::Fine_Click);
     connect(ui->Griglia, &Griglia::click, this, [this](int, int) { Griglia_Click(); });
     connect(ui->Griglia, &Griglia::dblClick, this, [this](int, int) { Griglia_DblClick(); });
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(ui->Griglia, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto != Eventi::Invio || ui->Griglia->row() < 1)
+            return;
+        Griglia_Click();
+        Griglia_DblClick();
+    });
 }
 
 F_StoricoNoleggi::~F_StoricoNoleggi()

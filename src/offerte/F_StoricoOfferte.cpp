@@ -47,6 +47,13 @@ F_StoricoOfferte::F_StoricoOfferte(QWidget *parent)
     connect(ui->RigheArt, &Griglia::click, this, [this] { RigheArt_Click(); });
     connect(ui->RigheArt, &Griglia::rowColChange, this, [this] { RigheArt_Click(); });
     connect(ui->RigheArt, &Griglia::dblClick, this, [this] { RigheArt_DblClick(); });
+    // Enter on the row reached with the keys opens it, as the double click does.
+    connect(ui->RigheArt, &Griglia::keyPress, this, [this](int tasto) {
+        if (tasto != Eventi::Invio || ui->RigheArt->row() < 1)
+            return;
+        RigheArt_Click();
+        RigheArt_DblClick();
+    });
     connect(ui->RigheArt, &Griglia::dipinta, this, [this] {
         if (m_totaleDaLeggere && isVisible())
             Calcola();

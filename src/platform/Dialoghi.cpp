@@ -1,9 +1,12 @@
 #include "platform/Dialoghi.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 namespace Dialoghi {
@@ -15,10 +18,42 @@ QString titoloOPredefinito(const QString &titolo)
     return titolo.isEmpty() ? QString::fromLatin1(TitoloPredefinito) : titolo;
 }
 
-QWidget *sopra()
-{
-    return QApplication::activeWindow();
-}
+std::function<QWidget *()> g_sopra;
+
+int g_attesaTasti = 500;
+int g_mostrati = 0;
+
+// Keys that reach a box before the user can have read it were typed for the box that
+// raised it: the clerk types ahead while the focus moves on. They answer nothing (Space,
+// Enter, a button's letter) and are dropped; the box stays up until a key pressed later.
+class TastiInAnticipo : public QObject {
+public:
+    explicit TastiInAnticipo(QWidget *box) : m_box(box)
+    {
+        m_tempo.start();
+        qApp->installEventFilter(this);
+    }
+    ~TastiInAnticipo() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_box && e->type() == QEvent::Show)
+            m_tempo.start();
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
+            return false;
+        if (!m_box || !o->isWidgetType() || static_cast<QWidget *>(o)->window() != m_box)
+            return false;
+        if (m_tempo.elapsed() >= g_attesaTasti)
+            return false;
+        e->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_box;
+    QElapsedTimer m_tempo;
+};
 
 class Reale : public Risponditore {
 public:
@@ -61,6 +96,7 @@ public:
             case Risposta::Annulla: box.setDefaultButton(QMessageBox::Cancel); break;
             }
         }
+        const TastiInAnticipo anticipo(&box);
         const int r = box.exec();
         switch (r) {
         case QMessageBox::Ok: return Risposta::Ok;
@@ -110,6 +146,14 @@ Risponditore *g_risponditore = nullptr;
 
 } // namespace
 
+QWidget *sopra()
+{
+    if (g_sopra)
+        if (QWidget *w = g_sopra())
+            return w;
+    return QApplication::activeWindow();
+}
+
 Risponditore *impostaRisponditore(Risponditore *r)
 {
     Risponditore *prima = g_risponditore;
@@ -124,11 +168,13 @@ Risponditore *risponditore()
 
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, const QString &titolo)
 {
+    ++g_mostrati;
     return risponditore()->messaggio({testo, titoloOPredefinito(titolo), icona, pulsanti});
 }
 
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita)
 {
+    ++g_mostrati;
     return risponditore()->messaggio({testo, titoloOPredefinito({}), icona, pulsanti, predefinita});
 }
 
@@ -137,8 +183,20 @@ bool chiedi(const QString &testo, const QString &titolo)
     return messaggio(testo, Icona::Domanda, Pulsanti::SiNo, titolo) == Risposta::Si;
 }
 
+int attesaTasti(int millisecondi)
+{
+    const int prima = g_attesaTasti;
+    g_attesaTasti = millisecondi;
+    return prima;
+}
+
+int mostrati() { return g_mostrati; }
+
+void impostaSopra(std::function<QWidget *()> sopraDi) { g_sopra = std::move(sopraDi); }
+
 RispostaInput input(const QString &domanda, const QString &titolo, const QString &predefinito)
 {
+    ++g_mostrati;
     return risponditore()->input({domanda, titoloOPredefinito(titolo), predefinito});
 }
 

@@ -13,7 +13,10 @@
 // dialogs are shown over the active window. Tests install a scripted one (tests/support).
 
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace Dialoghi {
 
@@ -96,6 +99,18 @@ Risposta messaggio(const QString &testo, Icona icona = Icona::Nessuna,
                    Pulsanti pulsanti = Pulsanti::Ok, const QString &titolo = {});
 // The same with the button Enter presses.
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita);
+
+// Keys reaching a real message box in its first milliseconds are dropped: typed ahead
+// for the box that raised it, they must not answer it. Returns the previous time (tests
+// make it long, so that their keys surely fall inside it).
+int attesaTasti(int millisecondi);
+// Message and input boxes asked for so far (real or answered by a script).
+int mostrati();
+// Which window a real box is shown over (nullptr: the active window). The window
+// registry names the window of ours that is active even before the window system says so.
+void impostaSopra(std::function<QWidget *()> sopra);
+// The window a real box would be shown over now.
+QWidget *sopra();
 
 // Yes/No question with the question icon; true on Yes.
 bool chiedi(const QString &testo, const QString &titolo = {});

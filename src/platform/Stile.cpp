@@ -151,7 +151,8 @@ protected:
             o.state |= QStyle::State_Raised;
         const QTransform schermo = p.deviceTransform();
         const qreal scala = schermo.m11();
-        if (schermo.type() > QTransform::TxScale || scala == std::floor(scala)) {
+        const bool fuoco = haIlFuoco(m_area);
+        if (schermo.type() > QTransform::TxScale || (scala == std::floor(scala) && !fuoco)) {
             m_area->style()->drawControl(QStyle::CE_ShapedFrame, &o, &p, m_area);
             return;
         }
@@ -172,6 +173,18 @@ protected:
         const auto stendi = [&](int x, int y, int l, int a, QPoint dalCampione) {
             p.fillRect(logico.mapRect(QRectF(x, y, l, a)), QColor::fromRgba(campione.pixel(dalCampione)));
         };
+        if (fuoco) {
+            // The focus: the frame in the selection's colour, as a box being typed in has
+            // it, a whole logical pixel wide at any scale.
+            const QColor colore = m_area->palette().color(QPalette::Active, QPalette::Highlight);
+            const int spessore = std::max(1, int(std::lround(scala)));
+            const auto riga = [&](int x, int y, int l, int a) { p.fillRect(logico.mapRect(QRectF(x, y, l, a)), colore); };
+            riga(sinistra, alto, larghezza, spessore);
+            riga(sinistra, alto + altezza - spessore, larghezza, spessore);
+            riga(sinistra, alto, spessore, altezza);
+            riga(sinistra + larghezza - spessore, alto, spessore, altezza);
+            return;
+        }
         stendi(sinistra, alto, larghezza, 1, {4, 0});
         stendi(sinistra, alto + altezza - 1, larghezza, 1, {4, 8});
         stendi(sinistra, alto, 1, altezza, {0, 4});
@@ -182,6 +195,8 @@ protected:
     {
         if (e->type() == QEvent::Resize)
             setGeometry(m_area->rect());
+        else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            update();
         else if ((e->type() == QEvent::ChildPolished || e->type() == QEvent::Show)
                  && m_area->children().constLast() != this)
             raise();   // above the controls the box is given later too
@@ -210,6 +225,18 @@ class StileProgramma : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
+    // The focus on a box that is only read: a dotted line inside its frame, as on a button,
+    // so that the user sees where the keys are and the box still does not look writable.
+    static void segnoDelFuoco(const QStyleOption *opzione, QPainter *p)
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(opzione->palette.color(QPalette::Text), 1, Qt::DotLine));
+        p->drawRect(QRectF(opzione->rect).adjusted(2.5, 2.5, -3.5, -3.5));
+        p->restore();
+    }
+
     // The wheel gives no box the focus: with it, a notch over a box would both take the
     // focus and turn the value.
     void polish(QWidget *w) override
@@ -232,6 +259,8 @@ public:
                 QStyleOptionFrame senzaFuoco(*cornice);
                 senzaFuoco.state &= ~State_HasFocus;
                 QProxyStyle::drawPrimitive(quale, &senzaFuoco, p, widget);
+                if (quale == PE_PanelLineEdit)
+                    segnoDelFuoco(opzione, p);
                 return;
             }
         }
@@ -246,6 +275,7 @@ public:
                 QStyleOptionSpinBox senzaFuoco(*casella);
                 senzaFuoco.state &= ~State_HasFocus;
                 QProxyStyle::drawComplexControl(quale, &senzaFuoco, p, widget);
+                segnoDelFuoco(opzione, p);
                 return;
             }
         }

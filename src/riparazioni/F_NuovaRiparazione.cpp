@@ -352,8 +352,8 @@ void F_NuovaRiparazione::salvaOpzioniStampa()
 void F_NuovaRiparazione::Stato_Click()
 {
     ui->Command1->setText(ui->Stato->currentText() == QLatin1String("Chiuso")
-                              ? QStringLiteral("Stampa Ricevuta d'uscita")
-                              : QStringLiteral("Stampa Ricevuta d'ingresso"));
+                              ? QStringLiteral("&Stampa Ricevuta d'uscita")
+                              : QStringLiteral("&Stampa Ricevuta d'ingresso"));
     m_scheda.segnaModificato();
 }
 

@@ -12,6 +12,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace {
 
 struct TintaPulsante {
@@ -69,6 +71,13 @@ protected:
         p.setPen(QPen(t->bordo, 1));
         p.setBrush(sfumatura(r, sopra ? t->altoSopra : t->alto, sopra ? t->bassoSopra : t->basso));
         p.drawRoundedRect(r, t->raggio, t->raggio);
+        if (b->hasFocus()) {
+            // The focus: a second line inside the border, in the button's own text colour.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(t->testo, 1.5, Qt::DotLine));
+            const qreal raggio = std::max<qreal>(t->raggio - 2, 1);
+            p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), raggio, raggio);
+        }
         if (!b->icon().isNull()) {
             const QSize lato = b->iconSize();
             const QPixmap pm = b->icon().pixmap(lato, b->isEnabled() ? QIcon::Normal : QIcon::Disabled);

@@ -89,6 +89,18 @@ void passo(Passo p)
         guasto()(p);
 }
 
+std::function<void()> &osservatoreLavoro()
+{
+    static std::function<void()> o;
+    return o;
+}
+
+void lavoroIniziato()
+{
+    if (osservatoreLavoro())
+        osservatoreLavoro()();
+}
+
 QString nelProgramma(const QString &nome) { return Percorsi::nelProgramma(nome); }
 
 QString percorsoArchivio()
@@ -145,6 +157,15 @@ QStringList temporaneiDi(const QString &archivio)
         if (sicurezza.match(nome).hasMatch())
             file << programma.filePath(nome);
     return file;
+}
+
+void copiaArchivio(const QString &archivio, const QString &copia)
+{
+    aParte([&] {
+        db::Database origine;
+        origine.apri(archivio);
+        origine.copiaIn(copia);
+    });
 }
 
 void rimuoviAvanzi(const QString &archivio)
@@ -208,6 +229,8 @@ using namespace comune;
 
 void impostaGuasto(std::function<void(Passo)> g) { guasto() = std::move(g); }
 
+void impostaOsservatoreLavoro(std::function<void()> o) { osservatoreLavoro() = std::move(o); }
+
 // ---- Backups ---------------------------------------------------------------------
 
 namespace {
@@ -238,8 +261,10 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
     Esito esito;
     const QString copia = nelProgramma(QStringLiteral("copia.mdb"));
     QFile::remove(copia);
+    AttesaLavoro attesa(QString::fromUtf8(TestoBackupInCorso));
     try {
-        Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
+        const QString archivio = Archivio::apri().percorso();
+        Archivio::riprovaSeBloccato([&] { copiaArchivio(archivio, copia); });
     } catch (const db::DbError &e) {
         return {false, e.descrizione()};
     }
@@ -255,28 +280,31 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
     const QString temporaneo = bersaglio + QStringLiteral(".tmp");
     try {
         QFile::remove(temporaneo);
-        QString difetto;
-        {
-            db::Database origine;
-            origine.apri(copia);
-            try {
-                origine.compattaIn(temporaneo);
-            } catch (const db::DbError &e) {
-                // A page the engine cannot read stops the compaction of the copy.
-                if (e.numero() != db::FormatoNonRiconosciuto || origine.danno().isEmpty())
-                    throw;
-                difetto = origine.danno();
+        const QString difetto = aParte([&] {
+            QString difetto;
+            {
+                db::Database origine;
+                origine.apri(copia);
+                try {
+                    origine.compattaIn(temporaneo);
+                } catch (const db::DbError &e) {
+                    // A page the engine cannot read stops the compaction of the copy.
+                    if (e.numero() != db::FormatoNonRiconosciuto || origine.danno().isEmpty())
+                        throw;
+                    difetto = origine.danno();
+                }
             }
-        }
-        // Checked on the copy, by a connection of its own: the archive is not held
-        // meanwhile. A copy of a wrong index page reads well and fails here.
-        if (difetto.isEmpty())
-            difetto = db::Database::controlloIntegrita(temporaneo);
+            // Checked on the copy, by a connection of its own: the archive is not held
+            // meanwhile. A copy of a wrong index page reads well and fails here.
+            if (difetto.isEmpty())
+                difetto = db::Database::controlloIntegrita(temporaneo);
+            return difetto;
+        });
         if (!difetto.isEmpty()) {
             QFile::remove(temporaneo);
             return {false, copiaNonIntegra(difetto, bersaglio)};
         }
-        sostituisci(temporaneo, bersaglio);
+        aParte([&] { sostituisci(temporaneo, bersaglio); });
         // The e-mail password is read again from the backup put back: its key goes beside it.
         if (QString motivo; !SegretoProtetto::portaChiave(Archivio::apri().percorso(), bersaglio, &motivo))
             return {false, QStringLiteral("Impossibile scrivere %1: %2").arg(SegretoProtetto::fileChiave(bersaglio), motivo)};
@@ -343,13 +371,20 @@ void Compatta()
     db::Database scrittura;
     scrittura.apri(archivio);
     Archivio::riprovaSeBloccato([&] { scrittura.inizia(true); });
+    AttesaLavoro attesa(QString::fromUtf8(TestoOttimizzazioneInCorso));
     Archivio::riprovaSeBloccato([&] {
         QFile::remove(compatto);
-        d.compattaIn(compatto);
+        if (UtentiCollegati::istanza().altri() > 0)
+            throw db::DbError(db::FileInUso, QStringLiteral("Il database è già aperto da un altro utente."));
+        aParte([&] {
+            db::Database copia;
+            copia.apri(archivio);
+            copia.compattaIn(compatto);
+        });
     });
     // Only a copy that passes the check takes the archive's place: a wrong index page
     // is copied as it reads, and the check finds it.
-    if (const QString difetto = db::Database::controlloIntegrita(compatto); !difetto.isEmpty()) {
+    if (const QString difetto = aParte([&] { return db::Database::controlloIntegrita(compatto); }); !difetto.isEmpty()) {
         QFile::remove(compatto);
         d.segnalaDanno(difetto);
         throw db::DbError(db::FormatoNonRiconosciuto,
@@ -362,7 +397,7 @@ void Compatta()
         passo(Passo::CompattatoPrimaDellaSostituzione);
         d.chiudi();
         passo(Passo::ChiusoPrimaDellaSostituzione);
-        sostituisci(compatto, archivio);
+        aParte([&] { sostituisci(compatto, archivio); });
     } catch (const std::runtime_error &) {
         // A compacted copy left behind would stop every later compaction.
         QFile::remove(compatto);
@@ -426,8 +461,11 @@ int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione)
     const QString filtro = soloNonFatturati ? QStringLiteral(" AND Fatturato <> 1") : QString();
     const QString scelte = QStringLiteral("SELECT Indice FROM %1 WHERE Indice > 0%2").arg(nome, filtro);
 
-    auto &d = Archivio::apri();
-    return Archivio::riprovaSeBloccato([&] {
+    const QString archivio = Archivio::apri().percorso();
+    AttesaLavoro attesa(QString::fromUtf8(TestoCancellazioneInCorso));
+    return Archivio::riprovaSeBloccato([&] { return aParte([&] {
+        db::Database d;
+        d.apri(archivio);
         // Headers and linked rows go together: an error leaves no orphan behind.
         db::Transazione t(d, true);
         d.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Tipo = ? AND IndiceAssociatoMovimento IN (%1)").arg(scelte), {tipo});
@@ -444,7 +482,7 @@ int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione)
                          .arg(nome, numero));
         t.conferma();
         return cancellati;
-    });
+    }); });
 }
 
 // ---- Start-up ----------------------------------------------------------------------

@@ -153,5 +153,7 @@ bool RimuoviAvanzi();
 enum class Passo { CompattatoPrimaDellaSostituzione, ChiusoPrimaDellaSostituzione,
                    CopiaSicurezzaFatta, NuovoArchivioPronto };
 void impostaGuasto(std::function<void(Passo)> guasto);
+// Runs at the start of each long step, on the thread the step runs on.
+void impostaOsservatoreLavoro(std::function<void()> osservatore);
 
 } // namespace Manutenzione

@@ -5,11 +5,35 @@
 
 #include "shell/Manutenzione.h"
 
+#include "core/Attendere.h"
+
 #include <QString>
 
 namespace Manutenzione::comune {
 
 void passo(Passo p);
+void lavoroIniziato();
+
+// The notice over each long step.
+inline constexpr const char *TestoBackupInCorso = "Attendere...  backup dell'archivio in corso";
+inline constexpr const char *TestoOttimizzazioneInCorso = "Attendere...  ottimizzazione dell'archivio in corso";
+inline constexpr const char *TestoRipristinoInCorso = "Attendere...  ripristino dell'archivio in corso";
+inline constexpr const char *TestoAllineamentoInCorso = "Attendere...  allineamento dell'archivio in corso";
+inline constexpr const char *TestoCancellazioneInCorso = "Attendere...  cancellazione in corso";
+
+// A long step of an operation (a copy, a compaction, a check of a whole file) on a thread
+// of its own (inDisparte): it opens its own connections and touches no window, so the
+// windows keep painting under the busy notice meanwhile.
+template <typename Lavoro>
+auto aParte(Lavoro &&lavoro) -> decltype(lavoro())
+{
+    return inDisparte([&] {
+        lavoroIniziato();
+        return lavoro();
+    });
+}
+// A copy of the database at archivio, read by a connection of its own.
+void copiaArchivio(const QString &archivio, const QString &copia);
 QString nelProgramma(const QString &nome);
 QString percorsoArchivio();
 // Puts the file nuovo at the path bersaglio in one step: whoever looks finds either

@@ -64,6 +64,14 @@ PannelloManutenzione::PannelloManutenzione(QWidget *parent)
     Eventi::change(ui->PercorsoArchivio, this, &PannelloManutenzione::PercorsoArchivio_Change);
     Eventi::gotFocus(ui->PercorsoArchivio, this, &PannelloManutenzione::PercorsoArchivio_Change);
     connect(ui->ListFile, &QListWidget::itemClicked, this, &PannelloManutenzione::ListFile_Click);
+    // A file reached with the keys is chosen as a click chooses it; the focus coming into
+    // the list chooses nothing.
+    Eventi::keyDown(ui->ListFile, [this](int &, Qt::KeyboardModifiers) { m_rigaPrimaDelTasto = ui->ListFile->currentRow(); });
+    Eventi::keyUp(ui->ListFile, [this](int tasto, Qt::KeyboardModifiers) {
+        if (ui->ListFile->currentRow() != m_rigaPrimaDelTasto || tasto == Qt::Key_Space)
+            ListFile_Click();
+        m_rigaPrimaDelTasto = ui->ListFile->currentRow();
+    });
     Eventi::change(ui->DataBackup, this, &PannelloManutenzione::DataBackup_Change);
     Eventi::click(ui->RipristinaDb, this, &PannelloManutenzione::RipristinaDb_Click);
     // The focused combo hands its keys to its line edit past any filter on that: they are

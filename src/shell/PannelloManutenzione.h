@@ -59,4 +59,5 @@ private:
     Ui::PannelloManutenzione *ui;
     QString mydb;                 // the database path last used for the user list
     bool m_rilascioMouse = false; // a choice box is being changed by the mouse
+    int m_rigaPrimaDelTasto = -1; // the backup list's current row when a key went down
 };

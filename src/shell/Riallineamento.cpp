@@ -115,23 +115,24 @@ QStringList Riallinea(const QString &copia)
     // Built beside the database and put in its place in one step: until then the
     // database stays whole where it is.
     const QString nuovo = archivio + QStringLiteral(".allineamento");
-    QStringList mancate;
-    {
+    AttesaLavoro attesa(QString::fromUtf8(TestoAllineamentoInCorso));
+    QStringList mancate = aParte([&] {
         db::Database d;
         d.crea(nuovo);
         // A work file: it is written to the disk once, whole, before the rename.
         d.eseguiScript(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"));
         schema::costruisciSchema(d);
-        mancate = CopiaTabelle(d, copia);
+        QStringList mancate = CopiaTabelle(d, copia);
         if (const QString difetto = d.controlloIntegrita(); !difetto.isEmpty())
             throw db::DbError(db::FormatoNonRiconosciuto, QStringLiteral("Il nuovo archivio non è integro: ") + difetto);
         d.eseguiScript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
         d.chiudi();
-    }
+        return mancate;
+    });
     passo(Passo::NuovoArchivioPronto);
     db::Database::istanza().chiudi();
     try {
-        sostituisci(nuovo, archivio);
+        aParte([&] { sostituisci(nuovo, archivio); });
     } catch (const std::runtime_error &) {
         QFile::remove(nuovo);
         riapri();
@@ -160,7 +161,9 @@ void Allinea()
     try {
         if (QFileInfo::exists(copia) && !QFile::remove(copia))
             throw std::runtime_error("copia");
-        Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(copia); });
+        const QString aperto = Archivio::apri().percorso();
+        AttesaLavoro attesa(QString::fromUtf8(TestoAllineamentoInCorso));
+        Archivio::riprovaSeBloccato([&] { copiaArchivio(aperto, copia); });
     } catch (const std::exception &) {
         Dialoghi::messaggio(QString::fromLatin1(TestoAllineamentoFallito), Icona::Critico);
         return;

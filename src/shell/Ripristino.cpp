@@ -71,7 +71,10 @@ bool cartellaValida(const QString &cartella)
 
 QString RifiutoBackup(const QString &backup)
 {
-    const QString difetto = db::Database::controlloIntegrita(backup);
+    const QString difetto = [&] {
+        AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+        return aParte([&] { return db::Database::controlloIntegrita(backup); });
+    }();
     if (difetto.isEmpty())
         return {};
     return QStringLiteral("IL FILE DI BACKUP %1 E' DANNEGGIATO: %2\rRIPRISTINO NON EFFETTUATO").arg(QDir::toNativeSeparators(backup), difetto);
@@ -126,7 +129,8 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
     if (QFileInfo::exists(archivio)) {
         sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
         try {
-            Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
+            AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+            Archivio::riprovaSeBloccato([&] { copiaArchivio(Archivio::apri().percorso(), sicurezza); });
             SegretoProtetto::portaChiave(archivio, sicurezza);
         } catch (const db::DbError &e) {
             // A file the engine cannot read, or cannot read whole, is kept as it is,
@@ -188,9 +192,9 @@ QStringList Ripristina(const QString &backup)
     db::Database::istanza().chiudi();
     passo(Passo::ChiusoPrimaDellaSostituzione);
     {
-        db::Database origine;
-        origine.apri(backup);
-        origine.copiaIn(archivio);   // written beside and renamed over: never half a file
+        AttesaLavoro attesa(QString::fromUtf8(TestoRipristinoInCorso));
+        // Written beside and renamed over: never half a file.
+        copiaArchivio(backup, archivio);
     }
     // The backup's key comes with it; a backup without one (made before backups carried
     // it) is of this archive, whose key stays.

@@ -818,6 +818,57 @@ private slots:
         QVERIFY2(visti.isEmpty(), qPrintable(visti.join('\n')));
     }
 
+    // Tab round every window, on the 1366x768 screen and on a screen scaled to 150 %: each
+    // box, button, list and grid Tab stops at is drawn otherwise while it has the focus
+    // than once Tab has taken it away, so the user sees where the keys go.
+    void fuocoVisibile_data() { finestre_data(); }
+    void fuocoVisibile()
+    {
+        QFETCH(QString, nome);
+        const Schermo schermo = schermoVoluto();
+        if (!((schermo.scala == 1 && schermo.pixel == QSize(1366, 768)) || (schermo.scala == 1.5 && schermo.barra == 0)))
+            QSKIP("provato a 1366x768 e al 150%");
+        Ambiente amb;
+        AvvioProva::archivioPronto(amb.db());
+        ConPazienza pazienza(amb);
+        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        Finestra *f = Finestre::mostra(nome);
+        Finestre::impostaConduttoreModale(primaConduttore);
+        if (!f || f->scaricata() || !f->isVisible())
+            QSKIP("la finestra si chiude da sé");
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QList<QWidget *> tutte = Prova::fermate(f);
+        if (tutte.isEmpty())
+            QSKIP("nessuna fermata");
+        const auto fermata = [&] {
+            for (QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
+                if (tutte.contains(p))
+                    return p;
+            return QApplication::focusWidget();
+        };
+        Prova::fuoco(tutte.first());
+        // Where Tab has brought the focus at least once, as the user goes round.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QStringList difetti;
+        QList<QWidget *> giro;
+        QWidget *prima = nullptr;
+        QImage conFuoco;
+        for (int i = 0; i <= tutte.size(); ++i) {
+            QWidget *ora = fermata();
+            QCoreApplication::processEvents();
+            if (prima && prima != ora && prima->grab().toImage() == conFuoco)
+                difetti << QStringLiteral("%1 (%2)").arg(prima->objectName(), QString::fromLatin1(prima->metaObject()->className()));
+            if (!ora || giro.contains(ora))
+                break;
+            giro << ora;
+            prima = ora;
+            conFuoco = ora->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: fuoco non visibile su ").arg(nome) + difetti.join(QLatin1String(", "))));
+    }
+
     // The contract's equipment row keeps its boxes, and the list its columns, where they
     // were when the padlock closes the contract and hides the row's button.
     void rigaApparecchiatureColLucchetto()

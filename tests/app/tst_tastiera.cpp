@@ -25,8 +25,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -465,6 +469,66 @@ private slots:
     }
 
     // Esc closes the small windows that choose something, wherever their focus is.
+    // The buttons a clerk uses all day carry an access key, shown underlined: Alt and the
+    // first letter of "Registra", "Chiudi", "Nuovo", "Stampa" press the window's button
+    // (the first one so named, where a window has more); no letter stands for two
+    // controls of one window.
+    void tastiDiAccesso_data() { finestre_data(); }
+    void tastiDiAccesso()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(nome, amb);
+        if (!f)
+            QSKIP("la finestra si chiude da sé");
+        QStringList difetti;
+        QHash<int, QStringList> lettere;
+        const auto conta = [&](const QString &testo, const QString &chi) {
+            const QKeySequence k = QKeySequence::mnemonic(testo);
+            if (!k.isEmpty())
+                lettere[k[0].toCombined()] << chi;
+        };
+        for (auto *b : f->findChildren<QAbstractButton *>())
+            conta(b->text(), b->objectName());
+        for (auto *l : f->findChildren<QLabel *>())
+            if (l->buddy())
+                conta(l->text(), l->objectName());
+        for (auto *g : f->findChildren<QGroupBox *>())
+            conta(g->title(), g->objectName());
+        for (auto *t : f->findChildren<QTabBar *>())
+            for (int i = 0; i < t->count(); ++i)
+                conta(t->tabText(i), t->tabText(i));
+        for (auto i = lettere.cbegin(); i != lettere.cend(); ++i)
+            if (i.value().size() > 1)
+                difetti << QStringLiteral("%1 per %2").arg(QKeySequence(i.key()).toString(), i.value().join(QLatin1String(", ")));
+        static const QRegularExpression parole(QStringLiteral("^(registra|chiudi|nuovo|stampa)\\b"), QRegularExpression::CaseInsensitiveOption);
+        QMap<QString, QList<QPushButton *>> pulsanti;
+        for (auto *b : f->findChildren<QPushButton *>())
+            if (const auto m = parole.match(QString(b->text()).remove(QLatin1Char('&')).trimmed()); m.hasMatch())
+                pulsanti[m.captured(1).toLower()] << b;
+        for (auto i = pulsanti.cbegin(); i != pulsanti.cend(); ++i) {
+            const QChar lettera = i.key().at(0).toUpper();
+            QPushButton *conTasto = nullptr;
+            for (QPushButton *b : i.value())
+                if (QKeySequence::mnemonic(b->text()) == QKeySequence(Qt::ALT | Qt::Key(lettera.unicode())))
+                    conTasto = b;
+            if (!conTasto) {
+                difetti << QStringLiteral("%1 senza Alt+%2").arg(i.value().first()->objectName(), lettera);
+                continue;
+            }
+            // Pressed by Alt and the letter typed where the focus is, with the button in view.
+            portaInVista(conTasto);
+            if (!conTasto->isVisible() || !conTasto->isEnabled())
+                continue;
+            QSignalSpy premuto(conTasto, &QAbstractButton::pressed);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, char(lettera.toLower().unicode()), Qt::AltModifier);
+            if (premuto.count() != 1)
+                difetti << QStringLiteral("Alt+%1 non preme %2").arg(lettera, conTasto->objectName());
+            conTasto->setDown(false);
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+
     void escChiude_data()
     {
         QTest::addColumn<QString>("finestra");

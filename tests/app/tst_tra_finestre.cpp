@@ -4,6 +4,7 @@
 #include "AvvioProva.h"
 #include "ZentaroProva.h"
 
+#include "Paziente.h"
 #include "ProgrammaIntero.h"
 #include "core/ControlliCampi.h"
 #include "core/Finestre.h"
@@ -175,6 +176,28 @@ QPixmap fotoDelloSchermo(std::initializer_list<QWidget *> finestre, QRect taglio
     return taglio.isValid() ? p.copy(taglio) : p;
 }
 
+// Answers every box harmlessly and keeps the window each real box would stand over.
+class PazienteCheGuarda : public Paziente {
+public:
+    QList<QPointer<QWidget>> sopra;
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        sopra << Dialoghi::sopra();
+        return Paziente::messaggio(m);
+    }
+};
+
+// What the window manager does once a box has gone: the focus back to the window the box
+// stood over, however late.
+void focusRestituito(const PazienteCheGuarda &p)
+{
+    QCoreApplication::processEvents();
+    if (!p.sopra.isEmpty() && p.sopra.constLast())
+        p.sopra.constLast()->window()->activateWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestTraFinestre : public QObject {
@@ -183,6 +206,63 @@ class TestTraFinestre : public QObject {
 private slots:
     void initTestCase() { Prova::preparaProgrammaIntero(); }
     void cleanup() { Prova::scaricaFinestre(); }
+
+    // "Gestione Email" from the main window's menu with no account set: the warning, then
+    // the e-mail window in front, not the main window, once the box has gone.
+    void gestioneEmailDavantiDopoIlMessaggio()
+    {
+        Ambiente amb;
+        dopoIlPrimoAvvio(QStringLiteral("Prova"));
+        PazienteCheGuarda paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        const auto ripristina = qScopeGuard([&] { Dialoghi::impostaRisponditore(&amb.copione()); });
+        Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
+        QVERIFY(avvio);
+        QVERIFY(QTest::qWaitForWindowActive(avvio));
+        paziente.mostrati.clear();
+        paziente.sopra.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+        Finestra *posta = Finestre::istanza(QStringLiteral("F_GestioneEmail"));
+        QVERIFY(posta && posta->isVisible());
+        QCOMPARE(paziente.mostrati, QStringList{QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL")});
+        focusRestituito(paziente);
+        QCOMPARE(QApplication::activeWindow(), posta);
+        QCOMPARE(Finestre::attiva(), posta);
+    }
+
+    // The same for every window that warns while it opens over the main window.
+    void davantiDopoIlMessaggio_data()
+    {
+        QTest::addColumn<QString>("nome");
+        for (const QString &n : Finestre::registrate())
+            if (n != QLatin1String("Avvio"))
+                QTest::newRow(qPrintable(n)) << n;
+    }
+    void davantiDopoIlMessaggio()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        dopoIlPrimoAvvio(QStringLiteral("Prova"));
+        PazienteCheGuarda paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        const auto ripristina = qScopeGuard([&] { Dialoghi::impostaRisponditore(&amb.copione()); });
+        Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
+        QVERIFY(avvio);
+        QVERIFY(QTest::qWaitForWindowActive(avvio));
+        paziente.sopra.clear();
+        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        Finestra *f = Finestre::mostra(nome);
+        Finestre::impostaConduttoreModale(primaConduttore);
+        if (!f || f->scaricata() || !f->isVisible())
+            QSKIP("la finestra si chiude da sé");
+        if (paziente.sopra.isEmpty())
+            QSKIP("nessun messaggio all'apertura");
+        focusRestituito(paziente);
+        QCOMPARE(QApplication::activeWindow(), f);
+        QCOMPARE(Finestre::attiva(), f);
+    }
 
     // A call or a repair saved from the customer card's own button is in the card's
     // list as soon as the card is the active window again.

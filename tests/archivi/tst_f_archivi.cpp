@@ -215,6 +215,26 @@ private slots:
         QCOMPARE(Globali::IndiceInterventoDaAprire, 0);
     }
 
+    // Enter on the row reached with the arrows opens it, as the double click does.
+    void invioApreLaScheda()
+    {
+        Ambiente amb;
+        intervento(1, "Primo", "2024-01-01");
+        intervento(2, "Secondo", "2024-02-01");
+        auto *f = Finestre::mostra<F_StoricoInterventi>();
+        Griglia *g = griglia(f);
+        QCOMPARE(g->rows(), 3);
+        Prova::fuoco(g);
+        g->setRow(1);
+        g->setCol(2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!Finestre::istanza<F_SchedaIntervento>());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *scheda = Finestre::istanza<F_SchedaIntervento>();
+        QVERIFY(scheda && scheda->isVisible());
+        QCOMPARE(c<QLineEdit>(scheda, "NumeroIntervento")->text(), QStringLiteral("1"));
+    }
+
     // After the sheet's "Chiudi" the archive shows the records as they are, whether it
     // was open or not, and an open one has its number and customer boxes emptied.
     void chiusuraSchedaAggiornaArchivio()

@@ -511,6 +511,33 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
     }
 
+    // The day list is chosen with the mouse only: after a click the arrows neither choose
+    // another day nor move the list's mark off the day shown.
+    void giorniSoloColMouse()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario"});
+        giorno(indice, QDate(2024, 3, 2), "Disarmo", "", {"Luca"});
+        auto *f = apri(indice);
+        auto *l = Prova::controllo<QListWidget>(f, "Giorni");
+        QCOMPARE(l->count(), 2);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+        QCOMPARE(QApplication::focusWidget(), l);
+        const QString titolo = testo(f, "Titolo");
+        QVERIFY(!titolo.isEmpty());
+        const int riga = l->currentRow();
+        QCoreApplication::processEvents();
+        const QImage prima = l->grab().toImage();
+        for (const auto k : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home})
+            QTest::keyClick(QApplication::focusWidget(), k);
+        QCoreApplication::processEvents();
+        QCOMPARE(l->currentRow(), riga);
+        QCOMPARE(testo(f, "Titolo"), titolo);
+        QVERIFY(l->grab().toImage() == prima);
+    }
+
     // A day typed under a date that does not exist stops the whole save: neither the
     // header nor the day is written, and the focus goes to the day's date.
     void giornoConDataImpossibile()

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -114,6 +115,49 @@ private slots:
         F_SchedaIntervento::interventoAllaCarica = 0;
         F_SchedaIntervento::clienteAllaCarica = 0;
         F_SchedaIntervento::daCaricareAllaCarica = false;
+    }
+
+    // The clerk leaves "CF" with a wrong code and types on: the keys that reach the real
+    // warning in its first moments answer nothing (the space would press OK), the warning
+    // stays up and nothing reaches the next box; a key pressed later answers it.
+    void tastiInAnticipoSulMessaggio()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *cf = c<QLineEdit>(f, "CodFis");
+        Prova::fuoco(cf);
+        Prova::digita(cf, QStringLiteral("RSSMRA80A01F205Y"));
+        // Real boxes; the keys surely fall in their first moments however slow the machine.
+        Dialoghi::impostaRisponditore(nullptr);
+        const int attesa = Dialoghi::attesaTasti(600000);
+        QString detto;
+        bool apertoDopoITasti = false;
+        QPointer<QMessageBox> box;
+        QTimer::singleShot(0, this, [&] {
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const QPointer<QMessageBox> chiudere = box;
+            QTimer::singleShot(60000, box, [chiudere] { if (chiudere) chiudere->reject(); });   // never left hanging
+            // As the window manager does, the box takes the focus.
+            box->activateWindow();
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
+            detto = box->text();
+            for (const QChar k : QStringLiteral("333 \rn"))
+                if (box && box->isVisible())
+                    QTest::keyClick(QApplication::focusWidget(), k.toLatin1());
+            apertoDopoITasti = box && box->isVisible();
+            Dialoghi::attesaTasti(0);
+            if (apertoDopoITasti)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Dialoghi::attesaTasti(attesa);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        QCOMPARE(detto, QStringLiteral("Il codice fiscale non è corretto "));
+        QVERIFY(apertoDopoITasti);
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(c<QLineEdit>(f, "infoCell")->text(), QString());
     }
 
     void registraNuovoPoiModifica()

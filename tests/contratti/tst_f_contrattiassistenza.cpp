@@ -248,11 +248,24 @@ private slots:
         auto *note = Prova::controllo<QPlainTextEdit>(f, "Note");
         QVERIFY(note->isReadOnly());
         QCOMPARE(note->palette().color(QPalette::Base), finestra);
-        // The focus in it changes nothing drawn.
+        // The focus in it is seen, but not as the frame of a box to type in: no pixel takes
+        // the selection's colour, and the background stays the window's.
         const QImage senzaFuoco = indirizzo->grab().toImage();
         Prova::fuoco(indirizzo);
         QVERIFY(indirizzo->hasFocus());
-        QCOMPARE(indirizzo->grab().toImage(), senzaFuoco);
+        const QImage conFuoco = indirizzo->grab().toImage();
+        QVERIFY(conFuoco != senzaFuoco);
+        QCOMPARE(Prova::sfondoDisegnato(indirizzo, zonaTesto(indirizzo)), finestra);
+        const QColor selezione = indirizzo->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto vicino = [&](const QColor &c) {
+            return std::abs(c.red() - selezione.red()) + std::abs(c.green() - selezione.green())
+                       + std::abs(c.blue() - selezione.blue()) < 60;
+        };
+        int azzurri = 0;
+        for (int y = 0; y < conFuoco.height(); ++y)
+            for (int x = 0; x < conFuoco.width(); ++x)
+                azzurri += vicino(conFuoco.pixelColor(x, y)) && !vicino(senzaFuoco.pixelColor(x, y));
+        QCOMPARE(azzurri, 0);
 
         Prova::clicca(f, "Lucchetto");
         QVERIFY(!f->bloccato());

@@ -404,6 +404,36 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "PrezzoArticolo")->text(), QStringLiteral("9"));
     }
 
+    // The piece the call was done on, chosen with the keys: the arrows go to it, Enter
+    // or Space chooses it as a click does.
+    void apparecchiaturaDaTastiera()
+    {
+        Ambiente amb;
+        db::Database &db = amb.db();
+        const qint64 a1 = apparecchiatura(db, 7, "7", "Assegnazione a Cliente", "Caldaia");
+        const qint64 a2 = apparecchiatura(db, 7, "7", "Altro Cliente", "Zanzariera");
+        auto *f = apri();
+        Griglia *app = c<Griglia>(f, "Griglia");
+        f->pannelli.mostraRighe(SchedaIntervento{});
+        f->cliente = 7;
+        f->pannelli.clienteCambiato(7);
+        QCOMPARE(colonna(app, 4), (QStringList{"Zanzariera", "Caldaia"}));
+        Prova::fuoco(app);
+        app->setRow(1);
+        app->setCol(4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(c<QLineEdit>(f, "IndiceApparecchiatura")->text().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(c<QLineEdit>(f, "IndiceApparecchiatura")->text(), QString::number(a1));
+        QCOMPARE(app->textMatrix(2, 8), QStringLiteral("   X"));
+        QVERIFY(!c<QPlainTextEdit>(f, "NoteInterventoApparecchiatura")->isHidden());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(c<QLineEdit>(f, "IndiceApparecchiatura")->text(), QString::number(a2));
+        QCOMPARE(app->textMatrix(1, 8), QStringLiteral("   X"));
+        QVERIFY(app->textMatrix(2, 8).isEmpty());
+    }
+
     void apparecchiatureRestringonoIPezzi()
     {
         Ambiente amb;

@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(testo(f, "CompensoDelTecnico"), QString("0,00"));
         QCOMPARE(testo(f, "DurataIntervento"), QString("1,5"));
         QCOMPARE(testo(f, "DataFineRiparazione"), QString());
-        QCOMPARE(testo(f, "Command1"), QString("Stampa Ricevuta d'uscita"));
+        QCOMPARE(testo(f, "Command1"), QString("&Stampa Ricevuta d'uscita"));
         QVERIFY(Prova::controllo<QCheckBox>(f, "InAbbonamento")->isChecked());
         QVERIFY(!f->modificato());
         QVERIFY(sfondo(f, "Opzioni") == QColor(192, 255, 192));

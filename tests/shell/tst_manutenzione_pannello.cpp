@@ -7,6 +7,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
+#include "core/Attendere.h"
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Variabili.h"
@@ -27,10 +28,15 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTimer>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <atomic>
 
 using Dialoghi::Risposta;
 
@@ -215,6 +221,37 @@ private slots:
         QCOMPARE(lista->count(), 2);
     }
 
+    // The backup list with the keys: a file reached with the arrows fills its date and
+    // turns the restore on, as a click does, and is the one the restore takes; the focus
+    // coming into the list chooses nothing.
+    void listaDaTastiera()
+    {
+        Ambiente amb;
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QDir().mkpath(cartella);
+        scrivi(cartella + QStringLiteral("/051226.mdb"));
+        scrivi(cartella + QStringLiteral("/061226.mdb"));
+        auto *f = Finestre::mostra<FinestraProva>();
+        auto *lista = c<QListWidget>(f, "ListFile");
+        auto *data = c<QLineEdit>(f, "DataBackup");
+        auto *ripristina = c<QPushButton>(f, "RipristinaDb");
+        c<QLineEdit>(f, "PercorsoArchivio")->setText(cartella);
+        Prova::fuoco(c<QLineEdit>(f, "PercorsoArchivio"));
+        while (QApplication::focusWidget() != lista) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != c<QLineEdit>(f, "PercorsoArchivio"));
+        }
+        QVERIFY(data->text().isEmpty());
+        QVERIFY(!ripristina->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(data->text(), QStringLiteral("06/12/2026"));
+        QVERIFY(ripristina->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(data->text(), QStringLiteral("05/12/2026"));
+        QCOMPARE(lista->selectedItems().size(), 1);
+        QCOMPARE(lista->selectedItems().first()->text(), QStringLiteral("051226.mdb"));
+    }
+
     void backupDalPannello()
     {
         Ambiente amb;
@@ -242,6 +279,76 @@ private slots:
         amb.copione().messaggio(
             QStringLiteral("ATTENZIONE L'ARCHIVIO E' DI DIMENSIONI SUPERIORI AD UN FLOPPY UTILIZZARE IL BACKUP SU HARD DISK"));
         Prova::clicca(f, "Command9");
+    }
+
+    // A long operation leaves the program's own loop turning: its timers run and its
+    // windows repaint under the busy notice while each long step runs beside them. Each
+    // step waits, on its thread, until a timer of the program has ticked three times
+    // meanwhile, which it never would with the step holding the program's thread.
+    void lavoroLungoSenzaFermarsi_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        for (const char *o : {"backup", "ripristino", "ottimizzazione", "allineamento", "cancellazione"})
+            QTest::newRow(o) << QString::fromLatin1(o);
+    }
+    void lavoroLungoSenzaFermarsi()
+    {
+        QFETCH(QString, operazione);
+        Ambiente amb;
+        const auto [copie, backup, backupPrima] = archivioConBackup(amb, 200);
+        QVERIFY(!backupPrima.isEmpty());
+        auto *f = Finestre::mostra<FinestraProva>();
+        QSemaphore giri;
+        std::atomic<int> passi{0}, fermi{0};
+        QStringList avvisi;
+        QTimer orologio;
+        orologio.setInterval(5);
+        connect(&orologio, &QTimer::timeout, this, [&] {
+            if (Attendere *a = Attendere::istanza())
+                if (auto *testo = a->findChild<QLabel *>(QStringLiteral("Label1")); testo && a->isVisible())
+                    avvisi << testo->text();
+            giri.release();
+        });
+        orologio.start();
+        Manutenzione::impostaOsservatoreLavoro([&] {
+            ++passi;
+            giri.tryAcquire(giri.available());
+            if (!giri.tryAcquire(3, 60000))
+                ++fermi;
+        });
+        const auto senza = qScopeGuard([] { Manutenzione::impostaOsservatoreLavoro({}); });
+        if (operazione == QLatin1String("backup")) {
+            backupDalPannello(amb, f, copie, QStringLiteral("PROCEDURA TERMINATA"));
+        } else if (operazione == QLatin1String("ripristino")) {
+            ripristinoDalPannello(amb, f, copie, QStringLiteral("RIPRISTINO EFFETTUATO"));
+        } else if (operazione == QLatin1String("ottimizzazione")) {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggio(QStringLiteral("Ottimizzazione conclusa"));
+            Prova::clicca(f, "Command3");
+        } else if (operazione == QLatin1String("allineamento")) {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"));
+            Prova::clicca(f, "AllineamentoArchivio");
+        } else {
+            f->pannello->mostraCancellazione();
+            auto *tabella = c<QComboBox>(f, "TabellaDaCancellare");
+            tabella->setCurrentIndex(tabella->findText(QStringLiteral("TabellaInterventi")));
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' TUTTI GLI INTERVENTI, CONTINUARE?"), Risposta::Si)
+                .messaggio(QStringLiteral("PROCEDURA EFFETTUATA CON SUCCESSO: Cancellat 200 Interventi"));
+            Prova::clicca(f, "Command15");
+        }
+        orologio.stop();
+        QVERIFY(passi > 0);
+        QCOMPARE(int(fermi), 0);
+        QVERIFY2(std::any_of(avvisi.cbegin(), avvisi.cend(),
+                             [](const QString &t) { return t.startsWith(QLatin1String("Attendere...")) && t.endsWith(QLatin1String("in corso")); }),
+                 qPrintable(avvisi.join(QLatin1String(" | "))));
+        // The notice goes with the work.
+        QVERIFY(!Attendere::visibile() || Attendere::istanza()->isHidden());
     }
 
     // A full disk under the panel's backup, restore and compaction: the one Italian text
