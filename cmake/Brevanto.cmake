@@ -60,3 +60,11 @@ function(brevanto_tests folder)
     add_dependencies(${_target} brevanto_resources brevanto_test_helpers)
   endforeach()
 endfunction()
+
+# The same test again on a desktop scaled to 150%: what it types and looks at, at both scales.
+function(brevanto_test_anche_al_150 target)
+  add_test(NAME ${target}_150 COMMAND ${target})
+  set_tests_properties(${target}_150 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5;BREVANTO_BIN_DIR=${BREVANTO_BIN_DIR};BREVANTO_TEST_BIN=${CMAKE_BINARY_DIR}/tests"
+    TIMEOUT 300)
+endfunction()
