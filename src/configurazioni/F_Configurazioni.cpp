@@ -146,6 +146,8 @@ F_Configurazioni::F_Configurazioni(QWidget *parent)
             ui->SSTab1->insertTab(posto, pannello, titolo);
         }
     }
+    // Tab from the tabs enters the page shown, the page put in here included.
+    Eventi::pagineDopoLeSchede(ui->SSTab1);
     m_caselle = {
         {"RagSociale", ui->RagSociale}, {"Indirizzo", ui->Indirizzo}, {"Cap", ui->Cap}, {"Comune", ui->Comune},
         {"Provincia", ui->Provincia}, {"Piva", ui->Piva}, {"Tel", ui->Tel}, {"Fax", ui->Fax},

@@ -66,6 +66,9 @@ public:
     // True when the run got to its end (a refused password stops it half way).
     static bool eseguiCreazioneArchivi();
 
+    // The stored logo into the "Scegli Logo" frame. Throws db::DbError.
+    void mostraLogo();
+
     // The technicians page's deletion of the picked row (its double click, its Delete key).
     void CancellaRiga_Click();
 
@@ -101,7 +104,6 @@ private:
     void caricaStampanti();
     void caricaConfigurazione();
     db::Campi campiDaScrivere() const;
-    void mostraLogo();
     void Password_GotFocus();
     // The maintenance page's controls that show configuration fields, when present.
     QLineEdit *casellaPercorsoBackup() const;

@@ -111,6 +111,7 @@ F_Contatti::F_Contatti(QWidget *parent)
     }
     for (QLineEdit *telefono : {ui->infoCell, ui->infoTel, ui->infoFax})
         Aspetto::almenoPer(telefono, QString::fromLatin1(Aspetto::TelefonoTipico));
+    Aspetto::almenoPer(ui->CodFis, QString::fromLatin1(Aspetto::CodiceFiscaleLargo));
     ui->Command5->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
     for (Griglia *g : {ui->Griglia, ui->RigheArt, ui->GrigliaScadenze, ui->GrigliaNoleggi})
         g->verticalHeader()->hide();

@@ -81,6 +81,8 @@ int larghezzaTitolo(const QWidget *w, const QString &titolo);
 void almenoPer(QLineEdit *casella, const QString &campione);
 // The usual content of a phone box: a number of 12 characters.
 inline constexpr char TelefonoTipico[] = "0331 1234567";
+// A fiscal code as wide as its 16 characters get: wide letters where letters go.
+inline constexpr char CodiceFiscaleLargo[] = "MRNMRA80M41H501W";
 
 // A text the program writes into a read-only box of the window shows from its start, at
 // the box's own font (a sheet's load shows every box so: core::scriviTestoIn).

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace esporta {
@@ -84,25 +85,35 @@ QString controllaNome(const QString &file)
         : QString();
 }
 
+QString messaggioFine(const Esito &esito)
+{
+    const QString fine = QStringLiteral("PROCEDURA TERMINATA");
+    if (esito.scritto.isEmpty())
+        return fine;
+    const QFileInfo file(esito.scritto);
+    return fine + QStringLiteral(", GENERATO FILE %1 IN %2")
+                      .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
 Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo, const QString &modello,
                     const QString &file)
 {
     if (const QString messaggio = controllaNome(file); !messaggio.isEmpty())
-        return {false, messaggio};
+        return {false, messaggio, {}};
     FoglioDiCalcolo foglio;
     if (!foglio.apri(modello))
-        return {false, foglio.erroreModello(NomeModello)};
+        return {false, foglio.erroreModello(NomeModello), {}};
     for (const Documento &d : documenti) {
         const QList<Cella> celle{{1, Cella::Testo, prefisso(tipo) + numeroTesto(d.numero)},
                                  {2, Cella::Data, d.data.isValid() ? QVariant(d.data) : QVariant()},
                                  {3, Cella::Testo, d.descrizione},
                                  {4, Cella::Numero, d.prezzo}};
         if (!foglio.aggiungiRiga(celle))
-            return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + foglio.errore()};
+            return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + foglio.errore(), {}};
     }
     if (!foglio.salvaCome(file))
-        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + foglio.errore()};
-    return {true, {}};
+        return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + foglio.errore(), {}};
+    return {true, {}, file};
 }
 
 QStringList righeDescrizione(const QString &testo)
@@ -150,10 +161,10 @@ QString blocco(const QString &tipo, const Documento &d)
 Esito esportaTesto(const std::vector<Documento> &documenti, const QString &tipo, const QString &file)
 {
     if (const QString messaggio = controllaNome(file); !messaggio.isEmpty())
-        return {false, messaggio};
+        return {false, messaggio, {}};
     if (documenti.empty()) {
         QFile::remove(file);
-        return {true, {}};
+        return {true, {}, {}};
     }
     QString testo;
     for (const Documento &d : documenti)
@@ -161,8 +172,8 @@ Esito esportaTesto(const std::vector<Documento> &documenti, const QString &tipo,
     QSaveFile uscita(file);
     if (!uscita.open(QIODevice::WriteOnly) || uscita.write(Windows1252::codifica(testo)) < 0 || !uscita.commit())
         return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: impossibile scrivere il file %1 (%2)")
-                           .arg(QDir::toNativeSeparators(file), uscita.errorString())};
-    return {true, {}};
+                           .arg(QDir::toNativeSeparators(file), uscita.errorString()), {}};
+    return {true, {}, file};
 }
 
 } // namespace esporta

@@ -47,11 +47,17 @@ QString nomeFile(const QString &cartella, const QString &cliente, const QString 
 // cannot, naming the file.
 QString controllaNome(const QString &file);
 
-// The outcome of an export: "" when it worked, or the message to show.
+// The outcome of an export: "" when it worked, or the message to show; the file written,
+// "" when none was.
 struct Esito {
     bool riuscito = false;
     QString messaggio;
+    QString scritto;
 };
+
+// What the end of an export that worked says: where the file went (by default the program
+// folder, which the user does not look in), or that none was written.
+QString messaggioFine(const Esito &esito);
 
 // Rows from the first free one of "Foglio1" of a copy of the template.
 Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo, const QString &modello,

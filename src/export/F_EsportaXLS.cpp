@@ -102,7 +102,7 @@ QString F_EsportaXLS::file(const QString &estensione) const
 void F_EsportaXLS::mostraEsito(const esporta::Esito &esito)
 {
     if (esito.riuscito)
-        Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA"), Dialoghi::Icona::Informazione);
+        Dialoghi::messaggio(esporta::messaggioFine(esito), Dialoghi::Icona::Informazione);
     else
         Dialoghi::messaggio(esito.messaggio, Dialoghi::Icona::Critico);
 }

@@ -14,6 +14,7 @@
 
 #include <cassert>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 
 using Dialoghi::Icona;
 
@@ -26,6 +27,16 @@ db::Database &archivio() { return Archivio::apri(); }
 F_StampaEtichette::F_StampaEtichette(QWidget *parent) : Finestra(parent), ui(new Ui::F_StampaEtichette)
 {
     ui->setupUi(this);
+    // The board grows with the labels drawn on it; a sheet larger than the window scrolls.
+    auto *scorrimento = new QScrollArea(this);
+    scorrimento->setObjectName(QStringLiteral("scorrimentoLavagna"));
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setFocusPolicy(Qt::NoFocus);
+    scorrimento->setSizePolicy(ui->lavagna->sizePolicy());
+    scorrimento->setMinimumSize(ui->lavagna->minimumSize());
+    delete layout()->replaceWidget(ui->lavagna, scorrimento, Qt::FindChildrenRecursively);
+    scorrimento->setWidget(ui->lavagna);
     Eventi::click(ui->StampaDiretta, this, &F_StampaEtichette::StampaDiretta_Click);
     Eventi::click(ui->creaCodice, this, &F_StampaEtichette::creaCodice_Click);
     Eventi::click(ui->Stampa, this, &F_StampaEtichette::Stampa_Click);

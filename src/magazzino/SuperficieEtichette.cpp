@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <optional>
+#include <cmath>
 
 namespace etichette {
 
@@ -53,6 +54,7 @@ double Lavagna::pxPerMmY() const { return physicalDpiY() / 25.4; }
 void Lavagna::rettangolo(double sinistra, double alto, double destra, double basso, const QColor &colore)
 {
     m_rettangoli.append({QRectF(QPointF(sinistra, alto), QPointF(destra, basso)), colore});
+    allarga(QRectF(QPointF(sinistra * pxPerMmX(), alto * pxPerMmY()), QPointF(destra * pxPerMmX(), basso * pxPerMmY())));
     update();
 }
 
@@ -60,6 +62,8 @@ void Lavagna::testo(QPointF punto, double punti, const QString &t)
 {
     m_punti = punti;
     m_testi.append({punto, punti, t});
+    const QFontMetricsF fm(carattere(punti), this);
+    allarga(QRectF(QPointF(punto.x() * pxPerMmX(), punto.y() * pxPerMmY()), QSizeF(fm.horizontalAdvance(t), fm.height())));
     update();
 }
 
@@ -67,7 +71,26 @@ void Lavagna::pulisci()
 {
     m_rettangoli.clear();
     m_testi.clear();
+    if (m_minimo)
+        setMinimumSize(*m_minimo);
     update();
+}
+
+QFont Lavagna::carattere(double punti) const
+{
+    QFont f = font();
+    // Point sizes at true size: the screen's physical resolution, not its logical one.
+    f.setPixelSize(std::max(1, qRound(punti / 72.0 * physicalDpiY())));
+    return f;
+}
+
+void Lavagna::allarga(const QRectF &disegnato)
+{
+    if (!m_minimo)
+        m_minimo = minimumSize();
+    const QSize serve(int(std::ceil(disegnato.right())), int(std::ceil(disegnato.bottom())));
+    if (serve.width() > minimumWidth() || serve.height() > minimumHeight())
+        setMinimumSize(minimumSize().expandedTo(serve));
 }
 
 void Lavagna::paintEvent(QPaintEvent *)
@@ -81,9 +104,7 @@ void Lavagna::paintEvent(QPaintEvent *)
     }
     p.setPen(Qt::black);
     for (const auto &t : std::as_const(m_testi)) {
-        QFont f = font();
-        // Point sizes at true size: the screen's physical resolution, not its logical one.
-        f.setPixelSize(std::max(1, qRound(t.punti / 72.0 * physicalDpiY())));
+        const QFont f = carattere(t.punti);
         p.setFont(f);
         const QFontMetricsF fm(f, this);
         p.drawText(QPointF(t.mm.x() * sx, t.mm.y() * sy + fm.ascent()), t.testo);

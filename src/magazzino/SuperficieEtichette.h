@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -82,9 +83,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    QFont carattere(double punti) const;
+    // The board grows to hold what is drawn on it (in a scrolled area, every label of a
+    // sheet is reached), and goes back to its own least size when cleared.
+    void allarga(const QRectF &disegnato);
+
     QList<Registrazione::Rettangolo> m_rettangoli;
     QList<Registrazione::Testo> m_testi;
     double m_punti = 8;
+    std::optional<QSize> m_minimo;
 };
 
 // The printer of a run. A document begins at its first drawing: the print destination

@@ -80,6 +80,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
              ui->Indice, ui->IntestazioneOfferta, ui->IndiceCliente, ui->Aggiorna, ui->DimensionaGriglia,
              ui->PuliziaGriglia, ui->DimensionaGBox, ui->CalcolaTotali})
         w->hide();
+    Aspetto::almenoPer(ui->CodFis, QString::fromLatin1(Aspetto::CodiceFiscaleLargo));
     ui->IntestazioneOfferta->setText(QStringLiteral("OFFERTA N.RO/ANNO"));
     ui->TipoDoc->addItem(QStringLiteral("Offerta"));
     ui->Contatore->setText(QStringLiteral("-"));

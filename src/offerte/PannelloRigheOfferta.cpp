@@ -92,6 +92,7 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
     });
     Eventi::keyPress(Box, this, &PannelloRigheOfferta::Box_KeyPress);
     Eventi::keyUp(Box, [this](int tasto, Qt::KeyboardModifiers) { Box_KeyUp(tasto); });
+    RigheFatt->usaEditore(Box);
     connect(RigheFatt, &Griglia::click, this, [this] { RigheFatt_Click(); });
     connect(RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
     connect(RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });

@@ -42,14 +42,17 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVariantList>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace db { class Database; class LetturaInDisparte; class Risultato; class RigaCorrente; }
 
 class ModelloGriglia;
+class QLineEdit;
 
 // Colours the row highlight uses. Elsewhere an invalid QColor stands for the
 // grid's standard colour (the window background).
@@ -199,6 +202,12 @@ public:
     // nobody chose that row.
     bool correnteDallEntrata() const { return m_entrata; }
 
+    // The box laid over the current cell to type into it (a child of the grid). Esc in it
+    // puts back, in the box and in the cell, what the cell held when typing into it began;
+    // the window's own key-up then finds the cell as it was (and works its sums again).
+    // Typing begins again on another cell or once the box has been hidden.
+    void usaEditore(QLineEdit *editore);
+
 signals:
     // Mouse: after the current cell has moved to the cell under the pointer.
     // A press on the title row makes row 0 current.
@@ -238,6 +247,7 @@ private:
     void rilascio(Qt::MouseButton pulsante);
     bool esiste(int riga) const;
     void contaInDisparte();
+    bool tastoNellEditore(const QKeyEvent *tasto);
 
     ModelloGriglia *m_modello;
     std::vector<int> m_larghezze;          // twips, per column
@@ -254,4 +264,6 @@ private:
     bool m_pitturaAttesa = false;   // bound, its first paint not yet followed by dipinta()
     bool m_avvisoInCoda = false;
     db::LetturaInDisparte *m_conteggio = nullptr;
+    QPointer<QLineEdit> m_editore;
+    std::optional<QString> m_primaDellEditore;   // the current cell's text before its first key
 };

@@ -163,11 +163,14 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     ui->TotaleArticoli2->setReadOnly(true);
 
     // Pricing.
-    // A name typed, even whole, looks no rate up: the rates typed beside it stay. So the box
-    // does not complete what is typed either: a name completed would look chosen, beside
-    // rates that are not its own.
+    // The rates beside a name are that technician's: an entry picked, or a name typed whole,
+    // brings its rates; a name of nobody empties them. The box does not complete what is
+    // typed: a name completed would look chosen.
     ui->Tecnico->setCompleter(nullptr);
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { CalcolaPrezzoTecnico(); });
+    Eventi::nomeDigitato(ui->Tecnico, [this](int posizione) {
+        CalcolaPrezzoTecnico(posizione >= 0 ? ui->Tecnico->itemText(posizione) : QString());
+    });
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {
@@ -512,10 +515,12 @@ interventi::RigaTecnico F_NuovaRiparazione::rigaTecnico() const
     return r;
 }
 
-void F_NuovaRiparazione::CalcolaPrezzoTecnico()
+void F_NuovaRiparazione::CalcolaPrezzoTecnico() { CalcolaPrezzoTecnico(ui->Tecnico->currentText()); }
+
+void F_NuovaRiparazione::CalcolaPrezzoTecnico(const QString &tecnico)
 {
     Tariffe t;
-    if (!Archivio::tenta([&] { t = tariffeTecnico(archivio(), ui->Tecnico->currentText()); }))
+    if (!tecnico.isEmpty() && !Archivio::tenta([&] { t = tariffeTecnico(archivio(), tecnico); }))
         return;
     const interventi::RigaTecnico r = interventi::propostaTecnico(
         rigaTecnico(), {t.prezzoAdOraTecnico, t.prezzoAdOraTecnicoAlCliente, t.percentualeTecnico},

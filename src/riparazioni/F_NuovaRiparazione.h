@@ -41,6 +41,7 @@ public:
     // The technician row: proposed from the picked technician's rates, recomputed from
     // what the row shows.
     void CalcolaPrezzoTecnico();
+    void CalcolaPrezzoTecnico(const QString &tecnico);
     void CalcolaPrezziModificatiTecnico();
 
     // ---- Handlers ------------------------------------------------------------

@@ -36,6 +36,8 @@ public:
         m_tinte.insert(b, t);
         QFont f(QStringLiteral("Arial"), punti, QFont::Bold);
         b->setFont(f);
+        // A caption wider than its button goes on two lines, as the button's height allows.
+        b->setProperty("testoACapo", true);
         b->setAttribute(Qt::WA_Hover);
         b->installEventFilter(this);
     }
@@ -76,7 +78,7 @@ protected:
         if (!b->text().isEmpty()) {
             p.setPen(t->testo);
             p.setFont(b->font());
-            p.drawText(b->rect(), Qt::AlignCenter | Qt::TextShowMnemonic, b->text());
+            p.drawText(b->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, b->text());
         }
         return true;
     }

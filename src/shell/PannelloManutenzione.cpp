@@ -66,8 +66,13 @@ PannelloManutenzione::PannelloManutenzione(QWidget *parent)
     connect(ui->ListFile, &QListWidget::itemClicked, this, &PannelloManutenzione::ListFile_Click);
     Eventi::change(ui->DataBackup, this, &PannelloManutenzione::DataBackup_Change);
     Eventi::click(ui->RipristinaDb, this, &PannelloManutenzione::RipristinaDb_Click);
-    if (ui->TabellaDaCancellare->lineEdit())
+    // The focused combo hands its keys to its line edit past any filter on that: they are
+    // taken on the combo, and the line edit takes no typing of its own (a paste, Delete).
+    if (ui->TabellaDaCancellare->lineEdit()) {
+        ui->TabellaDaCancellare->lineEdit()->setReadOnly(true);
         Eventi::keyPress(ui->TabellaDaCancellare->lineEdit(), this, &PannelloManutenzione::TabellaDaCancellare_KeyPress);
+    }
+    Eventi::keyPress(ui->TabellaDaCancellare, this, &PannelloManutenzione::TabellaDaCancellare_KeyPress);
     Eventi::click(ui->Command15, this, &PannelloManutenzione::Command15_Click);
 
     // A choice is saved only when the mouse changed it, never from the keyboard.

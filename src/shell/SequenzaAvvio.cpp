@@ -384,7 +384,12 @@ void Avvio::Form_Load()
     passo([] { Avviamento::ScriviProgrammaInf(QString::fromLatin1(Avviamento::Versione)); });
     if (passo([this] { VerificaConfigurazioneIniziale(); }) == Esito::Fine)
         return;
-    passo([] { ImportaLogo(); });
+    passo([] {
+        // The settings loaded unseen for the first record show the logo stored now.
+        if (ImportaLogo())
+            if (auto *f = Finestre::istanza<F_Configurazioni>())
+                Archivio::tentaInSilenzio([f] { f->mostraLogo(); });
+    });
     m_sequenzaFinita = true;
     // A new database's version check closed this window: bring the main window back,
     // once; a check that fails again must not bring it back for ever.
@@ -451,28 +456,25 @@ void Avvio::ControllaVersione(const QString &versione)
         return;
     const bool completo = archivioCompleto();
     // The version and the fix-up of the configuration record are written together: a start
-    // killed before finds the upgrade to run again, one killed after finds both. Without a
-    // record, the nested start below makes it first. False when the archive refused.
-    bool timbrata = false;
-    const auto timbra = [&] {
+    // killed before finds the upgrade to run again, one killed after finds both. An archive
+    // without the record gets it from the nested start below, then the fix-up alone.
+    // False when the archive refused.
+    const auto concludi = [&](const std::optional<QString> &nuova) {
         try {
-            Archivio::riprovaSeBloccato([&] {
-                Avviamento::ConcludiAggiornamento(Archivio::apri(), indice,
-                                                  completo ? std::optional<QString>(versione) : std::nullopt);
-            });
+            Archivio::riprovaSeBloccato([&] { Avviamento::ConcludiAggiornamento(Archivio::apri(), indice, nuova); });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
             aggiornamentoImpossibile(e.descrizione());
             return false;
         }
-        timbrata = true;
         return true;
     };
-    if (!Avviamento::ConfigurazioneMancante() && !timbra())
+    const bool senzaRecord = Avviamento::ConfigurazioneMancante();
+    if (!concludi(completo ? std::optional<QString>(versione) : std::nullopt))
         return;
     Finestre::mostra<Avvio>();
-    if (!timbrata && !timbra())
+    if (senzaRecord && !concludi(std::nullopt))
         return;
     if (completo)
         Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);

@@ -325,6 +325,18 @@ QString tecnicoDelleConfigurazioni(Copione &)
     return dopoIlClic(f, "RigheArt", 1, "PercentualeTecnico", "PrezzoAdOraTecnico", "30,00");
 }
 
+// Keys typed where the focus is.
+void tasti(const QString &testo)
+{
+    QTEST_ASSERT(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), testo);
+}
+void tasto(Qt::Key k)
+{
+    QTEST_ASSERT(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), k);
+}
+
 using Passo = QString (*)(Copione &);
 
 } // namespace
@@ -361,6 +373,50 @@ private slots:
         QFETCH(Passo, passo);
         Ambiente amb;
         QCOMPARE(passo(amb.copione()), QStringLiteral("3"));
+    }
+
+    // Esc in a cell being typed into puts back what it held, and the sums follow; Esc
+    // with nothing typed changes nothing.
+    void escRimetteIlValoreDellaCella()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        Prova::controllo<QComboBox>(f, "Cliente")->setEditText("ROSSI");
+        auto *g = Prova::controllo<Griglia>(f, "RigheFatt");
+        auto *totale = Prova::controllo<QLineEdit>(f, "TotImponibile");
+        g->setRow(1);
+        g->setCol(offerte::ColQta);
+        emit g->click(1, offerte::ColQta);
+        Prova::fuoco(f->findChild<QLineEdit *>("Box"));
+        tasti("4");
+        tasto(Qt::Key_Return);
+        tasti("10");
+        tasto(Qt::Key_Return);
+        QCOMPARE(totale->text(), QStringLiteral("40,00"));
+        tasto(Qt::Key_Left);
+        tasto(Qt::Key_Left);
+        QCOMPARE(f->colonnaInModifica(), int(offerte::ColQta));
+        tasti("9");
+        QCOMPARE(totale->text(), QStringLiteral("90,00"));
+        tasto(Qt::Key_Escape);
+        auto *cella = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cella);
+        QCOMPARE(cella->text(), QStringLiteral("4,00"));
+        QCOMPARE(g->textMatrix(1, offerte::ColQta), QStringLiteral("4,00"));
+        QCOMPARE(totale->text(), QStringLiteral("40,00"));
+        // Typed again and put back again: the value before the first key comes back.
+        tasti("12");
+        tasto(Qt::Key_Escape);
+        QCOMPARE(g->textMatrix(1, offerte::ColQta), QStringLiteral("4,00"));
+        // On the next cell, Esc before any key leaves it as it is.
+        tasto(Qt::Key_Right);
+        QCOMPARE(f->colonnaInModifica(), int(offerte::ColPrezzo));
+        tasto(Qt::Key_Escape);
+        QCOMPARE(g->textMatrix(1, offerte::ColPrezzo), QStringLiteral("10,00"));
+        QCOMPARE(totale->text(), QStringLiteral("40,00"));
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QCOMPARE(scalare("SELECT Qta FROM TabellaRigheDocumenti").toDouble(), 4.0);
     }
 
     void tastoSostituisceIlValore()

@@ -137,6 +137,49 @@ private slots:
         d.chiudi();
     }
 
+    // The firm's program and the tests' build lie in folders of their own: scripts/run
+    // configures its folder with the tests' options off at every run, scripts/test builds
+    // apart. Asked of the two scripts with cmake, ctest and apt-get standing in, so that
+    // nothing is built or installed.
+    void programmaETestInCartelleProprie()
+    {
+        QTemporaryDir finti;
+        const QString registro = finti.filePath(QStringLiteral("cmake.txt"));
+        for (const char *nome : {"cmake", "ctest", "apt-get"}) {
+            const QString file = finti.filePath(QString::fromLatin1(nome));
+            scrivi(file, QByteArray("#!/bin/sh\necho \"") + nome + " $*\" >> \"$REGISTRO\"\n");
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const auto configurazione = [&](const char *script) {
+            QFile::remove(registro);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("BUILD_DIR"));
+            env.remove(QStringLiteral("SANITIZE"));
+            env.insert(QStringLiteral("PATH"), finti.path() + u':' + env.value(QStringLiteral("PATH")));
+            env.insert(QStringLiteral("REGISTRO"), registro);
+            env.insert(QStringLiteral("BREVANTO_PROGRAMMA"), finti.filePath(QStringLiteral("programma")));
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.start(QStringLiteral("bash"), {sorgenti() + QStringLiteral("/scripts/") + QString::fromLatin1(script)});
+            p.waitForFinished(120000);
+            QFile f(registro);
+            if (!f.open(QIODevice::ReadOnly))
+                return QString();
+            // The first call configures the folder.
+            return QString::fromUtf8(f.readLine()).trimmed();
+        };
+        const QString programma = configurazione("run");
+        QVERIFY2(programma.contains(QLatin1String(" -B build ")), qPrintable(programma));
+        QVERIFY2(programma.contains(QLatin1String("-DBREVANTO_ASSERZIONI=OFF")), qPrintable(programma));
+        QVERIFY2(programma.contains(QLatin1String("-DBREVANTO_WERROR=OFF")), qPrintable(programma));
+        QVERIFY2(programma.contains(QLatin1String("-DBREVANTO_SANITIZE=OFF")), qPrintable(programma));
+        const QString prove = configurazione("test");
+        QVERIFY2(prove.contains(QLatin1String("-DBREVANTO_ASSERZIONI=ON")), qPrintable(prove));
+        QVERIFY2(!prove.contains(QLatin1String(" -B build ")), qPrintable(prove));
+    }
+
     // The libraries of mail and downloads (libcurl and its TLS, Kerberos and LDAP
     // libraries) and Qt's network module are not loaded at start: loading and relocating
     // them took a third of the time to the main window. Asked of the dynamic loader

@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -266,6 +267,48 @@ QString senzaAcceleratori(QString t)
     return t;
 }
 
+// What cuts a button's caption, "" when nothing does: its text against its contents (on two
+// lines where the window draws it so).
+QString pulsanteTagliato(QAbstractButton *b)
+{
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.rect = b->rect();
+    o.text = b->text();
+    o.icon = b->icon();
+    o.iconSize = b->iconSize();
+    QStyle::SubElement parte;
+    if (qobject_cast<QCheckBox *>(b))
+        parte = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton *>(b))
+        parte = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<QPushButton *>(b))
+        parte = QStyle::SE_PushButtonContents;
+    else
+        return {};
+    const QRect spazio = b->style()->subElementRect(parte, &o, b);
+    const QString t = senzaAcceleratori(b->text());
+    const QFontMetrics m(b->font());
+    if (b->property("testoACapo").toBool()) {
+        const QRect serve = m.boundingRect(spazio, Qt::AlignCenter | Qt::TextWordWrap, t);
+        // A word wider than the button is cut, not wrapped.
+        const QStringList parole = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int parola = parole.isEmpty() ? 0 : m.horizontalAdvance(*std::max_element(parole.begin(), parole.end(),
+            [&](const QString &a, const QString &c) { return m.horizontalAdvance(a) < m.horizontalAdvance(c); }));
+        if (parola > spazio.width() || serve.height() > spazio.height())
+            return QStringLiteral("%1 \"%2\" tagliato (%3x%4 px su %5x%6)")
+                .arg(b->objectName(), t).arg(std::max(parola, serve.width())).arg(serve.height())
+                .arg(spazio.width()).arg(spazio.height());
+        return {};
+    }
+    int serve = m.size(0, t).width();
+    if (!b->icon().isNull())
+        serve += b->iconSize().width() + 4;
+    if (serve > spazio.width())
+        return QStringLiteral("%1 \"%2\" tagliato (%3 px su %4)").arg(b->objectName(), t).arg(serve).arg(spazio.width());
+    return {};
+}
+
 // Labels, check boxes, option buttons and push buttons shown on the window's page in view.
 void didascalieTagliate(Finestra *f, QStringList &d)
 {
@@ -313,8 +356,16 @@ void didascalieTagliate(Finestra *f, QStringList &d)
         dentro(l, testo, t);
     }
     for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
-        if (b->window() != f || !b->isVisibleTo(f) || b->text().trimmed().isEmpty())
+        if (b->window() != f || b->text().trimmed().isEmpty())
             continue;
+        // A button the window shows later (a key brings it out) has its caption measured where
+        // it stands, when it is laid out by hand.
+        if (!b->isVisibleTo(f)) {
+            if (b->parentWidget() && !b->parentWidget()->layout())
+                if (const QString difetto = pulsanteTagliato(b); !difetto.isEmpty())
+                    d << QStringLiteral("%1: %2 (nascosto)").arg(f->objectName(), difetto);
+            continue;
+        }
         QStyleOptionButton o;
         o.initFrom(b);
         o.text = b->text();
@@ -332,16 +383,20 @@ void didascalieTagliate(Finestra *f, QStringList &d)
         conta.pulsanti.insert(b);
         const QRect spazio = b->style()->subElementRect(parte, &o, b);
         const QString t = senzaAcceleratori(b->text());
-        int serve = b->fontMetrics().size(0, t).width();
-        if (!b->icon().isNull())
-            serve += b->iconSize().width() + 4;
-        if (serve > spazio.width()) {
-            d << QStringLiteral("%1: %2 \"%3\" tagliato (%4 px su %5)")
-                     .arg(f->objectName(), b->objectName(), t).arg(serve).arg(spazio.width());
+        if (const QString difetto = pulsanteTagliato(b); !difetto.isEmpty()) {
+            d << QStringLiteral("%1: %2").arg(f->objectName(), difetto);
             continue;
         }
+        QSize serve;
+        if (b->property("testoACapo").toBool()) {
+            serve = b->fontMetrics().boundingRect(spazio, Qt::AlignCenter | Qt::TextWordWrap, t).size().boundedTo(spazio.size());
+        } else {
+            serve = QSize(b->fontMetrics().size(0, t).width(), std::min(b->fontMetrics().height(), spazio.height()));
+            if (!b->icon().isNull())
+                serve.rwidth() += b->iconSize().width() + 4;
+        }
         const Qt::Alignment a = parte == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
-        dentro(b, QStyle::alignedRect(b->layoutDirection(), a, QSize(serve, std::min(b->fontMetrics().height(), spazio.height())), spazio), t);
+        dentro(b, QStyle::alignedRect(b->layoutDirection(), a, serve, spazio), t);
     }
 }
 
@@ -461,6 +516,35 @@ void telefoniTagliati(Finestra *f, QStringList &d)
     }
 }
 
+// A box made for a value of known length shows the longest such value whole, whatever it
+// holds now: a fiscal code of 16 characters, a VAT number of 11 digits, a date.
+void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
+{
+    static const QRegularExpression data(QStringLiteral("^(Data.*|Dal|Al|DaData|AData)$"));
+    const auto campione = [](const QString &nome) -> QString {
+        if (nome == QLatin1String("CodFis"))
+            return QStringLiteral("MRNMRA80M41H501W");
+        if (nome == QLatin1String("Piva"))
+            return QStringLiteral("01234567890");
+        if (data.match(nome).hasMatch())
+            return QStringLiteral("28/12/2026");
+        return {};
+    };
+    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
+        if (c->window() != f || !c->isVisibleTo(f) || parteVisibile(c, f).isEmpty()
+            || qobject_cast<QComboBox *>(c->parentWidget()))
+            continue;
+        const QString valore = campione(c->objectName());
+        if (valore.isEmpty())
+            continue;
+        const int spazio = spazioPerIlTesto(c);
+        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(valore)));
+        if (serve > spazio)
+            d << QStringLiteral("%1: casella %2 taglia \"%3\" (%4 px su %5)")
+                     .arg(f->objectName(), c->objectName(), valore).arg(serve).arg(spazio);
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -468,6 +552,7 @@ QStringList testiTagliati(Finestra *f)
     QStringList d = colonneTagliate(f);
     didascalieTagliate(f, d);
     caselleTagliate(f, d);
+    caselleDiLunghezzaNota(f, d);
     telefoniTagliati(f, d);
     corniciTagliate(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
@@ -481,6 +566,7 @@ QStringList testiTagliati(Finestra *f)
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
             caselleTagliate(f, d);
+            caselleDiLunghezzaNota(f, d);
             telefoniTagliati(f, d);
             corniciTagliate(f, d);
         }
@@ -528,6 +614,19 @@ QStringList difetti(Finestra *f)
     if (testiDaControllare()) {
         if (area2 && schermoVoluto().pixel == QSize(1366, 768) && schermoVoluto().barra == 0)
             d << f->objectName() + QStringLiteral(": scorre anche a 1366x768");
+        // A full-HD screen at 150% leaves 720 of the program's pixels, less the desktop's
+        // panel and the window's title bar (about 30 more): every window fits there whole.
+        // The boiler report, drawn after its paper form, still scrolls there.
+        if (schermoVoluto().pixel == QSize(1920, 1080) && schermoVoluto().scala == 1.5
+            && f->objectName() != QLatin1String("F_AllegatoG")) {
+            const int titolo = 30;
+            // A window laid out by its layout shrinks to the least its layout takes.
+            const int alta = area2 ? area2->widget()->minimumSize().height()
+                             : f->layout() ? f->layout()->totalMinimumSize().height() : f->height();
+            if (area2 || alta + titolo > area.height())
+                d << QStringLiteral("%1: alta %2, con la barra del titolo non entra in %3")
+                         .arg(f->objectName()).arg(alta).arg(area.height());
+        }
         d << testiTagliati(f);
     }
     if (area2) {

@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QScopedValueRollback>
 #include <QtTest>
 
 namespace {
@@ -515,9 +516,9 @@ private slots:
     }
 
     // Keys typed into a technician's name box, then the row put in: the rates beside the
-    // name are that technician's. On the service call and the job site a name typed or
-    // completed brings its rates and a name of nobody empties them; on the repair only an
-    // entry picked brings them, and a typed name is not completed into one.
+    // name are that technician's. A name typed (or, on the service call and the job site,
+    // completed) brings its rates and a name of nobody empties them; the repair does not
+    // complete a typed name.
     void tariffeDelTecnico_data()
     {
         QTest::addColumn<QString>("finestra");
@@ -556,11 +557,16 @@ private slots:
              {"50,00"});
         const char *r = "F_NuovaRiparazione";
         riga(r, "non completato", {"Mar", "<Tab>"}, "Mar", nessuna);
-        riga(r, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", nessuna);
+        riga(r, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", marco);
+        riga(r, "minuscole", {"mario rossi", "<Tab>"}, "mario rossi", mario);
         // Its list runs from the last name down.
         riga(r, "Giù", {"Mar", "<Down>"}, "Mario Rossi", mario);
         riga(r, "Giù due volte", {"Mar", "<Down>", "<Down>"}, "Marco Bianchi", marco);
-        riga(r, "scelto, poi digitato", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Mar", "<Enter>"}, "Mar", mario);
+        riga(r, "scelto, poi digitato", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Mar", "<Enter>"}, "Mar", nessuna);
+        riga(r, "scelto, poi un nome intero", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Marco Bianchi", "<Enter>"},
+             "Marco Bianchi", marco);
+        riga(r, "scelto, poi un nome di nessuno", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
+             nessuna);
     }
     void tariffeDelTecnico()
     {
@@ -627,12 +633,20 @@ private slots:
         QTest::addColumn<QString>("finestra");
         QTest::newRow("F_SchedaIntervento") << "F_SchedaIntervento";
         QTest::newRow("F_NuovaRiparazione") << "F_NuovaRiparazione";
+        QTest::newRow("F_Configurazioni") << "F_Configurazioni";
     }
     void tabDalleSchede()
     {
         QFETCH(QString, finestra);
         Ambiente amb;
-        QWidget *f = apriFinestra(finestra);
+        // The settings opened past their password, as after it was given.
+        const QScopedValueRollback password(Globali::PasswordConfermata, true);
+        QWidget *f = nullptr;
+        {
+            const QScopedValueRollback dopoLAggiornamento(Globali::AggiornamentoEseguito,
+                                                          finestra == QLatin1String("F_Configurazioni"));
+            f = apriConPazienza(finestra, amb);
+        }
         QVERIFY(f);
         QStringList difetti;
         int provate = 0;

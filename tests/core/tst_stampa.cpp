@@ -232,6 +232,25 @@ private slots:
         QVERIFY(!QFile::exists(r.filePdf));
     }
 
+    // A list of printers that fails otherwise than for the service is said with its cause,
+    // not as "no printer installed".
+    void elencoGuasto()
+    {
+        const auto prima = Stampanti::impostaElenco([]() -> QList<Stampanti::Stampante> {
+            throw std::runtime_error("elenco guasto");
+        });
+        const auto ripristina = qScopeGuard([prima] { Stampanti::impostaElenco(prima); });
+        auto r = generica(QStringLiteral("elencoguasto.pdf"));
+        r.destinazione = report::Destinazione::Stampante;
+        QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
+        QCOMPARE(messaggi.size(), 1);
+        const QStringList righe = messaggi.first().split(QLatin1Char('\n'));
+        QCOMPARE(righe.size(), 3);
+        QCOMPARE(righe[1], QStringLiteral("Elenco delle stampanti non disponibile (elenco guasto): scegliere la stampante "
+                                          "con il pulsante \"S\" accanto alla stampa o in Configurazioni, "
+                                          "\"Stampante Predefinita\"."));
+    }
+
     void stampanteDocumentiInutilizzabile()
     {
         // A service that answers, without that printer.

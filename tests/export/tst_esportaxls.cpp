@@ -69,6 +69,13 @@ F_EsportaXLS *apri(Ambiente &amb, const QString &tipo, const QString &cliente)
     return f;
 }
 
+// The end of an export that wrote the file, named with its folder.
+QString terminata(const QString &file)
+{
+    const QFileInfo i(file);
+    return QStringLiteral("PROCEDURA TERMINATA, GENERATO FILE %1 IN %2").arg(i.fileName(), QDir::toNativeSeparators(i.absolutePath()));
+}
+
 } // namespace
 
 class TestEsportaXLS : public QObject
@@ -114,7 +121,7 @@ private slots:
         documento(amb, esporta::Intervento, 125, "2023-03-15", "ROSSI", "", 1234.5);
         documento(amb, esporta::Intervento, 127, "2023-03-17", "Bianchi", "altro cliente", 1.0);
         auto *f = apri(amb, esporta::Intervento, QStringLiteral("Rossi"));
-        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        amb.copione().messaggio(terminata(amb.percorso(QStringLiteral("Rossi.txt"))));
         Prova::clicca(f, QStringLiteral("Command3"));
         const QByteArray atteso = "Intervento N\xB0 125  del 15/03/2023\r\n"
                                   "\x80  1.234,50\r\n"
@@ -141,7 +148,7 @@ private slots:
         documento(amb, esporta::Riparazione, 1, QVariant(), "D'Angelo", QVariant(), QVariant());   // NULL fields
         documento(amb, esporta::Riparazione, 2, "2023-03-14", "D'Angelo", "", 10.0);
         auto *f = apri(amb, esporta::Riparazione, QStringLiteral("D'Angelo"));
-        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        amb.copione().messaggio(terminata(amb.percorso(QStringLiteral("D'Angelo.xlsx"))));
         Prova::clicca(f, QStringLiteral("Command2"));
         const auto c = celle(amb.percorso(QStringLiteral("D'Angelo.xlsx")));
         QCOMPARE(c.value("A1").first, QStringLiteral("Numero"));
@@ -157,7 +164,7 @@ private slots:
 
         // A second export replaces the file; a missing template leaves it as it was.
         Prova::controllo<QLineEdit>(f, QStringLiteral("Al"))->setText(QStringLiteral("14/03/2023"));
-        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        amb.copione().messaggio(terminata(amb.percorso(QStringLiteral("D'Angelo.xlsx"))));
         Prova::clicca(f, QStringLiteral("Command2"));
         const auto seconda = celle(amb.percorso(QStringLiteral("D'Angelo.xlsx")));
         QCOMPARE(seconda.value("A2").first, QStringLiteral("Rip. N° 2"));
@@ -194,7 +201,7 @@ private slots:
             t.conferma();
         }
         auto *f = apri(amb, esporta::Intervento, QStringLiteral("Rossi"));
-        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        amb.copione().messaggio(terminata(amb.percorso(QStringLiteral("Rossi.xlsx"))));
         Prova::clicca(f, QStringLiteral("Command2"));
         const auto righe = LibreOffice::righe(amb.percorso(QStringLiteral("Rossi.xlsx")));
         QCOMPARE(LibreOffice::cella(righe, QStringLiteral("A301")), QStringLiteral("Int. N° 300"));
@@ -222,7 +229,9 @@ private slots:
         QVERIFY(amb.copiaRisorsa(QStringLiteral("repxls")));
         documento(amb, esporta::Intervento, 1, "2023-03-15", "../F.LLI ROSSI S/N", "x", 1.0);
         auto *f = apri(amb, esporta::Intervento, QStringLiteral("../F.LLI ROSSI S/N"));
-        amb.copione().messaggio(QStringLiteral("PROCEDURA TERMINATA")).messaggio(QStringLiteral("PROCEDURA TERMINATA"));
+        amb.copione()
+            .messaggio(terminata(amb.percorso(QStringLiteral(".._F.LLI ROSSI S_N.xlsx"))))
+            .messaggio(terminata(amb.percorso(QStringLiteral(".._F.LLI ROSSI S_N.txt"))));
         Prova::clicca(f, QStringLiteral("Command2"));
         Prova::clicca(f, QStringLiteral("Command3"));
         QVERIFY(QFile::exists(amb.percorso(QStringLiteral(".._F.LLI ROSSI S_N.xlsx"))));
@@ -253,7 +262,7 @@ private slots:
         Prova::controllo<QLineEdit>(f, QStringLiteral("PercorsoDiSalvataggio"))->setText(cartella.path() + u'/');
         for (const QString &estensione : {QStringLiteral(".xlsx"), QStringLiteral(".txt")}) {
             const QString file = cartella.filePath(cliente + estensione);
-            amb.copione().messaggio(scritto ? QStringLiteral("PROCEDURA TERMINATA")
+            amb.copione().messaggio(scritto ? terminata(file)
                                             : QStringLiteral("ESPORTAZIONE NON RIUSCITA: il nome del file %1 è troppo lungo").arg(file));
             Prova::clicca(f, estensione == QLatin1String(".txt") ? QStringLiteral("Command3") : QStringLiteral("Command2"));
             QCOMPARE(amb.copione().messaggi().last().icona, scritto ? Dialoghi::Icona::Informazione : Dialoghi::Icona::Critico);

@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -160,6 +162,17 @@ private slots:
         QVERIFY(copione().stampe().isEmpty());
         auto *lavagna = f->findChild<etichette::Lavagna *>(QStringLiteral("lavagna"));
         QCOMPARE(lavagna->testi().size(), 90);   // 30 labels, three texts each
+        // Every label of the sheet lies on the board, which scrolls where the window is smaller.
+        auto *area = f->findChild<QScrollArea *>(QStringLiteral("scorrimentoLavagna"));
+        QVERIFY(area && area->widget() == lavagna);
+        QCoreApplication::processEvents();
+        for (const auto &t : lavagna->testi()) {
+            const QPoint p(qRound(t.mm.x() * lavagna->pxPerMmX()), qRound(t.mm.y() * lavagna->pxPerMmY()));
+            QVERIFY2(lavagna->rect().contains(p), qPrintable(QStringLiteral("%1 a %2,%3 fuori da %4x%5")
+                                                                  .arg(t.testo).arg(p.x()).arg(p.y())
+                                                                  .arg(lavagna->width()).arg(lavagna->height())));
+        }
+        QVERIFY(area->verticalScrollBar()->maximum() > 0 || area->viewport()->height() >= lavagna->height());
         QCOMPARE(etichette::verificaCodice(casella("numeroCodice")->text()), etichette::StatoCodice::Valido);
         QVERIFY(!casella("numeroCodice")->text().left(12).contains(QLatin1Char('9')));
     }

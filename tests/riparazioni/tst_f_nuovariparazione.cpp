@@ -657,10 +657,17 @@ private slots:
         scrivi(f, "DurataIntervento", "3");
         scrivi(f, "PrezzoDurataIntervento", "150,00");
         auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
-        // The name typed whole and left looks nothing up.
+        // The name typed whole and left brings the same rates as the pick below; a name of
+        // nobody empties them.
         Prova::digita(tecnico, QStringLiteral("Luca"));
         QTest::keyClick(tecnico, Qt::Key_Tab);
         QVERIFY(!tecnico->hasFocus());
+        QCOMPARE(testo(f, "PrezzoAdOraTecnico"), orarioMostrato);
+        QCOMPARE(testo(f, "CompensoDelTecnico"), compenso);
+        QCOMPARE(testo(f, "PrezzoAdOraTecnicoAlCliente"), alClienteMostrato);
+        Prova::fuoco(tecnico);
+        Prova::digita(tecnico, QStringLiteral("x"));
+        QTest::keyClick(tecnico, Qt::Key_Tab);
         for (const char *casella : {"PrezzoAdOraTecnico", "PercentualeTecnico", "PrezzoAdOraTecnicoAlCliente"})
             QCOMPARE(testo(f, casella), QString());
         tecnico->setCurrentIndex(0);

@@ -78,7 +78,8 @@ class TestAggiornamento : public QObject {
         for (const QString &f : QDir(da).entryList(QDir::Files))
             QFile::copy(da + QLatin1Char('/') + f, a + QLatin1Char('/') + f);
     }
-    // The configuration record and the version as a start left them.
+    // The configuration record and the version as a start left them, its folder's name
+    // left out.
     static QString configurazione(const QString &archivio)
     {
         db::Database d;
@@ -92,7 +93,8 @@ class TestAggiornamento : public QObject {
                     valori << campo + QLatin1Char('=') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
                 }
         valori << QStringLiteral("Versione=") + d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString();
-        return valori.join(QLatin1Char('\n'));
+        // Each start has its home in its own folder (the backup folder names it).
+        return valori.join(QLatin1Char('\n')).replace(QFileInfo(archivio).absolutePath(), QStringLiteral("<cartella>"));
     }
 
 private slots:
@@ -260,9 +262,9 @@ private slots:
         QVERIFY(attesa.contains(QStringLiteral("NomeCampoOpzioni1=\n")));
         QVERIFY(attesa.contains(QStringLiteral("Versione=") + QLatin1String(Avviamento::Versione)));
 
-        // Every point from a little before the version's write to the end, in batches.
+        // Every point from a while before the version's write to the end, in batches.
         QList<long> punti;
-        const long primo = std::max(1L, versione - 5);
+        const long primo = std::max(1L, versione - 40);
         const long passo = std::max(1L, (tutti - primo) / 40);
         for (long p = primo; p <= tutti; p += passo)
             punti << p;
@@ -280,7 +282,13 @@ private slots:
                 const QString dove = QStringLiteral("ucciso al passo %1 di %2 (versione al %3): %4")
                                          .arg(giro[i]).arg(tutti).arg(versione).arg(QString::fromLocal8Bit(seguenti[i]));
                 QVERIFY2(seguenti[i].contains("PASSI "), qPrintable(dove));
-                QCOMPARE(configurazione(cartelle[i] + QStringLiteral("/Archivio.mdb")), attesa);
+                const QStringList righe = configurazione(cartelle[i] + QStringLiteral("/Archivio.mdb")).split(QLatin1Char('\n'));
+                QStringList diverse;
+                for (const QString &r : righe)
+                    if (!attesa.split(QLatin1Char('\n')).contains(r))
+                        diverse << r;
+                QVERIFY2(diverse.isEmpty() && righe.size() == attesa.count(QLatin1Char('\n')) + 1,
+                         qPrintable(diverse.join(QStringLiteral(", ")) + QStringLiteral(" - ") + dove));
             }
         }
     }

@@ -29,7 +29,9 @@
 #include "shell/Manutenzione.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QtEndian>
 #include <QDateTime>
 #include <QComboBox>
@@ -283,6 +285,27 @@ private slots:
         // The settings opened on the new install read what the schema built, and log nothing.
         Finestre::mostra(QStringLiteral("F_Configurazioni"));
         QCOMPARE(registro(amb), QString());
+    }
+
+    // The start after a Logo.bmp was put beside the program stores it; the settings, loaded
+    // unseen for the first configuration record before that, show it at their first opening.
+    void logoDellAvvioNelleImpostazioni()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        amb.copione().messaggio(QString::fromLatin1(Archivio::TestoCreato));
+        avvia();
+        QCOMPARE(fini, 1);
+        fini = 0;
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(amb.percorso(QStringLiteral("Logo.bmp")), "BMP"));
+        QVERIFY(avvia());
+        QVERIFY(!QFile::exists(amb.percorso(QStringLiteral("Logo.bmp"))));
+        auto *f = Finestre::mostra(QStringLiteral("F_Configurazioni"));
+        QVERIFY(f && f->isVisible());
+        const QPixmap mostrato = Prova::controllo<QLabel>(f, QStringLiteral("Logo"))->pixmap();
+        QVERIFY(!mostrato.isNull());
+        QCOMPARE(mostrato.toImage().pixelColor(mostrato.width() / 2, mostrato.height() / 2), QColor(Qt::red));
     }
 
     // A creation cut short leaves the empty file made first and no table (the tables

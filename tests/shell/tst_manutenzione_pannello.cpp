@@ -573,6 +573,20 @@ private slots:
 
         QTest::keyClick(tabella->lineEdit(), Qt::Key_Backspace);
         QVERIFY(tabella->currentText().isEmpty());
+
+        // Typed where the focus is, on the combo itself: letters neither fill nor complete
+        // the box; Backspace empties a table picked.
+        Prova::fuoco(tabella);
+        QCOMPARE(QApplication::focusWidget(), tabella);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TabellaRip"));
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+        tabella->setCurrentIndex(tabella->findText(QStringLiteral("TabellaRiparazioni")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(tabella->currentText(), QStringLiteral("TabellaRiparazioni"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(tabella->currentText(), QStringLiteral("TabellaRiparazioni"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
     }
 
     void percorsoArchivio()
