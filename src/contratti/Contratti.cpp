@@ -135,13 +135,10 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 
 int mesiDurata(const QString &durata)
 {
-    double n = 0;
-    try {
-        n = ConvertiNumero(durata);
-    } catch (const std::exception &) {
+    const auto n = LeggiNumero(durata);
+    if (!n)
         return -1;
-    }
-    const double arrotondato = std::nearbyint(n); // half to even
+    const double arrotondato = std::nearbyint(*n); // half to even
     if (arrotondato > 1e6 || arrotondato < -1e6)
         return -1;
     return int(arrotondato);
