@@ -373,7 +373,10 @@ const core::Tracciato &tracciatoScadenza()
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = QStringLiteral("TabellaScadenzeContratti");
-        t.campi = campiScadenza().descrizione();
+        // The contract it belongs to first, as its image writes it.
+        t.campi = {{QStringLiteral("IndiceAssociato"), core::Forma::Intero, {}}};
+        for (auto &d : campiScadenza().descrizione())
+            t.campi.push_back(std::move(d));
         return t;
     }();
     return t;
