@@ -316,6 +316,11 @@ void eliminaModello(db::Database &db, qint64 indice)
     db.esegui("DELETE FROM TabellaContratti WHERE Indice = ?", {indice});
 }
 
+bool esisteModello(db::Database &db, const QString &nomeContratto)
+{
+    return db.scalare("SELECT 1 FROM TabellaContratti WHERE NomeContratto = ? LIMIT 1", {nomeContratto}).isValid();
+}
+
 QString scadenzeSql()
 {
     return QStringLiteral("SELECT Indice, IndiceAssociato, Scadenza, DescrizioneScadenza FROM TabellaScadenzeContratti "
