@@ -605,13 +605,14 @@ qint32 chiaveMedia(const char *tabella, const char *condizione = "")
 // machine the same opening takes from once to twice its least time, more than sheets differ.
 constexpr int VolteScheda = 30;
 
-template <class F> void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave)
+template <class F>
+void scheda(Nudo &nudo, const char *voce, const char *pulsante, qint32 *daAprire, qint32 chiave, bool nuova = true)
 {
     const QString nome = Finestre::nome<F>();
     double finestra = 1e18;
     const auto vuota = [&finestra] { finestra = std::min(finestra, finestraVuota<F>()); };
     auto chiudi = [nome] { scarica(nome); };
-    if (scelta(QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)))) {
+    if (nuova && scelta(QStringLiteral("%1 sheet, new").arg(QLatin1String(voce)))) {
         const Esito e = esegui({chiudi, [pulsante]() -> QWidget * {
                                     clicca(principale(), pulsante);
                                     return Finestre::istanza<F>();
@@ -709,21 +710,23 @@ private:
     QMap<QString, qint64> m_massimi;
 };
 
-// "Registra" of the service-call sheet as `compila` leaves it (the sheet unloaded before):
-// the same writes in one transaction, the same reads, on the warm file, beside it.
+// "Registra" of a sheet (the service call's unless named) as `compila` leaves it (the sheet
+// unloaded before): the same writes in one transaction, the same reads, on the warm file,
+// beside it.
+template <class F = F_SchedaIntervento>
 void registraScheda(Nudo &nudo, const QString &voce, const QString &nota, const std::function<void()> &compila)
 {
     if (!scelta(voce))
         return;
     const Ripristino ripristina;
-    const QString nome = Finestre::nome<F_SchedaIntervento>();
+    const QString nome = Finestre::nome<F>();
     // The click comes on a sheet that has been painted, as a user's does: a first paint
     // still pending would be timed as the save's.
     auto prima = [&] {
         scarica(nome);
         Pittura p;
         compila();
-        fine(p, Finestre::istanza<F_SchedaIntervento>(), orologio());
+        fine(p, Finestre::istanza<F>(), orologio());
     };
     auto dopo = [&] {
         scarica(nome);
@@ -731,7 +734,7 @@ void registraScheda(Nudo &nudo, const QString &voce, const QString &nota, const 
         ripristina(connessione());
     };
     const Esito e = esegui({prima, []() -> QWidget * {
-                                auto *f = Finestre::istanza<F_SchedaIntervento>();
+                                auto *f = Finestre::istanza<F>();
                                 clicca(f, "Registra");
                                 return f;
                             }, dopo}, 5, 5000);
@@ -1075,6 +1078,88 @@ void schedeLunghe(Nudo &nudo)
                       });
     }
     tutto(connessione());
+}
+
+// ---- A quote of 2,000 rows: opened, saved stored, merged and new --------------------------------
+
+constexpr int RigheOffertaGrande = 2000;
+
+// The typed cells of the quote's row r (from 1): an article, one to three pieces, a price.
+void scriviRigaOfferta(Griglia *g, int r)
+{
+    g->setTextMatrix(r, offerte::ColCodice, QStringLiteral("ART%1").arg(r, 7, 10, QLatin1Char('0')));
+    g->setTextMatrix(r, offerte::ColDescrizione, QStringLiteral("Articolo %1").arg(r));
+    g->setTextMatrix(r, offerte::ColUm, QStringLiteral("PZ"));
+    g->setTextMatrix(r, offerte::ColQta, QString::number(1 + r % 3));
+    g->setTextMatrix(r, offerte::ColPrezzo, QStringLiteral("%1,50").arg(10 + r % 90));
+    g->setTextMatrix(r, offerte::ColIva, QStringLiteral("22"));
+    if (r % 4 == 0)
+        g->setTextMatrix(r, offerte::ColSconto1, QStringLiteral("10"));
+}
+
+Griglia *righeOfferta() { return Finestre::istanza<F_SchedaOfferta>()->findChild<Griglia *>(QStringLiteral("RigheFatt")); }
+
+// A new quote typed with its rows, as the sheet's "Nuovo" opens it.
+void nuovaOffertaGrande(int giro)
+{
+    clicca(principale(), "Offerte");
+    eventiPendenti();
+    auto *f = Finestre::istanza<F_SchedaOfferta>();
+    scrivi(f, "Cliente", QStringLiteral("Banco Offerta %1 s.r.l.").arg(giro));
+    Griglia *g = righeOfferta();
+    g->setRows(RigheOffertaGrande + 1);
+    for (int r = 1; r <= RigheOffertaGrande; ++r)
+        scriviRigaOfferta(g, r);
+}
+
+void offertaGrande(Nudo &nudo)
+{
+    const bool apertura = scelta(QStringLiteral("quote of 2000 rows sheet, stored"));
+    const QStringList voci = {QStringLiteral("Registra, stored quote of 2000 rows"),
+                              QStringLiteral("Registra, stored quote of 2000 rows, merged"),
+                              QStringLiteral("Registra, new quote of 2000 rows")};
+    if (!apertura && std::none_of(voci.begin(), voci.end(), scelta))
+        return;
+    // The quote stored through its sheet, once, and taken away at the end.
+    const Ripristino togli;
+    nuovaOffertaGrande(0);
+    clicca(Finestre::istanza<F_SchedaOfferta>(), "Registra");
+    eventiPendenti();
+    const qint32 chiave = qint32(Archivio::apri().scalare(QStringLiteral("SELECT max(Indice) FROM TabellaDocumenti")).toLongLong());
+    QList<qint64> righe;
+    for (const auto &r : Archivio::apri().query(QStringLiteral("SELECT Indice FROM TabellaRigheDocumenti WHERE IndiceDocumento = ? "
+                                                               "ORDER BY NumeroRiga"), {chiave}).righe)
+        righe << r.at(0).toLongLong();
+    scarica(Finestre::nome<F_SchedaOfferta>());
+    if (righe.size() != RigheOffertaGrande) {
+        std::printf("the quote of %d rows was not stored (%lld rows): %s\n", RigheOffertaGrande, qint64(righe.size()),
+                    qPrintable(s_risposte.messaggi.join(QStringLiteral(" | "))));
+        togli(connessione());
+        return;
+    }
+    s_risposte.messaggi.clear();
+    if (apertura)
+        scheda<F_SchedaOfferta>(nudo, "quote of 2000 rows", "Offerte", &Globali::IndiceDocumentoDaAprire, chiave, false);
+
+    int giro = 0;
+    // One row's text changed, one the quote never held, so that every run writes.
+    const auto apriCambiata = [&] {
+        core::apriScheda(Finestre::nome<F_SchedaOfferta>(), [=] { Globali::IndiceDocumentoDaAprire = chiave; });
+        eventiPendenti();
+        righeOfferta()->setTextMatrix(1000, offerte::ColDescrizione,
+                                      QStringLiteral("Riga cambiata, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
+    };
+    registraScheda<F_SchedaOfferta>(nudo, voci[0], QStringLiteral("one row changed; "), apriCambiata);
+    // Meanwhile another workstation changed another row's price: the totals are worked out again over the merge.
+    registraScheda<F_SchedaOfferta>(nudo, voci[1], QStringLiteral("one row changed here, another's price there; "), [&] {
+        apriCambiata();
+        const QByteArray altra = QStringLiteral("UPDATE TabellaRigheDocumenti SET Prezzo = %1 WHERE Indice = %2")
+                                     .arg(20 + giro % 50).arg(righe.at(10)).toUtf8();
+        sqlite3_exec(nudo.handle(), altra.constData(), nullptr, nullptr, nullptr);
+    });
+    registraScheda<F_SchedaOfferta>(nudo, voci[2], {}, [&] { nuovaOffertaGrande(++giro); });
+    scarica(Finestre::nome<F_SchedaOfferta>());
+    togli(connessione());
 }
 
 // ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------
@@ -1804,6 +1889,7 @@ void misura(int n, const QString &impronta)
     registra(nudo);
     registraMemorizzata(nudo, chiaveMedia("TabellaInterventi"));
     schedeLunghe(nudo);
+    offertaGrande(nudo);
     chiudi<F_SchedaIntervento, F_StoricoInterventi>(nudo, "service-call", "Command5", &Globali::IndiceInterventoDaAprire,
                                                     chiaveMedia("TabellaInterventi"));
     chiudi<F_NuovaRiparazione, F_Riparazioni>(nudo, "repair", "StoricoRiparazioni", &Globali::IndiceRiparazioneDaAprire,

@@ -6,6 +6,33 @@ namespace allegatog {
 
 namespace {
 const QString Tabella = QStringLiteral("TabellaAllegatoG");
+
+// The kind of each field, by name.
+const QHash<QString, Genere> &generi()
+{
+    static const QHash<QString, Genere> g = [] {
+        QHash<QString, Genere> g;
+        for (const Voce &v : voci())
+            g.insert(v.campo, v.genere);
+        return g;
+    }();
+    return g;
+}
+
+// A value merged as the window writes it back, whoever stored it: only "X" is a tick, a
+// text is never Null.
+void comeLaFinestra(db::Campi &campi)
+{
+    for (auto &c : campi) {
+        const auto g = generi().constFind(c.nome);
+        if (g == generi().cend() || *g == Genere::Data)
+            continue;
+        if (*g == Genere::Spunta)
+            c.valore = c.valore.toString() == QLatin1String("X") ? QStringLiteral("X") : QString(QLatin1String(""));
+        else if (c.valore.isNull())
+            c.valore = QString(QLatin1String(""));
+    }
+}
 } // namespace
 
 const std::vector<Voce> &voci()
@@ -46,20 +73,60 @@ const std::vector<Voce> &voci()
     return elenco;
 }
 
+const core::CampiRecord<Allegato> &campi()
+{
+    static const core::CampiRecord<Allegato> c = [] {
+        core::CampiRecord<Allegato> c;
+        c.chiave(&Allegato::indice);
+        c.intero(QStringLiteral("IndiceInterventoAssociato"), &Allegato::indiceIntervento);
+        c.intero(QStringLiteral("NumeroInterventoAssociato"), &Allegato::numeroIntervento);
+        for (const Voce &v : voci()) {
+            const QString campo = v.campo;
+            if (v.genere == Genere::Data)
+                c.voce(campo, core::Forma::Data, [campo](const Allegato &a) { return core::dataONull(a.valori.value(campo).toDate()); },
+                       [campo](Allegato &a, const QVariant &x) { a.valori.insert(campo, x.toDate()); });
+            else
+                // Read as stored, Null included: the save writes a Null text back as "".
+                c.voce(campo, core::Forma::Valore,
+                       [campo](const Allegato &a) {
+                           const QVariant v = a.valori.value(campo);
+                           return v.isNull() ? QVariant() : QVariant(v.toString());
+                       },
+                       [campo](Allegato &a, const QVariant &x) { a.valori.insert(campo, x); })
+                    .mostrata(v.genere == Genere::Memo ? core::Vista::RigheLF : core::Vista::Uguale);
+        }
+        return c;
+    }();
+    return c;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campi().descrizione();
+        return t;
+    }();
+    return t;
+}
+
 std::optional<Allegato> caricaPerIntervento(db::Database &db, qint64 indiceIntervento)
 {
     const db::Risultato r = db.query(
-        QStringLiteral("SELECT * FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ? ORDER BY Indice LIMIT 1"),
+        QStringLiteral("SELECT %1 FROM TabellaAllegatoG WHERE IndiceInterventoAssociato = ? ORDER BY Indice LIMIT 1")
+            .arg(campi().elenco()),
         {indiceIntervento});
     if (r.vuoto()) return std::nullopt;
-    const db::Riga riga = r.prima();
-    Allegato a;
-    a.indice = riga.intero(QStringLiteral("Indice"));
-    a.indiceIntervento = riga.intero(QStringLiteral("IndiceInterventoAssociato"));
-    a.numeroIntervento = riga.intero(QStringLiteral("NumeroInterventoAssociato"));
-    for (const Voce &v : voci())
-        a.valori.insert(v.campo, v.genere == Genere::Data ? QVariant(riga.data(v.campo)) : QVariant(riga.testo(v.campo)));
-    return a;
+    return campi().leggi(r.prima());
+}
+
+std::optional<Allegato> carica(db::Database &db, qint64 indice)
+{
+    const db::Risultato r =
+        db.query(QStringLiteral("SELECT %1 FROM TabellaAllegatoG WHERE Indice = ?").arg(campi().elenco()), {indice});
+    if (r.vuoto()) return std::nullopt;
+    return campi().leggi(r.prima());
 }
 
 bool esiste(db::Database &db, qint64 indice)
@@ -67,29 +134,31 @@ bool esiste(db::Database &db, qint64 indice)
     return db.scalare(QStringLiteral("SELECT 1 FROM TabellaAllegatoG WHERE Indice = ?"), {indice}).isValid();
 }
 
-qint64 salva(db::Database &db, const Allegato &a)
+core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricato, const Allegato &a,
+                        const core::Scelte &scelte, const std::optional<Allegato> &mostrato)
 {
-    db::Campi campi{{QStringLiteral("IndiceInterventoAssociato"), a.indiceIntervento},
-                    {QStringLiteral("NumeroInterventoAssociato"), a.numeroIntervento}};
-    for (const Voce &v : voci()) {
-        const QVariant valore = a.valori.value(v.campo);
-        if (v.genere == Genere::Data) {
-            const QDate d = valore.toDate();
-            campi.push_back({v.campo, d.isValid() ? QVariant(db::testoData(d)) : QVariant()});
-        } else {
-            campi.push_back({v.campo, valore.toString()});
-        }
-    }
+    const auto immagine = [](const Allegato &x) { return core::Immagine{campi().scritti(x), {}}; };
     db::Transazione t(db, true);
     if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaInterventi WHERE Indice = ?"), {a.indiceIntervento}).isValid())
-        return 0;
-    qint64 indice = a.indice;
-    if (indice != 0 && esiste(db, indice))
-        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
-    else
-        indice = db.inserisci(Tabella, campi);
+        return {core::Esito::Fermata};
+    core::DaFondere f;
+    f.indice = a.indice;
+    if (caricato && caricato->indice == a.indice)
+        f.caricata = immagine(*caricato);
+    f.mia = immagine(a);
+    if (a.indice != 0)
+        if (const auto registrato = carica(db, a.indice))
+            f.registrata = immagine(*registrato);
+    if (mostrato && f.caricata)
+        f.mostrata = immagine(*mostrato);
+    core::Decisione d = core::decidi(tracciato(), f, scelte);
+    if (const auto no = core::rifiuto(d, a.indice, 0))
+        return *no;
+    comeLaFinestra(d.fusa.testata);
+    core::Salvataggio fatto{core::Esito::Registrata, core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata)};
+    fatto.altrui = d.altrui;
     t.conferma();
-    return indice;
+    return fatto;
 }
 
 bool cancella(db::Database &db, qint64 indice)

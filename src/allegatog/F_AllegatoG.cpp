@@ -3,6 +3,8 @@
 
 #include "core/Archivio.h"
 #include "core/CasellaData.h"
+#include "core/ControlliCampi.h"
+#include "core/RegistraScheda.h"
 #include "record/ControlliValori.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
@@ -14,8 +16,11 @@
 #include "platform/Dialoghi.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 using allegatog::Genere;
 using Dialoghi::Icona;
@@ -87,6 +92,8 @@ void F_AllegatoG::mostra(const allegatog::Allegato &a)
     ui->IndiceIntervento->setText(QString::number(a.indiceIntervento));
     ui->NumeroIntervento->setText(QString::number(a.numeroIntervento));
     m_campi.mostra(a);
+    m_caricato = a;
+    m_mostrato = dalModulo();
 }
 
 allegatog::Allegato F_AllegatoG::dalModulo() const
@@ -101,6 +108,8 @@ allegatog::Allegato F_AllegatoG::dalModulo() const
 void F_AllegatoG::PulisciCampi()
 {
     m_campi.pulisci();
+    m_caricato.reset();
+    m_mostrato.reset();
 }
 
 void F_AllegatoG::Registra_Click()
@@ -118,16 +127,62 @@ void F_AllegatoG::Registra_Click()
     if (a.indice != 0 && !Archivio::tenta([&] { esiste = allegatog::esiste(archivio(), a.indice); })) return;
     if (esiste && !Dialoghi::chiedi(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?")))
         return;
-    qint64 indice = 0;
-    if (!Archivio::tenta([&] { indice = allegatog::salva(archivio(), a); })) return;
-    if (indice == 0) {
+    // What another workstation stored since the report was loaded stays, unless changed
+    // here too: then the user is asked, by the captions of the boxes.
+    core::NomiRegistrazione nomi;
+    nomi.record = QStringLiteral("LA SCHEDA ALLEGATO G DELL'INTERVENTO N° %1").arg(a.numeroIntervento);
+    nomi.etichetta = [this](int, const QString &campo) { return didascaliaDelCampo(campo); };
+    nomi.comeIntera = QStringLiteral("CON TUTTI I SUOI CAMPI");
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) { return allegatog::salva(archivio(), m_caricato, a, scelte, m_mostrato); }, nomi);
+    if (fine.fermata == core::Esito::Fermata) {
         Dialoghi::messaggio(QStringLiteral("LA SCHEDA D'INTERVENTO N° %1 NON E' PIU' IN ARCHIVIO: ALLEGATO G NON REGISTRATO")
                                 .arg(a.numeroIntervento),
                             Icona::Critico);
         return;
     }
+    if (!fine.salvato || fine.fermata)
+        return;
+    const qint64 indice = fine.salvato->indice;
     ui->Indice->setText(QString::number(indice));
+    // The next save starts from the report as stored now; another workstation's fields
+    // merged in are shown.
+    std::optional<allegatog::Allegato> registrato;
+    if (fine.salvato->altrui && Archivio::tenta([&] { registrato = allegatog::carica(archivio(), indice); }) && registrato)
+        mostra(*registrato);
+    else {
+        allegatog::Allegato salvato = a;
+        salvato.indice = indice;
+        m_caricato = salvato;
+        m_mostrato = dalModulo();
+    }
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Icona::Informazione);
+}
+
+QString F_AllegatoG::didascaliaDelCampo(const QString &campo) const
+{
+    QWidget *casella = casellaDelCampo(campo);
+    if (!casella)
+        return campo;
+    if (auto *b = qobject_cast<QAbstractButton *>(casella); b && !b->text().isEmpty())
+        return b->text().remove(QLatin1Char('&'));
+    // A tick of a list: its row's words, and the heading of its column.
+    if (qobject_cast<QAbstractButton *>(casella))
+        if (auto *g = qobject_cast<QGridLayout *>(casella->parentWidget() ? casella->parentWidget()->layout() : nullptr)) {
+            int riga = 0, colonna = 0, r = 0, c = 0;
+            g->getItemPosition(g->indexOf(casella), &riga, &colonna, &r, &c);
+            auto *testata = g->itemAtPosition(0, colonna) ? qobject_cast<QLabel *>(g->itemAtPosition(0, colonna)->widget()) : nullptr;
+            auto *voce = g->itemAtPosition(riga, 0) ? qobject_cast<QLabel *>(g->itemAtPosition(riga, 0)->widget()) : nullptr;
+            if (voce && testata)
+                return voce->text() + QStringLiteral(" (") + testata->text() + QLatin1Char(')');
+        }
+    const QString etichetta = core::etichettaCasella(casella);
+    // A page of notes: the page's title.
+    if (etichetta == casella->objectName())
+        for (QWidget *w = casella; w; w = w->parentWidget())
+            if (const int pagina = ui->SSTab2->indexOf(w); pagina >= 0)
+                return ui->SSTab2->tabText(pagina);
+    return etichetta;
 }
 
 void F_AllegatoG::Command4_Click()

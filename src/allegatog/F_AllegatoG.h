@@ -33,6 +33,9 @@ public:
 
     // The box that shows a field of the report.
     QWidget *casellaDelCampo(const QString &campo) const { return caselle().value(campo); }
+    // What the user reads for a field of the report: the caption beside its box, a tick's
+    // words and column, a page's title.
+    QString didascaliaDelCampo(const QString &campo) const;
 
 private:
     qint64 numero(const QLineEdit *casella) const;
@@ -46,4 +49,8 @@ private:
     std::unique_ptr<Ui::F_AllegatoG> ui;
     core::Scheda m_scheda;
     core::Legame<allegatog::Allegato> m_campi{m_scheda, QStringLiteral("TabellaAllegatoG")};
+    // The report as loaded (none: a new one) and as the boxes read right after: the save
+    // writes only what changed since.
+    std::optional<allegatog::Allegato> m_caricato;
+    std::optional<allegatog::Allegato> m_mostrato;
 };

@@ -356,11 +356,7 @@ QStringList righeStampa(const Descrizione &d, const std::vector<QStringList> &ri
     if (s.inAbbonamento)
         linee << d.rigaAbbonamento;
     linee << Stampe::righello();
-    for (size_t r = 0; r < righe.size(); ++r) {
-        linee << Stampe::rigaStampa(righe[r], larghezze);
-        if (r == 0)
-            linee << Stampe::righello();
-    }
+    linee << Stampe::righeTabella(righe, larghezze);
     linee << Stampe::righello() << QString() << QStringLiteral("Totale: ") + s.totaleMovimenti
           << QStringLiteral("Da Incassare: ") + s.daIncassare << QStringLiteral("Incassato: ") + s.incassato;
     if (!s.tecnico.isEmpty() && !s.totaleTecnico.isEmpty())

@@ -149,31 +149,25 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
     const auto listino = numeroListinoDaSalvare(c.numeroListino);
     if (!listino)
         return Esito::rifiutato(MsgListinoNonValido);
-    db::Campi campi = immagineCliente(c).testata;
     qint64 indice = c.indice;
     const std::optional<Cliente> registrato = indice != 0 ? caricaCliente(db, indice) : std::nullopt;
+    core::Immagine fusa = immagineCliente(c);
+    core::Immagine registrata = registrato ? immagineCliente(*registrato) : core::Immagine{};
     bool altrui = false;
     if (registrato && caricato && caricato->indice == indice) {
-        core::DaFondere f{indice, immagineCliente(*caricato), immagineCliente(c), immagineCliente(*registrato)};
+        core::DaFondere f{indice, immagineCliente(*caricato), fusa, registrata};
         if (mostrato)
             f.mostrata = immagineCliente(*mostrato);
         core::Decisione d = core::decidi(tracciatoCliente(), f, scelte);
         if (d.esito == core::Decisione::Esito::Contrasti)
             return Esito::inContrasto(std::move(d.contrasti));
         altrui = d.altrui;
-        db::Campi cambiati;
-        for (auto &campo : d.fusa.testata) {
-            const QVariant *prima = core::valoreDi(d.registrata.testata, campo.nome);
-            if (!prima || prima->isNull() != campo.valore.isNull() || prima->toString() != campo.valore.toString())
-                cambiati.push_back(std::move(campo));
-        }
-        campi = std::move(cambiati);
+        fusa = std::move(d.fusa);
+        registrata = std::move(d.registrata);
     }
     try {
-        if (!registrato)
-            indice = db.inserisci(Tabella, campi);
-        else if (!campi.empty())
-            db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
+        // A card whose row is gone is stored again, as a new customer.
+        indice = core::scriviImmagine(db, tracciatoCliente(), registrato ? indice : 0, fusa, registrata);
     } catch (const db::DbError &e) {
         if (e.numero() == db::ChiaveDuplicata)
             return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));

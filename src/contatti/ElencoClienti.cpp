@@ -86,11 +86,7 @@ QStringList righeStampaElenco(const std::vector<QStringList> &righe, const QList
 {
     QStringList linee = {QStringLiteral("Data di Stampa: ") + oggi.toString(QStringLiteral("dd/MM/yyyy")),
                          QString(), Stampe::righello()};
-    for (size_t i = 0; i < righe.size(); ++i) {
-        linee << Stampe::rigaStampa(righe[i], larghezze);
-        if (i == 0)
-            linee << Stampe::righello();
-    }
+    linee << Stampe::righeTabella(righe, larghezze);
     linee << Stampe::righello() << QString() << QStringLiteral("Totale Anagrafiche: ") + totale;
     return linee;
 }

@@ -205,11 +205,7 @@ QStringList righeStampa(const std::vector<QStringList> &righe, const QList<int> 
     if (!s.stato.isEmpty())
         linee << QStringLiteral("Stato Contratti: ") + s.stato;
     linee << Stampe::righello();
-    for (size_t r = 0; r < righe.size(); ++r) {
-        linee << Stampe::rigaStampa(righe[r], larghezze);
-        if (r == 0)
-            linee << Stampe::righello();
-    }
+    linee << Stampe::righeTabella(righe, larghezze);
     linee << Stampe::righello() << QString() << QStringLiteral("Totale: ") + s.totale
           << QStringLiteral("Da Incassare: ") + s.daIncassare << QStringLiteral("Incassato: ") + s.incassato;
     return linee;

@@ -546,11 +546,7 @@ QStringList righeStampaCollegati(const StampaCollegati &s, const std::vector<QSt
     if (!s.daData.isEmpty() || !s.aData.isEmpty())
         linee << QStringLiteral("Interventi dal: ") + s.daData + QStringLiteral(" al: ") + s.aData;
     linee << Stampe::righello();
-    for (size_t r = 0; r < righe.size(); ++r) {
-        linee << Stampe::rigaStampa(righe[r], larghezze);
-        if (r == 0)
-            linee << Stampe::righello();
-    }
+    linee << Stampe::righeTabella(righe, larghezze);
     linee << Stampe::righello() << QString() << QStringLiteral("Totale Ore: ") + s.totaleOre
           << QStringLiteral("Totale Riferimenti: € ") + s.totaleRiferimenti
           << QStringLiteral("Totale Tecnici: € ") + s.totaleTecnici

@@ -3,6 +3,7 @@
 
 #include "core/Archivio.h"
 #include "core/Aspetto.h"
+#include "core/DatiStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/StampanteDocumenti.h"
@@ -48,10 +49,9 @@ void F_SelezioneStampante::Form_Load()
     ui->prnDocs->setEditText(QStringLiteral("Stampante"));
     Archivio::tentaCon(
         [&] {
-            const auto r = Archivio::apri().query(QStringLiteral("SELECT prnDocs FROM Configurazioni ORDER BY Indice LIMIT 1"));
             // Shown as stored, even when that printer is no longer installed.
-            if (!r.vuoto() && !r.prima().isNull(QStringLiteral("prnDocs")))
-                ui->prnDocs->setEditText(r.prima().testo(QStringLiteral("prnDocs")));
+            if (const auto nome = stampante::memorizzata(Archivio::apri()))
+                ui->prnDocs->setEditText(*nome);
         },
         [](const db::DbError &e) {
             if (e.numero() == db::FileMancante || e.numero() == db::TabellaMancante)
@@ -113,15 +113,10 @@ bool F_SelezioneStampante::eventFilter(QObject *oggetto, QEvent *evento)
     return Finestra::eventFilter(oggetto, evento);
 }
 
-void F_SelezioneStampante::registraScelta(const QString &stampante)
+void F_SelezioneStampante::registraScelta(const QString &nome)
 {
     Archivio::tenta([&] {
-        auto &d = Archivio::apri();
-        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        if (!indice.isValid())
-            d.inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("prnDocs"), stampante}});
-        else
-            d.esegui(QStringLiteral("UPDATE Configurazioni SET prnDocs = ? WHERE Indice = ?"), {stampante, indice});
+        stampante::memorizza(Archivio::apri(), nome);
         LeggiStampanteDocumenti();
         try {
             Globali::StampanteDocumentiTrovata = ImpostaStampanteDocumenti();

@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
-    void registraScelta(const QString &stampante);
+    void registraScelta(const QString &nome);
 
     std::unique_ptr<Ui::F_SelezioneStampante> ui;
 };

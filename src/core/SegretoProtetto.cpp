@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sodium.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +100,40 @@ std::optional<QString> svela(const QString &memorizzato, const QString &percorso
         != 0)
         return std::nullopt;
     return QString::fromUtf8(chiaro);
+}
+
+bool portaChiave(const QString &daArchivio, const QString &aArchivio, QString *errore)
+{
+    const auto fallita = [&](const QString &motivo) {
+        if (errore)
+            *errore = motivo;
+        return false;
+    };
+    QFile da(fileChiave(daArchivio));
+    if (!da.exists())
+        return true;
+    if (!da.open(QIODevice::ReadOnly))
+        return fallita(da.errorString());
+    const QByteArray testo = da.readAll();
+    const QString bersaglio = fileChiave(aArchivio);
+    if (QFileInfo(bersaglio).absoluteFilePath() == QFileInfo(da.fileName()).absoluteFilePath())
+        return true;
+    const QByteArray temporaneo = QFile::encodeName(bersaglio + QStringLiteral(".tmp"));
+    ::unlink(temporaneo.constData());
+    const int fd = ::open(temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fallita(QString::fromLocal8Bit(std::strerror(errno)));
+    // A disk that keeps no modes (a USB stick's) refuses the change: nothing more to do there.
+    (void)::fchmod(fd, 0600);
+    const bool scritto = ::write(fd, testo.constData(), size_t(testo.size())) == testo.size() && ::fsync(fd) == 0;
+    const int erroreScrittura = errno;
+    ::close(fd);
+    if (!scritto || ::rename(temporaneo.constData(), QFile::encodeName(bersaglio).constData()) != 0) {
+        const int e = scritto ? errno : erroreScrittura;
+        ::unlink(temporaneo.constData());
+        return fallita(QString::fromLocal8Bit(std::strerror(e)));
+    }
+    return true;
 }
 
 } // namespace SegretoProtetto

@@ -23,4 +23,10 @@ std::optional<QString> proteggi(const QString &chiaro, const QString &percorsoAr
 std::optional<QString> svela(const QString &memorizzato, const QString &percorsoArchivio);
 bool protetto(const QString &memorizzato);
 
+// A copy of a database (a backup, a restore, a safety copy) takes its key with it: the key
+// file of `daArchivio` is written beside `aArchivio` (its name, ".chiave"), readable by the
+// owner alone, under a temporary name then renamed. Nothing to carry (no key) is no
+// failure; false, with the reason in `errore`, when it could not be written.
+bool portaChiave(const QString &daArchivio, const QString &aArchivio, QString *errore = nullptr);
+
 } // namespace SegretoProtetto

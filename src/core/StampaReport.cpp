@@ -26,6 +26,17 @@ void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &
     Archivio::riprovaSeBloccato([&] { report.stampa(); });
 }
 
+// The printer's heading, then what failed: where to choose a printer and the way through
+// the preview when there is none to use (the service down included), else the cause,
+// which names the printer.
+QString messaggioStampante(const report::ErroreReport &e)
+{
+    if (e.nessunaStampante())
+        return MessaggioStampante + QLatin1Char('\n') + Stampanti::doveSceglierla(e.stampante()) + QLatin1Char('\n')
+               + ViaAnteprima;
+    return e.descrizione().isEmpty() ? MessaggioStampante : MessaggioStampante + QLatin1Char('\n') + e.descrizione();
+}
+
 } // namespace
 
 bool personalizzazioneValida(const QString &p)
@@ -64,11 +75,7 @@ Esito stampa(const Richiesta &richiesta)
     } catch (const report::ErroreReport &e) {
         const bool stampante = e.numero() == report::ErroreStampante;
         if (!richiesta.erroriSilenziosi)
-            Dialoghi::messaggio(!stampante ? e.descrizione()
-                                : e.nessunaStampante() ? MessaggioStampante + QLatin1Char('\n') + Stampanti::doveSceglierla()
-                                                             + QLatin1Char('\n') + ViaAnteprima
-                                                       : MessaggioStampante,
-                                Dialoghi::Icona::Critico);
+            Dialoghi::messaggio(!stampante ? e.descrizione() : messaggioStampante(e), Dialoghi::Icona::Critico);
         return stampante ? Esito::ErroreStampante : Esito::Errore;
     } catch (const db::DbError &e) {
         if (!richiesta.erroriSilenziosi)

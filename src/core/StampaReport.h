@@ -47,10 +47,10 @@ bool personalizzazioneValida(const QString &personalizzazione);
 
 // Prints. A missing personalised template empties NomePersonalizzazione for the rest of
 // the run and the print is made with the base template. A printer that cannot be used
-// shows "CONTROLLARE IMPOSTAZIONI STAMPANTE" (with no printer named and no system default,
-// followed by where to choose one and the way through the preview); any other failure
-// shows its description
-// (critical icon), unless the request asks for silence.
+// (not found, refusing the job) shows "CONTROLLARE IMPOSTAZIONI STAMPANTE" followed by
+// why, naming the printer; with no printer named and no system default, or the print
+// service down, by where to choose one and the way through the preview. Any other failure
+// shows its description (critical icon), unless the request asks for silence.
 Esito stampa(const Richiesta &richiesta);
 
 } // namespace Stampe

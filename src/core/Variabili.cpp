@@ -12,11 +12,7 @@ constexpr int LunghezzaValore = 200;
 QString leggi(const QString &chiave)
 {
     try {
-        return Archivio::riprovaSeBloccato([&] {
-            const db::Risultato r = Archivio::apri().query(
-                QStringLiteral("SELECT ValoreStringa FROM Variabili WHERE NomeVar = ?"), {chiave});
-            return r.vuoto() ? QString() : r.prima().testo(QStringLiteral("ValoreStringa"));
-        });
+        return Archivio::riprovaSeBloccato([&] { return variabili::leggi(Archivio::apri(), chiave); });
     } catch (const std::exception &) {
         Errori::annotaCorrente(QStringLiteral("Variabili"));
         return QString();
@@ -25,22 +21,36 @@ QString leggi(const QString &chiave)
 
 } // namespace
 
+namespace variabili {
+
+QString leggi(db::Database &db, const QString &chiave)
+{
+    const db::Risultato r = db.query(QStringLiteral("SELECT ValoreStringa FROM Variabili WHERE NomeVar = ?"), {chiave});
+    return r.vuoto() ? QString() : r.prima().testo(QStringLiteral("ValoreStringa"));
+}
+
+bool scrivi(db::Database &db, const QString &chiave, const QString &valore)
+{
+    if (chiave.isEmpty() || chiave.size() > LunghezzaNome || valore.size() > LunghezzaValore)
+        return false;
+    // Written at once: two workstations saving a new key must not both add it.
+    db::Transazione t(db, true);
+    const int cambiate = db.esegui(QStringLiteral("UPDATE Variabili SET NomeVar = ?, ValoreStringa = ? WHERE NomeVar = ?"),
+                                   {chiave, valore, chiave});
+    if (cambiate == 0)
+        db.inserisci(QStringLiteral("Variabili"), {QStringLiteral("NomeVar"), QStringLiteral("ValoreStringa")},
+                     {chiave, valore});
+    t.conferma();
+    return true;
+}
+
+} // namespace variabili
+
 void SalvaVariabileTesto(const QString &chiave, const QString &valore)
 {
     if (chiave.isEmpty() || chiave.size() > LunghezzaNome || valore.size() > LunghezzaValore) return;
     try {
-        Archivio::riprovaSeBloccato([&] {
-            db::Database &db = Archivio::apri();
-            // Written at once: two workstations saving a new key must not both add it.
-            db::Transazione t(db, true);
-            const int cambiate = db.esegui(
-                QStringLiteral("UPDATE Variabili SET NomeVar = ?, ValoreStringa = ? WHERE NomeVar = ?"),
-                {chiave, valore, chiave});
-            if (cambiate == 0)
-                db.inserisci(QStringLiteral("Variabili"), {QStringLiteral("NomeVar"), QStringLiteral("ValoreStringa")},
-                             {chiave, valore});
-            t.conferma();
-        });
+        Archivio::riprovaSeBloccato([&] { variabili::scrivi(Archivio::apri(), chiave, valore); });
     } catch (const std::exception &) {
         // A choice that cannot be saved is not worth interrupting the user.
         Errori::annotaCorrente(QStringLiteral("SalvaVariabile"));

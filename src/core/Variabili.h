@@ -17,6 +17,14 @@ QString LeggiVariabileTesto(const QString &chiave);
 // false when it is 0, not a number or missing.
 bool LeggiVariabileSiNo(const QString &chiave);
 
+namespace db { class Database; }
+// The same on a connection given, inside the caller's transaction when it has one; a
+// db::DbError reaches the caller.
+namespace variabili {
+QString leggi(db::Database &db, const QString &chiave);   // a null string when missing
+bool scrivi(db::Database &db, const QString &chiave, const QString &valore);   // false: not saved (too long)
+} // namespace variabili
+
 // INI files named by full path. A missing file, section or key reads as "";
 // values longer than 57 characters come back cut.
 void ScriviIni(const QString &file, const QString &sezione, const QString &chiave, const QString &valore);

@@ -1,5 +1,7 @@
 #include "export/Email.h"
 
+#include "core/SegretoProtetto.h"
+
 #include "record/CondizioniSql.h"
 #include "core/Globali.h"
 #include "record/Routines.h"
@@ -166,7 +168,9 @@ bool accountIncompleto(db::Database &d)
     const db::Risultato r = d.query(QStringLiteral("SELECT NomeUtenteEmail, PasswordEmail FROM Configurazioni ORDER BY Indice LIMIT 1"));
     if (r.vuoto())
         return false;
-    return r.prima().valore(0).toString().isEmpty() || r.prima().valore(1).toString().isEmpty();
+    const QString password = r.prima().valore(1).toString();
+    return r.prima().valore(0).toString().isEmpty() || password.isEmpty()
+           || !SegretoProtetto::svela(password, d.percorso());
 }
 
 } // namespace email

@@ -57,7 +57,8 @@ void scriviStato(db::Database &d, const QString &tipo, const Lavoro &l, const QS
 // The account: name and password of the configuration, server and the rest from the saved
 // settings of the account window.
 Posta::Account account();
-// True when name or password is missing: the window warns.
+// True when name or password is missing, or the password cannot be read on this archive
+// (its key is not beside it): the window warns.
 bool accountIncompleto(db::Database &d);
 
 } // namespace email

@@ -4,15 +4,9 @@
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
 #include "core/Globali.h"
+#include "core/RegistraScheda.h"
 #include "core/SegretoProtetto.h"
-#include "core/Variabili.h"
 #include "platform/Dialoghi.h"
-
-namespace {
-
-const QString Chiave = QStringLiteral("F_ConfigurazioneEmail_");
-
-} // namespace
 
 F_ConfigurazioneEmail::F_ConfigurazioneEmail(QWidget *parent)
     : Finestra(parent), ui(std::make_unique<Ui::F_ConfigurazioneEmail>())
@@ -21,6 +15,7 @@ F_ConfigurazioneEmail::F_ConfigurazioneEmail(QWidget *parent)
     // Every typed character of the password shows as "#".
     ui->PasswordEmail->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     connect(ui->Command1, &QPushButton::clicked, this, &F_ConfigurazioneEmail::Command1_Click);
+    connect(ui->PasswordEmail, &QLineEdit::textEdited, this, [this] { m_passwordDigitata = true; });
 }
 
 F_ConfigurazioneEmail::~F_ConfigurazioneEmail() = default;
@@ -29,60 +24,75 @@ void F_ConfigurazioneEmail::Form_Load() { CaricaDati(); }
 
 void F_ConfigurazioneEmail::CaricaDati()
 {
-    Archivio::tenta([&] {
-        const db::Risultato r = Archivio::apri().query(
-            QStringLiteral("SELECT NomeUtenteEmail, PasswordEmail FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        if (r.vuoto())
-            return;
-        ui->NomeUtenteEmail->setText(r.prima().testo(QStringLiteral("NomeUtenteEmail")));
-        const auto chiaro = SegretoProtetto::svela(r.prima().testo(QStringLiteral("PasswordEmail")),
-                                                   Archivio::apri().percorso());
-        ui->PasswordEmail->setText(chiaro.value_or(QString()));
-    });
-    ui->ServerSmtp->setText(LeggiVariabileTesto(Chiave + QStringLiteral("Server")));
-    ui->Porta->setText(LeggiVariabileTesto(Chiave + QStringLiteral("Porta")));
-    ui->Sicurezza->setCurrentIndex(
-        LeggiVariabileTesto(Chiave + QStringLiteral("Sicurezza")).compare(QStringLiteral("TLS"), Qt::CaseInsensitive) == 0 ? 1 : 0);
-    ui->Mittente->setText(LeggiVariabileTesto(Chiave + QStringLiteral("Mittente")));
+    std::optional<QString> chiaro;
+    if (!Archivio::tenta([&] {
+            m_caricato = email::leggiAccount(Archivio::apri());
+            chiaro = email::passwordInChiaro(m_caricato, Archivio::apri().percorso());
+        }))
+        return;
+    ui->NomeUtenteEmail->setText(m_caricato.nomeUtente);
+    // A password that cannot be read here stays as stored, and the window says so.
+    ui->PasswordEmail->setText(chiaro.value_or(QString()));
+    ui->AvvisoPassword->setText(QString::fromLatin1(email::MessaggioPasswordIlleggibile));
+    ui->AvvisoPassword->setVisible(!chiaro);
+    m_passwordMostrata = chiaro;
+    m_passwordDigitata = false;
+    ui->ServerSmtp->setText(m_caricato.server);
+    ui->Porta->setText(m_caricato.porta);
+    ui->Sicurezza->setCurrentIndex(m_caricato.sicurezza.compare(QStringLiteral("TLS"), Qt::CaseInsensitive) == 0 ? 1 : 0);
+    ui->Mittente->setText(m_caricato.mittente);
+    m_mostrato = *dalleCaselle(m_caricato);
+}
+
+std::optional<email::Account> F_ConfigurazioneEmail::dalleCaselle(const email::Account &caricato) const
+{
+    email::Account a;
+    a.nomeUtente = ui->NomeUtenteEmail->text();
+    a.password = caricato.password;
+    const QString testo = ui->PasswordEmail->text();
+    if (m_passwordMostrata ? testo != *m_passwordMostrata : m_passwordDigitata || !testo.isEmpty()) {
+        const auto protetta = SegretoProtetto::proteggi(testo, Archivio::apri().percorso());
+        if (!protetta) {
+            Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: NULLA E' STATO REGISTRATO"),
+                                Dialoghi::Icona::Critico);
+            return std::nullopt;
+        }
+        if (core::testoTroppoLungo(QStringLiteral("Configurazioni"), QStringLiteral("PasswordEmail"), *protetta)) {
+            Dialoghi::messaggio(QStringLiteral("LA PASSWORD E' TROPPO LUNGA: NULLA E' STATO REGISTRATO"), Dialoghi::Icona::Critico);
+            return std::nullopt;
+        }
+        a.password = *protetta;
+    }
+    a.server = ui->ServerSmtp->text().trimmed();
+    a.porta = ui->Porta->text().trimmed();
+    a.sicurezza = ui->Sicurezza->currentText();
+    a.mittente = ui->Mittente->text().trimmed();
+    return a;
 }
 
 bool F_ConfigurazioneEmail::SalvaDati()
 {
     if (!core::controllaCampi({{ui->NomeUtenteEmail, QStringLiteral("Configurazioni"), QStringLiteral("NomeUtenteEmail")}}))
         return false;
-    const QString nome = ui->NomeUtenteEmail->text();
-    const QString password = ui->PasswordEmail->text();
-    bool riuscito = false;
-    Archivio::tenta([&] {
-        db::Database &d = Archivio::apri();
-        const auto protetta = SegretoProtetto::proteggi(password, d.percorso());
-        if (!protetta) {
-            Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: NULLA E' STATO REGISTRATO"),
-                                Dialoghi::Icona::Critico);
-            return;
-        }
-        if (const auto e = core::testoTroppoLungo(QStringLiteral("Configurazioni"), QStringLiteral("PasswordEmail"), *protetta)) {
-            Dialoghi::messaggio(QStringLiteral("LA PASSWORD E' TROPPO LUNGA: NULLA E' STATO REGISTRATO"), Dialoghi::Icona::Critico);
-            return;
-        }
-        db::Transazione t(d, true);
-        const QVariant indice = d.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        const db::Campi campi{{QStringLiteral("NomeUtenteEmail"), nome}, {QStringLiteral("PasswordEmail"), *protetta}};
-        if (indice.isValid())
-            d.aggiorna(QStringLiteral("Configurazioni"), QStringLiteral("Indice"), indice, campi);
-        else
-            d.inserisci(QStringLiteral("Configurazioni"), campi);
-        t.conferma();
-        riuscito = true;
-    });
-    if (!riuscito)
+    std::optional<email::Account> ora;
+    if (!Archivio::tenta([&] { ora = dalleCaselle(m_caricato); }) || !ora)
         return false;
-    Globali::CredenzialiEmail.NomeUtenteEmail = nome;
-    Globali::CredenzialiEmail.PasswordEmail = password;
-    SalvaVariabileTesto(Chiave + QStringLiteral("Server"), ui->ServerSmtp->text().trimmed());
-    SalvaVariabileTesto(Chiave + QStringLiteral("Porta"), ui->Porta->text().trimmed());
-    SalvaVariabileTesto(Chiave + QStringLiteral("Sicurezza"), ui->Sicurezza->currentText());
-    SalvaVariabileTesto(Chiave + QStringLiteral("Mittente"), ui->Mittente->text().trimmed());
+    const email::AccountDaSalvare daSalvare{m_caricato, m_mostrato, *ora};
+    const core::FineRegistrazione fine = core::registraFondendo(
+        [&](const core::Scelte &scelte) { return email::salvaAccount(Archivio::apri(), daSalvare, scelte); },
+        core::nomiDescritti(QStringLiteral("LA CONFIGURAZIONE EMAIL"), {}, email::tracciatoAccount()));
+    if (!fine.salvato || fine.fermata)
+        return false;
+    // The sign-on takes the account as stored now, another workstation's changes included.
+    email::Account registrato;
+    std::optional<QString> chiaro;
+    if (Archivio::tenta([&] {
+            registrato = email::leggiAccount(Archivio::apri());
+            chiaro = email::passwordInChiaro(registrato, Archivio::apri().percorso());
+        })) {
+        Globali::CredenzialiEmail.NomeUtenteEmail = registrato.nomeUtente;
+        Globali::CredenzialiEmail.PasswordEmail = chiaro.value_or(QString());
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // protected), the mail server's settings in the saved values. Saved whenever it closes.
 
 #include "core/Finestre.h"
+#include "export/AccountEmail.h"
 
 #include <memory>
 
@@ -22,6 +23,16 @@ public:
     bool SalvaDati();
 
 private:
+    // The account as the boxes read it; the password as stored unless one was typed.
+    std::optional<email::Account> dalleCaselle(const email::Account &caricato) const;
+
     std::unique_ptr<Ui::F_ConfigurazioneEmail> ui;
     bool m_salvato = false;
+    // The account as loaded, and as the boxes read right after the load.
+    email::Account m_caricato;
+    email::Account m_mostrato;
+    // The password as the box showed it; none when it could not be read here: then only
+    // what the user types replaces the stored one.
+    std::optional<QString> m_passwordMostrata;
+    bool m_passwordDigitata = false;
 };

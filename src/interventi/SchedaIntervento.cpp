@@ -387,6 +387,12 @@ Collegamenti collegamenti(const SchedaIntervento &s)
     return {s.allegatoG, !s.spese.empty(), !s.tecnici.empty()};
 }
 
+QString sqlInterventiDelGiorno()
+{
+    return QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
+                          "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento");
+}
+
 std::vector<ApparecchiaturaIntervento> apparecchiatureCliente(db::Database &db, qint64 cliente)
 {
     std::vector<ApparecchiaturaIntervento> v;

@@ -118,6 +118,11 @@ Collegamenti collegamenti(const SchedaIntervento &s);
 // The current equipment of the customer, as a sheet not stored yet lists it.
 std::vector<ApparecchiaturaIntervento> apparecchiatureCliente(db::Database &db, qint64 cliente);
 
+// The calls of one day, as the main window lists them: key, number, start time, customer,
+// technician; earliest start first, calls without a start time first. Two values: the
+// day and the next.
+QString sqlInterventiDelGiorno();
+
 // ---- New sheet and number -------------------------------------------------
 
 // Highest stored NumeroIntervento plus one; 1 when no sheet has a number.

@@ -3,6 +3,8 @@
 #include "record/Routines.h"
 #include "record/RigheStampa.h"
 
+#include <algorithm>
+
 namespace interventi {
 
 namespace {
@@ -29,6 +31,23 @@ constexpr int serialeArticolo = 10;
 
 const QString barra = QStringLiteral("|");
 
+// Amounts keep their width from the table above, or take the widest value of the
+// sheet: cut, they would read as other amounts.
+struct Larghezze {
+    int quantita = larghezza::quantita;
+    int prezzo = larghezza::prezzo;
+};
+
+Larghezze larghezze(const QList<RigaPezzo> &pezzi)
+{
+    Larghezze l;
+    for (const RigaPezzo &p : pezzi) {
+        l.quantita = std::max(l.quantita, int(p.qta.size()));
+        l.prezzo = std::max(l.prezzo, int(p.prezzo.size()));
+    }
+    return l;
+}
+
 QStringList intestazioneApparecchiature()
 {
     return {
@@ -42,14 +61,14 @@ QStringList intestazioneApparecchiature()
     };
 }
 
-QStringList intestazionePezzi(bool prezziInStampa)
+QStringList intestazionePezzi(bool prezziInStampa, const Larghezze &l)
 {
     QString titoli = campo(QStringLiteral("TIPO"), larghezza::tipoMovimento) + barra
                      + campo(QStringLiteral("CODICE"), larghezza::codiceArticolo) + barra
                      + campo(QStringLiteral("DESCRIZIONE"), larghezza::descrizioneArticolo) + barra
-                     + campo(QStringLiteral("QTA"), larghezza::quantita) + barra;
+                     + campo(QStringLiteral("QTA"), l.quantita) + barra;
     if (prezziInStampa)
-        titoli += campo(QStringLiteral("PREZZO"), larghezza::prezzo) + barra;
+        titoli += campo(QStringLiteral("PREZZO"), l.prezzo) + barra;
     titoli += campo(QStringLiteral("SERIALE"), larghezza::serialeArticolo);
     return {
         QString(35, u'<') + QStringLiteral(" PEZZI SOSTITUITI O ALTRO ") + QString(34, u'>'),
@@ -67,26 +86,26 @@ QString rigaApparecchiatura(const RigaApparecchiatura &a)
            + campo(a.installatore, larghezza::installatore);
 }
 
-QString rigaPezzoMontato(const RigaPezzo &p, bool prezziInStampa)
+QString rigaPezzoMontato(const RigaPezzo &p, bool prezziInStampa, const Larghezze &l)
 {
     QString riga = QStringLiteral(" >> ") + campo(p.tipoMovimento, larghezza::tipoMovimento)
                    + QStringLiteral(" Cod. ") + campo(p.codiceArticolo, larghezza::codiceArticolo)
                    + u' ' + campo(p.descrizioneArticolo, larghezza::descrizioneArticolo)
-                   + QStringLiteral(" Qtà ") + campo(p.qta, larghezza::quantita);
+                   + QStringLiteral(" Qtà ") + campo(p.qta, l.quantita);
     if (prezziInStampa)
-        riga += QStringLiteral(" € ") + campo(p.prezzo, larghezza::prezzo);
+        riga += QStringLiteral(" € ") + campo(p.prezzo, l.prezzo);
     riga += QStringLiteral(" # ") + campo(p.seriale, larghezza::serialeArticolo);
     return riga;
 }
 
-QString rigaPezzoLibero(const RigaPezzo &p, bool prezziInStampa)
+QString rigaPezzoLibero(const RigaPezzo &p, bool prezziInStampa, const Larghezze &l)
 {
     QString riga = campo(p.tipoMovimento, larghezza::tipoMovimento) + barra
                    + campo(p.codiceArticolo, larghezza::codiceArticolo) + barra
                    + campo(p.descrizioneArticolo, larghezza::descrizioneArticolo) + barra
-                   + campo(p.qta, larghezza::quantita) + barra;
+                   + campo(p.qta, l.quantita) + barra;
     if (prezziInStampa)
-        riga += campo(p.prezzo, larghezza::prezzo) + barra;
+        riga += campo(p.prezzo, l.prezzo) + barra;
     riga += campo(p.seriale, larghezza::serialeArticolo);
     return riga;
 }
@@ -106,6 +125,7 @@ QStringList righeNota(const QString &nota)
 QStringList preparaStampaDettagli(const QList<RigaApparecchiatura> &apparecchiature,
                                   const QList<RigaPezzo> &pezzi, bool prezziInStampa)
 {
+    const Larghezze l = larghezze(pezzi);
     QStringList righe;
     if (!apparecchiature.isEmpty())
         righe << intestazioneApparecchiature();
@@ -123,7 +143,7 @@ QStringList preparaStampaDettagli(const QList<RigaApparecchiatura> &apparecchiat
             continue;
         for (const RigaPezzo &p : pezzi) {
             if (Val(p.apparecchiatura) == chiave)
-                righe << rigaPezzoMontato(p, prezziInStampa);
+                righe << rigaPezzoMontato(p, prezziInStampa, l);
         }
     }
 
@@ -132,10 +152,10 @@ QStringList preparaStampaDettagli(const QList<RigaApparecchiatura> &apparecchiat
         if (Val(p.apparecchiatura) != 0)
             continue;
         if (!intestati) {
-            righe << QString() << intestazionePezzi(prezziInStampa);
+            righe << QString() << intestazionePezzi(prezziInStampa, l);
             intestati = true;
         }
-        righe << rigaPezzoLibero(p, prezziInStampa);
+        righe << rigaPezzoLibero(p, prezziInStampa, l);
     }
 
     righe << QString();

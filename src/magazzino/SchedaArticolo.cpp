@@ -373,11 +373,7 @@ QStringList righeStampaElenco(const QString &data, const Filtri &f, const QList<
         aDestra << (c < 1 || c > 3);
         soloTesto << (c == 1);   // the code
     }
-    for (int r = 0; r < righe.size(); ++r) {
-        l << Stampe::rigaStampa(righe.at(r), larghezze, aDestra, soloTesto);
-        if (r == 0)
-            l << righello;
-    }
+    l << Stampe::righeTabella(righe, larghezze, aDestra, soloTesto);
     l << righello << QString();
     return l;
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -87,8 +88,10 @@ private:
 };
 
 // The printer of a run. A document begins at its first drawing: the print destination
-// is asked then (Dialoghi::stampa), so each sheet is a job of its own; fineDocumento
-// sends it. An error (no usable printer) throws ErroreStampa.
+// is asked then (Dialoghi::stampa) and the printer made ready, so each sheet is a job of
+// its own; fineDocumento draws it and sends it. The print service is asked on a thread
+// of its own (Stampanti::inDisparte): the window keeps answering. An error (no usable
+// printer, a job refused) throws ErroreStampa.
 class StampanteEtichette : public Superficie {
 public:
     // nomeStampante: the documents printer, or "" for the system's default.
@@ -103,16 +106,26 @@ public:
 
     // Drops the open document: nothing of it reaches paper (a run that failed).
     void abbandona();
-    bool documentoAperto() const;
+    bool documentoAperto() const { return m_aperto; }
     int documentiInviati() const { return m_inviati; }
+
+    // What a sheet draws, in order, in millimetres: drawn on the printer when it ends.
+    struct Tratto {
+        QRectF rettangolo;   // a filled rectangle, when testo is empty
+        QColor colore;
+        QPointF punto;       // a text's top-left corner
+        double punti = 0;
+        QString testo;
+    };
 
 private:
     void apriDocumento();
-    double dispositivo(double mm) const;
 
     QString m_nome;
-    std::unique_ptr<QPrinter> m_stampante;
-    std::unique_ptr<QPainter> m_pittore;
+    QString m_nomeFoglio;                     // the printer the open sheet is for
+    std::shared_ptr<QPrinter> m_stampante;   // shared with the thread that sends it
+    std::vector<Tratto> m_tratti;
+    bool m_aperto = false;
     QString m_filePdf;
     QString m_fileScelto;   // a file chosen in the print dialog when no printer is installed
     int m_inviati = 0;

@@ -259,13 +259,11 @@ QStringList righeStampa(const QList<QStringList> &righe)
     const QList<bool> soloTesto = {true, false, false, true, false, false};
     QStringList testo;
     if (!righe.isEmpty()) {
-        testo << Stampe::rigaStampa({QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("Q.TA'"),
-                                     QStringLiteral("SERIALE"), QStringLiteral("CONTATORE 1"),
-                                     QStringLiteral("CONTATORE 2")},
-                                    larghezze);
-        testo << QString(100, u'-');
-        for (const QStringList &r : righe)
-            testo << Stampe::rigaStampa(r, larghezze, {}, soloTesto);
+        QList<QStringList> tabella = {{QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), QStringLiteral("Q.TA'"),
+                                       QStringLiteral("SERIALE"), QStringLiteral("CONTATORE 1"),
+                                       QStringLiteral("CONTATORE 2")}};
+        tabella << righe;
+        testo << Stampe::righeTabella(tabella, larghezze, {}, soloTesto, QString(100, u'-'));
     }
     testo << QString();
     return testo;

@@ -138,11 +138,7 @@ QStringList righeStampaStorico(const std::vector<QStringList> &righe, const QLis
     if (!aDestra.isEmpty())
         aDestra.last() = true;
     QStringList testo = {QStringLiteral("Data di Stampa: ") + oggi, QString(), Stampe::righello()};
-    for (size_t i = 0; i < righe.size(); ++i) {
-        testo << Stampe::rigaStampa(righe[i], larghezze, aDestra);
-        if (i == 0)
-            testo << Stampe::righello();
-    }
+    testo << Stampe::righeTabella(righe, larghezze, aDestra);
     testo << Stampe::righello();
     return testo;
 }

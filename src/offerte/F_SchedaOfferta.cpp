@@ -41,6 +41,9 @@ constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
 constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
 
 const QColor ColoreRigaGBox(255, 192, 192);
+// The look-up's columns holding the two lists' prices (its rows are laid out in GBox_GotFocus).
+constexpr int ColonnaPrezzoGBox = 8;
+constexpr int ColonnaPrezzoAcqGBox = 14;
 
 db::Database &archivio() { return Archivio::apri(); }
 
@@ -276,6 +279,7 @@ void F_SchedaOfferta::PulisciCampi()
     m_mostrata.reset();
     for (QLineEdit *t : m_totali)
         t->clear();
+    m_valoriTotali.fill(0);
 }
 
 void F_SchedaOfferta::Aggiorna_Click()
@@ -305,13 +309,15 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
     PulisciCampi();
     if (o)
         mostraOfferta(*o);
+    // The cells show no amount that reads 0 (testoCella): nothing to clear.
     DimensionaGriglia_Click();
-    PuliziaGriglia_Click();
     m_scheda.azzera();
     // What the next save compares with: the quote as stored, and as the sheet reads it.
     if (o) {
         m_caricata = datiRegistrati(*o);
-        m_mostrata = datiDallaScheda();
+        m_mostrata = datiDallaScheda(false);
+        m_mostrata->righe = comeMostrate(o->righe);
+        m_righe->mostrate(m_mostrata->righe);
     }
 }
 
@@ -319,8 +325,10 @@ void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
     ui->Indice->setText(QString::number(o.indice));
     m_campi.mostra(datiOfferta(o));
-    for (size_t i = 0; i < m_totali.size(); ++i)
-        m_totali[i]->setText(o.totali[i]);
+    for (size_t i = 0; i < m_totali.size(); ++i) {
+        m_totali[i]->setText(testoTotale(o.totali[i]));
+        m_valoriTotali[i] = o.totali[i].value_or(0);
+    }
     m_righe->mostra(o.righe);
 }
 
@@ -410,18 +418,9 @@ void F_SchedaOfferta::Stato_GotFocus()
     ui->Stato->clear();
     ui->Stato->setEditText(QString());
     ui->Stato->setEditText(testo);
-    QStringList stati;
-    if (!Archivio::tenta([&] { stati = archivio().valoriDistinti(QStringLiteral("TabellaDocumenti"), QStringLiteral("Stato")); }))
-        return;
     QStringList voci;
-    bool righe = false;
-    Archivio::tenta([&] { righe = archivio().scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti LIMIT 1")).isValid(); });
-    for (const QString &s : stati)
-        if (!s.trimmed().isEmpty())
-            voci << s;
-    if (righe)
-        while (voci.size() < 7)
-            voci << QString();
+    if (!Archivio::tenta([&] { voci = valoriDelCampo(archivio(), QStringLiteral("Stato")); }))
+        return;
     ui->Stato->addItems(voci);
     ui->Stato->setEditText(testo);
 }
@@ -488,11 +487,12 @@ void F_SchedaOfferta::Contatore_Click()
     ui->Contatore->setText(passoContatore(ui->Contatore->text()));
 }
 
-void F_SchedaOfferta::mostraTotali(const std::array<QString, 11> &caselle)
+void F_SchedaOfferta::mostraTotali(const Totali &totali)
 {
     Contatore_Click();
     for (size_t i = 0; i < m_totali.size(); ++i)
-        m_totali[i]->setText(caselle[i]);
+        m_totali[i]->setText(totali.caselle[i]);
+    m_valoriTotali = totali.valori;
 }
 
 // ---- Article look-up ----
@@ -515,8 +515,8 @@ void F_SchedaOfferta::DimensionaGBox_Click()
         {QStringLiteral("%ScA"), 600}, {QStringLiteral("%ScA"), 600}, {QString(), 0}, {QString(), 0}};
     // The two price columns are headed by the price list chosen.
     std::vector<griglie::Colonna> colonne = colonneGBox;
-    colonne[8].titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
-    colonne[14].titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
+    colonne[ColonnaPrezzoGBox].titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
+    colonne[ColonnaPrezzoAcqGBox].titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
     GBox->impostaColonne(colonne);
     for (int c = 0; c < NumeroColonne; ++c) {
         GBox->setCellFontBold(0, c, true);
@@ -644,7 +644,7 @@ bool F_SchedaOfferta::campiValidi()
     // width and, when the save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
     std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
-    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda());
+    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda(false));
     for (const auto &c : campiCliente()) {
         caselle.push_back({c.first, quota, c.second});
         if (scritti.contains(c.second))
@@ -655,20 +655,15 @@ bool F_SchedaOfferta::campiValidi()
     return m_righe->celleValide();
 }
 
-DatiOfferta F_SchedaOfferta::datiDallaScheda() const
+DatiOfferta F_SchedaOfferta::datiDallaScheda(bool conRighe) const
 {
     DatiOfferta o = m_campi.leggi();
     o.indice = core::intero(ui->Indice->text());
     o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
-    for (size_t i = 0; i < m_totali.size(); ++i) {
-        try {
-            o.totali[i] = ConvertiNumero(m_totali[i]->text());
-        } catch (const std::exception &) {
-            o.totali[i] = 0;
-        }
-    }
-    o.righe = m_righe->righe();
+    o.totali = m_valoriTotali;
+    if (conRighe)
+        o.righe = m_righe->righe();
     return o;
 }
 
@@ -678,7 +673,7 @@ void F_SchedaOfferta::Registra_Click()
     if (!campiValidi())
         return;
     Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda()); }))
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda(false)); }))
         return;
     const auto avvisa = [](Esito e) {
         Dialoghi::messaggio(e == Esito::NumeroUsato ? QString::fromUtf8(MessaggioNumeroUsato)
@@ -690,12 +685,14 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    CalcolaTotali_Click();
+    const bool calcolate = m_righe->CalcolaTotali_Click();
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
-    const DatiOfferta dati = datiDallaScheda();
+    DatiOfferta dati = datiDallaScheda(false);
+    // The rows the totals just worked out are the grid's, read once.
+    dati.righe = calcolate ? m_righe->righeCalcolate() : m_righe->righe();
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;

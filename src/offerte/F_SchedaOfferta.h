@@ -70,7 +70,7 @@ private:
         CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, riga);
     }
     void apriRicercaArticoli(const QString &campo, const QString &testo) override;
-    void mostraTotali(const std::array<QString, 11> &caselle) override;
+    void mostraTotali(const offerte::Totali &totali) override;
     void indietroDallaGriglia() override { focusNextPrevChild(false); }
 
     // Look-up
@@ -94,7 +94,8 @@ private:
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool campiValidi();
-    offerte::DatiOfferta datiDallaScheda() const;
+    // The sheet as the save writes it; conRighe false: its header alone (the checks').
+    offerte::DatiOfferta datiDallaScheda(bool conRighe = true) const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     QString tipo() const;
@@ -102,6 +103,8 @@ private:
     Ui::F_SchedaOfferta *ui;
     // The eleven totals boxes, in the order of offerte::NomiTotali.
     std::array<QLineEdit *, 11> m_totali{};
+    // What they show, in numbers: as stored, or as the rows last gave them.
+    std::array<double, 11> m_valoriTotali{};
     offerte::PannelloRigheOfferta *m_righe = nullptr;
     QFrame *FBox = nullptr;
     Griglia *GBox = nullptr;

@@ -11,6 +11,7 @@
 #include "core/StampaRighe.h"
 #include "core/StampanteDocumenti.h"
 #include "offerte/F_SchedaOfferta.h"
+#include "offerte/Offerte.h"
 #include "platform/Griglia.h"
 #include "platform/LetturaInDisparte.h"
 
@@ -85,16 +86,7 @@ void F_StoricoOfferte::Aggiorna_Click()
     g->setUpdatesEnabled(false);
     // The list reads its first screen, the rest as it is scrolled or walked; the total
     // follows once the list is on view.
-    Griglia::Elenco e;
-    e.campi = QStringLiteral("Indice, NroDoc, DataDoc, Cliente, Totale, Stato");
-    e.chiave = QStringLiteral("Indice");
-    e.tabelle = QStringLiteral("FROM TabellaDocumenti");
-    // "+": the key's range must not take the place of the number's index, which gives the order.
-    e.condizioni = QStringLiteral("WHERE +Indice > 0") + c.sql;
-    e.valori = c.valori;
-    e.ordine = QStringLiteral("ORDER BY NroDoc DESC, Indice");
-    e.formati.resize(5);
-    e.formati[4] = Griglia::formatoValuta();
+    const Griglia::Elenco e = elencoStorico(c);
     const bool letto = Archivio::tenta([&] { g->collega(Archivio::apri(), e); });
     g->setUpdatesEnabled(true);
     DimensionaGriglia_Click();
@@ -126,15 +118,7 @@ void F_StoricoOfferte::Calcola()
 
 void F_StoricoOfferte::DimensionaGriglia_Click()
 {
-    static const std::vector<griglie::Colonna> colonne = {
-        {QString(), 0},
-        {QStringLiteral("N°"), 800},
-        {QStringLiteral("Data"), 1200},
-        {QStringLiteral("Cliente"), 4400},
-        {QStringLiteral("Totale"), 1200, Griglia::importoPiuLargo()},
-        {QStringLiteral("Stato"), 1400},
-    };
-    ui->RigheArt->impostaColonne(colonne);
+    ui->RigheArt->impostaColonne(colonneStorico());
 }
 
 void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)
@@ -142,20 +126,9 @@ void F_StoricoOfferte::valori(QComboBox *box, const QString &campo)
     const QString testo = box->currentText();
     box->clear();
     box->setEditText(testo);
-    QStringList distinti;
-    bool righe = false;
-    if (!Archivio::tenta([&] {
-            distinti = Archivio::apri().valoriDistinti(QStringLiteral("TabellaDocumenti"), campo);
-            righe = Archivio::apri().scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti LIMIT 1")).isValid();
-        }))
-        return;
     QStringList voci;
-    for (const QString &v : distinti)
-        if (!v.trimmed().isEmpty())
-            voci << v;
-    if (righe)
-        while (voci.size() < 7)
-            voci << QString();
+    if (!Archivio::tenta([&] { voci = valoriDelCampo(Archivio::apri(), campo); }))
+        return;
     box->addItems(voci);
     box->setEditText(testo);
 }
@@ -195,7 +168,9 @@ void F_StoricoOfferte::Command1_Click()
     if (m_totaleDaLeggere)
         Calcola();
     m_lettura->attendi();
-    Stampe::stampaGenerica(righeStampaStorico(*ui->RigheArt, filtro(), ui->TotaleMovimenti->text()));
+    const Griglia &g = *ui->RigheArt;
+    Stampe::stampaGenerica(righeStampaStorico(Stampe::celleGriglia(g), Stampe::larghezzeGriglia(g), filtro(),
+                                              ui->TotaleMovimenti->text()));
 }
 
 void F_StoricoOfferte::Command6_Click()

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace offerte {
@@ -27,14 +29,6 @@ QVariantList anno(const QDate &data)
 
 QString cifre(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 QString semplice(const QVariant &v) { return v.isNull() ? QString() : numeroSemplice(v.toDouble()); }
-
-// A stored amount as the rows query gives it: two decimals, decimal comma, no grouping.
-QString dueDecimali(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    return QString::number(v.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-}
 
 std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const QVariantList &valori)
 {
@@ -63,23 +57,10 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
     o.intestazione = t.testo("IntestazioneOfferta");
     for (int i = 0; i < NomiTotali.size(); ++i) {
         const QVariant v = t[NomiTotali[i]];
-        o.totali[size_t(i)] = v.isNull() ? QString() : FormattaNumero(v.toDouble(), 2);
+        if (!v.isNull())
+            o.totali[size_t(i)] = v.toDouble();
     }
-    d.scorri(QStringLiteral("SELECT Indice, IndiceDocumento, IndiceArticolo, NumeroRiga, CodiceArticolo,"
-                            " DescrizioneArticolo, Um, Qta, Prezzo, Iva, Sconto1, Sconto2, PrezzoAcq, Sconto1Acq,"
-                            " Sconto2Acq, Imponibile, Imposta, ImponibileAcq, ImpostaAcq"
-                            " FROM TabellaRigheDocumenti WHERE IndiceDocumento = ? ORDER BY NumeroRiga, Indice"),
-             {o.indice}, [&](const db::RigaCorrente &r) {
-                 QStringList celle;
-                 celle.reserve(NumeroColonne);
-                 for (int c = ColIndice; c <= ColNumeroRiga; ++c)
-                     celle << cifre(r.valore(c));
-                 celle << r.testo(ColCodice) << r.testo(ColDescrizione) << r.testo(ColUm)
-                       << semplice(r.valore(ColQta)) << dueDecimali(r.valore(ColPrezzo)) << r.testo(ColIva);
-                 for (int c = ColSconto1; c < NumeroColonne; ++c)
-                     celle << dueDecimali(r.valore(c));
-                 o.righe.push_back(celle);
-             });
+    o.righe = campiRiga().righe(d, tracciato().parti.front(), o.indice);
     lettura.conferma();
     return o;
 }
@@ -106,25 +87,12 @@ DatiOfferta datiOfferta(const Offerta &o)
     return d;
 }
 
-namespace {
-
-double numeroDi(const QString &testo)
-{
-    try {
-        return ConvertiNumero(testo);
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
-} // namespace
-
 DatiOfferta datiRegistrati(const Offerta &o)
 {
     DatiOfferta d = datiOfferta(o);
     d.intestazione = o.intestazione;
     for (size_t i = 0; i < d.totali.size(); ++i)
-        d.totali[i] = numeroDi(o.totali[i]);
+        d.totali[i] = o.totali[i].value_or(0);
     d.righe = o.righe;
     return d;
 }
@@ -290,32 +258,78 @@ double finito(double x)
     return x;
 }
 
-QString dueOVuoto(double x) { return x != 0 ? FormattaNumero(x, 2) : QString(); }
+// An amount already to the cent as FormattaNumero writes it ("1.234,50"), its digits taken
+// straight from the cents; any other amount through FormattaNumero itself.
+QString dueDecimali(double x)
+{
+    const double t = x * 100;
+    const double k = std::round(t);
+    if (!std::isfinite(t) || std::abs(t) > 1e13 || std::abs(t - k) > 1e-6)
+        return FormattaNumero(x, 2);
+    const qint64 centesimi = qint64(std::abs(k));
+    const QString intera = QString::number(centesimi / 100);
+    QString testo;
+    testo.reserve(intera.size() + intera.size() / 3 + 4);
+    if (k < 0)
+        testo += u'-';
+    for (int i = 0; i < intera.size(); ++i) {
+        if (i > 0 && (intera.size() - i) % 3 == 0)
+            testo += u'.';
+        testo += intera[i];
+    }
+    testo += u',';
+    testo += QChar(u'0' + int(centesimi % 100 / 10));
+    testo += QChar(u'0' + int(centesimi % 10));
+    return testo;
+}
+
+QString dueOVuoto(double x) { return x != 0 ? dueDecimali(x) : QString(); }
+
+// Arrotonda and ArrotondaMeta to the cent, worked out on the double when it cannot fall on
+// the other side of the decimal rule (an amount far from the point where it would round
+// the other way), in decimal otherwise: the same figures, without a text per amount.
+constexpr double Margine = 1e-6;
+double arrotondaAlCentesimo(double x)
+{
+    const double t = x * 100 + 0.51;
+    const double k = std::floor(t);
+    if (!std::isfinite(t) || std::abs(t) > 1e7 || t - k < Margine || k + 1 - t < Margine)
+        return Arrotonda(x, 2);
+    return k == 0 ? 0.0 : k / 100;
+}
+double centesimiComeMostrati(double x)
+{
+    const double t = std::abs(x * 100);
+    if (!std::isfinite(t) || t > 1e7 || std::abs(t - std::floor(t) - 0.5) < Margine)
+        return ArrotondaMeta(x, 2);
+    const double k = std::round(t);
+    return k == 0 ? 0.0 : std::copysign(k, x) / 100;
+}
 QString sempliceOVuoto(double x) { return x != 0 ? numeroSemplice(x) : QString(); }
 
 } // namespace
 
-std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe)
+QString testoTotale(const std::optional<double> &v)
+{
+    return v ? FormattaNumero(*v, 2) : QString();
+}
+
+std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
 {
     if (righe.empty())
         return std::nullopt;
-    std::vector<QStringList> nuove = righe;
+    std::vector<RigaOfferta> nuove = righe;
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0, sconti = 0;
-    for (QStringList &c : nuove) {
-        while (c.size() < NumeroColonne)
-            c << QString();
-        const double iva = finito(ConvertiNumero(c[ColIva]));
-        if (!c[ColIva].trimmed().isEmpty())
-            c[ColIva] = numeroSemplice(iva);
-        const auto arrotondato = [&](int col) {
-            const double v = finito(Arrotonda(finito(ConvertiNumero(c[col])), 2));
-            c[col] = dueOVuoto(v);
-            return v;
-        };
-        const double q = arrotondato(ColQta);
-        const double s1 = arrotondato(ColSconto1);
-        const double s2 = arrotondato(ColSconto2);
-        const double p = arrotondato(ColPrezzo);
+    for (RigaOfferta &r : nuove) {
+        const double iva = finito(ConvertiNumero(r.iva));
+        if (!r.iva.trimmed().isEmpty())
+            r.iva = numeroSemplice(iva);
+        // The typed amounts to the cent, as their cells show them.
+        const auto arrotondato = [](double &x) { return x = finito(arrotondaAlCentesimo(finito(x))); };
+        const double q = arrotondato(r.qta);
+        const double s1 = arrotondato(r.sconto1);
+        const double s2 = arrotondato(r.sconto2);
+        const double p = arrotondato(r.prezzo);
         double a = finito(p * q);
         const double d1 = finito(a * s1 / 100);
         a -= d1;
@@ -323,27 +337,31 @@ std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe)
         a = finito(a - d2);
         sconti = finito(sconti + d1 + d2);
         const double t = finito(a * iva / 100);
-        c[ColImponibile] = dueOVuoto(a);
+        // The row's amount is kept as its cell shows it, to the cent.
+        r.imponibile = centesimiComeMostrati(a);
         imponibile = finito(imponibile + a);
-        c[ColImposta] = sempliceOVuoto(t);
+        r.imposta = t;
         imposta = finito(imposta + t);
-        const double r1 = finito(ConvertiNumero(c[ColSconto1Acq]));
-        const double r2 = finito(ConvertiNumero(c[ColSconto2Acq]));
-        const double pa = finito(ConvertiNumero(c[ColPrezzoAcq]));
+        const double r1 = finito(r.sconto1Acq);
+        const double r2 = finito(r.sconto2Acq);
+        const double pa = finito(r.prezzoAcq);
         double b = finito(pa * q);
         b = finito(b - b * r1 / 100);
         b = finito(b - b * r2 / 100);
         const double u = finito(b * iva / 100);
-        c[ColImponibileAcq] = sempliceOVuoto(b);
+        r.imponibileAcq = b;
         imponibileAcq = finito(imponibileAcq + b);
-        c[ColImpostaAcq] = sempliceOVuoto(u);
+        r.impostaAcq = u;
         impostaAcq = finito(impostaAcq + u);
     }
-    const double S = finito(Arrotonda(imponibile, 2)), T = finito(Arrotonda(imposta, 2));
-    const double A = finito(Arrotonda(imponibileAcq, 2)), U = finito(Arrotonda(impostaAcq, 2));
+    const double S = finito(arrotondaAlCentesimo(imponibile)), T = finito(arrotondaAlCentesimo(imposta));
+    const double A = finito(arrotondaAlCentesimo(imponibileAcq)), U = finito(arrotondaAlCentesimo(impostaAcq));
     Totali t;
+    // Each total as its box shows it, to the cent, and stored so.
     const auto metti = [&](const char *nome, double v) {
-        t.caselle[size_t(NomiTotali.indexOf(QLatin1String(nome)))] = FormattaNumero(finito(v), 2);
+        const size_t i = size_t(NomiTotali.indexOf(QLatin1String(nome)));
+        t.caselle[i] = FormattaNumero(finito(v), 2);
+        t.valori[i] = ArrotondaMeta(v, 2);
     };
     metti("TotImponibile", S);
     metti("TotImposta", T);
@@ -354,16 +372,29 @@ std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe)
     metti("ImpobibileMar", S - A);
     metti("ImpostaMar", T - U);
     metti("TotaleMar", S - A + T - U);
-    QString percentuale = QStringLiteral("~");
+    const size_t margine = size_t(NomiTotali.indexOf(QLatin1String("TotaleMarPerc")));
+    t.caselle[margine] = QStringLiteral("~");
     if (A > 0) {
-        // From the net total as written, as the box shows it.
-        const double letto = ConvertiNumero(t.testo(QStringLiteral("TotImponibile")));
-        percentuale = numeroSemplice(ArrotondaPari(finito(letto / A * 100 - 100), 2)) + QLatin1Char('%');
+        // From the net total as its box shows it.
+        const double letto = t.valori[size_t(NomiTotali.indexOf(QLatin1String("TotImponibile")))];
+        t.valori[margine] = ArrotondaPari(finito(letto / A * 100 - 100), 2);
+        t.caselle[margine] = numeroSemplice(t.valori[margine]) + QLatin1Char('%');
     }
-    t.caselle[size_t(NomiTotali.indexOf(QLatin1String("TotaleMarPerc")))] = percentuale;
     metti("ImponibileSconto", sconti);
     righe = std::move(nuove);
     return t;
+}
+
+std::vector<std::pair<int, QString>> celleRicalcolate(const RigaOfferta &r)
+{
+    std::vector<std::pair<int, QString>> celle{
+        {ColQta, dueOVuoto(r.qta)},          {ColSconto1, dueOVuoto(r.sconto1)},
+        {ColSconto2, dueOVuoto(r.sconto2)},  {ColPrezzo, dueOVuoto(r.prezzo)},
+        {ColImponibile, dueOVuoto(r.imponibile)}, {ColImposta, sempliceOVuoto(r.imposta)},
+        {ColImponibileAcq, sempliceOVuoto(r.imponibileAcq)}, {ColImpostaAcq, sempliceOVuoto(r.impostaAcq)}};
+    if (!r.iva.trimmed().isEmpty())
+        celle.push_back({ColIva, r.iva});
+    return celle;
 }
 
 QString passoContatore(const QString &testo)
@@ -443,23 +474,6 @@ QString valoreCliente(const DatiOfferta &o, const QString &campo)
 
 namespace {
 
-// The fields a row writes, beside the grid columns they come from.
-struct CampoRiga {
-    const char *campo;
-    int colonna;
-    enum { Testo, Numero, Intero } genere;
-};
-const CampoRiga CampiRiga[] = {
-    {"IndiceArticolo", ColIndiceArticolo, CampoRiga::Intero}, {"CodiceArticolo", ColCodice, CampoRiga::Testo},
-    {"DescrizioneArticolo", ColDescrizione, CampoRiga::Testo}, {"Um", ColUm, CampoRiga::Testo},
-    {"Qta", ColQta, CampoRiga::Numero},                       {"Prezzo", ColPrezzo, CampoRiga::Numero},
-    {"Iva", ColIva, CampoRiga::Testo},                         {"Sconto1", ColSconto1, CampoRiga::Numero},
-    {"Sconto2", ColSconto2, CampoRiga::Numero},               {"Imponibile", ColImponibile, CampoRiga::Numero},
-    {"Imposta", ColImposta, CampoRiga::Numero},               {"PrezzoAcq", ColPrezzoAcq, CampoRiga::Numero},
-    {"Sconto1Acq", ColSconto1Acq, CampoRiga::Numero},         {"Sconto2Acq", ColSconto2Acq, CampoRiga::Numero},
-    {"ImponibileAcq", ColImponibileAcq, CampoRiga::Numero},   {"ImpostaAcq", ColImpostaAcq, CampoRiga::Numero},
-};
-
 // The quote's header fields, each beside the caption the sheet shows by its box.
 const core::CampiRecord<DatiOfferta> &campiOfferta()
 {
@@ -495,47 +509,51 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
     return campi;
 }
 
-// A row's fields as the grid's cells, and back.
-QStringList celleDellaRiga(const db::Campi &campi)
+// A row of an image read back into the record, and its amounts written into the image.
+RigaOfferta rigaDi(const db::Campi &campi)
 {
-    QStringList celle;
-    for (int c = 0; c < NumeroColonne; ++c)
-        celle << QString();
-    for (const auto &f : CampiRiga) {
-        const QVariant *v = core::valoreDi(campi, QLatin1String(f.campo));
-        if (v)
-            celle[f.colonna] = f.genere == CampoRiga::Testo ? v->toString() : numeroSemplice(v->toDouble());
+    RigaOfferta r;
+    campiRiga().leggi(campi, r);
+    return r;
+}
+
+void importiNellaRiga(db::Campi &campi, const RigaOfferta &r)
+{
+    // The image lists the written fields in the description's order.
+    static const std::vector<const core::CampiRecord<RigaOfferta>::Voce *> scritte = [] {
+        std::vector<const core::CampiRecord<RigaOfferta>::Voce *> v;
+        for (const auto &voce : campiRiga().voci())
+            if (voce.scritta)
+                v.push_back(&voce);
+        return v;
+    }();
+    for (size_t k = 0; k < campi.size(); ++k) {
+        const auto *v = k < scritte.size() && scritte[k]->campo == campi[k].nome ? scritte[k] : campiRiga().cerca(campi[k].nome);
+        if (v && v->forma == core::Forma::Numero)
+            campi[k].valore = v->scritto(r);
     }
-    return celle;
 }
 
-void importiDallaRiga(db::Campi &campi, const QStringList &celle)
-{
-    for (auto &c : campi)
-        for (const auto &f : CampiRiga)
-            if (f.genere == CampoRiga::Numero && c.nome == QLatin1String(f.campo))
-                c.valore = numeroDi(celle.value(f.colonna));
-}
-
-// A row's amounts worked out again, as the totals pass does it over the grid.
+// A row's amounts worked out again, as the totals do it over the grid.
 void ricalcolaRiga(db::Campi &campi)
 {
-    std::vector<QStringList> righe{celleDellaRiga(campi)};
+    std::vector<RigaOfferta> righe{rigaDi(campi)};
     try {
         if (calcolaTotali(righe))
-            importiDallaRiga(campi, righe.front());
+            importiNellaRiga(campi, righe.front());
     } catch (const std::overflow_error &) {
         // Out of range: the row's own figures stay.
     }
 }
 
 // The totals and the rows' amounts worked out again over a merged quote, as the sheet's
-// totals pass does over its grid; the heading from its type, number and year.
+// totals do over its grid; the heading from its type, number and year.
 void ricalcola(core::Immagine &i)
 {
-    std::vector<QStringList> righe;
+    std::vector<RigaOfferta> righe;
+    righe.reserve(i.righe[0].size());
     for (const auto &r : i.righe[0])
-        righe.push_back(celleDellaRiga(r.campi));
+        righe.push_back(rigaDi(r.campi));
     std::optional<Totali> totali;
     try {
         totali = calcolaTotali(righe);
@@ -544,10 +562,10 @@ void ricalcola(core::Immagine &i)
     }
     if (totali) {
         for (size_t k = 0; k < righe.size(); ++k)
-            importiDallaRiga(i.righe[0][k].campi, righe[k]);
+            importiNellaRiga(i.righe[0][k].campi, righe[k]);
         for (auto &c : i.testata)
             if (const int n = NomiTotali.indexOf(c.nome); n >= 0)
-                c.valore = numeroDi(totali->caselle[size_t(n)]);
+                c.valore = totali->valori[size_t(n)];
     }
     const QVariant *tipo = core::valoreDi(i.testata, QStringLiteral("TipoDoc"));
     const QVariant *numero = core::valoreDi(i.testata, QStringLiteral("NroDoc"));
@@ -621,6 +639,163 @@ std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mi
 
 } // namespace
 
+const core::CampiRecord<RigaOfferta> &campiRiga()
+{
+    using R = RigaOfferta;
+    static const core::CampiRecord<R> campi = [] {
+        core::CampiRecord<R> c;
+        c.chiave(&R::indice);
+        c.intero("IndiceDocumento", &R::indiceDocumento).soloLettura();
+        c.intero("NumeroRiga", &R::numeroRiga).soloLettura();
+        // Written in this order, the order a question about a row lists its fields in.
+        // Each under its column's heading (the article's key has none: never named).
+        c.intero("IndiceArticolo", &R::indiceArticolo);
+        c.testo("CodiceArticolo", &R::codice).detta(QStringLiteral("Codice"));
+        c.testo("DescrizioneArticolo", &R::descrizione).detta(QStringLiteral("Descrizione"));
+        c.testo("Um", &R::um).detta(QStringLiteral("Um"));
+        c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta"));
+        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un."));
+        c.testo("Iva", &R::iva).detta(QStringLiteral("Iva"));
+        c.numero("Sconto1", &R::sconto1).detta(QStringLiteral("%Sc"));
+        c.numero("Sconto2", &R::sconto2).detta(QStringLiteral("%Sc"));
+        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata();
+        c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata();
+        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA"));
+        c.numero("Sconto1Acq", &R::sconto1Acq).detta(QStringLiteral("%ScA"));
+        c.numero("Sconto2Acq", &R::sconto2Acq).detta(QStringLiteral("%ScA"));
+        c.numero("ImponibileAcq", &R::imponibileAcq).detta(QStringLiteral("ImponibileA")).calcolata();
+        c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).calcolata();
+        return c;
+    }();
+    return campi;
+}
+
+const std::vector<int> &colonneRighe()
+{
+    static const std::vector<int> colonne = [] {
+        // The grid's own order, by field.
+        static const char *const campi[NumeroColonne] = {
+            "Indice", "IndiceDocumento", "IndiceArticolo", "NumeroRiga", "CodiceArticolo", "DescrizioneArticolo", "Um",
+            "Qta", "Prezzo", "Iva", "Sconto1", "Sconto2", "PrezzoAcq", "Sconto1Acq", "Sconto2Acq",
+            "Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
+        const auto &voci = campiRiga().voci();
+        std::vector<int> c;
+        for (const char *campo : campi)
+            for (int i = 0; i < int(voci.size()); ++i)
+                if (voci[size_t(i)].campo == QLatin1String(campo))
+                    c.push_back(i);
+        assert(c.size() == size_t(NumeroColonne));
+        for (int i = 0; i < int(voci.size()); ++i)
+            if (std::find(c.begin(), c.end(), i) == c.end())
+                c.push_back(i);
+        return c;
+    }();
+    return colonne;
+}
+
+namespace {
+
+const core::CampiRecord<RigaOfferta>::Voce *voceDellaColonna(int colonna)
+{
+    const std::vector<int> &c = colonneRighe();
+    return colonna >= 0 && colonna < int(c.size()) ? &campiRiga().voci()[size_t(c[size_t(colonna)])] : nullptr;
+}
+
+} // namespace
+
+int colonnaDelCampo(const QString &campo)
+{
+    const std::vector<int> &c = colonneRighe();
+    for (int i = 0; i < int(c.size()); ++i)
+        if (campiRiga().voci()[size_t(c[size_t(i)])].campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString titoloColonna(int colonna)
+{
+    const auto *v = voceDellaColonna(colonna);
+    return v ? v->didascalia : QString();
+}
+
+bool colonnaImporto(int colonna)
+{
+    const auto *v = voceDellaColonna(colonna);
+    return v && v->forma == core::Forma::Numero;
+}
+
+QString testoCella(const RigaOfferta &r, int colonna)
+{
+    const auto *v = voceDellaColonna(colonna);
+    if (!v)
+        return {};
+    const QVariant x = v->scritto(r);
+    switch (v->forma) {
+    case core::Forma::Testo:
+        return x.toString();
+    case core::Forma::Intero:
+        return x.toLongLong() != 0 ? QString::number(x.toLongLong()) : QString();
+    case core::Forma::Numero: {
+        // Amounts show to the cent, the quantity as typed; one that shows as 0 is no
+        // amount: its cell stays empty.
+        const double n = x.toDouble();
+        if (v->campo == QLatin1String("Qta"))
+            return n != 0 ? numeroSemplice(n) : QString();
+        QString t = QString::number(n, 'f', 2);
+        if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
+            return {};
+        return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    default:
+        return x.toString();
+    }
+}
+
+std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
+{
+    // Only an amount with more than the cents its cell shows reads back otherwise: a text,
+    // a key, the quantity and an amount to the cent read back as they are.
+    std::vector<int> colonne;
+    for (int c = 0; c < int(colonneRighe().size()); ++c) {
+        const auto *v = voceDellaColonna(c);
+        if (v->forma == core::Forma::Numero && v->campo != QLatin1String("Qta"))
+            colonne.push_back(c);
+    }
+    std::vector<RigaOfferta> mostrate = righe;
+    for (size_t i = 0; i < righe.size(); ++i)
+        for (const int c : colonne) {
+            const double t = voceDellaColonna(c)->scritto(righe[i]).toDouble() * 100;
+            if (!std::isfinite(t) || std::abs(t - std::round(t)) > 1e-6)
+                leggiCella(mostrate[i], c, testoCella(righe[i], c));
+        }
+    return mostrate;
+}
+
+void leggiCella(RigaOfferta &r, int colonna, const QString &testo)
+{
+    const auto *v = voceDellaColonna(colonna);
+    if (!v)
+        return;
+    switch (v->forma) {
+    case core::Forma::Intero:
+        v->letto(r, core::intero(testo));
+        return;
+    case core::Forma::Numero: {
+        double n = std::numeric_limits<double>::infinity();
+        try {
+            n = ConvertiNumero(testo);
+        } catch (const std::overflow_error &) {
+            // Refused by the totals, as typed.
+        }
+        v->letto(r, n);
+        return;
+    }
+    default:
+        v->letto(r, testo);
+        return;
+    }
+}
+
 const core::Tracciato &tracciato()
 {
     static const core::Tracciato t = [] {
@@ -634,18 +809,7 @@ const core::Tracciato &tracciato()
         p.ordine = QStringLiteral("NumeroRiga");
         p.nome = QString::fromUtf8(TitoloRighe);
         p.campoDescrittivo = QStringLiteral("DescrizioneArticolo");
-        // Each field under its column's heading (the article's key has none: never named).
-        for (const auto &f : CampiRiga) {
-            core::DescrizioneCampo d;
-            d.nome = QLatin1String(f.campo);
-            d.forma = f.genere == CampoRiga::Testo ? core::Forma::Testo
-                      : f.genere == CampoRiga::Intero ? core::Forma::Intero : core::Forma::Numero;
-            d.didascalia = TitoliColonne.value(f.colonna);
-            if (f.colonna >= ColImponibile)
-                d.origine = core::Origine::Calcolato;
-            d.vista = d.forma == core::Forma::Testo ? core::Vista::RigheLF : core::Vista::Uguale;
-            p.campi.push_back(d);
-        }
+        p.campi = campiRiga().descrizione();
         p.ricalcolaRiga = ricalcolaRiga;
         t.parti = {p};
         return t;
@@ -660,26 +824,12 @@ core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
     scritta.indiceCliente = indiceCliente;
     i.testata = campiOfferta().scritti(scritta);
     i.righe.resize(1);
-    for (const QStringList &c : o.righe) {
-        db::Campi campi;
-        for (const auto &f : CampiRiga) {
-            const QString testo = c.value(f.colonna);
-            QVariant v;
-            switch (f.genere) {
-            case CampoRiga::Testo:
-                v = testo.left(f.colonna == ColIva ? 5 : 200);
-                break;
-            case CampoRiga::Numero:
-                v = ConvertiNumero(testo);
-                break;
-            case CampoRiga::Intero:
-                v = core::intero(testo);
-                break;
-            }
-            campi.push_back({QLatin1String(f.campo), v});
-        }
-        i.righe[0].push_back({core::intero(c.value(ColIndice)), std::move(campi)});
-    }
+    i.righe[0] = campiRiga().immagine(o.righe);
+    // A text no longer than its field can hold.
+    for (auto &r : i.righe[0])
+        for (auto &c : r.campi)
+            if (c.valore.typeId() == QMetaType::QString)
+                c.valore = c.valore.toString().left(c.nome == QLatin1String("Iva") ? 5 : 200);
     return i;
 }
 
@@ -714,6 +864,8 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     };
     std::optional<core::Immagine> caricata = comeCaricata(base);
     core::Immagine mia = immagine(o, cliente.indiceCliente);
+    // The sheet's header, before what it left alone is put back as loaded.
+    const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;
     if (caricata) {
         if (const auto vista = comeCaricata(mostrata))
@@ -732,7 +884,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
     }
     if (oraRegistrata)
-        core::chiaveDelCliente(decisa.fusa, immagine(o, cliente.indiceCliente), *oraRegistrata);
+        core::chiaveDelCliente(decisa.fusa, scheda, *oraRegistrata);
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
     fatto.registrata = carica(d, indice);
@@ -745,17 +897,40 @@ bool elimina(db::Database &d, qint64 indice)
     return core::eliminaRecord(d, tracciato(), indice);
 }
 
-CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe)
+CellaTroppoLunga cellaTroppoLunga(const std::vector<RigaOfferta> &righe)
 {
-    const struct { int colonna; const char *campo; } testi[] = {
-        {ColCodice, "CodiceArticolo"}, {ColDescrizione, "DescrizioneArticolo"}, {ColUm, "Um"}, {ColIva, "Iva"}};
+    // Each text's column beside its field's width, once.
+    struct Testo {
+        int colonna;
+        const core::CampiRecord<RigaOfferta>::Voce *voce;
+        int larghezza;
+    };
+    std::vector<Testo> testi;
+    const std::vector<int> &colonne = colonneRighe();
+    for (int c = 0; c < int(colonne.size()); ++c) {
+        const auto &v = campiRiga().voci()[size_t(colonne[size_t(c)])];
+        if (v.forma != core::Forma::Testo || !v.scritta)
+            continue;
+        if (const int larghezza = core::larghezzaCampo(QStringLiteral("TabellaRigheDocumenti"), v.campo); larghezza > 0)
+            testi.push_back({c, &v, larghezza});
+    }
     for (int r = 0; r < int(righe.size()); ++r)
-        for (const auto &t : testi) {
-            const int larghezza = core::larghezzaCampo(QStringLiteral("TabellaRigheDocumenti"), QLatin1String(t.campo));
-            if (larghezza > 0 && righe[size_t(r)].value(t.colonna).size() > larghezza)
-                return {r + 1, t.colonna, larghezza};
-        }
+        for (const Testo &t : testi)
+            if (t.voce->scritto(righe[size_t(r)]).toString().size() > t.larghezza)
+                return {r + 1, t.colonna, t.larghezza};
     return {};
+}
+
+QStringList valoriDelCampo(db::Database &d, const QString &campo)
+{
+    QStringList voci;
+    for (const QString &v : d.valoriDistinti(QStringLiteral("TabellaDocumenti"), campo))
+        if (!v.trimmed().isEmpty())
+            voci << v;
+    if (d.scalare(QStringLiteral("SELECT 1 FROM TabellaDocumenti LIMIT 1")).isValid())
+        while (voci.size() < 7)
+            voci << QString();
+    return voci;
 }
 
 } // namespace offerte

@@ -1,14 +1,15 @@
 #pragma once
-// The quotes without widgets: a quote's header and rows as the sheet shows them, the
-// numbering per type and calendar year, the price lists, the articles with their two
-// list rows, and the totals pass over the rows' texts.
+// The quotes without widgets: a quote's header and rows, the numbering per type and
+// calendar year, the price lists, the articles with their two list rows, and the totals
+// worked out over the rows in numbers.
 //
 //     const auto o = offerte::caricaPerNumero(Archivio::apri(), 12, "Offerta", QDate(2024, 3, 5));
 //     if (o) mostra(*o);                         // nothing shown until all is read
 //
-//     auto righe = righeDellaGriglia();          // 19 texts a row
+//     std::vector<offerte::RigaOfferta> righe = righeDellaGriglia();
 //     if (const auto t = offerte::calcolaTotali(righe)) scrivi(righe, *t);
 
+#include "record/CampiRecord.h"
 #include "record/DatiScheda.h"
 #include "record/Fusione.h"
 
@@ -24,19 +25,50 @@ namespace db { class Database; }
 
 namespace offerte {
 
-// Columns of the rows grid, as the stored row maps onto them.
+// A row of a quote, as the rows grid shows it and the file stores it: numbers as numbers.
+struct RigaOfferta {
+    qint64 indice = 0;            // the row's key; 0 not stored yet
+    qint64 indiceDocumento = 0;   // the quote's key, as read (the save writes the link itself)
+    qint64 indiceArticolo = 0;
+    qint64 numeroRiga = 0;        // as read (the save numbers the rows by their places)
+    QString codice, descrizione, um;
+    double qta = 0, prezzo = 0;
+    QString iva;                  // as typed: "22", "22%", "esente"
+    double sconto1 = 0, sconto2 = 0;
+    double prezzoAcq = 0, sconto1Acq = 0, sconto2Acq = 0;
+    // Worked out by the totals (calcolaTotali).
+    double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0;
+};
+
+// The row's fields, each named once with the heading of its column (the caption a question
+// about a row's field uses), what the totals work out and how the cell shows it: from it come
+// the rows' SELECT, their read, the save, the merge and the rows grid's cells.
+const core::CampiRecord<RigaOfferta> &campiRiga();
+
+// Columns of the rows grid, by name. Each shows the field of its place in colonneRighe();
+// fields described beyond them follow, hidden.
 enum Colonna {
     ColIndice = 0, ColIndiceDocumento, ColIndiceArticolo, ColNumeroRiga,
     ColCodice, ColDescrizione, ColUm, ColQta, ColPrezzo, ColIva, ColSconto1, ColSconto2,
     ColPrezzoAcq, ColSconto1Acq, ColSconto2Acq, ColImponibile, ColImposta, ColImponibileAcq, ColImpostaAcq,
     NumeroColonne
 };
-
-// The rows grid's column headings, by column (the keys and the row number have none):
-// what the user reads, and so what a question about a row's field calls it.
-inline const QStringList TitoliColonne = {
-    "", "", "", "", "Codice", "Descrizione", "Um", "Q.ta", "Prezzo Un.", "Iva", "%Sc", "%Sc",
-    "PrezzoA", "%ScA", "%ScA", "Prezzo Tot.", "Imposta", "ImponibileA", "ImpostaA"};
+// The rows grid's columns: the place in campiRiga().voci() of each column's field.
+const std::vector<int> &colonneRighe();
+// The column of a field's cells; -1 for none.
+int colonnaDelCampo(const QString &campo);
+// The heading of a column (empty for the keys and the row number).
+QString titoloColonna(int colonna);
+// A field's value as its cell shows it when the quote is loaded: an amount to the cent
+// when its column shows cents, else plain; nothing for 0.
+QString testoCella(const RigaOfferta &r, int colonna);
+// A cell's text read back into its field, as the save reads it (an amount out of a
+// double's range reads as infinite: the totals refuse it).
+void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
+// The rows as their cells read right after they were shown (testoCella, then leggiCella).
+std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe);
+// Whether the column holds an amount (its cell emptied when it reads 0).
+bool colonnaImporto(int colonna);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
 
@@ -45,16 +77,16 @@ inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A stored quote as the sheet shows it: texts for the boxes, an invalid QVariant
-// for a field without a value (its box stays as the clearing left it).
+// A stored quote as the sheet shows it: an invalid QVariant for a field without a value
+// (its box stays as the clearing left it), none for a total never stored (its box empty).
 struct Offerta {
     qint64 indice = 0;
     QVariant nroDoc;          // qint64
     QVariant tipoDoc;         // QString
     QVariant dataDoc;         // QDate
     QString indiceCliente, cliente, indirizzo, cap, citta, provincia, piva, codFis, note, stato;
-    std::array<QString, 11> totali;   // NomiTotali order, two decimals; "" for none
-    std::vector<QStringList> righe;   // NumeroColonne texts each, in NumeroRiga order
+    std::array<std::optional<double>, 11> totali;   // NomiTotali order
+    std::vector<RigaOfferta> righe;   // in NumeroRiga order
     QString intestazione;             // as stored
 };
 
@@ -78,7 +110,7 @@ QStringList numeriListino(db::Database &d);
 std::optional<qint64> listinoScelto(const QString &testo);
 
 // The cells an article fills in a row, by column (ColIndice to ColSconto2Acq); a field
-// without a value is none, a list without a row for the article gives "".
+// without a value is none (its cell stays), a list without a row for the article gives "".
 using CelleArticolo = std::array<std::optional<QString>, ColSconto2Acq + 1>;
 // The article of exactly this code with the rows of the two chosen lists.
 std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &codice,
@@ -99,14 +131,20 @@ std::vector<RigaRicerca> cercaArticoli(db::Database &d, CampoRicerca campo, cons
 
 // ---- Totals ----
 struct Totali {
-    // Box texts in the order of NomiTotali.
+    // In the order of NomiTotali: as stored, and as the boxes show them.
+    std::array<double, 11> valori{};
     std::array<QString, 11> caselle;
     QString testo(const QString &nome) const { return caselle[size_t(NomiTotali.indexOf(nome))]; }
 };
-// Rewrites the rows' numeric cells and computes the eleven boxes. No rows: none, and
-// nothing changes. An amount out of a double's range throws std::overflow_error, the
-// rows left as they were.
-std::optional<Totali> calcolaTotali(std::vector<QStringList> &righe);
+// A stored total as its box shows it: two decimals, "" for none.
+QString testoTotale(const std::optional<double> &v);
+// Rounds the rows' typed amounts to the cent, normalises their VAT, works out their
+// computed amounts and the eleven totals. No rows: none, and nothing changes. An amount
+// out of a double's range throws std::overflow_error, the rows left as they were.
+std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe);
+// The cells the totals rewrite in a row the totals worked out, as they write them
+// (amounts to the cent or plain, nothing for 0; a VAT typed, as a number): {column, text}.
+std::vector<std::pair<int, QString>> celleRicalcolate(const RigaOfferta &r);
 
 // The spinner beside the totals: "-" → "\" → "|" → "/" → "-".
 QString passoContatore(const QString &testo);
@@ -123,7 +161,7 @@ struct DatiOfferta {
     QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
     QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
     std::array<double, 11> totali{};   // NomiTotali order
-    std::vector<QStringList> righe;    // the grid rows, NumeroColonne texts each (ColIndice: the row's key)
+    std::vector<RigaOfferta> righe;
 };
 
 // The stored quote's header and customer as the sheet holds them: 0, an invalid date or
@@ -189,6 +227,10 @@ struct CellaTroppoLunga {
     int larghezza = 0;
     explicit operator bool() const { return riga > 0; }
 };
-CellaTroppoLunga cellaTroppoLunga(const std::vector<QStringList> &righe);
+CellaTroppoLunga cellaTroppoLunga(const std::vector<RigaOfferta> &righe);
+
+// The distinct values of a field of the quotes, blanks left out, for a box's list: at
+// least seven entries (empty ones after them) once any quote is stored.
+QStringList valoriDelCampo(db::Database &d, const QString &campo);
 
 } // namespace offerte

@@ -6,8 +6,10 @@
 #include "record/Routines.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
+#include "database/Database.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -24,37 +26,36 @@ const QColor ColoreRimozione(255, 128, 128);
 // A new quote's grid, and the fewest rows a saved one keeps.
 constexpr int RigheVuote = 18;
 
-// The rows grid, one column each (the keys and the row number hidden). The purchase
-// columns (ColPrezzoAcq to ColSconto2Acq) show only while VisualizzaAcquisto is ticked.
+// The rows grid, one column for each field of the row (the keys, the row number and what
+// is not laid out here hidden), under its field's heading. The purchase columns
+// (ColPrezzoAcq to ColSconto2Acq) show only while VisualizzaAcquisto is ticked.
 // Discounts are shown with two decimals: 650 twips cut "12,50" short.
-const Qt::Alignment Destra = Qt::AlignRight | Qt::AlignVCenter;
-const QString ScontoPiuLargo = QStringLiteral("100,00");
-const std::vector<griglie::Colonna> ColonneRighe = [] {
-    using offerte::TitoliColonne;
-    return std::vector<griglie::Colonna>{
-        {TitoliColonne[0], 0},
-        {TitoliColonne[1], 0},
-        {TitoliColonne[2], 0},
-        {TitoliColonne[3], 0},
-        {TitoliColonne[4], 1000},
-        {TitoliColonne[5], 6800},
-        {TitoliColonne[6], 600},
-        {TitoliColonne[7], 1050, QString(), Destra},
-        {TitoliColonne[8], 1300, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[9], 400, QString(), Destra},
-        {TitoliColonne[10], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[11], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[12], 1200, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[13], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[14], 650, ScontoPiuLargo, Destra},
-        {TitoliColonne[15], 1300, griglie::importoPiuLargo(), Destra},
-        {TitoliColonne[16], 0, QString(), Destra},
-        {TitoliColonne[17], 0, QString(), Destra},
-        {TitoliColonne[18], 0, QString(), Destra},
+std::vector<griglie::Colonna> colonneGriglia()
+{
+    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
+    const QString scontoPiuLargo = QStringLiteral("100,00");
+    std::vector<griglie::Colonna> colonne;
+    for (int c = 0; c < int(colonneRighe().size()); ++c)
+        colonne.push_back({titoloColonna(c), 0, QString(),
+                           colonnaImporto(c) || c == ColIva ? destra : Qt::AlignLeft | Qt::AlignVCenter});
+    const auto larga = [&](int c, int twips, const QString &piuLargo = {}) {
+        colonne[size_t(c)].larghezza = twips;
+        colonne[size_t(c)].valorePiuLargo = piuLargo;
     };
-}();
-
-const int ColonneAzzerate[] = {7, 8, 10, 11, 15, 16, 12, 13, 14, 17, 18};
+    larga(ColCodice, 1000);
+    larga(ColDescrizione, 6800);
+    larga(ColUm, 600);
+    larga(ColQta, 1050);
+    larga(ColPrezzo, 1300, griglie::importoPiuLargo());
+    larga(ColIva, 400);
+    larga(ColSconto1, 650, scontoPiuLargo);
+    larga(ColSconto2, 650, scontoPiuLargo);
+    larga(ColPrezzoAcq, 1200, griglie::importoPiuLargo());
+    larga(ColSconto1Acq, 650, scontoPiuLargo);
+    larga(ColSconto2Acq, 650, scontoPiuLargo);
+    larga(ColImponibile, 1300, griglie::importoPiuLargo());
+    return colonne;
+}
 
 } // namespace
 
@@ -65,7 +66,7 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
     Aspetto::sfondo(inserisci, 0xC0FFC0);
     Aspetto::sfondo(rimuovi, 0xC0C0FF);
     RigheFatt->setRows(RigheVuote);
-    RigheFatt->setCols(NumeroColonne);
+    RigheFatt->setCols(int(colonneRighe().size()));
     RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
 
     // The cell editor lies over the grid's current cell.
@@ -95,16 +96,59 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
     connect(RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
     connect(RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });
     connect(RigheFatt, &Griglia::scroll, this, [this] { RigheFatt_Scroll(); });
+    // A row is read again from its cells only when they changed (model row i: grid row i + 1).
+    QAbstractItemModel *m = RigheFatt->model();
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &da, const QModelIndex &a) { dimenticaRighe(da.row(), a.row()); });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int prima, int ultima) {
+        if (size_t(prima) <= m_letta.size()) {
+            m_letta.insert(m_letta.begin() + prima, size_t(ultima - prima + 1), 0);
+            m_lette.insert(m_lette.begin() + prima, size_t(ultima - prima + 1), RigaOfferta{});
+        }
+    });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int prima, int ultima) {
+        if (size_t(ultima) < m_letta.size()) {
+            m_letta.erase(m_letta.begin() + prima, m_letta.begin() + ultima + 1);
+            m_lette.erase(m_lette.begin() + prima, m_lette.begin() + ultima + 1);
+        }
+    });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::columnsInserted, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
+    connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
 }
 
-void PannelloRigheOfferta::mostra(const std::vector<QStringList> &righe)
+void PannelloRigheOfferta::dimenticaRighe(int prima, int ultima)
 {
-    Griglia *g = RigheFatt;
-    g->setRows(1);
-    g->setRows(int(righe.size()) + 1);
-    for (int r = 0; r < int(righe.size()); ++r)
-        for (int c = 0; c < NumeroColonne; ++c)
-            g->setTextMatrix(r + 1, c, righe[size_t(r)].value(c));
+    for (int r = std::max(prima, 0); r <= ultima && r < int(m_letta.size()); ++r)
+        m_letta[size_t(r)] = 0;
+}
+
+void PannelloRigheOfferta::mostrate(std::vector<RigaOfferta> righe)
+{
+    if (righe.size() != size_t(std::max(0, RigheFatt->rows() - 1)))
+        return;
+    m_lette = std::move(righe);
+    m_letta.assign(m_lette.size(), 1);
+}
+
+void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
+{
+    // Each row packed once, its cells as the description shows its fields.
+    const int colonne = int(colonneRighe().size());
+    db::Risultato celle;
+    for (int c = 0; c < colonne; ++c)
+        celle.campi << titoloColonna(c);
+    celle.righe.reserve(righe.size());
+    for (const RigaOfferta &r : righe) {
+        QVariantList testi;
+        testi.reserve(colonne);
+        for (int c = 0; c < colonne; ++c)
+            testi << testoCella(r, c);
+        celle.righe.push_back(std::move(testi));
+    }
+    RigheFatt->riempi(celle);
+    RigheFatt->setCols(colonne);
 }
 
 void PannelloRigheOfferta::svuota()
@@ -154,7 +198,7 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 {
     Griglia *g = RigheFatt;
     const auto inUso = [g](int riga) {
-        for (int c = ColCodice; c < NumeroColonne; ++c)
+        for (int c = ColCodice; c < g->cols(); ++c)
             if (!g->textMatrix(riga, c).trimmed().isEmpty())
                 return true;
         return false;
@@ -170,27 +214,33 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 
 // ---- Totals ----
 
-std::vector<QStringList> PannelloRigheOfferta::righe() const
+std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
 {
     const Griglia *g = RigheFatt;
-    std::vector<QStringList> tutte;
-    tutte.reserve(size_t(std::max(0, g->rows() - 1)));
-    for (int r = 1; r < g->rows(); ++r) {
-        QStringList celle;
-        celle.reserve(NumeroColonne);
-        for (int c = 0; c < NumeroColonne; ++c)
-            celle << g->textMatrix(r, c);
-        tutte.push_back(celle);
+    const size_t dati = size_t(std::max(0, g->rows() - 1));
+    if (m_lette.size() != dati || m_letta.size() != dati) {
+        m_lette.assign(dati, RigaOfferta{});
+        m_letta.assign(dati, 0);
     }
-    return tutte;
+    const int colonne = std::min(g->cols(), int(colonneRighe().size()));
+    for (size_t r = 0; r < dati; ++r) {
+        if (m_letta[r])
+            continue;
+        RigaOfferta riga;
+        for (int c = 0; c < colonne; ++c)
+            leggiCella(riga, c, g->textMatrix(int(r) + 1, c));
+        m_lette[r] = std::move(riga);
+        m_letta[r] = 1;
+    }
+    return m_lette;
 }
 
-void PannelloRigheOfferta::CalcolaTotali_Click()
+bool PannelloRigheOfferta::CalcolaTotali_Click()
 {
     Griglia *g = RigheFatt;
     if (g->rows() < 2)
-        return;
-    std::vector<QStringList> righe = PannelloRigheOfferta::righe();
+        return false;
+    std::vector<RigaOfferta> righe = PannelloRigheOfferta::righe();
     std::optional<Totali> totali;
     try {
         totali = calcolaTotali(righe);
@@ -202,17 +252,25 @@ void PannelloRigheOfferta::CalcolaTotali_Click()
                 Box->setText(m_testoAllaPosa);
         }
         Dialoghi::messaggio(QStringLiteral("IMPORTO TROPPO GRANDE"), Dialoghi::Icona::Critico);
-        return;
+        return false;
     }
     if (!totali)
-        return;
+        return false;
     g->setUpdatesEnabled(false);
-    for (int r = 0; r < int(righe.size()); ++r)
-        for (int c = ColQta; c < NumeroColonne; ++c)
-            if (g->textMatrix(r + 1, c) != righe[size_t(r)][c])
-                g->setTextMatrix(r + 1, c, righe[size_t(r)][c]);
-    m_contesto.mostraTotali(totali->caselle);
+    for (int r = 0; r < int(righe.size()); ++r) {
+        for (const auto &[c, testo] : celleRicalcolate(righe[size_t(r)]))
+            if (g->textMatrix(r + 1, c) != testo)
+                g->setTextMatrix(r + 1, c, testo);
+        // Its cells now read as the row worked out.
+        if (size_t(r) < m_letta.size()) {
+            m_lette[size_t(r)] = righe[size_t(r)];
+            m_letta[size_t(r)] = 1;
+        }
+    }
+    m_contesto.mostraTotali(*totali);
     g->setUpdatesEnabled(true);
+    m_righeCalcolate = std::move(righe);
+    return true;
 }
 
 // ---- Rows grid ----
@@ -223,12 +281,12 @@ void PannelloRigheOfferta::DimensionaGriglia_Click()
     Griglia *g = RigheFatt;
     g->setUpdatesEnabled(false);
     g->setRow(0);
-    std::vector<griglie::Colonna> colonne = ColonneRighe;
+    std::vector<griglie::Colonna> colonne = colonneGriglia();
     if (!m_contesto.acquistoVisibile())
         for (int c = ColPrezzoAcq; c <= ColSconto2Acq; ++c)
             colonne[size_t(c)].larghezza = 0;
     g->impostaColonne(colonne);
-    for (int c = ColNumeroRiga + 1; c < NumeroColonne; ++c)
+    for (int c = ColNumeroRiga + 1; c < g->cols(); ++c)
         g->setCellFontBold(0, c, true);
     g->setCol(ColImpostaAcq);
     g->setUpdatesEnabled(true);
@@ -241,7 +299,9 @@ void PannelloRigheOfferta::PuliziaGriglia_Click()
         return;
     g->setUpdatesEnabled(false);
     for (int r = 1; r < g->rows(); ++r)
-        for (int c : ColonneAzzerate) {
+        for (int c = 0; c < g->cols(); ++c) {
+            if (!colonnaImporto(c))
+                continue;
             double v = 1;
             try {
                 v = ConvertiNumero(g->textMatrix(r, c));

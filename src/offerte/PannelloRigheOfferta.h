@@ -27,7 +27,7 @@ public:
     // F4 on the code or description cell: the look-up opens on what the cell holds.
     virtual void apriRicercaArticoli(const QString &campo, const QString &testo) = 0;
     // The totals boxes and the counter after the rows changed.
-    virtual void mostraTotali(const std::array<QString, 11> &caselle) = 0;
+    virtual void mostraTotali(const Totali &totali) = 0;
     // Shift+Tab out of the grid: the focus goes back to what precedes it.
     virtual void indietroDallaGriglia() = 0;
 
@@ -43,10 +43,12 @@ public:
                          QAbstractButton *inserisci, QAbstractButton *rimuovi, QObject *parent);
 
     // The grid holds these rows (a blank quote: the empty rows of a new sheet).
-    void mostra(const std::vector<QStringList> &righe);
+    void mostra(const std::vector<RigaOfferta> &righe);
     void svuota();
-    // The rows as the save stores them, the title row left out.
-    std::vector<QStringList> righe() const;
+    // The rows as the cells read, the title row left out.
+    std::vector<RigaOfferta> righe() const;
+    // The grid holds these rows, shown by mostra() and read back as comeMostrate() reads them.
+    void mostrate(std::vector<RigaOfferta> righe);
     // A cell wider than its field is shown and refused.
     bool celleValide();
     void RimuoviRigheInutili();
@@ -56,7 +58,11 @@ public:
     // The article's cells written into the row, the editor sent on to the quantity.
     void scriviArticolo(const CelleArticolo &celle, int riga);
 
-    void CalcolaTotali_Click();
+    // The totals worked out over the rows, the cells they rewrite written: false when
+    // there was nothing to work out or an amount was refused.
+    bool CalcolaTotali_Click();
+    // The rows as the last pass worked them out: the grid's, while no cell changed since.
+    const std::vector<RigaOfferta> &righeCalcolate() const { return m_righeCalcolate; }
     void DimensionaGriglia_Click();
     void PuliziaGriglia_Click();
     void InserisciRiga_Click();
@@ -98,6 +104,12 @@ private:
     QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
+    std::vector<RigaOfferta> m_righeCalcolate;
+    // Each data row as its cells last read, while none of them changed since (a cell written,
+    // a row added or removed, the grid filled marks it to be read again).
+    void dimenticaRighe(int prima, int ultima);
+    mutable std::vector<RigaOfferta> m_lette;
+    mutable std::vector<char> m_letta;
 };
 
 } // namespace offerte

@@ -1,10 +1,9 @@
 #include "offerte/StoricoOfferte.h"
 
 #include "record/CondizioniSql.h"
+#include "record/RigheStampa.h"
 #include "record/Routines.h"
-#include "core/StampaRighe.h"
 #include "database/Database.h"
-#include "platform/Griglia.h"
 
 #include <stdexcept>
 
@@ -46,13 +45,42 @@ QString sqlElencoStorico(const Condizioni &c)
                           " WHERE Indice > 0") + c.sql + QStringLiteral(" ORDER BY NroDoc DESC, Indice");
 }
 
+griglie::Elenco elencoStorico(const Condizioni &c)
+{
+    griglie::Elenco e;
+    e.campi = QStringLiteral("Indice, NroDoc, DataDoc, Cliente, Totale, Stato");
+    e.chiave = QStringLiteral("Indice");
+    e.tabelle = QStringLiteral("FROM TabellaDocumenti");
+    // "+": the key's range must not take the place of the number's index, which gives the order.
+    e.condizioni = QStringLiteral("WHERE +Indice > 0") + c.sql;
+    e.valori = c.valori;
+    e.ordine = QStringLiteral("ORDER BY NroDoc DESC, Indice");
+    e.formati.resize(5);
+    e.formati[4] = griglie::formatoValuta();
+    return e;
+}
+
+const std::vector<griglie::Colonna> &colonneStorico()
+{
+    static const std::vector<griglie::Colonna> colonne = {
+        {QString(), 0},
+        {QStringLiteral("N°"), 800},
+        {QStringLiteral("Data"), 1200},
+        {QStringLiteral("Cliente"), 4400},
+        {QStringLiteral("Totale"), 1200, griglie::importoPiuLargo()},
+        {QStringLiteral("Stato"), 1400},
+    };
+    return colonne;
+}
+
 double totaleStorico(db::Database &d, const Condizioni &c)
 {
     return d.scalare(QStringLiteral("SELECT SUM(Totale) FROM TabellaDocumenti WHERE Indice > 0") + c.sql, c.valori)
         .toDouble();
 }
 
-QStringList righeStampaStorico(const Griglia &g, const FiltroStorico &f, const QString &totale)
+QStringList righeStampaStorico(const std::vector<QStringList> &celle, const QList<int> &larghezze,
+                               const FiltroStorico &f, const QString &totale)
 {
     QStringList righe;
     righe << QStringLiteral("Data di Stampa: ") + TestoData(QDate::currentDate()) << QString();
@@ -61,13 +89,7 @@ QStringList righeStampaStorico(const Griglia &g, const FiltroStorico &f, const Q
     if (!f.stato.isEmpty())
         righe << QStringLiteral("Stato: ") + f.stato;
     righe << Stampe::righello();
-    const auto celle = Stampe::celleGriglia(g);
-    const auto larghezze = Stampe::larghezzeGriglia(g);
-    for (size_t r = 0; r < celle.size(); ++r) {
-        righe << Stampe::rigaStampa(celle[r], larghezze);
-        if (r == 0)
-            righe << Stampe::righello();
-    }
+    righe << Stampe::righeTabella(celle, larghezze);
     righe << Stampe::righello() << QString() << QStringLiteral("Totale: ") + totale;
     return righe;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The quote archive without widgets: the filter as bound conditions, shared by the list
-// and its total, and the lines of the list print.
+// and its total, the list as its grid binds it, and the lines of the list print.
 
+#include "platform/Elenco.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace db { class Database; }
-class Griglia;
 
 namespace offerte {
 
@@ -24,9 +27,14 @@ Condizioni condizioniStorico(const FiltroStorico &f);
 
 // The list query, highest number first.
 QString sqlElencoStorico(const Condizioni &c);
+// The same list for a grid bound to its statement (Indice, NroDoc, DataDoc, Cliente,
+// Totale, Stato), and its columns.
+griglie::Elenco elencoStorico(const Condizioni &c);
+const std::vector<griglie::Colonna> &colonneStorico();
 // The sum of the listed totals (0 for none).
 double totaleStorico(db::Database &d, const Condizioni &c);
-// The print lines of the list as the grid shows it.
-QStringList righeStampaStorico(const Griglia &g, const FiltroStorico &f, const QString &totale);
+// The print lines of the list from the grid's cells and column widths (twips) as shown.
+QStringList righeStampaStorico(const std::vector<QStringList> &celle, const QList<int> &larghezze,
+                               const FiltroStorico &f, const QString &totale);
 
 } // namespace offerte

@@ -21,9 +21,9 @@ using namespace interno;
 
 namespace mu = kainjow::mustache;
 
-ErroreReport::ErroreReport(int numero, const QString &descrizione, bool nessunaStampante)
+ErroreReport::ErroreReport(int numero, const QString &descrizione, bool nessunaStampante, const QString &stampante)
     : std::runtime_error(descrizione.toStdString()), m_numero(numero), m_descrizione(descrizione),
-      m_nessunaStampante(nessunaStampante)
+      m_nessunaStampante(nessunaStampante), m_stampante(stampante)
 {
 }
 

@@ -23,16 +23,19 @@ inline constexpr int ErroreStampante = 20545;
 
 class ErroreReport : public std::runtime_error {
 public:
-    ErroreReport(int numero, const QString &descrizione, bool nessunaStampante = false);
+    ErroreReport(int numero, const QString &descrizione, bool nessunaStampante = false, const QString &stampante = {});
     int numero() const { return m_numero; }
     QString descrizione() const { return m_descrizione; }
     // No printer was named and the system has no default one, or the print service is down.
     bool nessunaStampante() const { return m_nessunaStampante; }
+    // The printer the print was for, when one was named.
+    QString stampante() const { return m_stampante; }
 
 private:
     int m_numero;
     QString m_descrizione;
     bool m_nessunaStampante;
+    QString m_stampante;
 };
 
 enum class Operatore { Uguale, Diverso, Minore, MinoreUguale, Maggiore, MaggioreUguale, Come };

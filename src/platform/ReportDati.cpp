@@ -1,6 +1,7 @@
 #include "platform/ReportDati.h"
 
 #include "database/Database.h"
+#include "record/Routines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,7 +68,7 @@ public:
 
 private:
     // A field gives three names: Campo (text as printed), Campo_si (true when not empty
-    // and not zero) and, for numbers, Campo_euro (money with two decimals).
+    // and not zero) and, for numbers, Campo_euro (money as the windows show it).
     void aggiungiValore(mu::data &oggetto, const QString &nome, const QVariant &v)
     {
         const std::string n = s(nome);
@@ -88,14 +89,14 @@ private:
             const double x = v.toDouble();
             testo = numeroItaliano(x, 0, 4, false);
             vero = x != 0;
-            oggetto.set(n + "_euro", s(numeroItaliano(x, 2, 2, true)));
+            oggetto.set(n + "_euro", s(FormattaValuta(x)));
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
                    || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong
                    || v.typeId() == QMetaType::Bool) {
             const qlonglong x = v.toLongLong();
             testo = QString::number(x);
             vero = x != 0;
-            oggetto.set(n + "_euro", s(numeroItaliano(double(x), 2, 2, true)));
+            oggetto.set(n + "_euro", s(FormattaValuta(double(x))));
         } else if (v.typeId() == QMetaType::QDate) {
             testo = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
             vero = v.toDate().isValid();

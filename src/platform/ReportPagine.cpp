@@ -1,6 +1,7 @@
 #include "platform/ReportPagine.h"
 
 #include "platform/Report.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -34,8 +35,9 @@ constexpr double MarginePagina = 0.5;
 // is moved down, by a page break or a margin, and put back after drawing:
 // - a heading (a short block right before a table, with the bold title before it when
 //   there is one: a day's title and its note) goes with the table's first rows;
-// - a table row that fits on a page is never cut by a page's end, and a table's last
-//   row (its total) never stands alone at the top of a page;
+// - a table row that fits on a page is never cut by a page's end, a table's last row
+//   (its total) never stands alone at the top of a page, and its titles (the rows
+//   repeated on every page) never alone at the foot of one;
 // - a signature block (a line of underscores, or "Firma ...") never opens a page alone:
 //   what comes right before it goes with it.
 // The first fault from the top is mended, then the document is laid out again whole:
@@ -256,6 +258,12 @@ private:
 
     template <typename F> bool controllaRighe(QTextTable *t, F &&candida)
     {
+        // The titles repeated on every page never end one alone: the table starts where
+        // its first row can go with them.
+        const int titoli = t->format().headerRowCount();
+        if (titoli > 0 && titoli < t->rows() && pagina(cimaRiga(t, titoli)) > pagina(fondoRiga(t, titoli - 1) - 1)
+            && candida({cimaRiga(t, 0), QStringLiteral("h%1").arg(t->firstPosition()), [this, t] { return spostaTabella(t); }}))
+            return true;
         for (int r = 0; r < t->rows(); ++r) {
             const double cimaR = cimaRiga(t, r), fondoR = fondoRiga(t, r);
             if (fondoR <= cimaR || fondoR - cimaR > m_altezza * 0.8 || pagina(cimaR) == pagina(fondoR - 1))
@@ -310,13 +318,18 @@ private:
                  }});
     }
 
-    // Row r to the next page: the row before it grows to the page's end. A table's
-    // first rows go with the whole table.
+    // Row r to the next page: its cells' top padding takes the rest of the page (a
+    // bottom padding given to the row before would be kept free at the foot of every
+    // page that row's cells touch, and push their own last lines over). A table's first
+    // rows go with the whole table.
     bool spostaRiga(QTextTable *t, int r)
     {
         // A row of headings in the body (all its texts bold) goes with the row it heads.
-        while (r - 1 > primaRiga(t) && rigaDiTitoli(t, r - 1))
-            --r;
+        // Rows all bold one after another are rows of data (a list whose one filled
+        // column is bold): each goes alone.
+        if (!rigaDiTitoli(t, r))
+            while (r - 1 > primaRiga(t) && rigaDiTitoli(t, r - 1))
+                --r;
         if (r <= primaRiga(t))
             return spostaTabella(t);
         const double y = cimaRiga(t, r);
@@ -324,17 +337,16 @@ private:
             return false;
         const double aggiunta = resto(y) + 1;
         for (int c = 0; c < t->columns(); ++c) {
-            const QTextTableCell cella = t->cellAt(r - 1, c);
-            if (cella.row() + cella.rowSpan() != r || cella.column() != c)
+            const QTextTableCell cella = t->cellAt(r, c);
+            if (cella.row() != r || cella.column() != c)
                 continue;
             const QTextCharFormat prima = cella.format();
             QTextTableCellFormat dopo = prima.toTableCellFormat();
-            const double base = prima.hasProperty(QTextFormat::TableCellBottomPadding) ? dopo.bottomPadding() : t->format().cellPadding();
-            dopo.setBottomPadding(base + aggiunta);
-            const int riga = r - 1;
+            const double base = prima.hasProperty(QTextFormat::TableCellTopPadding) ? dopo.topPadding() : t->format().cellPadding();
+            dopo.setTopPadding(base + aggiunta);
             sospendi();
-            t->cellAt(riga, c).setFormat(dopo);
-            m_annulla.push_back([t, riga, c, prima] { t->cellAt(riga, c).setFormat(prima); });
+            t->cellAt(r, c).setFormat(dopo);
+            m_annulla.push_back([t, r, c, prima] { t->cellAt(r, c).setFormat(prima); });
         }
         return true;
     }
@@ -489,6 +501,8 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
         p.drawText(riga, Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pagine));
     }
+    // On a printer the end sends the job.
+    Stampanti::Chiamata invio(Stampanti::AttesaInvioMs);
     p.end();
 
 }

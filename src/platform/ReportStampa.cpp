@@ -23,6 +23,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace report {
@@ -41,22 +43,121 @@ Report::Anteprima &anteprimaCorrente()
 
 void Report::impostaAnteprima(Anteprima anteprima) { anteprimaCorrente() = std::move(anteprima); }
 
+namespace {
+
+// The rendered template, laid out at the templates' resolution (the measure outlives
+// the layout that uses it).
+struct Documento {
+    QImage misura{1, 1, QImage::Format_RGB32};
+    QTextDocument testo;
+
+    Documento(const QString &html, const QMap<QString, QImage> &immagini)
+    {
+        misura.setDotsPerMeterX(qRound(DpiModello / 0.0254));
+        misura.setDotsPerMeterY(qRound(DpiModello / 0.0254));
+        testo.documentLayout()->setPaintDevice(&misura);
+        QFont base(QStringLiteral("DejaVu Sans"));
+        base.setPointSizeF(9);
+        testo.setDefaultFont(base);
+        testo.setDocumentMargin(0);
+        testo.setHtml(html);
+        for (auto it = immagini.cbegin(); it != immagini.cend(); ++it)
+            testo.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    }
+};
+
+// A print as the thread that talks to the print service gets it: its own copies, since
+// that thread may outlive the print (a service that stops answering).
+struct Lavoro {
+    QString html;
+    QMap<QString, QImage> immagini;
+    QString piede;
+    QString documento;        // the job's name
+    QString nomeStampante;    // empty: the system's default
+    Destinazione destinazione = Destinazione::Anteprima;
+    QString filePdf;
+    QPageLayout impaginazione;
+    bool senzaServizio = false;
+    std::unique_ptr<QPrinter> stampante;
+    std::atomic<bool> inviata{false};   // handed to the service: it may print it yet
+    QString nomeInviata;                // set before inviata
+};
+
+// The printer as the destination wants it. On the job's thread.
+void preparaStampante(Lavoro &l)
+{
+    std::optional<Stampanti::SenzaServizio> senzaServizio;
+    if (l.senzaServizio)
+        senzaServizio.emplace();
+    {
+        Stampanti::Chiamata chiamata;
+        l.stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    QPrinter &stampante = *l.stampante;
+    stampante.setDocName(l.documento);
+    if (!l.nomeStampante.isEmpty() || l.destinazione == Destinazione::Stampante) {
+        QPrinterInfo info;
+        {
+            Stampanti::Chiamata chiamata;
+            info = l.nomeStampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(l.nomeStampante);
+        }
+        if (info.isNull()) {
+            // Not there, or the service stopped since it was asked.
+            if (const Stampanti::Servizio stato = Stampanti::servizioOra(); stato != Stampanti::Servizio::Risponde)
+                throw ErroreReport(ErroreStampante, Stampanti::descrizione(stato), true, l.nomeStampante);
+            throw ErroreReport(ErroreStampante,
+                               l.nomeStampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
+                                                         : QStringLiteral("Stampante \"%1\" non trovata").arg(l.nomeStampante),
+                               l.nomeStampante.isEmpty(), l.nomeStampante);
+        }
+        {
+            Stampanti::Chiamata chiamata;
+            stampante.setPrinterName(info.printerName());
+        }
+        if (!stampante.isValid())
+            throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()),
+                               false, info.printerName());
+    }
+    if (l.destinazione == Destinazione::FilePdf) {
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(l.filePdf);
+    }
+    bool impaginata = false;
+    {
+        Stampanti::Chiamata chiamata;
+        impaginata = stampante.setPageLayout(l.impaginazione);
+    }
+    if (!impaginata && l.destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, QStringLiteral("La stampante \"%1\" non accetta il formato di pagina richiesto")
+                                                .arg(stampante.printerName()),
+                           false, stampante.printerName());
+}
+
+// The document drawn and sent to the printer, and the service's answer. On the job's thread.
+void invia(Lavoro &l)
+{
+    // Said not made already: it must not come out.
+    if (Stampanti::abbandonato())
+        return;
+    Documento documento(l.html, l.immagini);
+    QPrinter &stampante = *l.stampante;
+    const QString nome = stampante.printerName();
+    l.nomeInviata = nome;
+    l.inviata = true;
+    disegnaDocumento(documento.testo, &stampante, l.piede);
+    const QString rifiuto = Stampanti::rifiutoUltimoLavoro(true);
+    if (rifiuto.isEmpty())
+        return;
+    if (const Stampanti::Servizio stato = Stampanti::servizioOra(); stato != Stampanti::Servizio::Risponde)
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(stato), true, nome);
+    throw ErroreReport(ErroreStampante, Stampanti::lavoroRifiutato(nome, rifiuto), false, nome);
+}
+
+} // namespace
+
 void Report::stampa()
 {
     const QString documentoHtml = html();
-
-    QTextDocument documento;
-    QImage misura(1, 1, QImage::Format_RGB32);
-    misura.setDotsPerMeterX(qRound(DpiModello / 0.0254));
-    misura.setDotsPerMeterY(qRound(DpiModello / 0.0254));
-    documento.documentLayout()->setPaintDevice(&misura);
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setPointSizeF(9);
-    documento.setDefaultFont(base);
-    documento.setDocumentMargin(0);
-    documento.setHtml(documentoHtml);
-    for (auto it = d->immagini.cbegin(); it != d->immagini.cend(); ++it)
-        documento.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
 
     // Where it goes is asked right before printing: tests send every print to a file.
     Dialoghi::RichiestaStampa richiesta;
@@ -72,47 +173,60 @@ void Report::stampa()
     const Destinazione destinazione = scelta.destinazione == Dialoghi::Destinazione::Anteprima ? Destinazione::Anteprima
                                       : scelta.destinazione == Dialoghi::Destinazione::Stampante ? Destinazione::Stampante
                                                                                                 : Destinazione::FilePdf;
+    const QString filePdf = scelta.filePdf;
+    if (destinazione == Destinazione::FilePdf && filePdf.isEmpty())
+        throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
 
-    // Qt asks the print service on this thread, with no limit: it is asked first, with one.
-    // When it does not answer, a file or a preview is made without it.
+    // Every call to the print service runs on a thread of its own, with a limit. When the
+    // service does not answer, a file or a preview is made without it.
     const Stampanti::Servizio servizio = Stampanti::servizio();
     if (servizio != Stampanti::Servizio::Risponde && destinazione == Destinazione::Stampante)
-        throw ErroreReport(ErroreStampante, Stampanti::descrizione(servizio), true);
-    std::optional<Stampanti::SenzaServizio> senzaServizio;
-    if (servizio == Stampanti::Servizio::NonRisponde)
-        senzaServizio.emplace();
-    const QString nomeStampante = servizio == Stampanti::Servizio::Risponde ? scelta.stampante : QString();
+        throw ErroreReport(ErroreStampante, Stampanti::descrizione(servizio), true, scelta.stampante);
+    auto lavoro = std::make_shared<Lavoro>();
+    lavoro->html = documentoHtml;
+    lavoro->immagini = d->immagini;
+    lavoro->piede = d->piede;
+    lavoro->documento = QFileInfo(proposto).completeBaseName();
+    lavoro->nomeStampante = servizio == Stampanti::Servizio::Risponde ? scelta.stampante : QString();
+    lavoro->destinazione = destinazione;
+    lavoro->filePdf = filePdf;
+    lavoro->impaginazione = QPageLayout(QPageSize(d->intestazione.pagina), d->intestazione.orientamento,
+                                        QMarginsF(d->intestazione.margini, d->intestazione.margini,
+                                                  d->intestazione.margini, d->intestazione.margini),
+                                        QPageLayout::Millimeter);
+    lavoro->senzaServizio = servizio == Stampanti::Servizio::NonRisponde;
 
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setDocName(QFileInfo(proposto).completeBaseName());
-    if (!nomeStampante.isEmpty() || destinazione == Destinazione::Stampante) {
-        const QPrinterInfo info = nomeStampante.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                          : QPrinterInfo::printerInfo(nomeStampante);
-        if (info.isNull())
-            throw ErroreReport(ErroreStampante,
-                               nomeStampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita")
-                                                       : QStringLiteral("Stampante \"%1\" non trovata").arg(nomeStampante),
-                               nomeStampante.isEmpty());
-        stampante.setPrinterName(info.printerName());
-        if (!stampante.isValid())
-            throw ErroreReport(ErroreStampante, QStringLiteral("Impossibile usare la stampante \"%1\"").arg(info.printerName()));
+    if (destinazione == Destinazione::Stampante) {
+        if (!Stampanti::inDisparte([lavoro] {
+                preparaStampante(*lavoro);
+                invia(*lavoro);
+            })) {
+            if (lavoro->inviata)
+                throw ErroreReport(ErroreStampante, Stampanti::invioNonConfermato(lavoro->nomeInviata), false,
+                                   lavoro->nomeInviata);
+            throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true,
+                               lavoro->nomeStampante);
+        }
+        return;
     }
-    const QString filePdf = scelta.filePdf;
-    if (destinazione == Destinazione::FilePdf) {
-        if (filePdf.isEmpty())
-            throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
-        stampante.setOutputFormat(QPrinter::PdfFormat);
-        stampante.setOutputFileName(filePdf);
+    if (!Stampanti::inDisparte([lavoro] { preparaStampante(*lavoro); })) {
+        // It stopped answering since it was asked: the file or the preview without it.
+        // The thread still running keeps the first one: its fields are taken one by one.
+        auto senza = std::make_shared<Lavoro>();
+        senza->documento = lavoro->documento;
+        senza->destinazione = destinazione;
+        senza->filePdf = filePdf;
+        senza->impaginazione = lavoro->impaginazione;
+        senza->senzaServizio = true;
+        if (!Stampanti::inDisparte([senza] { preparaStampante(*senza); }))
+            throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true);
+        lavoro = senza;
     }
-    const QPageLayout impaginazione(QPageSize(d->intestazione.pagina), d->intestazione.orientamento,
-                                    QMarginsF(d->intestazione.margini, d->intestazione.margini,
-                                              d->intestazione.margini, d->intestazione.margini),
-                                    QPageLayout::Millimeter);
-    if (!stampante.setPageLayout(impaginazione) && destinazione == Destinazione::Stampante)
-        throw ErroreReport(ErroreStampante, QStringLiteral("La stampante non accetta il formato di pagina richiesto"));
+    QPrinter &stampante = *lavoro->stampante;
 
+    Documento documento(documentoHtml, d->immagini);
     const QString piede = d->piede;
-    auto disegna = [&documento, piede](QPrinter *p) { disegnaDocumento(documento, p, piede); };
+    auto disegna = [&documento, piede](QPrinter *p) { disegnaDocumento(documento.testo, p, piede); };
 
     if (destinazione == Destinazione::Anteprima) {
         if (anteprimaCorrente()) {
@@ -141,12 +255,10 @@ void Report::stampa()
         QDir::setCurrent(corrente);
         return;
     }
-    if (destinazione == Destinazione::FilePdf) {
-        QFile prova(filePdf);
-        if (!prova.open(QIODevice::WriteOnly))
-            throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
-        prova.close();
-    }
+    QFile prova(filePdf);
+    if (!prova.open(QIODevice::WriteOnly))
+        throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
+    prova.close();
     disegna(&stampante);
 }
 

@@ -1,12 +1,22 @@
 #include "platform/Stampanti.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -68,13 +78,104 @@ Rifiuto &sostitutoRifiuto()
     return r;
 }
 
-// One look-up, shared by its thread and whoever waits for it. The thread may outlive
-// the waiting (a service that never answers) and even the program's statics: it
-// touches only libcups and this.
-struct Ricerca {
+// A job on a thread of its own and whoever waits for it. Both hold it: the job may
+// outlive the waiting (a service that never answers) and even the program's statics.
+struct Segnale {
     std::mutex m;
     std::condition_variable cv;
-    bool finita = false;
+    bool finito = false;
+    std::exception_ptr errore;
+    bool abbandonato = false;             // the waiting ended first
+    int chiamate = 0;                     // calls to the service in progress, nested
+    Orologio::time_point limite;          // of the outermost one
+    std::vector<QEventLoop *> cicli;      // windows' threads waiting
+
+    // With m held.
+    void avvisa()
+    {
+        cv.notify_all();
+        for (QEventLoop *c : cicli)
+            QMetaObject::invokeMethod(c, [c] { c->quit(); }, Qt::QueuedConnection);
+    }
+};
+
+thread_local std::shared_ptr<Segnale> segnaleDelThread;
+
+bool suFinestra()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Waits until the job ends (true) or one of its calls to the service outlasts its limit
+// (false). A window's thread serves its events meanwhile, except the user's input.
+bool attendi(Segnale &s)
+{
+    const bool finestra = suFinestra();
+    std::optional<QScopeGuard<std::function<void()>>> cursore;
+    std::unique_lock<std::mutex> l(s.m);
+    for (;;) {
+        if (s.finito)
+            return true;
+        const auto ora = Orologio::now();
+        if (s.chiamate > 0 && ora >= s.limite) {
+            s.abbandonato = true;
+            return false;
+        }
+        if (!finestra) {
+            if (s.chiamate > 0)
+                s.cv.wait_until(l, s.limite);
+            else
+                s.cv.wait(l);
+            continue;
+        }
+        if (!cursore && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            cursore.emplace(std::function<void()>([] { QGuiApplication::restoreOverrideCursor(); }));
+        }
+        QEventLoop ciclo;
+        QTimer scadenza;
+        scadenza.setSingleShot(true);
+        QObject::connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+        if (s.chiamate > 0)
+            scadenza.start(std::max<qint64>(1, std::chrono::ceil<std::chrono::milliseconds>(s.limite - ora).count()));
+        s.cicli.push_back(&ciclo);
+        l.unlock();
+        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        l.lock();
+        s.cicli.erase(std::find(s.cicli.begin(), s.cicli.end(), &ciclo));
+    }
+}
+
+// Starts lavoro on a thread of its own; nullptr when no thread can be made.
+std::shared_ptr<Segnale> avvia(std::function<void()> lavoro)
+{
+    auto s = std::make_shared<Segnale>();
+    try {
+        std::thread([s, lavoro = std::move(lavoro)] {
+            segnaleDelThread = s;
+            std::exception_ptr errore;
+            try {
+                lavoro();
+            } catch (...) {
+                errore = std::current_exception();
+            }
+            segnaleDelThread.reset();
+            std::lock_guard<std::mutex> l(s->m);
+            s->errore = errore;
+            s->finito = true;
+            s->avvisa();
+        }).detach();
+    } catch (const std::system_error &) {
+        return nullptr;
+    }
+    return s;
+}
+
+// One look-up, shared by its thread and whoever waits for it; its fields are guarded by
+// the segnale's mutex.
+struct Ricerca {
+    std::shared_ptr<Segnale> segnale;
     bool raggiungibile = true;
     std::vector<std::string> nomi;
     Orologio::time_point quando;
@@ -94,10 +195,32 @@ Memoria &memoria()
     return *m;
 }
 
+// The service did not answer in time: the next asks answer at once for a while.
+void segnaMuto()
+{
+    Memoria &mem = memoria();
+    std::lock_guard<std::mutex> l(mem.m);
+    if (!mem.ricerca)
+        mem.ricerca = std::make_shared<Ricerca>();
+    mem.mutoFino = Orologio::now() + std::chrono::milliseconds(ValiditaMs);
+}
+
+// The service was found down: the next ask asks again.
+void dimentica()
+{
+    Memoria &mem = memoria();
+    std::lock_guard<std::mutex> l(mem.m);
+    mem.ricerca.reset();
+}
+
 void cerca(const Cups *c, const std::shared_ptr<Ricerca> &r)
 {
     cups_dest_t *dest = nullptr;
-    const int n = c->getDests2(CUPS_HTTP_DEFAULT, &dest);
+    int n = 0;
+    {
+        Chiamata chiamata;
+        n = c->getDests2(CUPS_HTTP_DEFAULT, &dest);
+    }
     std::vector<std::string> nomi;
     for (int i = 0; i < n; ++i) {
         // As Qt names them: "name" or "name/instance".
@@ -108,14 +231,11 @@ void cerca(const Cups *c, const std::shared_ptr<Ricerca> &r)
     }
     const bool raggiungibile = n > 0 || c->lastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     c->freeDests(n, dest);
-    {
-        std::lock_guard<std::mutex> l(r->m);
-        r->nomi = std::move(nomi);
-        r->raggiungibile = raggiungibile;
-        r->quando = Orologio::now();
-        r->finita = true;
-    }
-    r->cv.notify_all();
+    // The look-up's own segnale: r->segnale may not be set yet.
+    std::lock_guard<std::mutex> l(segnaleDelThread->m);
+    r->nomi = std::move(nomi);
+    r->raggiungibile = raggiungibile;
+    r->quando = Orologio::now();
 }
 
 struct Risposta {
@@ -128,7 +248,6 @@ Risposta chiedi()
     const Cups *c = cups();
     if (!c)
         return {Servizio::NonRaggiungibile, {}};
-    const auto attesa = std::chrono::milliseconds(AttesaMassimaMs);
     const auto validita = std::chrono::milliseconds(ValiditaMs);
     Memoria &mem = memoria();
     const auto ora = Orologio::now();
@@ -139,35 +258,41 @@ Risposta chiedi()
         if (server != mem.server) {
             mem.server = server;
             mem.ricerca.reset();
+            mem.mutoFino = {};
         }
         if (mem.ricerca && ora < mem.mutoFino)
             return {Servizio::NonRisponde, {}};
-        bool nuova = !mem.ricerca;
+        bool nuova = !mem.ricerca || !mem.ricerca->segnale;
         if (!nuova) {
-            std::lock_guard<std::mutex> lr(mem.ricerca->m);
-            nuova = mem.ricerca->finita && ora - mem.ricerca->quando > validita;
+            std::lock_guard<std::mutex> lr(mem.ricerca->segnale->m);
+            nuova = mem.ricerca->segnale->finito && ora - mem.ricerca->quando > validita;
         }
         // A look-up still running is waited for again, not doubled.
         if (nuova) {
             auto nuovaRicerca = std::make_shared<Ricerca>();
-            try {
-                std::thread(cerca, c, nuovaRicerca).detach();
-            } catch (const std::system_error &) {
+            // The thread holds the look-up only while it runs: the results, not the
+            // thread, keep it.
+            nuovaRicerca->segnale = avvia([c, nuovaRicerca] { cerca(c, nuovaRicerca); });
+            if (!nuovaRicerca->segnale)
                 return {Servizio::NonRisponde, {}};
-            }
             mem.ricerca = nuovaRicerca;
         }
         r = mem.ricerca;
     }
-    std::unique_lock<std::mutex> lr(r->m);
-    if (!r->cv.wait_until(lr, ora + attesa, [&r] { return r->finita; })) {
-        lr.unlock();
+    if (!attendi(*r->segnale)) {
         std::lock_guard<std::mutex> l(mem.m);
         if (mem.ricerca == r)
             mem.mutoFino = Orologio::now() + validita;
         return {Servizio::NonRisponde, {}};
     }
+    {
+        // It answers again.
+        std::lock_guard<std::mutex> l(mem.m);
+        if (mem.ricerca == r)
+            mem.mutoFino = {};
+    }
     Risposta a;
+    std::lock_guard<std::mutex> lr(r->segnale->m);
     a.stato = r->raggiungibile ? Servizio::Risponde : Servizio::NonRaggiungibile;
     for (const std::string &n : r->nomi)
         a.elenco.append({QString::fromLocal8Bit(n.c_str()), {}, {}});
@@ -212,7 +337,7 @@ bool nessunaInstallata()
     }
 }
 
-QString doveSceglierla()
+QString doveSceglierla(const QString &stampante)
 {
     const QString scegliere = QStringLiteral("il pulsante \"S\" accanto alla stampa o in Configurazioni, \"Stampante Predefinita\"");
     Servizio stato = servizio();
@@ -222,11 +347,16 @@ QString doveSceglierla()
             nessuna = installate().isEmpty();
         } catch (const ServizioAssente &e) {
             stato = e.stato();
-        } catch (...) {
+        } catch (const std::exception &e) {
+            // A replaced list that failed otherwise: its own words, and where to choose.
+            return QStringLiteral("Elenco delle stampanti non disponibile (%1): scegliere la stampante con ")
+                       .arg(QString::fromLocal8Bit(e.what()))
+                   + scegliere + QLatin1Char('.');
         }
     }
     if (stato != Servizio::Risponde)
         return descrizione(stato)
+               + (stampante.isEmpty() ? QString() : QStringLiteral(": la stampa su \"%1\" non è stata fatta").arg(stampante))
                + (stato == Servizio::NonRisponde ? QStringLiteral(": controllarlo o riavviarlo") : QStringLiteral(": controllare che sia attivo"))
                + QStringLiteral(", poi scegliere la stampante con ") + scegliere + QLatin1Char('.');
     if (nessuna)
@@ -234,6 +364,69 @@ QString doveSceglierla()
                               "poi sceglierla con ") + scegliere + QLatin1Char('.');
     return QStringLiteral("Scegliere la stampante con ") + scegliere
            + QStringLiteral(", oppure impostare la stampante predefinita del sistema.");
+}
+
+Servizio servizioOra()
+{
+    dimentica();
+    return servizio();
+}
+
+QString lavoroRifiutato(const QString &stampante, const QString &perche)
+{
+    return QStringLiteral("La stampante \"%1\" non ha accettato la stampa (%2): non è stato stampato nulla.").arg(stampante, perche);
+}
+
+QString invioNonConfermato(const QString &stampante)
+{
+    return QStringLiteral("Il servizio di stampa non ha confermato la stampa su \"%1\": controllarlo o riavviarlo prima di "
+                          "stampare di nuovo, perché la stampa potrebbe ancora uscire.")
+        .arg(stampante);
+}
+
+bool inDisparte(std::function<void()> lavoro)
+{
+    const std::shared_ptr<Segnale> s = avvia(std::move(lavoro));
+    if (!s) {
+        segnaMuto();
+        return false;
+    }
+    if (!attendi(*s)) {
+        segnaMuto();
+        return false;
+    }
+    std::lock_guard<std::mutex> l(s->m);
+    if (s->errore)
+        std::rethrow_exception(s->errore);
+    return true;
+}
+
+bool abbandonato()
+{
+    Segnale *s = segnaleDelThread.get();
+    if (!s)
+        return false;
+    std::lock_guard<std::mutex> l(s->m);
+    return s->abbandonato;
+}
+
+Chiamata::Chiamata(int attesaMs)
+{
+    if (Segnale *s = segnaleDelThread.get()) {
+        std::lock_guard<std::mutex> l(s->m);
+        if (s->chiamate++ == 0)
+            s->limite = Orologio::now() + std::chrono::milliseconds(attesaMs);
+        s->avvisa();
+    }
+}
+
+Chiamata::~Chiamata()
+{
+    if (Segnale *s = segnaleDelThread.get()) {
+        std::lock_guard<std::mutex> l(s->m);
+        --s->chiamate;
+        s->avvisa();
+    }
 }
 
 QString rifiutoUltimoLavoro(bool inviato)

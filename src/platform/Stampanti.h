@@ -3,10 +3,11 @@
 // The device name is what the program matches, exactly and case-sensitively. On
 // Linux there is no driver name or port to give: both stay empty.
 //
-// The print service is asked on a thread of its own: a service that accepts the
-// connection and never answers keeps the window waiting AttesaMassimaMs at most, then
-// counts as not answering. An answer is kept ValiditaMs, so one print that asks
-// several times waits once.
+// The print service is asked on a thread of its own, never on a window's: while it waits
+// the window keeps painting and its timers run (what the user types or clicks is served
+// when the wait ends). A service that accepts the connection and never answers is waited
+// for AttesaMassimaMs at most (a job being sent AttesaInvioMs), then counts as not
+// answering. An answer is kept ValiditaMs, so one print that asks several times waits once.
 //
 // Tests replace the system's list with their own:
 //     auto prima = Stampanti::impostaElenco([] { return QList<Stampanti::Stampante>{{"Ufficio"}}; });
@@ -21,6 +22,7 @@
 namespace Stampanti {
 
 inline constexpr int AttesaMassimaMs = 3000;
+inline constexpr int AttesaInvioMs = 6000;
 inline constexpr int ValiditaMs = 5000;
 
 struct Stampante {
@@ -59,12 +61,47 @@ QList<Stampante> installate();
 bool nessunaInstallata();
 
 // For a print that found no printer to use: where to choose one (with no printer
-// installed at all, where to add one first; with the service down, that it is down).
-QString doveSceglierla();
+// installed at all, where to add one first; with the service down, that it is down and
+// that the print on `stampante`, when named, was not made).
+QString doveSceglierla(const QString &stampante = {});
+
+// Whether the print service answers, asked again now: what tells a printer that is not
+// there, or a job that failed, from a service that stopped since it was last asked.
+Servizio servizioOra();
 
 // Why the print service refused the job this thread sent last (through QPrinter):
 // empty when it took it. inviato: a job was sent to a printer (not written to a file).
+// A queue that keeps the job without printing it yet (paused) took it.
 QString rifiutoUltimoLavoro(bool inviato);
+
+// What a print says when the service refused its job: "La stampante "X" non ha accettato
+// la stampa (perche)."
+QString lavoroRifiutato(const QString &stampante, const QString &perche);
+
+// What a print says when the service took the job's connection but did not answer in
+// time: the job may still come out later.
+QString invioNonConfermato(const QString &stampante);
+
+// Runs lavoro on a thread of its own and waits for it; a window's thread keeps serving
+// its events meanwhile (see above). lavoro marks each call it makes to the print service
+// with a Chiamata: a call that lasts longer than its limit ends the wait, and the service
+// counts as not answering. True when lavoro ended (what it threw is thrown again here);
+// false when the wait ended first: lavoro goes on alone, so it must own what it touches.
+bool inDisparte(std::function<void()> lavoro);
+
+// In a job inDisparte runs: whether its wait already ended (a call outlasted its limit).
+// A job checks it before it sends anything, so what the user was told stays true.
+bool abbandonato();
+
+// While it lives, the job inDisparte runs on this thread is inside a call to the print
+// service. Elsewhere it does nothing.
+class Chiamata {
+public:
+    explicit Chiamata(int attesaMs = AttesaMassimaMs);
+    ~Chiamata();
+    Chiamata(const Chiamata &) = delete;
+    Chiamata &operator=(const Chiamata &) = delete;
+};
 
 // While it lives, this thread does not ask the print service: what Qt asks of it
 // fails at once (as with no service), so a print to a file or a preview goes on

@@ -217,6 +217,23 @@ public:
         leggi(riga, r, primo);
         return r;
     }
+    // The fields of a record's image (scritti()'s, or some of them) back into `r`: by place
+    // where they lie in the list's order, else by name; members no field names keep their values.
+    void leggi(const db::Campi &campi, R &r) const
+    {
+        size_t k = 0;
+        for (const auto &v : m_voci) {
+            if (!v.scritta)
+                continue;
+            const QVariant *x = nullptr;
+            if (k < campi.size() && campi[k].nome == v.campo)
+                x = &campi[k++].valore;
+            else
+                x = core::valoreDi(campi, v.campo);
+            if (x)
+                v.letto(r, *x);
+        }
+    }
     // Every row of a statement whose columns are elenco()'s, in its order.
     std::vector<R> tutte(db::Database &db, const QString &sql, const QVariantList &valori = {}) const
     {
@@ -274,6 +291,14 @@ public:
     Voce *trova(const QString &campo)
     {
         for (auto &v : m_voci)
+            if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
+                return &v;
+        return nullptr;
+    }
+
+    const Voce *cerca(const QString &campo) const
+    {
+        for (const auto &v : m_voci)
             if (v.campo.compare(campo, Qt::CaseInsensitive) == 0)
                 return &v;
         return nullptr;

@@ -68,12 +68,50 @@ bool numero(const QString &cella)
     return cella.contains(cifra) && forma.match(cella).hasMatch();
 }
 
-QString adattaNumero(const QString &cella, int caratteri)
+// A date as the grids show it, with its time or not: cut, it would read as another day.
+bool data(const QString &cella)
 {
-    QString n = cella.trimmed();
-    if (n.size() > caratteri)
-        n.remove(u'.');
-    return n.size() > caratteri ? QString(caratteri, u'#') : n;
+    static const QRegularExpression forma(QStringLiteral(
+        "^\\s*\\d{1,2}/\\d{1,2}/\\d{2,4}(?:\\s+\\d{1,2}[:.]\\d{2}(?::\\d{2})?)?\\s*$"));
+    return forma.match(cella).hasMatch();
+}
+
+// The characters of each column: its width, or more where one of the rows holds an
+// amount or a date longer than that.
+QList<int> caratteriColonne(std::span<const QStringList> righe, const QList<int> &larghezze,
+                            const QList<bool> &soloTesto)
+{
+    QList<int> caratteri;
+    for (int i = 0; i < larghezze.size(); ++i) {
+        int n = larghezze[i] <= 0 ? -1 : std::min(larghezze[i] / 105, 100);   // -1: not printed
+        if (n >= 0 && !soloTesto.value(i))
+            for (const QStringList &celle : righe) {
+                const QString cella = celle.value(i).trimmed();
+                if (cella.size() > n && (numero(cella) || data(cella)))
+                    n = int(cella.size());
+            }
+        caratteri << n;
+    }
+    return caratteri;
+}
+
+QString riga(const QStringList &celle, const QList<int> &caratteri, const QList<bool> &aDestra)
+{
+    QString riga;
+    for (int i = 0; i < caratteri.size(); ++i) {
+        const int n = caratteri[i];
+        if (n < 0)
+            continue;
+        QString cella = celle.value(i);
+        if (cella.size() > n && (numero(cella) || data(cella)))
+            cella = cella.trimmed();
+        if (aDestra.value(i))
+            riga += cella.right(n).rightJustified(n, u' ');
+        else
+            riga += cella.left(n).leftJustified(n, u' ');
+        riga += u'|';
+    }
+    return riga;
 }
 
 } // namespace
@@ -81,21 +119,20 @@ QString adattaNumero(const QString &cella, int caratteri)
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze, const QList<bool> &aDestra,
                    const QList<bool> &soloTesto)
 {
-    QString riga;
-    for (int i = 0; i < larghezze.size(); ++i) {
-        if (larghezze[i] <= 0)
-            continue;
-        const int caratteri = std::min(larghezze[i] / 105, 100);
-        QString cella = i < celle.size() ? celle[i] : QString();
-        if (cella.size() > caratteri && !soloTesto.value(i) && numero(cella))
-            cella = adattaNumero(cella, caratteri);
-        if (i < aDestra.size() && aDestra[i])
-            riga += cella.right(caratteri).rightJustified(caratteri, u' ');
-        else
-            riga += cella.left(caratteri).leftJustified(caratteri, u' ');
-        riga += u'|';
+    return riga(celle, caratteriColonne({&celle, 1}, larghezze, soloTesto), aDestra);
+}
+
+QStringList righeTabella(std::span<const QStringList> righe, const QList<int> &larghezze, const QList<bool> &aDestra,
+                         const QList<bool> &soloTesto, const QString &righelloTitoli)
+{
+    const QList<int> caratteri = caratteriColonne(righe, larghezze, soloTesto);
+    QStringList linee;
+    for (size_t r = 0; r < righe.size(); ++r) {
+        linee << riga(righe[r], caratteri, aDestra);
+        if (r == 0)
+            linee << righelloTitoli;
     }
-    return riga;
+    return linee;
 }
 
 void preparaTabelleStampa(db::Database &db)

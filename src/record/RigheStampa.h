@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace Stampe {
@@ -26,12 +27,17 @@ QString righello();
 // width / 105 characters (at most 100) followed by "|". A cell is left-aligned (padded on
 // the right), or, where aDestra[column] is true, right-aligned (padded on the left). A text
 // too long for its column is cut (its first characters kept, or its last when
-// right-aligned); a number is never cut, which would print another number: it loses its
-// thousands dots, and when still too long the column is filled with "#". A column where
-// soloTesto[column] is true holds codes or serials, digits that count for no amount: they
-// are cut like any text.
+// right-aligned); an amount or a date is never cut, which would print another one: its
+// column widens to hold it. A column where soloTesto[column] is true holds codes or
+// serials, digits that count for no amount: they are cut like any text.
 QString rigaStampa(const QStringList &celle, const QList<int> &larghezze,
                    const QList<bool> &aDestra = {}, const QList<bool> &soloTesto = {});
+// The lines of a grid's rows, row 0 its titles followed by righelloTitoli, as rigaStampa
+// writes them, each column as wide on every line as its widest amount or date needs: the
+// columns still line up.
+QStringList righeTabella(std::span<const QStringList> righe, const QList<int> &larghezze,
+                         const QList<bool> &aDestra = {}, const QList<bool> &soloTesto = {},
+                         const QString &righelloTitoli = righello());
 
 // Creates the TEMP tables on this connection when missing (every helper below calls it).
 void preparaTabelleStampa(db::Database &db = db::Database::istanza());

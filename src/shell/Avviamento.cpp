@@ -279,16 +279,38 @@ EsitoGiornali ControlloGiornali()
     return esito;
 }
 
+std::optional<RigaVersione> LeggiVersione(db::Database &d)
+{
+    const db::Risultato r = d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
+    if (r.vuoto())
+        return std::nullopt;
+    return RigaVersione{r.prima().intero(QStringLiteral("Indice")), r.prima().valore(QStringLiteral("Versione"))};
+}
+
+void AggiungiVersione(db::Database &d, const QString &versione)
+{
+    d.inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
+}
+
+void ConcludiAggiornamento(db::Database &d, qint64 indice, const std::optional<QString> &versione)
+{
+    db::Transazione t(d, true);
+    ControllaRecordConfigurazioni(d);
+    if (versione)
+        d.aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice, {QStringLiteral("Versione")}, {*versione});
+    t.conferma();
+}
+
 bool DaAggiornare(const QString &versione)
 {
     return Archivio::riprovaSeBloccato([&] {
         auto &d = Archivio::apri();
         if (!d.esisteTabella(QStringLiteral("TabellaVersione")))
             return true;
-        const db::Risultato r = d.query(QStringLiteral("SELECT Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
-        if (r.vuoto())
+        const auto riga = LeggiVersione(d);
+        if (!riga)
             return true;
-        const QVariant memorizzata = r.prima().valore(0);
+        const QVariant &memorizzata = riga->versione;
         return !memorizzata.isNull() && !memorizzata.toString().isEmpty() && confrontaVersioni(memorizzata.toString(), versione) < 0;
     });
 }
@@ -400,36 +422,31 @@ void ScriviProgrammaInf(const QString &versione)
     FileIni::scriviFile(file, QStringLiteral("Programma"), chiavi);
 }
 
-void ControllaRecordConfigurazioni()
+void ControllaRecordConfigurazioni(db::Database &d)
 {
     const schema::DescrizioneTabella *t = schema::tabella(QStringLiteral("Configurazioni"));
     if (!t)
         return;
-    db::Database *d = nullptr;
-    try {
-        d = &Archivio::apri();
-    } catch (...) {
-        Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
-        return;
-    }
-    // From Indice up to PasswordEmail: the older fields of the record.
+    // From Indice up to PasswordEmail: the older fields of the record, those the file has.
+    const QStringList presenti = d.campi(QStringLiteral("Configurazioni"));
+    QStringList assegnazioni;
     for (const auto &campo : t->campi) {
-        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary) {
-            const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
-            const bool data = campo.tipo == db::TipoCampo::Date;
-            if (!data) {
-                try {
-                    Archivio::riprovaSeBloccato([&] {
-                        d->esegui(QStringLiteral("UPDATE Configurazioni SET \"%1\" = ? WHERE \"%1\" IS NULL").arg(campo.nome),
-                                  {testo ? QVariant(QString(QLatin1String(""))) : QVariant(0)});
-                    });
-                } catch (...) {
-                    Errori::annotaCorrente(QStringLiteral("ControllaRecordConfigurazioni"));
-                }
-            }
-        }
+        const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
+        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary
+            && campo.tipo != db::TipoCampo::Date && presenti.contains(campo.nome, Qt::CaseInsensitive))
+            assegnazioni << QStringLiteral("\"%1\" = COALESCE(\"%1\", %2)").arg(campo.nome, testo ? QStringLiteral("''") : QStringLiteral("0"));
         if (campo.nome.compare(QLatin1String("PasswordEmail"), Qt::CaseInsensitive) == 0)
             break;
+    }
+    if (assegnazioni.isEmpty())
+        return;
+    try {
+        d.esegui(QStringLiteral("UPDATE Configurazioni SET ") + assegnazioni.join(QStringLiteral(", ")));
+    } catch (const db::DbError &e) {
+        if (e.numero() == db::Bloccato)
+            throw;
+        // Passed over, as every failure of the fix-up: the upgrade goes on.
+        Errori::annota(e);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Programma.h"
+#include "interventi/SchedaIntervento.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 #include "record/Routines.h"
@@ -251,10 +252,7 @@ void Avvio::AggiornaGriglia_Click()
             auto &d = Archivio::apri();
             // Taken before the read: a commit in between is seen at the next activation.
             const db::VersioneDati versione = d.versioneDati();
-            g->riempi(d,
-                      QStringLiteral("SELECT Indice, NumeroIntervento, OraInizioIntervento, Cliente, Tecnico FROM TabellaInterventi "
-                                     "WHERE Data >= ? AND Data < ? ORDER BY OraInizioIntervento"),
-                      {m_data, m_data.addDays(1)});
+            g->riempi(d, interventi::sqlInterventiDelGiorno(), {m_data, m_data.addDays(1)});
             m_letta = versione;
         });
     } catch (...) {

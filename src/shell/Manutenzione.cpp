@@ -4,6 +4,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
+#include "core/SegretoProtetto.h"
 #include "core/CasellaData.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -276,6 +277,9 @@ Esito Backup(const QString &prefisso, const QDate &giorno)
             return {false, copiaNonIntegra(difetto, bersaglio)};
         }
         sostituisci(temporaneo, bersaglio);
+        // The e-mail password is read again from the backup put back: its key goes beside it.
+        if (QString motivo; !SegretoProtetto::portaChiave(Archivio::apri().percorso(), bersaglio, &motivo))
+            return {false, QStringLiteral("Impossibile scrivere %1: %2").arg(SegretoProtetto::fileChiave(bersaglio), motivo)};
     } catch (const db::DbError &e) {
         QFile::remove(temporaneo);
         return {false, e.descrizione()};

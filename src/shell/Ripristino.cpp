@@ -5,6 +5,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
+#include "core/SegretoProtetto.h"
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
@@ -126,6 +127,7 @@ bool RipristinaBackup(const QString &cartella, const QString &file)
         sicurezza = nelProgramma(NomeCopiaSicurezza(QDateTime::currentDateTime()));
         try {
             Archivio::riprovaSeBloccato([&] { Archivio::apri().copiaIn(sicurezza); });
+            SegretoProtetto::portaChiave(archivio, sicurezza);
         } catch (const db::DbError &e) {
             // A file the engine cannot read, or cannot read whole, is kept as it is,
             // byte for byte.
@@ -190,12 +192,19 @@ QStringList Ripristina(const QString &backup)
         origine.apri(backup);
         origine.copiaIn(archivio);   // written beside and renamed over: never half a file
     }
+    // The backup's key comes with it; a backup without one (made before backups carried
+    // it) is of this archive, whose key stays.
+    QStringList messaggi;
+    if (QString motivo; !SegretoProtetto::portaChiave(backup, archivio, &motivo))
+        messaggi << QStringLiteral("LA CHIAVE DELLE PASSWORD DEL BACKUP (%1) NON E' STATA COPIATA (%2): LA PASSWORD "
+                                   "DELL'ACCOUNT EMAIL VA DIGITATA DI NUOVO IN \"Configurazione Email\"")
+                        .arg(SegretoProtetto::fileChiave(backup), motivo);
     // Before anything opens the file put in place: the old file's journal, or a log another
     // program left beside the archive, would be read over the backup.
     const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);
     if (giornali.fermaAvvio)
         throw std::runtime_error(giornali.messaggi.join(QLatin1Char('\r')).toStdString());
-    return giornali.messaggi;
+    return messaggi + giornali.messaggi;
 }
 
 } // namespace Manutenzione

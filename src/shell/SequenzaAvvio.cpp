@@ -405,10 +405,8 @@ void Avvio::BackupAutomatico() { Manutenzione::BackupAutomatico(); }
 void Avvio::ControllaVersione(const QString &versione)
 {
     auto &d = Archivio::apri();
-    const db::Risultato r = Archivio::riprovaSeBloccato([&] {
-        return d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
-    });
-    if (r.vuoto()) {
+    const auto riga = Archivio::riprovaSeBloccato([&] { return Avviamento::LeggiVersione(d); });
+    if (!riga) {
         const auto aggiornamento = aggiornamentoInCorso();
         if (!F_Configurazioni::eseguiCreazioneArchivi())
             return;
@@ -420,9 +418,7 @@ void Avvio::ControllaVersione(const QString &versione)
             return;
         }
         try {
-            Archivio::riprovaSeBloccato([&] {
-                Archivio::apri().inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
-            });
+            Archivio::riprovaSeBloccato([&] { Avviamento::AggiungiVersione(Archivio::apri(), versione); });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
@@ -432,7 +428,7 @@ void Avvio::ControllaVersione(const QString &versione)
         Dialoghi::messaggio(QStringLiteral("AGGIORNAMENTO ESEGUITO CON SUCCESSO"), Dialoghi::Icona::Informazione);
         return;
     }
-    const QVariant memorizzata = r.prima().valore(QStringLiteral("Versione"));
+    const QVariant memorizzata = riga->versione;
     // Only an older archive is brought up to this version; a later one never gets here
     // (the start-up ends before), and is never written down to this one.
     if (memorizzata.isNull() || memorizzata.toString().isEmpty() || confrontaVersioni(memorizzata.toString(), versione) >= 0)
@@ -444,7 +440,7 @@ void Avvio::ControllaVersione(const QString &versione)
         return;
     inCorso = true;
     const auto fine = qScopeGuard([] { inCorso = false; });
-    const qint64 indice = r.prima().intero(QStringLiteral("Indice"));
+    const qint64 indice = riga->indice;
     Globali::AggiornamentoEseguito = true;
     // The new version is written only once the run got to its end: an interrupted
     // upgrade, or one the disk stopped, is tried again at the next start.
@@ -454,21 +450,30 @@ void Avvio::ControllaVersione(const QString &versione)
     if (!db::Database::istanza().cartellaPiena().isEmpty())
         return;
     const bool completo = archivioCompleto();
-    if (completo) {
+    // The version and the fix-up of the configuration record are written together: a start
+    // killed before finds the upgrade to run again, one killed after finds both. Without a
+    // record, the nested start below makes it first. False when the archive refused.
+    bool timbrata = false;
+    const auto timbra = [&] {
         try {
             Archivio::riprovaSeBloccato([&] {
-                Archivio::apri().aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice,
-                                          {QStringLiteral("Versione")}, {versione});
+                Avviamento::ConcludiAggiornamento(Archivio::apri(), indice,
+                                                  completo ? std::optional<QString>(versione) : std::nullopt);
             });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
             aggiornamentoImpossibile(e.descrizione());
-            return;
+            return false;
         }
-    }
+        timbrata = true;
+        return true;
+    };
+    if (!Avviamento::ConfigurazioneMancante() && !timbra())
+        return;
     Finestre::mostra<Avvio>();
-    Avviamento::ControllaRecordConfigurazioni();
+    if (!timbrata && !timbra())
+        return;
     if (completo)
         Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
     else

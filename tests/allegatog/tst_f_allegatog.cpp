@@ -3,6 +3,7 @@
 // old rows, deletion and the print of what is stored.
 
 #include "Ambiente.h"
+#include "Postazione.h"
 #include "allegatog/AllegatoG.h"
 #include "allegatog/F_AllegatoG.h"
 #include "core/ControlliCampi.h"
@@ -382,6 +383,102 @@ private slots:
         for (const char *t : {"142,5", "Luigi Verdi", "Sostituire la guarnizione", "G. CONTROLLO DELL'IMPIANTO",
                               "Controllo assenza fughe di gas", "TECNICO CHE HA EFFETTUATO IL CONTROLLO"})
             QVERIFY2(testo.contains(QLatin1String(t)), t);
+    }
+
+    // The report open here while another workstation saves it: what the other changed
+    // stays beside what this window changed; the same field changed on both asks, by the
+    // caption the user reads beside its box (Si keeps this window's, No the stored one,
+    // Annulla writes nothing).
+    void dueMezzePostazioni_data()
+    {
+        QTest::addColumn<QString>("casellaQui");
+        QTest::addColumn<QString>("valoreQui");
+        QTest::addColumn<QString>("domanda");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("comune");
+        QTest::addColumn<QString>("via");
+        QTest::newRow("campi diversi") << "Comune" << "Brescia" << "" << 0 << "Brescia" << "Via Roma 3";
+        QTest::newRow("stesso campo: tiene il suo") << "Via" << "Via Milano 1" << "IL CAMPO in via/piazza E' STATO MODIFICATO"
+                                                    << int(Risposta::Si) << "Bergamo" << "Via Milano 1";
+        QTest::newRow("stesso campo: prende il registrato") << "Via" << "Via Milano 1"
+                                                            << "IL CAMPO in via/piazza E' STATO MODIFICATO"
+                                                            << int(Risposta::No) << "Bergamo" << "Via Roma 3";
+        QTest::newRow("stesso campo: annulla") << "Via" << "Via Milano 1" << "IL CAMPO in via/piazza E' STATO MODIFICATO"
+                                               << int(Risposta::Annulla) << "Bergamo" << "Via Roma 3";
+    }
+    void dueMezzePostazioni()
+    {
+        QFETCH(QString, casellaQui);
+        QFETCH(QString, valoreQui);
+        QFETCH(QString, domanda);
+        QFETCH(int, risposta);
+        QFETCH(QString, comune);
+        QFETCH(QString, via);
+        db().inserisci(QStringLiteral("TabellaAllegatoG"),
+                       {{QStringLiteral("IndiceInterventoAssociato"), intervento}, {QStringLiteral("NumeroInterventoAssociato"), 27},
+                        {QStringLiteral("Comune"), QStringLiteral("Bergamo")}, {QStringLiteral("Via"), QStringLiteral("Via Garibaldi")},
+                        {QStringLiteral("Osservazioni"), QStringLiteral("Nulla da segnalare")}});
+        apri();
+        QVERIFY(altraPostazione(*amb, QStringLiteral("helper_allegatog_postazione"),
+                                {QString::number(intervento), QStringLiteral("Via"), QStringLiteral("Via Roma 3"),
+                                 QStringLiteral("Osservazioni"), QStringLiteral("Caldaia sostituita")}));
+        Prova::riscrivi(f, casellaQui, valoreQui);
+        copione().messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?"), Risposta::Si);
+        if (!domanda.isEmpty())
+            copione().messaggioCheIniziaCon(domanda, Risposta(risposta));
+        if (risposta != int(Risposta::Annulla))
+            copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        if (!domanda.isEmpty())
+            QCOMPARE(copione().messaggi().at(1).predefinita, std::optional(Risposta::Annulla));
+        const db::Riga r = riga();
+        QCOMPARE(righe(), 1);
+        QCOMPARE(r.testo(QStringLiteral("Comune")), risposta == int(Risposta::Annulla) ? QStringLiteral("Bergamo") : comune);
+        QCOMPARE(r.testo(QStringLiteral("Via")), via);
+        QCOMPARE(r.testo(QStringLiteral("Osservazioni")), QStringLiteral("Caldaia sostituita"));
+        if (risposta != int(Risposta::Annulla)) {
+            // The window shows the report as stored now, the next save's starting point.
+            QCOMPARE(casella(QStringLiteral("Via"))->text(), via);
+            QCOMPARE(Prova::controllo<QPlainTextEdit>(f, QStringLiteral("Osservazioni"))->toPlainText(),
+                     QStringLiteral("Caldaia sostituita"));
+        }
+    }
+
+    // The report deleted by another workstation while open here: the save says so and
+    // offers to store it again whole (Si: a report again, with every field of the window;
+    // No: nothing).
+    void cancellatoDaUnAltraPostazione_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("di nuovo") << int(Risposta::Si);
+        QTest::newRow("lasciato cancellato") << int(Risposta::No);
+    }
+    void cancellatoDaUnAltraPostazione()
+    {
+        QFETCH(int, risposta);
+        db().inserisci(QStringLiteral("TabellaAllegatoG"),
+                       {{QStringLiteral("IndiceInterventoAssociato"), intervento}, {QStringLiteral("NumeroInterventoAssociato"), 27},
+                        {QStringLiteral("Comune"), QStringLiteral("Bergamo")}, {QStringLiteral("Via"), QStringLiteral("Via Garibaldi")}});
+        apri();
+        {
+            db::Database altra;
+            altra.apri(amb->percorsoArchivio());
+            altra.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG"));
+        }
+        Prova::riscrivi(f, QStringLiteral("Comune"), QStringLiteral("Brescia"));
+        copione().messaggio(QStringLiteral("LA SCHEDA ALLEGATO G DELL'INTERVENTO N° 27 E' STATA CANCELLATA DA UN'ALTRA POSTAZIONE.\n"
+                                           "REGISTRARLA DI NUOVO COME LA MOSTRA LA SCHEDA, CON TUTTI I SUOI CAMPI?\n"
+                                           "(No: NON VIENE REGISTRATO NULLA)"),
+                            Risposta(risposta));
+        if (risposta == int(Risposta::Si))
+            copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), risposta == int(Risposta::Si) ? 1 : 0);
+        if (risposta == int(Risposta::Si)) {
+            QCOMPARE(riga().testo(QStringLiteral("Comune")), QStringLiteral("Brescia"));
+            QCOMPARE(riga().testo(QStringLiteral("Via")), QStringLiteral("Via Garibaldi"));
+            QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(riga().intero(QStringLiteral("Indice"))));
+        }
     }
 };
 

@@ -362,6 +362,35 @@ private slots:
         Finestre::scarica<F_SchedaIntervento>();
     }
 
+    // The day print: an amount keeps its "€" on its line, and with no firm name in the
+    // settings the footer starts with the job site, not with a separator.
+    void stampaGiornalieraImportiInteri()
+    {
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa("schedagiornalieracantiere.rpt"));
+        database().inserisci("TabellaContatti", {"RagSociale"}, {"ROSSI"});
+        database().esegui("UPDATE Configurazioni SET RagSociale = NULL");
+        const qint64 indice = cantiere(8);
+        giorno(indice, QDate(2024, 3, 2), "Scavo", {"Mario Rossi", "Anna Bianchi"}, 13105.67);
+        auto *f = apri(indice);
+        Prova::controllo<QRadioButton>(f, "ConAnteprima")->setChecked(true);
+        casella(f, "Dal")->setText("02/03/2024");
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().filePdf().size(), 1);
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().last());
+        QVERIFY2(testo.count("13.105,67 €") >= 2, qPrintable(testo));
+        QVERIFY2(testo.contains("26.211,34 €"), qPrintable(testo));
+        int piedi = 0;
+        for (const QString &riga : testo.split(u'\n')) {
+            QVERIFY2(riga.trimmed() != "€", qPrintable(testo));
+            if (riga.contains("commessa 8")) {
+                ++piedi;
+                QVERIFY2(riga.trimmed().startsWith("commessa 8 · stampato il"), qPrintable(riga));
+            }
+        }
+        QCOMPARE(piedi, 1);
+    }
+
     void stampaSchedaERiepilogo()
     {
         Ambiente amb;

@@ -835,6 +835,42 @@ private slots:
         QVERIFY(Finestre::caricata<F_ApparecchiatureCliente>());
     }
 
+    // A long register: every row whole on its page, the pages full. 18 pieces whose
+    // descriptions take three lines fill two pages, not eleven.
+    void stampaLunga()
+    {
+        QVERIFY(amb->copiaRisorsa(QStringLiteral("ApparecchiatureCliente.rpt")));
+        for (int i = 1; i <= 18; ++i)
+            pezzo(rossi, caldaia, QStringLiteral("Caldaia murale a condensazione 24 kW con bollitore Termoflùx"),
+                  QStringLiteral("MATR-%1").arg(i, 2, 10, QLatin1Char('0')), {}, contatti::MovimentoAssegnazione,
+                  QStringLiteral("Rossi"));
+        db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET Note = NULL"));
+        apri(rossi);
+        Prova::clicca(f, QStringLiteral("StampaApparecchiatureCliente"));
+        QCOMPARE(copione().filePdf().size(), 1);
+        const QStringList pagine = Prova::testoPdf(copione().filePdf().at(0)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY2(pagine.size() <= 2, qPrintable(pagine.join("\n=====\n")));
+        for (int i = 1; i <= 18; ++i) {
+            const QString seriale = QStringLiteral("MATR-%1").arg(i, 2, 10, QLatin1Char('0'));
+            int dove = -1;
+            for (int p = 0; p < pagine.size(); ++p)
+                if (pagine[p].contains(seriale)) {
+                    QVERIFY2(dove < 0, qPrintable(seriale));
+                    dove = p;
+                }
+            QVERIFY2(dove >= 0, qPrintable(seriale));
+        }
+        // Each description's last word on the page of its row (the reader gives "fl" as
+        // one ligature: the word is found by its end).
+        for (const QString &pagina : pagine)
+            QVERIFY2(pagina.count(QStringLiteral("ùx")) == pagina.count(QStringLiteral("MATR-")), qPrintable(pagina));
+        // The second page goes on under the column titles.
+        for (int p = 0; p < pagine.size(); ++p) {
+            QVERIFY2(pagine[p].contains(QStringLiteral("Marca / Modello")), qPrintable(pagine[p]));
+            QVERIFY(pagine[p].contains(QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(pagine.size())));
+        }
+    }
+
     // A customer with nothing installed: the customer box still names the customer.
     void stampaClienteSenzaApparecchiature()
     {

@@ -192,9 +192,10 @@ private slots:
             "",
             "Contratti stipulati dal:  al: 31/12/2025",
             regola,
-            "N°  |Contratto        |Cliente                |Data     |Dal      |Al       |Acconto   |Prezzo    |Saldato|--X-|",
+            // The date columns widen to the whole date, on every line.
+            "N°  |Contratto        |Cliente                |Data      |Dal       |Al        |Acconto   |Prezzo    |Saldato|--X-|",
             regola,
-            "7   |Manutenzione Cald|Condominio Le Magnolie |15/12/202|01/01/202|31/12/202|0,00      |1.234,50  |       |X   |",
+            "7   |Manutenzione Cald|Condominio Le Magnolie |15/12/2024|01/01/2025|31/12/2025|0,00      |1.234,50  |       |X   |",
             regola,
             "",
             "Totale: 1.234,50 €",
@@ -202,14 +203,16 @@ private slots:
             "Incassato: 0,00 €",
         };
         QCOMPARE(linee, attese);
-        QCOMPARE(linee.at(4).size(), 112);
-        QCOMPARE(linee.at(6).size(), 112);
+        QCOMPARE(linee.at(4).size(), 115);
+        QCOMPARE(linee.at(6).size(), 115);
 
         s = {};
         s.stato = "In Corso";
         const QStringList senzaDate = ac::righeStampa({titoli}, larghezze, s, QDate(2025, 3, 4));
-        QCOMPARE(senzaDate.mid(0, 5), (QStringList{"Data di Stampa: 04/03/2025", "", "Stato Contratti: In Corso",
-                                                    regola, attese.at(4)}));
+        // No row: the titles at the columns' own widths.
+        QCOMPARE(senzaDate.mid(0, 5), (QStringList{"Data di Stampa: 04/03/2025", "", "Stato Contratti: In Corso", regola,
+                                                    "N°  |Contratto        |Cliente                |Data     |Dal      |Al       "
+                                                    "|Acconto   |Prezzo    |Saldato|--X-|"}));
     }
 
     void rinnovo_data()

@@ -508,7 +508,7 @@ private slots:
         clicca(g, 1);
         clicca(g, 2);
         SenzaStampante senza;
-        amb.copione().messaggio("CONTROLLARE IMPOSTAZIONI STAMPANTE");
+        amb.copione().messaggio("CONTROLLARE IMPOSTAZIONI STAMPANTE\nStampante \"Stampante Ufficio Che Non Esiste\" non trovata");
         amb.copione().messaggio("PROCEDURA TERMINATA\rCONTRATTI RINNOVATI MA NON STAMPATI: N° 11 (rinnovo del N° 10), "
                                 "N° 12 (rinnovo del N° 7)\rStamparli dalla scheda del contratto.");
         Prova::clicca(f, "Command7");
@@ -528,13 +528,14 @@ private slots:
         QCOMPARE(amb.copione().stampe().size(), 1);
         const QStringList righe = Stampe::righe(amb.db());
         QCOMPARE(righe.value(2), QStringLiteral("Contratti stipulati dal:  al: 31/12/2025"));
-        QCOMPARE(righe.value(4), QStringLiteral("N°  |Contratto        |Cliente                |Data     |Dal      "
-                                                "|Al       |Acconto   |Prezzo    |Saldato|--X-|"));
-        QCOMPARE(righe.value(6), QStringLiteral("7   |Manutenzione Cald|Condominio Le Magnolie |15/12/202|01/01/202"
-                                                "|31/12/202|0,00      |100,00    |       |X   |"));
+        // A date is never cut: its column widens on every line.
+        QCOMPARE(righe.value(4), QStringLiteral("N°  |Contratto        |Cliente                |Data      |Dal       "
+                                                "|Al        |Acconto   |Prezzo    |Saldato|--X-|"));
+        QCOMPARE(righe.value(6), QStringLiteral("7   |Manutenzione Cald|Condominio Le Magnolie |15/12/2024|01/01/2025"
+                                                "|31/12/2025|0,00      |100,00    |       |X   |"));
         QCOMPARE(righe.last(), QStringLiteral("Incassato: 0,00 €"));
         const QString pdf = Prova::testoPdf(amb.copione().filePdf().first()).simplified();
-        QVERIFY2(pdf.contains(QStringLiteral("Condominio Le Magnolie |15/12/202|")), qPrintable(pdf));
+        QVERIFY2(pdf.contains(QStringLiteral("Condominio Le Magnolie |15/12/2024|01/01/2025|31/12/2025|")), qPrintable(pdf));
         QVERIFY(pdf.contains(QStringLiteral("Da Incassare: 100,00 €")));
     }
 

@@ -243,7 +243,9 @@ private slots:
         auto r = generica(QStringLiteral("stampante.pdf"));
         r.destinazione = report::Destinazione::Stampante;
         QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
-        QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante});
+        // The printer is named: the message tells which one is missing.
+        QCOMPARE(messaggi, QStringList{Stampe::MessaggioStampante
+                                       + QStringLiteral("\nStampante \"Stampante Ufficio Che Non Esiste\" non trovata")});
         QCOMPARE(risposte.icone, QList<Dialoghi::Icona>{Dialoghi::Icona::Critico});
     }
 
@@ -290,7 +292,7 @@ private slots:
     }
 
     // Columns of a list print: width / 105 characters, at most 100, hidden columns left
-    // out; a text is cut, a number never.
+    // out; a text is cut, an amount or a date never: its column widens.
     void rigaDiGriglia_data()
     {
         QTest::addColumn<QStringList>("celle");
@@ -305,14 +307,14 @@ private slots:
                                         << QString(100, u'a') + u'|';
         QTest::newRow("cella mancante") << QStringList{} << QList<int>{315} << QList<bool>{} << QStringLiteral("   |");
         QTest::newRow("a destra") << QStringList{"Cod", "12,50", "1234567,00"} << QList<int>{630, 840, 840}
-                                  << QList<bool>{false, true, true} << QStringLiteral("Cod   |   12,50|########|");
-        // A number is never cut into another number: first its dots go, then "#" fills it.
-        QTest::newRow("numero senza punti") << QStringList{"1.234,50", "-5.000", "Nome"} << QList<int>{735, 525, 420}
-                                            << QList<bool>{true, true, false} << QStringLiteral("1234,50|-5000|Nome|");
-        QTest::newRow("numero a sinistra") << QStringList{"12345", "17/12/2025"} << QList<int>{420, 525}
-                                           << QList<bool>{} << QStringLiteral("####|17/12|");
-        QTest::newRow("importo in euro") << QStringList{"12.345,67 €", "1.234.567,89 €"} << QList<int>{1050, 1050}
-                                         << QList<bool>{true, true} << QStringLiteral("12345,67 €|##########|");
+                                  << QList<bool>{false, true, true} << QStringLiteral("Cod   |   12,50|1234567,00|");
+        QTest::newRow("importo intero") << QStringList{"1.234,50", "-5.000", "Nome"} << QList<int>{735, 525, 420}
+                                        << QList<bool>{true, true, false} << QStringLiteral("1.234,50|-5.000|Nome|");
+        QTest::newRow("numero e data a sinistra") << QStringList{"12345", "17/12/2025", "08/01/2025 10:30"}
+                                                  << QList<int>{420, 525, 945} << QList<bool>{}
+                                                  << QStringLiteral("12345|17/12/2025|08/01/2025 10:30|");
+        QTest::newRow("importo in euro") << QStringList{"12.345,67 €", " 1.234.567,89 € "} << QList<int>{1050, 1050}
+                                         << QList<bool>{true, true} << QStringLiteral("12.345,67 €|1.234.567,89 €|");
         QTest::newRow("numero che entra") << QStringList{"-5.000", "1.234"} << QList<int>{630, 525}
                                           << QList<bool>{true, false} << QStringLiteral("-5.000|1.234|");
         QTest::newRow("codici e testi tagliati") << QStringList{"00184", "3.5 mm", "ROSSI 12"} << QList<int>{420, 420, 525}
@@ -325,6 +327,22 @@ private slots:
         QFETCH(QList<bool>, aDestra);
         QFETCH(QString, attesa);
         QCOMPARE(Stampe::rigaStampa(celle, larghezze, aDestra), attesa);
+    }
+
+    // A list print's table: a column as wide on every line as its widest amount or date,
+    // so the columns line up; the titles' rule after row 0; codes and texts still cut.
+    void tabellaAllargata()
+    {
+        const std::vector<QStringList> righe = {{"N°", "Data", "Prezzo", "Codice"},
+                                                {"1", "08/01/2025", "12.345,67", "8001234567890"},
+                                                {"2", "9/1/25", "5,00", "A1"}};
+        const QStringList attese = {"N° |Data      |   Prezzo|Codice|", "=====",
+                                    "1  |08/01/2025|12.345,67|800123|",
+                                    "2  |9/1/25    |     5,00|A1    |"};
+        QCOMPARE(Stampe::righeTabella(righe, {315, 945, 840, 630}, {false, false, true, false},
+                                      {false, false, false, true}, QStringLiteral("=====")),
+                 attese);
+        QCOMPARE(Stampe::righeTabella(std::vector<QStringList>{}, {315}), QStringList{});
     }
 
     void rigaLungaNonSiPerde()

@@ -1,6 +1,7 @@
 // Work orders mailed to technicians, against a real SMTP server on 127.0.0.1 that wants
 // STARTTLS and a sign-on.
 #include "Ambiente.h"
+#include "Postazione.h"
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -479,6 +481,124 @@ private slots:
         amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
         auto *e = Finestre::mostra<F_GestioneEmail>();   // its activation checks the account
         QVERIFY(Prova::controllo<QWidget>(e, QStringLiteral("Command3"))->property("incompleto").toBool());
+    }
+
+    // A password stored protected and opened where its key file is missing (the archive
+    // moved without it): the box is empty, the window says why, and its close keeps the
+    // stored password, which the key put back reads again. A password typed there replaces it.
+    void passwordIlleggibile()
+    {
+        Ambiente amb;
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("NomeUtenteEmail"), QStringLiteral("ufficio")},
+                                                              {QStringLiteral("PasswordEmail"), QStringLiteral("segreta")}});
+        Finestre::mostra<F_ConfigurazioneEmail>()->close();
+        const auto memorizzata = [&] { return amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString(); };
+        const QString protetta = memorizzata();
+        QVERIFY(SegretoProtetto::protetto(protetta));
+        const QString chiave = SegretoProtetto::fileChiave(amb.percorsoArchivio());
+        QVERIFY(QFile::rename(chiave, chiave + QStringLiteral(".altrove")));
+
+        auto *f = Finestre::mostra<F_ConfigurazioneEmail>();
+        QVERIFY(Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"))->text().isEmpty());
+        auto *avviso = Prova::controllo<QLabel>(f, QStringLiteral("AvvisoPassword"));
+        QVERIFY(avviso->isVisible());
+        QCOMPARE(avviso->text(), QStringLiteral("LA PASSWORD NON PUO' ESSERE LETTA SU QUESTO ARCHIVIO: DIGITARLA DI NUOVO"));
+        Prova::riscrivi(f, QStringLiteral("NomeUtenteEmail"), QStringLiteral("officina"));
+        f->close();
+        QCOMPARE(memorizzata(), protetta);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), QStringLiteral("officina"));
+        QVERIFY(!QFile::exists(chiave));
+        // Mail cannot be sent with it: the mail window says to check the account.
+        amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
+        Finestre::scarica(Finestre::mostra<F_GestioneEmail>());
+
+        QVERIFY(QFile::rename(chiave + QStringLiteral(".altrove"), chiave));
+        f = Finestre::mostra<F_ConfigurazioneEmail>();
+        QCOMPARE(Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"))->text(), QStringLiteral("segreta"));
+        QVERIFY(!Prova::controllo<QLabel>(f, QStringLiteral("AvvisoPassword"))->isVisible());
+        f->close();
+        QCOMPARE(memorizzata(), protetta);
+
+        QVERIFY(QFile::remove(chiave));
+        f = Finestre::mostra<F_ConfigurazioneEmail>();
+        Prova::riscrivi(f, QStringLiteral("PasswordEmail"), QStringLiteral("nuova"));
+        f->close();
+        QVERIFY(SegretoProtetto::protetto(memorizzata()));
+        QCOMPARE(*SegretoProtetto::svela(memorizzata(), amb.percorsoArchivio()), QStringLiteral("nuova"));
+        QCOMPARE(Globali::CredenzialiEmail.PasswordEmail, QStringLiteral("nuova"));
+    }
+
+    // The window open here while another workstation saves the account: what the other
+    // changed stays beside what this window changed; the same value changed on both asks,
+    // by the caption of its box (Si keeps this window's, No the stored one, Annulla writes
+    // nothing and keeps the window open). A password is never shown in the question.
+    void dueMezzePostazioni_data()
+    {
+        QTest::addColumn<QString>("campoAltra");
+        QTest::addColumn<QString>("valoreAltra");
+        QTest::addColumn<QString>("casellaQui");
+        QTest::addColumn<QString>("valoreQui");
+        QTest::addColumn<QString>("domanda");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("qui nulla") << "NomeUtenteEmail" << "altro" << "" << "" << "" << 0 << "altro" << "smtp.ditta.it" << "segreta";
+        QTest::newRow("qui il server") << "NomeUtenteEmail" << "altro" << "ServerSmtp" << "smtp.qui.it" << "" << 0
+                                       << "altro" << "smtp.qui.it" << "segreta";
+        QTest::newRow("la' il server") << "Server" << "smtp.altro.it" << "NomeUtenteEmail" << "qui" << "" << 0
+                                       << "qui" << "smtp.altro.it" << "segreta";
+        QTest::newRow("stesso nome: tiene il suo") << "NomeUtenteEmail" << "altro" << "NomeUtenteEmail" << "qui"
+                                                   << "IL CAMPO Nome Utente E' STATO MODIFICATO" << int(Dialoghi::Risposta::Si)
+                                                   << "qui" << "smtp.ditta.it" << "segreta";
+        QTest::newRow("stesso nome: prende il registrato") << "NomeUtenteEmail" << "altro" << "NomeUtenteEmail" << "qui"
+                                                           << "IL CAMPO Nome Utente E' STATO MODIFICATO"
+                                                           << int(Dialoghi::Risposta::No) << "altro" << "smtp.ditta.it" << "segreta";
+        QTest::newRow("stesso nome: annulla") << "NomeUtenteEmail" << "altro" << "NomeUtenteEmail" << "qui"
+                                              << "IL CAMPO Nome Utente E' STATO MODIFICATO" << int(Dialoghi::Risposta::Annulla)
+                                              << "altro" << "smtp.ditta.it" << "segreta";
+        QTest::newRow("stessa password") << "PasswordEmail" << "altra" << "PasswordEmail" << "mia"
+                                         << "IL CAMPO Password E' STATO MODIFICATO" << int(Dialoghi::Risposta::No)
+                                         << "ufficio" << "smtp.ditta.it" << "altra";
+    }
+    void dueMezzePostazioni()
+    {
+        QFETCH(QString, campoAltra);
+        QFETCH(QString, valoreAltra);
+        QFETCH(QString, casellaQui);
+        QFETCH(QString, valoreQui);
+        QFETCH(QString, domanda);
+        QFETCH(int, risposta);
+        QFETCH(QString, nome);
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        Ambiente amb;
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("NomeUtenteEmail"), QStringLiteral("ufficio")},
+                                                              {QStringLiteral("PasswordEmail"), QStringLiteral("segreta")}});
+        SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Server"), QStringLiteral("smtp.ditta.it"));
+        Finestre::mostra<F_ConfigurazioneEmail>()->close();   // the password stored protected
+        auto *f = Finestre::mostra<F_ConfigurazioneEmail>();
+        QVERIFY(altraPostazione(amb, QStringLiteral("helper_export_postazione"), {campoAltra, valoreAltra}));
+        if (!casellaQui.isEmpty())
+            Prova::riscrivi(f, casellaQui, valoreQui);
+        if (!domanda.isEmpty())
+            amb.copione().messaggioCheIniziaCon(domanda, Dialoghi::Risposta(risposta));
+        f->close();
+        if (!domanda.isEmpty()) {
+            const QString testo = amb.copione().testi().at(0);
+            QVERIFY2(!testo.contains(QLatin1String(SegretoProtetto::Marcatore)) && !testo.contains(QStringLiteral("mia"))
+                         && !testo.contains(QStringLiteral("altra")),
+                     qPrintable(testo));
+            QCOMPARE(amb.copione().messaggi().at(0).predefinita, std::optional(Dialoghi::Risposta::Annulla));
+        }
+        const bool annullata = risposta == int(Dialoghi::Risposta::Annulla);
+        QCOMPARE(Finestre::caricata<F_ConfigurazioneEmail>(), annullata);
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), nome);
+        QCOMPARE(LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Server")), server);
+        const QString memorizzata = amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString();
+        QCOMPARE(*SegretoProtetto::svela(memorizzata, amb.percorsoArchivio()), password);
+        if (!annullata)
+            QCOMPARE(Globali::CredenzialiEmail.NomeUtenteEmail, nome);
     }
 };
 

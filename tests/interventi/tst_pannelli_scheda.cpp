@@ -68,6 +68,17 @@ qint64 apparecchiatura(qint64 cliente, const QString &descrizione)
                                  QStringLiteral("SN1")});
 }
 
+// A sheet of the customer, rows to add.
+SchedaIntervento schedaNuova(int numero)
+{
+    SchedaIntervento s;
+    s.numeroIntervento = numero;
+    s.cliente = QStringLiteral("Termoidraulica Rossi");
+    s.data = QDate(2024, 3, 15);
+    s.stato = QStringLiteral("In Corso");
+    return s;
+}
+
 // A stored sheet with one row of each kind.
 qint64 schedaSalvata(qint64 apparecchio)
 {
@@ -469,11 +480,7 @@ private slots:
         Ambiente amb;
         QVERIFY(amb.copiaRisorsa(QStringLiteral("schedaintervento3.rpt")));
         const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia murale"));
-        SchedaIntervento s;
-        s.numeroIntervento = 78;
-        s.cliente = QStringLiteral("Termoidraulica Rossi");
-        s.data = QDate(2024, 3, 15);
-        s.stato = QStringLiteral("In Corso");
+        SchedaIntervento s = schedaNuova(78);
         s.interventoRichiesto = QStringLiteral("Revisione completa della centrale termica");
         for (int i = 1; i <= 45; ++i)
             s.articoli.push_back({0, "Vendita", QStringLiteral("R%1").arg(i), QStringLiteral("Ricambio %1").arg(i), 1, 10.0 + i, "", app});
@@ -504,6 +511,79 @@ private slots:
                                              [&](const QString &t) { return t.contains(QString::fromLatin1(titolo)); });
             QVERIFY2(pagina != pagine.end() && pagina->contains(QString::fromLatin1(prima)), titolo);
         }
+    }
+
+    // One amount, one text: the total on paper is the one the sheet's box shows, a half
+    // cent rounded away from zero as the box rounds it.
+    void totaleComeNellaScheda()
+    {
+        Ambiente amb;
+        for (const char *m : {"schedaintervento.rpt", "schedaintervento2senzaarticoli.rpt", "schedaintervento3.rpt"})
+            QVERIFY(amb.copiaRisorsa(QString::fromLatin1(m)));
+        const qint64 indice = schedaSalvata(apparecchiatura(0, QStringLiteral("Caldaia murale")));
+        database().esegui("UPDATE TabellaInterventi SET PrezzoDocumento = 89961.485 WHERE Indice = ?", {indice});
+        auto *f = apri(indice);
+        QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("89.961,49"));
+        c<QAbstractButton>(f, "Diretta")->click();
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().filePdf().size(), 1);
+        const QString testo = Prova::testoPdf(amb.copione().filePdf().first());
+        QVERIFY2(testo.contains(QStringLiteral("€ 89.961,49")), qPrintable(testo));
+        QVERIFY(!testo.contains(QStringLiteral("89.961,48")));
+    }
+
+    // The parts' block after the equipment's, wherever the page ends: its banner, titles
+    // and rule never stand alone at the foot of a page, each page of it opens with its
+    // titles, every part printed once, and no price cut.
+    void pezziLiberiConLeLoroTitolazioni_data()
+    {
+        QTest::addColumn<int>("montati");
+        for (int n = 40; n <= 70; n += 3)   // the parts' banner falls at each place of page 1
+            QTest::addRow("%d pezzi montati", n) << n;
+    }
+    void pezziLiberiConLeLoroTitolazioni()
+    {
+        QFETCH(int, montati);
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("schedaintervento3.rpt")));
+        const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia murale"));
+        SchedaIntervento s = schedaNuova(79);
+        for (int i = 1; i <= montati; ++i)
+            s.articoli.push_back({0, "Vendita", QStringLiteral("M%1").arg(i), QStringLiteral("Montato %1").arg(i), 1, 5, "", app});
+        for (int i = 1; i <= 20; ++i)
+            s.articoli.push_back({0, "Vendita", QStringLiteral("L%1").arg(i), QStringLiteral("Libero %1").arg(i), 1,
+                                  i == 1 ? 12345.67 : i == 2 ? -1250 : 7, "", 0});
+        s.apparecchiature.push_back({app, "Revisionata", 1});
+        auto *f = apri(salva(database(), s).indice);
+        c<QCheckBox>(f, "ConPrezzi")->click();
+        c<QAbstractButton>(f, "Diretta")->click();
+        Prova::clicca(f, "Command1");
+        QCOMPARE(amb.copione().filePdf().size(), 1);
+        const QString tutto = Prova::testoPdf(amb.copione().filePdf().first());
+        const QStringList pagine = tutto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QString banner = QStringLiteral("PEZZI SOSTITUITI O ALTRO");
+        // The reader spaces the columns of a page as it lays it out.
+        const QRegularExpression titoli(QStringLiteral("TIPO +\\|CODICE +\\|DESCRIZIONE"));
+        const QRegularExpression libero(QStringLiteral("Vendita +\\|L\\d"));
+        QCOMPARE(tutto.count(banner), pagine.size() - int(std::count_if(pagine.begin(), pagine.end(), [&](const QString &p) {
+                                                        return !p.contains(libero);
+                                                    })));
+        for (const QString &pagina : pagine) {
+            const int b = pagina.indexOf(banner);
+            const int primo = pagina.indexOf(libero);
+            QVERIFY2((b < 0) == (primo < 0), qPrintable(pagina));
+            if (b >= 0) {
+                QVERIFY2(b < primo, qPrintable(pagina));
+                QVERIFY2(pagina.indexOf(titoli, b) > b && pagina.indexOf(titoli, b) < primo, qPrintable(pagina));
+            }
+        }
+        for (int i = 1; i <= 20; ++i)
+            QCOMPARE(tutto.count(QStringLiteral("|L%1 ").arg(i)), 1);
+        QVERIFY2(tutto.contains(QStringLiteral("|12.345,67|")), qPrintable(tutto));
+        QVERIFY2(tutto.contains(QStringLiteral("|-1.250,00|")), qPrintable(tutto));
+        for (const QString &pagina : pagine)
+            QVERIFY2(pagina.contains(QStringLiteral("Pagina %1 di %2").arg(pagine.indexOf(pagina) + 1).arg(pagine.size())),
+                     qPrintable(pagina));
     }
 };
 

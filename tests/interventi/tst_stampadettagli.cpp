@@ -95,14 +95,30 @@ void TestStampaDettagli::righe_data()
                        "Vendita     |VAL-3     |Valvola gas                   |2    |15,00   |X9        ",
                        ""};
 
-    QTest::newRow("values cut to their widths")
+    // Texts are cut to their widths; a quantity or a price never: its column widens on
+    // every line of the sheet, titles included.
+    QTest::newRow("texts cut, amounts whole")
         << QList<RigaApparecchiatura>{}
         << QList<RigaPezzo>{pezzo("Sostituzione ordinaria", "ABCDEFGHIJKL",
                                   "Scambiatore di calore primario in rame", "123456", "1.234.567,00",
-                                  "SERIALE-LUNGO-99", "")}
+                                  "SERIALE-LUNGO-99", ""),
+                            pezzo("Vendita", "VAL-3", "Valvola gas", "2", "15,00", "X9", "")}
         << true
-        << QStringList{"", testataPezzi, titoliPezziConPrezzo, lineaPezzi,
-                       "Sostituzione|ABCDEFGHIJ|Scambiatore di calore primario|12345|1.234.56|SERIALE-LU",
+        << QStringList{"", testataPezzi,
+                       "TIPO        |CODICE    |DESCRIZIONE                   |QTA   |PREZZO      |SERIALE   ",
+                       lineaPezzi,
+                       "Sostituzione|ABCDEFGHIJ|Scambiatore di calore primario|123456|1.234.567,00|SERIALE-LU",
+                       "Vendita     |VAL-3     |Valvola gas                   |2     |15,00       |X9        ",
+                       ""};
+    QTest::newRow("fitted part's price whole")
+        << QList<RigaApparecchiatura>{apparecchiatura("7", "CAL-01", "Caldaia murale", "1")}
+        << QList<RigaPezzo>{pezzo("Vendita", "EL-2", "Elettrodo", "1", "-1.250,00", "", "7"),
+                            pezzo("Vendita", "EL-3", "Elettrodo", "2", "12.345,67", "", "7")}
+        << true
+        << QStringList{testataApparecchiature, titoliApparecchiature, lineaApparecchiature,
+                       "CAL-01    |Caldaia murale                |SN-1      |12/03/2021|Idraulica Sud       ",
+                       " >> Vendita      Cod. EL-2       Elettrodo                      Qtà 1     € -1.250,00 #           ",
+                       " >> Vendita      Cod. EL-3       Elettrodo                      Qtà 2     € 12.345,67 #           ",
                        ""};
 
     QTest::newRow("equipment cut to its widths")

@@ -689,20 +689,24 @@ private slots:
         QCOMPARE(copione().stampe().size(), 1);
     }
 
-    // A price too long for its 7 places loses its thousands points, never its first digits;
-    // a code of digits too long for its 13 is cut like any code.
+    // A price too long for its 7 places is printed whole as the list shows it: its column
+    // widens on every line, titles included; a code of digits too long for its 13 is cut
+    // like any code.
     void stampaElencoPrezziAlti()
     {
         SalvaVariabileTesto("F_Magazzino_ListinoRic", "");
         db().aggiorna("TabellaArticoli", "Indice", caldaia, {{"CodiceArticolo", "80012345678901"}});
+        db().esegui("UPDATE TabellaListino SET Prezzo = 12345.67 WHERE IndiceArticolo = ? AND NumeroListino = 1", {caldaia});
         apri();
         Prova::clicca(f, "StampaArticoli");
         const QStringList righe = Stampe::righe(db());
         QVERIFY2(righe.at(5).startsWith(QStringLiteral("8001234567890|Caldaia murale ")), qPrintable(righe.at(5)));
-        QVERIFY2(righe.at(3).endsWith(QStringLiteral("| Prezzo|  Iva|°Listino|Q.tà|")), qPrintable(righe.at(3)));
-        QVERIFY2(righe.at(5).endsWith(QStringLiteral("|1234,50|   22|       1|   0|")), qPrintable(righe.at(5)));
-        QVERIFY2(righe.at(6).endsWith(QStringLiteral("|1100,00|   22|       2|   0|")), qPrintable(righe.at(6)));
-        QCOMPARE(righe.at(5).size(), 96);
+        QVERIFY2(righe.at(3).endsWith(QStringLiteral("|   Prezzo|  Iva|°Listino|Q.tà|")), qPrintable(righe.at(3)));
+        QVERIFY2(righe.at(5).endsWith(QStringLiteral("|12.345,67|   22|       1|   0|")), qPrintable(righe.at(5)));
+        QVERIFY2(righe.at(6).endsWith(QStringLiteral("| 1.100,00|   22|       2|   0|")), qPrintable(righe.at(6)));
+        QCOMPARE(righe.at(5).size(), 98);
+        QCOMPARE(righe.at(3).size(), 98);
+        QVERIFY(!righe.join(u'\n').contains(u'#'));
     }
 
     void stampaApparecchiature()

@@ -3,7 +3,10 @@
 // the pause between sheets and a run that fails.
 
 #include "Ambiente.h"
+#include "FermoDelCiclo.h"
+#include "ServizioStampa.h"
 #include "ServizioStampaMuto.h"
+#include "core/StampanteDocumenti.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "magazzino/Etichette.h"
@@ -18,7 +21,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 using Dialoghi::Risposta;
 
@@ -349,6 +355,62 @@ private slots:
         QVERIFY(copione().esaurito());
         QVERIFY(muto.connessioni(5000) > 0);
         QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 1);
+    }
+
+    // Through a print service of the test's own: a paused queue keeps the sheet, a queue
+    // that refuses it is said, a service stopped after the printer was found is said to be
+    // down (not the printer missing), one that never answers leaves the window answering.
+    void servizioReale_data()
+    {
+        QTest::addColumn<QString>("coda");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("messaggio");   // how it begins; empty: the run's question
+        QTest::newRow("in pausa") << "Ferma" << "" << "";
+        QTest::newRow("rifiuta") << "Rifiuta" << ""
+                                 << "Il foglio 1 delle etichette non è stato stampato: il servizio di stampa non lo ha accettato (";
+        QTest::newRow("servizio fermato") << "Ufficio" << "fermato"
+                                          << "Il servizio di stampa non è raggiungibile: la stampa su \"Ufficio\" non è stata fatta";
+        QTest::newRow("servizio che non risponde") << "Ufficio" << "muto"
+                                                   << "Il servizio di stampa non risponde: la stampa su \"Ufficio\" non è stata fatta";
+    }
+    void servizioReale()
+    {
+        QFETCH(QString, coda);
+        QFETCH(QString, caso);
+        QFETCH(QString, messaggio);
+        ServizioStampa servizio;
+        QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
+        Globali::NomeStampanteDocumenti = coda;
+        Globali::StampanteDocumentiDaCercare = true;
+        const auto ripristina = qScopeGuard([] {
+            Globali::NomeStampanteDocumenti.clear();
+            Globali::StampanteDocumenti = {};
+            Globali::StampanteDocumentiTrovata = false;
+            Globali::StampanteDocumentiDaCercare = false;
+        });
+        QVERIFY(core::stampanteDocumentiTrovata());
+        std::unique_ptr<ServizioStampaMuto> muto;
+        if (caso == QLatin1String("fermato"))
+            servizio.ferma();
+        if (caso == QLatin1String("muto")) {
+            muto = std::make_unique<ServizioStampaMuto>();
+            QVERIFY(muto->pronto());
+        }
+        scrivi("Quantita", QStringLiteral("1"));
+        copione().impostaStampeComeChieste(true);
+        if (messaggio.isEmpty())
+            copione().messaggio(Domanda, Risposta::Si);
+        else
+            copione().messaggioCheIniziaCon(messaggio);
+        QElapsedTimer t;
+        t.start();
+        const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(f, QStringLiteral("StampaDiretta")); });
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(fermo < 1000, qPrintable(QString::number(fermo)));
+        QVERIFY(copione().esaurito());
+        if (caso.isEmpty())
+            QCOMPARE(servizio.lavori(coda), messaggio.isEmpty() ? 1 : 0);
+        QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), messaggio.isEmpty() ? 0 : 1);
     }
 };
 

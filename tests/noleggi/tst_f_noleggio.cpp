@@ -509,8 +509,8 @@ private slots:
     }
 
     // The sheet's detail lines cut a code or a serial after its 12th character, however
-    // many digits it has; a quantity or a reading that does not fit is filled with "#",
-    // as a figure cut short would be another figure.
+    // many digits it has; a quantity or a reading is never cut, which would print another
+    // figure: its column widens.
     void stampaCodiciLunghi()
     {
         Ambiente amb;
@@ -524,7 +524,7 @@ private slots:
         Prova::clicca(f, "Command1");
         QCOMPARE(amb.copione().stampe().size(), 1);
         QCOMPARE(Stampe::righe(database()).value(2),
-                 QString("800123456789|Fotocopiatrice                          |######|400638133393|############|"
+                 QString("800123456789|Fotocopiatrice                          |1234567|400638133393|1234567890123|"
                          "500         |"));
     }
 

@@ -207,8 +207,10 @@ private slots:
         QTest::newRow("tagli")
             << QList<QStringList>{{"CODICE-LUNGO-XYZ", QString(45, 'D'), "1234567", "SERIALE-LUNGO", "1234567890123",
                                    "12,5"}}
-            << QStringList{intestazione, QString(100, '-'),
-                           "CODICE-LUNGO|" + QString(40, 'D') + "|######|SERIALE-LUNG|############|12,5        |",
+            << QStringList{"CODICE      |DESCRIZIONE                             |Q.TA'  |SERIALE     |"
+                           "CONTATORE 1  |CONTATORE 2 |",
+                           QString(100, '-'),
+                           "CODICE-LUNGO|" + QString(40, 'D') + "|1234567|SERIALE-LUNG|1234567890123|12,5        |",
                            ""};
     }
     void righeStampa()
@@ -217,8 +219,10 @@ private slots:
         QFETCH(QStringList, attese);
         const QStringList linee = noleggi::righeStampa(righe);
         QCOMPARE(linee, attese);
+        // The columns line up: every line as long as the titles' (100 characters but
+        // where an amount widened its column), the rule 100.
         for (int i = 0; i + 1 < linee.size(); ++i)
-            QCOMPARE(linee[i].size(), 100);
+            QCOMPARE(linee[i].size(), i == 1 ? 100 : linee[0].size());
     }
 };
 

@@ -1,9 +1,10 @@
-// The quotes' data code: the totals pass over the rows' texts, the numbering per type
-// and year, and the articles with their price lists, on a real archive.
+// The quotes' data code: the totals over the rows typed into the grid's cells, the
+// numbering per type and year, and the articles with their price lists, on a real archive.
 
 #include "Ambiente.h"
 
 #include "offerte/Offerte.h"
+#include "record/Routines.h"
 #include "database/Database.h"
 
 #include <QtTest>
@@ -12,8 +13,8 @@ using namespace offerte;
 
 namespace {
 
-// A row from the typed cells: quantity, price, VAT, discounts, purchase price and discounts.
-QStringList riga(const QString &qta, const QString &prezzo, const QString &iva = {}, const QString &s1 = {},
+// The typed cells: quantity, price, VAT, discounts, purchase price and discounts.
+QStringList celle(const QString &qta, const QString &prezzo, const QString &iva = {}, const QString &s1 = {},
                  const QString &s2 = {}, const QString &pa = {}, const QString &r1 = {}, const QString &r2 = {})
 {
     QStringList c;
@@ -28,6 +29,29 @@ QStringList riga(const QString &qta, const QString &prezzo, const QString &iva =
     c[ColSconto1Acq] = r1;
     c[ColSconto2Acq] = r2;
     return c;
+}
+
+// A row as the grid reads those cells.
+RigaOfferta riga(const QStringList &celle)
+{
+    RigaOfferta r;
+    for (int c = 0; c < NumeroColonne; ++c)
+        leggiCella(r, c, celle.value(c));
+    return r;
+}
+
+RigaOfferta riga(const QString &qta, const QString &prezzo, const QString &iva = {})
+{
+    return riga(celle(qta, prezzo, iva));
+}
+
+// A cell after the totals: as they rewrote it, else as typed.
+QString cellaDopo(const RigaOfferta &r, const QStringList &digitate, int colonna)
+{
+    for (const auto &[c, testo] : celleRicalcolate(r))
+        if (c == colonna)
+            return testo;
+    return digitate.value(colonna);
 }
 
 qint64 offerta(db::Database &d, qint64 numero, const QDate &data, const QString &tipo = "Offerta")
@@ -46,23 +70,23 @@ private slots:
         QTest::addColumn<QStringList>("celle");
         QTest::addColumn<QStringList>("attesi");   // box=text pairs, or col:N=text for a cell
         QTest::newRow("sconti, iva, acquisto")
-            << riga("2", "100,00", "22", "10", "5", "80,00", "10")
+            << celle("2", "100,00", "22", "10", "5", "80,00", "10")
             << QStringList{"TotImponibile=171,00", "TotImposta=37,62", "Totale=208,62", "ImponibileSconto=29,00",
                            "TotImponibileAcq=144,00", "TotImpostaAcq=31,68", "TotaleAcq=175,68",
                            "ImpobibileMar=27,00", "ImpostaMar=5,94", "TotaleMar=32,94", "TotaleMarPerc=18,75%",
                            "col:15=171,00", "col:16=37,62", "col:12=80,00", "col:13=10", "col:10=10,00"};
-        QTest::newRow("arrotonda per eccesso") << riga("1,00495", "1") << QStringList{"col:7=1,01"};
-        QTest::newRow("arrotonda per difetto") << riga("1,0048", "1") << QStringList{"col:7=1,00"};
-        QTest::newRow("negativo") << riga("1", "-2,496") << QStringList{"col:8=-2,50", "TotImponibile=-2,50"};
-        QTest::newRow("iva con percento") << riga("1", "100", "22%") << QStringList{"col:9=22", "TotImposta=22,00"};
-        QTest::newRow("iva parola") << riga("1", "100", "esente") << QStringList{"col:9=0", "TotImposta=0,00"};
-        QTest::newRow("iva vuota resta vuota") << riga("1", "100", " ") << QStringList{"col:9= ", "col:16="};
-        QTest::newRow("senza acquisto") << riga("1", "150")
+        QTest::newRow("arrotonda per eccesso") << celle("1,00495", "1") << QStringList{"col:7=1,01"};
+        QTest::newRow("arrotonda per difetto") << celle("1,0048", "1") << QStringList{"col:7=1,00"};
+        QTest::newRow("negativo") << celle("1", "-2,496") << QStringList{"col:8=-2,50", "TotImponibile=-2,50"};
+        QTest::newRow("iva con percento") << celle("1", "100", "22%") << QStringList{"col:9=22", "TotImposta=22,00"};
+        QTest::newRow("iva parola") << celle("1", "100", "esente") << QStringList{"col:9=0", "TotImposta=0,00"};
+        QTest::newRow("iva vuota resta vuota") << celle("1", "100", " ") << QStringList{"col:9= ", "col:16="};
+        QTest::newRow("senza acquisto") << celle("1", "150")
             << QStringList{"TotaleMarPerc=~", "TotImponibileAcq=0,00", "ImpobibileMar=150,00", "TotaleMar=150,00"};
-        QTest::newRow("margine negativo") << riga("1", "90", "", "", "", "100") << QStringList{"TotaleMarPerc=-10%"};
-        QTest::newRow("riga vuota") << riga("", "") << QStringList{"col:7=", "col:15=", "TotImponibile=0,00"};
+        QTest::newRow("margine negativo") << celle("1", "90", "", "", "", "100") << QStringList{"TotaleMarPerc=-10%"};
+        QTest::newRow("riga vuota") << celle("", "") << QStringList{"col:7=", "col:15=", "TotImponibile=0,00"};
         QTest::newRow("sconti acquisto fuori dallo sconto")
-            << riga("1", "100", "", "", "", "100", "50") << QStringList{"ImponibileSconto=0,00", "TotImponibileAcq=50,00",
+            << celle("1", "100", "", "", "", "100", "50") << QStringList{"ImponibileSconto=0,00", "TotImponibileAcq=50,00",
                                                                        "col:17=50", "TotaleMarPerc=100%"};
     }
 
@@ -70,13 +94,13 @@ private slots:
     {
         QFETCH(QStringList, celle);
         QFETCH(QStringList, attesi);
-        std::vector<QStringList> righe{celle};
+        std::vector<RigaOfferta> righe{riga(celle)};
         const auto t = calcolaTotali(righe);
         QVERIFY(t);
         for (const QString &a : attesi) {
             const QString chiave = a.section('=', 0, 0), valore = a.section('=', 1);
             if (chiave.startsWith("col:"))
-                QCOMPARE(righe[0][chiave.mid(4).toInt()], valore);
+                QCOMPARE(cellaDopo(righe[0], celle, chiave.mid(4).toInt()), valore);
             else
                 QCOMPARE(t->testo(chiave), valore);
         }
@@ -84,7 +108,7 @@ private slots:
 
     void totaliSenzaRigheNonCambianoNulla()
     {
-        std::vector<QStringList> righe;
+        std::vector<RigaOfferta> righe;
         QVERIFY(!calcolaTotali(righe));
         QCOMPARE(passoContatore("-"), QString("\\"));
         QCOMPARE(passoContatore("/"), QString("-"));
@@ -92,10 +116,41 @@ private slots:
 
     void importoFuoriMisuraLasciaLeRighe()
     {
-        std::vector<QStringList> righe{riga("1" + QString(400, '9'), "1")};
-        const auto prima = righe;
+        std::vector<RigaOfferta> righe{riga("1,255", "1"), riga("1" + QString(400, '9'), "1")};
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, calcolaTotali(righe));
-        QCOMPARE(righe, prima);
+        QCOMPARE(righe[0].qta, 1.255);
+        QCOMPARE(righe[0].imponibile, 0.0);
+    }
+
+    // The totals round as the decimal rule does, an amount near the point where it would
+    // round the other way as any other, and write their cells as the amount boxes do: a
+    // sweep of typed amounts, three decimals and four, up to the thousands.
+    void arrotondaComeIlDecimale()
+    {
+        std::vector<RigaOfferta> righe;
+        for (int k = -300000; k <= 300000; k += 7) {
+            RigaOfferta r;
+            r.qta = (k % 4 == 0 ? k / 10000.0 : 1 + (k % 1000) / 1000.0);
+            r.prezzo = k % 3 == 0 ? k / 1000.0 : k % 3 == 1 ? k / 10000.0 : k * 37.0 / 1000.0;
+            r.sconto1 = (k % 5) * 1.5;
+            righe.push_back(r);
+        }
+        const std::vector<RigaOfferta> prima = righe;
+        QVERIFY(calcolaTotali(righe));
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const double q = Arrotonda(prima[i].qta, 2), p = Arrotonda(prima[i].prezzo, 2);
+            QCOMPARE(righe[i].qta, q);
+            QCOMPARE(righe[i].prezzo, p);
+            const double s1 = Arrotonda(prima[i].sconto1, 2);
+            const double a = p * q - p * q * s1 / 100;
+            QCOMPARE(righe[i].imponibile, ArrotondaMeta(a, 2));
+            // And their cells are written as the amount boxes write them.
+            for (const auto &[c, testo] : celleRicalcolate(righe[i]))
+                if (c == ColPrezzo || c == ColImponibile || c == ColQta) {
+                    const double v = c == ColPrezzo ? p : c == ColQta ? q : ArrotondaMeta(a, 2);
+                    QCOMPARE(testo, v != 0 ? FormattaNumero(v, 2) : QString());
+                }
+        }
     }
 
     void numerazionePerTipoEAnno()
@@ -178,11 +233,11 @@ private slots:
         const auto o = carica(d, k);
         QVERIFY(o);
         QCOMPARE(int(o->righe.size()), 3);
-        QCOMPARE(o->righe[0][ColCodice], QString("R1"));
-        QCOMPARE(o->righe[2][ColCodice], QString("R3"));
-        QCOMPARE(o->righe[0][ColPrezzo], QString("1234,50"));
-        QCOMPARE(o->totali[9], QString("12,50"));
-        QCOMPARE(o->totali[0], QString());   // never stored: empty box
+        QCOMPARE(o->righe[0].codice, QString("R1"));
+        QCOMPARE(o->righe[2].codice, QString("R3"));
+        QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1234,50"));
+        QCOMPARE(testoTotale(o->totali[9]), QString("12,50"));
+        QCOMPARE(testoTotale(o->totali[0]), QString());   // never stored: empty box
         QVERIFY(!carica(d, k + 1));
     }
 

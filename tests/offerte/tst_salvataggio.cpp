@@ -7,6 +7,7 @@
 #include "contatti/F_Contatti.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/StampaRighe.h"
 #include "record/Routines.h"
 #include "record/ScritturaCliente.h"
 #include "offerte/F_SchedaOfferta.h"
@@ -895,7 +896,8 @@ private slots:
         QCOMPARE(g->rows(), 2);
         QCOMPARE(g->textMatrix(1, 4), QString("1.234,50"));
         QCOMPARE(totale(f), QString("1.234,50 €"));
-        const QStringList linee = righeStampaStorico(*g, {"", "", "01/01/2024", "", ""}, "1.234,50 €");
+        const QStringList linee = righeStampaStorico(Stampe::celleGriglia(*g), Stampe::larghezzeGriglia(*g),
+                                                     {"", "", "01/01/2024", "", ""}, "1.234,50 €");
         QCOMPARE(linee[2], QString("Offerte dal: 01/01/2024 al: "));
         QCOMPARE(linee[4].size(), 88);
         QVERIFY(linee[4].startsWith("N°     |Data       |Cliente"));

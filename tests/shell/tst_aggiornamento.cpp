@@ -14,6 +14,7 @@
 #include "shell/Avviamento.h"
 #include "shell/Avvio.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QtTest>
 #include <sqlite3.h>
@@ -47,6 +48,51 @@ class TestAggiornamento : public QObject {
         sqlite3_free(errore);
         sqlite3_close(h);
         QVERIFY2(rc == SQLITE_OK, qPrintable(testo));
+    }
+
+    // Runs the whole program's start in each folder at once (a process each, its home
+    // there), killed before the statement given (0: not killed); their outputs.
+    static QList<QByteArray> avviiUccisi(const QStringList &cartelle, const QList<long> &uccidiAl)
+    {
+        std::vector<std::unique_ptr<QProcess>> processi;
+        for (int i = 0; i < cartelle.size(); ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("HOME"), cartelle[i]);
+            p->setProcessEnvironment(ambiente);
+            p->start(qEnvironmentVariable("BREVANTO_TEST_BIN") + QStringLiteral("/helper_programma_avvio"),
+                     {cartelle[i], QString::number(uccidiAl[i])});
+            processi.push_back(std::move(p));
+        }
+        QList<QByteArray> uscite;
+        for (auto &p : processi) {
+            p->waitForFinished(120000);
+            uscite << p->readAllStandardOutput() + p->readAllStandardError();
+        }
+        return uscite;
+    }
+    static void copiaCartella(const QString &da, const QString &a)
+    {
+        QDir(a).removeRecursively();
+        QDir().mkpath(a);
+        for (const QString &f : QDir(da).entryList(QDir::Files))
+            QFile::copy(da + QLatin1Char('/') + f, a + QLatin1Char('/') + f);
+    }
+    // The configuration record and the version as a start left them.
+    static QString configurazione(const QString &archivio)
+    {
+        db::Database d;
+        d.apri(archivio);
+        QStringList valori;
+        const db::Risultato r = d.query(QStringLiteral("SELECT * FROM Configurazioni ORDER BY Indice"));
+        for (int i = 0; i < r.conta(); ++i)
+            for (const QString &campo : d.campi(QStringLiteral("Configurazioni")))
+                if (campo.compare(QLatin1String("Logo"), Qt::CaseInsensitive) != 0) {
+                    const QVariant v = r.riga(i).valore(campo);
+                    valori << campo + QLatin1Char('=') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+                }
+        valori << QStringLiteral("Versione=") + d.scalare(QStringLiteral("SELECT Versione FROM TabellaVersione")).toString();
+        return valori.join(QLatin1Char('\n'));
     }
 
 private slots:
@@ -187,6 +233,56 @@ private slots:
         db::Database::impostaGuasto([&](const QString &sql) { eseguite << sql; });
         QCOMPARE(schema::aggiungiIndiciMancanti(amb.db()), 0);
         QCOMPARE(eseguite.size(), 2);
+    }
+
+    // A first start after an upgrade killed at any moment from the version's write to its
+    // end: the next start leaves the configuration record as one start left uninterrupted
+    // does (the older fields filled, the version written).
+    void avvioUccisoDopoLAggiornamento()
+    {
+        Ambiente amb;
+        amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.0.9')"));
+        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        amb.db().chiudi();
+        const QString modello = amb.percorso(QStringLiteral("modello"));
+        QDir().mkpath(modello);
+        QVERIFY(QFile::copy(amb.percorsoArchivio(), modello + QStringLiteral("/Archivio.mdb")));
+
+        const QString intera = amb.percorso(QStringLiteral("intera"));
+        copiaCartella(modello, intera);
+        const QByteArray uscita = avviiUccisi({intera}, {0}).first();
+        static const QRegularExpression passi(QStringLiteral("PASSI (\\d+) VERSIONE (\\d+)"));
+        const auto m = passi.match(QString::fromLocal8Bit(uscita));
+        QVERIFY2(m.hasMatch(), uscita.constData());
+        const long tutti = m.captured(1).toLong(), versione = m.captured(2).toLong();
+        QVERIFY2(versione > 0 && versione < tutti, uscita.constData());
+        const QString attesa = configurazione(intera + QStringLiteral("/Archivio.mdb"));
+        QVERIFY(attesa.contains(QStringLiteral("NomeCampoOpzioni1=\n")));
+        QVERIFY(attesa.contains(QStringLiteral("Versione=") + QLatin1String(Avviamento::Versione)));
+
+        // Every point from a little before the version's write to the end, in batches.
+        QList<long> punti;
+        const long primo = std::max(1L, versione - 5);
+        const long passo = std::max(1L, (tutti - primo) / 40);
+        for (long p = primo; p <= tutti; p += passo)
+            punti << p;
+        constexpr int Insieme = 8;
+        for (int da = 0; da < punti.size(); da += Insieme) {
+            const QList<long> giro = punti.mid(da, Insieme);
+            QStringList cartelle;
+            for (int i = 0; i < giro.size(); ++i) {
+                cartelle << amb.percorso(QStringLiteral("uccisa%1").arg(i));
+                copiaCartella(modello, cartelle.last());
+            }
+            const auto uccise = avviiUccisi(cartelle, giro);
+            const auto seguenti = avviiUccisi(cartelle, QList<long>(giro.size(), 0));
+            for (int i = 0; i < giro.size(); ++i) {
+                const QString dove = QStringLiteral("ucciso al passo %1 di %2 (versione al %3): %4")
+                                         .arg(giro[i]).arg(tutti).arg(versione).arg(QString::fromLocal8Bit(seguenti[i]));
+                QVERIFY2(seguenti[i].contains("PASSI "), qPrintable(dove));
+                QCOMPARE(configurazione(cartelle[i] + QStringLiteral("/Archivio.mdb")), attesa);
+            }
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/Globali.h"
 #include "core/Percorsi.h"
 #include "core/Programma.h"
+#include "core/SegretoProtetto.h"
 #include "database/Database.h"
 #include "database/UtentiCollegati.h"
 #include "schema/Tabelle.h"
@@ -398,6 +399,34 @@ private slots:
         QVERIFY(QFile::exists(sicurezza));
         QCOMPARE(contaNelFile(sicurezza, QStringLiteral("TabellaTecnici")), oggi);
         QCOMPARE(contaNelFile(amb.percorso(QStringLiteral("copia.mdb")), QStringLiteral("TabellaTecnici")), oggi - 4);
+    }
+
+    // The e-mail password goes with the backup: its key beside the backup, readable by the
+    // owner alone; a restore puts it back beside the archive, which had lost it.
+    void chiaveConIlBackup()
+    {
+        Ambiente amb;
+        const QString archivio = amb.percorsoArchivio();
+        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        QVERIFY(protetta);
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        const auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16));
+        QVERIFY2(esito.riuscito, qPrintable(esito.errore));
+        const QString chiave = cartella + QStringLiteral("/161226.chiave");
+        QVERIFY(QFile::exists(chiave));
+        QCOMPARE(QFile::permissions(chiave) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::Permissions());
+        QCOMPARE(SegretoProtetto::svela(*protetta, cartella + QStringLiteral("/161226.mdb")), std::optional(QStringLiteral("segreta")));
+
+        QVERIFY(QFile::remove(SegretoProtetto::fileChiave(archivio)));
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+            .input(QStringLiteral("Si"))
+            .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        QVERIFY(Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb")));
+        const QString memorizzata = amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString();
+        QCOMPARE(SegretoProtetto::svela(memorizzata, archivio), std::optional(QStringLiteral("segreta")));
     }
 
     // A write-ahead log another program left beside the archive, found before the restore

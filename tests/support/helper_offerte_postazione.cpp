@@ -36,22 +36,21 @@ int main(int argc, char *argv[])
                                   .toLongLong();
         }
         else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
-            o.righe[size_t(riga)][ColDescrizione] = a5;
+            o.righe[size_t(riga)].descrizione = a5;
         else if ((azione == "prezzo" || azione == "articolo") && riga >= 0 && size_t(riga) < o.righe.size()) {
-            QStringList &celle = o.righe[size_t(riga)];
+            RigaOfferta &r = o.righe[size_t(riga)];
             if (azione == "prezzo") {
-                celle[ColPrezzo] = a5;
+                r.prezzo = ConvertiNumero(a5);
             } else {
-                celle[ColIndiceArticolo] = a5;
-                celle[ColCodice] = valori.value(2);
-                celle[ColDescrizione] = valori.value(3);
-                celle[ColQta] = QStringLiteral("1");
-                celle[ColPrezzo] = valori.value(4);
-                celle[ColIva] = QStringLiteral("22");
+                r.indiceArticolo = a5.toLongLong();
+                r.codice = valori.value(2);
+                r.descrizione = valori.value(3);
+                r.qta = 1;
+                r.prezzo = ConvertiNumero(valori.value(4));
+                r.iva = QStringLiteral("22");
             }
-            const auto totali = calcolaTotali(o.righe);
-            for (int i = 0; totali && i < NomiTotali.size(); ++i)
-                o.totali[size_t(i)] = ConvertiNumero(totali->caselle[size_t(i)]);
+            if (const auto totali = calcolaTotali(o.righe))
+                o.totali = totali->valori;
         } else
             return 2;
         return salva(db, base, base, o).esito == Esito::Registrata ? 0 : 3;

@@ -32,12 +32,10 @@ DatiOfferta quota(const QString &nome, qint64 numero, qint64 cliente)
     o.cliente = QStringLiteral("CLIENTE ") + nome;
     o.indiceCliente = cliente;
     for (int r = 1; r <= 3; ++r) {
-        QStringList c;
-        for (int k = 0; k < NumeroColonne; ++k)
-            c << QString();
-        c[ColCodice] = nome + QString::number(r);
-        c[ColQta] = QStringLiteral("1");
-        c[ColPrezzo] = QStringLiteral("10");
+        RigaOfferta c;
+        c.codice = nome + QString::number(r);
+        c.qta = 1;
+        c.prezzo = 10;
         o.righe.push_back(c);
     }
     return o;

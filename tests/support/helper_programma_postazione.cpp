@@ -4,7 +4,7 @@
 // question is answered Yes, every message OK; the texts shown go to standard error.
 //   helper_programma_postazione <program folder> <call key> <text for InterventoEffettuato>
 // Prints "SALVATO" when the save said "REGISTRAZIONE EFFETTUATA"; exit 0. Exit 3 otherwise.
-#include "app/Registro.h"
+#include "ProgrammaPostazione.h"
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -18,37 +18,14 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 
-namespace {
-
-class Risposte : public Dialoghi::Risponditore {
-public:
-    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
-    {
-        messaggi << m.testo;
-        std::fprintf(stderr, "%s\n", qPrintable(m.testo));
-        return m.pulsanti == Dialoghi::Pulsanti::Ok ? Dialoghi::Risposta::Ok : Dialoghi::Risposta::Si;
-    }
-    Dialoghi::RispostaInput input(const Dialoghi::RichiestaInput &) override { return {}; }
-    QString scegliFile(const Dialoghi::RichiestaFile &) override { return {}; }
-    QString scegliCartella(const Dialoghi::RichiestaCartella &) override { return {}; }
-    Dialoghi::SceltaStampa stampa(const Dialoghi::RichiestaStampa &) override { return {}; }
-    QStringList messaggi;
-};
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    Risposte risposte;
-    Dialoghi::impostaRisponditore(&risposte);
-    Globali::PercorsoProgramma = QString::fromLocal8Bit(argv[1]);
-    QDir::setCurrent(Globali::PercorsoProgramma);
-    registraFinestre();
-    collegaSottosistemi();
+    programmaPostazione::Risposte risposte([](const Dialoghi::Messaggio &) { return Dialoghi::Risposta::Si; });
+    programmaPostazione::prepara(argv[1]);
     if (!Finestre::mostra<Avvio>())
         return 4;
     QCoreApplication::processEvents();
