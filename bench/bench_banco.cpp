@@ -30,6 +30,8 @@
 #include "export/F_EsportaDocumentiInZentaro.h"
 #include "export/F_GestioneEmail.h"
 #include "interventi/F_SchedaIntervento.h"
+#include "interventi/PannelloPezzi.h"
+#include "interventi/SchedaIntervento.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
 #include "magazzino/F_Magazzino.h"
 #include "noleggi/F_NoleggioApparecchiature.h"
@@ -781,6 +783,301 @@ void registraMemorizzata(Nudo &nudo, qint32 chiave)
         scrivi(Finestre::istanza<F_SchedaIntervento>(), "InterventoEffettuato",
                QStringLiteral("Sostituita la valvola, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
     });
+}
+
+// ---- Sheets of 2,000 rows ----------------------------------------------------------------
+
+constexpr int RigheLunghe = 2000;
+
+// A record's rows among the article movements, under its Tipo.
+struct RigheDi {
+    const char *testata;     // its header's table
+    const char *campoTesto;  // a header text the step writes
+    const char *tipo;        // the rows' Tipo
+    qint64 indice;           // the record
+};
+
+// The rows of a record as the sheet saves them: these fields, in the sheet's order.
+const char *CampiRigaLunga = "IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, DataMovimento";
+
+// 2,000 rows given to the record, as stored rows (taken away by the caller's Ripristino;
+// those a run stopped half way left behind go first).
+void dai2000Righe(const RigheDi &r)
+{
+    Archivio::apri().esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? AND Tipo = ? "
+                                           "AND (Seriale = 'banco' OR (Seriale = '' AND DescrizioneArticolo LIKE 'Articolo %' "
+                                           "AND Prezzo < 17))"),
+                            {r.indice, QString::fromLatin1(r.tipo)});
+    Archivio::apri().esegui(QStringLiteral(
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+        "INSERT INTO TabellaMovimentiArticoli (IndiceArticolo, IndiceAssociatoMovimento, IndiceRiga, DataMovimento, "
+        "TipoMovimento, CodiceArticolo, DescrizioneArticolo, Prezzo, Tipo, Qta, Seriale) "
+        "SELECT 1 + n % 500, ?, n, date('now', 'localtime'), 'Scarico', printf('ART%07d', 1 + n % 500), "
+        "'Articolo ' || n, 10 + n % 7, ?, 1 + n % 3, 'banco' FROM s").arg(RigheLunghe),
+        {r.indice, QString::fromLatin1(r.tipo)});
+}
+
+// The least a save of those rows needs: in one transaction, the header's text written, and
+// every row written (updated by key, or added to a new header) by one prepared statement,
+// bound and stepped again for each; `leggi`: the record read first as stored (a save that
+// meets another workstation's change). Its rows' values are read beforehand; volta() runs it
+// once (rows added are taken away after, untimed) and gives its time.
+class PavimentoRighe {
+public:
+    PavimentoRighe(Nudo &nudo, const RigheDi &r, bool nuova, bool leggi, const Ripristino &ripristina)
+        : m_nudo(nudo), m_r(r), m_nuova(nuova), m_leggi(leggi), m_ripristina(ripristina)
+    {
+        sqlite3 *h = nudo.handle();
+        m_quali = QStringLiteral("SELECT Indice, %1 FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = %2 "
+                                 "AND Tipo = '%3' ORDER BY IndiceRiga")
+                      .arg(QLatin1String(CampiRigaLunga)).arg(r.indice).arg(QLatin1String(r.tipo)).toUtf8();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, m_quali.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<sqlite3_value *> v;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                v.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+            m_righe.push_back(std::move(v));
+        }
+        sqlite3_finalize(st);
+        const QStringList campi = QString::fromLatin1(CampiRigaLunga).split(QStringLiteral(", "));
+        QStringList assegnati;
+        for (const QString &c : campi)
+            assegnati << c + QStringLiteral(" = ?");
+        m_aggiorna = (QStringLiteral("UPDATE TabellaMovimentiArticoli SET ") + assegnati.join(QStringLiteral(", "))
+                      + QStringLiteral(" WHERE Indice = ?")).toUtf8();
+        m_aggiungi = QStringLiteral("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, Tipo, IndiceRiga, %1) "
+                                    "VALUES (?, ?, ?%2)").arg(QLatin1String(CampiRigaLunga), QStringLiteral(", ?").repeated(int(campi.size())))
+                         .toUtf8();
+        m_testata = nuova ? QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QLatin1String(r.testata), QLatin1String(r.campoTesto)).toUtf8()
+                          : QStringLiteral("UPDATE %1 SET %2 = ? WHERE Indice = %3").arg(QLatin1String(r.testata), QLatin1String(r.campoTesto))
+                                .arg(r.indice).toUtf8();
+    }
+    ~PavimentoRighe()
+    {
+        for (auto &v : m_righe)
+            for (sqlite3_value *x : v)
+                sqlite3_value_free(x);
+    }
+    PavimentoRighe(const PavimentoRighe &) = delete;
+    PavimentoRighe &operator=(const PavimentoRighe &) = delete;
+
+    double volta()
+    {
+        sqlite3 *h = m_nudo.handle();
+        const qint64 inizio = orologio();
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (m_leggi) {
+            m_nudo.passa(QStringLiteral("SELECT * FROM %1 WHERE Indice = %2").arg(QLatin1String(m_r.testata)).arg(m_r.indice).toUtf8());
+            m_nudo.passa(m_quali);
+        }
+        sqlite3_stmt *t = nullptr;
+        sqlite3_prepare_v2(h, m_testata.constData(), -1, &t, nullptr);
+        const QByteArray testo = QByteArray("banco ") + QByteArray::number(++m_giro);
+        sqlite3_bind_text(t, 1, testo.constData(), int(testo.size()), SQLITE_TRANSIENT);
+        sqlite3_step(t);
+        sqlite3_finalize(t);
+        const qint64 chiave = m_nuova ? sqlite3_last_insert_rowid(h) : m_r.indice;
+        sqlite3_stmt *w = nullptr;
+        sqlite3_prepare_v2(h, m_nuova ? m_aggiungi.constData() : m_aggiorna.constData(), -1, &w, nullptr);
+        int numero = 0;
+        for (const auto &v : m_righe) {
+            int p = 1;
+            if (m_nuova) {
+                sqlite3_bind_int64(w, p++, chiave);
+                sqlite3_bind_text(w, p++, m_r.tipo, -1, SQLITE_STATIC);
+                sqlite3_bind_int(w, p++, ++numero);
+            }
+            for (size_t c = 1; c < v.size(); ++c)
+                sqlite3_bind_value(w, p++, v[c]);
+            if (!m_nuova)
+                sqlite3_bind_value(w, p++, v[0]);
+            sqlite3_step(w);
+            sqlite3_reset(w);
+        }
+        sqlite3_finalize(w);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        const double ms = (orologio() - inizio) / 1e6;
+        if (m_nuova)
+            m_ripristina(h);
+        return ms;
+    }
+
+private:
+    Nudo &m_nudo;
+    const RigheDi &m_r;
+    bool m_nuova, m_leggi;
+    const Ripristino &m_ripristina;
+    std::vector<std::vector<sqlite3_value *>> m_righe;
+    QByteArray m_quali, m_aggiorna, m_aggiungi, m_testata;
+    int m_giro = 0;
+};
+
+// "Registra" of a sheet of 2,000 rows (prima leaves it painted and changed, untimed), against
+// its rows' floor.
+void registraLunga(Nudo &nudo, const QString &voce, const QString &finestra, const RigheDi &r, bool nuova, bool altrui,
+                   const Ripristino &ripristina, const std::function<void()> &prima)
+{
+    if (!scelta(voce))
+        return;
+    auto dopo = [&] {
+        scarica(finestra);
+        ripristina(connessione());
+    };
+    // The save and its floor taken in turn, best of each, as for the sheets.
+    PavimentoRighe righe(nudo, r, nuova, altrui, ripristina);
+    double pavimento = 1e18;
+    const Esito e = esegui({[&] {
+                                scarica(finestra);
+                                Pittura p;
+                                prima();
+                                fine(p, Finestre::istanza(finestra), orologio());
+                            }, [&]() -> QWidget * {
+                                QWidget *f = Finestre::istanza(finestra);
+                                clicca(f, "Registra");
+                                return f;
+                            }, dopo}, 11, 8000, [&] { pavimento = std::min(pavimento, righe.volta()); });
+    int scritture = 0;
+    for (const Istruzione &i : e.istruzioni)
+        scritture += eScrittura(i.sql);
+    aggiungi({voce, e.ms, pavimento, e.rss,
+              QStringLiteral("bare: the header and its %1 rows written by prepared statements in one transaction%2; "
+                             "%3 stmts, %4 writes; messages %5")
+                  .arg(RigheLunghe).arg(altrui ? QStringLiteral(", read first") : QString())
+                  .arg(e.istruzioni.size()).arg(scritture).arg(s_risposte.messaggi.mid(0, 3).join(QStringLiteral(" | ")))});
+    s_risposte.messaggi.clear();
+    stampaIstruzioni(e.istruzioni);
+}
+
+// The service call and the stock document of 2,000 rows: opened stored, "Registra" with one
+// field changed, with another workstation's change to a row and a header field meanwhile,
+// and a new one holding the same rows.
+void schedeLunghe(Nudo &nudo)
+{
+    const QString nomeIntervento = Finestre::nome<F_SchedaIntervento>();
+    const QString nomeDocumento = Finestre::nome<F_DocumentoCaricoScarico>();
+    bool qualcuna = false;
+    for (const char *sheet : {"service call", "stock document"})
+        for (const char *passo : {"%1 sheet, stored, 2,000 rows", "Registra, stored %1, 2,000 rows",
+                                  "Registra, stored %1, 2,000 rows, changed elsewhere", "Registra, new %1, 2,000 rows"})
+            qualcuna = qualcuna || scelta(QString::fromLatin1(passo).arg(QLatin1String(sheet)));
+    if (!qualcuna)
+        return;
+    const Ripristino tutto;
+    const RigheDi intervento{"TabellaInterventi", "InterventoEffettuato", interventi::TipoIntervento,
+                             chiaveMedia("TabellaInterventi")};
+    const RigheDi documento{"TabellaMovimentiMagazzino", "Causale", "Documento di Carico",
+                            chiaveMedia("TabellaMovimentiMagazzino", "AND TipoDoc = 'Documento di Carico'")};
+    dai2000Righe(intervento);
+    dai2000Righe(documento);
+    {
+        const Ripristino ripristina;
+        int giro = 0;
+        const auto apriIntervento = [&] {
+            core::apriScheda(nomeIntervento, [&] { Globali::IndiceInterventoDaAprire = qint32(intervento.indice); });
+            eventiPendenti();
+        };
+        const auto apriDocumento = [&] {
+            core::apriScheda(nomeDocumento, [&] { Globali::IndiceDocumentoDaAprire = qint32(documento.indice); });
+            eventiPendenti();
+        };
+        // Another workstation: a row's quantity and a header text, committed on a connection of its own.
+        const auto altrui = [&](const RigheDi &r, const char *campo) {
+            nudo.passa(QStringLiteral("UPDATE TabellaMovimentiArticoli SET Qta = Qta + 1 WHERE Indice = (SELECT Indice FROM "
+                                      "TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = %1 AND Tipo = '%2' "
+                                      "ORDER BY IndiceRiga LIMIT 1 OFFSET 1000)").arg(r.indice).arg(QLatin1String(r.tipo)).toUtf8());
+            nudo.passa(QStringLiteral("UPDATE %1 SET %2 = 'altrove %3' WHERE Indice = %4").arg(QLatin1String(r.testata), QLatin1String(campo))
+                           .arg(++giro).arg(r.indice).toUtf8());
+        };
+        // The sheet opened stored, as its archive opens it, against its statements and its empty window.
+        const auto apertura = [&](const QString &voce, const QString &nome, const std::function<void()> &apri,
+                                  const std::function<double()> &vuota) {
+            if (!scelta(voce))
+                return;
+            double minima = 1e18;
+            const Esito e = esegui({[&] { scarica(nome); }, [&]() -> QWidget * {
+                                        apri();
+                                        return Finestre::istanza(nome);
+                                    }, [&] { scarica(nome); }}, 15, 6000, [&] { minima = std::min(minima, vuota()); });
+            const double sql = replica(nudo, e.istruzioni, 9);
+            aggiungi({voce, e.ms, sql + minima, e.rss, nota(e, sql, minima)});
+        };
+        apertura(QStringLiteral("service call sheet, stored, 2,000 rows"), nomeIntervento, apriIntervento,
+                 finestraVuota<F_SchedaIntervento>);
+        apertura(QStringLiteral("stock document sheet, stored, 2,000 rows"), nomeDocumento, apriDocumento,
+                 finestraVuota<F_DocumentoCaricoScarico>);
+        const auto cambiaIntervento = [&] {
+            scrivi(Finestre::istanza<F_SchedaIntervento>(), "InterventoEffettuato",
+                   QStringLiteral("Sostituita la valvola, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
+        };
+        const auto cambiaDocumento = [&] {
+            scrivi(Finestre::istanza<F_DocumentoCaricoScarico>(), "Causale",
+                   QStringLiteral("Reso, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
+        };
+        registraLunga(nudo, QStringLiteral("Registra, stored service call, 2,000 rows"), nomeIntervento, intervento, false, false,
+                      ripristina, [&] { apriIntervento(); cambiaIntervento(); });
+        registraLunga(nudo, QStringLiteral("Registra, stored service call, 2,000 rows, changed elsewhere"), nomeIntervento,
+                      intervento, false, true, ripristina, [&] {
+                          apriIntervento();
+                          cambiaIntervento();
+                          altrui(intervento, "InterventoRichiesto");
+                      });
+        registraLunga(nudo, QStringLiteral("Registra, stored stock document, 2,000 rows"), nomeDocumento, documento, false, false,
+                      ripristina, [&] { apriDocumento(); cambiaDocumento(); });
+        registraLunga(nudo, QStringLiteral("Registra, stored stock document, 2,000 rows, changed elsewhere"), nomeDocumento,
+                      documento, false, true, ripristina, [&] {
+                          apriDocumento();
+                          cambiaDocumento();
+                          altrui(documento, "Riferimento");
+                      });
+        // A new sheet holding the same rows: the call's through its parts panel, the
+        // document's through its grid (the rows' keys emptied), as typed rows would stand.
+        std::vector<core::ArticoloScheda> pezzi = core::articoliScheda(Archivio::apri(), interventi::ArchivioInterventi, intervento.indice);
+        for (auto &a : pezzi)
+            a.indice = 0;
+        registraLunga(nudo, QStringLiteral("Registra, new service call, 2,000 rows"), nomeIntervento, intervento, true, false,
+                      ripristina, [&] {
+                          clicca(principale(), "Command3");
+                          eventiPendenti();
+                          auto *f = Finestre::istanza<F_SchedaIntervento>();
+                          scrivi(f, "Cliente", QStringLiteral("Banco Lungo %1 s.r.l.").arg(++giro));
+                          scrivi(f, "InterventoRichiesto", QStringLiteral("Caldaia in blocco, verificare"));
+                          if (auto *p = f->findChild<interventi::PannelloPezzi *>())
+                              p->mostra(pezzi);
+                      });
+        QList<QStringList> celle;
+        apriDocumento();
+        if (auto *g = Finestre::istanza<F_DocumentoCaricoScarico>()->findChild<Griglia *>(QStringLiteral("RigheArt")))
+            for (int riga = 1; riga < g->rows(); ++riga) {
+                QStringList c;
+                for (int col = 0; col < g->cols(); ++col)
+                    c << g->textMatrix(riga, col);
+                celle << c;
+            }
+        scarica(nomeDocumento);
+        registraLunga(nudo, QStringLiteral("Registra, new stock document, 2,000 rows"), nomeDocumento, documento, true, false,
+                      ripristina, [&] {
+                          clicca(principale(), "mDocumenti");
+                          eventiPendenti();
+                          auto *f = Finestre::istanza<F_DocumentoCaricoScarico>();
+                          if (auto *tipo = f->findChild<QComboBox *>(QStringLiteral("TipoDoc"));
+                              tipo && tipo->currentText() != QLatin1String(documento.tipo)) {
+                              tipo->setCurrentIndex(tipo->findText(QLatin1String(documento.tipo)));
+                              f->TipoDoc_Click();
+                          }
+                          scrivi(f, "Cliente", QStringLiteral("Banco Lungo %1 s.r.l.").arg(++giro));
+                          auto *g = f->findChild<Griglia *>(QStringLiteral("RigheArt"));
+                          if (!g)
+                              return;
+                          g->setRows(int(celle.size()) + 1);
+                          for (int riga = 1; riga <= celle.size(); ++riga)
+                              for (int col = 0; col < celle[riga - 1].size(); ++col)
+                                  // The document's key first, the row's key last: a new row holds neither.
+                                  g->setTextMatrix(riga, col, col == 0 || col == celle[riga - 1].size() - 1 ? QString()
+                                                                                                          : celle[riga - 1][col]);
+                      });
+    }
+    tutto(connessione());
 }
 
 // ---- A quote of 2,000 rows: opened, saved stored, merged and new --------------------------------
@@ -1591,6 +1888,7 @@ void misura(int n, const QString &impronta)
     digitazione(nudo);
     registra(nudo);
     registraMemorizzata(nudo, chiaveMedia("TabellaInterventi"));
+    schedeLunghe(nudo);
     offertaGrande(nudo);
     chiudi<F_SchedaIntervento, F_StoricoInterventi>(nudo, "service-call", "Command5", &Globali::IndiceInterventoDaAprire,
                                                     chiaveMedia("TabellaInterventi"));

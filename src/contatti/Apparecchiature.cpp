@@ -175,6 +175,13 @@ const core::Tracciato &tracciatoApparecchiatura()
         core::Tracciato t;
         t.tabella = Tabella;
         t.campi = campiPezzo().descrizione();
+        // Written beside the piece's own fields: its owner as the register lists it, and the
+        // movement's date and kind, set once.
+        for (const auto &[campo, forma] : {std::pair{"IndiceAssociatoMovimento", core::Forma::Intero},
+                                           std::pair{"Tipo", core::Forma::Testo}, std::pair{"Proprietario", core::Forma::Testo},
+                                           std::pair{"DataMovimento", core::Forma::Valore},
+                                           std::pair{"TipoMovimento", core::Forma::Testo}})
+            t.campi.push_back({QString::fromLatin1(campo), forma, {}});
         return t;
     }();
     return t;

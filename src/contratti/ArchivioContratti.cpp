@@ -19,11 +19,7 @@ const QString Tabella = QStringLiteral("TabellaContrattiAssistenza");
 // for a double matches no contract.
 double numeroCercato(const QString &testo)
 {
-    try {
-        return ConvertiNumero(testo);
-    } catch (const std::overflow_error &) {
-        return std::numeric_limits<double>::infinity();
-    }
+    return LeggiNumero(testo).value_or(std::numeric_limits<double>::infinity());
 }
 
 void uguale(Query &q, const QString &campo, const QVariant &valore)

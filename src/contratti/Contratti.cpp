@@ -135,13 +135,10 @@ bool numeroLibero(db::Database &db, qint64 numero, qint64 indice)
 
 int mesiDurata(const QString &durata)
 {
-    double n = 0;
-    try {
-        n = ConvertiNumero(durata);
-    } catch (const std::exception &) {
+    const auto n = LeggiNumero(durata);
+    if (!n)
         return -1;
-    }
-    const double arrotondato = std::nearbyint(n); // half to even
+    const double arrotondato = std::nearbyint(*n); // half to even
     if (arrotondato > 1e6 || arrotondato < -1e6)
         return -1;
     return int(arrotondato);
@@ -319,6 +316,11 @@ void eliminaModello(db::Database &db, qint64 indice)
     db.esegui("DELETE FROM TabellaContratti WHERE Indice = ?", {indice});
 }
 
+bool esisteModello(db::Database &db, const QString &nomeContratto)
+{
+    return db.scalare("SELECT 1 FROM TabellaContratti WHERE NomeContratto = ? LIMIT 1", {nomeContratto}).isValid();
+}
+
 QString scadenzeSql()
 {
     return QStringLiteral("SELECT Indice, IndiceAssociato, Scadenza, DescrizioneScadenza FROM TabellaScadenzeContratti "
@@ -376,7 +378,10 @@ const core::Tracciato &tracciatoScadenza()
     static const core::Tracciato t = [] {
         core::Tracciato t;
         t.tabella = QStringLiteral("TabellaScadenzeContratti");
-        t.campi = campiScadenza().descrizione();
+        // The contract it belongs to first, as its image writes it.
+        t.campi = {{QStringLiteral("IndiceAssociato"), core::Forma::Intero, {}}};
+        for (auto &d : campiScadenza().descrizione())
+            t.campi.push_back(std::move(d));
         return t;
     }();
     return t;

@@ -145,6 +145,8 @@ std::optional<Modello> modello(db::Database &db, qint64 indice);
 // Adds (indice 0 or gone) or overwrites a model; returns its Indice.
 qint64 salvaModello(db::Database &db, const Modello &m);
 void eliminaModello(db::Database &db, qint64 indice);
+// A model of that name is stored.
+bool esisteModello(db::Database &db, const QString &nomeContratto);
 
 // ---- Expiries ----------------------------------------------------------------
 

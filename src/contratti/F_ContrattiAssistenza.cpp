@@ -569,7 +569,7 @@ bool F_ContrattiAssistenza::campiValidi()
         const QString nome = ui->NomeContratto->currentText().trimmed();
         bool esiste = nome.isEmpty();
         Archivio::tentaInSilenzio([&] {
-            esiste = esiste || archivio().scalare(QStringLiteral("SELECT 1 FROM TabellaContratti WHERE NomeContratto = ?"), {nome}).isValid();
+            esiste = esiste || contratti::esisteModello(archivio(), nome);
         });
         if (!esiste) {
             messaggioStop(QString::fromUtf8(MessaggioModelloInesistente).arg(nome));

@@ -6,16 +6,14 @@
 #include "core/Globali.h"
 #include "core/Programma.h"
 #include "platform/Dialoghi.h"
+#include "record/PasswordMemorizzata.h"
 
 void ChiediPassword()
 {
     Globali::PasswordConfermata = false;
-    db::Risultato configurazione;
+    core::PasswordMemorizzata memorizzata;
     try {
-        configurazione = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri().query(
-                QStringLiteral("SELECT Password FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        });
+        memorizzata = Archivio::riprovaSeBloccato([] { return core::leggiPassword(Archivio::apri()); });
     } catch (const db::DbError &e) {
         if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante) {
             Errori::annota(e);
@@ -49,7 +47,7 @@ void ChiediPassword()
         Errori::annotaCorrente(QStringLiteral("ChiediPassword"));
         return;
     }
-    if (configurazione.vuoto() || configurazione.prima().testo(QStringLiteral("Password")).isEmpty()) {
+    if (memorizzata.valore.isEmpty()) {
         Globali::PasswordConfermata = true;
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/Password.h"
 #include "core/Programma.h"
 #include "platform/Dialoghi.h"
+#include "record/PasswordMemorizzata.h"
 
 #include <QProxyStyle>
 
@@ -24,21 +25,11 @@ public:
     }
 };
 
-struct PasswordMemorizzata {
-    qint64 indice = 0;
-    QString valore;
-};
+using core::PasswordMemorizzata;
 
-// Read at each confirmation: a password changed meanwhile on another workstation counts.
 PasswordMemorizzata leggiPassword()
 {
-    const auto r = Archivio::riprovaSeBloccato([] {
-        return Archivio::apri().query(
-            QStringLiteral("SELECT Indice, Password FROM Configurazioni ORDER BY Indice LIMIT 1"));
-    });
-    if (r.vuoto())
-        return {};
-    return {r.prima().intero(QStringLiteral("Indice")), r.prima().testo(QStringLiteral("Password"))};
+    return Archivio::riprovaSeBloccato([] { return core::leggiPassword(Archivio::apri()); });
 }
 
 // A clear password of an older file, once proved right, is kept hashed from now on.
@@ -48,11 +39,7 @@ void memorizzaInFormaSicura(const PasswordMemorizzata &p, const QString &digitat
         return;
     const QString nuova = Password::formaMemorizzata(digitata);
     try {
-        Archivio::riprovaSeBloccato([&] {
-            return Archivio::apri().esegui(
-                QStringLiteral("UPDATE Configurazioni SET Password = ? WHERE Indice = ? AND Password = ?"),
-                {nuova, p.indice, p.valore});
-        });
+        Archivio::riprovaSeBloccato([&] { return core::sostituisciPassword(Archivio::apri(), p, nuova); });
     } catch (const std::exception &) {
         // The old form still works; the next right answer tries again.
         Errori::annotaCorrente(QStringLiteral("F_Pass"));

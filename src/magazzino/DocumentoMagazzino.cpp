@@ -68,6 +68,7 @@ std::optional<Documento> leggiTestata(db::Database &db, const QString &condizion
         return std::nullopt;
     Documento d = campiTestata().leggi(r.prima());
     d.righe = righe(db, d.indice, d.tipoDoc);
+    d.versione = db.versioneDati();
     lettura.conferma();
     return d;
 }
@@ -224,9 +225,12 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
         return {Esito::NumeroUsato, d.indice, d.indiceCliente};
     if (!scelte.clienteDiNuovo && core::clienteCancellato(db, d.indiceCliente))
         return {Esito::ClienteCancellato, d.indice, d.indiceCliente};
-    const std::optional<Documento> registrato = d.indice != 0 ? carica(db, d.indice) : std::nullopt;
+    // What is stored now: the document as loaded while the archive is as the sheet read it,
+    // else read back.
     std::optional<core::Immagine> oraRegistrata;
-    if (registrato)
+    if (base && d.indice != 0 && base->indice == d.indice && base->versione == db.versioneDati())
+        oraRegistrata = immagine(*base, base->indiceCliente);
+    else if (const std::optional<Documento> registrato = d.indice != 0 ? carica(db, d.indice) : std::nullopt)
         oraRegistrata = immagine(*registrato, registrato->indiceCliente);
     const core::Tracciato traccia = tracciato(d.tipoDoc);
     // The customer's key is the sheet's until the write-through below gives the real one.
@@ -256,9 +260,12 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
         for (auto &c : riga.campi)
             if (c.nome == DataMovimento)
                 c.valore = data ? *data : QVariant();
-    const qint64 indice = core::scriviImmagine(db, traccia, decisione.indice, fusa, decisione.registrata);
+    Salvataggio fatto{Esito::Registrata, 0, cliente.indiceCliente};
+    fatto.indice = core::scriviImmagine(db, traccia, decisione.indice, fusa, decisione.registrata, &fatto.chiaviNuove);
+    fatto.altrui = decisione.altrui;
+    fatto.versione = db.versioneDati();
     t.conferma();
-    return {Esito::Registrata, indice, cliente.indiceCliente};
+    return fatto;
 }
 
 Salvataggio salva(db::Database &db, const Documento &d)

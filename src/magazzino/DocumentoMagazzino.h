@@ -51,6 +51,9 @@ struct Documento {
     std::vector<RigaDocumento> righe;
     // The customer fields the sheet changed since it loaded them (the write-through).
     QStringList campiClienteCambiati;
+    // The mark of the archive the document was read under (or stored with): a save that
+    // finds the same mark knows nothing was stored meanwhile and reads nothing back.
+    db::VersioneDati versione;
 };
 
 // The next number of the type in the year of `oggi`: the highest positive one + 1, or 1.

@@ -180,12 +180,8 @@ int etichettePerFoglio(double colonne, double righe, double s)
 
 QString normalizzaPosizioneIniziale(const QString &testo)
 {
-    double v = 0;
-    try {
-        v = std::floor(ConvertiNumero(testo));
-    } catch (const std::exception &) {
-        v = 0;   // a number too long to read is no start position
-    }
+    // A number too long to read is no start position.
+    const double v = std::floor(LeggiNumero(testo).value_or(0));
     return v < 1 || v > 1e9 ? QStringLiteral("1") : QString::number(qint64(v));
 }
 

@@ -326,6 +326,30 @@ void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
     m_caricato = d;
 }
 
+void F_DocumentoCaricoScarico::mostraRegistrato(Documento d, const Salvataggio &salvato)
+{
+    // A document written anew (its stored row was gone) added every row.
+    const bool anew = d.indice != 0 && d.indice != salvato.indice;
+    d.indice = salvato.indice;
+    d.indiceCliente = salvato.indiceCliente;
+    d.campiClienteCambiati.clear();
+    d.versione = salvato.versione;
+    core::chiaviRegistrate(d.righe, salvato, 0, anew);
+    {
+        auto scrive = m_scheda.scrittura();
+        ui->Indice->setEditText(QString::number(d.indice));
+        ui->IndiceCliente->setEditText(QString::number(d.indiceCliente));
+        Griglia &g = *ui->RigheArt;
+        for (int r = 1; r < g.rows() && size_t(r - 1) < d.righe.size(); ++r) {
+            g.setTextMatrix(r, ColDocumento, QString::number(d.indice));
+            g.setTextMatrix(r, ColChiave, QString::number(d.righe[size_t(r - 1)].indice));
+        }
+    }
+    m_cliente->azzeraCambiati();
+    m_scheda.azzeraCampiCliente();
+    m_caricato = d;
+}
+
 void F_DocumentoCaricoScarico::passo(bool avanti)
 {
     if (!m_scheda.lascia())
@@ -515,12 +539,17 @@ void F_DocumentoCaricoScarico::Registra_Click()
     }
     if (!fine.salvato || rifiuto(fine.salvato->esito) || fine.fermata)
         return;
-    // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
-    std::optional<Documento> ora;
-    Archivio::tenta([&] { ora = carica(Archivio::apri(), fine.salvato->indice); });
-    if (ora)
-        mostraDocumento(*ora);
+    if (fine.salvato->altrui) {
+        // The sheet shows what is stored now: its own changes with those another
+        // workstation saved meanwhile, rows with their keys.
+        std::optional<Documento> ora;
+        Archivio::tenta([&] { ora = carica(Archivio::apri(), fine.salvato->indice); });
+        if (ora)
+            mostraDocumento(*ora);
+    } else {
+        // Stored as the sheet shows it: the document and the rows it added take their keys.
+        mostraRegistrato(d, *fine.salvato);
+    }
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     ui->Cliente->setFocus();
     m_scheda.azzeraModificato();

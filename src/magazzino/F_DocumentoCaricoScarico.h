@@ -54,6 +54,9 @@ private:
     void pulisciRiga();
     bool Aggiorna2_Click(qint64 daAprire);
     void mostraDocumento(const magazzino::Documento &d);
+    // After a save that met nothing of another workstation's: the sheet as it stands is the
+    // stored document, with the keys the save gave it.
+    void mostraRegistrato(magazzino::Documento d, const magazzino::Salvataggio &salvato);
     void mostraRighe(const std::vector<magazzino::RigaDocumento> &righe);
     std::vector<magazzino::RigaDocumento> righeDallaGriglia() const;
     magazzino::Documento documentoDaiCampi() const;

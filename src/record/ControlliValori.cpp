@@ -3,6 +3,7 @@
 #include "record/Routines.h"
 #include "database/Database.h"
 
+#include <QByteArray>
 #include <cmath>
 
 namespace core {
@@ -114,9 +115,43 @@ QString messaggioTestoTroppoLungo(const Eccedenza &e)
 
 namespace {
 
+// Digits with at most one comma ("12", "12,50", ",5"), as a grid cell or a box most often
+// holds them: their value, read without the general parse (every cell of a sheet's rows
+// is read at each save and each total). None for any other text.
+std::optional<double> importoSemplice(const QString &testo)
+{
+    if (testo.isEmpty() || testo.size() > 30)
+        return std::nullopt;
+    char numero[34];
+    int n = 0;
+    numero[n++] = '0';
+    bool virgola = false, cifre = false;
+    for (const QChar c : testo) {
+        if (cifra(c)) {
+            numero[n++] = char(c.unicode());
+            cifre = true;
+        } else if (c == QLatin1Char(',') && !virgola) {
+            numero[n++] = '.';
+            virgola = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!cifre)
+        return std::nullopt;
+    if (!virgola)
+        numero[n++] = '.';
+    numero[n++] = '0';
+    bool ok = false;
+    const double v = QByteArray::fromRawData(numero, n).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
 // The amount as typed, whatever its size.
 std::optional<double> leggiImportoIntero(const QString &testo)
 {
+    if (const auto v = importoSemplice(testo))
+        return v;
     QString s = testo.trimmed();
     if (s.isEmpty())
         return 0.0;
@@ -167,6 +202,15 @@ std::optional<double> leggiImporto(const QString &testo)
 
 std::optional<qint64> leggiIntero(const QString &testo, qint64 minimo, qint64 massimo)
 {
+    // Plain digits (a key in a grid cell), read without the general parse.
+    if (!testo.isEmpty() && testo.size() <= 18 && soloCifre(testo)) {
+        qint64 v = 0;
+        for (const QChar c : testo)
+            v = v * 10 + (c.unicode() - u'0');
+        if (v < minimo || v > massimo)
+            return std::nullopt;
+        return v;
+    }
     QString s = testo.trimmed();
     qint64 v = 0;
     if (!s.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <cassert>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -237,6 +238,9 @@ template <class R>
 DaFondere daFondere(db::Database &db, const DescrizioneScheda<R> &d, const std::optional<R> &base, const R &s,
                     qint64 indiceCliente)
 {
+    // What is stored now is read inside the save's write transaction: read before it,
+    // another workstation's save could come in between and be written over.
+    assert(db.inTransazione());
     const bool intatta = base && s.indice != 0 && base->indice == s.indice && base->versione == db.versioneDati();
     DaFondere f;
     f.indice = s.indice;

@@ -35,15 +35,50 @@ bool vuoto(const QVariant &v)
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
+// The field `nome` of `campi`, looked for first at `posizione`: the images of one record are
+// built from one description, so a field stands at the same place in each of them.
+const QVariant *valoreIn(const db::Campi &campi, const QString &nome, size_t posizione)
+{
+    if (posizione < campi.size() && campi[posizione].nome == nome)
+        return &campi[posizione].valore;
+    return valoreDi(campi, nome);
+}
+
+// The same of a field's description.
+const DescrizioneCampo *descrizioneIn(const DescrizioneCampi &campi, const QString &nome, size_t posizione)
+{
+    if (posizione < campi.size() && campi[posizione].nome == nome)
+        return &campi[posizione];
+    return descrizioneDi(campi, nome);
+}
+
+// True when `b` holds every field of `a`, each at its place: then `a` holds every field of
+// `b` too unless `b` has more.
+bool allineati(const db::Campi &a, const db::Campi &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].nome != b[i].nome)
+            return false;
+    return true;
+}
+
 bool ugualiCampi(const db::Campi &a, const db::Campi &b)
 {
-    for (const auto &c : a) {
-        const QVariant *altro = valoreDi(b, c.nome);
-        if (!ugualiValori(c.valore, altro ? *altro : QVariant()))
+    if (allineati(a, b)) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!ugualiValori(a[i].valore, b[i].valore))
+                return false;
+        return true;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const QVariant *altro = valoreIn(b, a[i].nome, i);
+        if (!ugualiValori(a[i].valore, altro ? *altro : QVariant()))
             return false;
     }
-    for (const auto &c : b)
-        if (!valoreDi(a, c.nome) && !vuoto(c.valore))
+    for (size_t i = 0; i < b.size(); ++i)
+        if (!valoreIn(a, b[i].nome, i) && !vuoto(b[i].valore))
             return false;
     return true;
 }
@@ -61,9 +96,14 @@ bool ugualiRighe(const std::vector<RigaImmagine> &a, const std::vector<RigaImmag
 QHash<qint64, const RigaImmagine *> perChiave(const std::vector<RigaImmagine> &righe)
 {
     QHash<qint64, const RigaImmagine *> h;
+    h.reserve(qsizetype(righe.size()));
     for (const auto &r : righe)
-        if (r.chiave != 0)
+        if (r.chiave != 0) {
+            // Rows are known by their keys: a second row under one key would be merged,
+            // written and asked about as the first, and one of the two lost.
+            assert(!h.contains(r.chiave) && "two rows of one part under one key");
             h.insert(r.chiave, &r);
+        }
     return h;
 }
 
@@ -106,7 +146,8 @@ struct FusioneCampi {
     int parte;
     qint64 chiave;
     int posizione;
-    QString descrizione;
+    // What names the row to the user, worked out only for a question.
+    std::function<QString()> descrizione;
     // The answer given on the whole row: it settles every field the two set differently.
     const Scelta *sceltaRiga = nullptr;
     // The header's values as the sheet works them out over each side's rows.
@@ -127,7 +168,7 @@ struct FusioneCampi {
         c.parte = parte;
         c.chiave = chiave;
         c.posizione = posizione;
-        c.descrizione = descrizione;
+        c.descrizione = descrizione ? descrizione() : QString();
         c.campo = m.nome;
         c.registrato = r;
         c.mio = m.valore;
@@ -166,13 +207,23 @@ struct FusioneCampi {
         return m;
     }
 
+    const DescrizioneCampi &descritti() const
+    {
+        static const DescrizioneCampi nessuno;
+        if (parte < 0)
+            return t.campi;
+        return size_t(parte) < t.parti.size() ? t.parti[size_t(parte)].campi : nessuno;
+    }
+
     db::Campi fondi(const db::Campi &base, const db::Campi &mia, const db::Campi &registrata)
     {
         db::Campi fusa;
         fusa.reserve(mia.size());
-        for (const auto &m : mia) {
-            const QVariant *b = valoreDi(base, m.nome);
-            const QVariant *r = valoreDi(registrata, m.nome);
+        const DescrizioneCampi &descrizioni = descritti();
+        for (size_t i = 0; i < mia.size(); ++i) {
+            const db::Campo &m = mia[i];
+            const QVariant *b = valoreIn(base, m.nome, i);
+            const QVariant *r = valoreIn(registrata, m.nome, i);
             const QVariant vb = b ? *b : QVariant();
             if (!r) {
                 fusa.push_back(m);
@@ -180,7 +231,8 @@ struct FusioneCampi {
             }
             const bool mioCambiato = !ugualiValori(m.valore, vb);
             const bool altruiCambiato = !ugualiValori(*r, vb);
-            const Origine origine = t.origineDi(parte, m.nome);
+            const DescrizioneCampo *d = descrizioneIn(descrizioni, m.nome, i);
+            const Origine origine = d ? d->origine : Origine::Digitato;
             if (origine == Origine::DigitatoSulCalcolato && calcoloMio && calcoloRegistrato) {
                 fusa.push_back(sulCalcolo(m, *r, mioCambiato, altruiCambiato));
                 continue;
@@ -202,9 +254,10 @@ struct FusioneCampi {
             fusa.push_back(contrasto(m, *r));
         }
         // Fields stored that the sheet does not write stay as stored.
-        for (const auto &r : registrata)
-            if (!valoreDi(mia, r.nome))
-                fusa.push_back(r);
+        if (!allineati(mia, registrata))
+            for (size_t i = 0; i < registrata.size(); ++i)
+                if (!valoreIn(mia, registrata[i].nome, i))
+                    fusa.push_back(registrata[i]);
         return fusa;
     }
 };
@@ -212,9 +265,12 @@ struct FusioneCampi {
 // What the user left as the box shows it is the value as loaded (described fields only).
 void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCampi &descrizione)
 {
-    for (auto &c : ora) {
-        const DescrizioneCampo *d = descrizioneDi(descrizione, c.nome);
-        const QVariant *k = valoreDi(caricati, c.nome);
+    for (size_t i = 0; i < ora.size(); ++i) {
+        db::Campo &c = ora[i];
+        const DescrizioneCampo *d = descrizioneIn(descrizione, c.nome, i);
+        if (!d || d->vista == Vista::Uguale)
+            continue;
+        const QVariant *k = valoreIn(caricati, c.nome, i);
         if (d && k && d->vista != Vista::Uguale && ugualiValori(comeMostrato(c.valore, d->vista), comeMostrato(*k, d->vista)))
             c.valore = *k;
     }
@@ -348,10 +404,60 @@ QString Tracciato::didascaliaDi(int parte, const QString &campo) const
     return d ? d->didascalia : QString();
 }
 
+namespace {
+
+// The sheet's fields over the same fields as stored: a value the sheet holds as stored is
+// the stored one (so it is not written again), the others the sheet's; fields stored that
+// the sheet does not write stay.
+db::Campi sulRegistrato(const db::Campi &mia, const db::Campi &registrata)
+{
+    db::Campi fusa;
+    fusa.reserve(mia.size());
+    for (size_t i = 0; i < mia.size(); ++i) {
+        const QVariant *r = valoreIn(registrata, mia[i].nome, i);
+        fusa.push_back(r && ugualiValori(mia[i].valore, *r) ? db::Campo{mia[i].nome, *r} : mia[i]);
+    }
+    if (!allineati(mia, registrata))
+        for (size_t i = 0; i < registrata.size(); ++i)
+            if (!valoreIn(mia, registrata[i].nome, i))
+                fusa.push_back(registrata[i]);
+    return fusa;
+}
+
+bool ugualiImmagini(const Immagine &a, const Immagine &b)
+{
+    if (&a == &b)
+        return true;
+    if (!ugualiCampi(a.testata, b.testata))
+        return false;
+    for (size_t p = 0; p < std::max(a.righe.size(), b.righe.size()); ++p)
+        if (!ugualiRighe(righeDi(a, p), righeDi(b, p)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte)
 {
     Fusione f;
+    // Stored as the sheet loaded it: nothing of another workstation's to merge, to ask about
+    // or to work out again, so the sheet's image is written as it is (what merging gives).
+    if (ugualiImmagini(base, registrata)) {
+        f.fusa.testata = sulRegistrato(mia.testata, registrata.testata);
+        f.fusa.righe.resize(std::max(t.parti.size(), mia.righe.size()));
+        for (size_t p = 0; p < mia.righe.size(); ++p) {
+            const auto registrate = perChiave(righeDi(registrata, p));
+            auto &fuse = f.fusa.righe[p];
+            fuse.reserve(mia.righe[p].size());
+            for (const auto &m : mia.righe[p]) {
+                const RigaImmagine *r = m.chiave ? registrate.value(m.chiave) : nullptr;
+                fuse.push_back(r ? RigaImmagine{m.chiave, sulRegistrato(m.campi, r->campi)} : m);
+            }
+        }
+        return f;
+    }
     bool ricalcolo = false, altrui = false, mie = false;
     QStringList seguonoLeRighe;
     FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
@@ -421,11 +527,10 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             std::vector<Contrasto> diRiga;
             bool rigaRicalcolata = false;
             FusioneCampi campi{t, scelte, parte.campi.empty() ? f.contrasti : diRiga, int(p), m.chiave, posizione,
-                               descrizioneDi(parte, m.campi)};
+                               [&parte, &m] { return descrizioneDi(parte, m.campi); }};
             campi.ricalcolo = parte.campi.empty() ? &ricalcolo : &rigaRicalcolata;
-            const QVariant firma = firmaRiga(r->campi);
-            if (const Scelta *s = scelte.trova(int(p), m.chiave, {}); s && !parte.campi.empty()
-                                                                       && ugualiValori(s->registratoVisto, firma))
+            if (const Scelta *s = parte.campi.empty() ? nullptr : scelte.trova(int(p), m.chiave, {});
+                s && ugualiValori(s->registratoVisto, firmaRiga(r->campi)))
                 campi.sceltaRiga = s;
             const db::Campi &campiBase = b ? b->campi : db::Campi{};
             RigaImmagine fusa{m.chiave, campi.fondi(campiBase, m.campi, r->campi)};
@@ -524,8 +629,61 @@ Immagine comeNuova(Immagine i, const Tracciato &t)
     return i;
 }
 
+namespace {
+
+// Every field of an image is described, and named once: a field the description does not
+// know would be written but never compared, asked about nor named in a question, and a
+// field named twice would be written twice over.
+bool nelTracciato(const Immagine &i, const Tracciato &t)
+{
+    if (i.righe.size() > t.parti.size())
+        return false;
+    const auto dentro = [](const db::Campi &c, const DescrizioneCampi &d) {
+        // A part not described yet: nothing to hold it to.
+        if (d.empty())
+            return true;
+        if (c.size() > d.size())
+            return false;
+        for (size_t k = 0; k < c.size(); ++k) {
+            if (!descrizioneIn(d, c[k].nome, k))
+                return false;
+            if (c[k].nome != d[k].nome)
+                for (size_t j = 0; j < k; ++j)
+                    if (c[j].nome.compare(c[k].nome, Qt::CaseInsensitive) == 0)
+                        return false;
+        }
+        return true;
+    };
+    if (!dentro(i.testata, t.campi))
+        return false;
+    for (size_t p = 0; p < i.righe.size(); ++p)
+        for (const auto &r : i.righe[p])
+            if (!dentro(r.campi, t.parti[p].campi))
+                return false;
+    return true;
+}
+
+// A name as the database layer writes it in its own statements.
+QString citato(const QString &nome)
+{
+    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// A statement of the save, kept ready on the connection: every row of a part is written
+// by the same few texts, prepared once.
+void passa(db::Database &db, const QString &sql, const QVariantList &valori)
+{
+    db.scorri(sql, valori, [](const db::RigaCorrente &) {}, db::Preparazione::Riusata);
+}
+
+} // namespace
+
 Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
 {
+    // The three images are compared field by field and row by row as the description says.
+    assert(nelTracciato(da.mia, t) && "the sheet's image holds a field its description does not");
+    assert((!da.caricata || nelTracciato(*da.caricata, t)) && "the loaded image holds a field its description does not");
+    assert((!da.registrata || nelTracciato(*da.registrata, t)) && "the stored image holds a field its description does not");
     Decisione d;
     const bool intera = scelte.ancoraIntera || !da.caricata;
     if (da.indice == 0 || (!da.registrata && intera)) {
@@ -555,20 +713,23 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     return d;
 }
 
+
 qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
                       const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
 {
     // The merge read what is stored inside this same write transaction: written outside it,
     // another workstation's save could come in between.
     assert(db.inTransazione());
+    assert(nelTracciato(fusa, t) && "a field the record's description does not hold");
     if (nuove)
         nuove->assign(t.parti.size(), {});
     if (indice == 0) {
         indice = db.inserisci(t.tabella, fusa.testata);
     } else {
         db::Campi cambiati;
-        for (const auto &c : fusa.testata) {
-            const QVariant *r = valoreDi(registrata.testata, c.nome);
+        for (size_t i = 0; i < fusa.testata.size(); ++i) {
+            const db::Campo &c = fusa.testata[i];
+            const QVariant *r = valoreIn(registrata.testata, c.nome, i);
             if (!r || !ugualiValori(*r, c.valore) || r->isNull() != c.valore.isNull())
                 cambiati.push_back(c);
         }
@@ -580,28 +741,54 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
         const auto &fuse = righeDi(fusa, p);
         const auto &registrate = righeDi(registrata, p);
         QHash<qint64, int> posizioneRegistrata;
-        for (int i = 0; i < int(registrate.size()); ++i)
+        posizioneRegistrata.reserve(qsizetype(registrate.size()));
+        for (int i = 0; i < int(registrate.size()); ++i) {
+            // One stored row per key: the rows are updated and deleted by it.
+            assert(!posizioneRegistrata.contains(registrate[size_t(i)].chiave) && "two stored rows under one key");
             posizioneRegistrata.insert(registrate[size_t(i)].chiave, i);
+        }
         QSet<qint64> restano;
+        restano.reserve(qsizetype(fuse.size()));
         for (const auto &r : fuse)
-            if (r.chiave != 0)
+            if (r.chiave != 0) {
+                // A row written twice under one key would be updated twice, the second over the first.
+                assert(!restano.contains(r.chiave) && "two merged rows under one key");
                 restano.insert(r.chiave);
+            }
         const QString dove = QStringLiteral(" WHERE %1 = ? AND %2 = ?").arg(parte.chiave, parte.legame);
+        const QString cancella = QStringLiteral("DELETE FROM ") + parte.tabella + dove;
         for (const auto &r : registrate)
             if (!restano.contains(r.chiave))
-                db.esegui(QStringLiteral("DELETE FROM ") + parte.tabella + dove, {r.chiave, indice});
+                passa(db, cancella, {r.chiave, indice});
         int numero = 0;
         for (const auto &r : fuse) {
             ++numero;
             if (r.chiave == 0 || !posizioneRegistrata.contains(r.chiave)) {
-                db::Campi campi{{parte.legame, indice}};
-                if (parte.chiaveNaturale)
-                    campi.push_back({parte.chiave, r.chiave});
-                campi.insert(campi.end(), parte.fissi.begin(), parte.fissi.end());
-                if (!parte.ordine.isEmpty())
-                    campi.push_back({parte.ordine, numero});
-                campi.insert(campi.end(), r.campi.begin(), r.campi.end());
-                const qint64 chiave = db.inserisci(parte.tabella, campi);
+                QStringList nomi{parte.legame};
+                QVariantList valori{indice};
+                if (parte.chiaveNaturale) {
+                    nomi << parte.chiave;
+                    valori << r.chiave;
+                }
+                for (const auto &f : parte.fissi) {
+                    nomi << f.nome;
+                    valori << f.valore;
+                }
+                if (!parte.ordine.isEmpty()) {
+                    nomi << parte.ordine;
+                    valori << numero;
+                }
+                for (const auto &c : r.campi) {
+                    nomi << c.nome;
+                    valori << c.valore;
+                }
+                QStringList citati;
+                for (const QString &n : nomi)
+                    citati << citato(n);
+                passa(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                              .arg(citato(parte.tabella), citati.join(QLatin1Char(',')), QStringLiteral(",?").repeated(nomi.size() - 1)),
+                      valori);
+                const qint64 chiave = db.ultimoIndice();
                 // A new row never takes the key of a row stored: rows are known by their keys.
                 assert(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
                 if (nuove)
@@ -610,8 +797,9 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
             }
             const RigaImmagine &prima = registrate[size_t(posizioneRegistrata.value(r.chiave))];
             db::Campi cambiati;
-            for (const auto &c : r.campi) {
-                const QVariant *v = valoreDi(prima.campi, c.nome);
+            for (size_t i = 0; i < r.campi.size(); ++i) {
+                const db::Campo &c = r.campi[i];
+                const QVariant *v = valoreIn(prima.campi, c.nome, i);
                 if (!v || !ugualiValori(*v, c.valore) || v->isNull() != c.valore.isNull())
                     cambiati.push_back(c);
             }
@@ -626,8 +814,8 @@ qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const
                 valori << c.valore;
             }
             valori << r.chiave << indice;
-            db.esegui(QStringLiteral("UPDATE ") + parte.tabella + QStringLiteral(" SET ") + assegnazioni.join(QStringLiteral(", ")) + dove,
-                      valori);
+            passa(db, QStringLiteral("UPDATE ") + parte.tabella + QStringLiteral(" SET ") + assegnazioni.join(QStringLiteral(", ")) + dove,
+                  valori);
         }
     }
     return indice;

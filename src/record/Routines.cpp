@@ -176,7 +176,7 @@ bool soloCifre(const QString &t)
 
 } // namespace
 
-double ConvertiNumero(const QString &testo)
+std::optional<double> LeggiNumero(const QString &testo)
 {
     QString numero;
     bool virgola = false;
@@ -195,15 +195,15 @@ double ConvertiNumero(const QString &testo)
     if (numero.startsWith(u'.')) numero.prepend(u'0');
     if (numero.endsWith(u'.')) numero.chop(1);
     const double v = numero.toDouble();
-    if (!std::isfinite(v)) throw std::overflow_error("Overflow");
+    if (!std::isfinite(v)) return std::nullopt;
     return segno * v;
 }
 
-double ConvertiNumero(const QVariant &valore)
+std::optional<double> LeggiNumero(const QVariant &valore)
 {
     switch (valore.typeId()) {
     case QMetaType::QString:
-        return ConvertiNumero(valore.toString());
+        return LeggiNumero(valore.toString());
     case QMetaType::Double:
     case QMetaType::Float: {
         // The number goes through its text of 15 digits, so that 0.1 + 0.2 reads 0,3.
@@ -215,13 +215,26 @@ double ConvertiNumero(const QVariant &valore)
     default:
         break;
     }
-    if (!valore.isValid() || valore.isNull()) throw std::invalid_argument("Uso non valido di Null");
+    if (!valore.isValid() || valore.isNull()) return std::nullopt;
     if (valore.canConvert<double>() && valore.typeId() != QMetaType::Bool) {
         bool ok = false;
         const double v = valore.toDouble(&ok);
         if (ok) return v;
     }
-    return ConvertiNumero(valore.toString());
+    return LeggiNumero(valore.toString());
+}
+
+double ConvertiNumero(const QString &testo)
+{
+    if (const auto v = LeggiNumero(testo)) return *v;
+    throw std::overflow_error("Overflow");
+}
+
+double ConvertiNumero(const QVariant &valore)
+{
+    if (!valore.isValid() || valore.isNull()) throw std::invalid_argument("Uso non valido di Null");
+    if (const auto v = LeggiNumero(valore)) return *v;
+    throw std::overflow_error("Overflow");
 }
 
 double Val(const QString &testo)
@@ -258,7 +271,26 @@ double Val(const QString &testo)
 QString FormattaNumero(double valore, int decimali)
 {
     if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return QString();
-    return scrivi(arrotondaMeta(decimale(valore), decimali), decimali);
+    // The rounded value has at most 15 digits: the double's own digits are its decimal ones.
+    static constexpr double Potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double arrotondato = ArrotondaMeta(valore, decimali);
+    if (std::fabs(arrotondato) * Potenze[decimali] >= 1e15)
+        return scrivi(arrotondaMeta(decimale(valore), decimali), decimali);
+    const QString cifre = QString::number(std::fabs(arrotondato), 'f', decimali);
+    const int intere = decimali > 0 ? int(cifre.size()) - decimali - 1 : int(cifre.size());
+    QString testo;
+    testo.reserve(cifre.size() + intere / 3 + 1);
+    if (arrotondato < 0)
+        testo += u'-';
+    for (int i = 0; i < intere; ++i) {
+        if (i > 0 && (intere - i) % 3 == 0) testo += u'.';
+        testo += cifre[i];
+    }
+    if (decimali > 0) {
+        testo += u',';
+        testo += QStringView(cifre).mid(intere + 1);
+    }
+    return testo;
 }
 
 QString FormattaValuta(double valore) { return FormattaNumero(valore, 2); }
@@ -286,6 +318,20 @@ QString numeroSemplice(double valore)
 double ArrotondaMeta(double valore, int decimali)
 {
     if (decimali < 0 || decimali > 8 || !std::isfinite(valore)) return valore;
+    if (valore == 0) return 0.0;
+    // Away from a half, the value's 15 digits round as the value itself does, and the
+    // quotient of two exact doubles is the double nearest the decimal result: only a value
+    // at (or within the 15 digits' reach of) a half needs the decimal digits. Every total
+    // and every amount shown passes here, row by row.
+    static constexpr double Potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double x = valore * Potenze[decimali];
+    const double assoluto = std::fabs(x);
+    if (assoluto < 1e15) {
+        const double parte = assoluto - std::floor(assoluto);
+        if (std::fabs(parte - 0.5) > 1e-12 * assoluto + 1e-9) {
+            if (const double r = std::round(x); r != 0) return r / Potenze[decimali];
+        }
+    }
     return aDouble(arrotondaMeta(decimale(valore), decimali));
 }
 

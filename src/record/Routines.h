@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // Shows "La data non è corretta" for ControllaData. The caller that installs it
 // shows the text with the title "DATA", the critical icon and an OK button.
@@ -18,9 +19,13 @@
 extern std::function<void(const QString &testo)> MostraMessaggioData;
 
 // A typed number: digits and the first comma count, every '-' flips the sign,
-// everything else (points, blanks, letters, currency signs) is dropped.
-// A number passed as such keeps its value. A Null value throws
-// std::invalid_argument; a number too large for a double throws std::overflow_error.
+// everything else (points, blanks, letters, currency signs) is dropped; a text with no
+// digit reads 0. A number passed as such keeps its value. None for a Null value and for
+// a number too large for a double: the caller says what that means where it reads it.
+std::optional<double> LeggiNumero(const QVariant &valore);
+std::optional<double> LeggiNumero(const QString &testo);
+// The same where no number is no value: a Null value throws std::invalid_argument, a
+// number too large for a double std::overflow_error.
 double ConvertiNumero(const QVariant &valore);
 double ConvertiNumero(const QString &testo);
 inline double ConvertiNumero(const char *testo) { return ConvertiNumero(QString::fromUtf8(testo)); }

@@ -88,11 +88,8 @@ core::SchedaDaSalvare daSalvare(const Riparazione &s)
 
 bool numeroValido(const QString &testo)
 {
-    try {
-        return ConvertiNumero(testo) != 0;
-    } catch (const std::exception &) {
-        return false;
-    }
+    // A number too large to read is no number.
+    return LeggiNumero(testo).value_or(0) != 0;
 }
 
 } // namespace

@@ -329,13 +329,8 @@ Esito BackupAutomatico()
 
 QString DataDaNomeBackup(const QString &nomeFile)
 {
-    double n = 0;
-    try {
-        n = ConvertiNumero(nomeFile);
-    } catch (...) {
-        n = 0;
-    }
-    QString testo = testoNumero(n);
+    // A name of too many digits names no date.
+    QString testo = testoNumero(LeggiNumero(nomeFile).value_or(0));
     if (testo.size() == 5 || testo.size() == 7)
         testo.prepend(QLatin1Char('0'));
     const QString data = CasellaData::controllaData(testo);

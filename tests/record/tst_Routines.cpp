@@ -1,6 +1,8 @@
 #include "record/Routines.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+#include <cmath>
 
 class TestRoutines : public QObject {
     Q_OBJECT
@@ -41,6 +43,7 @@ private slots:
         QFETCH(double, atteso);
         QCOMPARE(ConvertiNumero(testo), atteso);
         QCOMPARE(ConvertiNumero(QVariant(testo)), atteso);
+        QCOMPARE(LeggiNumero(testo), std::optional<double>(atteso));
     }
 
     void convertiNumeroDaValori()
@@ -54,6 +57,75 @@ private slots:
         QCOMPARE(ConvertiNumero(QVariant(1e-7)), 1e-7);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ConvertiNumero(QVariant()));
         QVERIFY_THROWS_EXCEPTION(std::overflow_error, ConvertiNumero(QString(400, u'9')));
+        // The reader says so instead.
+        QCOMPARE(LeggiNumero(QVariant()), std::nullopt);
+        QCOMPARE(LeggiNumero(QString(400, u'9')), std::nullopt);
+        QCOMPARE(LeggiNumero(QVariant(QString(400, u'9'))), std::nullopt);
+        QCOMPARE(LeggiNumero(QVariant(-3.5)), std::optional<double>(-3.5));
+    }
+
+    // The rounding every amount passes through, and the figure FormattaNumero writes, are the
+    // value's 15 significant digits rounded half away from zero, for values at a half (as
+    // their 15 digits read), near one, and anywhere else.
+    void arrotondaMetaComeLeCifre()
+    {
+        const auto letto = [](const QString &t) { return QString(t).remove(u'.').replace(u',', u'.').toDouble(); };
+        // The rule written out on the digits: "d.ddddddddddddddde±x", then a half away from zero.
+        const auto cifre = [](double v, int n) {
+            const QString e = QString::number(std::fabs(v), 'e', 14);
+            QString tutte = e.left(e.indexOf(u'e')).remove(u'.');
+            int punto = e.mid(e.indexOf(u'e') + 1).toInt() + 1;
+            if (punto <= 0) {
+                tutte.prepend(QString(1 - punto, u'0'));
+                punto = 1;
+            }
+            tutte = tutte.leftJustified(punto + n + 1, u'0');
+            QString tenute = tutte.left(punto + n);
+            if (tutte[punto + n] >= u'5') {
+                int i = int(tenute.size()) - 1;
+                while (i >= 0 && tenute[i] == u'9')
+                    tenute[i--] = u'0';
+                if (i < 0)
+                    tenute.prepend(u'1'), ++punto;
+                else
+                    tenute[i] = QChar(tenute[i].unicode() + 1);
+            }
+            QString intera = tenute.left(punto);
+            while (intera.size() > 1 && intera[0] == u'0')
+                intera.remove(0, 1);
+            QString raggruppata;
+            for (int i = 0; i < intera.size(); ++i) {
+                if (i > 0 && (intera.size() - i) % 3 == 0)
+                    raggruppata += u'.';
+                raggruppata += intera[i];
+            }
+            const QString frazione = tenute.mid(punto);
+            const bool zero = !QString(intera + frazione).contains(QRegularExpression(QStringLiteral("[1-9]")));
+            return (v < 0 && !zero ? QStringLiteral("-") : QString()) + raggruppata
+                   + (n > 0 ? QStringLiteral(",") + frazione : QString());
+        };
+        std::vector<double> valori{0.125, 0.375, 2.675, 1.005, 1.015, -2.675, -0.005, 0.1 + 0.2, 1e10 + 0.005,
+                                   123456.785, 0.0049999999, 99.995, 1.0 / 3, -1.0 / 3, 5e-9, 4.9999999e-3};
+        for (int i = -200000; i <= 200000; i += 7)
+            valori.push_back(i / 1000.0);
+        for (int i = -3000; i <= 3000; ++i)
+            valori.push_back(i * 0.005 + 1000);
+        quint64 seme = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            seme = seme * 6364136223846793005ULL + 1442695040888963407ULL;
+            valori.push_back((double(seme >> 11) / double(1ULL << 53) - 0.5) * std::pow(10.0, int(seme % 13) - 4));
+        }
+        for (const double v : valori)
+            for (const int n : {0, 2, 3, 8}) {
+                const QString attese = cifre(v, n);
+                if (FormattaNumero(v, n) != attese)
+                    QFAIL(qPrintable(QStringLiteral("%1 a %2 decimali: \"%3\", non \"%4\"")
+                                         .arg(v, 0, 'g', 17).arg(n).arg(FormattaNumero(v, n), attese)));
+                const double atteso = letto(attese);
+                if (ArrotondaMeta(v, n) != atteso && atteso != 0)
+                    QFAIL(qPrintable(QStringLiteral("%1 a %2 decimali: %3, non %4")
+                                         .arg(v, 0, 'g', 17).arg(n).arg(ArrotondaMeta(v, n), 0, 'g', 17).arg(atteso, 0, 'g', 17)));
+            }
     }
 
     void val_data()
