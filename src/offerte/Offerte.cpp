@@ -328,7 +328,7 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
     std::vector<RigaOfferta> nuove = righe;
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0, sconti = 0;
     for (RigaOfferta &r : nuove) {
-        const double iva = finito(ConvertiNumero(r.iva));
+        const double iva = finito(LeggiNumero(r.iva).value_or(std::numeric_limits<double>::infinity()));
         if (!r.iva.trimmed().isEmpty())
             r.iva = numeroSemplice(iva);
         // The typed amounts to the cent, as their cells show them.
@@ -787,16 +787,10 @@ void leggiCella(RigaOfferta &r, int colonna, const QString &testo)
     case core::Forma::Intero:
         v->letto(r, core::intero(testo));
         return;
-    case core::Forma::Numero: {
-        double n = std::numeric_limits<double>::infinity();
-        try {
-            n = ConvertiNumero(testo);
-        } catch (const std::overflow_error &) {
-            // Refused by the totals, as typed.
-        }
-        v->letto(r, n);
+    case core::Forma::Numero:
+        // Too large for a double: infinite, refused by the totals as typed.
+        v->letto(r, LeggiNumero(testo).value_or(std::numeric_limits<double>::infinity()));
         return;
-    }
     default:
         v->letto(r, testo);
         return;
