@@ -462,7 +462,10 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double scala = stampante->resolution() / DpiModello;
     const QRectF area = stampante->pageLayout().paintRectPixels(stampante->resolution());
     const double larghezza = area.width() / scala;
-    const double altezzaCorpo = area.height() / scala - AltezzaPiede;
+    // Qt keeps the page's height in 64ths of a pixel, cut down: with any other height its
+    // pages start a little above ours, and a row at the top of one would be judged, moved
+    // and drawn as if it ended the page before.
+    const double altezzaCorpo = std::floor((area.height() / scala - AltezzaPiede) * 64) / 64;
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
     Impaginazione impaginazione(documento, altezzaCorpo);
     impaginazione.applica();
