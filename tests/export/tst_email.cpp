@@ -511,6 +511,16 @@ private slots:
         // Mail cannot be sent with it: the mail window says to check the account.
         amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
         Finestre::scarica(Finestre::mostra<F_GestioneEmail>());
+        // Typed and taken back: the box is as empty as it was shown, no password was typed.
+        f = Finestre::mostra<F_ConfigurazioneEmail>();
+        auto *password = Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"));
+        Prova::fuoco(password);
+        QTest::keyClicks(password, QStringLiteral("ab"));
+        QTest::keyClick(password, Qt::Key_Backspace);
+        QTest::keyClick(password, Qt::Key_Backspace);
+        QVERIFY(password->text().isEmpty());
+        f->close();
+        QCOMPARE(memorizzata(), protetta);
 
         QVERIFY(QFile::rename(chiave + QStringLiteral(".altrove"), chiave));
         f = Finestre::mostra<F_ConfigurazioneEmail>();
