@@ -73,6 +73,13 @@ bool F_ConfigurazioneEmail::SalvaDati()
 {
     if (!core::controllaCampi({{ui->NomeUtenteEmail, QStringLiteral("Configurazioni"), QStringLiteral("NomeUtenteEmail")}}))
         return false;
+    // The server's settings are saved values: one too long for them would not be stored.
+    const QString variabili = QStringLiteral("Variabili");
+    for (QLineEdit *casella : {ui->ServerSmtp, ui->Mittente})
+        if (const auto e = core::testoTroppoLungo(variabili, QStringLiteral("ValoreStringa"), casella->text().trimmed())) {
+            core::avvisaTroppoLungo(casella, {casella->objectName(), variabili, core::etichettaCasella(casella), e.larghezza});
+            return false;
+        }
     std::optional<email::Account> ora;
     if (!Archivio::tenta([&] { ora = dalleCaselle(m_caricato); }) || !ora)
         return false;
