@@ -348,10 +348,19 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
         return std::nullopt;
     std::vector<RigaOfferta> nuove = righe;
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0, sconti = 0;
+    // The rows mostly share a VAT text: each read and written again once.
+    QString ivaLetta, ivaScritta;
+    double aliquota = 0;
+    bool letta = false;
     for (RigaOfferta &r : nuove) {
-        const double iva = finito(LeggiNumero(r.iva).value_or(std::numeric_limits<double>::infinity()));
-        if (!r.iva.trimmed().isEmpty())
-            r.iva = numeroSemplice(iva);
+        if (!letta || r.iva != ivaLetta) {
+            ivaLetta = r.iva;
+            aliquota = finito(LeggiNumero(r.iva).value_or(std::numeric_limits<double>::infinity()));
+            ivaScritta = r.iva.trimmed().isEmpty() ? r.iva : numeroSemplice(aliquota);
+            letta = true;
+        }
+        const double iva = aliquota;
+        r.iva = ivaScritta;
         // The typed amounts to the cent, as their cells show them.
         const auto arrotondato = [](double &x) { return x = finito(arrotondaAlCentesimo(finito(x))); };
         const double q = arrotondato(r.qta);

@@ -215,7 +215,7 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 
 // ---- Totals ----
 
-std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
+const std::vector<RigaOfferta> &PannelloRigheOfferta::righe() const
 {
     const Griglia *g = RigheFatt;
     const size_t dati = size_t(std::max(0, g->rows() - 1));

@@ -46,7 +46,7 @@ public:
     void mostra(const std::vector<RigaOfferta> &righe);
     void svuota();
     // The rows as the cells read, the title row left out.
-    std::vector<RigaOfferta> righe() const;
+    const std::vector<RigaOfferta> &righe() const;
     // The grid holds these rows, shown by mostra() and read back as comeMostrate() reads them.
     void mostrate(std::vector<RigaOfferta> righe);
     // A cell wider than its field is shown and refused.
