@@ -497,20 +497,6 @@ QStringList campiClienteDaScrivere(const DatiOfferta &o)
 
 namespace {
 
-QString valoreCliente(const DatiOfferta &o, const QString &campo)
-{
-    if (campo == QLatin1String("Indirizzo")) return o.indirizzo;
-    if (campo == QLatin1String("Citta")) return o.citta;
-    if (campo == QLatin1String("Cap")) return o.cap;
-    if (campo == QLatin1String("Provincia")) return o.provincia;
-    if (campo == QLatin1String("Piva")) return o.piva;
-    return o.codFis;
-}
-
-} // namespace
-
-namespace {
-
 // The quote's header fields, each beside the caption the sheet shows by its box.
 const core::CampiRecord<DatiOfferta> &campiOfferta()
 {
@@ -928,7 +914,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         return {Esito::ClienteCancellato, o.indice, o.indiceCliente};
     core::CampiCliente campi;
     for (const QString &c : campiClienteDaScrivere(o))
-        campi << qMakePair(c, valoreCliente(o, c));
+        campi << qMakePair(c, campiOfferta().valoreDi(o, c).toString());
     const core::ScritturaCliente cliente =
         core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi,
                               !base || o.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
