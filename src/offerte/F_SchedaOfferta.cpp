@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <functional>
@@ -736,7 +737,10 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    const bool calcolate = m_righe->CalcolaTotali_Click();
+    // A new quote asks nothing before it is stored: its rows are shown once, as stored,
+    // unless the save stops (the cells then as the totals rewrite them).
+    const bool calcolate = esito == Esito::Pronta ? m_righe->calcolaTotaliSenzaCelle() : m_righe->CalcolaTotali_Click();
+    const auto celle = qScopeGuard([this] { m_righe->scriviCelleCalcolate(); });
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
@@ -769,6 +773,7 @@ void F_SchedaOfferta::Registra_Click()
     if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
+        m_righe->scriviCelleCalcolate();
         avvisa(salvato.esito);
         return;
     }

@@ -463,6 +463,37 @@ private slots:
                  QString("2024-06-06"));
     }
 
+    // A new quote stored shows its rows as stored; one whose save stopped shows them as the
+    // totals worked them out, as it would have before the save.
+    void nuovaFermataMostraIConti_data()
+    {
+        QTest::addColumn<bool>("guasto");
+        QTest::newRow("registrata") << false;
+        QTest::newRow("fermata") << true;
+    }
+    void nuovaFermataMostraIConti()
+    {
+        QFETCH(bool, guasto);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 2);
+        righe(f)->setTextMatrix(2, ColQta, "3");
+        righe(f)->setTextMatrix(2, ColPrezzo, "10,5");
+        if (guasto)
+            db::Database::impostaGuasto([](const QString &sql) {
+                if (sql.trimmed().startsWith("INSERT", Qt::CaseInsensitive))
+                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
+            });
+        amb.copione().messaggioCheIniziaCon("");
+        Prova::clicca(f, "Registra");
+        db::Database::impostaGuasto({});
+        QCOMPARE(f->registrazioneRiuscita(), !guasto);
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString(guasto ? "3,00" : "3"));
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzo), QString("10,50"));
+        QCOMPARE(righe(f)->textMatrix(2, ColImponibile), QString("31,50"));
+        QCOMPARE(casella(f, "TotImponibile")->text(), QString("231,50"));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(guasto ? 0 : 1));
+    }
+
     void guastoInOgniPassoNonLasciaNulla()
     {
         Ambiente amb;
