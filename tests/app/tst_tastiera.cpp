@@ -529,6 +529,65 @@ private slots:
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
     }
 
+    // Enter on the row reached with the keys opens it as the double click does, in every
+    // archive: the sheet of that record comes up, showing it.
+    void invioApreLaRiga_data()
+    {
+        QTest::addColumn<QString>("archivio");
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("scheda");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("interventi") << "F_StoricoInterventi" << "RigheArt" << "F_SchedaIntervento" << "NumeroIntervento";
+        QTest::newRow("riparazioni") << "F_Riparazioni" << "RigheArt" << "F_NuovaRiparazione" << "NumeroRiparazione";
+        QTest::newRow("cantieri") << "F_StoricoCantieri" << "RigheArt" << "F_Cantieri" << "NumeroCommessa";
+        QTest::newRow("noleggi") << "F_StoricoNoleggi" << "Griglia" << "F_NoleggioApparecchiature" << "NumeroNoleggio";
+        QTest::newRow("offerte") << "F_StoricoOfferte" << "RigheArt" << "F_SchedaOfferta" << "NroDoc";
+        QTest::newRow("contratti") << "F_StatisticheContratti" << "RigheArt" << "F_ContrattiAssistenza" << "NumeroContratto";
+        QTest::newRow("clienti") << "F_ElencoContatti" << "RigheArt" << "F_Contatti" << "RagSociale";
+        QTest::newRow("calendario") << "F_CalendarioInterventi" << "RigheArt" << "F_SchedaIntervento" << "NumeroIntervento";
+    }
+    void invioApreLaRiga()
+    {
+        QFETCH(QString, archivio);
+        QFETCH(QString, griglia);
+        QFETCH(QString, scheda);
+        QFETCH(QString, numero);
+        Ambiente amb;
+        db::Database &d = amb.db();
+        const QDate oggi = QDate::currentDate();
+        const qint64 cliente = d.inserisci("TabellaContatti", {{"RagSociale", "ROSSI"}});
+        d.inserisci("TabellaContatti", {{"RagSociale", "VERDI"}});
+        for (int n : {1, 2}) {
+            d.inserisci("TabellaInterventi", {{"NumeroIntervento", n}, {"Data", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}, {"Tecnico", "Bianchi"}});
+            d.inserisci("TabellaRiparazioni", {{"NumeroRiparazione", n}, {"Data", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaCantieri", {{"NumeroCommessa", n}, {"DataInizio", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaNoleggi", {{"NumeroNoleggio", n}, {"Data", oggi}, {"Dal", oggi}, {"Al", oggi.addDays(7)}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaDocumenti", {{"NroDoc", n}, {"DataDoc", oggi}, {"TipoDoc", "Offerta"}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaContrattiAssistenza", {{"NumeroContratto", n}, {"DataContratto", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}, {"Dal", oggi}, {"Al", oggi.addYears(1)}, {"DurataContratto", "12 Mesi"}, {"Stato", "In Corso"}});
+        }
+        QWidget *f = apriConPazienza(archivio, amb);
+        QVERIFY(f);
+        auto *g = Prova::controllo<Griglia>(f, griglia);
+        QVERIFY2(g->rows() >= 3, qPrintable(QString::number(g->rows())));
+        Prova::fuoco(g);
+        g->setRow(1);
+        g->setCol(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const int scelta = g->row();
+        QVERIFY(scelta >= 1);
+        QStringList riga;
+        for (int c = 0; c < g->cols(); ++c)
+            riga << g->textMatrix(scelta, c).trimmed();
+        QVERIFY(!Finestre::istanza(scheda) || !Finestre::istanza(scheda)->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Finestra *s = Finestre::istanza(scheda);
+        QVERIFY(s && s->isVisible());
+        QWidget *n = Prova::controllo(s, numero);
+        const auto *lista = qobject_cast<QComboBox *>(n);
+        const QString mostrato = lista ? lista->currentText() : n->property("text").toString();
+        QVERIFY2(riga.contains(mostrato), qPrintable(mostrato + QStringLiteral(" non in ") + riga.join(QLatin1Char('|'))));
+    }
+
     void escChiude_data()
     {
         QTest::addColumn<QString>("finestra");
