@@ -303,12 +303,7 @@ void PannelloRigheOfferta::PuliziaGriglia_Click()
         for (int c = 0; c < g->cols(); ++c) {
             if (!colonnaImporto(c))
                 continue;
-            double v = 1;
-            try {
-                v = ConvertiNumero(g->textMatrix(r, c));
-            } catch (const std::overflow_error &) {
-            }
-            if (v == 0 && !g->textMatrix(r, c).isEmpty())
+            if (LeggiNumero(g->textMatrix(r, c)) == 0.0 && !g->textMatrix(r, c).isEmpty())
                 g->setTextMatrix(r, c, QString());
         }
     g->setUpdatesEnabled(true);

@@ -499,6 +499,34 @@ private slots:
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova"));
     }
 
+    // A stored figure finer than its cell shows stays as stored while the cell is left alone,
+    // and follows the cell once it is typed over, in a row the sheet changed.
+    void importoPiuFineDellaCella_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<double>("prezzoAcq");
+        QTest::newRow("lasciato") << QString() << 7.125;
+        QTest::newRow("digitato") << QString("7,5") << 7.5;
+    }
+    void importoPiuFineDellaCella()
+    {
+        QFETCH(QString, digitato);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        database().esegui("UPDATE TabellaRigheDocumenti SET PrezzoAcq = 7.125 WHERE NumeroRiga = 1");
+        Globali::IndiceDocumentoDaAprire = qint32(k);
+        f->Aggiorna_Click();
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("7,13"));
+        righe(f)->setTextMatrix(1, ColDescrizione, "cambiata");
+        if (!digitato.isEmpty())
+            righe(f)->setTextMatrix(1, ColPrezzoAcq, digitato);
+        registraModificata(amb, f);
+        QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("cambiata"));
+        QFETCH(double, prezzoAcq);
+        QCOMPARE(rigaRegistrata(1, "PrezzoAcq").toDouble(), prezzoAcq);
+    }
+
     // Two workstations on one quote: what the other stored meanwhile stays with this
     // sheet's change, and the totals add up both.
     void postazioniDiverse_data()
