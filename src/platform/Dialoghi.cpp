@@ -117,15 +117,17 @@ private:
     QElapsedTimer m_tempo;
 };
 
-// Whether a message at r, over the window sotto, lies over the text of a box of which some
-// is left in sight: such a box looks emptied, or shows a wrong value, while the message is up.
-bool nascondeUnValore(const QWidget *sotto, const QRect &r)
+// A box of a window that shows a text: where the box is seen and where its text is drawn,
+// on the screen.
+struct Valore {
+    QRect casella, testo;
+};
+
+QList<Valore> valoriDi(const QWidget *finestra)
 {
-    for (const QLineEdit *e : sotto->findChildren<QLineEdit *>()) {
+    QList<Valore> v;
+    for (const QLineEdit *e : finestra->findChildren<QLineEdit *>()) {
         if (!e->isVisible() || e->displayText().isEmpty())
-            continue;
-        const QRect casella(e->mapToGlobal(QPoint(0, 0)), e->size());
-        if (!casella.intersects(r) || r.contains(casella))
             continue;
         QStyleOptionFrame o;
         o.initFrom(e);
@@ -133,10 +135,23 @@ bool nascondeUnValore(const QWidget *sotto, const QRect &r)
         const int largo = std::min(e->fontMetrics().horizontalAdvance(e->displayText()), zona.width());
         zona = QStyle::alignedRect(e->layoutDirection(), QStyle::visualAlignment(e->layoutDirection(), e->alignment()),
                                    QSize(largo, zona.height()), zona);
-        if (r.intersects(QRect(e->mapToGlobal(zona.topLeft()), zona.size())))
-            return true;
+        // Only what is in sight: a box may lie partly outside a scrolled page.
+        const QRect visto = e->visibleRegion().boundingRect();
+        zona &= visto;
+        if (zona.isEmpty())
+            continue;
+        v.append({QRect(e->mapToGlobal(visto.topLeft()), visto.size()), QRect(e->mapToGlobal(zona.topLeft()), zona.size())});
     }
-    return false;
+    return v;
+}
+
+// Whether a message at r lies over the text of a box of which some is left in sight: such
+// a box looks emptied, or shows a wrong value, while the message is up.
+bool nascondeUnValore(const QList<Valore> &valori, const QRect &r)
+{
+    return std::any_of(valori.cbegin(), valori.cend(), [&](const Valore &v) {
+        return v.casella.intersects(r) && !r.contains(v.casella) && r.intersects(v.testo);
+    });
 }
 
 // The message box, placed where it hides no value of the window below: centred over it
@@ -156,13 +171,14 @@ protected:
         QRect qui = frameGeometry();
         if (qui == geometry())
             qui.setTop(qui.top() - fontMetrics().height() - 10);
-        if (!nascondeUnValore(sotto, qui))
+        const QList<Valore> valori = valoriDi(sotto);
+        if (!nascondeUnValore(valori, qui))
             return;
         const QRect schermo = screen()->availableGeometry();
         for (int passo = 8; passo < schermo.height(); passo += 8)
             for (const int verso : {1, -1}) {
                 const QRect la = qui.translated(0, verso * passo);
-                if (schermo.contains(la) && !nascondeUnValore(sotto, la)) {
+                if (schermo.contains(la) && !nascondeUnValore(valori, la)) {
                     move(pos() + QPoint(0, verso * passo));
                     return;
                 }

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -498,6 +499,10 @@ private slots:
         for (auto *t : f->findChildren<QTabBar *>())
             for (int i = 0; i < t->count(); ++i)
                 conta(t->tabText(i), t->tabText(i));
+        // The menu bar's titles answer Alt and their letter too.
+        for (auto *m : f->findChildren<QMenuBar *>())
+            for (QAction *a : m->actions())
+                conta(a->text(), QStringLiteral("menu ") + QString(a->text()).remove(QLatin1Char('&')));
         for (auto i = lettere.cbegin(); i != lettere.cend(); ++i)
             if (i.value().size() > 1)
                 difetti << QStringLiteral("%1 per %2").arg(QKeySequence(i.key()).toString(), i.value().join(QLatin1String(", ")));
@@ -520,6 +525,18 @@ private slots:
             portaInVista(conTasto);
             if (!conTasto->isVisible() || !conTasto->isEnabled())
                 continue;
+            // The letter shown underlined: the button is drawn otherwise than with the same
+            // caption and no access key.
+            {
+                const QString didascalia = conTasto->text();
+                QCoreApplication::processEvents();
+                const QImage conLettera = conTasto->grab().toImage();
+                conTasto->setText(QString(didascalia).remove(QLatin1Char('&')));
+                const QImage senza = conTasto->grab().toImage();
+                conTasto->setText(didascalia);
+                if (conLettera == senza)
+                    difetti << QStringLiteral("%1: Alt+%2 non sottolineato").arg(conTasto->objectName(), lettera);
+            }
             QSignalSpy premuto(conTasto, &QAbstractButton::pressed);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, char(lettera.toLower().unicode()), Qt::AltModifier);
             if (premuto.count() != 1)
