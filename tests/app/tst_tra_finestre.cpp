@@ -266,10 +266,30 @@ private slots:
                 if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
                     throw db::DbError(db::ErroreGenerico, QStringLiteral("disk I/O error"));
             });
-        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        // A modal window is looked at while it is up, as the user sees it.
+        bool modale = false;
+        QPointer<QWidget> davanti, attiva;
+        const auto primaConduttore = Finestre::impostaConduttoreModale([&](Finestra &m) {
+            modale = true;
+            db::Database::impostaGuasto({});
+            if (!paziente.sopra.isEmpty()) {
+                focusRestituito(paziente);
+                davanti = QApplication::activeWindow();
+                attiva = Finestre::attiva();
+                QCOMPARE(davanti.data(), &m);
+                QCOMPARE(attiva.data(), &m);
+            }
+            Finestre::scarica(&m);
+        });
         Finestra *f = Finestre::mostra(nome);
         Finestre::impostaConduttoreModale(primaConduttore);
         db::Database::impostaGuasto({});
+        if (modale) {
+            if (paziente.sopra.isEmpty())
+                QSKIP("nessun messaggio all'apertura");
+            QVERIFY(davanti && attiva);
+            return;
+        }
         if (!f || f->scaricata() || !f->isVisible())
             QSKIP("la finestra si chiude da sé");
         if (paziente.sopra.isEmpty())
