@@ -112,22 +112,37 @@ void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe)
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->RigheArt;
     g.hide();
-    db::Risultato celle;
-    celle.campi = ColonneRighe;
-    for (const auto &a : righe)
-        celle.righe.push_back({a.indice, a.indiceArticolo, {}, {}, {}, a.tipoMovimento, a.codiceArticolo,
-                               a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, a.indiceApparecchiaturaAssociata});
-    g.riempi(celle);
-    g.setCols(ColonneGriglia);
-    ui->TotaleArticoli->clear();
-    for (int r = 1; r < g.rows(); ++r) {
-        if (chiave(g.textMatrix(r, 1)) != 0)
-            g.setRowBackColor(r, ColoreArticolo);
-        g.setTextMatrix(r, 9, FormattaValuta(core::importo(g.textMatrix(r, 9))));
+    // Each row's texts made once, as the grid writes the values, and priced before the grid
+    // is filled (the price put in with two decimals, then priced as CalcolaPrezzi prices it).
+    const auto testo = [](const QVariant &v) { return Griglia::testoValore(v); };
+    std::vector<QStringList> celle;
+    celle.reserve(righe.size());
+    QList<RigaPezzo> mostrate;
+    mostrate.reserve(qsizetype(righe.size()));
+    for (const auto &a : righe) {
+        QStringList c{testo(a.indice), testo(a.indiceArticolo), {}, {}, {}, testo(a.tipoMovimento),
+                      testo(a.codiceArticolo), testo(a.descrizioneArticolo), testo(a.qta),
+                      FormattaValuta(core::importo(testo(a.prezzo))), testo(a.seriale),
+                      testo(a.indiceApparecchiaturaAssociata)};
+        mostrate << RigaPezzo{c.at(5), c.at(6), c.at(7), c.at(8), c.at(9), c.at(10), c.at(11)};
+        celle.push_back(std::move(c));
     }
+    const TotalePezzi t = calcolaPrezzi(mostrate);
+    for (size_t i = 0; i < celle.size(); ++i)
+        celle[i][9] = t.prezzi.at(qsizetype(i));
+    g.setCols(ColonneGriglia);
+    if (!celle.empty())
+        for (int c = 0; c < ColonneGriglia; ++c)
+            g.setTextMatrix(0, c, ColonneRighe.at(c));
+    g.riempiRighe(celle);
+    ui->TotaleArticoli->clear();
+    for (size_t i = 0; i < righe.size(); ++i)
+        if (righe[i].indiceArticolo != 0)
+            g.setRowBackColor(int(i) + 1, ColoreArticolo);
     g.show();
     DimensionaGriglia_Click();
-    CalcolaPrezzi();
+    ui->TotaleArticoli->setText(t.totale);
+    m_contesto.impostaTotaleArticoli(t.totale);
     mostraSoloApparecchiatura(m_apparecchiatura);
     Globali::RigaCorrente = 0;
     Globali::RigaPrecedente = 0;

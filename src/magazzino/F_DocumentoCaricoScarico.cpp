@@ -395,25 +395,37 @@ void F_DocumentoCaricoScarico::Aggiorna_Click()
 
 void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &righe)
 {
+    // Each row's texts made once and the grid filled in one pass, priced and totalled as
+    // CalcolaPrezzi does over the texts the grid then holds.
+    const QString documento = QString::number(indice());
+    std::vector<QStringList> celle;
+    std::vector<RigaDocumento> lette;
+    celle.reserve(righe.size());
+    lette.reserve(righe.size());
+    for (const RigaDocumento &d : righe) {
+        RigaDocumento l = d;
+        const QString qta = numeroSemplice(d.qta);
+        l.qta = ConvertiNumero(qta);
+        l.prezzo = ConvertiNumero(numeroSemplice(d.prezzo));
+        QStringList c(Colonne);
+        c[ColDocumento] = documento;
+        c[ColRiga] = QString::number(celle.size() + 1);
+        c[ColArticolo] = QString::number(d.indiceArticolo);
+        c[ColCodice] = d.codiceArticolo;
+        c[ColDescrizione] = d.descrizioneArticolo;
+        c[ColQta] = qta;
+        c[ColPrezzo] = FormattaValuta(l.prezzo);
+        c[ColSeriale] = d.seriale;
+        if (d.indice != 0)
+            c[ColChiave] = QString::number(d.indice);
+        celle.push_back(std::move(c));
+        lette.push_back(std::move(l));
+    }
     Griglia &g = *ui->RigheArt;
     g.setUpdatesEnabled(false);
-    g.setRows(1);
-    g.setRows(int(righe.size()) + 1);
-    int r = 0;
-    for (const RigaDocumento &d : righe) {
-        ++r;
-        g.setTextMatrix(r, ColDocumento, QString::number(indice()));
-        g.setTextMatrix(r, ColRiga, QString::number(r));
-        g.setTextMatrix(r, ColArticolo, QString::number(d.indiceArticolo));
-        g.setTextMatrix(r, ColCodice, d.codiceArticolo);
-        g.setTextMatrix(r, ColDescrizione, d.descrizioneArticolo);
-        g.setTextMatrix(r, ColQta, numeroSemplice(d.qta));
-        g.setTextMatrix(r, ColPrezzo, numeroSemplice(d.prezzo));
-        g.setTextMatrix(r, ColSeriale, d.seriale);
-        g.setTextMatrix(r, ColChiave, d.indice != 0 ? QString::number(d.indice) : QString());
-    }
+    g.riempiRighe(celle);
     g.setUpdatesEnabled(true);
-    CalcolaPrezzi();
+    ui->Totale->setText(FormattaValuta(totale(lette)));
 }
 
 std::vector<RigaDocumento> F_DocumentoCaricoScarico::righeDallaGriglia() const

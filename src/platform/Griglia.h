@@ -157,6 +157,9 @@ public:
     // The same from a result already read (small reads of the data code; a list
     // of many rows should hand its SQL to the form above).
     void riempi(const db::Risultato &risultato);
+    // The data rows replaced by these texts (each a row from 1, a text a column), each row
+    // packed once; the title row and the columns stay as they are.
+    void riempiRighe(const std::vector<QStringList> &righe);
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore) { return griglie::testoValore(valore); }
 

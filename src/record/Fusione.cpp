@@ -325,6 +325,18 @@ const Scelta *Scelte::trova(int parte, qint64 chiave, const QString &campo) cons
 
 bool ugualiValori(const QVariant &a, const QVariant &b)
 {
+    // The kinds a record's fields hold, compared without conversion (a text is never null).
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == tb) {
+        switch (ta) {
+        case QMetaType::QString:
+            return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        default:
+            break;
+        }
+    }
     const bool va = vuoto(a), vb = vuoto(b);
     if (va || vb)
         return va && vb;
@@ -337,6 +349,10 @@ bool ugualiValori(const QVariant &a, const QVariant &b)
 
 const QVariant *valoreDi(const db::Campi &campi, const QString &nome)
 {
+    // Names come as the description spells them: the exact match first, cheap to refuse.
+    for (const auto &c : campi)
+        if (c.nome == nome)
+            return &c.valore;
     for (const auto &c : campi)
         if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
             return &c.valore;
@@ -366,6 +382,9 @@ QString testoValore(const QVariant &v)
 
 const DescrizioneCampo *descrizioneDi(const DescrizioneCampi &campi, const QString &nome)
 {
+    for (const auto &c : campi)
+        if (c.nome == nome)
+            return &c;
     for (const auto &c : campi)
         if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
             return &c;
@@ -421,6 +440,25 @@ db::Campi sulRegistrato(const db::Campi &mia, const db::Campi &registrata)
         for (size_t i = 0; i < registrata.size(); ++i)
             if (!valoreIn(mia, registrata[i].nome, i))
                 fusa.push_back(registrata[i]);
+    return fusa;
+}
+
+// The fields of a row the sheet left as loaded, merged with the same row as stored: each
+// field as stored, those the stored row lacks as the sheet has them, the stored ones the
+// sheet does not write after them.
+db::Campi comeRegistrati(const db::Campi &mia, const db::Campi &registrata)
+{
+    if (allineati(mia, registrata))
+        return registrata;
+    db::Campi fusa;
+    fusa.reserve(mia.size());
+    for (size_t i = 0; i < mia.size(); ++i) {
+        const QVariant *r = valoreIn(registrata, mia[i].nome, i);
+        fusa.push_back(r ? db::Campo{mia[i].nome, *r} : mia[i]);
+    }
+    for (size_t i = 0; i < registrata.size(); ++i)
+        if (!valoreIn(mia, registrata[i].nome, i))
+            fusa.push_back(registrata[i]);
     return fusa;
 }
 
@@ -521,6 +559,12 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                 }
                 contrastoDiRiga(Contrasto::Genere::RigaCancellata, m.chiave, posizione, m.campi, {}, m.campi);
                 fuse.push_back(nuova);
+                continue;
+            }
+            if (b && ugualiCampi(m.campi, b->campi)) {
+                // Left as loaded on the sheet: the row as stored, whatever came in meanwhile
+                // (what merging its fields gives, without asking field by field).
+                fuse.push_back(RigaImmagine{m.chiave, comeRegistrati(m.campi, r->campi)});
                 continue;
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
