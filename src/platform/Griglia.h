@@ -75,6 +75,9 @@ public:
 
     // Text of a cell; row 0 is the title row. Out of range: "" / ignored.
     QString textMatrix(int riga, int colonna) const;
+    // Every text of a row at once (as many as it holds; a missing one reads empty), for
+    // code that reads whole rows.
+    QStringList testiRiga(int riga) const;
     void setTextMatrix(int riga, int colonna, const QString &testo);
 
     // Current cell. setRow/setCol return false (and change nothing) for a

@@ -262,6 +262,23 @@ struct FusioneCampi {
     }
 };
 
+// The same value of the same kind: taking one for the other changes nothing.
+bool identici(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    default:
+        return false;
+    }
+}
+
 // What the user left as the box shows it is the value as loaded (described fields only).
 void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCampi &descrizione)
 {
@@ -271,6 +288,8 @@ void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCa
         if (!d || d->vista == Vista::Uguale)
             continue;
         const QVariant *k = valoreIn(caricati, c.nome, i);
+        if (k && identici(c.valore, *k))
+            continue;
         if (d && k && d->vista != Vista::Uguale && ugualiValori(comeMostrato(c.valore, d->vista), comeMostrato(*k, d->vista)))
             c.valore = *k;
     }
