@@ -137,25 +137,30 @@ void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe, const
     g.hide();
     TotalePezzi t;
     if (mostrate && mostrate->size() == righe.size() && size_t(g.rows() - 1) == righe.size() && g.cols() == ColonneGriglia) {
-        // The same rows: those that changed written cell by cell, then every row priced over
-        // the texts the grid holds, as after a change of a row.
+        // The same rows: those that changed written cell by cell and priced as CalcolaPrezzi
+        // prices them; the others, as the grid holds them, count what their cells read as
+        // (`mostrate` was read from them).
+        double totale = 0;
         for (size_t i = 0; i < righe.size(); ++i) {
             const int r = int(i) + 1;
             // A row's colour is its kind's alone, as on a grid filled anew.
             const QColor colore = righe[i].indiceArticolo != 0 ? ColoreArticolo : QColor();
             if (g.cellBackColor(r, 0) != colore)
                 g.setRowBackColor(r, colore);
-            if (ugualiRighe(righe[i], (*mostrate)[i]))
+            const core::ArticoloScheda &m = (*mostrate)[i];
+            if (ugualiRighe(righe[i], m)) {
+                totale += importoPezzo(m.qta, m.prezzo);
                 continue;
-            const QStringList c = celleRiga(righe[i]);
+            }
+            QStringList c = celleRiga(righe[i]);
+            const RigaPezzo riga{c.at(5), c.at(6), c.at(7), c.at(8), c.at(9), c.at(10), c.at(11)};
+            totale += importoPezzo(riga);
+            c[9] = prezzoMostrato(c.at(9));
             for (int k = 0; k < ColonneGriglia; ++k)
                 if (g.textMatrix(r, k) != c.at(k))
                     g.setTextMatrix(r, k, c.at(k));
         }
-        t = calcolaPrezzi(righeMostrate());
-        for (int r = 1; r < g.rows(); ++r)
-            if (g.textMatrix(r, 9) != t.prezzi.at(r - 1))
-                g.setTextMatrix(r, 9, t.prezzi.at(r - 1));
+        t.totale = FormattaValuta(totale);
         ui->TotaleArticoli->clear();
     } else {
         // Each row's texts made once and priced before the grid is filled in one pass (the
