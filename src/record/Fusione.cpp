@@ -157,7 +157,6 @@ struct FusioneCampi {
     // The answer given on the whole row: it settles every field the two set differently.
     const Scelta *sceltaRiga = nullptr;
     // The header's values as the sheet works them out over each side's rows.
-    const db::Campi *calcoloBase = nullptr;
     const db::Campi *calcoloMio = nullptr;
     const db::Campi *calcoloRegistrato = nullptr;
     // Out: values typed over a computed one that follow the merged rows instead.
@@ -526,13 +525,11 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
     testata.ricalcolo = &ricalcolo;
     testata.seguonoLeRighe = &seguonoLeRighe;
-    db::Campi calcoloBase, calcoloMio, calcoloRegistrato;
+    db::Campi calcoloMio, calcoloRegistrato;
     if (t.ricalcola && std::any_of(t.campi.begin(), t.campi.end(),
                                  [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; })) {
-        calcoloBase = calcolata(t, base);
         calcoloMio = calcolata(t, mia);
         calcoloRegistrato = calcolata(t, registrata);
-        testata.calcoloBase = &calcoloBase;
         testata.calcoloMio = &calcoloMio;
         testata.calcoloRegistrato = &calcoloRegistrato;
     }
