@@ -471,8 +471,14 @@ void corniciTagliate(Finestra *f, QStringList &d)
             const auto p = [&](int i, int l) { return verticale ? pixel(i, l) : pixel(l, i); };
             if (p(fuori, lungo) == p(dentro, lungo))
                 return true;   // nothing tells the line from what lies about it
+            // The line stands out from both sides by a step the eye sees: a shade one step
+            // off (a scroll bar's gradient drawn over the line) is no line.
+            const auto spicca = [](QRgb x, QRgb y) {
+                return std::max({std::abs(qRed(x) - qRed(y)), std::abs(qGreen(x) - qGreen(y)),
+                                 std::abs(qBlue(x) - qBlue(y))}) > 16;
+            };
             for (int i = primo; i <= ultimo; ++i)
-                if (p(i, lungo) != p(fuori, lungo) && p(i, lungo) != p(dentro, lungo))
+                if (spicca(p(i, lungo), p(fuori, lungo)) && spicca(p(i, lungo), p(dentro, lungo)))
                     return true;
             return false;
         };
