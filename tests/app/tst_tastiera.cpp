@@ -613,24 +613,38 @@ private slots:
             riga(f, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", t(marco));
             riga(f, "cancellato", {"Mari", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
                  t(nessuna));
+            // Esc over a name typed where one was picked puts that one back, and its rates.
+            riga(f, "scelto, poi digitato e Esc", {"Mar", "<Down>", "<Tab>", "<Shift+Tab>", "Mari", "<Esc>"},
+                 "Marco Bianchi", t(marco));
         }
         // The hourly price typed after the name is the clerk's.
         riga("F_SchedaIntervento", "prezzo digitato dopo", {"Mar", "<Enter>", "<Ctrl+A>", "50"}, "Marco Bianchi",
              {"50,00", "28,00", ""});
         riga("F_Cantieri", "prezzo digitato dopo", {"Mar", "<Tab>", "<Tab>", "<Ctrl+A>", "50"}, "Marco Bianchi",
              {"50,00"});
+        // The repair: each name typed, on an empty box or over a technician picked, left by
+        // Tab or by Enter.
         const char *r = "F_NuovaRiparazione";
-        riga(r, "non completato", {"Mar", "<Tab>"}, "Mar", nessuna);
-        riga(r, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", marco);
-        riga(r, "minuscole", {"mario rossi", "<Tab>"}, "mario rossi", mario);
-        // Its list runs from the last name down.
+        const struct { const char *caso; const char *nome; QStringList tariffe; } digitati[] = {
+            {"in parte", "Mar", nessuna},
+            {"nome intero", "Marco Bianchi", marco},
+            {"minuscole", "mario rossi", mario},
+            {"accorciato", "Mario Ross", nessuna},
+            {"di nessuno", "Zeno", nessuna},
+        };
+        // Its list runs from the last name down: Down on "Mar" picks Mario Rossi.
+        const QStringList scelto{"Mar", "<Down>", "<Ctrl+A>", "<Backspace>"};
+        for (const auto &d : digitati)
+            for (const bool dopoLaScelta : {false, true})
+                for (const char *uscita : {"<Tab>", "<Enter>"})
+                    QTest::addRow("%s: %s%s, %s", r, dopoLaScelta ? "scelto, poi " : "", d.caso,
+                                  qstrcmp(uscita, "<Tab>") == 0 ? "Tab" : "Invio")
+                        << QString::fromLatin1(r)
+                        << (dopoLaScelta ? scelto : QStringList()) + QStringList{QString::fromLatin1(d.nome), uscita}
+                        << QString::fromLatin1(d.nome) << d.tariffe;
         riga(r, "Giù", {"Mar", "<Down>"}, "Mario Rossi", mario);
         riga(r, "Giù due volte", {"Mar", "<Down>", "<Down>"}, "Marco Bianchi", marco);
-        riga(r, "scelto, poi digitato", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Mar", "<Enter>"}, "Mar", nessuna);
-        riga(r, "scelto, poi un nome intero", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Marco Bianchi", "<Enter>"},
-             "Marco Bianchi", marco);
-        riga(r, "scelto, poi un nome di nessuno", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
-             nessuna);
+        riga(r, "scelto, poi Giù su un altro", scelto + QStringList{"Marc", "<Down>"}, "Marco Bianchi", marco);
     }
     void tariffeDelTecnico()
     {
@@ -662,6 +676,10 @@ private slots:
                 QTest::keyClick(qui, Qt::Key_Return);
             else if (t == QLatin1String("<Tab>"))
                 QTest::keyClick(qui, Qt::Key_Tab);
+            else if (t == QLatin1String("<Shift+Tab>"))
+                QTest::keyClick(qui, Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (t == QLatin1String("<Esc>"))
+                QTest::keyClick(qui, Qt::Key_Escape);
             else if (t == QLatin1String("<Backspace>"))
                 QTest::keyClick(qui, Qt::Key_Backspace);
             else if (t == QLatin1String("<Ctrl+A>"))
