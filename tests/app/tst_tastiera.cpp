@@ -709,6 +709,47 @@ private slots:
         Prova::clicca(f, "Fine");
     }
 
+    // The settings' table to empty, with the focus on it: letters typed there neither fill
+    // nor complete it, Backspace empties it, Delete and a paste leave it; only a pick from
+    // its list chooses a table.
+    void tabellaDaCancellareSoloDallaLista()
+    {
+        Ambiente amb;
+        const QScopedValueRollback password(Globali::PasswordConfermata, true);
+        QWidget *f = nullptr;
+        {
+            const QScopedValueRollback dopoLAggiornamento(Globali::AggiornamentoEseguito, true);
+            f = apriConPazienza(QStringLiteral("F_Configurazioni"), amb);
+        }
+        QVERIFY(f);
+        // F8 in the firm's name shows the deletion of the tables.
+        Prova::fuoco(Prova::controllo(f, "RagSociale"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        auto *tabella = Prova::controllo<QComboBox>(f, "TabellaDaCancellare");
+        auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
+        for (int i = 0; i < schede->count(); ++i)
+            if (schede->widget(i)->isAncestorOf(tabella))
+                schede->setCurrentIndex(i);
+        QVERIFY(tabella->isVisible());
+        Prova::fuoco(tabella);
+        const auto qui = [] { return QApplication::focusWidget(); };
+        QCOMPARE(qui(), tabella);
+        QTest::keyClicks(qui(), QStringLiteral("TabellaRip"));
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+        // A pick by the keys, from the list.
+        QTest::keyClick(qui(), Qt::Key_Down);
+        const QString scelta = tabella->currentText();
+        QVERIFY2(tabella->findText(scelta) >= 0, qPrintable(scelta));
+        QTest::keyClicks(qui(), QStringLiteral("x"));
+        QTest::keyClick(qui(), Qt::Key_Delete);
+        QTest::keyClick(qui(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(tabella->currentText(), scelta);
+        QTest::keyClick(qui(), Qt::Key_Backspace);
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+        QTest::keyClicks(qui(), QStringLiteral("Tabella"));
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+    }
+
     // Tab from a sheet's page tabs enters the page shown, before the buttons below it.
     void tabDalleSchede_data()
     {
