@@ -145,6 +145,7 @@ public:
     std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
     bool sostituisce = false;
+    bool rimette = false;
     // A box being written as a grid's cell: what it held before the first key typed since
     // the focus came (Enter, or the program writing it between keys, starts again), put
     // back by Esc.
@@ -170,7 +171,7 @@ protected:
             auto *k = static_cast<QKeyEvent *>(e);
             m_premuti.insert(k->key());
             const bool esc = k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
-            if (sostituisce) {
+            if (rimette) {
                 m_nelTasto = true;
                 if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                     m_primaDelTasto.reset();
@@ -180,7 +181,7 @@ protected:
             if (tastoGiu(k) || tastoPremuto(k))
                 return true;
             // Esc the window has no use for, in a box written over.
-            return esc && sostituisce && rimetti();
+            return esc && rimette && rimetti();
         }
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
@@ -544,10 +545,16 @@ void limitiSoloDigitazione(QWidget *finestra)
 
 void sostituzione(QWidget *box)
 {
+    di(box)->sostituisce = true;
+    escRimette(box);
+}
+
+void escRimette(QWidget *box)
+{
     Ascoltatore *a = di(box);
-    if (a->sostituisce)
+    if (a->rimette)
         return;
-    a->sostituisce = true;
+    a->rimette = true;
     if (QLineEdit *e = a->riga())
         QObject::connect(e, &QLineEdit::textChanged, a, [a] { a->scrittoDalProgramma(); });
 }
