@@ -2,6 +2,7 @@
 
 #include "platform/Report.h"
 #include "platform/Stampanti.h"
+#include "record/RigheStampa.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -452,6 +453,33 @@ private:
     QSizeF m_pagina;
 };
 
+// An amount or a date is never cut on paper. Qt breaks a word that does not fit its line
+// anywhere, and sizes a table's column below its longest word: lines break between
+// words only, so a column widens to its longest word. A "€" keeps to its amount (a
+// no-break space between them: a line never ends or starts with it alone), and a block
+// that holds only an amount or a date keeps to one line.
+void importiInteri(QTextDocument &documento)
+{
+    QTextOption opzione = documento.defaultTextOption();
+    opzione.setWrapMode(QTextOption::WordWrap);
+    documento.setDefaultTextOption(opzione);
+    static const QRegularExpression spazio(QStringLiteral("(?<=\\d) (?=€)|(?<=€) (?=[-+]?\\d)"));
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        const QString testo = b.text();
+        for (auto it = spazio.globalMatch(testo); it.hasNext();) {
+            QTextCursor c(&documento);
+            c.setPosition(b.position() + int(it.next().capturedStart()));
+            c.setPosition(c.position() + 1, QTextCursor::KeepAnchor);
+            c.insertText(QString(QChar(0x00A0)));
+        }
+        if (!testo.contains(QChar::LineSeparator) && Stampe::importoOData(testo) && !b.blockFormat().nonBreakableLines()) {
+            QTextBlockFormat formato = b.blockFormat();
+            formato.setNonBreakableLines(true);
+            QTextCursor(b).setBlockFormat(formato);
+        }
+    }
+}
+
 } // namespace
 
 void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QString &piede)
@@ -462,7 +490,11 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double scala = stampante->resolution() / DpiModello;
     const QRectF area = stampante->pageLayout().paintRectPixels(stampante->resolution());
     const double larghezza = area.width() / scala;
-    const double altezzaCorpo = area.height() / scala - AltezzaPiede;
+    // Qt keeps the page's height in 64ths of a pixel, cut down: with any other height its
+    // pages start a little above ours, and a row at the top of one would be judged, moved
+    // and drawn as if it ended the page before.
+    const double altezzaCorpo = std::floor((area.height() / scala - AltezzaPiede) * 64) / 64;
+    importiInteri(documento);
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
     Impaginazione impaginazione(documento, altezzaCorpo);
     impaginazione.applica();

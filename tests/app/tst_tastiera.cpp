@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -498,6 +499,10 @@ private slots:
         for (auto *t : f->findChildren<QTabBar *>())
             for (int i = 0; i < t->count(); ++i)
                 conta(t->tabText(i), t->tabText(i));
+        // The menu bar's titles answer Alt and their letter too.
+        for (auto *m : f->findChildren<QMenuBar *>())
+            for (QAction *a : m->actions())
+                conta(a->text(), QStringLiteral("menu ") + QString(a->text()).remove(QLatin1Char('&')));
         for (auto i = lettere.cbegin(); i != lettere.cend(); ++i)
             if (i.value().size() > 1)
                 difetti << QStringLiteral("%1 per %2").arg(QKeySequence(i.key()).toString(), i.value().join(QLatin1String(", ")));
@@ -520,6 +525,18 @@ private slots:
             portaInVista(conTasto);
             if (!conTasto->isVisible() || !conTasto->isEnabled())
                 continue;
+            // The letter shown underlined: the button is drawn otherwise than with the same
+            // caption and no access key.
+            {
+                const QString didascalia = conTasto->text();
+                QCoreApplication::processEvents();
+                const QImage conLettera = conTasto->grab().toImage();
+                conTasto->setText(QString(didascalia).remove(QLatin1Char('&')));
+                const QImage senza = conTasto->grab().toImage();
+                conTasto->setText(didascalia);
+                if (conLettera == senza)
+                    difetti << QStringLiteral("%1: Alt+%2 non sottolineato").arg(conTasto->objectName(), lettera);
+            }
             QSignalSpy premuto(conTasto, &QAbstractButton::pressed);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, char(lettera.toLower().unicode()), Qt::AltModifier);
             if (premuto.count() != 1)
@@ -527,6 +544,65 @@ private slots:
             conTasto->setDown(false);
         }
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+
+    // Enter on the row reached with the keys opens it as the double click does, in every
+    // archive: the sheet of that record comes up, showing it.
+    void invioApreLaRiga_data()
+    {
+        QTest::addColumn<QString>("archivio");
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("scheda");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("interventi") << "F_StoricoInterventi" << "RigheArt" << "F_SchedaIntervento" << "NumeroIntervento";
+        QTest::newRow("riparazioni") << "F_Riparazioni" << "RigheArt" << "F_NuovaRiparazione" << "NumeroRiparazione";
+        QTest::newRow("cantieri") << "F_StoricoCantieri" << "RigheArt" << "F_Cantieri" << "NumeroCommessa";
+        QTest::newRow("noleggi") << "F_StoricoNoleggi" << "Griglia" << "F_NoleggioApparecchiature" << "NumeroNoleggio";
+        QTest::newRow("offerte") << "F_StoricoOfferte" << "RigheArt" << "F_SchedaOfferta" << "NroDoc";
+        QTest::newRow("contratti") << "F_StatisticheContratti" << "RigheArt" << "F_ContrattiAssistenza" << "NumeroContratto";
+        QTest::newRow("clienti") << "F_ElencoContatti" << "RigheArt" << "F_Contatti" << "RagSociale";
+        QTest::newRow("calendario") << "F_CalendarioInterventi" << "RigheArt" << "F_SchedaIntervento" << "NumeroIntervento";
+    }
+    void invioApreLaRiga()
+    {
+        QFETCH(QString, archivio);
+        QFETCH(QString, griglia);
+        QFETCH(QString, scheda);
+        QFETCH(QString, numero);
+        Ambiente amb;
+        db::Database &d = amb.db();
+        const QDate oggi = QDate::currentDate();
+        const qint64 cliente = d.inserisci("TabellaContatti", {{"RagSociale", "ROSSI"}});
+        d.inserisci("TabellaContatti", {{"RagSociale", "VERDI"}});
+        for (int n : {1, 2}) {
+            d.inserisci("TabellaInterventi", {{"NumeroIntervento", n}, {"Data", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}, {"Tecnico", "Bianchi"}});
+            d.inserisci("TabellaRiparazioni", {{"NumeroRiparazione", n}, {"Data", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaCantieri", {{"NumeroCommessa", n}, {"DataInizio", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaNoleggi", {{"NumeroNoleggio", n}, {"Data", oggi}, {"Dal", oggi}, {"Al", oggi.addDays(7)}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaDocumenti", {{"NroDoc", n}, {"DataDoc", oggi}, {"TipoDoc", "Offerta"}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}});
+            d.inserisci("TabellaContrattiAssistenza", {{"NumeroContratto", n}, {"DataContratto", oggi}, {"IndiceCliente", cliente}, {"Cliente", "ROSSI"}, {"Dal", oggi}, {"Al", oggi.addYears(1)}, {"DurataContratto", "12 Mesi"}, {"Stato", "In Corso"}});
+        }
+        QWidget *f = apriConPazienza(archivio, amb);
+        QVERIFY(f);
+        auto *g = Prova::controllo<Griglia>(f, griglia);
+        QVERIFY2(g->rows() >= 3, qPrintable(QString::number(g->rows())));
+        Prova::fuoco(g);
+        g->setRow(1);
+        g->setCol(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const int scelta = g->row();
+        QVERIFY(scelta >= 1);
+        QStringList riga;
+        for (int c = 0; c < g->cols(); ++c)
+            riga << g->textMatrix(scelta, c).trimmed();
+        QVERIFY(!Finestre::istanza(scheda) || !Finestre::istanza(scheda)->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Finestra *s = Finestre::istanza(scheda);
+        QVERIFY(s && s->isVisible());
+        QWidget *n = Prova::controllo(s, numero);
+        const auto *lista = qobject_cast<QComboBox *>(n);
+        const QString mostrato = lista ? lista->currentText() : n->property("text").toString();
+        QVERIFY2(riga.contains(mostrato), qPrintable(mostrato + QStringLiteral(" non in ") + riga.join(QLatin1Char('|'))));
     }
 
     void escChiude_data()

@@ -341,12 +341,14 @@ private slots:
             return ++inviati == 2 ? QStringLiteral("The printer or class does not exist.") : QString();
         });
         const auto ripristina = qScopeGuard([] { Stampanti::impostaRifiuto(nullptr); });
-        copione().messaggio(QStringLiteral("Il foglio 2 delle etichette non è stato stampato: il servizio di stampa non "
-                                           "lo ha accettato (The printer or class does not exist.).\n"
-                                           "Il foglio 1 è stato inviato alla stampante."));
+        copione().messaggioCheIniziaCon(QStringLiteral("Il foglio 2 delle etichette: La stampante \""));
         Prova::clicca(f, QStringLiteral("StampaDiretta"));
         QVERIFY(copione().esaurito());
         QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY2(copione().testi().last().endsWith(QStringLiteral("\" non ha accettato la stampa (The printer or class does "
+                                                                   "not exist.): non è stato stampato nulla.\n"
+                                                                   "Il foglio 1 è stato inviato alla stampante.")),
+                 qPrintable(copione().testi().last()));
         QCOMPARE(copione().filePdf().size(), 2);   // the third sheet was never begun
         QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 2);
         QCOMPARE(codici(), 2);
@@ -380,7 +382,7 @@ private slots:
         QTest::addColumn<QString>("messaggio");   // how it begins; empty: the run's question
         QTest::newRow("in pausa") << "Ferma" << "" << "";
         QTest::newRow("rifiuta") << "Rifiuta" << ""
-                                 << "Il foglio 1 delle etichette non è stato stampato: il servizio di stampa non lo ha accettato (";
+                                 << "Il foglio 1 delle etichette: La stampante \"Rifiuta\" non ha accettato la stampa (";
         QTest::newRow("servizio fermato") << "Ufficio" << "fermato"
                                           << "Il servizio di stampa non è raggiungibile: la stampa su \"Ufficio\" non è stata fatta";
         QTest::newRow("servizio che non risponde") << "Ufficio" << "muto"
