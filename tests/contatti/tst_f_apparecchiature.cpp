@@ -893,9 +893,14 @@ private slots:
         static const QRegularExpression numero(QStringLiteral("condensazione P1\\d\\d"));
         for (const QString &pagina : pagine)
             QVERIFY2(pagina.count(QStringLiteral("ùx")) == pagina.count(numero), qPrintable(pagina));
-        // The second page goes on under the column titles.
+        // The second page goes on under the column titles, its first row right under them
+        // (no blank band above it: the reader gives a line for each line's height).
         for (int p = 0; p < pagine.size(); ++p) {
             QVERIFY2(pagine[p].contains(QStringLiteral("Marca / Modello")), qPrintable(pagine[p]));
+            const QStringList righe = pagine[p].split(u'\n');
+            const auto titoli = std::find_if(righe.begin(), righe.end(), [](const QString &r) { return r.contains(QStringLiteral("Marca / Modello")); });
+            const auto prima = std::find_if(titoli + 1, righe.end(), [](const QString &r) { return !r.trimmed().isEmpty(); });
+            QVERIFY2(prima - titoli <= 2, qPrintable(pagine[p]));
             QVERIFY(pagine[p].contains(QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(pagine.size())));
         }
     }

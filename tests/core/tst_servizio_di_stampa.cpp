@@ -169,19 +169,25 @@ private slots:
         QCOMPARE(servizio.lavori(QStringLiteral("Ufficio")), 0);
     }
 
-    // A service that takes the connection and never answers, for the choice and for the
-    // print: the window goes on answering, and the user is told within seconds.
+    // A service that takes the connection and never answers, or one frozen (a hung
+    // server), for the choice and for the print: the window goes on answering, and the
+    // user is told within seconds.
     void servizioMuto_data()
     {
         QTest::addColumn<bool>("scelta");
-        QTest::newRow("scelta della stampante") << true;
-        QTest::newRow("stampa diretta") << false;
+        QTest::addColumn<bool>("congelato");
+        QTest::newRow("scelta della stampante") << true << false;
+        QTest::newRow("stampa diretta") << false << false;
+        QTest::newRow("scelta della stampante, servizio congelato") << true << true;
     }
     void servizioMuto()
     {
         QFETCH(bool, scelta);
-        ServizioStampaMuto muto;
-        QVERIFY(muto.pronto());
+        QFETCH(bool, congelato);
+        ServizioDiProva servizi(!congelato);
+        QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
+        if (congelato)
+            servizi.reale->congela();
         Ambiente amb;
         QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
         scegliStampante(QStringLiteral("Ufficio"));
@@ -198,10 +204,13 @@ private slots:
                 QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
             }
         });
+        if (congelato)
+            servizi.reale->scongela();
         QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
         QVERIFY(amb.copione().esaurito());
-        QVERIFY(muto.connessioni(AvvisoEntroMs) > 0);   // it did ask
+        if (servizi.muto)
+            QVERIFY(servizi.muto->connessioni(AvvisoEntroMs) > 0);   // it did ask
     }
 
     // The preview's "Stampa": the printers it offers, and the print made from it, through

@@ -616,6 +616,12 @@ private slots:
         for (const QString &pagina : pagine) {
             static const QRegularExpression piede(QStringLiteral("Scheda intervento N° 79 .*Pagina \\d+ di \\d+"));
             QVERIFY2(!QString(pagina).remove(piede).trimmed().isEmpty(), qPrintable(tutto));   // more than its footer
+            // A block's rows right under its titles' rule: no blank band above a row that went
+            // on to a new page.
+            const QStringList righe = pagina.split(u'\n');
+            for (int i = 0; i + 1 < righe.size(); ++i)
+                if (righe[i].trimmed().startsWith(QString(40, u'-')))
+                    QVERIFY2(!righe[i + 1].trimmed().isEmpty(), qPrintable(pagina));
             const int b = pagina.indexOf(banner);
             const int primo = pagina.indexOf(libero);
             QVERIFY2((b < 0) == (primo < 0), qPrintable(pagina));

@@ -839,6 +839,27 @@ private slots:
         QVERIFY(Prova::testoPdf(pdf).contains(QStringLiteral("Rossi Mario")));
     }
 
+    // With no firm name in the settings no footer begins with a separator: every footer
+    // that names the firm names it, and its "·", only when there is one.
+    void piediSenzaDitta()
+    {
+        const QStringList modelli = QDir(cartellaModelli()).entryList({QStringLiteral("*.rpt")}, QDir::Files);
+        QVERIFY(modelli.size() > 10);
+        static const QRegularExpression ditta(QStringLiteral("\\{\\{#ditta\\.RagSociale_si\\}\\}.*?\\{\\{/ditta\\.RagSociale_si\\}\\}"));
+        for (const QString &nome : modelli) {
+            QFile f(cartellaModelli() + QLatin1Char('/') + nome);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString testo = QString::fromUtf8(f.readAll());
+            const int inizio = testo.indexOf(QStringLiteral("\npiede:"));
+            if (inizio < 0)
+                continue;
+            QString piede = testo.mid(inizio + 7, testo.indexOf(u'\n', inizio + 1) - inizio - 7).trimmed();
+            piede.remove(ditta);
+            QVERIFY2(!piede.contains(QStringLiteral("ditta.RagSociale")), qPrintable(nome + QStringLiteral(": ") + piede));
+            QVERIFY2(!piede.startsWith(u'·') && !piede.startsWith(u'-'), qPrintable(nome + QStringLiteral(": ") + piede));
+        }
+    }
+
     // An amount or a date is never cut, whatever the template: in a column too narrow for
     // it the column widens, and a "€" stays with its amount, never alone on a line.
     void importiEDateInteri_data()
