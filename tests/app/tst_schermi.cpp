@@ -484,8 +484,12 @@ void corniciTagliate(Finestra *f, QStringList &d)
                 return std::max({std::abs(qRed(x) - qRed(y)), std::abs(qGreen(x) - qGreen(y)),
                                  std::abs(qBlue(x) - qBlue(y))}) > 16;
             };
+            // Inside, a pixel further in too: a row drawn in the line's own grey may end just
+            // inside it, where a scroll bar's handle drawn over the line goes on.
+            const int oltre = dentroDopo ? dentro + 1 : dentro - 1;
             for (int i = primo; i <= ultimo; ++i)
-                if (spicca(p(i, lungo), p(fuori, lungo)) && p(i, lungo) != p(dentro, lungo))
+                if (spicca(p(i, lungo), p(fuori, lungo))
+                    && (p(i, lungo) != p(dentro, lungo) || p(i, lungo) != p(oltre, lungo)))
                     return true;
             return false;
         };
