@@ -890,15 +890,20 @@ void rimettiCaricate(std::vector<RigaOfferta> &righe, const std::vector<RigaOffe
     }
 }
 
+// A quote's image of that header and those rows (moved in: a braced list would copy them).
+core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &righe)
+{
+    core::Immagine i;
+    i.testata = std::move(testata);
+    i.righe.push_back(righeScritte(righe));
+    return i;
+}
+
 } // namespace
 
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
 {
-    core::Immagine i;
-    i.testata = testataScritta(o, indiceCliente);
-    i.righe.resize(1);
-    i.righe[0] = righeScritte(o.righe);
-    return i;
+    return immagineDi(testataScritta(o, indiceCliente), o.righe);
 }
 
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
@@ -925,7 +930,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     std::optional<core::Immagine> oraRegistrata;
     if (registrata) {
         const DatiOfferta r = testataRegistrata(*registrata);
-        oraRegistrata = core::Immagine{testataScritta(r, r.indiceCliente), {righeScritte(registrata->righe)}};
+        oraRegistrata = immagineDi(testataScritta(r, r.indiceCliente), registrata->righe);
     }
     std::optional<core::Immagine> caricata;
     if (base)
@@ -939,7 +944,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         rimettiCaricate(righe, mostrata->righe, base->righe);
         mie = &righe;
     }
-    core::Immagine mia{testataScritta(o, cliente.indiceCliente), {righeScritte(*mie)}};
+    core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), *mie);
     // The sheet's header, before what it left alone is put back as loaded.
     const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;

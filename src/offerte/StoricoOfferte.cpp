@@ -32,12 +32,6 @@ Condizioni condizioniStorico(const FiltroStorico &f)
     return c;
 }
 
-QString sqlElencoStorico(const Condizioni &c)
-{
-    return QStringLiteral("SELECT Indice, NroDoc, DataDoc, Cliente, Totale, Stato FROM TabellaDocumenti"
-                          " WHERE Indice > 0") + c.sql + QStringLiteral(" ORDER BY NroDoc DESC, Indice");
-}
-
 griglie::Elenco elencoStorico(const Condizioni &c)
 {
     griglie::Elenco e;
