@@ -789,16 +789,21 @@ void registraMemorizzata(Nudo &nudo, qint32 chiave)
 
 constexpr int RigheLunghe = 2000;
 
-// A record's rows among the article movements, under its Tipo.
+// The rows of a record as the sheet saves them: these fields, in the sheet's order.
+const char *CampiRigaLunga = "IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, DataMovimento";
+
+// A record's rows: among the article movements under its Tipo, or in a table of their own
+// (tipo null).
 struct RigheDi {
     const char *testata;     // its header's table
     const char *campoTesto;  // a header text the step writes
     const char *tipo;        // the rows' Tipo
     qint64 indice;           // the record
+    const char *tabella = "TabellaMovimentiArticoli";
+    const char *legame = "IndiceAssociatoMovimento";
+    const char *ordine = "IndiceRiga";
+    const char *campi = CampiRigaLunga;
 };
-
-// The rows of a record as the sheet saves them: these fields, in the sheet's order.
-const char *CampiRigaLunga = "IndiceArticolo, TipoMovimento, CodiceArticolo, DescrizioneArticolo, Qta, Prezzo, Seriale, DataMovimento";
 
 // 2,000 rows given to the record, as stored rows (taken away by the caller's Ripristino;
 // those a run stopped half way left behind go first).
@@ -828,9 +833,11 @@ public:
         : m_nudo(nudo), m_r(r), m_nuova(nuova), m_leggi(leggi), m_ripristina(ripristina)
     {
         sqlite3 *h = nudo.handle();
-        m_quali = QStringLiteral("SELECT Indice, %1 FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = %2 "
-                                 "AND Tipo = '%3' ORDER BY IndiceRiga")
-                      .arg(QLatin1String(CampiRigaLunga)).arg(r.indice).arg(QLatin1String(r.tipo)).toUtf8();
+        const QString tabella = QLatin1String(r.tabella), legame = QLatin1String(r.legame);
+        m_quali = QStringLiteral("SELECT Indice, %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6")
+                      .arg(QLatin1String(r.campi), tabella, legame).arg(r.indice)
+                      .arg(r.tipo ? QStringLiteral(" AND Tipo = '%1'").arg(QLatin1String(r.tipo)) : QString(), QLatin1String(r.ordine))
+                      .toUtf8();
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(h, m_quali.constData(), -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -840,14 +847,16 @@ public:
             m_righe.push_back(std::move(v));
         }
         sqlite3_finalize(st);
-        const QStringList campi = QString::fromLatin1(CampiRigaLunga).split(QStringLiteral(", "));
+        const QStringList campi = QString::fromLatin1(r.campi).split(QStringLiteral(", "));
         QStringList assegnati;
         for (const QString &c : campi)
             assegnati << c + QStringLiteral(" = ?");
-        m_aggiorna = (QStringLiteral("UPDATE TabellaMovimentiArticoli SET ") + assegnati.join(QStringLiteral(", "))
+        m_aggiorna = (QStringLiteral("UPDATE %1 SET ").arg(tabella) + assegnati.join(QStringLiteral(", "))
                       + QStringLiteral(" WHERE Indice = ?")).toUtf8();
-        m_aggiungi = QStringLiteral("INSERT INTO TabellaMovimentiArticoli (IndiceAssociatoMovimento, Tipo, IndiceRiga, %1) "
-                                    "VALUES (?, ?, ?%2)").arg(QLatin1String(CampiRigaLunga), QStringLiteral(", ?").repeated(int(campi.size())))
+        m_aggiungi = QStringLiteral("INSERT INTO %1 (%2%3, %4, %5) VALUES (?%6, ?%7)")
+                         .arg(tabella, legame, r.tipo ? QStringLiteral(", Tipo") : QString(), QLatin1String(r.ordine),
+                              QLatin1String(r.campi), r.tipo ? QStringLiteral(", ?") : QString(),
+                              QStringLiteral(", ?").repeated(int(campi.size())))
                          .toUtf8();
         m_testata = nuova ? QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QLatin1String(r.testata), QLatin1String(r.campoTesto)).toUtf8()
                           : QStringLiteral("UPDATE %1 SET %2 = ? WHERE Indice = %3").arg(QLatin1String(r.testata), QLatin1String(r.campoTesto))
@@ -885,7 +894,8 @@ public:
             int p = 1;
             if (m_nuova) {
                 sqlite3_bind_int64(w, p++, chiave);
-                sqlite3_bind_text(w, p++, m_r.tipo, -1, SQLITE_STATIC);
+                if (m_r.tipo)
+                    sqlite3_bind_text(w, p++, m_r.tipo, -1, SQLITE_STATIC);
                 sqlite3_bind_int(w, p++, ++numero);
             }
             for (size_t c = 1; c < v.size(); ++c)
@@ -1149,15 +1159,21 @@ void offertaGrande(Nudo &nudo)
         righeOfferta()->setTextMatrix(1000, offerte::ColDescrizione,
                                       QStringLiteral("Riga cambiata, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
     };
-    registraScheda<F_SchedaOfferta>(nudo, voci[0], QStringLiteral("one row changed; "), apriCambiata);
+    // Against the floor of the other sheets of 2,000 rows: the header and every row written.
+    const RigheDi offerta{"TabellaDocumenti", "Note", nullptr, chiave, "TabellaRigheDocumenti", "IndiceDocumento", "NumeroRiga",
+                          "IndiceArticolo, CodiceArticolo, DescrizioneArticolo, Um, Qta, Prezzo, Iva, Sconto1, Sconto2, "
+                          "Imponibile, Imposta, PrezzoAcq, Sconto1Acq, Sconto2Acq, ImponibileAcq, ImpostaAcq"};
+    const Ripristino ripristina;
+    const QString nome = Finestre::nome<F_SchedaOfferta>();
+    registraLunga(nudo, voci[0], nome, offerta, false, false, ripristina, apriCambiata);
     // Meanwhile another workstation changed another row's price: the totals are worked out again over the merge.
-    registraScheda<F_SchedaOfferta>(nudo, voci[1], QStringLiteral("one row changed here, another's price there; "), [&] {
+    registraLunga(nudo, voci[1], nome, offerta, false, true, ripristina, [&] {
         apriCambiata();
         const QByteArray altra = QStringLiteral("UPDATE TabellaRigheDocumenti SET Prezzo = %1 WHERE Indice = %2")
                                      .arg(20 + giro % 50).arg(righe.at(10)).toUtf8();
         sqlite3_exec(nudo.handle(), altra.constData(), nullptr, nullptr, nullptr);
     });
-    registraScheda<F_SchedaOfferta>(nudo, voci[2], {}, [&] { nuovaOffertaGrande(++giro); });
+    registraLunga(nudo, voci[2], nome, offerta, true, false, ripristina, [&] { nuovaOffertaGrande(++giro); });
     scarica(Finestre::nome<F_SchedaOfferta>());
     togli(connessione());
 }

@@ -146,13 +146,26 @@ core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricat
     if (caricato && caricato->indice == a.indice)
         f.caricata = immagine(*caricato);
     f.mia = immagine(a);
-    if (a.indice != 0)
+    if (a.indice != 0) {
         if (const auto registrato = carica(db, a.indice))
             f.registrata = immagine(*registrato);
+    } else {
+        // A call has one report, the one the window opens: a new one typed here while
+        // another workstation stored the call's report goes into it, as typed over an empty one.
+        if (const auto altrui = caricaPerIntervento(db, a.indiceIntervento)) {
+            Allegato vuoto;
+            vuoto.indice = altrui->indice;
+            vuoto.indiceIntervento = a.indiceIntervento;
+            vuoto.numeroIntervento = a.numeroIntervento;
+            f.indice = altrui->indice;
+            f.caricata = immagine(vuoto);
+            f.registrata = immagine(*altrui);
+        }
+    }
     if (mostrato && f.caricata)
         f.mostrata = immagine(*mostrato);
     core::Decisione d = core::decidi(tracciato(), f, scelte);
-    if (const auto no = core::rifiuto(d, a.indice, 0))
+    if (const auto no = core::rifiuto(d, f.indice, 0))
         return *no;
     comeLaFinestra(d.fusa.testata);
     core::Salvataggio fatto{core::Esito::Registrata, core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata)};

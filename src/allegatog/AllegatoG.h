@@ -49,7 +49,8 @@ std::optional<Allegato> caricaPerIntervento(db::Database &db, qint64 indiceInter
 std::optional<Allegato> carica(db::Database &db, qint64 indice);
 bool esiste(db::Database &db, qint64 indice);
 // In one write transaction, what the window changed since it loaded the report
-// (`caricato`; none: a new report) merged with what is stored now: the fields another
+// (`caricato`; none: a new report, which goes into the call's report another workstation
+// stored meanwhile, if any) merged with what is stored now: the fields another
 // workstation changed meanwhile stay, the same field changed on both sides is Contrasti
 // (nothing written) until the user chose (scelte). A report deleted meanwhile is
 // Cancellata, unless the user chose to store it again (Scelte::ancoraIntera). Fermata,

@@ -93,11 +93,13 @@ F_StatisticheContratti::F_StatisticheContratti(QWidget *parent) : Finestra(paren
     connect(g, &Griglia::rowColChange, this, &F_StatisticheContratti::RigheArt_Click);
     connect(g, &Griglia::mouseUp, this, &F_StatisticheContratti::RigheArt_MouseUp);
     connect(g, &Griglia::dblClick, this, &F_StatisticheContratti::RigheArt_DblClick);
-    // Enter on the row reached with the keys opens it, as the double click does.
+    // Enter on the row reached with the keys opens it, as the double click does; the row's
+    // contract is taken as the click takes it, its print mark left as it is.
     connect(g, &Griglia::keyPress, this, [this, g](int tasto) {
         if (tasto != Eventi::Invio || g->row() < 1)
             return;
         RigheArt_Click();
+        ui->Indice->setText(g->textMatrix(g->row(), ac::ColIndice));
         RigheArt_DblClick();
     });
     // A list bound while the window was not on view has its totals read once it shows.

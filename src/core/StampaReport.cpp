@@ -11,6 +11,23 @@ namespace Stampe {
 
 namespace {
 
+// The printer's heading, then what failed: where to choose a printer and the way through
+// the preview when there is none to use (the service down included), else the cause,
+// which names the printer.
+QString messaggioStampante(const report::ErroreReport &e)
+{
+    if (e.nessunaStampante())
+        return MessaggioStampante + QLatin1Char('\n') + Stampanti::doveSceglierla(e.stampante()) + QLatin1Char('\n')
+               + ViaAnteprima;
+    return e.descrizione().isEmpty() ? MessaggioStampante : MessaggioStampante + QLatin1Char('\n') + e.descrizione();
+}
+
+void avvisa(const report::ErroreReport &e)
+{
+    Dialoghi::messaggio(e.numero() == report::ErroreStampante ? messaggioStampante(e) : e.descrizione(),
+                        Dialoghi::Icona::Critico);
+}
+
 void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &fileDati)
 {
     report::Report report;
@@ -23,18 +40,12 @@ void esegui(const Richiesta &richiesta, const QString &nomeFile, const QString &
     report.impostaStampante(core::stampanteDocumentiTrovata() ? core::stampanteDocumenti().nome : QString());
     report.impostaDestinazione(richiesta.destinazione, richiesta.filePdf);
     report.impostaNumeroDocumento(richiesta.numero);
+    // A print made from the preview tells its failure as this one does.
+    if (richiesta.erroriSilenziosi)
+        report.impostaAvviso([](const report::ErroreReport &) {});
+    else
+        report.impostaAvviso(avvisa);
     Archivio::riprovaSeBloccato([&] { report.stampa(); });
-}
-
-// The printer's heading, then what failed: where to choose a printer and the way through
-// the preview when there is none to use (the service down included), else the cause,
-// which names the printer.
-QString messaggioStampante(const report::ErroreReport &e)
-{
-    if (e.nessunaStampante())
-        return MessaggioStampante + QLatin1Char('\n') + Stampanti::doveSceglierla(e.stampante()) + QLatin1Char('\n')
-               + ViaAnteprima;
-    return e.descrizione().isEmpty() ? MessaggioStampante : MessaggioStampante + QLatin1Char('\n') + e.descrizione();
 }
 
 } // namespace
@@ -73,10 +84,9 @@ Esito stampa(const Richiesta &richiesta)
         }
         return Esito::Stampato;
     } catch (const report::ErroreReport &e) {
-        const bool stampante = e.numero() == report::ErroreStampante;
         if (!richiesta.erroriSilenziosi)
-            Dialoghi::messaggio(!stampante ? e.descrizione() : messaggioStampante(e), Dialoghi::Icona::Critico);
-        return stampante ? Esito::ErroreStampante : Esito::Errore;
+            avvisa(e);
+        return e.numero() == report::ErroreStampante ? Esito::ErroreStampante : Esito::Errore;
     } catch (const db::DbError &e) {
         if (!richiesta.erroriSilenziosi)
             Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);

@@ -128,7 +128,7 @@ core::Salvataggio salvaAccount(db::Database &db, const AccountDaSalvare &a, cons
         indice = db.inserisci(Configurazioni, record);
     for (const auto &c : soloDi(d.fusa.testata, true)) {
         const QVariant *prima = core::valoreDi(d.registrata.testata, c.nome);
-        if (!prima || prima->toString() != c.valore.toString())
+        if (!prima || !core::ugualiValori(*prima, c.valore))
             variabili::scrivi(db, c.nome, c.valore.toString());
     }
     t.conferma();

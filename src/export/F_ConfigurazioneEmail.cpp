@@ -15,7 +15,6 @@ F_ConfigurazioneEmail::F_ConfigurazioneEmail(QWidget *parent)
     // Every typed character of the password shows as "#".
     ui->PasswordEmail->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     connect(ui->Command1, &QPushButton::clicked, this, &F_ConfigurazioneEmail::Command1_Click);
-    connect(ui->PasswordEmail, &QLineEdit::textEdited, this, [this] { m_passwordDigitata = true; });
 }
 
 F_ConfigurazioneEmail::~F_ConfigurazioneEmail() = default;
@@ -36,7 +35,6 @@ void F_ConfigurazioneEmail::CaricaDati()
     ui->AvvisoPassword->setText(QString::fromLatin1(email::MessaggioPasswordIlleggibile));
     ui->AvvisoPassword->setVisible(!chiaro);
     m_passwordMostrata = chiaro;
-    m_passwordDigitata = false;
     ui->ServerSmtp->setText(m_caricato.server);
     ui->Porta->setText(m_caricato.porta);
     ui->Sicurezza->setCurrentIndex(m_caricato.sicurezza.compare(QStringLiteral("TLS"), Qt::CaseInsensitive) == 0 ? 1 : 0);
@@ -50,7 +48,8 @@ std::optional<email::Account> F_ConfigurazioneEmail::dalleCaselle(const email::A
     a.nomeUtente = ui->NomeUtenteEmail->text();
     a.password = caricato.password;
     const QString testo = ui->PasswordEmail->text();
-    if (m_passwordMostrata ? testo != *m_passwordMostrata : m_passwordDigitata || !testo.isEmpty()) {
+    // Unreadable here, the box was shown empty: only a password typed into it replaces the stored one.
+    if (m_passwordMostrata ? testo != *m_passwordMostrata : !testo.isEmpty()) {
         const auto protetta = SegretoProtetto::proteggi(testo, Archivio::apri().percorso());
         if (!protetta) {
             Dialoghi::messaggio(QStringLiteral("IMPOSSIBILE PROTEGGERE LA PASSWORD: NULLA E' STATO REGISTRATO"),
@@ -74,6 +73,13 @@ bool F_ConfigurazioneEmail::SalvaDati()
 {
     if (!core::controllaCampi({{ui->NomeUtenteEmail, QStringLiteral("Configurazioni"), QStringLiteral("NomeUtenteEmail")}}))
         return false;
+    // The server's settings are saved values: one too long for them would not be stored.
+    const QString variabili = QStringLiteral("Variabili");
+    for (QLineEdit *casella : {ui->ServerSmtp, ui->Mittente})
+        if (const auto e = core::testoTroppoLungo(variabili, QStringLiteral("ValoreStringa"), casella->text().trimmed())) {
+            core::avvisaTroppoLungo(casella, {casella->objectName(), variabili, core::etichettaCasella(casella), e.larghezza});
+            return false;
+        }
     std::optional<email::Account> ora;
     if (!Archivio::tenta([&] { ora = dalleCaselle(m_caricato); }) || !ora)
         return false;

@@ -32,7 +32,6 @@ private:
     email::Account m_caricato;
     email::Account m_mostrato;
     // The password as the box showed it; none when it could not be read here: then only
-    // what the user types replaces the stored one.
+    // a password the user types replaces the stored one.
     std::optional<QString> m_passwordMostrata;
-    bool m_passwordDigitata = false;
 };

@@ -208,7 +208,9 @@ void StampanteEtichette::apriDocumento()
     std::shared_ptr<QPrinter> stampante =
         preparaStampante(nome, m_filePdf, servizio == Stampanti::Servizio::NonRisponde);
     if (m_filePdf.isEmpty() && stampante->printerName().isEmpty()) {
-        // Nothing installed: the print dialog offers its file output.
+        // Nothing installed: the print dialog offers its file output. It would ask the
+        // print service on this thread: it lists nothing to print on anyway.
+        const Stampanti::SenzaServizio senza;
         QPrintDialog dialogo(stampante.get());
         dialogo.setWindowTitle(QStringLiteral("Stampa Etichette"));
         if (dialogo.exec() != QDialog::Accepted) throw ErroreStampa(QStringLiteral("Stampa annullata"));
@@ -310,11 +312,11 @@ void StampanteEtichette::fineDocumento()
     if (!rifiuto->isEmpty()) {
         // Said at once: the question after the run must not confirm labels never printed.
         m_filePdf.clear();
-        throw ErroreStampa(
-            QStringLiteral("Il foglio %1 delle etichette non è stato stampato: il servizio di stampa non lo ha accettato (%2).")
-                .arg(foglio)
-                .arg(*rifiuto)
-            + inviati);
+        // A printer that "refuses" because the service stopped since it was found: that it stopped.
+        const QString perche = file.isEmpty() && Stampanti::servizioOra() != Stampanti::Servizio::Risponde
+                                   ? Stampanti::doveSceglierla(m_nomeFoglio)
+                                   : Stampanti::lavoroRifiutato(m_nomeFoglio, *rifiuto);
+        throw ErroreStampa(QStringLiteral("Il foglio %1 delle etichette: ").arg(foglio) + perche + inviati);
     }
     ++m_inviati;
 }

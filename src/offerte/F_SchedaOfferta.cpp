@@ -25,9 +25,11 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -41,9 +43,56 @@ constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
 constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
 
 const QColor ColoreRigaGBox(255, 192, 192);
-// The look-up's columns holding the two lists' prices (its rows are laid out in GBox_GotFocus).
-constexpr int ColonnaPrezzoGBox = 8;
-constexpr int ColonnaPrezzoAcqGBox = 14;
+
+// The article look-up's columns, each named by what it shows of the article found. The
+// code stands where the rows grid has it; a list's price is headed by the list chosen.
+enum class Mostra { Niente, Documento, Articolo, Codice, Descrizione, Um, Uno, Prezzo, Iva, Sconto1, Sconto2,
+                    PrezzoAcq, Sconto1Acq, Sconto2Acq };
+struct ColonnaRicerca {
+    Mostra mostra;
+    const char *titolo;
+    int larghezza;
+    bool colorata;   // coloured on the row chosen
+};
+const ColonnaRicerca ColonneRicerca[] = {
+    {Mostra::Niente, "", 0, false},        {Mostra::Documento, "", 0, false},   {Mostra::Articolo, "", 0, false},
+    {Mostra::Niente, "", 0, false},        {Mostra::Codice, "Codice", 1200, true},
+    {Mostra::Descrizione, "Descrizione", 6000, true},                          {Mostra::Um, "Um", 500, true},
+    {Mostra::Uno, "", 0, true},            {Mostra::Prezzo, "", 1200, true},    {Mostra::Iva, "Iva", 400, true},
+    {Mostra::Sconto1, "%Sc", 600, true},   {Mostra::Sconto2, "%Sc", 600, true}, {Mostra::Niente, "", 0, false},
+    {Mostra::Niente, "", 0, false},        {Mostra::PrezzoAcq, "", 1200, false},
+    {Mostra::Sconto1Acq, "%ScA", 600, false}, {Mostra::Sconto2Acq, "%ScA", 600, false},
+    {Mostra::Niente, "", 0, false},        {Mostra::Niente, "", 0, false}};
+constexpr int NumeroColonneRicerca = int(std::size(ColonneRicerca));
+
+int colonnaRicerca(Mostra m)
+{
+    for (int c = 0; c < NumeroColonneRicerca; ++c)
+        if (ColonneRicerca[c].mostra == m)
+            return c;
+    return -1;
+}
+
+QString testoRicerca(const RigaRicerca &a, Mostra m, const QString &documento)
+{
+    switch (m) {
+    case Mostra::Niente: return {};
+    case Mostra::Documento: return documento;
+    case Mostra::Articolo: return QString::number(a.indice);
+    case Mostra::Codice: return a.codice;
+    case Mostra::Descrizione: return a.descrizione;
+    case Mostra::Um: return a.um;
+    case Mostra::Uno: return QStringLiteral("1");
+    case Mostra::Prezzo: return a.prezzo;
+    case Mostra::Iva: return a.iva;
+    case Mostra::Sconto1: return a.sconto1;
+    case Mostra::Sconto2: return a.sconto2;
+    case Mostra::PrezzoAcq: return a.prezzoAcq;
+    case Mostra::Sconto1Acq: return a.sconto1Acq;
+    case Mostra::Sconto2Acq: return a.sconto2Acq;
+    }
+    return {};
+}
 
 db::Database &archivio() { return Archivio::apri(); }
 
@@ -508,18 +557,16 @@ void F_SchedaOfferta::DimensionaGBox_Click()
     GBox->setGeometry(origine.x() - FBox->x(), Aspetto::pixel(100), ui->RigheFatt->width(),
                       FBox->height() - Aspetto::pixel(200));
     GBox->setRow(0);
-    static const std::vector<griglie::Colonna> colonneGBox = {
-        {QString(), 0}, {QString(), 0}, {QString(), 0}, {QString(), 0},
-        {QStringLiteral("Codice"), 1200}, {QStringLiteral("Descrizione"), 6000}, {QStringLiteral("Um"), 500},
-        {QString(), 0}, {QString(), 1200}, {QStringLiteral("Iva"), 400}, {QStringLiteral("%Sc"), 600},
-        {QStringLiteral("%Sc"), 600}, {QString(), 0}, {QString(), 0}, {QString(), 1200},
-        {QStringLiteral("%ScA"), 600}, {QStringLiteral("%ScA"), 600}, {QString(), 0}, {QString(), 0}};
-    // The two price columns are headed by the price list chosen.
-    std::vector<griglie::Colonna> colonne = colonneGBox;
-    colonne[ColonnaPrezzoGBox].titolo = QStringLiteral("€ Listino ") + ui->ListinoVendita->currentText();
-    colonne[ColonnaPrezzoAcqGBox].titolo = QStringLiteral("€ Listino ") + ui->ListinoAcquisto->currentText();
+    std::vector<griglie::Colonna> colonne;
+    for (const ColonnaRicerca &c : ColonneRicerca) {
+        QString titolo = QString::fromUtf8(c.titolo);
+        if (c.mostra == Mostra::Prezzo || c.mostra == Mostra::PrezzoAcq)
+            titolo = QStringLiteral("€ Listino ")
+                     + (c.mostra == Mostra::Prezzo ? ui->ListinoVendita : ui->ListinoAcquisto)->currentText();
+        colonne.emplace_back(titolo, c.larghezza);
+    }
     GBox->impostaColonne(colonne);
-    for (int c = 0; c < NumeroColonne; ++c) {
+    for (int c = 0; c < NumeroColonneRicerca; ++c) {
         GBox->setCellFontBold(0, c, true);
         GBox->setCellBackColor(0, c, QColor(192, 192, 255));
     }
@@ -545,20 +592,22 @@ void F_SchedaOfferta::GBox_GotFocus()
     });
     GBox->setUpdatesEnabled(false);
     const QString indice = ui->Indice->text();
-    const int grassetto = campo == CampoRicerca::Codice ? ColCodice : ColDescrizione;
-    const QChar t = QLatin1Char('\t');
+    // The field searched on shows in bold.
+    const int grassetto = colonnaRicerca(campo == CampoRicerca::Codice ? Mostra::Codice : Mostra::Descrizione);
     for (const RigaRicerca &a : righe) {
         QString riga;
         riga.reserve(128);
-        riga += t + indice + t + QString::number(a.indice) + t + t + a.codice + t + a.descrizione + t + a.um + t
-                + QStringLiteral("1") + t + a.prezzo + t + a.iva + t + a.sconto1 + t + a.sconto2 + t + t + t
-                + a.prezzoAcq + t + a.sconto1Acq + t + a.sconto2Acq + t + t;
+        for (int c = 0; c < NumeroColonneRicerca; ++c) {
+            if (c > 0)
+                riga += QLatin1Char('\t');
+            riga += testoRicerca(a, ColonneRicerca[c].mostra, indice);
+        }
         GBox->addItem(riga);
         GBox->setCellFontBold(GBox->rows() - 1, grassetto, true);
     }
     GBox->setUpdatesEnabled(true);
     DimensionaGBox_Click();
-    GBox->setCol(ColCodice);
+    GBox->setCol(colonnaRicerca(Mostra::Codice));
     if (GBox->rows() > 1) {
         GBox->setRow(1);
         ColoraRigaGBox(1, true);
@@ -571,8 +620,9 @@ void F_SchedaOfferta::ColoraRigaGBox(int riga, bool colora)
         return;
     const int bersaglio = colora ? riga : m_rigaEvidenziataGBox;
     if (bersaglio >= 1 && bersaglio < GBox->rows())
-        for (int c = ColCodice; c <= ColSconto2; ++c)
-            GBox->setCellBackColor(bersaglio, c, colora ? ColoreRigaGBox : QColor());
+        for (int c = 0; c < NumeroColonneRicerca; ++c)
+            if (ColonneRicerca[c].colorata)
+                GBox->setCellBackColor(bersaglio, c, colora ? ColoreRigaGBox : QColor());
     m_rigaEvidenziataGBox = riga;
 }
 
@@ -592,8 +642,9 @@ void F_SchedaOfferta::GBox_KeyDown(int tasto)
     }
     if (tasto != Eventi::Invio)
         return;
-    GBox->setCol(ColCodice);
-    const QString codice = GBox->row() >= 1 ? GBox->textMatrix(GBox->row(), ColCodice) : QString();
+    const int colonnaCodice = colonnaRicerca(Mostra::Codice);
+    GBox->setCol(colonnaCodice);
+    const QString codice = GBox->row() >= 1 ? GBox->textMatrix(GBox->row(), colonnaCodice) : QString();
     if (GBox->row() >= 1)
         CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, m_righe->rigaInModifica());
     CalcolaTotali_Click();
@@ -686,7 +737,10 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    const bool calcolate = m_righe->CalcolaTotali_Click();
+    // A new quote asks nothing before it is stored: its rows are shown once, as stored,
+    // unless the save stops (the cells then as the totals rewrite them).
+    const bool calcolate = esito == Esito::Pronta ? m_righe->calcolaTotaliSenzaCelle() : m_righe->CalcolaTotali_Click();
+    const auto celle = qScopeGuard([this] { m_righe->scriviCelleCalcolate(); });
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
@@ -719,6 +773,7 @@ void F_SchedaOfferta::Registra_Click()
     if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
+        m_righe->scriviCelleCalcolate();
         avvisa(salvato.esito);
         return;
     }
@@ -768,12 +823,8 @@ void F_SchedaOfferta::Command10_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;
     }
-    double sconto = 0;
-    try {
-        sconto = ConvertiNumero(ui->ImponibileSconto->text());
-    } catch (const std::exception &) {
-        sconto = 1;
-    }
+    // A discount too large to read is still a discount.
+    const double sconto = LeggiNumero(ui->ImponibileSconto->text()).value_or(1);
     Stampe::Richiesta r;
     r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
     r.personalizzabile = false;

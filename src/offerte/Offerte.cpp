@@ -94,12 +94,23 @@ DatiOfferta datiOfferta(const Offerta &o)
     return d;
 }
 
-DatiOfferta datiRegistrati(const Offerta &o)
+namespace {
+
+// The stored header whole, without the rows.
+DatiOfferta testataRegistrata(const Offerta &o)
 {
     DatiOfferta d = datiOfferta(o);
     d.intestazione = o.intestazione;
     for (size_t i = 0; i < d.totali.size(); ++i)
         d.totali[i] = o.totali[i].value_or(0);
+    return d;
+}
+
+} // namespace
+
+DatiOfferta datiRegistrati(const Offerta &o)
+{
+    DatiOfferta d = testataRegistrata(o);
     d.righe = o.righe;
     return d;
 }
@@ -265,29 +276,39 @@ double finito(double x)
     return x;
 }
 
-// An amount already to the cent as FormattaNumero writes it ("1.234,50"), its digits taken
-// straight from the cents; any other amount through FormattaNumero itself.
-QString dueDecimali(double x)
+// An amount already to the cent written from its cents ("1.234,50" grouped, "1234,50" not):
+// the digits a decimal rule would give, since the amount lies nowhere near half a cent. A
+// null text for any other amount; "" for one that is 0 to the cent.
+QString centesimi(double x, bool migliaia)
 {
     const double t = x * 100;
     const double k = std::round(t);
     if (!std::isfinite(t) || std::abs(t) > 1e13 || std::abs(t - k) > 1e-6)
-        return FormattaNumero(x, 2);
-    const qint64 centesimi = qint64(std::abs(k));
-    const QString intera = QString::number(centesimi / 100);
+        return {};
+    if (k == 0)
+        return QStringLiteral("");
+    const qint64 c = qint64(std::abs(k));
+    const QString intera = QString::number(c / 100);
     QString testo;
     testo.reserve(intera.size() + intera.size() / 3 + 4);
     if (k < 0)
         testo += u'-';
     for (int i = 0; i < intera.size(); ++i) {
-        if (i > 0 && (intera.size() - i) % 3 == 0)
+        if (migliaia && i > 0 && (intera.size() - i) % 3 == 0)
             testo += u'.';
         testo += intera[i];
     }
     testo += u',';
-    testo += QChar(u'0' + int(centesimi % 100 / 10));
-    testo += QChar(u'0' + int(centesimi % 10));
+    testo += QChar(u'0' + int(c % 100 / 10));
+    testo += QChar(u'0' + int(c % 10));
     return testo;
+}
+
+// An amount as FormattaNumero writes it to the cent ("1.234,50").
+QString dueDecimali(double x)
+{
+    const QString c = centesimi(x, true);
+    return c.isNull() ? FormattaNumero(x, 2) : c.isEmpty() ? FormattaNumero(0, 2) : c;
 }
 
 QString dueOVuoto(double x) { return x != 0 ? dueDecimali(x) : QString(); }
@@ -327,10 +348,19 @@ std::optional<Totali> calcolaTotali(std::vector<RigaOfferta> &righe)
         return std::nullopt;
     std::vector<RigaOfferta> nuove = righe;
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0, sconti = 0;
+    // The rows mostly share a VAT text: each read and written again once.
+    QString ivaLetta, ivaScritta;
+    double aliquota = 0;
+    bool letta = false;
     for (RigaOfferta &r : nuove) {
-        const double iva = finito(ConvertiNumero(r.iva));
-        if (!r.iva.trimmed().isEmpty())
-            r.iva = numeroSemplice(iva);
+        if (!letta || r.iva != ivaLetta) {
+            ivaLetta = r.iva;
+            aliquota = finito(LeggiNumero(r.iva).value_or(std::numeric_limits<double>::infinity()));
+            ivaScritta = r.iva.trimmed().isEmpty() ? r.iva : numeroSemplice(aliquota);
+            letta = true;
+        }
+        const double iva = aliquota;
+        r.iva = ivaScritta;
         // The typed amounts to the cent, as their cells show them.
         const auto arrotondato = [](double &x) { return x = finito(arrotondaAlCentesimo(finito(x))); };
         const double q = arrotondato(r.qta);
@@ -464,20 +494,6 @@ QStringList campiClienteDaScrivere(const DatiOfferta &o)
             c << campo;
     return c;
 }
-
-namespace {
-
-QString valoreCliente(const DatiOfferta &o, const QString &campo)
-{
-    if (campo == QLatin1String("Indirizzo")) return o.indirizzo;
-    if (campo == QLatin1String("Citta")) return o.citta;
-    if (campo == QLatin1String("Cap")) return o.cap;
-    if (campo == QLatin1String("Provincia")) return o.provincia;
-    if (campo == QLatin1String("Piva")) return o.piva;
-    return o.codFis;
-}
-
-} // namespace
 
 namespace {
 
@@ -748,6 +764,8 @@ QString testoCella(const RigaOfferta &r, int colonna)
         const double n = x.toDouble();
         if (v->campo == QLatin1String("Qta"))
             return n != 0 ? numeroSemplice(n) : QString();
+        if (const QString c = centesimi(n, false); !c.isNull())
+            return c;
         QString t = QString::number(n, 'f', 2);
         if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
             return {};
@@ -787,16 +805,10 @@ void leggiCella(RigaOfferta &r, int colonna, const QString &testo)
     case core::Forma::Intero:
         v->letto(r, core::intero(testo));
         return;
-    case core::Forma::Numero: {
-        double n = std::numeric_limits<double>::infinity();
-        try {
-            n = ConvertiNumero(testo);
-        } catch (const std::overflow_error &) {
-            // Refused by the totals, as typed.
-        }
-        v->letto(r, n);
+    case core::Forma::Numero:
+        // Too large for a double: infinite, refused by the totals as typed.
+        v->letto(r, LeggiNumero(testo).value_or(std::numeric_limits<double>::infinity()));
         return;
-    }
     default:
         v->letto(r, testo);
         return;
@@ -824,20 +836,74 @@ const core::Tracciato &tracciato()
     return t;
 }
 
-core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
+namespace {
+
+// The header as the save writes it, under the customer's key the save gave.
+db::Campi testataScritta(const DatiOfferta &o, qint64 indiceCliente)
+{
+    db::Campi t = campiOfferta().scritti(o);
+    for (auto &c : t)
+        if (c.nome == QLatin1String("IndiceCliente"))
+            c.valore = indiceCliente;
+    return t;
+}
+
+// Rows as the save writes them: a text no longer than its field can hold.
+std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &righe)
+{
+    std::vector<core::RigaImmagine> i = campiRiga().immagine(righe);
+    for (auto &r : i)
+        for (auto &c : r.campi)
+            if (c.valore.typeId() == QMetaType::QString) {
+                const int larghezza = c.nome == QLatin1String("Iva") ? 5 : 200;
+                if (static_cast<const QString *>(c.valore.constData())->size() > larghezza)
+                    c.valore = c.valore.toString().left(larghezza);
+            }
+    return i;
+}
+
+// A row's field the sheet left as it showed it goes back to the value loaded: an amount whose
+// cell shows fewer decimals than stored (comeMostrate) keeps its stored figure. Only the fields
+// the showing changed can differ; the rows shown and loaded stand in the same order.
+void rimettiCaricate(std::vector<RigaOfferta> &righe, const std::vector<RigaOfferta> &mostrate,
+                     const std::vector<RigaOfferta> &caricate)
+{
+    if (mostrate.size() != caricate.size())
+        return;
+    QHash<qint64, size_t> posto;
+    for (size_t i = 0; i < caricate.size(); ++i)
+        if (caricate[i].indice != 0)
+            posto.insert(caricate[i].indice, i);
+    const auto &voci = campiRiga().voci();
+    for (RigaOfferta &r : righe) {
+        const auto k = r.indice != 0 ? posto.constFind(r.indice) : posto.cend();
+        if (k == posto.cend() || mostrate[*k].indice != r.indice)
+            continue;
+        const RigaOfferta &m = mostrate[*k], &c = caricate[*k];
+        for (const auto &v : voci) {
+            if (!v.scritta || v.forma != core::Forma::Numero)
+                continue;
+            const QVariant vm = v.scritto(m), vc = v.scritto(c);
+            if (vm.toDouble() != vc.toDouble() && core::ugualiValori(v.scritto(r), vm))
+                v.letto(r, vc);
+        }
+    }
+}
+
+// A quote's image of that header and those rows (moved in: a braced list would copy them).
+core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &righe)
 {
     core::Immagine i;
-    DatiOfferta scritta = o;
-    scritta.indiceCliente = indiceCliente;
-    i.testata = campiOfferta().scritti(scritta);
-    i.righe.resize(1);
-    i.righe[0] = campiRiga().immagine(o.righe);
-    // A text no longer than its field can hold.
-    for (auto &r : i.righe[0])
-        for (auto &c : r.campi)
-            if (c.valore.typeId() == QMetaType::QString)
-                c.valore = c.valore.toString().left(c.nome == QLatin1String("Iva") ? 5 : 200);
+    i.testata = std::move(testata);
+    i.righe.push_back(righeScritte(righe));
     return i;
+}
+
+} // namespace
+
+core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
+{
+    return immagineDi(testataScritta(o, indiceCliente), o.righe);
 }
 
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
@@ -853,7 +919,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         return {Esito::ClienteCancellato, o.indice, o.indiceCliente};
     core::CampiCliente campi;
     for (const QString &c : campiClienteDaScrivere(o))
-        campi << qMakePair(c, valoreCliente(o, c));
+        campi << qMakePair(c, campiOfferta().valoreDi(o, c).toString());
     const core::ScritturaCliente cliente =
         core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi,
                               !base || o.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
@@ -863,24 +929,40 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     const auto registrata = o.indice != 0 ? carica(d, o.indice) : std::nullopt;
     std::optional<core::Immagine> oraRegistrata;
     if (registrata) {
-        const DatiOfferta r = datiRegistrati(*registrata);
-        oraRegistrata = immagine(r, r.indiceCliente);
+        const DatiOfferta r = testataRegistrata(*registrata);
+        oraRegistrata = immagineDi(testataScritta(r, r.indiceCliente), registrata->righe);
     }
-    const auto comeCaricata = [](const std::optional<DatiOfferta> &k) {
-        return k ? std::optional(immagine(*k, k->indiceCliente)) : std::nullopt;
-    };
-    std::optional<core::Immagine> caricata = comeCaricata(base);
-    core::Immagine mia = immagine(o, cliente.indiceCliente);
+    std::optional<core::Immagine> caricata;
+    if (base)
+        caricata = immagine(*base, base->indiceCliente);
+    // What the sheet left as it showed it goes back as loaded: the header through the merge's
+    // rule, the rows by their amounts.
+    std::vector<RigaOfferta> righe;
+    const std::vector<RigaOfferta> *mie = &o.righe;
+    if (base && mostrata) {
+        righe = o.righe;
+        rimettiCaricate(righe, mostrata->righe, base->righe);
+        mie = &righe;
+    }
+    core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), *mie);
     // The sheet's header, before what it left alone is put back as loaded.
     const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;
     if (caricata) {
-        if (const auto vista = comeCaricata(mostrata))
-            mia = core::soloCambiati(std::move(mia), *vista, *caricata);
+        if (mostrata) {
+            core::Immagine testata = core::soloCambiati(core::Immagine{std::move(mia.testata), {}},
+                                                        core::Immagine{testataScritta(*mostrata, mostrata->indiceCliente), {}},
+                                                        core::Immagine{caricata->testata, {}});
+            mia.testata = std::move(testata.testata);
+        }
         if (oraRegistrata)
             aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
     }
-    core::Decisione decisa = core::decidi(tracciato(), core::DaFondere{o.indice, caricata, std::move(mia), oraRegistrata}, scelte);
+    // The customer's key follows the name as stored now (chiaveDelCliente reads the header alone).
+    const std::optional<core::Immagine> clienteRegistrato =
+        oraRegistrata ? std::optional(core::Immagine{oraRegistrata->testata, {}}) : std::nullopt;
+    core::Decisione decisa = core::decidi(
+        tracciato(), core::DaFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)}, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
     if (decisa.esito == core::Decisione::Esito::Contrasti) {
@@ -890,8 +972,8 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
                 c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
     }
-    if (oraRegistrata)
-        core::chiaveDelCliente(decisa.fusa, scheda, *oraRegistrata);
+    if (clienteRegistrato)
+        core::chiaveDelCliente(decisa.fusa, scheda, *clienteRegistrato);
     std::vector<std::vector<qint64>> nuove;
     const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &nuove);
     Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <stdexcept>
+#include <utility>
 
 namespace offerte {
 
@@ -135,6 +136,7 @@ void PannelloRigheOfferta::mostrate(std::vector<RigaOfferta> righe)
 
 void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
 {
+    m_celleDaScrivere = false;
     // Each row packed once, its cells as the description shows its fields.
     const int colonne = int(colonneRighe().size());
     db::Risultato celle;
@@ -154,6 +156,7 @@ void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
 
 void PannelloRigheOfferta::svuota()
 {
+    m_celleDaScrivere = false;
     RigheFatt->setRows(1);
     RigheFatt->setRows(RigheVuote);
 }
@@ -215,7 +218,7 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 
 // ---- Totals ----
 
-std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
+const std::vector<RigaOfferta> &PannelloRigheOfferta::righe() const
 {
     const Griglia *g = RigheFatt;
     const size_t dati = size_t(std::max(0, g->rows() - 1));
@@ -238,7 +241,37 @@ std::vector<RigaOfferta> PannelloRigheOfferta::righe() const
 
 bool PannelloRigheOfferta::CalcolaTotali_Click()
 {
+    return totaliSulleRighe(true);
+}
+
+bool PannelloRigheOfferta::calcolaTotaliSenzaCelle()
+{
+    return totaliSulleRighe(false);
+}
+
+void PannelloRigheOfferta::scriviCelleCalcolate()
+{
+    if (!std::exchange(m_celleDaScrivere, false))
+        return;
     Griglia *g = RigheFatt;
+    g->setUpdatesEnabled(false);
+    for (int r = 0; r < int(m_righeCalcolate.size()) && r + 1 < g->rows(); ++r) {
+        for (const auto &[c, testo] : celleRicalcolate(m_righeCalcolate[size_t(r)]))
+            if (g->textMatrix(r + 1, c) != testo)
+                g->setTextMatrix(r + 1, c, testo);
+        // Its cells now read as the row worked out.
+        if (size_t(r) < m_letta.size()) {
+            m_lette[size_t(r)] = m_righeCalcolate[size_t(r)];
+            m_letta[size_t(r)] = 1;
+        }
+    }
+    g->setUpdatesEnabled(true);
+}
+
+bool PannelloRigheOfferta::totaliSulleRighe(bool celle)
+{
+    Griglia *g = RigheFatt;
+    scriviCelleCalcolate();
     if (g->rows() < 2)
         return false;
     std::vector<RigaOfferta> righe = PannelloRigheOfferta::righe();
@@ -257,20 +290,11 @@ bool PannelloRigheOfferta::CalcolaTotali_Click()
     }
     if (!totali)
         return false;
-    g->setUpdatesEnabled(false);
-    for (int r = 0; r < int(righe.size()); ++r) {
-        for (const auto &[c, testo] : celleRicalcolate(righe[size_t(r)]))
-            if (g->textMatrix(r + 1, c) != testo)
-                g->setTextMatrix(r + 1, c, testo);
-        // Its cells now read as the row worked out.
-        if (size_t(r) < m_letta.size()) {
-            m_lette[size_t(r)] = righe[size_t(r)];
-            m_letta[size_t(r)] = 1;
-        }
-    }
-    m_contesto.mostraTotali(*totali);
-    g->setUpdatesEnabled(true);
     m_righeCalcolate = std::move(righe);
+    m_celleDaScrivere = true;
+    if (celle)
+        scriviCelleCalcolate();
+    m_contesto.mostraTotali(*totali);
     return true;
 }
 
@@ -303,12 +327,7 @@ void PannelloRigheOfferta::PuliziaGriglia_Click()
         for (int c = 0; c < g->cols(); ++c) {
             if (!colonnaImporto(c))
                 continue;
-            double v = 1;
-            try {
-                v = ConvertiNumero(g->textMatrix(r, c));
-            } catch (const std::overflow_error &) {
-            }
-            if (v == 0 && !g->textMatrix(r, c).isEmpty())
+            if (LeggiNumero(g->textMatrix(r, c)) == 0.0 && !g->textMatrix(r, c).isEmpty())
                 g->setTextMatrix(r, c, QString());
         }
     g->setUpdatesEnabled(true);

@@ -46,7 +46,7 @@ public:
     void mostra(const std::vector<RigaOfferta> &righe);
     void svuota();
     // The rows as the cells read, the title row left out.
-    std::vector<RigaOfferta> righe() const;
+    const std::vector<RigaOfferta> &righe() const;
     // The grid holds these rows, shown by mostra() and read back as comeMostrate() reads them.
     void mostrate(std::vector<RigaOfferta> righe);
     // A cell wider than its field is shown and refused.
@@ -61,6 +61,10 @@ public:
     // The totals worked out over the rows, the cells they rewrite written: false when
     // there was nothing to work out or an amount was refused.
     bool CalcolaTotali_Click();
+    // The same, the cells it rewrites left for scriviCelleCalcolate() (or for the grid filled
+    // anew): a save that shows the rows stored after it writes the grid once.
+    bool calcolaTotaliSenzaCelle();
+    void scriviCelleCalcolate();
     // The rows as the last pass worked them out: the grid's, while no cell changed since.
     const std::vector<RigaOfferta> &righeCalcolate() const { return m_righeCalcolate; }
     void DimensionaGriglia_Click();
@@ -105,6 +109,8 @@ private:
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
     std::vector<RigaOfferta> m_righeCalcolate;
+    bool m_celleDaScrivere = false;   // m_righeCalcolate's cells not written yet
+    bool totaliSulleRighe(bool celle);
     // Each data row as its cells last read, while none of them changed since (a cell written,
     // a row added or removed, the grid filled marks it to be read again).
     void dimenticaRighe(int prima, int ultima);

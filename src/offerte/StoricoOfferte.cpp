@@ -5,22 +5,15 @@
 #include "record/Routines.h"
 #include "database/Database.h"
 
-#include <stdexcept>
-
 namespace offerte {
 
 Condizioni condizioniStorico(const FiltroStorico &f)
 {
     Condizioni c;
     if (!f.nro.isEmpty()) {
-        double n = 0;
-        try {
-            n = ConvertiNumero(f.nro);
-        } catch (const std::exception &) {
-            n = -1;   // no quote holds such a number
-        }
         c.sql += QStringLiteral(" AND NroDoc = ?");
-        c.valori << n;
+        // A number too large for a double: no quote holds it.
+        c.valori << LeggiNumero(f.nro).value_or(-1);
     }
     core::condizioneNomeIniziaCon(c.sql, c.valori, QStringLiteral("Cliente"), f.cliente);
     const QDate dal = LeggiData(f.daData), al = LeggiData(f.aData);
@@ -37,12 +30,6 @@ Condizioni condizioniStorico(const FiltroStorico &f)
         c.valori << f.stato;
     }
     return c;
-}
-
-QString sqlElencoStorico(const Condizioni &c)
-{
-    return QStringLiteral("SELECT Indice, NroDoc, DataDoc, Cliente, Totale, Stato FROM TabellaDocumenti"
-                          " WHERE Indice > 0") + c.sql + QStringLiteral(" ORDER BY NroDoc DESC, Indice");
 }
 
 griglie::Elenco elencoStorico(const Condizioni &c)

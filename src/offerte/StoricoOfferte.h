@@ -25,10 +25,8 @@ struct Condizioni {
 // An empty box adds nothing; a date box that holds no date adds nothing.
 Condizioni condizioniStorico(const FiltroStorico &f);
 
-// The list query, highest number first.
-QString sqlElencoStorico(const Condizioni &c);
-// The same list for a grid bound to its statement (Indice, NroDoc, DataDoc, Cliente,
-// Totale, Stato), and its columns.
+// The list, highest number first, for a grid bound to its statement (Indice, NroDoc,
+// DataDoc, Cliente, Totale, Stato), and its columns.
 griglie::Elenco elencoStorico(const Condizioni &c);
 const std::vector<griglie::Colonna> &colonneStorico();
 // The sum of the listed totals (0 for none).

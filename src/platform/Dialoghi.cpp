@@ -1,13 +1,26 @@
 #include "platform/Dialoghi.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Dialoghi {
 
@@ -25,15 +38,34 @@ int g_mostrati = 0;
 
 // Keys that reach a box before the user can have read it were typed for the box that
 // raised it: the clerk types ahead while the focus moves on. They answer nothing (Space,
-// Enter, a button's letter) and are dropped; the box stays up until a key pressed later.
+// Enter, a button's letter); the box stays up until a key pressed later. Once the box has
+// gone, the characters among them go to the text box the focus was in when it came, if the
+// focus is still there: what the clerk typed is kept whole.
 class TastiInAnticipo : public QObject {
 public:
-    explicit TastiInAnticipo(QWidget *box) : m_box(box)
+    explicit TastiInAnticipo(QWidget *box) : m_box(box), m_casella(casellaDiTesto(QApplication::focusWidget()))
     {
         m_tempo.start();
         qApp->installEventFilter(this);
     }
-    ~TastiInAnticipo() override { qApp->removeEventFilter(this); }
+    ~TastiInAnticipo() override
+    {
+        qApp->removeEventFilter(this);
+        if (!m_casella || m_caratteri.isEmpty())
+            return;
+        // After the box's own closing and whatever its caller does next.
+        QTimer::singleShot(0, m_casella, [casella = m_casella, caratteri = m_caratteri] {
+            if (!casella || casellaDiTesto(casella->window()->focusWidget()) != casella)
+                return;
+            for (const auto &[tasto, testo] : caratteri)
+                for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent e(tipo, tasto, Qt::NoModifier, testo);
+                    QCoreApplication::sendEvent(casella, &e);
+                    if (!casella)
+                        return;
+                }
+        });
+    }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -46,20 +78,119 @@ protected:
             return false;
         if (m_tempo.elapsed() >= g_attesaTasti)
             return false;
+        if (e->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const QString testo = k->text();
+            if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && testo.size() == 1
+                && testo.at(0).isPrint())
+                m_caratteri.append({k->key(), testo});
+        }
         e->accept();
         return true;
     }
 
 private:
+    // The box being typed in that w is (or is part of), if it takes text.
+    static QWidget *casellaDiTesto(QWidget *w)
+    {
+        if (!w || !w->isEnabled())
+            return nullptr;
+        if (auto *riga = qobject_cast<QLineEdit *>(w)) {
+            if (auto *lista = qobject_cast<QComboBox *>(riga->parentWidget()); lista && lista->lineEdit() == riga)
+                return lista->isEditable() ? lista : nullptr;
+            return riga->isReadOnly() ? nullptr : riga;
+        }
+        if (auto *lista = qobject_cast<QComboBox *>(w))
+            return lista->isEditable() ? lista : nullptr;
+        if (auto *testo = qobject_cast<QPlainTextEdit *>(w))
+            return testo->isReadOnly() ? nullptr : testo;
+        if (auto *testo = qobject_cast<QTextEdit *>(w))
+            return testo->isReadOnly() ? nullptr : testo;
+        if (auto *numero = qobject_cast<QAbstractSpinBox *>(w))
+            return numero->isReadOnly() ? nullptr : numero;
+        return nullptr;
+    }
+
     QPointer<QWidget> m_box;
+    QPointer<QWidget> m_casella;
+    QList<std::pair<int, QString>> m_caratteri;
     QElapsedTimer m_tempo;
+};
+
+// A box of a window that shows a text: where the box is seen and where its text is drawn,
+// on the screen.
+struct Valore {
+    QRect casella, testo;
+};
+
+QList<Valore> valoriDi(const QWidget *finestra)
+{
+    QList<Valore> v;
+    for (const QLineEdit *e : finestra->findChildren<QLineEdit *>()) {
+        if (!e->isVisible() || e->displayText().isEmpty())
+            continue;
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        QRect zona = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
+        const int largo = std::min(e->fontMetrics().horizontalAdvance(e->displayText()), zona.width());
+        zona = QStyle::alignedRect(e->layoutDirection(), QStyle::visualAlignment(e->layoutDirection(), e->alignment()),
+                                   QSize(largo, zona.height()), zona);
+        // Only what is in sight: a box may lie partly outside a scrolled page.
+        const QRect visto = e->visibleRegion().boundingRect();
+        zona &= visto;
+        if (zona.isEmpty())
+            continue;
+        v.append({QRect(e->mapToGlobal(visto.topLeft()), visto.size()), QRect(e->mapToGlobal(zona.topLeft()), zona.size())});
+    }
+    return v;
+}
+
+// Whether a message at r lies over the text of a box of which some is left in sight: such
+// a box looks emptied, or shows a wrong value, while the message is up.
+bool nascondeUnValore(const QList<Valore> &valori, const QRect &r)
+{
+    return std::any_of(valori.cbegin(), valori.cend(), [&](const Valore &v) {
+        return v.casella.intersects(r) && !r.contains(v.casella) && r.intersects(v.testo);
+    });
+}
+
+// The message box, placed where it hides no value of the window below: centred over it
+// as the toolkit puts it, or else at the nearest height on the screen where it hides none.
+class Riquadro : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        const QWidget *sotto = parentWidget() ? parentWidget()->window() : nullptr;
+        if (e->spontaneous() || !sotto || !sotto->isVisible() || !screen())
+            return;
+        // The title bar the window manager adds above, when not known yet.
+        QRect qui = frameGeometry();
+        if (qui == geometry())
+            qui.setTop(qui.top() - fontMetrics().height() - 10);
+        const QList<Valore> valori = valoriDi(sotto);
+        if (!nascondeUnValore(valori, qui))
+            return;
+        const QRect schermo = screen()->availableGeometry();
+        for (int passo = 8; passo < schermo.height(); passo += 8)
+            for (const int verso : {1, -1}) {
+                const QRect la = qui.translated(0, verso * passo);
+                if (schermo.contains(la) && !nascondeUnValore(valori, la)) {
+                    move(pos() + QPoint(0, verso * passo));
+                    return;
+                }
+            }
+    }
 };
 
 class Reale : public Risponditore {
 public:
     Risposta messaggio(const Messaggio &m) override
     {
-        QMessageBox box(sopra());
+        Riquadro box(sopra());
         box.setWindowTitle(m.titolo);
         box.setText(m.testo);
         switch (m.icona) {

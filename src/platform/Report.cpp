@@ -70,6 +70,7 @@ void Report::impostaDestinazione(Destinazione destinazione, const QString &fileP
     d->filePdf = filePdf;
 }
 void Report::impostaNumeroDocumento(const QString &numero) { d->numeroDocumento = numero; }
+void Report::impostaAvviso(Avviso avviso) { d->avviso = std::move(avviso); }
 
 namespace {
 

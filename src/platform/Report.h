@@ -85,6 +85,11 @@ public:
     QString percorsoTemplate() const;
     QString html();
 
+    // How a print made from the preview's own "Stampa" tells its failure (the preview
+    // stays open): by default a critical message with its description.
+    using Avviso = std::function<void(const ErroreReport &errore)>;
+    void impostaAvviso(Avviso avviso);
+
     // The preview window; tests replace it. It receives the routine that draws the
     // document on a printer and must call it for every page request.
     using Anteprima = std::function<void(QPrinter &stampante, const std::function<void(QPrinter *)> &disegna)>;

@@ -19,6 +19,7 @@ struct Report::Dati {
     Destinazione destinazione = Destinazione::Anteprima;
     QString filePdf;
     QString numeroDocumento;
+    Report::Avviso avviso;
 
     // Built by html().
     QMap<QString, QImage> immagini;

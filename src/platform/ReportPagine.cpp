@@ -2,6 +2,7 @@
 
 #include "platform/Report.h"
 #include "platform/Stampanti.h"
+#include "record/RigheStampa.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <algorithm>
@@ -312,9 +314,10 @@ private:
                  }});
     }
 
-    // Row r to the next page: its cells' top padding takes the rest of the page (a
-    // bottom padding given to the row before would be kept free at the foot of every
-    // page that row's cells touch, and push their own last lines over). A table's first
+    // Row r to the next page. Qt takes a row that does not start on a page to the next one
+    // whole, under the titles: the row before grows (its cells' bottom padding) to near
+    // the page's end. Where that does not take it, the row's own top padding takes the
+    // rest of the page, kept then as a blank above the row on the next. A table's first
     // rows go with the whole table.
     bool spostaRiga(QTextTable *t, int r)
     {
@@ -329,6 +332,8 @@ private:
         const double y = cimaRiga(t, r);
         if (inCima(y))
             return false;
+        if (allungaRigaPrima(t, r, y))
+            return true;
         const double aggiunta = resto(y) + 1;
         for (int c = 0; c < t->columns(); ++c) {
             const QTextTableCell cella = t->cellAt(r, c);
@@ -343,6 +348,59 @@ private:
             m_annulla.push_back([t, r, c, prima] { t->cellAt(r, c).setFormat(prima); });
         }
         return true;
+    }
+
+    // The row before r, on y's page whole, made to reach near the page's end; true when Qt
+    // then took row r to the next page and left the row before as it was, else undone. Qt
+    // keeps more than a cell's padding free below its last line at a page's foot, so the
+    // row stops short of the end.
+    bool allungaRigaPrima(QTextTable *t, int r, double y)
+    {
+        const int p = r - 1;
+        const double fondo = fondoRiga(t, p);
+        if (pagina(cimaRiga(t, p)) != pagina(y) || pagina(fondo - 1) != pagina(y))
+            return false;
+        double base = 0, riga = 0;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cella = t->cellAt(p, c);
+            if (cella.row() != p || cella.rowSpan() != 1)
+                return false;   // a cell shared with another row
+            const QTextCharFormat f = cella.format();
+            base = std::max(base, f.hasProperty(QTextFormat::TableCellBottomPadding) ? f.toTableCellFormat().bottomPadding()
+                                                                                     : t->format().cellPadding());
+            if (const QTextLayout *l = cella.lastCursorPosition().block().layout(); l && l->lineCount() > 0)
+                riga = std::max(riga, l->lineAt(l->lineCount() - 1).height());
+        }
+        // A line short of the end, two where Qt still moved its last line over, none where
+        // one left no room.
+        for (const int righe : {1, 2, 0}) {
+            const double aggiunta = resto(fondo) - base - 2 * t->format().border() - 2 - righe * riga;
+            if (aggiunta <= 0)
+                continue;
+            std::vector<std::function<void()>> annulla;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cella = t->cellAt(p, c);
+                if (cella.column() != c)
+                    continue;
+                const QTextCharFormat prima = cella.format();
+                QTextTableCellFormat dopo = prima.toTableCellFormat();
+                dopo.setBottomPadding((prima.hasProperty(QTextFormat::TableCellBottomPadding) ? dopo.bottomPadding()
+                                                                                              : t->format().cellPadding())
+                                      + aggiunta);
+                sospendi();
+                t->cellAt(p, c).setFormat(dopo);
+                annulla.push_back([t, p, c, prima] { t->cellAt(p, c).setFormat(prima); });
+            }
+            riprendi();
+            if (pagina(cimaRiga(t, r)) > pagina(y) && std::abs(fondoRiga(t, p) - fondo) < 0.01) {
+                m_annulla.insert(m_annulla.end(), annulla.begin(), annulla.end());
+                return true;
+            }
+            sospendi();
+            for (auto it = annulla.rbegin(); it != annulla.rend(); ++it)
+                (*it)();
+        }
+        return false;
     }
 
     // The page break this pass gave to an element of the page's flow, taken back (the
@@ -452,6 +510,33 @@ private:
     QSizeF m_pagina;
 };
 
+// An amount or a date is never cut on paper. Qt breaks a word that does not fit its line
+// anywhere, and sizes a table's column below its longest word: lines break between
+// words only, so a column widens to its longest word. A "€" keeps to its amount (a
+// no-break space between them: a line never ends or starts with it alone), and a block
+// that holds only an amount or a date keeps to one line.
+void importiInteri(QTextDocument &documento)
+{
+    QTextOption opzione = documento.defaultTextOption();
+    opzione.setWrapMode(QTextOption::WordWrap);
+    documento.setDefaultTextOption(opzione);
+    static const QRegularExpression spazio(QStringLiteral("(?<=\\d) (?=€)|(?<=€) (?=[-+]?\\d)"));
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        const QString testo = b.text();
+        for (auto it = spazio.globalMatch(testo); it.hasNext();) {
+            QTextCursor c(&documento);
+            c.setPosition(b.position() + int(it.next().capturedStart()));
+            c.setPosition(c.position() + 1, QTextCursor::KeepAnchor);
+            c.insertText(QString(QChar(0x00A0)));
+        }
+        if (!testo.contains(QChar::LineSeparator) && Stampe::importoOData(testo) && !b.blockFormat().nonBreakableLines()) {
+            QTextBlockFormat formato = b.blockFormat();
+            formato.setNonBreakableLines(true);
+            QTextCursor(b).setBlockFormat(formato);
+        }
+    }
+}
+
 } // namespace
 
 void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QString &piede)
@@ -462,7 +547,11 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double scala = stampante->resolution() / DpiModello;
     const QRectF area = stampante->pageLayout().paintRectPixels(stampante->resolution());
     const double larghezza = area.width() / scala;
-    const double altezzaCorpo = area.height() / scala - AltezzaPiede;
+    // Qt keeps the page's height in 64ths of a pixel, cut down: with any other height its
+    // pages start a little above ours, and a row at the top of one would be judged, moved
+    // and drawn as if it ended the page before.
+    const double altezzaCorpo = std::floor((area.height() / scala - AltezzaPiede) * 64) / 64;
+    importiInteri(documento);
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
     Impaginazione impaginazione(documento, altezzaCorpo);
     impaginazione.applica();

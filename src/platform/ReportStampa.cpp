@@ -7,6 +7,14 @@
 #include "platform/Stampanti.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +85,7 @@ struct Lavoro {
     Destinazione destinazione = Destinazione::Anteprima;
     QString filePdf;
     QPageLayout impaginazione;
+    int copie = 1;
     bool senzaServizio = false;
     std::unique_ptr<QPrinter> stampante;
     std::atomic<bool> inviata{false};   // handed to the service: it may print it yet
@@ -95,6 +104,7 @@ void preparaStampante(Lavoro &l)
     }
     QPrinter &stampante = *l.stampante;
     stampante.setDocName(l.documento);
+    stampante.setCopyCount(l.copie);
     if (!l.nomeStampante.isEmpty() || l.destinazione == Destinazione::Stampante) {
         QPrinterInfo info;
         {
@@ -133,7 +143,8 @@ void preparaStampante(Lavoro &l)
                            false, stampante.printerName());
 }
 
-// The document drawn and sent to the printer, and the service's answer. On the job's thread.
+// The document drawn and sent to the printer, or written to the file, and the service's
+// answer. On the job's thread.
 void invia(Lavoro &l)
 {
     // Said not made already: it must not come out.
@@ -145,12 +156,95 @@ void invia(Lavoro &l)
     l.nomeInviata = nome;
     l.inviata = true;
     disegnaDocumento(documento.testo, &stampante, l.piede);
-    const QString rifiuto = Stampanti::rifiutoUltimoLavoro(true);
+    const QString rifiuto = Stampanti::rifiutoUltimoLavoro(l.destinazione == Destinazione::Stampante);
     if (rifiuto.isEmpty())
         return;
     if (const Stampanti::Servizio stato = Stampanti::servizioOra(); stato != Stampanti::Servizio::Risponde)
         throw ErroreReport(ErroreStampante, Stampanti::descrizione(stato), true, nome);
     throw ErroreReport(ErroreStampante, Stampanti::lavoroRifiutato(nome, rifiuto), false, nome);
+}
+
+void provaFile(const QString &filePdf)
+{
+    QFile prova(filePdf);
+    if (!prova.open(QIODevice::WriteOnly))
+        throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
+    prova.close();
+}
+
+// The whole print on the print service's thread: the printer made, the document drawn and
+// sent. Throws ErroreReport.
+void stampaInDisparte(const std::shared_ptr<Lavoro> &lavoro)
+{
+    if (lavoro->destinazione == Destinazione::FilePdf)
+        provaFile(lavoro->filePdf);
+    if (Stampanti::inDisparte([lavoro] {
+            preparaStampante(*lavoro);
+            invia(*lavoro);
+        }))
+        return;
+    if (lavoro->inviata && lavoro->destinazione == Destinazione::Stampante)
+        throw ErroreReport(ErroreStampante, Stampanti::invioNonConfermato(lavoro->nomeInviata), false, lavoro->nomeInviata);
+    throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true, lavoro->nomeStampante);
+}
+
+// The preview's "Stampa": where to print, from the printers the service lists (asked on its
+// thread) or a PDF file. Empty when cancelled.
+std::optional<Dialoghi::SceltaStampa> sceltaDallAnteprima(QWidget *sopra, const QString &attuale, const QString &proposto,
+                                                          int &copie)
+{
+    QList<Stampanti::Stampante> elenco;
+    QString avviso;
+    try {
+        elenco = Stampanti::installate();
+        if (elenco.isEmpty())
+            avviso = Stampanti::servizio() == Stampanti::Servizio::Risponde
+                         ? QStringLiteral("Nessuna stampante installata")
+                         : Stampanti::descrizione(Stampanti::Servizio::NonRaggiungibile);
+    } catch (const Stampanti::ServizioAssente &e) {
+        avviso = e.descrizione();
+    } catch (const std::exception &e) {
+        avviso = QStringLiteral("Elenco delle stampanti non disponibile (%1)").arg(QString::fromLocal8Bit(e.what()));
+    }
+    QDialog dialogo(sopra);
+    dialogo.setObjectName(QStringLiteral("SceltaStampaAnteprima"));
+    dialogo.setWindowTitle(QStringLiteral("Stampa"));
+    auto *griglia = new QFormLayout(&dialogo);
+    if (!avviso.isEmpty()) {
+        auto *nota = new QLabel(avviso + QStringLiteral(": si può stampare su file (PDF)."), &dialogo);
+        nota->setObjectName(QStringLiteral("Avviso"));
+        nota->setWordWrap(true);
+        griglia->addRow(nota);
+    }
+    auto *stampanti = new QComboBox(&dialogo);
+    stampanti->setObjectName(QStringLiteral("Stampante"));
+    for (const Stampanti::Stampante &s : std::as_const(elenco))
+        stampanti->addItem(s.nome, s.nome);
+    stampanti->addItem(QStringLiteral("Stampa su file (PDF)"));
+    const int corrente = stampanti->findData(attuale);
+    stampanti->setCurrentIndex(corrente >= 0 ? corrente : 0);
+    griglia->addRow(QStringLiteral("Stampante"), stampanti);
+    auto *numero = new QSpinBox(&dialogo);
+    numero->setObjectName(QStringLiteral("Copie"));
+    numero->setRange(1, 99);
+    griglia->addRow(QStringLiteral("Copie"), numero);
+    auto *pulsanti = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    QObject::connect(pulsanti, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(pulsanti, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    griglia->addRow(pulsanti);
+    if (dialogo.exec() != QDialog::Accepted)
+        return std::nullopt;
+    copie = numero->value();
+    Dialoghi::SceltaStampa scelta;
+    scelta.stampante = stampanti->currentData().toString();
+    if (!scelta.stampante.isEmpty())
+        return scelta;
+    scelta.destinazione = Dialoghi::Destinazione::Pdf;
+    scelta.filePdf = Dialoghi::scegliFile(Dialoghi::ModoFile::Salva, QStringLiteral("Stampa su file (PDF)"), proposto,
+                                          QStringLiteral("PDF (*.pdf)"));
+    if (scelta.filePdf.isEmpty())
+        return std::nullopt;
+    return scelta;
 }
 
 } // namespace
@@ -197,16 +291,7 @@ void Report::stampa()
     lavoro->senzaServizio = servizio == Stampanti::Servizio::NonRisponde;
 
     if (destinazione == Destinazione::Stampante) {
-        if (!Stampanti::inDisparte([lavoro] {
-                preparaStampante(*lavoro);
-                invia(*lavoro);
-            })) {
-            if (lavoro->inviata)
-                throw ErroreReport(ErroreStampante, Stampanti::invioNonConfermato(lavoro->nomeInviata), false,
-                                   lavoro->nomeInviata);
-            throw ErroreReport(ErroreStampante, Stampanti::descrizione(Stampanti::Servizio::NonRisponde), true,
-                               lavoro->nomeStampante);
-        }
+        stampaInDisparte(lavoro);
         return;
     }
     if (!Stampanti::inDisparte([lavoro] { preparaStampante(*lavoro); })) {
@@ -244,9 +329,59 @@ void Report::stampa()
             try {
                 disegna(p);
             } catch (const ErroreReport &) {
-                // The preview shows what it could draw; printing from it reports its own failure.
+                // The preview shows what it could draw.
             }
         });
+        // Qt's own "Print" and "Page setup" ask the print service on this thread and send
+        // the job from it: "Stampa" chooses and prints as the other prints do, on the print
+        // service's thread; the page is the template's.
+        const QString testoStampa = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        const QString testoPagina = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+        for (QAction *azione : finestra.findChildren<QAction *>()) {
+            if (azione->text() == testoPagina) {
+                azione->setVisible(false);
+                azione->setEnabled(false);
+            } else if (azione->text() == testoStampa) {
+                azione->setObjectName(QStringLiteral("StampaAnteprima"));
+                QObject::disconnect(azione, &QAction::triggered, &finestra, nullptr);
+                QObject::connect(azione, &QAction::triggered, &finestra, [&, lavoro] {
+                    int copie = 1;
+                    const auto dove = sceltaDallAnteprima(&finestra, stampante.printerName(), proposto, copie);
+                    if (!dove)
+                        return;
+                    Dialoghi::RichiestaStampa richiestaAnteprima;
+                    richiestaAnteprima.documento = d->nomeTemplate;
+                    richiestaAnteprima.voluta = dove->destinazione;
+                    richiestaAnteprima.stampante = dove->stampante;
+                    richiestaAnteprima.filePdf = dove->filePdf;
+                    const Dialoghi::SceltaStampa scelta = Dialoghi::stampa(richiestaAnteprima);
+                    auto copia = std::make_shared<Lavoro>();
+                    copia->html = documentoHtml;
+                    copia->immagini = d->immagini;
+                    copia->piede = d->piede;
+                    copia->documento = lavoro->documento;
+                    copia->impaginazione = lavoro->impaginazione;
+                    copia->copie = copie;
+                    copia->destinazione =
+                        scelta.destinazione == Dialoghi::Destinazione::Pdf ? Destinazione::FilePdf : Destinazione::Stampante;
+                    copia->nomeStampante = copia->destinazione == Destinazione::Stampante ? scelta.stampante : QString();
+                    copia->filePdf = scelta.filePdf;
+                    copia->senzaServizio = copia->destinazione == Destinazione::FilePdf;
+                    try {
+                        if (copia->destinazione == Destinazione::FilePdf && copia->filePdf.isEmpty())
+                            throw ErroreReport(0, QStringLiteral("Nessun file PDF indicato"));
+                        stampaInDisparte(copia);
+                    } catch (const ErroreReport &e) {
+                        if (d->avviso)
+                            d->avviso(e);
+                        else
+                            Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico);
+                        return;
+                    }
+                    finestra.accept();
+                });
+            }
+        }
         // The print dialog proposes the document's name in the current folder: make
         // that the documents folder while it is open.
         const QString corrente = QDir::currentPath();
@@ -255,10 +390,7 @@ void Report::stampa()
         QDir::setCurrent(corrente);
         return;
     }
-    QFile prova(filePdf);
-    if (!prova.open(QIODevice::WriteOnly))
-        throw ErroreReport(0, QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(filePdf, prova.errorString()));
-    prova.close();
+    provaFile(filePdf);
     disegna(&stampante);
 }
 

@@ -58,12 +58,12 @@ QString righello()
 namespace {
 
 // A figure as the grids show it: sign, digits (grouped by dots or not), decimals after the
-// comma, a currency or percent sign. Digits starting with 0 (post codes, phone numbers,
-// article codes) are text.
+// comma, a currency sign before or after it, or a percent sign. Digits starting with 0
+// (post codes, phone numbers, article codes) are text.
 bool numero(const QString &cella)
 {
     static const QRegularExpression forma(QStringLiteral(
-        "^\\s*[-+]?(?:0|[1-9]\\d{0,2}(?:\\.\\d{3})+|[1-9]\\d*)?(?:,\\d+)?\\s*[€%]?\\s*$"));
+        "^\\s*(?:€\\s*)?[-+]?(?:0|[1-9]\\d{0,2}(?:\\.\\d{3})+|[1-9]\\d*)?(?:,\\d+)?\\s*[€%]?\\s*$"));
     static const QRegularExpression cifra(QStringLiteral("\\d"));
     return cella.contains(cifra) && forma.match(cella).hasMatch();
 }
@@ -76,6 +76,15 @@ bool data(const QString &cella)
     return forma.match(cella).hasMatch();
 }
 
+} // namespace
+
+bool importoOData(const QString &testo)
+{
+    return numero(testo) || data(testo);
+}
+
+namespace {
+
 // The characters of each column: its width, or more where one of the rows holds an
 // amount or a date longer than that.
 QList<int> caratteriColonne(std::span<const QStringList> righe, const QList<int> &larghezze,
@@ -87,7 +96,7 @@ QList<int> caratteriColonne(std::span<const QStringList> righe, const QList<int>
         if (n >= 0 && !soloTesto.value(i))
             for (const QStringList &celle : righe) {
                 const QString cella = celle.value(i).trimmed();
-                if (cella.size() > n && (numero(cella) || data(cella)))
+                if (cella.size() > n && importoOData(cella))
                     n = int(cella.size());
             }
         caratteri << n;
@@ -103,7 +112,7 @@ QString riga(const QStringList &celle, const QList<int> &caratteri, const QList<
         if (n < 0)
             continue;
         QString cella = celle.value(i);
-        if (cella.size() > n && (numero(cella) || data(cella)))
+        if (cella.size() > n && importoOData(cella))
             cella = cella.trimmed();
         if (aDestra.value(i))
             riga += cella.right(n).rightJustified(n, u' ');

@@ -39,6 +39,10 @@ QStringList righeTabella(std::span<const QStringList> righe, const QList<int> &l
                          const QList<bool> &aDestra = {}, const QList<bool> &soloTesto = {},
                          const QString &righelloTitoli = righello());
 
+// An amount (as the grids or the prints write it, "€" before or after it included) or a
+// date, with its time or not: what a print never cuts, which would print another one.
+bool importoOData(const QString &testo);
+
 // Creates the TEMP tables on this connection when missing (every helper below calls it).
 void preparaTabelleStampa(db::Database &db = db::Database::istanza());
 

@@ -374,13 +374,15 @@ void ControllaContrattiScaduti()
     // Dates are stored as ISO text, so every day before today sorts before today's
     // text: the range walks the (Stato, Al) index instead of every contract. date()
     // then drops what is no date at all (an empty or hand-typed text), as before.
-    const QString condizione = QStringLiteral(" FROM TabellaContrattiAssistenza WHERE Stato = 'In Corso' AND Al < ? "
-                                              "AND date(Al) < date(?)");
+    const QString dove = QStringLiteral(" WHERE Stato = 'In Corso' AND Al < ? AND date(Al) < date(?)");
     try {
         auto &d = Archivio::apri();
         // One expired contract is enough to ask: the first found ends the look.
         const bool scaduti = Archivio::riprovaSeBloccato([&] {
-            return d.scalare(QStringLiteral("SELECT EXISTS(SELECT 1") + condizione + QLatin1Char(')'), {oggi, oggi}).toInt() != 0;
+            return d.scalare(QStringLiteral("SELECT EXISTS(SELECT 1 FROM TabellaContrattiAssistenza") + dove + QLatin1Char(')'),
+                             {oggi, oggi})
+                       .toInt()
+                   != 0;
         });
         if (!scaduti)
             return;
@@ -390,9 +392,7 @@ void ControllaContrattiScaduti()
             return;
         Archivio::riprovaSeBloccato([&] {
             // The range of the (Stato, Al) index alone, with or without statistics.
-            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto'")
-                         + condizione.mid(condizione.indexOf(QLatin1String(" WHERE "))),
-                     {oggi, oggi});
+            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto'") + dove, {oggi, oggi});
         });
     } catch (...) {
         Errori::annotaCorrente(QStringLiteral("ControllaContrattiScaduti"));

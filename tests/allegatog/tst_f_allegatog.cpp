@@ -447,6 +447,44 @@ private slots:
         }
     }
 
+    // The call had no report when it opened here, and another workstation stored one
+    // meanwhile: this save goes into that report (the call keeps one, the one the window
+    // opens), what each typed stays, and the same field typed on both asks.
+    void nuovoSuUnoDiUnAltraPostazione_data()
+    {
+        QTest::addColumn<QString>("viaQui");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("via");
+        QTest::newRow("campi diversi") << "" << 0 << "Via Roma 3";
+        QTest::newRow("stesso campo: tiene il suo") << "Via Milano 1" << int(Risposta::Si) << "Via Milano 1";
+        QTest::newRow("stesso campo: prende il registrato") << "Via Milano 1" << int(Risposta::No) << "Via Roma 3";
+    }
+    void nuovoSuUnoDiUnAltraPostazione()
+    {
+        QFETCH(QString, viaQui);
+        QFETCH(int, risposta);
+        QFETCH(QString, via);
+        apri();
+        QVERIFY(casella(QStringLiteral("Indice"))->text().isEmpty());
+        QVERIFY(altraPostazione(*amb, QStringLiteral("helper_allegatog_postazione"),
+                                {QString::number(intervento), QStringLiteral("Via"), QStringLiteral("Via Roma 3"),
+                                 QStringLiteral("Osservazioni"), QStringLiteral("Caldaia sostituita")}));
+        Prova::riscrivi(f, QStringLiteral("Comune"), QStringLiteral("Brescia"));
+        if (!viaQui.isEmpty()) {
+            Prova::riscrivi(f, QStringLiteral("Via"), viaQui);
+            copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO in via/piazza E' STATO MODIFICATO"), Risposta(risposta));
+        }
+        copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(righe(), 1);
+        const db::Riga r = riga();
+        QCOMPARE(r.testo(QStringLiteral("Comune")), QStringLiteral("Brescia"));
+        QCOMPARE(r.testo(QStringLiteral("Via")), via);
+        QCOMPARE(r.testo(QStringLiteral("Osservazioni")), QStringLiteral("Caldaia sostituita"));
+        QCOMPARE(casella(QStringLiteral("Indice"))->text(), QString::number(r.intero(QStringLiteral("Indice"))));
+        QCOMPARE(casella(QStringLiteral("Via"))->text(), via);
+    }
+
     // The report deleted by another workstation while open here: the save says so and
     // offers to store it again whole (Si: a report again, with every field of the window;
     // No: nothing).

@@ -544,7 +544,7 @@ private slots:
         QTest::newRow("archivio cantieri") << cantieri::queryStorico(k).sql << "TabellaCantieri__UnicodeCliente";
         offerte::FiltroStorico o;
         o.cliente = nome;
-        QTest::newRow("archivio offerte") << offerte::sqlElencoStorico(offerte::condizioniStorico(o))
+        QTest::newRow("archivio offerte") << offerte::elencoStorico(offerte::condizioniStorico(o)).primaSchermata()
                                           << "TabellaDocumenti__UnicodeCliente";
         QVariantList valori;
         esporta::Selezione e;

@@ -32,24 +32,31 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QTableView>
 #include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <cmath>
 #include <QFile>
 #include <QProcess>
@@ -471,8 +478,18 @@ void corniciTagliate(Finestra *f, QStringList &d)
             const auto p = [&](int i, int l) { return verticale ? pixel(i, l) : pixel(l, i); };
             if (p(fuori, lungo) == p(dentro, lungo))
                 return true;   // nothing tells the line from what lies about it
+            // The line stands out from what lies beyond the box by a step the eye sees: a
+            // shade one step off (a scroll bar's gradient drawn over the line) is no line.
+            const auto spicca = [](QRgb x, QRgb y) {
+                return std::max({std::abs(qRed(x) - qRed(y)), std::abs(qGreen(x) - qGreen(y)),
+                                 std::abs(qBlue(x) - qBlue(y))}) > 16;
+            };
+            // Inside, a pixel further in too: a row drawn in the line's own grey may end just
+            // inside it, where a scroll bar's handle drawn over the line goes on.
+            const int oltre = dentroDopo ? dentro + 1 : dentro - 1;
             for (int i = primo; i <= ultimo; ++i)
-                if (p(i, lungo) != p(fuori, lungo) && p(i, lungo) != p(dentro, lungo))
+                if (spicca(p(i, lungo), p(fuori, lungo))
+                    && (p(i, lungo) != p(dentro, lungo) || p(i, lungo) != p(oltre, lungo)))
                     return true;
             return false;
         };
@@ -545,6 +562,40 @@ void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
     }
 }
 
+// The panels a window keeps hidden until a button or a key brings them out (a sheet's
+// technicians and expenses, the settings' deletion of tables), each shown in turn where it
+// stands: the captions of its buttons and its boxes of known length show whole.
+void pannelliNascosti(Finestra *f, QStringList &d)
+{
+    for (QWidget *pannello : f->findChildren<QWidget *>()) {
+        const bool contenitore = qobject_cast<QGroupBox *>(pannello)
+                                 || pannello->metaObject() == &QFrame::staticMetaObject
+                                 || pannello->metaObject() == &QWidget::staticMetaObject;
+        QWidget *sopra = pannello->parentWidget();
+        // The pages of tabs and stacks come to the front as the window brings them.
+        if (qobject_cast<QStackedWidget *>(sopra))
+            continue;
+        if (!contenitore || pannello->window() != f || pannello->isVisibleTo(f) || !sopra || !sopra->isVisibleTo(f)
+            || pannello->testAttribute(Qt::WA_WState_ExplicitShowHide) == false
+            || (pannello->findChildren<QAbstractButton *>().isEmpty() && pannello->findChildren<QLineEdit *>().isEmpty()))
+            continue;
+        pannello->show();
+        pannello->raise();
+        QCoreApplication::processEvents();
+        QStringList qui;
+        for (QAbstractButton *b : pannello->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(f) && !b->text().trimmed().isEmpty())
+                if (const QString difetto = pulsanteTagliato(b); !difetto.isEmpty())
+                    qui << difetto;
+        caselleDiLunghezzaNota(f, qui);
+        telefoniTagliati(f, qui);
+        for (const QString &difetto : std::as_const(qui))
+            d << QStringLiteral("%1: nel pannello %2: %3").arg(f->objectName(), pannello->objectName(), difetto);
+        pannello->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -555,13 +606,18 @@ QStringList testiTagliati(Finestra *f)
     caselleDiLunghezzaNota(f, d);
     telefoniTagliati(f, d);
     corniciTagliate(f, d);
+    pannelliNascosti(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
             continue;
         const int prima = schede->currentIndex();
         for (int i = 0; i < schede->count(); ++i) {
-            if (i == prima || !schede->isTabEnabled(i))
+            if (i == prima)
                 continue;
+            // A page the window opens later (a piece chosen, an article loaded) too.
+            const bool chiusa = !schede->isTabEnabled(i);
+            schede->setTabEnabled(i, true);
+            const QScopeGuard richiudi([&] { schede->setTabEnabled(i, !chiusa); });
             schede->setCurrentIndex(i);
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
@@ -569,6 +625,7 @@ QStringList testiTagliati(Finestra *f)
             caselleDiLunghezzaNota(f, d);
             telefoniTagliati(f, d);
             corniciTagliate(f, d);
+            pannelliNascosti(f, d);
         }
         schede->setCurrentIndex(prima);
         QCoreApplication::processEvents();
@@ -837,36 +894,139 @@ private slots:
         if (!f || f->scaricata() || !f->isVisible())
             QSKIP("la finestra si chiude da sé");
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        const QList<QWidget *> tutte = Prova::fermate(f);
-        if (tutte.isEmpty())
-            QSKIP("nessuna fermata");
-        const auto fermata = [&] {
-            for (QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
-                if (tutte.contains(p))
-                    return p;
-            return QApplication::focusWidget();
-        };
-        Prova::fuoco(tutte.first());
-        // Where Tab has brought the focus at least once, as the user goes round.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QStringList difetti;
-        QList<QWidget *> giro;
-        QWidget *prima = nullptr;
-        QImage conFuoco;
-        for (int i = 0; i <= tutte.size(); ++i) {
-            QWidget *ora = fermata();
-            QCoreApplication::processEvents();
-            if (prima && prima != ora && prima->grab().toImage() == conFuoco)
-                difetti << QStringLiteral("%1 (%2)").arg(prima->objectName(), QString::fromLatin1(prima->metaObject()->className()));
-            if (!ora || giro.contains(ora))
-                break;
-            giro << ora;
-            prima = ora;
-            conFuoco = ora->grab().toImage();
+        int fermateViste = 0;
+        // One round of Tab through the stops in view.
+        const auto unGiro = [&] {
+            const QList<QWidget *> tutte = Prova::fermate(f);
+            if (tutte.isEmpty())
+                return;
+            fermateViste += int(tutte.size());
+            const auto fermata = [&] {
+                for (QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
+                    if (tutte.contains(p))
+                        return p;
+                return QApplication::focusWidget();
+            };
+            Prova::fuoco(tutte.first());
+            // Where Tab has brought the focus at least once, as the user goes round.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QList<QWidget *> giro;
+            QWidget *prima = nullptr;
+            QImage conFuoco;
+            for (int i = 0; i <= tutte.size(); ++i) {
+                QWidget *ora = fermata();
+                QCoreApplication::processEvents();
+                if (prima && prima != ora && prima->grab().toImage() == conFuoco) {
+                    const QString d = QStringLiteral("%1 (%2)").arg(prima->objectName(), QString::fromLatin1(prima->metaObject()->className()));
+                    if (!difetti.contains(d))
+                        difetti << d;
+                }
+                if (!ora || giro.contains(ora))
+                    break;
+                giro << ora;
+                prima = ora;
+                conFuoco = ora->grab().toImage();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        };
+        unGiro();
+        // And on every page of every tab of the window.
+        for (const QPointer<QTabWidget> schede : f->findChildren<QTabWidget *>()) {
+            for (int i = 0; schede && i < schede->count(); ++i) {
+                // A tab inside another's page: that page first.
+                for (QWidget *w = schede; w && w != f; w = w->parentWidget())
+                    if (auto *sopra = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                        sopra && sopra->indexOf(w) >= 0)
+                        sopra->setCurrentWidget(w);
+                if (!schede->isVisibleTo(f) || !schede->isTabEnabled(i) || !schede->isTabVisible(i))
+                    continue;
+                schede->setCurrentIndex(i);
+                unGiro();
+            }
         }
+        if (fermateViste == 0)
+            QSKIP("nessuna fermata");
         QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: fuoco non visibile su ").arg(nome) + difetti.join(QLatin1String(", "))));
+    }
+
+    // A message over a window hides no value of a box it lies across: of every box of the
+    // window's pages that shows a text and is partly under the message, the text is in
+    // sight, so that no box looks emptied, or shows part of its value, while it is up.
+    void valoriInVistaSottoIlMessaggio_data() { finestre_data(); }
+    void valoriInVistaSottoIlMessaggio()
+    {
+        QFETCH(QString, nome);
+        const Schermo schermo = schermoVoluto();
+        if (!((schermo.scala == 1 && schermo.pixel == QSize(1366, 768) && schermo.barra == 0) || (schermo.scala == 1.5 && schermo.barra == 0)))
+            QSKIP("provato a 1366x768 e al 150%");
+        Ambiente amb;
+        AvvioProva::archivioPronto(amb.db());
+        ConPazienza pazienza(amb);
+        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        Finestra *f = Finestre::mostra(nome);
+        Finestre::impostaConduttoreModale(primaConduttore);
+        if (!f || f->scaricata() || !f->isVisible())
+            QSKIP("la finestra si chiude da sé");
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        // Every box written as the user fills it: a date fills a date box, a longer text
+        // the others.
+        for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
+            if (qobject_cast<QComboBox *>(e->parentWidget()))
+                continue;
+            const QSignalBlocker zitto(e);
+            e->setText(QStringLiteral("28/08/2028"));
+            e->setCursorPosition(0);
+        }
+        QStringList difetti;
+        // A real message, as the program shows it over the window.
+        Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(nullptr);
+        const auto guarda = [&] {
+            QTimer::singleShot(0, f, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                const QPointer<QMessageBox> viva = box;
+                QTimer::singleShot(60000, box, [viva] { if (viva) viva->reject(); });   // never left hanging
+                QRect sopra = box->frameGeometry();
+                if (sopra == box->geometry())
+                    sopra.setTop(sopra.top() - box->fontMetrics().height() - 10);
+                for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
+                    if (!e->isVisible() || e->displayText().isEmpty())
+                        continue;
+                    const QRect casella(e->mapToGlobal(QPoint(0, 0)), e->size());
+                    if (!casella.intersects(sopra) || sopra.contains(casella))
+                        continue;
+                    // Where the text is drawn: the box's inside, the text aligned in it.
+                    QStyleOptionFrame o;
+                    o.initFrom(e);
+                    QRect zona = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
+                    const int largo = std::min(e->fontMetrics().horizontalAdvance(e->displayText()), zona.width());
+                    zona = QStyle::alignedRect(e->layoutDirection(), QStyle::visualAlignment(e->layoutDirection(), e->alignment()),
+                                               QSize(largo, zona.height()), zona);
+                    if (sopra.intersects(QRect(e->mapToGlobal(zona.topLeft()), zona.size())) && !difetti.contains(e->objectName()))
+                        difetti << e->objectName();
+                }
+                box->accept();
+            });
+            Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL CONTRATTO"), Dialoghi::Icona::Critico);
+        };
+        guarda();
+        for (const QPointer<QTabWidget> schede : f->findChildren<QTabWidget *>()) {
+            for (int i = 0; schede && i < schede->count(); ++i) {
+                for (QWidget *w = schede; w && w != f; w = w->parentWidget())
+                    if (auto *sopra = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                        sopra && sopra->indexOf(w) >= 0)
+                        sopra->setCurrentWidget(w);
+                if (!schede->isVisibleTo(f) || !schede->isTabEnabled(i) || !schede->isTabVisible(i))
+                    continue;
+                schede->setCurrentIndex(i);
+                guarda();
+            }
+        }
+        Dialoghi::impostaRisponditore(prima);
+        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: valore nascosto dal messaggio in ").arg(nome) + difetti.join(QLatin1String(", "))));
     }
 
     // The contract's equipment row keeps its boxes, and the list its columns, where they

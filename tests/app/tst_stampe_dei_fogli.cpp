@@ -1,12 +1,11 @@
 // "Stampa" with "Diretta" on every sheet that prints a document, opened as the program
 // opens it on a stored record, through a print service the test starts: a queue that
-// refuses the job, the service stopped after the printer was chosen, a service that never
-// answers, a paused queue. What was not printed is said, naming the printer or the
+// refuses the job, the service stopped or frozen after the printer was chosen, a service
+// that never answers, a paused queue. What was not printed is said, naming the printer or the
 // service, and the window goes on answering meanwhile.
 #include "Ambiente.h"
 #include "FermoDelCiclo.h"
-#include "ServizioStampa.h"
-#include "ServizioStampaMuto.h"
+#include "ServizioDiProva.h"
 
 #include "ProgrammaIntero.h"
 #include "core/Finestre.h"
@@ -123,6 +122,7 @@ private slots:
             QTest::addRow("%s, coda che rifiuta", f) << foglio << "rifiuta" << rifiuto;
             QTest::addRow("%s, servizio fermato", f) << foglio << "fermato" << fermo;
             QTest::addRow("%s, servizio che non risponde", f) << foglio << "muto" << muto;
+            QTest::addRow("%s, servizio congelato", f) << foglio << "congelato" << muto;
             QTest::addRow("%s, coda in pausa", f) << foglio << "pausa" << QString();
         }
     }
@@ -131,15 +131,9 @@ private slots:
         QFETCH(QString, foglio);
         QFETCH(QString, caso);
         QFETCH(QString, messaggio);
-        std::unique_ptr<ServizioStampa> servizio;
-        std::unique_ptr<ServizioStampaMuto> muto;
-        if (caso == QLatin1String("muto")) {
-            muto = std::make_unique<ServizioStampaMuto>();
-            QVERIFY(muto->pronto());
-        } else {
-            servizio = std::make_unique<ServizioStampa>();
-            QVERIFY2(servizio->pronto(), qPrintable(servizio->errore()));
-        }
+        ServizioDiProva servizi(caso == QLatin1String("muto"));
+        QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
+        ServizioStampa *const servizio = servizi.reale.get();
         Ambiente amb;
         for (const QString &modello : QDir(qEnvironmentVariable("BREVANTO_BIN_DIR")).entryList({QStringLiteral("*.rpt")}))
             QVERIFY(amb.copiaRisorsa(modello));
@@ -168,18 +162,22 @@ private slots:
         QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
         if (caso == QLatin1String("fermato"))
             servizio->ferma();
+        if (caso == QLatin1String("congelato"))
+            servizio->congela();
         if (!messaggio.isEmpty())
             amb.copione().messaggioCheIniziaCon(messaggio);
         QElapsedTimer t;
         t.start();
         const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(w, f.pulsante); });
+        if (caso == QLatin1String("congelato"))
+            servizio->scongela();
         QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
         QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
         QCOMPARE(amb.copione().stampe().size(), 1);
         if (!messaggio.isEmpty())
             QCOMPARE(amb.copione().messaggi().last().icona, Dialoghi::Icona::Critico);
-        if (caso == QLatin1String("rifiuta"))
+        if (caso == QLatin1String("rifiuta") || caso == QLatin1String("congelato"))
             QCOMPARE(servizio->lavori(coda), 0);
         if (caso == QLatin1String("pausa"))
             QCOMPARE(servizio->lavori(coda), 1);   // kept for when it goes on

@@ -232,29 +232,64 @@ private slots:
         QCOMPARE(Finestre::attiva(), posta);
     }
 
-    // The same for every window that warns while it opens over the main window.
+    // The same for every window that warns while it opens over the main window: on a
+    // fresh archive, and on one whose every reading fails (each window that reads as it
+    // opens says so then).
     void davantiDopoIlMessaggio_data()
     {
         QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("letturaGuasta");
         for (const QString &n : Finestre::registrate())
-            if (n != QLatin1String("Avvio"))
-                QTest::newRow(qPrintable(n)) << n;
+            if (n != QLatin1String("Avvio")) {
+                QTest::newRow(qPrintable(n)) << n << false;
+                QTest::newRow(qPrintable(n + QStringLiteral(" lettura guasta"))) << n << true;
+            }
     }
     void davantiDopoIlMessaggio()
     {
         QFETCH(QString, nome);
+        QFETCH(bool, letturaGuasta);
         Ambiente amb;
         dopoIlPrimoAvvio(QStringLiteral("Prova"));
         PazienteCheGuarda paziente;
         Dialoghi::impostaRisponditore(&paziente);
-        const auto ripristina = qScopeGuard([&] { Dialoghi::impostaRisponditore(&amb.copione()); });
+        const auto ripristina = qScopeGuard([&] {
+            db::Database::impostaGuasto({});
+            Dialoghi::impostaRisponditore(&amb.copione());
+        });
         Finestra *avvio = Finestre::mostra(QStringLiteral("Avvio"));
         QVERIFY(avvio);
         QVERIFY(QTest::qWaitForWindowActive(avvio));
         paziente.sopra.clear();
-        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        if (letturaGuasta)
+            db::Database::impostaGuasto([](const QString &sql) {
+                if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                    throw db::DbError(db::ErroreGenerico, QStringLiteral("disk I/O error"));
+            });
+        // A modal window is looked at while it is up, as the user sees it.
+        bool modale = false;
+        QPointer<QWidget> davanti, attiva;
+        const auto primaConduttore = Finestre::impostaConduttoreModale([&](Finestra &m) {
+            modale = true;
+            db::Database::impostaGuasto({});
+            if (!paziente.sopra.isEmpty()) {
+                focusRestituito(paziente);
+                davanti = QApplication::activeWindow();
+                attiva = Finestre::attiva();
+                QCOMPARE(davanti.data(), &m);
+                QCOMPARE(attiva.data(), &m);
+            }
+            Finestre::scarica(&m);
+        });
         Finestra *f = Finestre::mostra(nome);
         Finestre::impostaConduttoreModale(primaConduttore);
+        db::Database::impostaGuasto({});
+        if (modale) {
+            if (paziente.sopra.isEmpty())
+                QSKIP("nessun messaggio all'apertura");
+            QVERIFY(davanti && attiva);
+            return;
+        }
         if (!f || f->scaricata() || !f->isVisible())
             QSKIP("la finestra si chiude da sé");
         if (paziente.sopra.isEmpty())

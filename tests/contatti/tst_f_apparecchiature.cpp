@@ -750,6 +750,29 @@ private slots:
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori WHERE IndiceAssociato = ?"), {caldaia}), 1);
     }
 
+    // A reading clicked, keys typed over its meter where the focus is, Esc: the box holds
+    // the reading again, and putting the row in stores it as it was.
+    void escRimetteLaLettura()
+    {
+        pezzo(rossi, foto, QStringLiteral("Fotocopiatrice"), QStringLiteral("F-1"));
+        lettura(foto, rossi, QDate(2010, 1, 10), 1000, 200);
+        apri(rossi);
+        selezionaPezzo(1);
+        c<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        clicRiga(griglia("GrigliaContatore"), 1, 3);
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("1000"));
+        Prova::fuoco(box("DataContatore"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box("Contatore1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99"));
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("100099"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("1000"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(db().scalare(QStringLiteral("SELECT Contatore1 FROM TabellaContatori")).toDouble(), 1000.0);
+    }
+
     // The worked example of the click billing, with the period typed into the window.
     void fatturazione_data()
     {
@@ -870,9 +893,14 @@ private slots:
         static const QRegularExpression numero(QStringLiteral("condensazione P1\\d\\d"));
         for (const QString &pagina : pagine)
             QVERIFY2(pagina.count(QStringLiteral("ùx")) == pagina.count(numero), qPrintable(pagina));
-        // The second page goes on under the column titles.
+        // The second page goes on under the column titles, its first row right under them
+        // (no blank band above it: the reader gives a line for each line's height).
         for (int p = 0; p < pagine.size(); ++p) {
             QVERIFY2(pagine[p].contains(QStringLiteral("Marca / Modello")), qPrintable(pagine[p]));
+            const QStringList righe = pagine[p].split(u'\n');
+            const auto titoli = std::find_if(righe.begin(), righe.end(), [](const QString &r) { return r.contains(QStringLiteral("Marca / Modello")); });
+            const auto prima = std::find_if(titoli + 1, righe.end(), [](const QString &r) { return !r.trimmed().isEmpty(); });
+            QVERIFY2(prima - titoli <= 2, qPrintable(pagine[p]));
             QVERIFY(pagine[p].contains(QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(pagine.size())));
         }
     }

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using Dialoghi::Risposta;
@@ -117,14 +119,17 @@ private slots:
         F_SchedaIntervento::daCaricareAllaCarica = false;
     }
 
-    // The clerk leaves "CF" with a wrong code and types on: the keys that reach the real
-    // warning in its first moments answer nothing (the space would press OK), the warning
-    // stays up and nothing reaches the next box; a key pressed later answers it.
+    // The clerk leaves "CF" with a wrong code and types the mobile on: the keys that reach
+    // the real warning in its first moments answer nothing (the space would press OK), the
+    // warning stays up until a key pressed later; the characters typed ahead go to the
+    // mobile once the warning has gone, and the number is stored whole.
     void tastiInAnticipoSulMessaggio()
     {
         Ambiente amb;
         auto *f = Finestre::mostra<F_Contatti>();
+        Prova::digita(c<QComboBox>(f, "Cognome"), QStringLiteral("Rossi"));
         auto *cf = c<QLineEdit>(f, "CodFis");
+        auto *cellulare = c<QLineEdit>(f, "infoCell");
         Prova::fuoco(cf);
         Prova::digita(cf, QStringLiteral("RSSMRA80A01F205Y"));
         // Real boxes; the keys surely fall in their first moments however slow the machine.
@@ -141,9 +146,9 @@ private slots:
             QTimer::singleShot(60000, box, [chiudere] { if (chiudere) chiudere->reject(); });   // never left hanging
             // As the window manager does, the box takes the focus.
             box->activateWindow();
-            QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }));
             detto = box->text();
-            for (const QChar k : QStringLiteral("333 \rn"))
+            for (const QChar k : QStringLiteral("333 \r"))
                 if (box && box->isVisible())
                     QTest::keyClick(QApplication::focusWidget(), k.toLatin1());
             apertoDopoITasti = box && box->isVisible();
@@ -157,7 +162,50 @@ private slots:
         QCOMPARE(detto, QStringLiteral("Il codice fiscale non è corretto "));
         QVERIFY(apertoDopoITasti);
         QVERIFY(!box || !box->isVisible());
-        QCOMPARE(c<QLineEdit>(f, "infoCell")->text(), QString());
+        QTRY_COMPARE(cellulare->text(), QStringLiteral("333 "));
+        // As the window manager does once the box has gone.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(QApplication::focusWidget(), cellulare);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234567"));
+        QCOMPARE(cellulare->text(), QStringLiteral("333 1234567"));
+        amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+        Prova::clicca(f, "Registra");
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT InfoCell FROM TabellaContatti")).toString(), QStringLiteral("333 1234567"));
+    }
+
+    // Keys typed ahead into a box raised by a button are no text: they are dropped, and the
+    // focus the box left on the button gets none of them (a space would press it again).
+    void tastiInAnticipoNonPremonoIlPulsante()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        auto *registra = c<QPushButton>(f, "Registra");
+        Prova::fuoco(registra);
+        QSignalSpy premuto(registra, &QAbstractButton::clicked);
+        Dialoghi::impostaRisponditore(nullptr);
+        const int attesa = Dialoghi::attesaTasti(600000);
+        int mostrati = 0;
+        std::function<void()> rispondi = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++mostrati;
+            box->activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }));
+            for (const QChar k : QStringLiteral("  "))
+                QTest::keyClick(QApplication::focusWidget(), k.toLatin1());
+            Dialoghi::attesaTasti(0);
+            box->accept();
+        };
+        QTimer::singleShot(0, this, rispondi);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        Dialoghi::attesaTasti(attesa);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(mostrati, 1);
+        QCOMPARE(premuto.count(), 1);
     }
 
     void registraNuovoPoiModifica()

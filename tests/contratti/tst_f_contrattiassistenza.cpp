@@ -18,6 +18,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include "platform/Dialoghi.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -406,6 +410,61 @@ private slots:
 
     // A model name typed but never picked: the user learns where models are made; an empty
     // name, or one of a model not picked from the list, keeps the usual message.
+
+    // "SELEZIONARE IL CONTRATTO" over the dates' page: "Dal" and "Al" keep showing their
+    // dates, on the screen, while the message is up.
+    void dateInVistaSottoIlMessaggio()
+    {
+        Ambiente amb;
+        modello();
+        auto *f = apri();
+        compila(f);
+        Prova::controllo<QComboBox>(f, "IndiceContratto")->setEditText(QString());
+        Prova::controllo<QComboBox>(f, "NomeContratto")->setEditText(QString());
+        Prova::controllo<QTabWidget>(f, "SSTab")->setCurrentIndex(2);
+        auto *dal = Prova::controllo<QLineEdit>(f, "Dal");
+        auto *al = Prova::controllo<QLineEdit>(f, "Al");
+        QCOMPARE(al->text(), QString("31/01/2026"));
+        Prova::fuoco(Prova::controllo(f, "Registra"));
+        // The screen where each date is written.
+        const auto date = [&] {
+            QCoreApplication::processEvents();
+            const QPixmap schermo = QGuiApplication::primaryScreen()->grabWindow(0);
+            QList<QImage> v;
+            for (QLineEdit *e : {dal, al}) {
+                // The part of the centred text in sight on the window.
+                const int largo = e->fontMetrics().horizontalAdvance(e->text());
+                const QRect dentro = QRect((e->width() - largo) / 2, 4, largo, e->height() - 8) & e->visibleRegion().boundingRect();
+                const QRect testo(e->mapToGlobal(dentro.topLeft()), dentro.size());
+                if (testo.isEmpty() || !QGuiApplication::primaryScreen()->geometry().contains(testo))
+                    return QList<QImage>{};
+                const qreal scala = schermo.devicePixelRatio();
+                v << schermo.copy(QRect((testo.topLeft() * scala), testo.size() * scala)).toImage();
+            }
+            return v;
+        };
+        const QList<QImage> prima = date();
+        QCOMPARE(prima.size(), 2);
+        Dialoghi::impostaRisponditore(nullptr);
+        QString detto;
+        QList<QImage> durante;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            detto = box->text();
+            (void)QTest::qWaitForWindowExposed(box);
+            durante = date();
+            box->accept();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        QCOMPARE(detto, QStringLiteral("SELEZIONARE IL CONTRATTO"));
+        QCOMPARE(durante.size(), 2);
+        QVERIFY(durante.at(0) == prima.at(0));
+        QVERIFY(durante.at(1) == prima.at(1));
+    }
+
     void modelloNonScelto_data()
     {
         QTest::addColumn<QString>("nome");
@@ -1259,6 +1318,35 @@ private slots:
                      .toString(),
                  "12:" + atteso);
         QCOMPARE(testo(f, "DescrizioneScadenza"), atteso);
+    }
+
+    // An expiry clicked, keys typed over its months where the focus is, Esc: the months
+    // come back, and storing the expiry changes nothing.
+    void escRimetteLaScadenza()
+    {
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        database().inserisci("TabellaScadenzeContratti",
+                             {{"IndiceAssociato", k}, {"Scadenza", "6"}, {"DescrizioneScadenza", "controllo"}});
+        auto *f = apri(k);
+        Prova::clicca(f, "Lucchetto");
+        auto *g = Prova::controllo<Griglia>(f, "GrigliaScadenze");
+        g->setRow(1);
+        emit g->click(1, 2);
+        auto *mesi = Prova::controllo<QLineEdit>(f, "Scadenza");
+        QCOMPARE(mesi->text(), QStringLiteral("6"));
+        Prova::fuoco(mesi);
+        mesi->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QCOMPARE(mesi->text(), QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(mesi->text(), QStringLiteral("6"));
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCADENZA ASSOCIATA AL CONTRATTO, CONTINUARE?",
+                       Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command3");
+        QCOMPARE(database().scalare("SELECT Scadenza FROM TabellaScadenzeContratti").toString(), QStringLiteral("6"));
     }
 
     // Two workstations save a new contract with one number: one stored, one refused.

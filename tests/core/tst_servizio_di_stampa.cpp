@@ -2,11 +2,11 @@
 // queues; a print on a queue that takes it reaches paper, a stopped queue keeps it, a queue
 // that refuses it is said, naming it; a service stopped after the choice is said as such;
 // a service that never answers leaves the window answering and is said within seconds.
+// The same for a print made from the preview's own "Stampa".
 
 #include "Ambiente.h"
 #include "FermoDelCiclo.h"
-#include "ServizioStampa.h"
-#include "ServizioStampaMuto.h"
+#include "ServizioDiProva.h"
 
 #include "core/F_SelezioneStampante.h"
 #include "core/Globali.h"
@@ -15,12 +15,18 @@
 #include "core/StampanteDocumenti.h"
 #include "platform/Stampanti.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -163,19 +169,25 @@ private slots:
         QCOMPARE(servizio.lavori(QStringLiteral("Ufficio")), 0);
     }
 
-    // A service that takes the connection and never answers, for the choice and for the
-    // print: the window goes on answering, and the user is told within seconds.
+    // A service that takes the connection and never answers, or one frozen (a hung
+    // server), for the choice and for the print: the window goes on answering, and the
+    // user is told within seconds.
     void servizioMuto_data()
     {
         QTest::addColumn<bool>("scelta");
-        QTest::newRow("scelta della stampante") << true;
-        QTest::newRow("stampa diretta") << false;
+        QTest::addColumn<bool>("congelato");
+        QTest::newRow("scelta della stampante") << true << false;
+        QTest::newRow("stampa diretta") << false << false;
+        QTest::newRow("scelta della stampante, servizio congelato") << true << true;
     }
     void servizioMuto()
     {
         QFETCH(bool, scelta);
-        ServizioStampaMuto muto;
-        QVERIFY(muto.pronto());
+        QFETCH(bool, congelato);
+        ServizioDiProva servizi(!congelato);
+        QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
+        if (congelato)
+            servizi.reale->congela();
         Ambiente amb;
         QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
         scegliStampante(QStringLiteral("Ufficio"));
@@ -192,10 +204,161 @@ private slots:
                 QCOMPARE(Stampe::stampa(r), Stampe::Esito::ErroreStampante);
             }
         });
+        if (congelato)
+            servizi.reale->scongela();
         QVERIFY2(t.elapsed() < AvvisoEntroMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
         QVERIFY(amb.copione().esaurito());
-        QVERIFY(muto.connessioni(AvvisoEntroMs) > 0);   // it did ask
+        if (servizi.muto)
+            QVERIFY(servizi.muto->connessioni(AvvisoEntroMs) > 0);   // it did ask
+        if (congelato && scelta) {
+            // Going on again, it is asked again: the choice lists its queues at once.
+            auto *f = Finestre::mostra<F_SelezioneStampante>();
+            QVERIFY(f);
+            QStringList voci = Prova::voci(f, QStringLiteral("prnDocs"));
+            voci.sort();
+            QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio")}));
+            QVERIFY(amb.copione().esaurito());
+            Finestre::scarica(f);
+        }
+    }
+
+    // The preview's "Stampa": the printers it offers, and the print made from it, through
+    // the print service's own thread (Qt's own print dialog and page setup ask the service
+    // on the window's): a refusing queue said naming it, a service frozen or stopped
+    // after the preview opened said as such, the window answering meanwhile.
+    void stampaDallAnteprima_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("coda");        // chosen in "Stampa"; empty: a PDF file
+        QTest::addColumn<QString>("messaggio");   // how it begins; empty: none
+        const QString stampante = Stampe::MessaggioStampante + QLatin1Char('\n');
+        QTest::newRow("accetta") << "" << "Ufficio" << "";
+        QTest::newRow("in pausa") << "" << "Ferma" << "";
+        QTest::newRow("rifiuta") << "" << "Rifiuta"
+                                 << QString(stampante + QStringLiteral("La stampante \"Rifiuta\" non ha accettato la stampa ("));
+        QTest::newRow("file PDF") << "" << "" << "";
+        QTest::newRow("servizio congelato") << "congelato" << "Ufficio"
+                                            << QString(stampante + QStringLiteral("Il servizio di stampa non risponde: la "
+                                                                                  "stampa su \"Ufficio\""));
+        QTest::newRow("servizio fermato") << "fermato" << "Ufficio"
+                                          << QString(stampante + QStringLiteral("Il servizio di stampa non è raggiungibile: "
+                                                                                "la stampa su \"Ufficio\" non è stata fatta"));
+        // Not answering from the start: a PDF file only, and why.
+        QTest::newRow("servizio che non risponde") << "muto" << "" << "";
+    }
+    void stampaDallAnteprima()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, coda);
+        QFETCH(QString, messaggio);
+        ServizioDiProva servizi(caso == QLatin1String("muto"));
+        QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
+        ServizioStampa *const servizio = servizi.reale.get();
+        const bool muto = servizi.muto != nullptr;
+        Ambiente amb;
+        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+        scegliStampante(QStringLiteral("Ufficio"));
+        if (servizio)
+            QVERIFY(core::stampanteDocumentiTrovata());
+        auto r = diretta(amb);
+        r.destinazione = report::Destinazione::Anteprima;
+        const QString file = amb.percorso(QStringLiteral("dall'anteprima.pdf"));
+        if (coda.isEmpty())
+            amb.copione().file(file);
+        if (!messaggio.isEmpty())
+            amb.copione().messaggioCheIniziaCon(messaggio);
+
+        // The user, on the preview and on its "Stampa".
+        int passo = 0;
+        QStringList voci;
+        QString avviso;
+        bool paginaNascosta = false;
+        QElapsedTimer t;
+        QTimer utente;
+        utente.setInterval(20);
+        connect(&utente, &QTimer::timeout, this, [&] {
+            QPrintPreviewDialog *anteprima = nullptr;
+            QDialog *scelta = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *a = qobject_cast<QPrintPreviewDialog *>(w))
+                    anteprima = a;
+                else if (w->objectName() == QLatin1String("SceltaStampaAnteprima"))
+                    scelta = qobject_cast<QDialog *>(w);
+            }
+            if (scelta && passo == 1) {
+                auto *stampanti = scelta->findChild<QComboBox *>(QStringLiteral("Stampante"));
+                for (int i = 0; i < stampanti->count(); ++i)
+                    voci << stampanti->itemText(i);
+                if (auto *nota = scelta->findChild<QLabel *>(QStringLiteral("Avviso")))
+                    avviso = nota->text();
+                stampanti->setCurrentIndex(coda.isEmpty() ? stampanti->count() - 1 : stampanti->findText(coda));
+                passo = 2;
+                QMetaObject::invokeMethod(scelta, &QDialog::accept, Qt::QueuedConnection);
+                return;
+            }
+            if (!anteprima)
+                return;
+            if (passo == 0) {
+                const QString pagina = QCoreApplication::translate("QPrintPreviewDialog", "Page setup");
+                paginaNascosta = true;
+                for (QAction *a : anteprima->findChildren<QAction *>())
+                    if (a->text() == pagina && a->isVisible())
+                        paginaNascosta = false;
+                if (caso == QLatin1String("congelato"))
+                    servizio->congela();
+                if (caso == QLatin1String("fermato"))
+                    servizio->ferma();
+                auto *stampa = anteprima->findChild<QAction *>(QStringLiteral("StampaAnteprima"));
+                if (!stampa) {
+                    anteprima->reject();
+                    return;
+                }
+                passo = 1;
+                t.start();
+                QMetaObject::invokeMethod(stampa, &QAction::trigger, Qt::QueuedConnection);
+            } else if (passo == 2 && !amb.copione().messaggi().isEmpty()) {
+                // Told, the preview stays open: the user closes it.
+                passo = 3;
+                QMetaObject::invokeMethod(anteprima, &QDialog::reject, Qt::QueuedConnection);
+            }
+        });
+        utente.start();
+        qint64 avvisoMs = -1;
+        const qint64 fermo = Prova::fermoPiuLungo([&] {
+            QCOMPARE(Stampe::stampa(r), Stampe::Esito::Stampato);
+            avvisoMs = t.elapsed();
+        });
+        utente.stop();
+        if (servizio && caso == QLatin1String("congelato"))
+            servizio->scongela();
+        QVERIFY(paginaNascosta);
+        QVERIFY(passo >= 2);
+        QVERIFY2(avvisoMs < AvvisoEntroMs, qPrintable(QString::number(avvisoMs)));
+        QVERIFY2(fermo < FermoMassimoMs, qPrintable(QString::number(fermo)));
+        QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
+        if (!messaggio.isEmpty())
+            QCOMPARE(amb.copione().messaggi().first().icona, Dialoghi::Icona::Critico);
+        if (muto) {
+            QCOMPARE(voci, QStringList{QStringLiteral("Stampa su file (PDF)")});
+            QVERIFY2(avviso.startsWith(QStringLiteral("Il servizio di stampa non risponde")), qPrintable(avviso));
+        } else {
+            QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio"),
+                                        QStringLiteral("Stampa su file (PDF)")}));
+        }
+        if (coda.isEmpty()) {
+            QVERIFY(Prova::testoPdf(file).contains(QStringLiteral("Caldaia murale a condensazione")));
+        } else if (caso.isEmpty()) {
+            QCOMPARE(servizio->lavori(coda), messaggio.isEmpty() ? 1 : 0);
+            if (coda == QLatin1String("Ufficio")) {
+                const QByteArray pdf = servizio->attendiStampa(coda, AvvisoEntroMs);
+                QVERIFY(pdf.startsWith("%PDF"));
+            }
+        } else if (caso == QLatin1String("congelato")) {
+            QCOMPARE(servizio->lavori(coda), 0);
+        }
     }
 };
 

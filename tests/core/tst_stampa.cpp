@@ -334,6 +334,8 @@ private slots:
                                                   << QStringLiteral("12345|17/12/2025|08/01/2025 10:30|");
         QTest::newRow("importo in euro") << QStringList{"12.345,67 €", " 1.234.567,89 € "} << QList<int>{1050, 1050}
                                          << QList<bool>{true, true} << QStringLiteral("12.345,67 €|1.234.567,89 €|");
+        QTest::newRow("euro davanti") << QStringList{"€ 12.345,67", "€ Rossi"} << QList<int>{630, 420}
+                                      << QList<bool>{} << QStringLiteral("€ 12.345,67|€ Ro|");
         QTest::newRow("numero che entra") << QStringList{"-5.000", "1.234"} << QList<int>{630, 525}
                                           << QList<bool>{true, false} << QStringLiteral("-5.000|1.234|");
         QTest::newRow("codici e testi tagliati") << QStringList{"00184", "3.5 mm", "ROSSI 12"} << QList<int>{420, 420, 525}

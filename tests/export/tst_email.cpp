@@ -483,6 +483,32 @@ private slots:
         QVERIFY(Prova::controllo<QWidget>(e, QStringLiteral("Command3"))->property("incompleto").toBool());
     }
 
+    // A server setting too long to be saved: said at its box, the window stays open with
+    // what was typed and nothing is stored; shortened, it is saved at the close.
+    void valoreTroppoLungo()
+    {
+        Ambiente amb;
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("NomeUtenteEmail"), QStringLiteral("ufficio")}});
+        SalvaVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Mittente"), QStringLiteral("posta@ditta.it"));
+        auto *f = Finestre::mostra<F_ConfigurazioneEmail>();
+        const QString lungo = QStringLiteral("a").repeated(190) + QStringLiteral("@ditta.it.xx");
+        Prova::riscrivi(f, QStringLiteral("Mittente"), lungo);
+        Prova::riscrivi(f, QStringLiteral("NomeUtenteEmail"), QStringLiteral("officina"));
+        amb.copione().messaggio(
+            QStringLiteral("IL CAMPO Indirizzo mittente ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"),
+            Dialoghi::Risposta::Ok);
+        f->close();
+        QVERIFY(Finestre::caricata<F_ConfigurazioneEmail>());
+        QCOMPARE(Prova::controllo<QLineEdit>(f, QStringLiteral("Mittente"))->text(), lungo);
+        QCOMPARE(LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Mittente")), QStringLiteral("posta@ditta.it"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), QStringLiteral("ufficio"));
+        Prova::riscrivi(f, QStringLiteral("Mittente"), QStringLiteral("ufficio@ditta.it"));
+        f->close();
+        QVERIFY(!Finestre::caricata<F_ConfigurazioneEmail>());
+        QCOMPARE(LeggiVariabileTesto(QStringLiteral("F_ConfigurazioneEmail_Mittente")), QStringLiteral("ufficio@ditta.it"));
+        QCOMPARE(amb.db().scalare(QStringLiteral("SELECT NomeUtenteEmail FROM Configurazioni")).toString(), QStringLiteral("officina"));
+    }
+
     // A password stored protected and opened where its key file is missing (the archive
     // moved without it): the box is empty, the window says why, and its close keeps the
     // stored password, which the key put back reads again. A password typed there replaces it.
@@ -511,6 +537,16 @@ private slots:
         // Mail cannot be sent with it: the mail window says to check the account.
         amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
         Finestre::scarica(Finestre::mostra<F_GestioneEmail>());
+        // Typed and taken back: the box is as empty as it was shown, no password was typed.
+        f = Finestre::mostra<F_ConfigurazioneEmail>();
+        auto *password = Prova::controllo<QLineEdit>(f, QStringLiteral("PasswordEmail"));
+        Prova::fuoco(password);
+        QTest::keyClicks(password, QStringLiteral("ab"));
+        QTest::keyClick(password, Qt::Key_Backspace);
+        QTest::keyClick(password, Qt::Key_Backspace);
+        QVERIFY(password->text().isEmpty());
+        f->close();
+        QCOMPARE(memorizzata(), protetta);
 
         QVERIFY(QFile::rename(chiave + QStringLiteral(".altrove"), chiave));
         f = Finestre::mostra<F_ConfigurazioneEmail>();

@@ -578,11 +578,11 @@ private slots:
 
     // The parts' block after the equipment's, wherever the page ends: its banner, titles
     // and rule never stand alone at the foot of a page, each page of it opens with its
-    // titles, every part printed once, and no price cut.
+    // titles, no page is left blank, every part printed once, and no price cut.
     void pezziLiberiConLeLoroTitolazioni_data()
     {
         QTest::addColumn<int>("montati");
-        for (int n = 40; n <= 70; n += 3)   // the parts' banner falls at each place of page 1
+        for (int n = 40; n <= 56; ++n)   // the parts' banner falls at each line of page 1's foot
             QTest::addRow("%d pezzi montati", n) << n;
     }
     void pezziLiberiConLeLoroTitolazioni()
@@ -593,7 +593,8 @@ private slots:
         const qint64 app = apparecchiatura(0, QStringLiteral("Caldaia murale"));
         SchedaIntervento s = schedaNuova(79);
         for (int i = 1; i <= montati; ++i)
-            s.articoli.push_back({0, "Vendita", QStringLiteral("M%1").arg(i), QStringLiteral("Montato %1").arg(i), 1, 5, "", app});
+            s.articoli.push_back({0, "Vendita", QStringLiteral("M%1").arg(i), QStringLiteral("Montato %1").arg(i), 1,
+                                  i == 1 ? 23456.78 : 5, "", app});
         for (int i = 1; i <= 20; ++i)
             s.articoli.push_back({0, "Vendita", QStringLiteral("L%1").arg(i), QStringLiteral("Libero %1").arg(i), 1,
                                   i == 1 ? 12345.67 : i == 2 ? -1250 : 7, "", 0});
@@ -613,6 +614,14 @@ private slots:
                                                         return !p.contains(libero);
                                                     })));
         for (const QString &pagina : pagine) {
+            static const QRegularExpression piede(QStringLiteral("Scheda intervento N° 79 .*Pagina \\d+ di \\d+"));
+            QVERIFY2(!QString(pagina).remove(piede).trimmed().isEmpty(), qPrintable(tutto));   // more than its footer
+            // A block's rows right under its titles' rule: no blank band above a row that went
+            // on to a new page.
+            const QStringList righe = pagina.split(u'\n');
+            for (int i = 0; i + 1 < righe.size(); ++i)
+                if (righe[i].trimmed().startsWith(QString(40, u'-')))
+                    QVERIFY2(!righe[i + 1].trimmed().isEmpty(), qPrintable(pagina));
             const int b = pagina.indexOf(banner);
             const int primo = pagina.indexOf(libero);
             QVERIFY2((b < 0) == (primo < 0), qPrintable(pagina));
@@ -625,6 +634,7 @@ private slots:
             QCOMPARE(tutto.count(QStringLiteral("|L%1 ").arg(i)), 1);
         QVERIFY2(tutto.contains(QStringLiteral("|12.345,67|")), qPrintable(tutto));
         QVERIFY2(tutto.contains(QStringLiteral("|-1.250,00|")), qPrintable(tutto));
+        QVERIFY2(tutto.contains(QRegularExpression(QStringLiteral("Montato 1 +Qtà 1 +€ 23\\.456,78 +#"))), qPrintable(tutto));
         for (const QString &pagina : pagine)
             QVERIFY2(pagina.contains(QStringLiteral("Pagina %1 di %2").arg(pagine.indexOf(pagina) + 1).arg(pagine.size())),
                      qPrintable(pagina));

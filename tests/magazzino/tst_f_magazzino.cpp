@@ -707,6 +707,10 @@ private slots:
         QCOMPARE(righe.at(5).size(), 98);
         QCOMPARE(righe.at(3).size(), 98);
         QVERIFY(!righe.join(u'\n').contains(u'#'));
+        // On paper as well, on one line with the rest of its row.
+        QCOMPARE(copione().filePdf().size(), 1);
+        const QString pdf = Prova::testoPdf(copione().filePdf().first());
+        QVERIFY2(pdf.contains(QStringLiteral("|12.345,67|   22|       1|   0|")), qPrintable(pdf));
     }
 
     void stampaApparecchiature()

@@ -341,12 +341,14 @@ private slots:
             return ++inviati == 2 ? QStringLiteral("The printer or class does not exist.") : QString();
         });
         const auto ripristina = qScopeGuard([] { Stampanti::impostaRifiuto(nullptr); });
-        copione().messaggio(QStringLiteral("Il foglio 2 delle etichette non è stato stampato: il servizio di stampa non "
-                                           "lo ha accettato (The printer or class does not exist.).\n"
-                                           "Il foglio 1 è stato inviato alla stampante."));
+        copione().messaggioCheIniziaCon(QStringLiteral("Il foglio 2 delle etichette: La stampante \""));
         Prova::clicca(f, QStringLiteral("StampaDiretta"));
         QVERIFY(copione().esaurito());
         QCOMPARE(copione().messaggi().last().icona, Dialoghi::Icona::Critico);
+        QVERIFY2(copione().testi().last().endsWith(QStringLiteral("\" non ha accettato la stampa (The printer or class does "
+                                                                   "not exist.): non è stato stampato nulla.\n"
+                                                                   "Il foglio 1 è stato inviato alla stampante.")),
+                 qPrintable(copione().testi().last()));
         QCOMPARE(copione().filePdf().size(), 2);   // the third sheet was never begun
         QCOMPARE(codici(QStringLiteral("WHERE Corretta = 1")), 2);
         QCOMPARE(codici(), 2);
@@ -372,7 +374,8 @@ private slots:
 
     // Through a print service of the test's own: a paused queue keeps the sheet, a queue
     // that refuses it is said, a service stopped after the printer was found is said to be
-    // down (not the printer missing), one that never answers leaves the window answering.
+    // down (not the printer missing), one frozen or that never answers leaves the window
+    // answering.
     void servizioReale_data()
     {
         QTest::addColumn<QString>("coda");
@@ -380,11 +383,13 @@ private slots:
         QTest::addColumn<QString>("messaggio");   // how it begins; empty: the run's question
         QTest::newRow("in pausa") << "Ferma" << "" << "";
         QTest::newRow("rifiuta") << "Rifiuta" << ""
-                                 << "Il foglio 1 delle etichette non è stato stampato: il servizio di stampa non lo ha accettato (";
+                                 << "Il foglio 1 delle etichette: La stampante \"Rifiuta\" non ha accettato la stampa (";
         QTest::newRow("servizio fermato") << "Ufficio" << "fermato"
                                           << "Il servizio di stampa non è raggiungibile: la stampa su \"Ufficio\" non è stata fatta";
         QTest::newRow("servizio che non risponde") << "Ufficio" << "muto"
                                                    << "Il servizio di stampa non risponde: la stampa su \"Ufficio\" non è stata fatta";
+        QTest::newRow("servizio congelato") << "Ufficio" << "congelato"
+                                            << "Il servizio di stampa non risponde: la stampa su \"Ufficio\" non è stata fatta";
     }
     void servizioReale()
     {
@@ -405,6 +410,8 @@ private slots:
         std::unique_ptr<ServizioStampaMuto> muto;
         if (caso == QLatin1String("fermato"))
             servizio.ferma();
+        if (caso == QLatin1String("congelato"))
+            servizio.congela();
         if (caso == QLatin1String("muto")) {
             muto = std::make_unique<ServizioStampaMuto>();
             QVERIFY(muto->pronto());
@@ -418,6 +425,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(f, QStringLiteral("StampaDiretta")); });
+        if (caso == QLatin1String("congelato"))
+            servizio.scongela();
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < 1000, qPrintable(QString::number(fermo)));
         QVERIFY(copione().esaurito());

@@ -220,6 +220,31 @@ private slots:
         QCOMPARE(cercaArticoli(d, CampoRicerca::Codice, "%", 1, 3).size(), size_t(0));
     }
 
+    // An amount's cell shows it to the cent, no grouping, nothing for 0: "f" with two
+    // decimals, whichever way the figure is written.
+    void cellaDiUnImporto_data()
+    {
+        QTest::addColumn<double>("importo");
+        QTest::addColumn<QString>("cella");
+        QTest::newRow("centesimi") << 1234.5 << "1234,50";
+        QTest::newRow("negativo") << -12.05 << "-12,05";
+        QTest::newRow("milioni") << 98765432101.99 << "98765432101,99";
+        QTest::newRow("oltre i centesimi") << 2.675 << "2,67";
+        QTest::newRow("mezzo centesimo") << 0.125 << "0,13";
+        QTest::newRow("quasi zero") << -0.001 << "";
+        QTest::newRow("zero") << 0.0 << "";
+        QTest::newRow("oltre il preciso") << 1e15 + 0.5 << "1000000000000000,50";
+    }
+    void cellaDiUnImporto()
+    {
+        QFETCH(double, importo);
+        RigaOfferta r;
+        r.prezzo = importo;
+        r.imposta = importo;
+        QTEST(testoCella(r, ColPrezzo), "cella");
+        QTEST(testoCella(r, ColImposta), "cella");
+    }
+
     void caricaRigheInOrdine()
     {
         Ambiente amb;

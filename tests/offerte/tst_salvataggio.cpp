@@ -463,6 +463,37 @@ private slots:
                  QString("2024-06-06"));
     }
 
+    // A new quote stored shows its rows as stored; one whose save stopped shows them as the
+    // totals worked them out, as it would have before the save.
+    void nuovaFermataMostraIConti_data()
+    {
+        QTest::addColumn<bool>("guasto");
+        QTest::newRow("registrata") << false;
+        QTest::newRow("fermata") << true;
+    }
+    void nuovaFermataMostraIConti()
+    {
+        QFETCH(bool, guasto);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 2);
+        righe(f)->setTextMatrix(2, ColQta, "3");
+        righe(f)->setTextMatrix(2, ColPrezzo, "10,5");
+        if (guasto)
+            db::Database::impostaGuasto([](const QString &sql) {
+                if (sql.trimmed().startsWith("INSERT", Qt::CaseInsensitive))
+                    throw db::DbError(db::ErroreGenerico, "guasto di prova");
+            });
+        amb.copione().messaggioCheIniziaCon("");
+        Prova::clicca(f, "Registra");
+        db::Database::impostaGuasto({});
+        QCOMPARE(f->registrazioneRiuscita(), !guasto);
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString(guasto ? "3,00" : "3"));
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzo), QString("10,50"));
+        QCOMPARE(righe(f)->textMatrix(2, ColImponibile), QString("31,50"));
+        QCOMPARE(casella(f, "TotImponibile")->text(), QString("231,50"));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(guasto ? 0 : 1));
+    }
+
     void guastoInOgniPassoNonLasciaNulla()
     {
         Ambiente amb;
@@ -497,6 +528,34 @@ private slots:
         QVERIFY(riuscito);
         amb.copione().azzera();
         QCOMPARE(database().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Nuova"));
+    }
+
+    // A stored figure finer than its cell shows stays as stored while the cell is left alone,
+    // and follows the cell once it is typed over, in a row the sheet changed.
+    void importoPiuFineDellaCella_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<double>("prezzoAcq");
+        QTest::newRow("lasciato") << QString() << 7.125;
+        QTest::newRow("digitato") << QString("7,5") << 7.5;
+    }
+    void importoPiuFineDellaCella()
+    {
+        QFETCH(QString, digitato);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        database().esegui("UPDATE TabellaRigheDocumenti SET PrezzoAcq = 7.125 WHERE NumeroRiga = 1");
+        Globali::IndiceDocumentoDaAprire = qint32(k);
+        f->Aggiorna_Click();
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("7,13"));
+        righe(f)->setTextMatrix(1, ColDescrizione, "cambiata");
+        if (!digitato.isEmpty())
+            righe(f)->setTextMatrix(1, ColPrezzoAcq, digitato);
+        registraModificata(amb, f);
+        QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("cambiata"));
+        QFETCH(double, prezzoAcq);
+        QCOMPARE(rigaRegistrata(1, "PrezzoAcq").toDouble(), prezzoAcq);
     }
 
     // Two workstations on one quote: what the other stored meanwhile stays with this

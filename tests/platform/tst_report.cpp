@@ -838,6 +838,71 @@ private slots:
         Report::impostaAnteprima({});
         QVERIFY(Prova::testoPdf(pdf).contains(QStringLiteral("Rossi Mario")));
     }
+
+    // With no firm name in the settings no footer begins with a separator: every footer
+    // that names the firm names it, and its "·", only when there is one.
+    void piediSenzaDitta()
+    {
+        const QStringList modelli = QDir(cartellaModelli()).entryList({QStringLiteral("*.rpt")}, QDir::Files);
+        QVERIFY(modelli.size() > 10);
+        static const QRegularExpression ditta(QStringLiteral("\\{\\{#ditta\\.RagSociale_si\\}\\}.*?\\{\\{/ditta\\.RagSociale_si\\}\\}"));
+        for (const QString &nome : modelli) {
+            QFile f(cartellaModelli() + QLatin1Char('/') + nome);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString testo = QString::fromUtf8(f.readAll());
+            const int inizio = testo.indexOf(QStringLiteral("\npiede:"));
+            if (inizio < 0)
+                continue;
+            QString piede = testo.mid(inizio + 7, testo.indexOf(u'\n', inizio + 1) - inizio - 7).trimmed();
+            piede.remove(ditta);
+            QVERIFY2(!piede.contains(QStringLiteral("ditta.RagSociale")), qPrintable(nome + QStringLiteral(": ") + piede));
+            QVERIFY2(!piede.startsWith(u'·') && !piede.startsWith(u'-'), qPrintable(nome + QStringLiteral(": ") + piede));
+        }
+    }
+
+    // An amount or a date is never cut, whatever the template: in a column too narrow for
+    // it the column widens, and a "€" stays with its amount, never alone on a line.
+    void importiEDateInteri_data()
+    {
+        QTest::addColumn<QString>("cella");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("importo") << QStringLiteral("{{v.Prezzo_euro}}") << QStringLiteral("12.345,67");
+        QTest::newRow("importo negativo") << QStringLiteral("{{v.Acconto_euro}}") << QStringLiteral("-1.250,00");
+        QTest::newRow("data") << QStringLiteral("{{v.Giorno}}") << QStringLiteral("08/01/2025");
+        QTest::newRow("euro prima") << QStringLiteral("€ {{v.Totale_euro}}") << QStringLiteral("€ 23.456,78");
+        QTest::newRow("euro dopo") << QStringLiteral("{{v.Totale_euro}} €") << QStringLiteral("23.456,78 €");
+        QTest::newRow("euro dopo un testo") << QStringLiteral("Canone <b>{{v.Totale_euro}} €</b>")
+                                            << QStringLiteral("23.456,78 €");
+        QTest::newRow("euro in un testo a capo") << QStringLiteral("Prezzo<br>acconto € {{v.Acconto_euro}}")
+                                                 << QStringLiteral("€ -1.250,00");
+    }
+    void importiEDateInteri()
+    {
+        QFETCH(QString, cella);
+        QFETCH(QString, atteso);
+        QTemporaryDir cartella;
+        QFile modello(cartella.filePath(QStringLiteral("Stretta.rpt")));
+        QVERIFY(modello.open(QIODevice::WriteOnly));
+        modello.write(QStringLiteral(
+            "<!--report\ntitolo: Stretta\npagina: A4\norientamento: verticale\nmargini: 12\npiede: prova\n"
+            "riga v: SELECT 12345.67 AS Prezzo, -1250.0 AS Acconto, 23456.78 AS Totale, '2025-01-08' AS Giorno\n-->\n"
+            "<html><body><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>"
+            "<td width=\"3%\">%1</td><td>%2</td></tr></table></body></html>\n")
+                          .arg(cella, QString(40, u'x'))
+                          .toUtf8());
+        modello.close();
+        const QString pdf = dir.filePath(QStringLiteral("stretta.pdf"));
+        Report r;
+        r.impostaCartellaProgramma(cartella.path());
+        r.impostaTemplate(QStringLiteral("Stretta.rpt"));
+        r.impostaFileDati(archivio);
+        r.impostaDestinazione(Destinazione::FilePdf, pdf);
+        r.stampa();
+        const QString testo = Prova::testoPdf(pdf);
+        QVERIFY2(testo.contains(atteso), qPrintable(testo));
+        for (const QString &riga : testo.split(u'\n'))
+            QVERIFY2(riga.trimmed() != QStringLiteral("€"), qPrintable(testo));
+    }
 };
 
 QTEST_MAIN(TestReport)

@@ -1,5 +1,6 @@
 // The archive-maintenance panel driven through its controls, and the folder picker.
 #include "Ambiente.h"
+#include "FermoDelCiclo.h"
 #include "Danni.h"
 #include "DiscoPieno.h"
 #include "ServerProva.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -100,6 +102,17 @@ void interventi(db::Database &d, int quanti)
     t.conferma();
 }
 
+// An archive of some tens of megabytes: service calls with a long report each.
+void interventiLunghi(db::Database &d, int quanti)
+{
+    db::Transazione t(d);
+    const QString resoconto = QStringLiteral("Sostituita la valvola, provato l'impianto. ").repeated(90);
+    for (int i = 1; i <= quanti; ++i)
+        d.esegui(QStringLiteral("INSERT INTO TabellaInterventi (NumeroIntervento, Data, Cliente, Tecnico, InterventoEffettuato) VALUES (?, ?, ?, 'Bianchi', ?)"),
+                 {i, QDate(2026, 12, 1).addDays(i % 7), QStringLiteral("Condominio Via Roma %1").arg(i), resoconto + QString::number(i)});
+    t.conferma();
+}
+
 struct ConBackup {
     QString copie, backup;
     QByteArray backupPrima;   // empty when the backup failed
@@ -135,6 +148,35 @@ class TestPannelloManutenzione : public QObject {
             .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
             .messaggioCheIniziaCon(atteso);
         Prova::clicca(f, "Backup");
+    }
+    // One of the long operations from the panel, its questions answered; the archive
+    // holds quanti service calls.
+    static void operazioneDalPannello(Ambiente &amb, FinestraProva *f, const QString &operazione, const QString &copie, int quanti)
+    {
+        if (operazione == QLatin1String("backup")) {
+            backupDalPannello(amb, f, copie, QStringLiteral("PROCEDURA TERMINATA"));
+        } else if (operazione == QLatin1String("ripristino")) {
+            ripristinoDalPannello(amb, f, copie, QStringLiteral("RIPRISTINO EFFETTUATO"));
+        } else if (operazione == QLatin1String("ottimizzazione")) {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
+                .messaggio(QStringLiteral("Ottimizzazione conclusa"));
+            Prova::clicca(f, "Command3");
+        } else if (operazione == QLatin1String("allineamento")) {
+            amb.copione()
+                .input(QStringLiteral("confermo"))
+                .messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"));
+            Prova::clicca(f, "AllineamentoArchivio");
+        } else {
+            f->pannello->mostraCancellazione();
+            auto *tabella = c<QComboBox>(f, "TabellaDaCancellare");
+            tabella->setCurrentIndex(tabella->findText(QStringLiteral("TabellaInterventi")));
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' TUTTI GLI INTERVENTI, CONTINUARE?"), Risposta::Si)
+                .messaggio(QStringLiteral("PROCEDURA EFFETTUATA CON SUCCESSO: Cancellat %1 Interventi").arg(quanti));
+            Prova::clicca(f, "Command15");
+        }
     }
     static void ripristinoDalPannello(Ambiente &amb, QWidget *f, const QString &copie, const QString &atteso)
     {
@@ -317,30 +359,7 @@ private slots:
                 ++fermi;
         });
         const auto senza = qScopeGuard([] { Manutenzione::impostaOsservatoreLavoro({}); });
-        if (operazione == QLatin1String("backup")) {
-            backupDalPannello(amb, f, copie, QStringLiteral("PROCEDURA TERMINATA"));
-        } else if (operazione == QLatin1String("ripristino")) {
-            ripristinoDalPannello(amb, f, copie, QStringLiteral("RIPRISTINO EFFETTUATO"));
-        } else if (operazione == QLatin1String("ottimizzazione")) {
-            amb.copione()
-                .input(QStringLiteral("confermo"))
-                .messaggio(QStringLiteral("CONFERMI L'OTTIMIZZAZIONE DEL DATABASE"), Risposta::Si)
-                .messaggio(QStringLiteral("Ottimizzazione conclusa"));
-            Prova::clicca(f, "Command3");
-        } else if (operazione == QLatin1String("allineamento")) {
-            amb.copione()
-                .input(QStringLiteral("confermo"))
-                .messaggio(QStringLiteral("OTTIMIZZAZIONE EFFETTUATA"));
-            Prova::clicca(f, "AllineamentoArchivio");
-        } else {
-            f->pannello->mostraCancellazione();
-            auto *tabella = c<QComboBox>(f, "TabellaDaCancellare");
-            tabella->setCurrentIndex(tabella->findText(QStringLiteral("TabellaInterventi")));
-            amb.copione()
-                .messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' TUTTI GLI INTERVENTI, CONTINUARE?"), Risposta::Si)
-                .messaggio(QStringLiteral("PROCEDURA EFFETTUATA CON SUCCESSO: Cancellat 200 Interventi"));
-            Prova::clicca(f, "Command15");
-        }
+        operazioneDalPannello(amb, f, operazione, copie, 200);
         orologio.stop();
         QVERIFY(passi > 0);
         QCOMPARE(int(fermi), 0);
@@ -349,6 +368,54 @@ private slots:
                  qPrintable(avvisi.join(QLatin1String(" | "))));
         // The notice goes with the work.
         QVERIFY(!Attendere::visibile() || Attendere::istanza()->isHidden());
+    }
+
+    // The same on an archive of some tens of megabytes, measured as the user sees it: from
+    // the click to the last message the program's loop never stops for a second, and the
+    // window is painted while the work goes on. Each step beside the windows lasts over a
+    // second here, so a step run on the program's own thread shows as such a stop.
+    void lavoroLungoSuArchivioGrande_data() { lavoroLungoSenzaFermarsi_data(); }
+    void lavoroLungoSuArchivioGrande()
+    {
+        QFETCH(QString, operazione);
+        Ambiente amb;
+        constexpr int quanti = 10000;
+        interventiLunghi(amb.db(), quanti);
+        QVERIFY(QFileInfo(amb.db().percorso()).size() > 30'000'000);
+        const QString copie = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(copie + QLatin1Char('/')).riuscito);
+        auto *f = Finestre::mostra<FinestraProva>();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        std::atomic<bool> inCorso{false};
+        std::atomic<int> passi{0};
+        int dipinte = 0;
+        struct Pittura : QObject {
+            std::function<void()> dipinta;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    dipinta();
+                return false;
+            }
+        } pittura;
+        pittura.dipinta = [&] { dipinte += inCorso; };
+        f->pannello->installEventFilter(&pittura);
+        QTimer ridipingi;
+        ridipingi.setInterval(50);
+        connect(&ridipingi, &QTimer::timeout, f->pannello, qOverload<>(&QWidget::update));
+        ridipingi.start();
+        Manutenzione::impostaOsservatoreLavoro([&] {
+            ++passi;
+            inCorso = true;
+            QThread::msleep(1100);
+            inCorso = false;
+        });
+        const auto senza = qScopeGuard([] { Manutenzione::impostaOsservatoreLavoro({}); });
+        const qint64 fermo = Prova::fermoPiuLungo([&] { operazioneDalPannello(amb, f, operazione, copie, quanti); });
+        ridipingi.stop();
+        QVERIFY(passi > 0);
+        QVERIFY2(fermo < 1000, qPrintable(QStringLiteral("fermo per %1 ms").arg(fermo)));
+        QVERIFY(dipinte > 0);
     }
 
     // A full disk under the panel's backup, restore and compaction: the one Italian text
