@@ -28,6 +28,8 @@ PaginaLavorazioni::PaginaLavorazioni(const CaselleLavorazioni &caselle, QObject 
     Eventi::click(ui.Command17, this, &PaginaLavorazioni::Command17_Click);
     Eventi::click(ui.Command18, this, &PaginaLavorazioni::Command18_Click);
     Eventi::catena({ui.TipoLavorazione, ui.Codice, ui.Descrizione});
+    // A click on a row puts its code here, written over as its cell.
+    Eventi::sostituzione(ui.Codice);
     Eventi::keyPress(ui.TipoLavorazione, [this](int &tasto) {
         // The kind comes from the list; Backspace empties it (both sheets).
         if (tasto == Eventi::Backspace)

@@ -36,6 +36,11 @@ PaginaTecnici::PaginaTecnici(const CaselleTecnici &caselle, QObject *parent)
     connect(ui.Command12, &QPushButton::clicked, this, &PaginaTecnici::Command12_Click);
     Eventi::catena({ui.Tecnico, ui.Tipo, ui.PercentualeTecnico, ui.PrezzoAdOraTecnico,
                     ui.PrezzoAdOraTecnicoACliente, ui.Email});
+    // A click on a technician's row puts it into these boxes, written over as its cells.
+    for (QWidget *w : {static_cast<QWidget *>(ui.Tecnico), static_cast<QWidget *>(ui.PercentualeTecnico),
+                       static_cast<QWidget *>(ui.PrezzoAdOraTecnico), static_cast<QWidget *>(ui.PrezzoAdOraTecnicoACliente),
+                       static_cast<QWidget *>(ui.Email)})
+        Eventi::sostituzione(w);
     Eventi::keyPress(ui.Tipo, [](int &tasto) {
         if (tasto != Eventi::Backspace)
             tasto = 0;

@@ -138,7 +138,7 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     auto erroreRicerca = [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); };
     RicercaIncrementale::Definizione articoli;
     articoli.tabella = QStringLiteral("TabellaArticoli");
-    articoli.condizione = QStringLiteral("Apparecchiatura = 1");
+    articoli.condizione = contatti::condizioneApparecchiature();
     articoli.vociMinime = 7;
     articoli.riprovaSeBloccato = false;
     articoli.campoRicerca = QStringLiteral("CodiceArticolo");
@@ -191,6 +191,9 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     for (QLineEdit *d : {ui->DataContatore, ui->Dal, ui->Al})
         CasellaData::collega(d);
     Eventi::catena({ui->DataContatore, ui->Contatore1, ui->Contatore2});
+    // A click on a reading or a piece puts its values here: Esc takes back the keys typed over them.
+    for (QWidget *w : {ui->DataContatore, ui->Contatore1, ui->Contatore2, ui->ScontoContatore1, ui->ScontoContatore2})
+        Eventi::escRimette(w);
     Eventi::keyPress(ui->Contatore2, [this](int &tasto) {
         if (tasto == Eventi::Invio) {
             tasto = 0;

@@ -4,6 +4,7 @@
 
 #include "core/Archivio.h"
 #include "core/ControlliCampi.h"
+#include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/RegistraScheda.h"
 #include "platform/Dialoghi.h"
@@ -34,6 +35,8 @@ PannelloScadenze::PannelloScadenze(ContestoContratto &contesto, const CaselleSca
     connect(ui.Command4, &QAbstractButton::clicked, this, &PannelloScadenze::Command4_Click);
     connect(ui.Command6, &QAbstractButton::clicked, this, &PannelloScadenze::Command6_Click);
     connect(ui.GrigliaScadenze, &Griglia::click, this, [this](int, int) { GrigliaScadenze_Click(); });
+    // A click on an expiry puts its months here: Esc takes back the keys typed over them.
+    Eventi::escRimette(ui.Scadenza);
 }
 
 void PannelloScadenze::svuota()

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QAbstractItemView>
 #include <QSpinBox>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Eventi {
@@ -143,6 +145,13 @@ public:
     std::vector<GestoreTastoPremuto> keyDown;
     std::vector<GestoreMouse> mouseUp;
     bool sostituisce = false;
+    bool rimette = false;
+    // A box being written as a grid's cell: what it held before the first key typed since
+    // the focus came (Enter, or the program writing it between keys, starts again), put
+    // back by Esc.
+    std::optional<QString> m_primaDelTasto;
+    bool m_nelTasto = false;
+    bool m_rimettendo = false;
     // The keys pressed in this box since it took the focus, not yet released.
     QSet<int> m_premuti;
     // An editable list's edit whose end is watched, whether it is ending now and
@@ -156,13 +165,28 @@ protected:
     {
         const bool daMouse = m_mouse ? (o == m_mouse) : (o == m_w);
         switch (e->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             if (o != m_w)
                 return false;
-            m_premuti.insert(static_cast<QKeyEvent *>(e)->key());
-            return tastoGiu(static_cast<QKeyEvent *>(e)) || tastoPremuto(static_cast<QKeyEvent *>(e));
+            auto *k = static_cast<QKeyEvent *>(e);
+            m_premuti.insert(k->key());
+            const bool esc = k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
+            if (rimette) {
+                m_nelTasto = true;
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                    m_primaDelTasto.reset();
+                else if (!esc && !m_primaDelTasto)
+                    m_primaDelTasto = testoRiga();
+            }
+            if (tastoGiu(k) || tastoPremuto(k))
+                return true;
+            // Esc the window has no use for, in a box written over.
+            return esc && rimette && rimetti();
+        }
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
+            if (o == m_w)
+                m_nelTasto = false;
             // The release of the Tab (or Shift) pressed in another box, which brought the
             // focus here, is no key of this box: moving through the boxes changes nothing.
             if (o == m_w && !k->isAutoRepeat() && (m_premuti.remove(k->key()) || !diSpostamento(k->key())))
@@ -171,6 +195,8 @@ protected:
             return false;
         }
         case QEvent::FocusOut:
+            if (o == m_w)
+                m_nelTasto = false;
             if (o == m_w && !cambioDiFinestra(static_cast<QFocusEvent *>(e)->reason()))
                 for (auto &g : copia(lostFocus))
                     g();
@@ -181,6 +207,7 @@ protected:
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
             if (o != m_w || cambioDiFinestra(r))
                 return false;
+            m_primaDelTasto.reset();
             if (sostituisce && r != Qt::MouseFocusReason)
                 selezionaTutto(m_w);
             for (auto &g : copia(gotFocus))
@@ -214,6 +241,45 @@ protected:
 private:
     // Handlers may connect more handlers or unload the window while they run.
     template <class V> static V copia(const V &v) { return v; }
+
+public:
+    QLineEdit *riga() const
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(m_w))
+            return e;
+        auto *c = qobject_cast<QComboBox *>(m_w);
+        return c ? c->lineEdit() : nullptr;
+    }
+    QString testoRiga() const
+    {
+        const QLineEdit *e = riga();
+        return e ? e->text() : QString();
+    }
+    // The text written by the program, not by a key of this box: what was typed before
+    // is no longer there to put back.
+    void scrittoDalProgramma()
+    {
+        if (!m_nelTasto && !m_rimettendo)
+            m_primaDelTasto.reset();
+    }
+
+private:
+    bool rimetti()
+    {
+        QLineEdit *e = riga();
+        if (!e || e->isReadOnly() || !m_primaDelTasto || e->text() == *m_primaDelTasto)
+            return false;
+        const QString prima = *m_primaDelTasto;
+        {
+            QScopedValueRollback guardia(m_rimettendo, true);
+            e->setText(prima);
+        }
+        e->selectAll();
+        // Put back by the clerk's key: whatever follows a typed name or amount follows it
+        // (the rates of the name, the sums at the key's release).
+        emit e->textEdited(prima);
+        return true;
+    }
 
     bool tastoGiu(QKeyEvent *k)
     {
@@ -480,6 +546,17 @@ void limitiSoloDigitazione(QWidget *finestra)
 void sostituzione(QWidget *box)
 {
     di(box)->sostituisce = true;
+    escRimette(box);
+}
+
+void escRimette(QWidget *box)
+{
+    Ascoltatore *a = di(box);
+    if (a->rimette)
+        return;
+    a->rimette = true;
+    if (QLineEdit *e = a->riga())
+        QObject::connect(e, &QLineEdit::textChanged, a, [a] { a->scrittoDalProgramma(); });
 }
 
 void apri(QWidget *box)

@@ -102,9 +102,13 @@ void limiteDigitazione(QLineEdit *box);
 void limitiSoloDigitazione(QWidget *finestra);
 // A box that gets the focus from the keyboard or from the program (not from a mouse
 // click, nor back from a message box or a list) selects what it holds, so that a key
-// typed replaces it, as in a spreadsheet's cell. The cell editors and entry rows of
-// the grids are such boxes.
+// typed replaces it, as in a spreadsheet's cell, and Esc puts back what it held
+// (escRimette). The cell editors and entry rows of the grids are such boxes.
 void sostituzione(QWidget *box);
+// Esc in the box, when the window has no use for it, puts back what the box held before
+// the first key typed into it since the focus came (Enter takes what was typed; the
+// program writing it between keys starts again): a box that a grid's row fills.
+void escRimette(QWidget *box);
 // Gives the box the focus with what it holds selected (a value the program just put
 // there, for the user to keep with Enter or replace by typing).
 void apri(QWidget *box);

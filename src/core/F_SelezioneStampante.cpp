@@ -39,7 +39,7 @@ F_SelezioneStampante::~F_SelezioneStampante() = default;
 void F_SelezioneStampante::Form_Load()
 {
     try {
-        for (const auto &s : Stampanti::installate())
+        for (const auto &s : Stampanti::installateOra())
             ui->prnDocs->addItem(s.nome);
     } catch (const Stampanti::ServizioAssente &e) {
         Dialoghi::messaggio(e.perElenco(), Dialoghi::Icona::Critico);

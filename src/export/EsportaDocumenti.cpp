@@ -90,9 +90,7 @@ QString messaggioFine(const Esito &esito)
     const QString fine = QStringLiteral("PROCEDURA TERMINATA");
     if (esito.scritto.isEmpty())
         return fine;
-    const QFileInfo file(esito.scritto);
-    return fine + QStringLiteral(", GENERATO FILE %1 IN %2")
-                      .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+    return fine + QLatin1Char('\n') + QDir::toNativeSeparators(QFileInfo(esito.scritto).absoluteFilePath());
 }
 
 Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo, const QString &modello,

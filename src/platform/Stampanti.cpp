@@ -330,6 +330,12 @@ QList<Stampante> installate()
     return a.elenco;
 }
 
+QList<Stampante> installateOra()
+{
+    dimentica();
+    return installate();
+}
+
 bool nessunaInstallata()
 {
     try {

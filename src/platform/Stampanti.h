@@ -57,6 +57,10 @@ Servizio servizio();
 // list may throw anything.
 QList<Stampante> installate();
 
+// The same, asked again now whatever was kept (a service found silent included): the
+// list the user asks for, which shows the printers as soon as the service answers again.
+QList<Stampante> installateOra();
+
 // True when no printer is installed, or the system cannot list them.
 bool nessunaInstallata();
 

@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -131,6 +132,9 @@ public:
         setGeometry(area->rect());
         area->setProperty(ConCorniceSopra, true);
         area->installEventFilter(this);
+        for (QObject *figlio : area->children())
+            if (figlio != this && figlio->isWidgetType())
+                figlio->installEventFilter(this);
     }
 
 protected:
@@ -191,8 +195,19 @@ protected:
         stendi(sinistra + larghezza - 1, alto, 1, altezza, {8, 4});
     }
 
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (o != m_area) {
+            // The box lays its scroll bars out again (a resize) and raises them over us.
+            if (e->type() == QEvent::ZOrderChange && m_area->children().constLast() != this)
+                raise();
+            return false;
+        }
+        if (e->type() == QEvent::ChildAdded) {
+            QObject *figlio = static_cast<QChildEvent *>(e)->child();
+            if (figlio != this && figlio->isWidgetType())
+                figlio->installEventFilter(this);
+        }
         if (e->type() == QEvent::Resize)
             setGeometry(m_area->rect());
         else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)

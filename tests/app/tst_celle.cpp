@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -48,12 +49,43 @@ void fuocoDalProgramma(QWidget *w)
     w->setFocus(Qt::OtherFocusReason);
 }
 
+// Set by the test of Esc: the key typed is taken back by Esc where the focus is, and
+// every box of the window reads again as before the key (the sums beside it too).
+bool escDopoIlTasto = false;
+QStringList difettiDopoEsc;
+
+QStringList caselleDellaFinestra(QWidget *f)
+{
+    QStringList c;
+    for (QLineEdit *e : f->findChildren<QLineEdit *>())
+        // The quote's mark that turns at each run of the sums.
+        if (e->objectName() != QLatin1String("Contatore"))
+            c << (e->parentWidget() && qobject_cast<QComboBox *>(e->parentWidget()) ? e->parentWidget() : e)->objectName()
+                     + QLatin1Char('=') + e->text();
+    return c;
+}
+
 // The key typed where the focus is.
 void digitaTre()
 {
     QWidget *w = QApplication::focusWidget();
     QVERIFY(w);
+    const QStringList prima = caselleDellaFinestra(w->window());
     QTest::keyClicks(w, QStringLiteral("3"));
+    if (!escDopoIlTasto)
+        return;
+    if (caselleDellaFinestra(w->window()) == prima)
+        difettiDopoEsc << QStringLiteral("il tasto non ha cambiato nulla");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (QApplication::focusWidget() != w)
+        difettiDopoEsc << QStringLiteral("Esc ha portato il fuoco altrove");
+    const QStringList dopo = caselleDellaFinestra(w->window());
+    for (int i = 0; i < std::min(prima.size(), dopo.size()); ++i)
+        if (prima[i] != dopo[i])
+            difettiDopoEsc << QStringLiteral("%1 invece di %2").arg(dopo[i], prima[i]);
+    // What Esc put back is kept as it is, selected: a key typed replaces it again.
+    if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->text().isEmpty() && e->selectedText() != e->text())
+        difettiDopoEsc << QStringLiteral("%1 non selezionata").arg(e->objectName());
 }
 
 QWidget *w(QWidget *f, const char *nome) { return Prova::controllo(f, QString::fromLatin1(nome)); }
@@ -212,7 +244,7 @@ QString cantiereMateriali(Copione &c)
     return cantiereRiga(c, "GrigliaMateriali", "Articolo", "Qta", "InserisciMateriale", cantieri::TipoMateriali);
 }
 
-// A stored service call with a technician of 1,5 hours and a part of 2.
+// A stored service call with a technician of 1,5 hours, a part of 2 and an expense of 12,50.
 F_SchedaIntervento *intervento()
 {
     interventi::SchedaIntervento s;
@@ -225,6 +257,7 @@ F_SchedaIntervento *intervento()
     s.stato = "In Corso";
     s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 2, 30, "", 0});
     s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
+    s.spese.push_back({"Autostrada", 12.5, 0});
     Globali::IndiceInterventoDaAprire = qint32(interventi::salva(database(), s).indice);
     auto *f = Finestre::mostra<F_SchedaIntervento>();
     (void)QTest::qWaitForWindowExposed(f);
@@ -262,6 +295,12 @@ QString interventoTecnici(Copione &c)
 {
     return interventoRiga(c, "PulsanteTecnici", "GrigliaTecnici", "OreTecnico", "InserisciTecnico",
                           "SELECT OreTecnico FROM TabellaAssociataTecnici");
+}
+
+QString interventoSpese(Copione &c)
+{
+    return interventoRiga(c, "PulsanteRiferimenti", "GrigliaRiferimenti", "Spesa", "InserisciRiferimento",
+                          "SELECT Spesa FROM TabellaAssociataRiferimenti");
 }
 
 // ---- The boxes that a click on a grid's row fills, reached from the keyboard (Enter in
@@ -362,6 +401,36 @@ private slots:
         QTest::newRow("intervento, quantità del pezzo") << Passo(interventoPezzi);
         QTest::newRow("intervento, ore del tecnico") << Passo(interventoTecnici);
     }
+    // Esc after the key, in every grid written by typing: the box and all it moved come
+    // back, and what is stored is what the cell held. (The price list's boxes give their
+    // Esc to cancelling the row's edit: the list keeps its price there too.)
+    void escRimetteIlValore_data()
+    {
+        QTest::addColumn<Passo>("passo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("preventivo, quantità della riga") << Passo(preventivo) << "1";
+        QTest::newRow("documento di magazzino, quantità ripresa") << Passo(documento) << "2";
+        QTest::newRow("noleggio, quantità proposta") << Passo(noleggio) << "1";
+        QTest::newRow("contratto, numero dell'apparecchiatura") << Passo(contratto) << "1";
+        QTest::newRow("cantiere, ore del tecnico") << Passo(cantiereTecnici) << "2";
+        QTest::newRow("cantiere, quantità del materiale") << Passo(cantiereMateriali) << "2";
+        QTest::newRow("intervento, quantità del pezzo") << Passo(interventoPezzi) << "2";
+        QTest::newRow("intervento, ore del tecnico") << Passo(interventoTecnici) << "1.5";
+        QTest::newRow("intervento, spesa") << Passo(interventoSpese) << "12.5";
+        QTest::newRow("configurazioni, prezzo orario del tecnico") << Passo(tecnicoDelleConfigurazioni) << "30,00";
+    }
+    void escRimetteIlValore()
+    {
+        QFETCH(Passo, passo);
+        QFETCH(QString, atteso);
+        Ambiente amb;
+        const QScopedValueRollback conEsc(escDopoIlTasto, true);
+        difettiDopoEsc.clear();
+        const QString memorizzato = passo(amb.copione());
+        QVERIFY2(difettiDopoEsc.isEmpty(), qPrintable(difettiDopoEsc.join(QLatin1Char('\n'))));
+        QCOMPARE(memorizzato, atteso);
+    }
+
     void tastoSostituisceDopoIlClic_data()
     {
         QTest::addColumn<Passo>("passo");

@@ -32,12 +32,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -475,8 +478,18 @@ void corniciTagliate(Finestra *f, QStringList &d)
             const auto p = [&](int i, int l) { return verticale ? pixel(i, l) : pixel(l, i); };
             if (p(fuori, lungo) == p(dentro, lungo))
                 return true;   // nothing tells the line from what lies about it
+            // The line stands out from what lies beyond the box by a step the eye sees: a
+            // shade one step off (a scroll bar's gradient drawn over the line) is no line.
+            const auto spicca = [](QRgb x, QRgb y) {
+                return std::max({std::abs(qRed(x) - qRed(y)), std::abs(qGreen(x) - qGreen(y)),
+                                 std::abs(qBlue(x) - qBlue(y))}) > 16;
+            };
+            // Inside, a pixel further in too: a row drawn in the line's own grey may end just
+            // inside it, where a scroll bar's handle drawn over the line goes on.
+            const int oltre = dentroDopo ? dentro + 1 : dentro - 1;
             for (int i = primo; i <= ultimo; ++i)
-                if (p(i, lungo) != p(fuori, lungo) && p(i, lungo) != p(dentro, lungo))
+                if (spicca(p(i, lungo), p(fuori, lungo))
+                    && (p(i, lungo) != p(dentro, lungo) || p(i, lungo) != p(oltre, lungo)))
                     return true;
             return false;
         };
@@ -549,6 +562,40 @@ void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
     }
 }
 
+// The panels a window keeps hidden until a button or a key brings them out (a sheet's
+// technicians and expenses, the settings' deletion of tables), each shown in turn where it
+// stands: the captions of its buttons and its boxes of known length show whole.
+void pannelliNascosti(Finestra *f, QStringList &d)
+{
+    for (QWidget *pannello : f->findChildren<QWidget *>()) {
+        const bool contenitore = qobject_cast<QGroupBox *>(pannello)
+                                 || pannello->metaObject() == &QFrame::staticMetaObject
+                                 || pannello->metaObject() == &QWidget::staticMetaObject;
+        QWidget *sopra = pannello->parentWidget();
+        // The pages of tabs and stacks come to the front as the window brings them.
+        if (qobject_cast<QStackedWidget *>(sopra))
+            continue;
+        if (!contenitore || pannello->window() != f || pannello->isVisibleTo(f) || !sopra || !sopra->isVisibleTo(f)
+            || pannello->testAttribute(Qt::WA_WState_ExplicitShowHide) == false
+            || (pannello->findChildren<QAbstractButton *>().isEmpty() && pannello->findChildren<QLineEdit *>().isEmpty()))
+            continue;
+        pannello->show();
+        pannello->raise();
+        QCoreApplication::processEvents();
+        QStringList qui;
+        for (QAbstractButton *b : pannello->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(f) && !b->text().trimmed().isEmpty())
+                if (const QString difetto = pulsanteTagliato(b); !difetto.isEmpty())
+                    qui << difetto;
+        caselleDiLunghezzaNota(f, qui);
+        telefoniTagliati(f, qui);
+        for (const QString &difetto : std::as_const(qui))
+            d << QStringLiteral("%1: nel pannello %2: %3").arg(f->objectName(), pannello->objectName(), difetto);
+        pannello->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Every page of the window's tabs in turn, then back to the page it showed.
 QStringList testiTagliati(Finestra *f)
 {
@@ -559,13 +606,18 @@ QStringList testiTagliati(Finestra *f)
     caselleDiLunghezzaNota(f, d);
     telefoniTagliati(f, d);
     corniciTagliate(f, d);
+    pannelliNascosti(f, d);
     for (QTabWidget *schede : f->findChildren<QTabWidget *>()) {
         if (schede->window() != f || !schede->isVisibleTo(f))
             continue;
         const int prima = schede->currentIndex();
         for (int i = 0; i < schede->count(); ++i) {
-            if (i == prima || !schede->isTabEnabled(i))
+            if (i == prima)
                 continue;
+            // A page the window opens later (a piece chosen, an article loaded) too.
+            const bool chiusa = !schede->isTabEnabled(i);
+            schede->setTabEnabled(i, true);
+            const QScopeGuard richiudi([&] { schede->setTabEnabled(i, !chiusa); });
             schede->setCurrentIndex(i);
             QCoreApplication::processEvents();
             didascalieTagliate(f, d);
@@ -573,6 +625,7 @@ QStringList testiTagliati(Finestra *f)
             caselleDiLunghezzaNota(f, d);
             telefoniTagliati(f, d);
             corniciTagliate(f, d);
+            pannelliNascosti(f, d);
         }
         schede->setCurrentIndex(prima);
         QCoreApplication::processEvents();

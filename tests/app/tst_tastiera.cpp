@@ -689,24 +689,38 @@ private slots:
             riga(f, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", t(marco));
             riga(f, "cancellato", {"Mari", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
                  t(nessuna));
+            // Esc over a name typed where one was picked puts that one back, and its rates.
+            riga(f, "scelto, poi digitato e Esc", {"Mar", "<Down>", "<Tab>", "<Shift+Tab>", "Mari", "<Esc>"},
+                 "Marco Bianchi", t(marco));
         }
         // The hourly price typed after the name is the clerk's.
         riga("F_SchedaIntervento", "prezzo digitato dopo", {"Mar", "<Enter>", "<Ctrl+A>", "50"}, "Marco Bianchi",
              {"50,00", "28,00", ""});
         riga("F_Cantieri", "prezzo digitato dopo", {"Mar", "<Tab>", "<Tab>", "<Ctrl+A>", "50"}, "Marco Bianchi",
              {"50,00"});
+        // The repair: each name typed, on an empty box or over a technician picked, left by
+        // Tab or by Enter.
         const char *r = "F_NuovaRiparazione";
-        riga(r, "non completato", {"Mar", "<Tab>"}, "Mar", nessuna);
-        riga(r, "nome intero", {"Marco Bianchi", "<Tab>"}, "Marco Bianchi", marco);
-        riga(r, "minuscole", {"mario rossi", "<Tab>"}, "mario rossi", mario);
-        // Its list runs from the last name down.
+        const struct { const char *caso; const char *nome; QStringList tariffe; } digitati[] = {
+            {"in parte", "Mar", nessuna},
+            {"nome intero", "Marco Bianchi", marco},
+            {"minuscole", "mario rossi", mario},
+            {"accorciato", "Mario Ross", nessuna},
+            {"di nessuno", "Zeno", nessuna},
+        };
+        // Its list runs from the last name down: Down on "Mar" picks Mario Rossi.
+        const QStringList scelto{"Mar", "<Down>", "<Ctrl+A>", "<Backspace>"};
+        for (const auto &d : digitati)
+            for (const bool dopoLaScelta : {false, true})
+                for (const char *uscita : {"<Tab>", "<Enter>"})
+                    QTest::addRow("%s: %s%s, %s", r, dopoLaScelta ? "scelto, poi " : "", d.caso,
+                                  qstrcmp(uscita, "<Tab>") == 0 ? "Tab" : "Invio")
+                        << QString::fromLatin1(r)
+                        << (dopoLaScelta ? scelto : QStringList()) + QStringList{QString::fromLatin1(d.nome), uscita}
+                        << QString::fromLatin1(d.nome) << d.tariffe;
         riga(r, "Giù", {"Mar", "<Down>"}, "Mario Rossi", mario);
         riga(r, "Giù due volte", {"Mar", "<Down>", "<Down>"}, "Marco Bianchi", marco);
-        riga(r, "scelto, poi digitato", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Mar", "<Enter>"}, "Mar", nessuna);
-        riga(r, "scelto, poi un nome intero", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Marco Bianchi", "<Enter>"},
-             "Marco Bianchi", marco);
-        riga(r, "scelto, poi un nome di nessuno", {"Mar", "<Down>", "<Ctrl+A>", "<Backspace>", "Zeno", "<Tab>"}, "Zeno",
-             nessuna);
+        riga(r, "scelto, poi Giù su un altro", scelto + QStringList{"Marc", "<Down>"}, "Marco Bianchi", marco);
     }
     void tariffeDelTecnico()
     {
@@ -738,6 +752,10 @@ private slots:
                 QTest::keyClick(qui, Qt::Key_Return);
             else if (t == QLatin1String("<Tab>"))
                 QTest::keyClick(qui, Qt::Key_Tab);
+            else if (t == QLatin1String("<Shift+Tab>"))
+                QTest::keyClick(qui, Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (t == QLatin1String("<Esc>"))
+                QTest::keyClick(qui, Qt::Key_Escape);
             else if (t == QLatin1String("<Backspace>"))
                 QTest::keyClick(qui, Qt::Key_Backspace);
             else if (t == QLatin1String("<Ctrl+A>"))
@@ -765,6 +783,47 @@ private slots:
         QCOMPARE(mostrate, tariffe);
         amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Fine");
+    }
+
+    // The settings' table to empty, with the focus on it: letters typed there neither fill
+    // nor complete it, Backspace empties it, Delete and a paste leave it; only a pick from
+    // its list chooses a table.
+    void tabellaDaCancellareSoloDallaLista()
+    {
+        Ambiente amb;
+        const QScopedValueRollback password(Globali::PasswordConfermata, true);
+        QWidget *f = nullptr;
+        {
+            const QScopedValueRollback dopoLAggiornamento(Globali::AggiornamentoEseguito, true);
+            f = apriConPazienza(QStringLiteral("F_Configurazioni"), amb);
+        }
+        QVERIFY(f);
+        // F8 in the firm's name shows the deletion of the tables.
+        Prova::fuoco(Prova::controllo(f, "RagSociale"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        auto *tabella = Prova::controllo<QComboBox>(f, "TabellaDaCancellare");
+        auto *schede = Prova::controllo<QTabWidget>(f, "SSTab1");
+        for (int i = 0; i < schede->count(); ++i)
+            if (schede->widget(i)->isAncestorOf(tabella))
+                schede->setCurrentIndex(i);
+        QVERIFY(tabella->isVisible());
+        Prova::fuoco(tabella);
+        const auto qui = [] { return QApplication::focusWidget(); };
+        QCOMPARE(qui(), tabella);
+        QTest::keyClicks(qui(), QStringLiteral("TabellaRip"));
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+        // A pick by the keys, from the list.
+        QTest::keyClick(qui(), Qt::Key_Down);
+        const QString scelta = tabella->currentText();
+        QVERIFY2(tabella->findText(scelta) >= 0, qPrintable(scelta));
+        QTest::keyClicks(qui(), QStringLiteral("x"));
+        QTest::keyClick(qui(), Qt::Key_Delete);
+        QTest::keyClick(qui(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(tabella->currentText(), scelta);
+        QTest::keyClick(qui(), Qt::Key_Backspace);
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
+        QTest::keyClicks(qui(), QStringLiteral("Tabella"));
+        QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
     }
 
     // Tab from a sheet's page tabs enters the page shown, before the buttons below it.

@@ -750,6 +750,29 @@ private slots:
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori WHERE IndiceAssociato = ?"), {caldaia}), 1);
     }
 
+    // A reading clicked, keys typed over its meter where the focus is, Esc: the box holds
+    // the reading again, and putting the row in stores it as it was.
+    void escRimetteLaLettura()
+    {
+        pezzo(rossi, foto, QStringLiteral("Fotocopiatrice"), QStringLiteral("F-1"));
+        lettura(foto, rossi, QDate(2010, 1, 10), 1000, 200);
+        apri(rossi);
+        selezionaPezzo(1);
+        c<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        clicRiga(griglia("GrigliaContatore"), 1, 3);
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("1000"));
+        Prova::fuoco(box("DataContatore"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), box("Contatore1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99"));
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("100099"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(box("Contatore1")->text(), QStringLiteral("1000"));
+        Prova::clicca(f, QStringLiteral("Ins"));
+        QCOMPARE(db().scalare(QStringLiteral("SELECT Contatore1 FROM TabellaContatori")).toDouble(), 1000.0);
+    }
+
     // The worked example of the click billing, with the period typed into the window.
     void fatturazione_data()
     {

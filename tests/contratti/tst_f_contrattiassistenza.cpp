@@ -1320,6 +1320,35 @@ private slots:
         QCOMPARE(testo(f, "DescrizioneScadenza"), atteso);
     }
 
+    // An expiry clicked, keys typed over its months where the focus is, Esc: the months
+    // come back, and storing the expiry changes nothing.
+    void escRimetteLaScadenza()
+    {
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        database().inserisci("TabellaScadenzeContratti",
+                             {{"IndiceAssociato", k}, {"Scadenza", "6"}, {"DescrizioneScadenza", "controllo"}});
+        auto *f = apri(k);
+        Prova::clicca(f, "Lucchetto");
+        auto *g = Prova::controllo<Griglia>(f, "GrigliaScadenze");
+        g->setRow(1);
+        emit g->click(1, 2);
+        auto *mesi = Prova::controllo<QLineEdit>(f, "Scadenza");
+        QCOMPARE(mesi->text(), QStringLiteral("6"));
+        Prova::fuoco(mesi);
+        mesi->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QCOMPARE(mesi->text(), QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(mesi->text(), QStringLiteral("6"));
+        amb.copione()
+            .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCADENZA ASSOCIATA AL CONTRATTO, CONTINUARE?",
+                       Dialoghi::Risposta::Si)
+            .messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command3");
+        QCOMPARE(database().scalare("SELECT Scadenza FROM TabellaScadenzeContratti").toString(), QStringLiteral("6"));
+    }
+
     // Two workstations save a new contract with one number: one stored, one refused.
     void dueProcessiStessoNumero()
     {

@@ -211,6 +211,16 @@ private slots:
         QVERIFY(amb.copione().esaurito());
         if (servizi.muto)
             QVERIFY(servizi.muto->connessioni(AvvisoEntroMs) > 0);   // it did ask
+        if (congelato && scelta) {
+            // Going on again, it is asked again: the choice lists its queues at once.
+            auto *f = Finestre::mostra<F_SelezioneStampante>();
+            QVERIFY(f);
+            QStringList voci = Prova::voci(f, QStringLiteral("prnDocs"));
+            voci.sort();
+            QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio")}));
+            QVERIFY(amb.copione().esaurito());
+            Finestre::scarica(f);
+        }
     }
 
     // The preview's "Stampa": the printers it offers, and the print made from it, through

@@ -72,8 +72,7 @@ F_EsportaXLS *apri(Ambiente &amb, const QString &tipo, const QString &cliente)
 // The end of an export that wrote the file, named with its folder.
 QString terminata(const QString &file)
 {
-    const QFileInfo i(file);
-    return QStringLiteral("PROCEDURA TERMINATA, GENERATO FILE %1 IN %2").arg(i.fileName(), QDir::toNativeSeparators(i.absolutePath()));
+    return QStringLiteral("PROCEDURA TERMINATA\n") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
 }
 
 } // namespace

@@ -374,7 +374,8 @@ private slots:
 
     // Through a print service of the test's own: a paused queue keeps the sheet, a queue
     // that refuses it is said, a service stopped after the printer was found is said to be
-    // down (not the printer missing), one that never answers leaves the window answering.
+    // down (not the printer missing), one frozen or that never answers leaves the window
+    // answering.
     void servizioReale_data()
     {
         QTest::addColumn<QString>("coda");
@@ -387,6 +388,8 @@ private slots:
                                           << "Il servizio di stampa non è raggiungibile: la stampa su \"Ufficio\" non è stata fatta";
         QTest::newRow("servizio che non risponde") << "Ufficio" << "muto"
                                                    << "Il servizio di stampa non risponde: la stampa su \"Ufficio\" non è stata fatta";
+        QTest::newRow("servizio congelato") << "Ufficio" << "congelato"
+                                            << "Il servizio di stampa non risponde: la stampa su \"Ufficio\" non è stata fatta";
     }
     void servizioReale()
     {
@@ -407,6 +410,8 @@ private slots:
         std::unique_ptr<ServizioStampaMuto> muto;
         if (caso == QLatin1String("fermato"))
             servizio.ferma();
+        if (caso == QLatin1String("congelato"))
+            servizio.congela();
         if (caso == QLatin1String("muto")) {
             muto = std::make_unique<ServizioStampaMuto>();
             QVERIFY(muto->pronto());
@@ -420,6 +425,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         const qint64 fermo = Prova::fermoPiuLungo([&] { Prova::clicca(f, QStringLiteral("StampaDiretta")); });
+        if (caso == QLatin1String("congelato"))
+            servizio.scongela();
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(fermo < 1000, qPrintable(QString::number(fermo)));
         QVERIFY(copione().esaurito());

@@ -338,7 +338,8 @@ private slots:
     }
 
     // A click on a visit puts it into the boxes below the grid; reached from the keyboard
-    // (Enter in the box before), a key typed replaces what the click put there.
+    // (Enter in the box before), a key typed replaces what the click put there, and Esc
+    // puts it back.
     void visitaRipresaSostituitaDalTasto()
     {
         Ambiente amb;
@@ -360,6 +361,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Prova::controllo(visite, "Contatore2"));
         QTest::keyClicks(QApplication::focusWidget(), "3");
         QCOMPARE(testo(visite, "Contatore2"), QString("3"));
+        // Esc takes the key back: the visit's meter again, selected for the next key.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(testo(visite, "Contatore2"), QString("40"));
+        QCOMPARE(Prova::controllo<QLineEdit>(visite, "Contatore2")->selectedText(), QString("40"));
     }
 
     // Another workstation deletes the rented row, then the rental, while the sheet shows
