@@ -137,20 +137,19 @@ void PannelloRigheOfferta::mostrate(std::vector<RigaOfferta> righe)
 void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
 {
     m_celleDaScrivere = false;
-    // Each row packed once, its cells as the description shows its fields.
+    // Each row packed once, its cells as the description shows its fields (the headings
+    // and widths are the layout's: DimensionaGriglia_Click).
     const int colonne = int(colonneRighe().size());
-    db::Risultato celle;
-    for (int c = 0; c < colonne; ++c)
-        celle.campi << titoloColonna(c);
-    celle.righe.reserve(righe.size());
+    std::vector<QStringList> celle;
+    celle.reserve(righe.size());
     for (const RigaOfferta &r : righe) {
-        QVariantList testi;
+        QStringList testi;
         testi.reserve(colonne);
         for (int c = 0; c < colonne; ++c)
             testi << testoCella(r, c);
-        celle.righe.push_back(std::move(testi));
+        celle.push_back(std::move(testi));
     }
-    RigheFatt->riempi(celle);
+    RigheFatt->riempiRighe(celle);
     RigheFatt->setCols(colonne);
 }
 
