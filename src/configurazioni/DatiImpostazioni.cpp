@@ -194,6 +194,11 @@ QString percorsoBackup(db::Database &d)
     return d.scalare(QStringLiteral("SELECT PercorsoBackup FROM Configurazioni ORDER BY Indice LIMIT 1")).toString();
 }
 
+TabellePresenti tabellePresenti(db::Database &d)
+{
+    return {d.esisteTabella(QStringLiteral("TabellaTecnici")), d.esisteTabella(QStringLiteral("TabellaLavorazioni"))};
+}
+
 QStringList nomiTecnici(db::Database &d)
 {
     const auto r = d.query(QStringLiteral("SELECT Tecnico FROM TabellaTecnici WHERE Tecnico IS NOT NULL "

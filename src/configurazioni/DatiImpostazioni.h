@@ -58,6 +58,13 @@ QByteArray leggiLogo(db::Database &db);
 // The backup folder the configuration names (empty when none).
 QString percorsoBackup(db::Database &db);
 
+// Which of the two tables the settings window lists are in the file: a schema run that
+// shows the window for its log has not built them yet.
+struct TabellePresenti {
+    bool tecnici = false, lavorazioni = false;
+};
+TabellePresenti tabellePresenti(db::Database &db);
+
 // Technicians.
 struct Tecnico {
     qint64 indice = 0;              // 0: a new row

@@ -317,17 +317,13 @@ void F_Configurazioni::Form_Load()
     // A schema run that loads this window for its log has not built these tables
     // yet: their grids stay empty until the next opening, and the log of a new
     // installation holds no error for them.
-    bool tecnici = false, lavorazioni = false;
-    Archivio::tentaInSilenzio([&] {
-        auto &d = Archivio::apri();
-        tecnici = d.esisteTabella(QStringLiteral("TabellaTecnici"));
-        lavorazioni = d.esisteTabella(QStringLiteral("TabellaLavorazioni"));
-    });
-    if (tecnici) {
+    impostazioni::TabellePresenti presenti;
+    Archivio::tentaInSilenzio([&] { presenti = impostazioni::tabellePresenti(Archivio::apri()); });
+    if (presenti.tecnici) {
         m_tecnici->Aggiorna_Click();
         m_tecnici->CaricaTecnici_Click();
     }
-    if (lavorazioni)
+    if (presenti.lavorazioni)
         m_lavorazioni->AggiornaLavorazioni_Click();
 }
 

@@ -307,20 +307,31 @@ QStringList installatori(db::Database &db)
     return db.valoriDistinti(QStringLiteral("TabellaMovimentiArticoli"), QStringLiteral("Installatore"), true);
 }
 
+QString condizioneApparecchiature()
+{
+    return QStringLiteral("Apparecchiatura = 1");
+}
+
+namespace {
+
+std::vector<VoceRicerca> cercaArticoli(db::Database &db, const QString &campo, const QString &digitato)
+{
+    return voci(db.query(QStringLiteral("SELECT %1 AS Testo, Indice FROM TabellaArticoli WHERE %1 >= ? AND %2 "
+                                        "ORDER BY %1, Indice LIMIT 99")
+                             .arg(campo, condizioneApparecchiature()),
+                         {digitato}));
+}
+
+} // namespace
+
 std::vector<VoceRicerca> cercaArticoliPerCodice(db::Database &db, const QString &digitato)
 {
-    return voci(db.query(QStringLiteral("SELECT CodiceArticolo AS Testo, Indice FROM TabellaArticoli "
-                                        "WHERE CodiceArticolo >= ? AND Apparecchiatura = 1 "
-                                        "ORDER BY CodiceArticolo, Indice LIMIT 99"),
-                         {digitato}));
+    return cercaArticoli(db, QStringLiteral("CodiceArticolo"), digitato);
 }
 
 std::vector<VoceRicerca> cercaArticoliPerDescrizione(db::Database &db, const QString &digitato)
 {
-    return voci(db.query(QStringLiteral("SELECT DescrizioneArticolo AS Testo, Indice FROM TabellaArticoli "
-                                        "WHERE DescrizioneArticolo >= ? AND Apparecchiatura = 1 "
-                                        "ORDER BY DescrizioneArticolo, Indice LIMIT 99"),
-                         {digitato}));
+    return cercaArticoli(db, QStringLiteral("DescrizioneArticolo"), digitato);
 }
 
 std::vector<VoceRicerca> cercaClientiDestinazione(db::Database &db, const QString &digitato)

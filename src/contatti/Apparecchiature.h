@@ -131,6 +131,9 @@ Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &ogg
 std::optional<QString> nomeCliente(db::Database &db, qint64 indice);
 // Installer names stored on movement rows of every kind, distinct, Z to A.
 QStringList installatori(db::Database &db);
+// The condition that keeps the equipment articles (Apparecchiatura = 1) of TabellaArticoli,
+// for the pickers that search them as the user types.
+QString condizioneApparecchiature();
 // Equipment articles (Apparecchiatura = 1), at most 99, whose code or
 // description sorts at or after the typed text followed by one blank.
 std::vector<VoceRicerca> cercaArticoliPerCodice(db::Database &db, const QString &digitato);

@@ -138,7 +138,7 @@ F_ApparecchiatureCliente::F_ApparecchiatureCliente(QWidget *parent)
     auto erroreRicerca = [](const db::DbError &e) { Dialoghi::messaggio(e.descrizione(), Dialoghi::Icona::Critico); };
     RicercaIncrementale::Definizione articoli;
     articoli.tabella = QStringLiteral("TabellaArticoli");
-    articoli.condizione = QStringLiteral("Apparecchiatura = 1");
+    articoli.condizione = contatti::condizioneApparecchiature();
     articoli.vociMinime = 7;
     articoli.riprovaSeBloccato = false;
     articoli.campoRicerca = QStringLiteral("CodiceArticolo");

@@ -12,6 +12,14 @@ std::optional<QString> memorizzata(db::Database &db)
     return r.prima().testo(QStringLiteral("prnDocs"));
 }
 
+std::optional<QString> perDocumenti(db::Database &db)
+{
+    const auto r = db.query(QStringLiteral("SELECT prnDocs FROM Configurazioni WHERE Indice > 0 ORDER BY Indice LIMIT 1"));
+    if (r.vuoto())
+        return std::nullopt;
+    return r.prima().testo(QStringLiteral("prnDocs"));
+}
+
 void memorizza(db::Database &db, const QString &nome)
 {
     const QVariant indice = db.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));

@@ -4,6 +4,7 @@
 #include "platform/Dialoghi.h"
 
 #include "core/Archivio.h"
+#include "core/DatiStampante.h"
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
@@ -18,12 +19,9 @@
 void LeggiStampanteDocumenti()
 {
     try {
-        const auto r = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri().query(
-                QStringLiteral("SELECT prnDocs FROM Configurazioni WHERE Indice > 0 ORDER BY Indice LIMIT 1"));
-        });
-        if (!r.vuoto())
-            Globali::NomeStampanteDocumenti = r.prima().testo(QStringLiteral("prnDocs"));
+        const auto nome = Archivio::riprovaSeBloccato([] { return stampante::perDocumenti(Archivio::apri()); });
+        if (nome)
+            Globali::NomeStampanteDocumenti = *nome;
     } catch (const std::exception &) {
         Errori::annotaCorrente(QStringLiteral("LeggiStampanteDocumenti"));
     }

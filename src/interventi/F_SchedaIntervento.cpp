@@ -377,7 +377,7 @@ void F_SchedaIntervento::AllegatoG_Click()
 
 // ---- Loading and browsing ------------------------------------------------------
 
-bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
+bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore, const SchedaIntervento *mostrata)
 {
     std::optional<SchedaIntervento> scheda;
     // One read: the header and every row the panels show. On an error nothing was shown
@@ -388,7 +388,7 @@ bool F_SchedaIntervento::caricaScheda(Selezione selezione, qint64 valore)
         auto scrive = m_scheda.scrittura();
         m_campi.mostra(*scheda);
         m_registrata = *scheda;
-        m_pannelli.mostraRighe(*scheda);
+        m_pannelli.mostraRighe(*scheda, mostrata);
     }
     m_scheda.azzera();
     coloraStrisce(collegamenti(*scheda));
@@ -653,7 +653,7 @@ void F_SchedaIntervento::Registra_Click()
         return;
     if (salvato->altrui) {
         // Another workstation's changes are in the call too: the sheet shows it as stored.
-        caricaScheda(Selezione::PerIndice, salvato->indice);
+        caricaScheda(Selezione::PerIndice, salvato->indice, &scheda);
     } else {
         {
             auto scrive = m_scheda.scrittura();

@@ -87,7 +87,8 @@ private:
     void collocaPannelli();
     QLineEdit *creaCodiceLavorazione(QLineEdit *didascalia, const QString &nome, QPlainTextEdit *destinazione);
     // The one loader of a stored sheet: by key, next or previous number.
-    bool caricaScheda(interventi::Selezione selezione, qint64 valore);
+    // mostrata: the sheet as its grids hold it now (after a save), whose unchanged rows stay.
+    bool caricaScheda(interventi::Selezione selezione, qint64 valore, const interventi::SchedaIntervento *mostrata = nullptr);
     // The boxes bound to the sheet's fields, once.
     void legaCampi();
     void coloraStrisce(const interventi::Collegamenti &c);

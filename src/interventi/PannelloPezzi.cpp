@@ -107,27 +107,90 @@ PannelloPezzi::~PannelloPezzi()
 
 QWidget *PannelloPezzi::griglia() const { return ui->RigheArt; }
 
-void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe)
+namespace {
+
+// A row's texts as the grid writes its values, the price put in with two decimals (not yet
+// priced).
+QStringList celleRiga(const core::ArticoloScheda &a)
+{
+    const auto testo = [](const QVariant &v) { return Griglia::testoValore(v); };
+    return {testo(a.indice), testo(a.indiceArticolo), {}, {}, {}, testo(a.tipoMovimento),
+            testo(a.codiceArticolo), testo(a.descrizioneArticolo), testo(a.qta),
+            FormattaValuta(core::importo(testo(a.prezzo))), testo(a.seriale),
+            testo(a.indiceApparecchiaturaAssociata)};
+}
+
+bool ugualiRighe(const core::ArticoloScheda &a, const core::ArticoloScheda &b)
+{
+    return a.indice == b.indice && a.indiceArticolo == b.indiceArticolo && a.tipoMovimento == b.tipoMovimento
+           && a.codiceArticolo == b.codiceArticolo && a.descrizioneArticolo == b.descrizioneArticolo
+           && a.qta == b.qta && a.prezzo == b.prezzo && a.seriale == b.seriale
+           && a.indiceApparecchiaturaAssociata == b.indiceApparecchiaturaAssociata;
+}
+
+} // namespace
+
+void PannelloPezzi::mostra(const std::vector<core::ArticoloScheda> &righe, const std::vector<core::ArticoloScheda> *mostrate)
 {
     m_riga->dimenticaRipresa();
     Griglia &g = *ui->RigheArt;
     g.hide();
-    db::Risultato celle;
-    celle.campi = ColonneRighe;
-    for (const auto &a : righe)
-        celle.righe.push_back({a.indice, a.indiceArticolo, {}, {}, {}, a.tipoMovimento, a.codiceArticolo,
-                               a.descrizioneArticolo, a.qta, a.prezzo, a.seriale, a.indiceApparecchiaturaAssociata});
-    g.riempi(celle);
-    g.setCols(ColonneGriglia);
-    ui->TotaleArticoli->clear();
-    for (int r = 1; r < g.rows(); ++r) {
-        if (chiave(g.textMatrix(r, 1)) != 0)
-            g.setRowBackColor(r, ColoreArticolo);
-        g.setTextMatrix(r, 9, FormattaValuta(core::importo(g.textMatrix(r, 9))));
+    TotalePezzi t;
+    if (mostrate && mostrate->size() == righe.size() && size_t(g.rows() - 1) == righe.size() && g.cols() == ColonneGriglia) {
+        // The same rows: those that changed written cell by cell and priced as CalcolaPrezzi
+        // prices them; the others, as the grid holds them, count what their cells read as
+        // (`mostrate` was read from them).
+        double totale = 0;
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const int r = int(i) + 1;
+            // A row's colour is its kind's alone, as on a grid filled anew.
+            const QColor colore = righe[i].indiceArticolo != 0 ? ColoreArticolo : QColor();
+            if (g.cellBackColor(r, 0) != colore)
+                g.setRowBackColor(r, colore);
+            const core::ArticoloScheda &m = (*mostrate)[i];
+            if (ugualiRighe(righe[i], m)) {
+                totale += importoPezzo(m.qta, m.prezzo);
+                continue;
+            }
+            QStringList c = celleRiga(righe[i]);
+            const RigaPezzo riga{c.at(5), c.at(6), c.at(7), c.at(8), c.at(9), c.at(10), c.at(11)};
+            totale += importoPezzo(riga);
+            c[9] = prezzoMostrato(c.at(9));
+            for (int k = 0; k < ColonneGriglia; ++k)
+                if (g.textMatrix(r, k) != c.at(k))
+                    g.setTextMatrix(r, k, c.at(k));
+        }
+        t.totale = FormattaValuta(totale);
+        ui->TotaleArticoli->clear();
+    } else {
+        // Each row's texts made once and priced before the grid is filled in one pass (the
+        // price put in with two decimals, then priced as CalcolaPrezzi prices it).
+        std::vector<QStringList> celle;
+        celle.reserve(righe.size());
+        QList<RigaPezzo> mostrateOra;
+        mostrateOra.reserve(qsizetype(righe.size()));
+        for (const auto &a : righe) {
+            QStringList c = celleRiga(a);
+            mostrateOra << RigaPezzo{c.at(5), c.at(6), c.at(7), c.at(8), c.at(9), c.at(10), c.at(11)};
+            celle.push_back(std::move(c));
+        }
+        t = calcolaPrezzi(mostrateOra);
+        for (size_t i = 0; i < celle.size(); ++i)
+            celle[i][9] = t.prezzi.at(qsizetype(i));
+        g.setCols(ColonneGriglia);
+        if (!celle.empty())
+            for (int c = 0; c < ColonneGriglia; ++c)
+                g.setTextMatrix(0, c, ColonneRighe.at(c));
+        g.riempiRighe(celle);
+        ui->TotaleArticoli->clear();
+        for (size_t i = 0; i < righe.size(); ++i)
+            if (righe[i].indiceArticolo != 0)
+                g.setRowBackColor(int(i) + 1, ColoreArticolo);
     }
     g.show();
     DimensionaGriglia_Click();
-    CalcolaPrezzi();
+    ui->TotaleArticoli->setText(t.totale);
+    m_contesto.impostaTotaleArticoli(t.totale);
     mostraSoloApparecchiatura(m_apparecchiatura);
     Globali::RigaCorrente = 0;
     Globali::RigaPrecedente = 0;
@@ -153,9 +216,10 @@ QList<RigaPezzo> PannelloPezzi::righeMostrate() const
 {
     QList<RigaPezzo> righe;
     const Griglia &g = *ui->RigheArt;
-    for (int r = 1; r < g.rows(); ++r)
-        righe << RigaPezzo{g.textMatrix(r, 5), g.textMatrix(r, 6),  g.textMatrix(r, 7), g.textMatrix(r, 8),
-                           g.textMatrix(r, 9), g.textMatrix(r, 10), g.textMatrix(r, 11)};
+    for (int r = 1; r < g.rows(); ++r) {
+        const QStringList t = g.testiRiga(r);
+        righe << RigaPezzo{t.at(5), t.at(6), t.at(7), t.at(8), t.at(9), t.at(10), t.at(11)};
+    }
     return righe;
 }
 
@@ -321,17 +385,19 @@ std::vector<ArticoloIntervento> PannelloPezzi::righe() const
 {
     std::vector<ArticoloIntervento> v;
     const Griglia &g = *ui->RigheArt;
+    v.reserve(size_t(g.rows() - 1));
     for (int r = 1; r < g.rows(); ++r) {
+        const QStringList t = g.testiRiga(r);
         ArticoloIntervento a;
-        a.indiceArticolo = chiave(g.textMatrix(r, 1));
-        a.tipoMovimento = g.textMatrix(r, 5);
-        a.codiceArticolo = g.textMatrix(r, 6);
-        a.descrizioneArticolo = g.textMatrix(r, 7);
-        a.qta = core::importo(g.textMatrix(r, 8));
-        a.prezzo = core::importo(g.textMatrix(r, 9));
-        a.seriale = g.textMatrix(r, 10);
-        a.indiceApparecchiaturaAssociata = chiave(g.textMatrix(r, 11));
-        a.indice = chiave(g.textMatrix(r, 0));
+        a.indiceArticolo = chiave(t.at(1));
+        a.tipoMovimento = t.at(5);
+        a.codiceArticolo = t.at(6);
+        a.descrizioneArticolo = t.at(7);
+        a.qta = core::importo(t.at(8));
+        a.prezzo = core::importo(t.at(9));
+        a.seriale = t.at(10);
+        a.indiceApparecchiaturaAssociata = chiave(t.at(11));
+        a.indice = chiave(t.at(0));
         v.push_back(a);
     }
     return v;

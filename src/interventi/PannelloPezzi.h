@@ -40,7 +40,9 @@ public:
     std::function<qint64()> apparecchiaturaSelezionata;
 
     // The grid holds these rows (a working copy of the sheet's).
-    void mostra(const std::vector<core::ArticoloScheda> &righe);
+    // mostrate: the rows the grid holds now, as read from it; over the same rows only those
+    // that changed are written.
+    void mostra(const std::vector<core::ArticoloScheda> &righe, const std::vector<core::ArticoloScheda> *mostrate = nullptr);
     void DimensionaGriglia_Click();
     void CalcolaPrezzi();
     void puliscicampi2();

@@ -82,9 +82,9 @@ PannelliScheda::~PannelliScheda()
             delete w;
 }
 
-void PannelliScheda::mostraRighe(const SchedaIntervento &scheda)
+void PannelliScheda::mostraRighe(const SchedaIntervento &scheda, const SchedaIntervento *mostrata)
 {
-    m_pezzi->mostra(scheda.articoli);
+    m_pezzi->mostra(scheda.articoli, mostrata ? &mostrata->articoli : nullptr);
     m_apparecchiature->mostra(scheda.apparecchiature);
     m_tecnici->mostra(scheda.tecnici);
     m_riferimenti->mostra(scheda.spese);

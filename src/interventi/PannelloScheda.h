@@ -33,7 +33,8 @@ public:
     PannelloApparecchiature *apparecchiature() const { return m_apparecchiature; }
 
     // The grids of the sheet just loaded or started hold its rows.
-    void mostraRighe(const SchedaIntervento &scheda);
+    // mostrata: the sheet as the grids hold it now; rows equal to their own there stay.
+    void mostraRighe(const SchedaIntervento &scheda, const SchedaIntervento *mostrata = nullptr);
     // The grids' rows into the sheet, for the save.
     void raccogliRighe(SchedaIntervento &scheda) const;
     // Empties every entry row and drops the equipment selection.

@@ -24,12 +24,13 @@ QString prezzoMostrato(const QString &cella)
 
 double importoPezzo(const RigaPezzo &riga)
 {
-    double quantita = 0;
-    const double letta = core::importo(riga.qta);
-    if (letta != 1)
-        quantita = letta;
-    const double prezzo = core::importo(prezzoMostrato(riga.prezzo));
-    return quantita != 0 ? prezzo * quantita : prezzo;
+    return importoPezzo(core::importo(riga.qta), core::importo(riga.prezzo));
+}
+
+double importoPezzo(double qta, double prezzo)
+{
+    const double alCentesimo = core::importo(FormattaValuta(prezzo));
+    return qta != 0 && qta != 1 ? alCentesimo * qta : alCentesimo;
 }
 
 TotalePezzi calcolaPrezzi(const QList<RigaPezzo> &righe)

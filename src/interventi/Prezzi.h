@@ -54,6 +54,8 @@ QString prezzoMostrato(const QString &cella);
 // What one part row adds to the parts total: the price at the cents it shows,
 // once when the quantity is 0, empty, unreadable or 1, else times the quantity.
 double importoPezzo(const RigaPezzo &riga);
+// The same from the quantity and the price its cells read as.
+double importoPezzo(double qta, double prezzo);
 
 struct TotalePezzi {
     QStringList prezzi;     // the rewritten price cell of every row, in order

@@ -207,8 +207,9 @@ core::Tracciato tracciato(const QString &tipo)
 core::Immagine immagine(const Documento &d, qint64 indiceCliente)
 {
     std::vector<core::RigaImmagine> righe = campiRiga().immagine(d.righe);
+    const QVariant datata = core::dataONull(d.dataDoc);
     for (auto &r : righe)
-        r.campi.push_back({DataMovimento, core::dataONull(d.dataDoc)});
+        r.campi.push_back({DataMovimento, datata});
     Documento scritto = d;
     scritto.indiceCliente = indiceCliente;
     return {campiTestata().scritti(scritto), {std::move(righe)}};

@@ -313,7 +313,7 @@ bool F_DocumentoCaricoScarico::Aggiorna2_Click(qint64 daAprire)
     return true;
 }
 
-void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
+void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d, const std::vector<RigaDocumento> *mostrate)
 {
     {
         auto scrive = m_scheda.scrittura();
@@ -322,7 +322,7 @@ void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d)
     m_campi.mostra(d);
     m_cliente->azzeraCambiati();
     m_scheda.azzeraCampiCliente();
-    mostraRighe(d.righe);
+    mostraRighe(d.righe, mostrate);
     m_caricato = d;
 }
 
@@ -339,10 +339,15 @@ void F_DocumentoCaricoScarico::mostraRegistrato(Documento d, const Salvataggio &
         auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QString::number(d.indice));
         ui->IndiceCliente->setEditText(QString::number(d.indiceCliente));
+        // Only the cells whose key changed are written: a row is packed again at each write.
         Griglia &g = *ui->RigheArt;
+        const QString documento = QString::number(d.indice);
         for (int r = 1; r < g.rows() && size_t(r - 1) < d.righe.size(); ++r) {
-            g.setTextMatrix(r, ColDocumento, QString::number(d.indice));
-            g.setTextMatrix(r, ColChiave, QString::number(d.righe[size_t(r - 1)].indice));
+            if (g.textMatrix(r, ColDocumento) != documento)
+                g.setTextMatrix(r, ColDocumento, documento);
+            const QString chiave = QString::number(d.righe[size_t(r - 1)].indice);
+            if (g.textMatrix(r, ColChiave) != chiave)
+                g.setTextMatrix(r, ColChiave, chiave);
         }
     }
     m_cliente->azzeraCambiati();
@@ -393,38 +398,86 @@ void F_DocumentoCaricoScarico::Aggiorna_Click()
     mostraRighe(elenco);
 }
 
-void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &righe)
+namespace {
+
+bool ugualiRighe(const RigaDocumento &a, const RigaDocumento &b)
 {
+    return a.indiceArticolo == b.indiceArticolo && a.codiceArticolo == b.codiceArticolo
+           && a.descrizioneArticolo == b.descrizioneArticolo && a.qta == b.qta && a.prezzo == b.prezzo
+           && a.seriale == b.seriale && a.indice == b.indice;
+}
+
+} // namespace
+
+void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &righe,
+                                           const std::vector<RigaDocumento> *mostrate)
+{
+    // Each row's texts made once, priced and totalled as CalcolaPrezzi does over the texts
+    // the grid then holds; the grid filled in one pass, or, over the same rows, only the
+    // cells of the rows that changed.
     Griglia &g = *ui->RigheArt;
-    g.setUpdatesEnabled(false);
-    g.setRows(1);
-    g.setRows(int(righe.size()) + 1);
-    int r = 0;
-    for (const RigaDocumento &d : righe) {
-        ++r;
-        g.setTextMatrix(r, ColDocumento, QString::number(indice()));
-        g.setTextMatrix(r, ColRiga, QString::number(r));
-        g.setTextMatrix(r, ColArticolo, QString::number(d.indiceArticolo));
-        g.setTextMatrix(r, ColCodice, d.codiceArticolo);
-        g.setTextMatrix(r, ColDescrizione, d.descrizioneArticolo);
-        g.setTextMatrix(r, ColQta, numeroSemplice(d.qta));
-        g.setTextMatrix(r, ColPrezzo, numeroSemplice(d.prezzo));
-        g.setTextMatrix(r, ColSeriale, d.seriale);
-        g.setTextMatrix(r, ColChiave, d.indice != 0 ? QString::number(d.indice) : QString());
+    const bool suLeStesse = mostrate && mostrate->size() == righe.size() && size_t(g.rows() - 1) == righe.size();
+    const QString documento = QString::number(indice());
+    std::vector<QStringList> celle;
+    std::vector<RigaDocumento> lette;
+    celle.reserve(suLeStesse ? 0 : righe.size());
+    lette.reserve(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const RigaDocumento &d = righe[i];
+        const QString riga = QString::number(i + 1);
+        if (suLeStesse && ugualiRighe(d, (*mostrate)[i])) {
+            const int r = int(i) + 1;
+            if (g.textMatrix(r, ColDocumento) != documento)
+                g.setTextMatrix(r, ColDocumento, documento);
+            if (g.textMatrix(r, ColRiga) != riga)
+                g.setTextMatrix(r, ColRiga, riga);
+            lette.push_back((*mostrate)[i]);
+            continue;
+        }
+        RigaDocumento l = d;
+        const QString qta = numeroSemplice(d.qta);
+        l.qta = ConvertiNumero(qta);
+        l.prezzo = ConvertiNumero(numeroSemplice(d.prezzo));
+        QStringList c(Colonne);
+        c[ColDocumento] = documento;
+        c[ColRiga] = riga;
+        c[ColArticolo] = QString::number(d.indiceArticolo);
+        c[ColCodice] = d.codiceArticolo;
+        c[ColDescrizione] = d.descrizioneArticolo;
+        c[ColQta] = qta;
+        c[ColPrezzo] = FormattaValuta(l.prezzo);
+        c[ColSeriale] = d.seriale;
+        if (d.indice != 0)
+            c[ColChiave] = QString::number(d.indice);
+        lette.push_back(std::move(l));
+        if (!suLeStesse) {
+            celle.push_back(std::move(c));
+            continue;
+        }
+        const int r = int(i) + 1;
+        for (int k = 0; k < Colonne; ++k)
+            if (g.textMatrix(r, k) != c.at(k))
+                g.setTextMatrix(r, k, c.at(k));
     }
-    g.setUpdatesEnabled(true);
-    CalcolaPrezzi();
+    if (!suLeStesse) {
+        g.setUpdatesEnabled(false);
+        g.riempiRighe(celle);
+        g.setUpdatesEnabled(true);
+    }
+    ui->Totale->setText(FormattaValuta(totale(lette)));
 }
 
 std::vector<RigaDocumento> F_DocumentoCaricoScarico::righeDallaGriglia() const
 {
     const Griglia &g = *ui->RigheArt;
     std::vector<RigaDocumento> elenco;
-    for (int r = 1; r < g.rows(); ++r)
-        elenco.push_back({g.textMatrix(r, ColArticolo).toLongLong(), g.textMatrix(r, ColCodice),
-                          g.textMatrix(r, ColDescrizione), ConvertiNumero(g.textMatrix(r, ColQta)),
-                          ConvertiNumero(g.textMatrix(r, ColPrezzo)), g.textMatrix(r, ColSeriale),
-                          g.textMatrix(r, ColChiave).toLongLong()});
+    elenco.reserve(size_t(g.rows() - 1));
+    for (int r = 1; r < g.rows(); ++r) {
+        const QStringList t = g.testiRiga(r);
+        elenco.push_back({t.at(ColArticolo).toLongLong(), t.at(ColCodice), t.at(ColDescrizione),
+                          ConvertiNumero(t.at(ColQta)), ConvertiNumero(t.at(ColPrezzo)), t.at(ColSeriale),
+                          t.at(ColChiave).toLongLong()});
+    }
     return elenco;
 }
 
@@ -545,7 +598,7 @@ void F_DocumentoCaricoScarico::Registra_Click()
         std::optional<Documento> ora;
         Archivio::tenta([&] { ora = carica(Archivio::apri(), fine.salvato->indice); });
         if (ora)
-            mostraDocumento(*ora);
+            mostraDocumento(*ora, &d.righe);
     } else {
         // Stored as the sheet shows it: the document and the rows it added take their keys.
         mostraRegistrato(d, *fine.salvato);

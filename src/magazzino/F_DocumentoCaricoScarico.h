@@ -53,11 +53,14 @@ private:
     void PulisciCampi();
     void pulisciRiga();
     bool Aggiorna2_Click(qint64 daAprire);
-    void mostraDocumento(const magazzino::Documento &d);
+    void mostraDocumento(const magazzino::Documento &d, const std::vector<magazzino::RigaDocumento> *mostrate = nullptr);
     // After a save that met nothing of another workstation's: the sheet as it stands is the
     // stored document, with the keys the save gave it.
     void mostraRegistrato(magazzino::Documento d, const magazzino::Salvataggio &salvato);
-    void mostraRighe(const std::vector<magazzino::RigaDocumento> &righe);
+    // mostrate: the rows the grid holds now, as read from it; a row equal to its own there
+    // is left as it is.
+    void mostraRighe(const std::vector<magazzino::RigaDocumento> &righe,
+                     const std::vector<magazzino::RigaDocumento> *mostrate = nullptr);
     std::vector<magazzino::RigaDocumento> righeDallaGriglia() const;
     magazzino::Documento documentoDaiCampi() const;
     bool campiValidi();

@@ -29,7 +29,6 @@ namespace {
 
 const QString ChiaveListinoRic = QStringLiteral("F_Magazzino_ListinoRic");
 const QString TitoloScheda = QStringLiteral("Scheda Articolo");
-const QString TipoApparecchiature = QStringLiteral("Apparecchiature");
 const QColor ColoreInsModifica = Aspetto::colore(0x8080FF);
 const QColor ColorePresso = QColor(128, 255, 128);
 const QColor ColoreEvidenziato = QColor(192, 192, 255);
@@ -666,28 +665,13 @@ void F_Magazzino::Aggiorna2_Click()
         auto scrive = m_scheda.scrittura();
         ui->Indice->setEditText(QStringLiteral("-1"));
     }
-    const Interrogazione q = interrogazioneMovimenti(indice(), ui->SerialeRic->text());
     Griglia &g = *ui->Griglia;
     std::optional<FuoriVista> fuori(std::in_place, g);
-    db::Risultato r;
-    if (Archivio::tenta([&] { r = Archivio::apri().query(q.sql, q.valori); })) {
-        QList<int> presso;
-        for (int i = 0; i < r.conta(); ++i) {
-            auto &riga = r.righe[size_t(i)];
-            riga[8] = FormattaValuta(riga.at(8).toDouble());
-            if (riga.at(4).toString() == TipoApparecchiature) {
-                // Still at the customer named by Proprietario, or moved on from IndiceCliente's.
-                const bool ancoraPresso = !riga.at(11).toString().isEmpty();
-                riga[11] = ancoraPresso ? riga.at(12).toString() : riga.at(13).toString();
-                if (ancoraPresso)
-                    presso << i + 1;
-            }
-            riga.resize(12);
-        }
-        r.campi = r.campi.mid(0, 12);
-        g.riempi(r);
+    Movimenti m;
+    if (Archivio::tenta([&] { m = movimentiArticolo(Archivio::apri(), indice(), ui->SerialeRic->text()); })) {
+        g.riempi(m.righe);
         g.setCols(12);
-        for (int riga : presso)
+        for (int riga : m.presso)
             g.setCellBackColor(riga, 11, ColorePresso);
     } else {
         g.setRows(1);

@@ -351,6 +351,27 @@ Interrogazione interrogazioneMovimenti(qint64 indiceArticolo, const QString &ser
     return q;
 }
 
+Movimenti movimentiArticolo(db::Database &db, qint64 indiceArticolo, const QString &seriale)
+{
+    const Interrogazione q = interrogazioneMovimenti(indiceArticolo, seriale);
+    Movimenti m;
+    m.righe = db.query(q.sql, q.valori);
+    for (int i = 0; i < m.righe.conta(); ++i) {
+        auto &riga = m.righe.righe[size_t(i)];
+        riga[8] = FormattaValuta(riga.at(8).toDouble());
+        if (riga.at(4).toString() == QLatin1String("Apparecchiature")) {
+            // Still at the customer named by Proprietario, or moved on from IndiceCliente's.
+            const bool ancoraPresso = !riga.at(11).toString().isEmpty();
+            riga[11] = ancoraPresso ? riga.at(12).toString() : riga.at(13).toString();
+            if (ancoraPresso)
+                m.presso << i + 1;
+        }
+        riga.resize(12);
+    }
+    m.righe.campi = m.righe.campi.mid(0, 12);
+    return m;
+}
+
 QString nomeCliente(db::Database &db, qint64 indiceCliente)
 {
     return db.scalare(QStringLiteral("SELECT RagSociale FROM TabellaContatti WHERE Indice = ?"), {indiceCliente})

@@ -141,6 +141,14 @@ QStringList valoriDistinti(db::Database &db, const QString &tabella, const QStri
 // The movements of the article, or those of a serial number (of any article) when it
 // is not empty; newest first.
 Interrogazione interrogazioneMovimenti(qint64 indiceArticolo, const QString &seriale);
+// The same movements as the grid lists them: 12 columns, the price as money, and for a
+// piece of equipment the customer it is at in the last one (the owner's name while it is
+// still there, the customer's it moved on from otherwise).
+struct Movimenti {
+    db::Risultato righe;
+    QList<int> presso;   // the grid rows (from 1) of equipment still at the customer named
+};
+Movimenti movimentiArticolo(db::Database &db, qint64 indiceArticolo, const QString &seriale);
 // RagSociale of a customer, "" when there is none.
 QString nomeCliente(db::Database &db, qint64 indiceCliente);
 

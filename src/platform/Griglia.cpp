@@ -94,6 +94,15 @@ QString Griglia::textMatrix(int riga, int colonna) const
     return m_modello->testo(riga, colonna);
 }
 
+QStringList Griglia::testiRiga(int riga) const
+{
+    if (riga < 0 || !esiste(riga))
+        return {};
+    QStringList testi = m_modello->testi(riga);
+    testi.resize(cols());
+    return testi;
+}
+
 void Griglia::setTextMatrix(int riga, int colonna, const QString &testo)
 {
     if (riga < 0 || !esiste(riga) || colonna < 0 || colonna >= cols())

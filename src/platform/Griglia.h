@@ -75,6 +75,9 @@ public:
 
     // Text of a cell; row 0 is the title row. Out of range: "" / ignored.
     QString textMatrix(int riga, int colonna) const;
+    // Every text of a row at once (as many as it holds; a missing one reads empty), for
+    // code that reads whole rows.
+    QStringList testiRiga(int riga) const;
     void setTextMatrix(int riga, int colonna, const QString &testo);
 
     // Current cell. setRow/setCol return false (and change nothing) for a
@@ -157,6 +160,9 @@ public:
     // The same from a result already read (small reads of the data code; a list
     // of many rows should hand its SQL to the form above).
     void riempi(const db::Risultato &risultato);
+    // The data rows replaced by these texts (each a row from 1, a text a column), each row
+    // packed once; the title row and the columns stay as they are.
+    void riempiRighe(const std::vector<QStringList> &righe);
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore) { return griglie::testoValore(valore); }
 

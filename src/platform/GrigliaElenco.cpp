@@ -89,6 +89,20 @@ void Griglia::riempi(const db::Risultato &r)
     portaCorrente(std::min(m_riga, rows() - 1), m_colonna, false);
 }
 
+void Griglia::riempiRighe(const std::vector<QStringList> &righe)
+{
+    setRows(1);
+    if (righe.empty())
+        return;
+    m_modello->inizioRiempimento();
+    auto &dati = m_modello->righe;
+    dati.resize(righe.size() + 1);
+    for (size_t i = 0; i < righe.size(); ++i)
+        dati[i + 1].dati = impacchetta(righe[i], int(righe[i].size()));
+    m_modello->fineRiempimento();
+    portaCorrente(std::min(m_riga, rows() - 1), m_colonna, false);
+}
+
 // ---------------------------------------------------------------------------
 // A list bound to its statement
 

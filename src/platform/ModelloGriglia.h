@@ -65,6 +65,17 @@ public:
         return griglie::cellaDi(righe[size_t(r)].dati, c);
     }
 
+    QStringList testi(int r) const
+    {
+        if (elenco && r > 0) {
+            if (auto t = elenco->testi.find(r); t != elenco->testi.end())
+                return griglie::spacchetta(t->second);
+            const Riga *riga = elenco->riga(r);
+            return riga ? griglie::spacchetta(riga->dati) : QStringList();
+        }
+        return griglie::spacchetta(righe[size_t(r)].dati);
+    }
+
     bool haStile(int r) const
     {
         if (elenco && r > 0)

@@ -168,8 +168,10 @@ std::vector<RigaImmagine> righeArticoli(const std::vector<ArticoloScheda> &artic
 {
     // Every row is dated as its sheet.
     std::vector<RigaImmagine> righe = campiArticolo(conApparecchiatura).immagine(articoli);
+    const QVariant datata = dataONull(data);
+    const QString campo = QStringLiteral("DataMovimento");
     for (auto &r : righe)
-        r.campi.push_back({"DataMovimento", dataONull(data)});
+        r.campi.push_back({campo, datata});
     return righe;
 }
 

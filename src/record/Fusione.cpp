@@ -1,4 +1,5 @@
 #include "record/Fusione.h"
+#include "record/FusioneComune.h"
 
 #include "record/Routines.h"
 
@@ -11,6 +12,26 @@
 #include <cmath>
 
 namespace core {
+
+namespace immagini {
+
+const QVariant *valoreIn(const db::Campi &campi, const QString &nome, size_t posizione)
+{
+    if (posizione < campi.size() && campi[posizione].nome == nome)
+        return &campi[posizione].valore;
+    return valoreDi(campi, nome);
+}
+
+const std::vector<RigaImmagine> &righeDi(const Immagine &i, size_t parte)
+{
+    static const std::vector<RigaImmagine> nessuna;
+    return parte < i.righe.size() ? i.righe[parte] : nessuna;
+}
+
+} // namespace immagini
+
+using immagini::righeDi;
+using immagini::valoreIn;
 
 namespace {
 
@@ -33,15 +54,6 @@ bool numerico(const QVariant &v)
 bool vuoto(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
-// The field `nome` of `campi`, looked for first at `posizione`: the images of one record are
-// built from one description, so a field stands at the same place in each of them.
-const QVariant *valoreIn(const db::Campi &campi, const QString &nome, size_t posizione)
-{
-    if (posizione < campi.size() && campi[posizione].nome == nome)
-        return &campi[posizione].valore;
-    return valoreDi(campi, nome);
 }
 
 // The same of a field's description.
@@ -107,12 +119,6 @@ QHash<qint64, const RigaImmagine *> perChiave(const std::vector<RigaImmagine> &r
     return h;
 }
 
-const std::vector<RigaImmagine> &righeDi(const Immagine &i, size_t parte)
-{
-    static const std::vector<RigaImmagine> nessuna;
-    return parte < i.righe.size() ? i.righe[parte] : nessuna;
-}
-
 QString descrizioneDi(const Tracciato::Parte &p, const db::Campi &campi)
 {
     if (p.campoDescrittivo.isEmpty())
@@ -151,7 +157,6 @@ struct FusioneCampi {
     // The answer given on the whole row: it settles every field the two set differently.
     const Scelta *sceltaRiga = nullptr;
     // The header's values as the sheet works them out over each side's rows.
-    const db::Campi *calcoloBase = nullptr;
     const db::Campi *calcoloMio = nullptr;
     const db::Campi *calcoloRegistrato = nullptr;
     // Out: values typed over a computed one that follow the merged rows instead.
@@ -262,6 +267,23 @@ struct FusioneCampi {
     }
 };
 
+// The same value of the same kind: taking one for the other changes nothing.
+bool identici(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    default:
+        return false;
+    }
+}
+
 // What the user left as the box shows it is the value as loaded (described fields only).
 void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCampi &descrizione)
 {
@@ -271,6 +293,8 @@ void comeCaricati(db::Campi &ora, const db::Campi &caricati, const DescrizioneCa
         if (!d || d->vista == Vista::Uguale)
             continue;
         const QVariant *k = valoreIn(caricati, c.nome, i);
+        if (k && identici(c.valore, *k))
+            continue;
         if (d && k && d->vista != Vista::Uguale && ugualiValori(comeMostrato(c.valore, d->vista), comeMostrato(*k, d->vista)))
             c.valore = *k;
     }
@@ -325,6 +349,18 @@ const Scelta *Scelte::trova(int parte, qint64 chiave, const QString &campo) cons
 
 bool ugualiValori(const QVariant &a, const QVariant &b)
 {
+    // The kinds a record's fields hold, compared without conversion (a text is never null).
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == tb) {
+        switch (ta) {
+        case QMetaType::QString:
+            return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        default:
+            break;
+        }
+    }
     const bool va = vuoto(a), vb = vuoto(b);
     if (va || vb)
         return va && vb;
@@ -337,6 +373,10 @@ bool ugualiValori(const QVariant &a, const QVariant &b)
 
 const QVariant *valoreDi(const db::Campi &campi, const QString &nome)
 {
+    // Names come as the description spells them: the exact match first, cheap to refuse.
+    for (const auto &c : campi)
+        if (c.nome == nome)
+            return &c.valore;
     for (const auto &c : campi)
         if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
             return &c.valore;
@@ -366,6 +406,9 @@ QString testoValore(const QVariant &v)
 
 const DescrizioneCampo *descrizioneDi(const DescrizioneCampi &campi, const QString &nome)
 {
+    for (const auto &c : campi)
+        if (c.nome == nome)
+            return &c;
     for (const auto &c : campi)
         if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
             return &c;
@@ -424,6 +467,25 @@ db::Campi sulRegistrato(const db::Campi &mia, const db::Campi &registrata)
     return fusa;
 }
 
+// The fields of a row the sheet left as loaded, merged with the same row as stored: each
+// field as stored, those the stored row lacks as the sheet has them, the stored ones the
+// sheet does not write after them.
+db::Campi comeRegistrati(const db::Campi &mia, const db::Campi &registrata)
+{
+    if (allineati(mia, registrata))
+        return registrata;
+    db::Campi fusa;
+    fusa.reserve(mia.size());
+    for (size_t i = 0; i < mia.size(); ++i) {
+        const QVariant *r = valoreIn(registrata, mia[i].nome, i);
+        fusa.push_back(r ? db::Campo{mia[i].nome, *r} : mia[i]);
+    }
+    for (size_t i = 0; i < registrata.size(); ++i)
+        if (!valoreIn(mia, registrata[i].nome, i))
+            fusa.push_back(registrata[i]);
+    return fusa;
+}
+
 bool ugualiImmagini(const Immagine &a, const Immagine &b)
 {
     if (&a == &b)
@@ -463,13 +525,11 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
     testata.ricalcolo = &ricalcolo;
     testata.seguonoLeRighe = &seguonoLeRighe;
-    db::Campi calcoloBase, calcoloMio, calcoloRegistrato;
+    db::Campi calcoloMio, calcoloRegistrato;
     if (t.ricalcola && std::any_of(t.campi.begin(), t.campi.end(),
                                  [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; })) {
-        calcoloBase = calcolata(t, base);
         calcoloMio = calcolata(t, mia);
         calcoloRegistrato = calcolata(t, registrata);
-        testata.calcoloBase = &calcoloBase;
         testata.calcoloMio = &calcoloMio;
         testata.calcoloRegistrato = &calcoloRegistrato;
     }
@@ -521,6 +581,12 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                 }
                 contrastoDiRiga(Contrasto::Genere::RigaCancellata, m.chiave, posizione, m.campi, {}, m.campi);
                 fuse.push_back(nuova);
+                continue;
+            }
+            if (b && ugualiCampi(m.campi, b->campi)) {
+                // Left as loaded on the sheet: the row as stored, whatever came in meanwhile
+                // (what merging its fields gives, without asking field by field).
+                fuse.push_back(RigaImmagine{m.chiave, comeRegistrati(m.campi, r->campi)});
                 continue;
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
@@ -629,7 +695,7 @@ Immagine comeNuova(Immagine i, const Tracciato &t)
     return i;
 }
 
-namespace {
+namespace immagini {
 
 // Every field of an image is described, and named once: a field the description does not
 // know would be written but never compared, asked about nor named in a question, and a
@@ -663,20 +729,9 @@ bool nelTracciato(const Immagine &i, const Tracciato &t)
     return true;
 }
 
-// A name as the database layer writes it in its own statements.
-QString citato(const QString &nome)
-{
-    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
+} // namespace immagini
 
-// A statement of the save, kept ready on the connection: every row of a part is written
-// by the same few texts, prepared once.
-void passa(db::Database &db, const QString &sql, const QVariantList &valori)
-{
-    db.scorri(sql, valori, [](const db::RigaCorrente &) {}, db::Preparazione::Riusata);
-}
-
-} // namespace
+using immagini::nelTracciato;
 
 Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
 {
@@ -711,114 +766,6 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     d.fusa = std::move(f.fusa);
     d.registrata = *da.registrata;
     return d;
-}
-
-
-qint64 scriviImmagine(db::Database &db, const Tracciato &t, qint64 indice, const Immagine &fusa,
-                      const Immagine &registrata, std::vector<std::vector<qint64>> *nuove)
-{
-    // The merge read what is stored inside this same write transaction: written outside it,
-    // another workstation's save could come in between.
-    assert(db.inTransazione());
-    assert(nelTracciato(fusa, t) && "a field the record's description does not hold");
-    if (nuove)
-        nuove->assign(t.parti.size(), {});
-    if (indice == 0) {
-        indice = db.inserisci(t.tabella, fusa.testata);
-    } else {
-        db::Campi cambiati;
-        for (size_t i = 0; i < fusa.testata.size(); ++i) {
-            const db::Campo &c = fusa.testata[i];
-            const QVariant *r = valoreIn(registrata.testata, c.nome, i);
-            if (!r || !ugualiValori(*r, c.valore) || r->isNull() != c.valore.isNull())
-                cambiati.push_back(c);
-        }
-        if (!cambiati.empty())
-            db.aggiorna(t.tabella, QStringLiteral("Indice"), indice, cambiati);
-    }
-    for (size_t p = 0; p < t.parti.size(); ++p) {
-        const Tracciato::Parte &parte = t.parti[p];
-        const auto &fuse = righeDi(fusa, p);
-        const auto &registrate = righeDi(registrata, p);
-        QHash<qint64, int> posizioneRegistrata;
-        posizioneRegistrata.reserve(qsizetype(registrate.size()));
-        for (int i = 0; i < int(registrate.size()); ++i) {
-            // One stored row per key: the rows are updated and deleted by it.
-            assert(!posizioneRegistrata.contains(registrate[size_t(i)].chiave) && "two stored rows under one key");
-            posizioneRegistrata.insert(registrate[size_t(i)].chiave, i);
-        }
-        QSet<qint64> restano;
-        restano.reserve(qsizetype(fuse.size()));
-        for (const auto &r : fuse)
-            if (r.chiave != 0) {
-                // A row written twice under one key would be updated twice, the second over the first.
-                assert(!restano.contains(r.chiave) && "two merged rows under one key");
-                restano.insert(r.chiave);
-            }
-        const QString dove = QStringLiteral(" WHERE %1 = ? AND %2 = ?").arg(parte.chiave, parte.legame);
-        const QString cancella = QStringLiteral("DELETE FROM ") + parte.tabella + dove;
-        for (const auto &r : registrate)
-            if (!restano.contains(r.chiave))
-                passa(db, cancella, {r.chiave, indice});
-        int numero = 0;
-        for (const auto &r : fuse) {
-            ++numero;
-            if (r.chiave == 0 || !posizioneRegistrata.contains(r.chiave)) {
-                QStringList nomi{parte.legame};
-                QVariantList valori{indice};
-                if (parte.chiaveNaturale) {
-                    nomi << parte.chiave;
-                    valori << r.chiave;
-                }
-                for (const auto &f : parte.fissi) {
-                    nomi << f.nome;
-                    valori << f.valore;
-                }
-                if (!parte.ordine.isEmpty()) {
-                    nomi << parte.ordine;
-                    valori << numero;
-                }
-                for (const auto &c : r.campi) {
-                    nomi << c.nome;
-                    valori << c.valore;
-                }
-                QStringList citati;
-                for (const QString &n : nomi)
-                    citati << citato(n);
-                passa(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                              .arg(citato(parte.tabella), citati.join(QLatin1Char(',')), QStringLiteral(",?").repeated(nomi.size() - 1)),
-                      valori);
-                const qint64 chiave = db.ultimoIndice();
-                // A new row never takes the key of a row stored: rows are known by their keys.
-                assert(parte.chiaveNaturale || !posizioneRegistrata.contains(chiave));
-                if (nuove)
-                    (*nuove)[p].push_back(parte.chiaveNaturale ? r.chiave : chiave);
-                continue;
-            }
-            const RigaImmagine &prima = registrate[size_t(posizioneRegistrata.value(r.chiave))];
-            db::Campi cambiati;
-            for (size_t i = 0; i < r.campi.size(); ++i) {
-                const db::Campo &c = r.campi[i];
-                const QVariant *v = valoreIn(prima.campi, c.nome, i);
-                if (!v || !ugualiValori(*v, c.valore) || v->isNull() != c.valore.isNull())
-                    cambiati.push_back(c);
-            }
-            if (!parte.ordine.isEmpty() && posizioneRegistrata.value(r.chiave) + 1 != numero)
-                cambiati.push_back({parte.ordine, numero});
-            if (cambiati.empty())
-                continue;
-            QStringList assegnazioni;
-            QVariantList valori;
-            for (const auto &c : cambiati) {
-                assegnazioni << c.nome + QStringLiteral(" = ?");
-                valori << c.valore;
-            }
-            valori << r.chiave << indice;
-            passa(db, QStringLiteral("UPDATE ") + parte.tabella + QStringLiteral(" SET ") + assegnazioni.join(QStringLiteral(", ")) + dove,
-                  valori);
-        }
-    }
-    return indice;
 }
 
 } // namespace core

@@ -197,6 +197,51 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // A part changed elsewhere while the sheet changed the header: the parts grid shows every
+    // part as stored, with its key, and its total counts the new quantity.
+    void pezzoCambiatoAltrove()
+    {
+        Ambiente amb;
+        SchedaIntervento s;
+        s.numeroIntervento = 14;
+        s.cliente = QStringLiteral("Rossi Impianti");
+        s.data = QDate(2026, 12, 1);
+        s.oraInizioIntervento = QTime(9, 0);
+        s.dataChiamata = QDate(2026, 11, 30);
+        s.oraChiamata = QTime(8, 0);
+        s.stato = QStringLiteral("In Corso");
+        s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
+        for (const char *codice : {"V1", "V2", "V3"})
+            s.articoli.push_back({0, QStringLiteral("Vendita"), QString::fromLatin1(codice),
+                                  QStringLiteral("Valvola ") + QLatin1String(codice), 1, 12.5, {}, 0, 0});
+        const qint64 indice = salva(database(), s).indice;
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("qta-pezzo"), QStringLiteral("4"));
+
+        scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
+        amb.copione()
+            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+
+        const auto salvata = carica(database(), indice);
+        QVERIFY(salvata);
+        QCOMPARE(stored("Riferimento", indice), QStringLiteral("Ordine 44"));
+        auto *g = Prova::controllo<Griglia>(f, "RigheArt");
+        QCOMPARE(g->rows() - 1, int(salvata->articoli.size()));
+        for (int r = 1; r < g->rows(); ++r) {
+            const auto &a = salvata->articoli[size_t(r - 1)];
+            QCOMPARE(g->textMatrix(r, 0), QString::number(a.indice));
+            QCOMPARE(g->textMatrix(r, 6), a.codiceArticolo);
+            QCOMPARE(g->textMatrix(r, 8), numeroSemplice(a.qta));
+            QCOMPARE(g->textMatrix(r, 9), FormattaValuta(a.prezzo));
+        }
+        QCOMPARE(salvata->articoli[1].qta, 4.0);
+        QCOMPARE(Prova::controllo<QLineEdit>(f, "TotaleArticoli")->text(), FormattaValuta(12.5 * 6));
+        QVERIFY(!f->modificato());
+    }
+
     // Alone: a row added and saved is the stored row from then on, so saving again
     // neither adds it twice nor asks anything.
     void dueRegistrazioniDiSeguito()

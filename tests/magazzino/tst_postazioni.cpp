@@ -184,8 +184,19 @@ private slots:
         QCOMPARE(righe(indice), attese);
         giacenzaDalleRighe(a1);
         giacenzaDalleRighe(b2);
-        // The sheet shows what is stored now, so its next save starts from there.
-        QCOMPARE(c<Griglia>("RigheArt")->rows() - 1, attese.size());
+        // The sheet shows what is stored now, row by row with its key, so its next save
+        // starts from there.
+        Griglia *g = c<Griglia>("RigheArt");
+        QStringList mostrate, chiavi, registrate;
+        for (int r = 1; r < g->rows(); ++r) {
+            mostrate << g->textMatrix(r, 3) + QLatin1Char('x') + g->textMatrix(r, 5);
+            chiavi << g->textMatrix(r, 8);
+        }
+        QCOMPARE(mostrate, attese);
+        if (const auto d = carica(database(), indice))
+            for (const auto &r : d->righe)
+                registrate << QString::number(r.indice);
+        QCOMPARE(chiavi, registrate);
         QVERIFY(!w->modificato());
     }
 

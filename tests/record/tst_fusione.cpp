@@ -5,6 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace core;
 
 namespace {
@@ -43,6 +49,26 @@ QString testoRighe(const Immagine &i)
     for (const auto &r : i.righe[0])
         v << QStringLiteral("%1:%2").arg(r.chiave).arg(valoreDi(r.campi, "X")->toString());
     return v.join(QLatin1Char(' '));
+}
+
+// Runs `passo` in a child process: true when an assertion stopped it (SIGABRT).
+bool fermatoDaUnAsserzione(const std::function<void()> &passo)
+{
+    std::fflush(nullptr);
+    const pid_t figlio = fork();
+    if (figlio == 0) {
+        // The assertion's own message is expected: not in the test's output, and no core left.
+        std::freopen("/dev/null", "w", stderr);
+        const rlimit nessuno{0, 0};
+        setrlimit(RLIMIT_CORE, &nessuno);
+        // The test library's crash report is for the test itself.
+        std::signal(SIGABRT, SIG_DFL);
+        passo();
+        std::_Exit(0);
+    }
+    int stato = 0;
+    waitpid(figlio, &stato, 0);
+    return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGABRT;
 }
 
 } // namespace
@@ -181,6 +207,48 @@ private slots:
 
     // Only what differs from what is stored is written: a field another workstation wrote
     // after the stored image was read, and that the merge does not change, stays.
+    // What the merge relies on stops it at once when broken, rather than a row lost or a
+    // field never compared.
+    void invarianti_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("fermato");
+        QTest::newRow("nulla di storto") << "nulla" << false;
+        QTest::newRow("due righe sotto una chiave") << "chiave" << true;
+        QTest::newRow("un campo non descritto") << "campo" << true;
+        QTest::newRow("piu' parti della descrizione") << "parti" << true;
+        QTest::newRow("scritta fuori dalla transazione") << "transazione" << true;
+    }
+    void invarianti()
+    {
+#ifdef NDEBUG
+        QSKIP("assertions are off in this build");
+#endif
+        QFETCH(QString, caso);
+        QFETCH(bool, fermato);
+        QTemporaryDir cartella;
+        const auto passo = [&] {
+            const Tracciato t = tracciatoProva();
+            Immagine mia = img(2, "b", {{1, "x"}, {2, "y"}});
+            const Immagine caricata = img(1, "b", {{1, "x"}, {2, "y"}});
+            Immagine registrata = img(1, "B2", {{1, "x"}, {2, "y"}});
+            if (caso == QLatin1String("chiave"))
+                registrata.righe[0][1].chiave = 1;
+            if (caso == QLatin1String("campo"))
+                mia.righe[0][0].campi.push_back({"Y", 1});
+            if (caso == QLatin1String("parti"))
+                mia.righe.resize(2);
+            if (caso == QLatin1String("transazione")) {
+                auto &db = db::Database::istanza();
+                db.crea(cartella.filePath(QStringLiteral("Archivio.mdb")));
+                scriviImmagine(db, t, 0, mia, {});
+                return;
+            }
+            decidi(t, DaFondere{1, caricata, mia, registrata}, {});
+        };
+        QCOMPARE(fermatoDaUnAsserzione(passo), fermato);
+    }
+
     void scriveSoloLeDifferenze()
     {
         QTemporaryDir cartella;

@@ -3,7 +3,8 @@
 //   helper_interventi_postazione <database> <key> <action> [value]
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
 //          togli-tecnico | cancella | cancella-cliente | prezzo <amount> typed |
-//          ore <hours> of the first technician (his price and the call's follow, as the sheet works them out)
+//          ore <hours> of the first technician (his price and the call's follow, as the sheet works them out) |
+//          qta-pezzo <quantity> of the second part
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 
@@ -38,7 +39,9 @@ int main(int argc, char *argv[])
             t.oreTecnico = valore.toDouble();
             t.prezzoTotaleTecnicoAlCliente = t.oreTecnico * t.prezzoAdOraTecnicoAlCliente;
             s.prezzoDocumento = s.prezzoDocumento.value_or(0) - prima + t.prezzoTotaleTecnicoAlCliente;
-        } else if (azione == "togli-tecnico")
+        } else if (azione == "qta-pezzo" && s.articoli.size() > 1)
+            s.articoli[1].qta = valore.toDouble();
+        else if (azione == "togli-tecnico")
             s.tecnici.erase(s.tecnici.begin());
         else if (azione == "fatturato") {
             s.fatturato = true;
