@@ -1109,9 +1109,11 @@ void scriviRigaOfferta(Griglia *g, int r)
 
 Griglia *righeOfferta() { return Finestre::istanza<F_SchedaOfferta>()->findChild<Griglia *>(QStringLiteral("RigheFatt")); }
 
-// A new quote typed with its rows, as the sheet's "Nuovo" opens it.
+// A new quote typed with its rows, as the sheet opens from the main window (a sheet left
+// open by an earlier step would still hold its quote).
 void nuovaOffertaGrande(int giro)
 {
+    scarica(Finestre::nome<F_SchedaOfferta>());
     clicca(principale(), "Offerte");
     eventiPendenti();
     auto *f = Finestre::istanza<F_SchedaOfferta>();
