@@ -1,5 +1,7 @@
 #include "magazzino/DocumentoMagazzino.h"
 
+#include <QSet>
+
 #include "record/CampiRecord.h"
 #include "record/Numerazione.h"
 
@@ -215,8 +217,39 @@ core::Immagine immagine(const Documento &d, qint64 indiceCliente)
     return {campiTestata().scritti(scritto), {std::move(righe)}};
 }
 
+namespace {
+
+// The document `fusa` stands for once written under `indice`: the rows in their order, each
+// with its key, those the write added (no key, or one not stored) with the keys it gave them.
+Documento comeScritto(const core::Immagine &fusa, const core::Immagine &registrata, const Salvataggio &fatto)
+{
+    Documento d;
+    campiTestata().leggi(fusa.testata, d);
+    d.indice = fatto.indice;
+    d.indiceCliente = fatto.indiceCliente;
+    d.versione = fatto.versione;
+    QSet<qint64> registrate;
+    if (!registrata.righe.empty())
+        for (const auto &r : registrata.righe[0])
+            registrate.insert(r.chiave);
+    const std::vector<qint64> nessuna;
+    const std::vector<qint64> &nuove = fatto.chiaviNuove.empty() ? nessuna : fatto.chiaviNuove[0];
+    size_t nuova = 0;
+    if (!fusa.righe.empty())
+        for (const auto &r : fusa.righe[0]) {
+            RigaDocumento riga;
+            campiRiga().leggi(r.campi, riga);
+            const bool aggiunta = r.chiave == 0 || !registrate.contains(r.chiave);
+            riga.indice = aggiunta ? (nuova < nuove.size() ? nuove[nuova++] : 0) : r.chiave;
+            d.righe.push_back(std::move(riga));
+        }
+    return d;
+}
+
+} // namespace
+
 Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,
-                  const core::Scelte &scelte)
+                  const core::Scelte &scelte, Documento *fuso)
 {
     // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
     // second workstation saving the same number waits and then finds it used; what is
@@ -266,6 +299,8 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
     fatto.altrui = decisione.altrui;
     fatto.versione = db.versioneDati();
     t.conferma();
+    if (fuso && fatto.altrui)
+        *fuso = comeScritto(fusa, decisione.registrata, fatto);
     return fatto;
 }
 

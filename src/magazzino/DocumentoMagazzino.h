@@ -107,8 +107,10 @@ core::Immagine immagine(const Documento &d, qint64 indiceCliente);
 // written over what is stored now (Contrasti where another workstation changed the same
 // field or row, Cancellata when it was deleted meanwhile, ClienteCancellato for its
 // customer: nothing written). The rows' movements carry the document's date as stored.
+// `fuso`, when given, takes the document as a save merged with another workstation's left
+// it stored (Salvataggio::altrui), its rows with their keys, without reading it back.
 Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,
-                  const core::Scelte &scelte);
+                  const core::Scelte &scelte, Documento *fuso = nullptr);
 // With no sheet as loaded: written whole, a document or customer deleted meanwhile anew.
 Salvataggio salva(db::Database &db, const Documento &d);
 

@@ -582,8 +582,9 @@ void F_DocumentoCaricoScarico::Registra_Click()
     const core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA DEL ") + d.tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), d.cliente,
         descritto);
+    Documento fuso;
     const core::FineRegistrazione fine = core::registraFondendo(
-        [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte); }, nomi, premessa,
+        [&](const core::Scelte &scelte) { return salva(Archivio::apri(), base, d, scelte, &fuso); }, nomi, premessa,
         &m_scheda);
     if (fine.scartata) {
         // The user chose to leave the document deleted: nothing is left to save.
@@ -593,12 +594,9 @@ void F_DocumentoCaricoScarico::Registra_Click()
     if (!fine.salvato || rifiuto(fine.salvato->esito) || fine.fermata)
         return;
     if (fine.salvato->altrui) {
-        // The sheet shows what is stored now: its own changes with those another
-        // workstation saved meanwhile, rows with their keys.
-        std::optional<Documento> ora;
-        Archivio::tenta([&] { ora = carica(Archivio::apri(), fine.salvato->indice); });
-        if (ora)
-            mostraDocumento(*ora, &d.righe);
+        // The sheet shows what is stored now, as the save wrote it: its own changes with
+        // those another workstation saved meanwhile, rows with their keys.
+        mostraDocumento(fuso, &d.righe);
     } else {
         // Stored as the sheet shows it: the document and the rows it added take their keys.
         mostraRegistrato(d, *fine.salvato);

@@ -58,6 +58,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <cmath>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -738,6 +739,67 @@ QStringList aPassiDelGestore(Finestra *f)
     return d;
 }
 
+// Where the box's text is seen, in the box's own pixels: what its drawing loses when the
+// text is taken away (and no hint is drawn in its place). Read off the drawing, not
+// reckoned as the program reckons it, so that a wrong reckoning there shows.
+QRect inchiostro(QLineEdit *e)
+{
+    const QString testo = e->text(), suggerimento = e->placeholderText();
+    const int cursore = e->cursorPosition();
+    const QSignalBlocker zitto(e);
+    const QImage con = e->grab().toImage();
+    e->setPlaceholderText(QString());
+    e->setText(QString());
+    const QImage senza = e->grab().toImage();
+    e->setText(testo);
+    e->setPlaceholderText(suggerimento);
+    e->setCursorPosition(cursore);
+    int sx = con.width(), dx = -1, su = con.height(), giu = -1;
+    for (int y = 0; y < std::min(con.height(), senza.height()); ++y)
+        for (int x = 0; x < std::min(con.width(), senza.width()); ++x)
+            if (con.pixel(x, y) != senza.pixel(x, y)) {
+                sx = std::min(sx, x);
+                dx = std::max(dx, x);
+                su = std::min(su, y);
+                giu = std::max(giu, y);
+            }
+    if (dx < 0)
+        return {};
+    const double r = con.devicePixelRatio();
+    const QPoint primo(int(std::floor(sx / r)), int(std::floor(su / r)));
+    return QRect(primo, QPoint(int(std::ceil((dx + 1) / r)) - 1, int(std::ceil((giu + 1) / r)) - 1));
+}
+
+// The window as the user opens it, a window it brings up over itself while opening
+// closed at once; nullptr where it closes by itself.
+Finestra *apertaEVista(const QString &nome)
+{
+    const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+    Finestra *f = Finestre::mostra(nome);
+    Finestre::impostaConduttoreModale(primaConduttore);
+    return f && !f->scaricata() && f->isVisible() ? f : nullptr;
+}
+
+// Runs fai on the window as it is, then on every page of every tab of it that the user
+// can bring up.
+void suOgniPagina(Finestra *f, const std::function<void()> &fai)
+{
+    fai();
+    for (const QPointer<QTabWidget> schede : f->findChildren<QTabWidget *>()) {
+        for (int i = 0; schede && i < schede->count(); ++i) {
+            // A tab inside another's page: that page first.
+            for (QWidget *w = schede; w && w != f; w = w->parentWidget())
+                if (auto *sopra = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                    sopra && sopra->indexOf(w) >= 0)
+                    sopra->setCurrentWidget(w);
+            if (!schede->isVisibleTo(f) || !schede->isTabEnabled(i) || !schede->isTabVisible(i))
+                continue;
+            schede->setCurrentIndex(i);
+            fai();
+        }
+    }
+}
+
 // While it lives, every question is answered harmlessly (what a window asks at its load is
 // not what these tests look at); at its end the test's script answers again and every
 // window is unloaded, the test passed or not.
@@ -888,10 +950,8 @@ private slots:
         Ambiente amb;
         AvvioProva::archivioPronto(amb.db());
         ConPazienza pazienza(amb);
-        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
-        Finestra *f = Finestre::mostra(nome);
-        Finestre::impostaConduttoreModale(primaConduttore);
-        if (!f || f->scaricata() || !f->isVisible())
+        Finestra *f = apertaEVista(nome);
+        if (!f)
             QSKIP("la finestra si chiude da sé");
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QStringList difetti;
@@ -931,21 +991,8 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
         };
-        unGiro();
-        // And on every page of every tab of the window.
-        for (const QPointer<QTabWidget> schede : f->findChildren<QTabWidget *>()) {
-            for (int i = 0; schede && i < schede->count(); ++i) {
-                // A tab inside another's page: that page first.
-                for (QWidget *w = schede; w && w != f; w = w->parentWidget())
-                    if (auto *sopra = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-                        sopra && sopra->indexOf(w) >= 0)
-                        sopra->setCurrentWidget(w);
-                if (!schede->isVisibleTo(f) || !schede->isTabEnabled(i) || !schede->isTabVisible(i))
-                    continue;
-                schede->setCurrentIndex(i);
-                unGiro();
-            }
-        }
+        // On the window as it opens, and on every page of every tab of it.
+        suOgniPagina(f, unGiro);
         if (fermateViste == 0)
             QSKIP("nessuna fermata");
         QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: fuoco non visibile su ").arg(nome) + difetti.join(QLatin1String(", "))));
@@ -964,10 +1011,8 @@ private slots:
         Ambiente amb;
         AvvioProva::archivioPronto(amb.db());
         ConPazienza pazienza(amb);
-        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
-        Finestra *f = Finestre::mostra(nome);
-        Finestre::impostaConduttoreModale(primaConduttore);
-        if (!f || f->scaricata() || !f->isVisible())
+        Finestra *f = apertaEVista(nome);
+        if (!f)
             QSKIP("la finestra si chiude da sé");
         QVERIFY(QTest::qWaitForWindowExposed(f));
         // Every box written as the user fills it: a date fills a date box, a longer text
@@ -998,13 +1043,7 @@ private slots:
                     const QRect casella(e->mapToGlobal(QPoint(0, 0)), e->size());
                     if (!casella.intersects(sopra) || sopra.contains(casella))
                         continue;
-                    // Where the text is drawn: the box's inside, the text aligned in it.
-                    QStyleOptionFrame o;
-                    o.initFrom(e);
-                    QRect zona = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
-                    const int largo = std::min(e->fontMetrics().horizontalAdvance(e->displayText()), zona.width());
-                    zona = QStyle::alignedRect(e->layoutDirection(), QStyle::visualAlignment(e->layoutDirection(), e->alignment()),
-                                               QSize(largo, zona.height()), zona);
+                    const QRect zona = inchiostro(e);
                     if (sopra.intersects(QRect(e->mapToGlobal(zona.topLeft()), zona.size())) && !difetti.contains(e->objectName()))
                         difetti << e->objectName();
                 }
@@ -1012,19 +1051,7 @@ private slots:
             });
             Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL CONTRATTO"), Dialoghi::Icona::Critico);
         };
-        guarda();
-        for (const QPointer<QTabWidget> schede : f->findChildren<QTabWidget *>()) {
-            for (int i = 0; schede && i < schede->count(); ++i) {
-                for (QWidget *w = schede; w && w != f; w = w->parentWidget())
-                    if (auto *sopra = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-                        sopra && sopra->indexOf(w) >= 0)
-                        sopra->setCurrentWidget(w);
-                if (!schede->isVisibleTo(f) || !schede->isTabEnabled(i) || !schede->isTabVisible(i))
-                    continue;
-                schede->setCurrentIndex(i);
-                guarda();
-            }
-        }
+        suOgniPagina(f, guarda);
         Dialoghi::impostaRisponditore(prima);
         QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: valore nascosto dal messaggio in ").arg(nome) + difetti.join(QLatin1String(", "))));
     }

@@ -62,6 +62,15 @@ qint64 intervento(int numero, const QString &cliente, const QString &data)
                             {numero, cliente, data, "In Corso", ""});
 }
 
+// The calls archive open on the calls 1 "Primo" of 01/01/2024 and 2 "Secondo" of
+// 01/02/2024: its list.
+Griglia *dueInterventi()
+{
+    intervento(1, "Primo", "2024-01-01");
+    intervento(2, "Secondo", "2024-02-01");
+    return griglia(Finestre::mostra<F_StoricoInterventi>());
+}
+
 // n service calls in one statement: amounts with halves of a cent, a few states, one in
 // four invoiced.
 void molteInterventi(int n)
@@ -195,10 +204,7 @@ private slots:
     void doppioClicApreLaScheda()
     {
         Ambiente amb;
-        intervento(1, "Primo", "2024-01-01");
-        intervento(2, "Secondo", "2024-02-01");
-        auto *f = Finestre::mostra<F_StoricoInterventi>();
-        Griglia *g = griglia(f);
+        Griglia *g = dueInterventi();
         QCOMPARE(g->rows(), 3);
         clicca(g, 2, 2, true);
         auto *scheda = Finestre::istanza<F_SchedaIntervento>();
@@ -219,10 +225,7 @@ private slots:
     void invioApreLaScheda()
     {
         Ambiente amb;
-        intervento(1, "Primo", "2024-01-01");
-        intervento(2, "Secondo", "2024-02-01");
-        auto *f = Finestre::mostra<F_StoricoInterventi>();
-        Griglia *g = griglia(f);
+        Griglia *g = dueInterventi();
         QCOMPARE(g->rows(), 3);
         Prova::fuoco(g);
         g->setRow(1);

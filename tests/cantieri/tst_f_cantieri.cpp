@@ -119,6 +119,17 @@ F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altru
     return f;
 }
 
+// ROSSI's job site on the sheet, with the days 01/03/2024 "A" ("nota A", Mario) and
+// 02/03/2024 "B" ("nota B", Luca).
+F_Cantieri *dueGiorni()
+{
+    cliente("ROSSI");
+    const qint64 indice = cantiere(1);
+    giorno(indice, QDate(2024, 3, 1), "A", "nota A", {"Mario"});
+    giorno(indice, QDate(2024, 3, 2), "B", "nota B", {"Luca"});
+    return apri(indice);
+}
+
 // The sheet saved, to its end.
 void registra(Ambiente &amb, F_Cantieri *f)
 {
@@ -516,11 +527,7 @@ private slots:
     void giorniSoloColMouse()
     {
         Ambiente amb;
-        cliente("ROSSI");
-        const qint64 indice = cantiere(1);
-        giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario"});
-        giorno(indice, QDate(2024, 3, 2), "Disarmo", "", {"Luca"});
-        auto *f = apri(indice);
+        auto *f = dueGiorni();
         auto *l = Prova::controllo<QListWidget>(f, "Giorni");
         QCOMPARE(l->count(), 2);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
@@ -677,11 +684,7 @@ private slots:
     void clicSuGiornoChiede()
     {
         Ambiente amb;
-        cliente("ROSSI");
-        const qint64 indice = cantiere(1);
-        giorno(indice, QDate(2024, 3, 1), "A", "nota A", {"Mario"});
-        giorno(indice, QDate(2024, 3, 2), "B", "nota B", {"Luca"});
-        auto *f = apri(indice);
+        auto *f = dueGiorni();
         scegliGiorno(f, 0);
         QVERIFY(!f->modificato());
         digita(f, "Contratto", "nuovo");

@@ -59,6 +59,18 @@ class TestServizioDiStampa : public QObject {
         return r;
     }
 
+    // The printer choice opens listing every queue of the service, and asks nothing.
+    static void laSceltaElencaLeCode(Ambiente &amb)
+    {
+        auto *f = Finestre::mostra<F_SelezioneStampante>();
+        QVERIFY(f);
+        QStringList voci = Prova::voci(f, QStringLiteral("prnDocs"));
+        voci.sort();
+        QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio")}));
+        QVERIFY(amb.copione().esaurito());
+        Finestre::scarica(f);
+    }
+
 private slots:
     void cleanup() { scegliStampante(QString()); }
 
@@ -68,13 +80,7 @@ private slots:
         ServizioStampa servizio;
         QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
         Ambiente amb;
-        auto *f = Finestre::mostra<F_SelezioneStampante>();
-        QVERIFY(f);
-        QStringList voci = Prova::voci(f, QStringLiteral("prnDocs"));
-        voci.sort();
-        QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio")}));
-        QVERIFY(amb.copione().esaurito());
-        Finestre::scarica(f);
+        laSceltaElencaLeCode(amb);
     }
 
     // "Diretta" on each kind of queue: what reaches the service and what the user reads.
@@ -213,13 +219,7 @@ private slots:
             QVERIFY(servizi.muto->connessioni(AvvisoEntroMs) > 0);   // it did ask
         if (congelato && scelta) {
             // Going on again, it is asked again: the choice lists its queues at once.
-            auto *f = Finestre::mostra<F_SelezioneStampante>();
-            QVERIFY(f);
-            QStringList voci = Prova::voci(f, QStringLiteral("prnDocs"));
-            voci.sort();
-            QCOMPARE(voci, (QStringList{QStringLiteral("Ferma"), QStringLiteral("Rifiuta"), QStringLiteral("Ufficio")}));
-            QVERIFY(amb.copione().esaurito());
-            Finestre::scarica(f);
+            laSceltaElencaLeCode(amb);
         }
     }
 

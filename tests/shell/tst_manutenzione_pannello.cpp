@@ -73,6 +73,16 @@ void scrivi(const QString &file, const QByteArray &testo = "x")
     f.write(testo);
 }
 
+// The folder "copie" holding these files.
+QString cartellaDiCopie(Ambiente &amb, const QStringList &file)
+{
+    const QString cartella = amb.percorso(QStringLiteral("copie"));
+    QDir().mkpath(cartella);
+    for (const QString &nome : file)
+        scrivi(cartella + QLatin1Char('/') + nome);
+    return cartella;
+}
+
 void cliccaVoce(QListWidget *l, const QString &testo)
 {
     const auto trovate = l->findItems(testo, Qt::MatchExactly);
@@ -236,10 +246,7 @@ private slots:
     void listaEDataDelBackup()
     {
         Ambiente amb;
-        const QString cartella = amb.percorso(QStringLiteral("copie"));
-        QDir().mkpath(cartella);
-        scrivi(cartella + QStringLiteral("/051226.mdb"));
-        scrivi(cartella + QStringLiteral("/copia.mdb"));
+        const QString cartella = cartellaDiCopie(amb, {QStringLiteral("051226.mdb"), QStringLiteral("copia.mdb")});
         auto *f = Finestre::mostra<FinestraProva>();
         auto *lista = c<QListWidget>(f, "ListFile");
         auto *ripristina = c<QPushButton>(f, "RipristinaDb");
@@ -269,10 +276,7 @@ private slots:
     void listaDaTastiera()
     {
         Ambiente amb;
-        const QString cartella = amb.percorso(QStringLiteral("copie"));
-        QDir().mkpath(cartella);
-        scrivi(cartella + QStringLiteral("/051226.mdb"));
-        scrivi(cartella + QStringLiteral("/061226.mdb"));
+        const QString cartella = cartellaDiCopie(amb, {QStringLiteral("051226.mdb"), QStringLiteral("061226.mdb")});
         auto *f = Finestre::mostra<FinestraProva>();
         auto *lista = c<QListWidget>(f, "ListFile");
         auto *data = c<QLineEdit>(f, "DataBackup");
@@ -820,9 +824,7 @@ private slots:
     void selettoreScriveNellaCasellaDelModo()
     {
         Ambiente amb;
-        const QString cartella = amb.percorso(QStringLiteral("copie"));
-        QDir().mkpath(cartella);
-        scrivi(cartella + QStringLiteral("/161226.mdb"));
+        const QString cartella = cartellaDiCopie(amb, {QStringLiteral("161226.mdb")});
         // The panel inside the real settings window, where the picker looks for its boxes.
         auto *impostazioni = Finestre::carica<F_Configurazioni>();
         auto *pannello = new PannelloManutenzione(impostazioni);
