@@ -90,15 +90,7 @@ public:
             elenco->testi[r] = riga ? riga->dati : QByteArray();
         }
         QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
-        QStringList celle = griglie::spacchetta(d);
-        if (c >= celle.size()) {
-            if (t.isEmpty())
-                return;
-            while (celle.size() <= c)
-                celle << QString();
-        }
-        celle[c] = t;
-        d = griglie::impacchetta(celle, int(celle.size()));
+        d = griglie::conCella(d, c, t);
     }
 
     const StileCella *stile(int r, int c) const

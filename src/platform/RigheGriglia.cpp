@@ -105,4 +105,30 @@ QStringList spacchetta(const QByteArray &d)
     return celle;
 }
 
+QByteArray conCella(const QByteArray &d, int c, const QString &t)
+{
+    const int n = numeroCelle(d);
+    if (c < 0 || (c >= n && t.isEmpty()))
+        return d;
+    std::vector<int> lunghezze(size_t(std::max(n, c + 1)), 0);
+    const char *p = d.constData();
+    if (n > 0) {
+        leggiNumero(p);
+        for (int i = 0; i < n; ++i)
+            lunghezze[size_t(i)] = int(leggiNumero(p));
+    }
+    qsizetype prima = 0, dopo = 0;
+    for (int i = 0; i < n; ++i)
+        (i < c ? prima : dopo) += i == c ? 0 : lunghezze[size_t(i)];
+    const qsizetype vecchia = c < n ? lunghezze[size_t(c)] : 0;
+    const QByteArray nuova = t.toUtf8();
+    lunghezze[size_t(c)] = int(nuova.size());
+    QByteArray testi(prima + nuova.size() + dopo, Qt::Uninitialized);
+    char *q = testi.data();
+    q = std::copy_n(p, prima, q);
+    q = std::copy_n(nuova.constData(), nuova.size(), q);
+    std::copy_n(p + prima + vecchia, dopo, q);
+    return componi(lunghezze.data(), int(lunghezze.size()), testi.constData());
+}
+
 } // namespace griglie

@@ -19,6 +19,8 @@ int numeroCelle(const QByteArray &d);
 QByteArray componi(const int *lunghezze, int n, const char *testi);
 QString cellaDi(const QByteArray &d, int c);
 QStringList spacchetta(const QByteArray &d);
+// The packed row with cell c's text replaced, the other cells' bytes copied as they are.
+QByteArray conCella(const QByteArray &d, int c, const QString &t);
 
 template <typename Testi>
 QByteArray impacchetta(const Testi &celle, int n)

@@ -500,6 +500,17 @@ private slots:
         const QString lungo(70000, QLatin1Char('m'));
         g.setTextMatrix(1, 1, lungo);
         QCOMPARE(g.textMatrix(1, 1), lungo);
+        // A cell written over leaves its neighbours' bytes as they were, whatever their lengths.
+        g.setTextMatrix(1, 0, QStringLiteral("però"));
+        g.setTextMatrix(1, 2, QStringLiteral("più €"));
+        g.setTextMatrix(1, 1, QStringLiteral("è"));
+        QCOMPARE(riga(g, 1), (QStringList{"però", "è", "più €"}));
+        g.setTextMatrix(1, 1, lungo);
+        g.setTextMatrix(1, 0, QString());
+        QCOMPARE(riga(g, 1), (QStringList{"", lungo, "più €"}));
+        g.setTextMatrix(1, 2, QString());
+        g.setTextMatrix(1, 1, QString());
+        QCOMPARE(riga(g, 1), (QStringList{"", "", ""}));
     }
 
     void larghezze()
