@@ -66,8 +66,10 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
     // Header and rows from one moment of the archive.
     db::Transazione lettura(d);
     std::optional<Offerta> o = leggiTestata(d, condizione, valori);
-    if (o)
+    if (o) {
         o->righe = campiRiga().righe(d, tracciato().parti.front(), o->indice);
+        o->versione = d.versioneDati();
+    }
     lettura.conferma();
     return o;
 }
@@ -112,6 +114,7 @@ DatiOfferta datiRegistrati(const Offerta &o)
 {
     DatiOfferta d = testataRegistrata(o);
     d.righe = o.righe;
+    d.versione = o.versione;
     return d;
 }
 
@@ -926,7 +929,10 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
         return {Esito::ClienteEsistente, o.indice, o.indiceCliente};
 
-    const auto registrata = o.indice != 0 ? carica(d, o.indice) : std::nullopt;
+    // The archive still as the quote was read (nothing written since, by this connection or
+    // any other): what is stored now is the quote as loaded, not read again.
+    const bool intatta = base && o.indice != 0 && base->indice == o.indice && base->versione == d.versioneDati();
+    const auto registrata = o.indice != 0 && !intatta ? carica(d, o.indice) : std::nullopt;
     std::optional<core::Immagine> oraRegistrata;
     if (registrata) {
         const DatiOfferta r = testataRegistrata(*registrata);
@@ -935,6 +941,8 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     std::optional<core::Immagine> caricata;
     if (base)
         caricata = immagine(*base, base->indiceCliente);
+    if (intatta)
+        oraRegistrata = caricata;
     // What the sheet left as it showed it goes back as loaded: the header through the merge's
     // rule, the rows by their amounts.
     std::vector<RigaOfferta> righe;

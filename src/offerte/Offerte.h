@@ -88,6 +88,7 @@ struct Offerta {
     std::array<std::optional<double>, 11> totali;   // NomiTotali order
     std::vector<RigaOfferta> righe;   // in NumeroRiga order
     QString intestazione;             // as stored
+    db::VersioneDati versione{};      // the archive's mark it was read under (carica)
 };
 
 // The quote with this key, header and rows from one moment of the archive; none when
@@ -162,6 +163,9 @@ struct DatiOfferta {
     QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
     std::array<double, 11> totali{};   // NomiTotali order
     std::vector<RigaOfferta> righe;
+    // datiRegistrati: the archive's mark the quote was read under; while the archive still
+    // bears it, the quote is stored as read.
+    db::VersioneDati versione{};
 };
 
 // The stored quote's header and customer as the sheet holds them: 0, an invalid date or

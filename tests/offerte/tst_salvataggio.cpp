@@ -568,21 +568,31 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("descrizione1");
         QTest::addColumn<QString>("totale");
+        // Opened again from the archive before the other workstation saved, as a user opens it.
+        QTest::addColumn<bool>("riaperta");
         QTest::newRow("note altrui, riga mia")
-            << QStringList{"campo", "Note", "di A"} << int(ColDescrizione) << "Riga di B" << "di A" << "Riga di B" << "488";
+            << QStringList{"campo", "Note", "di A"} << int(ColDescrizione) << "Riga di B" << "di A" << "Riga di B" << "488"
+            << false;
         QTest::newRow("prezzo altrui, quantità mia")
-            << QStringList{"prezzo", "2", "50"} << int(ColQta) << "4" << "" << "Riga 1" << "610";
+            << QStringList{"prezzo", "2", "50"} << int(ColQta) << "4" << "" << "Riga 1" << "610" << false;
         QTest::newRow("descrizione altrui, quantità mia")
-            << QStringList{"riga", "1", "Riga di A"} << int(ColQta) << "1" << "" << "Riga di A" << "366";
+            << QStringList{"riga", "1", "Riga di A"} << int(ColQta) << "1" << "" << "Riga di A" << "366" << false;
+        QTest::newRow("riaperta, prezzo altrui, quantità mia")
+            << QStringList{"prezzo", "2", "50"} << int(ColQta) << "4" << "" << "Riga 1" << "610" << true;
     }
     void postazioniDiverse()
     {
         QFETCH(QStringList, altrui);
         QFETCH(int, colonna);
         QFETCH(QString, valore);
+        QFETCH(bool, riaperta);
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
+        if (riaperta) {
+            Globali::IndiceDocumentoDaAprire = qint32(k);
+            f->Aggiorna_Click();
+        }
         QVERIFY(altra(amb, k, altrui));
         righe(f)->setTextMatrix(1, colonna, valore);
         registraModificata(amb, f);
@@ -594,6 +604,35 @@ private slots:
         QTEST(Prova::controllo<QPlainTextEdit>(f, "Note")->toPlainText(), "note");
         QTEST(righe(f)->textMatrix(1, ColDescrizione), "descrizione1");
         QVERIFY(!f->modificato());
+    }
+
+    // Opened from the archive and saved with nothing stored meanwhile: the quote as read is
+    // what is stored, its rows not read again; only the row changed is written.
+    void apertaNonRiletta()
+    {
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        Globali::IndiceDocumentoDaAprire = qint32(k);
+        f->Aggiorna_Click();
+        righe(f)->setTextMatrix(2, ColQta, "3");
+        QStringList istruzioni;
+        db::Database::impostaGuasto([&istruzioni](const QString &sql) { istruzioni << sql.simplified(); });
+        registraModificata(amb, f);
+        db::Database::impostaGuasto({});
+        QStringList lette, scritte;
+        for (const QString &i : std::as_const(istruzioni)) {
+            if (i.startsWith("SELECT", Qt::CaseInsensitive) && i.contains("FROM TabellaRigheDocumenti"))
+                lette << i;
+            if (i.startsWith("UPDATE TabellaRigheDocumenti", Qt::CaseInsensitive))
+                scritte << i;
+        }
+        QCOMPARE(lette, QStringList());
+        QCOMPARE(scritte.size(), 1);
+        QCOMPARE(rigaRegistrata(2, "Qta").toDouble(), 3.0);
+        QCOMPARE(rigaRegistrata(1, "Qta").toDouble(), 2.0);
+        QCOMPARE(campoOfferta("Totale"), QString("610"));
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3"));
     }
 
     // The quote stores its blank rows: the same empty line filled on both workstations is
