@@ -26,11 +26,27 @@ template <typename Testi>
 QByteArray impacchetta(const Testi &celle, int n)
 {
     std::vector<int> lunghezze(static_cast<size_t>(std::max(n, 0)));
+    qsizetype caratteri = 0;
+    for (int i = 0; i < n; ++i)
+        caratteri += celle[i].size();
+    // Cells are mostly plain ASCII: copied a character a byte into one buffer, the others
+    // converted on their own.
     QByteArray testi;
+    testi.reserve(caratteri);
     for (int i = 0; i < n; ++i) {
-        const QByteArray t = celle[i].toUtf8();
-        lunghezze[size_t(i)] = int(t.size());
-        testi += t;
+        const QString &cella = celle[i];
+        const char16_t *u = reinterpret_cast<const char16_t *>(cella.constData());
+        const qsizetype l = cella.size();
+        if (std::all_of(u, u + l, [](char16_t c) { return c < 0x80; })) {
+            const qsizetype prima = testi.size();
+            testi.resize(prima + l);
+            std::transform(u, u + l, testi.data() + prima, [](char16_t c) { return char(c); });
+            lunghezze[size_t(i)] = int(l);
+        } else {
+            const QByteArray t = cella.toUtf8();
+            lunghezze[size_t(i)] = int(t.size());
+            testi += t;
+        }
     }
     return componi(lunghezze.data(), n, testi.constData());
 }

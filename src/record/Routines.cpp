@@ -299,6 +299,10 @@ QString numeroSemplice(double valore)
 {
     if (valore == 0 || !std::isfinite(valore))
         return QStringLiteral("0");
+    // A whole number of at most 15 digits is written by 'g' as its digits: the quantities
+    // of a grid are, and the integer conversion is several times cheaper.
+    if (std::abs(valore) < 1e15 && valore == std::trunc(valore))
+        return QString::number(qint64(valore));
     QString testo = QString::number(valore, 'g', 15);
     if (testo.contains(u'e')) {
         // Never an exponent: the lenient reader would take its digits as the number's.

@@ -184,6 +184,28 @@ private slots:
         if (decimali == 2) QCOMPARE(FormattaValuta(valore), atteso);
     }
 
+    // Whole numbers written by their digits up to 15 of them, beyond without an exponent,
+    // fractions with their 15 significant digits.
+    void numeroSemplice_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("3") << 3.0 << "3";
+        QTest::newRow("-3") << -3.0 << "-3";
+        QTest::newRow("-0") << -0.0 << "0";
+        QTest::newRow("15 cifre") << 999999999999999.0 << "999999999999999";
+        QTest::newRow("-15 cifre") << -123456789012345.0 << "-123456789012345";
+        QTest::newRow("16 cifre") << 1e15 << "1000000000000000";
+        QTest::newRow("2,5") << 2.5 << "2,5";
+        QTest::newRow("0,1 + 0,2") << 0.1 + 0.2 << "0,3";
+        QTest::newRow("piccolo") << 0.000012 << "0,000012";
+    }
+    void numeroSemplice()
+    {
+        QFETCH(double, valore);
+        QTEST(::numeroSemplice(valore), "atteso");
+    }
+
     void arrotonda_data()
     {
         QTest::addColumn<double>("valore");
