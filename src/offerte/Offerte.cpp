@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -291,20 +292,24 @@ QString centesimi(double x, bool migliaia)
     if (k == 0)
         return QStringLiteral("");
     const qint64 c = qint64(std::abs(k));
-    const QString intera = QString::number(c / 100);
-    QString testo;
-    testo.reserve(intera.size() + intera.size() / 3 + 4);
+    // Written backwards into a buffer: a grid of quotes writes thousands of them at a time.
+    char16_t cifre[40];
+    char16_t *p = std::end(cifre);
+    *--p = char16_t(u'0' + int(c % 10));
+    *--p = char16_t(u'0' + int(c % 100 / 10));
+    *--p = u',';
+    qint64 intera = c / 100;
+    int scritte = 0;
+    do {
+        if (migliaia && scritte > 0 && scritte % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + int(intera % 10));
+        intera /= 10;
+        ++scritte;
+    } while (intera > 0);
     if (k < 0)
-        testo += u'-';
-    for (int i = 0; i < intera.size(); ++i) {
-        if (migliaia && i > 0 && (intera.size() - i) % 3 == 0)
-            testo += u'.';
-        testo += intera[i];
-    }
-    testo += u',';
-    testo += QChar(u'0' + int(c % 100 / 10));
-    testo += QChar(u'0' + int(c % 10));
-    return testo;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), std::end(cifre) - p);
 }
 
 // An amount as FormattaNumero writes it to the cent ("1.234,50").

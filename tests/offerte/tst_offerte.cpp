@@ -245,6 +245,29 @@ private slots:
         QTEST(testoCella(r, ColImposta), "cella");
     }
 
+    // The totals rewrite an amount to the cent grouped by thousands.
+    void importoRiscrittoDaiTotali_data()
+    {
+        QTest::addColumn<double>("importo");
+        QTest::addColumn<QString>("cella");
+        QTest::newRow("centesimi") << 0.05 << "0,05";
+        QTest::newRow("centinaia") << 123.45 << "123,45";
+        QTest::newRow("migliaia") << 1234.5 << "1.234,50";
+        QTest::newRow("milioni negativi") << -1234567.0 << "-1.234.567,00";
+        QTest::newRow("miliardi") << 98765432101.99 << "98.765.432.101,99";
+    }
+    void importoRiscrittoDaiTotali()
+    {
+        QFETCH(double, importo);
+        RigaOfferta r;
+        r.prezzo = importo;
+        QString cella;
+        for (const auto &[c, t] : celleRicalcolate(r))
+            if (c == ColPrezzo)
+                cella = t;
+        QTEST(cella, "cella");
+    }
+
     void caricaRigheInOrdine()
     {
         Ambiente amb;
