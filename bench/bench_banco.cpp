@@ -174,7 +174,13 @@ void aggiungi(Voce v)
     s_voci << v;
 }
 
-bool scelta(const QString &nome) { return s_solo.isEmpty() || nome.contains(s_solo, Qt::CaseInsensitive); }
+// "--solo" takes a part of a step's name; ending in "$", the whole name.
+bool scelta(const QString &nome)
+{
+    if (s_solo.endsWith(QLatin1Char('$')))
+        return nome.compare(s_solo.chopped(1), Qt::CaseInsensitive) == 0;
+    return s_solo.isEmpty() || nome.contains(s_solo, Qt::CaseInsensitive);
+}
 
 void stampaIstruzioni(const QList<Istruzione> &l)
 {

@@ -179,9 +179,9 @@ bool cambiato(const db::Campi &ora, const db::Campi &prima, const char *campo)
 }
 
 // The job price is the contract's price plus the variation's.
-void ricalcolaPrezzo(core::Immagine &i)
+void ricalcolaPrezzo(db::Campi &testata, const core::Immagine &)
 {
-    metti(i.testata, "Prezzo", numeroDi(i.testata, "PrezzoContratto") + numeroDi(i.testata, "PrezzoVariante"));
+    metti(testata, "Prezzo", numeroDi(testata, "PrezzoContratto") + numeroDi(testata, "PrezzoVariante"));
 }
 
 // A day row's amount (hours or quantity by the unit price) where both sides changed it:

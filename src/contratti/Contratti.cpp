@@ -200,16 +200,16 @@ namespace {
 
 // The end of validity over the start and the duration, as the sheet works it out; a
 // duration it cannot read leaves it as it is.
-void ricalcola(core::Immagine &i)
+void ricalcola(db::Campi &testata, const core::Immagine &)
 {
-    const QVariant *dal = core::valoreDi(i.testata, QStringLiteral("Dal"));
-    const QVariant *durata = core::valoreDi(i.testata, QStringLiteral("DurataContratto"));
+    const QVariant *dal = core::valoreDi(testata, QStringLiteral("Dal"));
+    const QVariant *durata = core::valoreDi(testata, QStringLiteral("DurataContratto"));
     if (!dal || !durata || durata->toString().isEmpty())
         return;
     const QDate al = fineValidita(dal->toDate(), durata->toString());
     if (!al.isValid())
         return;
-    for (auto &c : i.testata)
+    for (auto &c : testata)
         if (c.nome == QLatin1String("Al"))
             c.valore = core::dataONull(al);
 }

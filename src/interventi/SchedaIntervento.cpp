@@ -218,7 +218,7 @@ void ricalcolaTecnico(db::Campi &riga)
 // The sheet's totals and summaries over an image's rows, in numbers: the summaries of the
 // technicians and expenses, and the price (duration, parts, technicians, expenses and the
 // call-out charge, each to the cent).
-void ricalcola(core::Immagine &i)
+void ricalcola(db::Campi &testata, const core::Immagine &i)
 {
     using core::numeroDi;
     const auto testo = [](const db::Campi &c, const char *campo) {
@@ -241,15 +241,15 @@ void ricalcola(core::Immagine &i)
     }
     const Riepilogo somme = riepilogo(s);
     for (const auto &c : campiRiepilogo(somme, !s.tecnici.empty(), !s.spese.empty()))
-        for (auto &t : i.testata)
+        for (auto &t : testata)
             if (t.nome == c.nome)
                 t.valore = c.valore;
     const double prezzo = ArrotondaMeta(
-        ArrotondaMeta(numeroDi(i.testata, QStringLiteral("PrezzoDurataIntervento")), 2)
+        ArrotondaMeta(numeroDi(testata, QStringLiteral("PrezzoDurataIntervento")), 2)
             + core::totaleArticoli(i.righe[Articoli]) + ArrotondaMeta(somme.prezzoDeiTecnici, 2)
-            + ArrotondaMeta(spese, 2) + ArrotondaMeta(numeroDi(i.testata, QStringLiteral("PrezzoDirittoDiChiamata")), 2),
+            + ArrotondaMeta(spese, 2) + ArrotondaMeta(numeroDi(testata, QStringLiteral("PrezzoDirittoDiChiamata")), 2),
         2);
-    for (auto &t : i.testata)
+    for (auto &t : testata)
         if (t.nome == QLatin1String("PrezzoDocumento"))
             t.valore = prezzo;
 }

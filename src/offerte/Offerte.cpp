@@ -577,9 +577,9 @@ void ricalcolaRiga(db::Campi &campi)
     }
 }
 
-// The totals and the rows' amounts worked out again over a merged quote, as the sheet's
-// totals do over its grid; the heading from its type, number and year.
-void ricalcola(core::Immagine &i)
+// The totals worked out again over a merged quote's rows, as the sheet's totals do over its
+// grid; the heading from its type, number and year.
+void ricalcola(db::Campi &testata, const core::Immagine &i)
 {
     std::vector<RigaOfferta> righe;
     righe.reserve(i.righe[0].size());
@@ -591,22 +591,21 @@ void ricalcola(core::Immagine &i)
     } catch (const std::overflow_error &) {
         // Amounts out of range: the sheet's own figures stay.
     }
-    if (totali) {
-        for (size_t k = 0; k < righe.size(); ++k)
-            importiNellaRiga(i.righe[0][k].campi, righe[k]);
-        for (auto &c : i.testata)
+    if (totali)
+        for (auto &c : testata)
             if (const int n = NomiTotali.indexOf(c.nome); n >= 0)
                 c.valore = totali->valori[size_t(n)];
-    }
-    const QVariant *tipo = core::valoreDi(i.testata, QStringLiteral("TipoDoc"));
-    const QVariant *numero = core::valoreDi(i.testata, QStringLiteral("NroDoc"));
-    const QVariant *data = core::valoreDi(i.testata, QStringLiteral("DataDoc"));
+    const QVariant *tipo = core::valoreDi(testata, QStringLiteral("TipoDoc"));
+    const QVariant *numero = core::valoreDi(testata, QStringLiteral("NroDoc"));
+    const QVariant *data = core::valoreDi(testata, QStringLiteral("DataDoc"));
     const QDate giorno = data ? QDate::fromString(data->toString().left(10), Qt::ISODate) : QDate();
-    if (tipo && numero && giorno.isValid())
-        for (auto &c : i.testata)
+    if (tipo && numero && giorno.isValid()) {
+        const QString intestazione = tipo->toString() + QLatin1Char(' ') + QString::number(numero->toLongLong())
+                                     + QLatin1Char('/') + QString::number(giorno.year());
+        for (auto &c : testata)
             if (c.nome == QLatin1String("IntestazioneOfferta"))
-                c.valore = tipo->toString() + QLatin1Char(' ') + QString::number(numero->toLongLong()) + QLatin1Char('/')
-                           + QString::number(giorno.year());
+                c.valore = intestazione;
+    }
 }
 
 // A row the grid shows empty: no article, no text, no amount.
@@ -946,8 +945,6 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     std::optional<core::Immagine> caricata;
     if (base)
         caricata = immagine(*base, base->indiceCliente);
-    if (intatta)
-        oraRegistrata = caricata;
     // What the sheet left as it showed it goes back as loaded: the header through the merge's
     // rule, the rows by their amounts.
     std::vector<RigaOfferta> righe;
@@ -968,14 +965,17 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
                                                         core::Immagine{caricata->testata, {}});
             mia.testata = std::move(testata.testata);
         }
+        // Stored as loaded, no blank row can have been filled elsewhere.
         if (oraRegistrata)
             aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
     }
     // The customer's key follows the name as stored now (chiaveDelCliente reads the header alone).
+    const core::Immagine *comeRegistrata = intatta ? &*caricata : oraRegistrata ? &*oraRegistrata : nullptr;
     const std::optional<core::Immagine> clienteRegistrato =
-        oraRegistrata ? std::optional(core::Immagine{oraRegistrata->testata, {}}) : std::nullopt;
-    core::Decisione decisa = core::decidi(
-        tracciato(), core::DaFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)}, scelte);
+        comeRegistrata ? std::optional(core::Immagine{comeRegistrata->testata, {}}) : std::nullopt;
+    core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
+    daFondere.registrataComeCaricata = intatta;
+    core::Decisione decisa = core::decidi(tracciato(), daFondere, scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
     if (decisa.esito == core::Decisione::Esito::Contrasti) {

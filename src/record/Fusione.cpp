@@ -53,8 +53,12 @@ bool numerico(const QVariant &v)
 
 bool vuoto(const QVariant &v)
 {
-    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return v.isNull() || !v.isValid()
+           || (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isEmpty());
 }
+
+// Two numbers alike to the last digits a stored double keeps.
+bool ugualiNumeri(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); }
 
 // The same of a field's description.
 const DescrizioneCampo *descrizioneIn(const DescrizioneCampi &campi, const QString &nome, size_t posizione)
@@ -315,11 +319,18 @@ Immagine secondoLaVista(Immagine ora, const Immagine &caricata, const Tracciato 
 }
 
 // The header as the sheet works it out over the image's rows.
-db::Campi calcolata(const Tracciato &t, Immagine i)
+db::Campi calcolata(const Tracciato &t, const Immagine &i)
 {
-    i.righe.resize(std::max(i.righe.size(), t.parti.size()));
-    t.ricalcola(i);
-    return i.testata;
+    db::Campi testata = i.testata;
+    if (i.righe.size() >= t.parti.size()) {
+        t.ricalcola(testata, i);
+    } else {
+        // Every part there, empty where the image has none of its rows.
+        Immagine intera{{}, i.righe};
+        intera.righe.resize(t.parti.size());
+        t.ricalcola(testata, intera);
+    }
+    return testata;
 }
 
 // The sheet's image with every computed header field as worked out over its rows: a
@@ -357,6 +368,13 @@ bool ugualiValori(const QVariant &a, const QVariant &b)
             return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
         case QMetaType::LongLong:
             return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        case QMetaType::Double: {
+            // A null double (a Null read with its column's kind) is empty, as any Null.
+            const bool na = a.isNull(), nb = b.isNull();
+            if (na || nb)
+                return na && nb;
+            return ugualiNumeri(*static_cast<const double *>(a.constData()), *static_cast<const double *>(b.constData()));
+        }
         default:
             break;
         }
@@ -365,7 +383,7 @@ bool ugualiValori(const QVariant &a, const QVariant &b)
     if (va || vb)
         return va && vb;
     if (numerico(a) && numerico(b))
-        return std::abs(a.toDouble() - b.toDouble()) <= 1e-9 * std::max(1.0, std::abs(a.toDouble()));
+        return ugualiNumeri(a.toDouble(), b.toDouble());
     if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
         return a.toByteArray() == b.toByteArray();
     return a.toString() == b.toString();
@@ -739,13 +757,15 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     assert(nelTracciato(da.mia, t) && "the sheet's image holds a field its description does not");
     assert((!da.caricata || nelTracciato(*da.caricata, t)) && "the loaded image holds a field its description does not");
     assert((!da.registrata || nelTracciato(*da.registrata, t)) && "the stored image holds a field its description does not");
+    assert((!da.registrataComeCaricata || (da.caricata && !da.registrata)) && "the stored image given beside the loaded one it is");
+    const std::optional<Immagine> &registrata = da.registrataComeCaricata ? da.caricata : da.registrata;
     Decisione d;
     const bool intera = scelte.ancoraIntera || !da.caricata;
-    if (da.indice == 0 || (!da.registrata && intera)) {
+    if (da.indice == 0 || (!registrata && intera)) {
         d.fusa = comeNuova(conCalcolati(t, da.mia), t);
         return d;
     }
-    if (!da.registrata) {
+    if (!registrata) {
         d.esito = Decisione::Esito::Cancellata;
         return d;
     }
@@ -755,7 +775,7 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
             mia = soloCambiati(std::move(mia), *da.mostrata, *da.caricata);
         mia = secondoLaVista(std::move(mia), *da.caricata, t);
     }
-    Fusione f = fondi(t, da.caricata ? *da.caricata : *da.registrata, mia, *da.registrata, scelte);
+    Fusione f = fondi(t, da.caricata ? *da.caricata : *registrata, mia, *registrata, scelte);
     if (!f.contrasti.empty()) {
         d.esito = Decisione::Esito::Contrasti;
         d.contrasti = std::move(f.contrasti);
@@ -764,7 +784,7 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     d.indice = da.indice;
     d.altrui = f.altrui;
     d.fusa = std::move(f.fusa);
-    d.registrata = *da.registrata;
+    d.registrata = *registrata;
     return d;
 }
 

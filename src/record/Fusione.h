@@ -102,10 +102,10 @@ struct Tracciato {
     };
     QString tabella;                  // the header's table, its key "Indice"
     std::vector<Parte> parti;
-    // Sets every computed field of the header (Calcolato, DigitatoSulCalcolato) to its
-    // value over the image's rows, in numbers. The merge applies it to a copy and takes
-    // from it only what follows the rows; none: the header has no computed field.
-    std::function<void(Immagine &)> ricalcola;
+    // Sets in `testata` (a copy of the image's header) every computed field of the header
+    // (Calcolato, DigitatoSulCalcolato) to its value over the image's rows, in numbers; the
+    // merge takes from it only what follows the rows. None: the header has no computed field.
+    std::function<void(db::Campi &testata, const Immagine &i)> ricalcola;
     // The header's fields, described.
     DescrizioneCampi campi{};
 
@@ -197,6 +197,9 @@ struct DaFondere {
     // As the sheet read it right after the load, for a value a box shows in a way the
     // description does not know (see soloCambiati); none: the description's views alone.
     std::optional<Immagine> mostrata{};
+    // What is stored is the image loaded, proven so (nothing written to the archive since it
+    // was read): `registrata` is not given, `caricata` stands for it and nothing is compared.
+    bool registrataComeCaricata = false;
 };
 
 // The one merge of a save.

@@ -109,14 +109,14 @@ std::optional<Riparazione> carica(db::Database &db, Selezione selezione, qint64 
 
 namespace {
 
-double importoDi(const core::Immagine &i, const char *campo)
+double importoDi(const db::Campi &testata, const char *campo)
 {
-    return core::numeroDi(i.testata, QString::fromLatin1(campo));
+    return core::numeroDi(testata, QString::fromLatin1(campo));
 }
 
-void scrivi(core::Immagine &i, const char *campo, double valore)
+void scrivi(db::Campi &testata, const char *campo, double valore)
 {
-    for (auto &c : i.testata)
+    for (auto &c : testata)
         if (c.nome == QLatin1String(campo))
             c.valore = valore;
 }
@@ -124,19 +124,19 @@ void scrivi(core::Immagine &i, const char *campo, double valore)
 // What the sheet proposes, in numbers: the technician's price (hours times the customer's
 // rate) and pay (its share plus hours times his own rate), and the price (labour, parts and
 // the technician's price as the image holds it), each to the cent.
-void ricalcola(core::Immagine &i)
+void ricalcola(db::Campi &testata, const core::Immagine &i)
 {
-    const double ore = importoDi(i, "OreTecnico");
-    const double alCliente = importoDi(i, "PrezzoAdOraTecnicoAlCliente");
-    const double percentuale = importoDi(i, "PercentualeTecnico");
-    const double paga = importoDi(i, "PrezzoAdOraTecnico");
-    const double tecnico = importoDi(i, "PrezzoTotaleTecnicoAlCliente");
-    scrivi(i, "PrezzoDocumento",
-           ArrotondaMeta(ArrotondaMeta(importoDi(i, "PrezzoDurataIntervento"), 2) + core::totaleArticoli(i.righe[0])
+    const double ore = importoDi(testata, "OreTecnico");
+    const double alCliente = importoDi(testata, "PrezzoAdOraTecnicoAlCliente");
+    const double percentuale = importoDi(testata, "PercentualeTecnico");
+    const double paga = importoDi(testata, "PrezzoAdOraTecnico");
+    const double tecnico = importoDi(testata, "PrezzoTotaleTecnicoAlCliente");
+    scrivi(testata, "PrezzoDocumento",
+           ArrotondaMeta(ArrotondaMeta(importoDi(testata, "PrezzoDurataIntervento"), 2) + core::totaleArticoli(i.righe[0])
                              + ArrotondaMeta(tecnico, 2),
                          2));
-    scrivi(i, "PrezzoTotaleTecnicoAlCliente", ArrotondaMeta(ore * alCliente, 2));
-    scrivi(i, "CompensoDelTecnico", ArrotondaMeta(alCliente * ore * (percentuale / 100) + ore * paga, 2));
+    scrivi(testata, "PrezzoTotaleTecnicoAlCliente", ArrotondaMeta(ore * alCliente, 2));
+    scrivi(testata, "CompensoDelTecnico", ArrotondaMeta(alCliente * ore * (percentuale / 100) + ore * paga, 2));
 }
 
 } // namespace

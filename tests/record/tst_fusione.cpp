@@ -171,9 +171,9 @@ private slots:
     {
         Tracciato t = tracciatoProva(Origine::Calcolato);
         int volte = 0;
-        t.ricalcola = [&volte](Immagine &i) {
+        t.ricalcola = [&volte](db::Campi &testata, const Immagine &i) {
             ++volte;
-            for (auto &c : i.testata)
+            for (auto &c : testata)
                 if (c.nome == QLatin1String("B"))
                     c.valore = int(i.righe[0].size());
         };
