@@ -160,7 +160,7 @@ core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<Conf
                 f.mostrata->testata.push_back(m);
         }
     }
-    const core::Decisione d = core::decidi(tracciatoConfigurazione(), f, scelte);
+    const core::Decisione d = core::decidi(tracciatoConfigurazione(), std::move(f), scelte);
     if (const auto no = core::rifiuto(d, indice.toLongLong(), 0))
         return *no;
     core::scriviImmagine(db, tracciatoConfigurazione(), d.indice, d.fusa, d.registrata);

@@ -158,7 +158,7 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
         core::DaFondere f{indice, immagineCliente(*caricato), fusa, registrata};
         if (mostrato)
             f.mostrata = immagineCliente(*mostrato);
-        core::Decisione d = core::decidi(tracciatoCliente(), f, scelte);
+        core::Decisione d = core::decidi(tracciatoCliente(), std::move(f), scelte);
         if (d.esito == core::Decisione::Esito::Contrasti)
             return Esito::inContrasto(std::move(d.contrasti));
         altrui = d.altrui;

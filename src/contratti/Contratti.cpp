@@ -410,7 +410,7 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
         f.caricata = immagine(*base);
         f.mostrata = immagine(mostrata);
     }
-    const core::Decisione d = core::decidi(tracciato, f, scelte);
+    const core::Decisione d = core::decidi(tracciato, std::move(f), scelte);
     if (d.esito == core::Decisione::Esito::Cancellata)
         return {core::Esito::Cancellata, mia.indice};
     if (d.esito == core::Decisione::Esito::Contrasti)

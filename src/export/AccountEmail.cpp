@@ -105,7 +105,7 @@ core::Salvataggio salvaAccount(db::Database &db, const AccountDaSalvare &a, cons
     // With no configuration row yet its fields read empty, as stored.
     core::DaFondere f{riga.value_or(-1), immagine(a.caricato), immagine(a.ora), immagine(registrato)};
     f.mostrata = immagine(a.mostrato);
-    core::Decisione d = core::decidi(tracciatoAccount(), f, risposte);
+    core::Decisione d = core::decidi(tracciatoAccount(), std::move(f), risposte);
     if (d.esito == core::Decisione::Esito::Contrasti) {
         for (auto &c : d.contrasti)
             if (c.campo == Password) {

@@ -271,7 +271,7 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
     core::DaFondere f{d.indice, std::nullopt, immagine(d, d.indiceCliente), oraRegistrata};
     if (base)
         f.caricata = immagine(*base, base->indiceCliente);
-    core::Decisione decisione = core::decidi(traccia, f, scelte);
+    core::Decisione decisione = core::decidi(traccia, std::move(f), scelte);
     if (const auto no = core::rifiuto(decisione, d.indice, d.indiceCliente))
         return *no;
 

@@ -150,7 +150,7 @@ Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const N
         // and writes the sheet's only when the rental is stored again whole.
         f.mia.righe = (f.caricata ? *f.caricata : *f.registrata).righe;
     }
-    const core::Decisione d = core::decidi(tracciato(), f, scelte);
+    const core::Decisione d = core::decidi(tracciato(), std::move(f), scelte);
     if (const auto no = core::rifiuto(d, n.indice, n.indiceCliente))
         return *no;
     const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);

@@ -754,30 +754,40 @@ bool colonnaImporto(int colonna)
     return v && v->forma == core::Forma::Numero;
 }
 
+namespace {
+
+// Amounts show to the cent, the quantity as typed; one that shows as 0 is no amount: its
+// cell stays empty.
+QString testoNumero(double n, bool quantita)
+{
+    if (quantita)
+        return n != 0 ? numeroSemplice(n) : QString();
+    if (const QString c = centesimi(n, false); !c.isNull())
+        return c;
+    QString t = QString::number(n, 'f', 2);
+    if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
+        return {};
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
 QString testoCella(const RigaOfferta &r, int colonna)
 {
     const auto *v = voceDellaColonna(colonna);
     if (!v)
         return {};
+    // A grid shows thousands of them: read from their members.
+    if (v->membroTesto)
+        return r.*(v->membroTesto);
+    if (v->membroNumero)
+        return testoNumero(r.*(v->membroNumero), v->membroNumero == &RigaOfferta::qta);
     const QVariant x = v->scritto(r);
     switch (v->forma) {
-    case core::Forma::Testo:
-        return x.toString();
     case core::Forma::Intero:
         return x.toLongLong() != 0 ? QString::number(x.toLongLong()) : QString();
-    case core::Forma::Numero: {
-        // Amounts show to the cent, the quantity as typed; one that shows as 0 is no
-        // amount: its cell stays empty.
-        const double n = x.toDouble();
-        if (v->campo == QLatin1String("Qta"))
-            return n != 0 ? numeroSemplice(n) : QString();
-        if (const QString c = centesimi(n, false); !c.isNull())
-            return c;
-        QString t = QString::number(n, 'f', 2);
-        if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
-            return {};
-        return t.replace(QLatin1Char('.'), QLatin1Char(','));
-    }
+    case core::Forma::Numero:
+        return testoNumero(x.toDouble(), v->campo == QLatin1String("Qta"));
     default:
         return x.toString();
     }
@@ -787,16 +797,16 @@ std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
 {
     // Only an amount with more than the cents its cell shows reads back otherwise: a text,
     // a key, the quantity and an amount to the cent read back as they are.
-    std::vector<int> colonne;
+    std::vector<std::pair<int, double RigaOfferta::*>> colonne;
     for (int c = 0; c < int(colonneRighe().size()); ++c) {
         const auto *v = voceDellaColonna(c);
-        if (v->forma == core::Forma::Numero && v->campo != QLatin1String("Qta"))
-            colonne.push_back(c);
+        if (v->membroNumero && v->membroNumero != &RigaOfferta::qta)
+            colonne.push_back({c, v->membroNumero});
     }
     std::vector<RigaOfferta> mostrate = righe;
     for (size_t i = 0; i < righe.size(); ++i)
-        for (const int c : colonne) {
-            const double t = voceDellaColonna(c)->scritto(righe[i]).toDouble() * 100;
+        for (const auto &[c, membro] : colonne) {
+            const double t = righe[i].*membro * 100;
             if (!std::isfinite(t) || std::abs(t - std::round(t)) > 1e-6)
                 leggiCella(mostrate[i], c, testoCella(righe[i], c));
         }
@@ -881,19 +891,18 @@ void rimettiCaricate(std::vector<RigaOfferta> &righe, const std::vector<RigaOffe
     for (size_t i = 0; i < caricate.size(); ++i)
         if (caricate[i].indice != 0)
             posto.insert(caricate[i].indice, i);
-    const auto &voci = campiRiga().voci();
+    std::vector<double RigaOfferta::*> numeri;
+    for (const auto &v : campiRiga().voci())
+        if (v.scritta && v.membroNumero)
+            numeri.push_back(v.membroNumero);
     for (RigaOfferta &r : righe) {
         const auto k = r.indice != 0 ? posto.constFind(r.indice) : posto.cend();
         if (k == posto.cend() || mostrate[*k].indice != r.indice)
             continue;
         const RigaOfferta &m = mostrate[*k], &c = caricate[*k];
-        for (const auto &v : voci) {
-            if (!v.scritta || v.forma != core::Forma::Numero)
-                continue;
-            const QVariant vm = v.scritto(m), vc = v.scritto(c);
-            if (vm.toDouble() != vc.toDouble() && core::ugualiValori(v.scritto(r), vm))
-                v.letto(r, vc);
-        }
+        for (const auto membro : numeri)
+            if (m.*membro != c.*membro && core::ugualiValori(r.*membro, m.*membro))
+                r.*membro = c.*membro;
     }
 }
 
@@ -975,7 +984,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
         comeRegistrata ? std::optional(core::Immagine{comeRegistrata->testata, {}}) : std::nullopt;
     core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
     daFondere.registrataComeCaricata = intatta;
-    core::Decisione decisa = core::decidi(tracciato(), daFondere, scelte);
+    core::Decisione decisa = core::decidi(tracciato(), std::move(daFondere), scelte);
     if (decisa.esito == core::Decisione::Esito::Cancellata)
         return {Esito::Cancellata, o.indice, o.indiceCliente};
     if (decisa.esito == core::Decisione::Esito::Contrasti) {

@@ -255,9 +255,7 @@ void PannelloRigheOfferta::scriviCelleCalcolate()
     Griglia *g = RigheFatt;
     g->setUpdatesEnabled(false);
     for (int r = 0; r < int(m_righeCalcolate.size()) && r + 1 < g->rows(); ++r) {
-        for (const auto &[c, testo] : celleRicalcolate(m_righeCalcolate[size_t(r)]))
-            if (g->textMatrix(r + 1, c) != testo)
-                g->setTextMatrix(r + 1, c, testo);
+        g->scriviCelle(r + 1, celleRicalcolate(m_righeCalcolate[size_t(r)]));
         // Its cells now read as the row worked out.
         if (size_t(r) < m_letta.size()) {
             m_lette[size_t(r)] = m_righeCalcolate[size_t(r)];

@@ -113,6 +113,21 @@ void Griglia::setTextMatrix(int riga, int colonna, const QString &testo)
         applicaLarghezza(colonna);
 }
 
+void Griglia::scriviCelle(int riga, const std::vector<std::pair<int, QString>> &celle)
+{
+    if (riga < 1 || !esiste(riga))
+        return;
+    std::vector<std::pair<int, QString>> nellaGriglia;
+    nellaGriglia.reserve(celle.size());
+    for (const auto &cella : celle)
+        if (cella.first >= 0 && cella.first < cols())
+            nellaGriglia.push_back(cella);
+    int prima = 0, ultima = -1;
+    m_modello->impostaCelle(riga, nellaGriglia, prima, ultima);
+    if (ultima >= 0)
+        m_modello->celleCambiate(riga, prima, ultima);
+}
+
 bool Griglia::setRow(int riga)
 {
     if (riga < 0 || !esiste(riga))

@@ -79,6 +79,9 @@ public:
     // code that reads whole rows.
     QStringList testiRiga(int riga) const;
     void setTextMatrix(int riga, int colonna, const QString &testo);
+    // Several cells of one data row (column, text) written at once, as setTextMatrix would
+    // one by one: the row packed once, one change told for the columns whose text differs.
+    void scriviCelle(int riga, const std::vector<std::pair<int, QString>> &celle);
 
     // Current cell. setRow/setCol return false (and change nothing) for a
     // number the grid does not have; 0 is a valid row (the title row).

@@ -93,6 +93,17 @@ public:
         d = griglie::conCella(d, c, t);
     }
 
+    // Several cells of a row (see griglie::conCelle).
+    void impostaCelle(int r, const std::vector<std::pair<int, QString>> &celle, int &prima, int &ultima)
+    {
+        if (elenco && r > 0 && !elenco->testi.count(r)) {
+            const Riga *riga = elenco->riga(r);
+            elenco->testi[r] = riga ? riga->dati : QByteArray();
+        }
+        QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
+        d = griglie::conCelle(d, celle, prima, ultima);
+    }
+
     const StileCella *stile(int r, int c) const
     {
         const std::vector<StileCella> *s = nullptr;
@@ -179,6 +190,8 @@ public:
         else
             emit dataChanged(index(r - 1, c), index(r - 1, c));
     }
+
+    void celleCambiate(int r, int prima, int ultima) { emit dataChanged(index(r - 1, prima), index(r - 1, ultima)); }
 
     void rigaCambiata(int r)
     {

@@ -131,4 +131,57 @@ QByteArray conCella(const QByteArray &d, int c, const QString &t)
     return componi(lunghezze.data(), int(lunghezze.size()), testi.constData());
 }
 
+QByteArray conCelle(const QByteArray &d, const std::vector<std::pair<int, QString>> &celle, int &prima, int &ultima)
+{
+    prima = 0;
+    ultima = -1;
+    const int n = numeroCelle(d);
+    int celleRiga = n;
+    for (const auto &[c, t] : celle)
+        if (c >= 0 && !t.isEmpty())
+            celleRiga = std::max(celleRiga, c + 1);
+    std::vector<int> lunghezze(size_t(celleRiga), 0);
+    const char *p = d.constData();
+    if (n > 0) {
+        leggiNumero(p);
+        for (int i = 0; i < n; ++i)
+            lunghezze[size_t(i)] = int(leggiNumero(p));
+    }
+    std::vector<qsizetype> inizi(size_t(celleRiga) + 1, 0);
+    for (int i = 0; i < celleRiga; ++i)
+        inizi[size_t(i) + 1] = inizi[size_t(i)] + lunghezze[size_t(i)];
+    std::vector<QByteArray> nuove(static_cast<size_t>(celleRiga));
+    std::vector<char> cambiata(static_cast<size_t>(celleRiga), 0);
+    for (const auto &[c, t] : celle) {
+        if (c < 0 || c >= celleRiga)
+            continue;
+        QByteArray u = t.toUtf8();
+        const auto k = size_t(c);
+        cambiata[k] = u.size() != lunghezze[k] || !std::equal(u.cbegin(), u.cend(), p + inizi[k]);
+        nuove[k] = std::move(u);
+    }
+    qsizetype totale = 0;
+    for (size_t i = 0; i < cambiata.size(); ++i) {
+        if (cambiata[i]) {
+            if (ultima < 0)
+                prima = int(i);
+            ultima = int(i);
+        }
+        totale += cambiata[i] ? nuove[i].size() : lunghezze[i];
+    }
+    if (ultima < 0)
+        return d;
+    QByteArray testi(totale, Qt::Uninitialized);
+    char *q = testi.data();
+    for (size_t i = 0; i < cambiata.size(); ++i) {
+        if (cambiata[i]) {
+            q = std::copy_n(nuove[i].constData(), nuove[i].size(), q);
+            lunghezze[i] = int(nuove[i].size());
+        } else {
+            q = std::copy_n(p + inizi[i], lunghezze[i], q);
+        }
+    }
+    return componi(lunghezze.data(), celleRiga, testi.constData());
+}
+
 } // namespace griglie

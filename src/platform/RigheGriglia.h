@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace griglie {
@@ -21,6 +22,9 @@ QString cellaDi(const QByteArray &d, int c);
 QStringList spacchetta(const QByteArray &d);
 // The packed row with cell c's text replaced, the other cells' bytes copied as they are.
 QByteArray conCella(const QByteArray &d, int c, const QString &t);
+// The same for several cells (column, text; a later one of a column wins): the row packed
+// once, only if a text differs. `prima` and `ultima` get the columns changed (ultima -1: none).
+QByteArray conCelle(const QByteArray &d, const std::vector<std::pair<int, QString>> &celle, int &prima, int &ultima);
 
 template <typename Testi>
 QByteArray impacchetta(const Testi &celle, int n)

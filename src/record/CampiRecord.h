@@ -71,6 +71,10 @@ public:
         Origine origine = Origine::Digitato;
         // Texts read back from their boxes with LF line ends.
         Vista vista = forma == Forma::Testo ? Vista::RigheLF : Vista::Uguale;
+        // The member a text or a number lies in, for a grid that shows thousands of them
+        // without a QVariant each; null for a field of another kind or stored its own way.
+        QString R::*membroTesto = nullptr;
+        double R::*membroNumero = nullptr;
 
         // Read, never written (the key, a field another routine keeps).
         Voce &soloLettura(bool si = true)
@@ -107,8 +111,10 @@ public:
     // ---- The kinds --------------------------------------------------------------------
     Voce &testo(const QString &campo, QString R::*m)
     {
-        return voce(campo, Forma::Testo, [m](const R &r) { return QVariant(r.*m); },
-                    [m](R &r, const QVariant &v) { r.*m = v.toString(); });
+        Voce &v = voce(campo, Forma::Testo, [m](const R &r) { return QVariant(r.*m); },
+                       [m](R &r, const QVariant &v) { r.*m = v.toString(); });
+        v.membroTesto = m;
+        return v;
     }
     Voce &intero(const QString &campo, qint64 R::*m)
     {
@@ -117,8 +123,10 @@ public:
     }
     Voce &numero(const QString &campo, double R::*m)
     {
-        return voce(campo, Forma::Numero, [m](const R &r) { return QVariant(r.*m); },
-                    [m](R &r, const QVariant &v) { r.*m = v.toDouble(); });
+        Voce &v = voce(campo, Forma::Numero, [m](const R &r) { return QVariant(r.*m); },
+                       [m](R &r, const QVariant &v) { r.*m = v.toDouble(); });
+        v.membroNumero = m;
+        return v;
     }
     Voce &importo(const QString &campo, std::optional<double> R::*m)
     {
@@ -178,7 +186,7 @@ public:
             m_voci.push_back(Voce{v.campo, v.forma,
                                   [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
                                   [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
-                                  v.scritta, v.didascalia, v.origine, v.vista});
+                                  v.scritta, v.didascalia, v.origine, v.vista, v.membroTesto, v.membroNumero});
         }
     }
 
@@ -197,7 +205,7 @@ public:
     void leggi(const db::Riga &riga, R &r) const
     {
         for (const auto &v : m_voci)
-            v.letto(r, lettura(riga, v.campo, v.forma));
+            leggiVoce(v, riga, v.campo, r);
     }
     R leggi(const db::Riga &riga) const
     {
@@ -209,7 +217,7 @@ public:
     void leggi(const db::RigaCorrente &riga, R &r, int primo = 0) const
     {
         for (size_t i = 0; i < m_voci.size(); ++i)
-            m_voci[i].letto(r, lettura(riga, primo + int(i), m_voci[i].forma));
+            leggiVoce(m_voci[i], riga, primo + int(i), r);
     }
     R leggi(const db::RigaCorrente &riga, int primo = 0) const
     {
@@ -230,7 +238,15 @@ public:
                 x = &campi[k++].valore;
             else
                 x = core::valoreDi(campi, v.campo);
-            if (x)
+            if (!x)
+                continue;
+            // A text or a number of its own kind straight into its member (the merge reads
+            // thousands of rows back).
+            if (v.membroNumero && x->typeId() == QMetaType::Double)
+                r.*v.membroNumero = *static_cast<const double *>(x->constData());
+            else if (v.membroTesto && x->typeId() == QMetaType::QString)
+                r.*v.membroTesto = *static_cast<const QString *>(x->constData());
+            else
                 v.letto(r, *x);
         }
     }
@@ -323,6 +339,18 @@ public:
     }
 
 private:
+    // A field of a row read into `r`: a text or a number straight into its member.
+    template <class Riga, class Dove>
+    static void leggiVoce(const Voce &v, const Riga &riga, Dove dove, R &r)
+    {
+        if (v.membroTesto)
+            r.*v.membroTesto = riga.testo(dove);
+        else if (v.membroNumero)
+            r.*v.membroNumero = riga.numero(dove);
+        else
+            v.letto(r, lettura(riga, dove, v.forma));
+    }
+
     template <class Riga, class Dove>
     static QVariant lettura(const Riga &riga, Dove dove, Forma forma)
     {

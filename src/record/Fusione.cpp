@@ -470,19 +470,33 @@ namespace {
 // The sheet's fields over the same fields as stored: a value the sheet holds as stored is
 // the stored one (so it is not written again), the others the sheet's; fields stored that
 // the sheet does not write stay.
-db::Campi sulRegistrato(const db::Campi &mia, const db::Campi &registrata)
+void sulRegistrato(db::Campi &mia, const db::Campi &registrata)
 {
-    db::Campi fusa;
-    fusa.reserve(mia.size());
+    const bool allineate = allineati(mia, registrata);
     for (size_t i = 0; i < mia.size(); ++i) {
-        const QVariant *r = valoreIn(registrata, mia[i].nome, i);
-        fusa.push_back(r && ugualiValori(mia[i].valore, *r) ? db::Campo{mia[i].nome, *r} : mia[i]);
+        const QVariant *r = allineate ? &registrata[i].valore : valoreIn(registrata, mia[i].nome, i);
+        if (r && ugualiValori(mia[i].valore, *r))
+            mia[i].valore = *r;
     }
-    if (!allineati(mia, registrata))
+    if (!allineate)
         for (size_t i = 0; i < registrata.size(); ++i)
             if (!valoreIn(mia, registrata[i].nome, i))
-                fusa.push_back(registrata[i]);
-    return fusa;
+                mia.push_back(registrata[i]);
+}
+
+// The sheet's image over the record stored as the sheet loaded it: nothing of another
+// workstation's to merge, to ask about or to work out again (what merging gives).
+Immagine sulleRegistrate(const Tracciato &t, Immagine mia, const Immagine &registrata)
+{
+    sulRegistrato(mia.testata, registrata.testata);
+    for (size_t p = 0; p < mia.righe.size(); ++p) {
+        const auto registrate = perChiave(righeDi(registrata, p));
+        for (auto &m : mia.righe[p])
+            if (const RigaImmagine *r = m.chiave ? registrate.value(m.chiave) : nullptr)
+                sulRegistrato(m.campi, r->campi);
+    }
+    mia.righe.resize(std::max(t.parti.size(), mia.righe.size()));
+    return mia;
 }
 
 // The fields of a row the sheet left as loaded, merged with the same row as stored: each
@@ -518,24 +532,22 @@ bool ugualiImmagini(const Immagine &a, const Immagine &b)
 
 } // namespace
 
+Fusione fondi(const Tracciato &t, const Immagine &base, Immagine &&mia, const Immagine &registrata,
+              const Scelte &scelte)
+{
+    if (!ugualiImmagini(base, registrata))
+        return fondi(t, base, std::as_const(mia), registrata, scelte);
+    Fusione f;
+    f.fusa = sulleRegistrate(t, std::move(mia), registrata);
+    return f;
+}
+
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte)
 {
     Fusione f;
-    // Stored as the sheet loaded it: nothing of another workstation's to merge, to ask about
-    // or to work out again, so the sheet's image is written as it is (what merging gives).
     if (ugualiImmagini(base, registrata)) {
-        f.fusa.testata = sulRegistrato(mia.testata, registrata.testata);
-        f.fusa.righe.resize(std::max(t.parti.size(), mia.righe.size()));
-        for (size_t p = 0; p < mia.righe.size(); ++p) {
-            const auto registrate = perChiave(righeDi(registrata, p));
-            auto &fuse = f.fusa.righe[p];
-            fuse.reserve(mia.righe[p].size());
-            for (const auto &m : mia.righe[p]) {
-                const RigaImmagine *r = m.chiave ? registrate.value(m.chiave) : nullptr;
-                fuse.push_back(r ? RigaImmagine{m.chiave, sulRegistrato(m.campi, r->campi)} : m);
-            }
-        }
+        f.fusa = sulleRegistrate(t, mia, registrata);
         return f;
     }
     bool ricalcolo = false, altrui = false, mie = false;
@@ -544,8 +556,9 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     testata.ricalcolo = &ricalcolo;
     testata.seguonoLeRighe = &seguonoLeRighe;
     db::Campi calcoloMio, calcoloRegistrato;
-    if (t.ricalcola && std::any_of(t.campi.begin(), t.campi.end(),
-                                 [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; })) {
+    const bool digitabili = std::any_of(t.campi.begin(), t.campi.end(),
+                                        [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; });
+    if (t.ricalcola && digitabili) {
         calcoloMio = calcolata(t, mia);
         calcoloRegistrato = calcolata(t, registrata);
         testata.calcoloMio = &calcoloMio;
@@ -657,10 +670,12 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
     const bool rifai = (ricalcolo || (altrui && mie)) && t.ricalcola;
     if (t.ricalcola) {
         // Only what follows the rows is worked out again: a value typed over a computed one stays.
-        // Twice: a computed value may rest on another one (a price on the technician's price).
+        // Twice where a value may be typed over a computed one: a computed value may rest on
+        // one the merge has just decided was typed or follows (a price on the technician's
+        // price). Computed values alone are all taken from one working out.
         if (!altrui)
             seguonoLeRighe.clear();
-        for (int passo = 0; passo < 2 && (rifai || !seguonoLeRighe.empty()); ++passo) {
+        for (int passo = 0; passo < (digitabili ? 2 : 1) && (rifai || !seguonoLeRighe.empty()); ++passo) {
             const db::Campi calcolo = calcolata(t, f.fusa);
             for (auto &c : f.fusa.testata) {
                 const bool segue = seguonoLeRighe.contains(c.nome, Qt::CaseInsensitive)
@@ -751,31 +766,31 @@ bool nelTracciato(const Immagine &i, const Tracciato &t)
 
 using immagini::nelTracciato;
 
-Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
+Decisione decidi(const Tracciato &t, DaFondere &&da, const Scelte &scelte)
 {
     // The three images are compared field by field and row by row as the description says.
     assert(nelTracciato(da.mia, t) && "the sheet's image holds a field its description does not");
     assert((!da.caricata || nelTracciato(*da.caricata, t)) && "the loaded image holds a field its description does not");
     assert((!da.registrata || nelTracciato(*da.registrata, t)) && "the stored image holds a field its description does not");
     assert((!da.registrataComeCaricata || (da.caricata && !da.registrata)) && "the stored image given beside the loaded one it is");
-    const std::optional<Immagine> &registrata = da.registrataComeCaricata ? da.caricata : da.registrata;
+    std::optional<Immagine> &registrata = da.registrataComeCaricata ? da.caricata : da.registrata;
     Decisione d;
     const bool intera = scelte.ancoraIntera || !da.caricata;
     if (da.indice == 0 || (!registrata && intera)) {
-        d.fusa = comeNuova(conCalcolati(t, da.mia), t);
+        d.fusa = comeNuova(conCalcolati(t, std::move(da.mia)), t);
         return d;
     }
     if (!registrata) {
         d.esito = Decisione::Esito::Cancellata;
         return d;
     }
-    Immagine mia = conCalcolati(t, da.mia);
+    Immagine mia = conCalcolati(t, std::move(da.mia));
     if (da.caricata) {
         if (da.mostrata)
             mia = soloCambiati(std::move(mia), *da.mostrata, *da.caricata);
         mia = secondoLaVista(std::move(mia), *da.caricata, t);
     }
-    Fusione f = fondi(t, da.caricata ? *da.caricata : *registrata, mia, *registrata, scelte);
+    Fusione f = fondi(t, da.caricata ? *da.caricata : *registrata, std::move(mia), *registrata, scelte);
     if (!f.contrasti.empty()) {
         d.esito = Decisione::Esito::Contrasti;
         d.contrasti = std::move(f.contrasti);
@@ -784,8 +799,13 @@ Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
     d.indice = da.indice;
     d.altrui = f.altrui;
     d.fusa = std::move(f.fusa);
-    d.registrata = *registrata;
+    d.registrata = std::move(*registrata);
     return d;
+}
+
+Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
+{
+    return decidi(t, DaFondere(da), scelte);
 }
 
 } // namespace core

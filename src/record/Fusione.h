@@ -166,6 +166,9 @@ const QVariant *valoreDi(const db::Campi &campi, const QString &nome);
 
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte = {});
+// The same, taking the sheet's image to build the merged one in.
+Fusione fondi(const Tracciato &t, const Immagine &base, Immagine &&mia, const Immagine &registrata,
+              const Scelte &scelte = {});
 
 // The sheet's image with what its user left alone put back as loaded: a field whose box
 // still reads as it read right after the load (`mostrata`) takes the loaded value
@@ -202,7 +205,9 @@ struct DaFondere {
     bool registrataComeCaricata = false;
 };
 
-// The one merge of a save.
+// The one merge of a save; given its images to take (a DaFondere built for the call), it
+// builds the merged image in the sheet's and keeps the stored one without copying them.
+Decisione decidi(const Tracciato &t, DaFondere &&f, const Scelte &scelte);
 Decisione decidi(const Tracciato &t, const DaFondere &f, const Scelte &scelte);
 
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the

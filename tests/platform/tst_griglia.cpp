@@ -513,6 +513,35 @@ private slots:
         QCOMPARE(riga(g, 1), (QStringList{"", "", ""}));
     }
 
+    // Several cells of a row at once read as the same cells written one by one, and tell one
+    // change over the columns whose text differs, none when every text was already there.
+    void celleDiUnaRigaInsieme()
+    {
+        Griglia g;
+        g.setCols(5);
+        g.setRows(3);
+        g.setTextMatrix(1, 0, QStringLiteral("però"));
+        g.setTextMatrix(1, 1, QStringLiteral("1"));
+        g.setTextMatrix(1, 3, QStringLiteral("più €"));
+        QSignalSpy cambi(g.model(), &QAbstractItemModel::dataChanged);
+        g.scriviCelle(1, {{1, QStringLiteral("1,00")}, {2, QStringLiteral("è")}, {3, QStringLiteral("più €")},
+                          {4, QString()}, {9, QStringLiteral("fuori")}, {2, QStringLiteral("ultimo è")}});
+        QCOMPARE(riga(g, 1), (QStringList{"però", "1,00", "ultimo è", "più €", ""}));
+        QCOMPARE(cambi.size(), 1);
+        QCOMPARE(cambi.at(0).at(0).toModelIndex().column(), 1);
+        QCOMPARE(cambi.at(0).at(1).toModelIndex().column(), 2);
+        cambi.clear();
+        g.scriviCelle(1, {{0, QStringLiteral("però")}, {1, QStringLiteral("1,00")}});
+        QCOMPARE(cambi.size(), 0);
+        // Emptied to the end: the row reads empty; a row the grid lacks is left alone.
+        g.scriviCelle(1, {{0, QString()}, {1, QString()}, {2, QString()}, {3, QString()}});
+        QCOMPARE(riga(g, 1), (QStringList{"", "", "", "", ""}));
+        g.scriviCelle(7, {{0, QStringLiteral("x")}});
+        g.scriviCelle(0, {{0, QStringLiteral("x")}});
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.textMatrix(0, 0), QString());
+    }
+
     void larghezze()
     {
         Griglia g;
