@@ -254,11 +254,7 @@ Salvataggio salva(db::Database &db, const std::optional<Contratto> &base, const 
 
 Contratto comeRegistrato(Contratto c, const Salvataggio &salvato)
 {
-    const bool anew = c.indice != 0 && c.indice != salvato.indice;
-    c.indice = salvato.indice;
-    c.indiceCliente = salvato.indiceCliente;
-    c.campiClienteCambiati.clear();
-    c.versione = salvato.versione;
+    const bool anew = core::comeRegistrata(c, salvato);
     core::chiaviRegistrate(c.righe, salvato, 0, anew);
     return c;
 }

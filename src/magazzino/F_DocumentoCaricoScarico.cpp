@@ -329,11 +329,7 @@ void F_DocumentoCaricoScarico::mostraDocumento(const Documento &d, const std::ve
 void F_DocumentoCaricoScarico::mostraRegistrato(Documento d, const Salvataggio &salvato)
 {
     // A document written anew (its stored row was gone) added every row.
-    const bool anew = d.indice != 0 && d.indice != salvato.indice;
-    d.indice = salvato.indice;
-    d.indiceCliente = salvato.indiceCliente;
-    d.campiClienteCambiati.clear();
-    d.versione = salvato.versione;
+    const bool anew = core::comeRegistrata(d, salvato);
     core::chiaviRegistrate(d.righe, salvato, 0, anew);
     {
         auto scrive = m_scheda.scrittura();

@@ -203,16 +203,6 @@ double totaleArticoli(const std::vector<RigaImmagine> &righe)
     return ArrotondaMeta(totale, 2);
 }
 
-bool comeRegistrata(TestataScheda &s, const Salvataggio &salvato)
-{
-    const bool anew = s.indice != 0 && s.indice != salvato.indice;
-    s.indice = salvato.indice;
-    s.indiceCliente = salvato.indiceCliente;
-    s.campiClienteCambiati.clear();
-    s.versione = salvato.versione;
-    return anew;
-}
-
 Esito verificaSalvataggio(db::Database &db, const ArchivioScheda &a, const SchedaDaSalvare &s)
 {
     if (!numeroLibero(db, a, s.numero, s.indice))

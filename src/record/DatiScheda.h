@@ -162,8 +162,18 @@ struct Salvataggio {
 // The sheet as its save left it stored, when nothing of another workstation came in
 // (Salvataggio::altrui false), without reading it back: the keys and the archive's mark the
 // save gave it. True when the record was written anew (its stored row was gone): then
-// every row of it was added, not only those without a key.
-bool comeRegistrata(TestataScheda &s, const Salvataggio &salvato);
+// every row of it was added, not only those without a key. Any record with the header's
+// key, customer key, changed customer fields and mark.
+template <class Scheda>
+bool comeRegistrata(Scheda &s, const Salvataggio &salvato)
+{
+    const bool anew = s.indice != 0 && s.indice != salvato.indice;
+    s.indice = salvato.indice;
+    s.indiceCliente = salvato.indiceCliente;
+    s.campiClienteCambiati.clear();
+    s.versione = salvato.versione;
+    return anew;
+}
 // The rows of part `parte` take the keys the save gave the rows it added, in their order.
 template <class Riga>
 void chiaviRegistrate(std::vector<Riga> &righe, const Salvataggio &salvato, size_t parte, bool anew)

@@ -2,6 +2,7 @@
 // value replaces the value, in every window whose grid is written that way; what is
 // stored is what the clerk typed.
 #include "Ambiente.h"
+#include "ChiamataDiProva.h"
 
 #include "ProgrammaIntero.h"
 #include "cantieri/Cantiere.h"
@@ -247,14 +248,7 @@ QString cantiereMateriali(Copione &c)
 // A stored service call with a technician of 1,5 hours, a part of 2 and an expense of 12,50.
 F_SchedaIntervento *intervento()
 {
-    interventi::SchedaIntervento s;
-    s.numeroIntervento = 77;
-    s.cliente = "ROSSI";
-    s.data = QDate(2024, 3, 15);
-    s.oraInizioIntervento = QTime(9, 0);
-    s.dataChiamata = QDate(2024, 3, 14);
-    s.oraChiamata = QTime(8, 0);
-    s.stato = "In Corso";
+    interventi::SchedaIntervento s = Prova::chiamata(77, QStringLiteral("ROSSI"), QDate(2024, 3, 15));
     s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 2, 30, "", 0});
     s.tecnici.push_back({"Mario", 40, 1.5, 60, 12, 0, 18, {}});
     s.spese.push_back({"Autostrada", 12.5, 0});

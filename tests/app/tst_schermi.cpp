@@ -820,6 +820,26 @@ private:
     Paziente m_paziente;
 };
 
+// Runs prova on the window opened as the user opens it, over the archive as the program
+// leaves it ready, what its load asks answered harmlessly. Skipped on screens other than
+// 1366x768 (with no task bar unless ancheConBarra) and 150 % with no task bar, and where
+// the window closes by itself.
+void suFinestraAperta(const QString &nome, bool ancheConBarra, const std::function<void(Finestra *)> &prova)
+{
+    const Schermo schermo = schermoVoluto();
+    if (!((schermo.scala == 1 && schermo.pixel == QSize(1366, 768) && (ancheConBarra || schermo.barra == 0))
+          || (schermo.scala == 1.5 && schermo.barra == 0)))
+        QSKIP("provato a 1366x768 e al 150%");
+    Ambiente amb;
+    AvvioProva::archivioPronto(amb.db());
+    ConPazienza pazienza(amb);
+    Finestra *f = apertaEVista(nome);
+    if (!f)
+        QSKIP("la finestra si chiude da sé");
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    prova(f);
+}
+
 } // namespace
 
 // One row of each archive with the widest values of their kinds, as stored: the lists that
@@ -944,58 +964,50 @@ private slots:
     void fuocoVisibile()
     {
         QFETCH(QString, nome);
-        const Schermo schermo = schermoVoluto();
-        if (!((schermo.scala == 1 && schermo.pixel == QSize(1366, 768)) || (schermo.scala == 1.5 && schermo.barra == 0)))
-            QSKIP("provato a 1366x768 e al 150%");
-        Ambiente amb;
-        AvvioProva::archivioPronto(amb.db());
-        ConPazienza pazienza(amb);
-        Finestra *f = apertaEVista(nome);
-        if (!f)
-            QSKIP("la finestra si chiude da sé");
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        QStringList difetti;
-        int fermateViste = 0;
-        // One round of Tab through the stops in view.
-        const auto unGiro = [&] {
-            const QList<QWidget *> tutte = Prova::fermate(f);
-            if (tutte.isEmpty())
-                return;
-            fermateViste += int(tutte.size());
-            const auto fermata = [&] {
-                for (QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
-                    if (tutte.contains(p))
-                        return p;
-                return QApplication::focusWidget();
-            };
-            Prova::fuoco(tutte.first());
-            // Where Tab has brought the focus at least once, as the user goes round.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QList<QWidget *> giro;
-            QWidget *prima = nullptr;
-            QImage conFuoco;
-            for (int i = 0; i <= tutte.size(); ++i) {
-                QWidget *ora = fermata();
-                QCoreApplication::processEvents();
-                if (prima && prima != ora && prima->grab().toImage() == conFuoco) {
-                    const QString d = QStringLiteral("%1 (%2)").arg(prima->objectName(), QString::fromLatin1(prima->metaObject()->className()));
-                    if (!difetti.contains(d))
-                        difetti << d;
-                }
-                if (!ora || giro.contains(ora))
-                    break;
-                giro << ora;
-                prima = ora;
-                conFuoco = ora->grab().toImage();
+        suFinestraAperta(nome, true, [&](Finestra *f) {
+            QStringList difetti;
+            int fermateViste = 0;
+            // One round of Tab through the stops in view.
+            const auto unGiro = [&] {
+                const QList<QWidget *> tutte = Prova::fermate(f);
+                if (tutte.isEmpty())
+                    return;
+                fermateViste += int(tutte.size());
+                const auto fermata = [&] {
+                    for (QWidget *p = QApplication::focusWidget(); p; p = p->parentWidget())
+                        if (tutte.contains(p))
+                            return p;
+                    return QApplication::focusWidget();
+                };
+                Prova::fuoco(tutte.first());
+                // Where Tab has brought the focus at least once, as the user goes round.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            }
-        };
-        // On the window as it opens, and on every page of every tab of it.
-        suOgniPagina(f, unGiro);
-        if (fermateViste == 0)
-            QSKIP("nessuna fermata");
-        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: fuoco non visibile su ").arg(nome) + difetti.join(QLatin1String(", "))));
+                QList<QWidget *> giro;
+                QWidget *prima = nullptr;
+                QImage conFuoco;
+                for (int i = 0; i <= tutte.size(); ++i) {
+                    QWidget *ora = fermata();
+                    QCoreApplication::processEvents();
+                    if (prima && prima != ora && prima->grab().toImage() == conFuoco) {
+                        const QString d = QStringLiteral("%1 (%2)").arg(prima->objectName(), QString::fromLatin1(prima->metaObject()->className()));
+                        if (!difetti.contains(d))
+                            difetti << d;
+                    }
+                    if (!ora || giro.contains(ora))
+                        break;
+                    giro << ora;
+                    prima = ora;
+                    conFuoco = ora->grab().toImage();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+            };
+            // On the window as it opens, and on every page of every tab of it.
+            suOgniPagina(f, unGiro);
+            if (fermateViste == 0)
+                QSKIP("nessuna fermata");
+            QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: fuoco non visibile su ").arg(nome) + difetti.join(QLatin1String(", "))));
+        });
     }
 
     // A message over a window hides no value of a box it lies across: of every box of the
@@ -1005,55 +1017,47 @@ private slots:
     void valoriInVistaSottoIlMessaggio()
     {
         QFETCH(QString, nome);
-        const Schermo schermo = schermoVoluto();
-        if (!((schermo.scala == 1 && schermo.pixel == QSize(1366, 768) && schermo.barra == 0) || (schermo.scala == 1.5 && schermo.barra == 0)))
-            QSKIP("provato a 1366x768 e al 150%");
-        Ambiente amb;
-        AvvioProva::archivioPronto(amb.db());
-        ConPazienza pazienza(amb);
-        Finestra *f = apertaEVista(nome);
-        if (!f)
-            QSKIP("la finestra si chiude da sé");
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        // Every box written as the user fills it: a date fills a date box, a longer text
-        // the others.
-        for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
-            if (qobject_cast<QComboBox *>(e->parentWidget()))
-                continue;
-            const QSignalBlocker zitto(e);
-            e->setText(QStringLiteral("28/08/2028"));
-            e->setCursorPosition(0);
-        }
-        QStringList difetti;
-        // A real message, as the program shows it over the window.
-        Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(nullptr);
-        const auto guarda = [&] {
-            QTimer::singleShot(0, f, [&] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box)
-                    return;
-                const QPointer<QMessageBox> viva = box;
-                QTimer::singleShot(60000, box, [viva] { if (viva) viva->reject(); });   // never left hanging
-                QRect sopra = box->frameGeometry();
-                if (sopra == box->geometry())
-                    sopra.setTop(sopra.top() - box->fontMetrics().height() - 10);
-                for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
-                    if (!e->isVisible() || e->displayText().isEmpty())
-                        continue;
-                    const QRect casella(e->mapToGlobal(QPoint(0, 0)), e->size());
-                    if (!casella.intersects(sopra) || sopra.contains(casella))
-                        continue;
-                    const QRect zona = inchiostro(e);
-                    if (sopra.intersects(QRect(e->mapToGlobal(zona.topLeft()), zona.size())) && !difetti.contains(e->objectName()))
-                        difetti << e->objectName();
-                }
-                box->accept();
-            });
-            Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL CONTRATTO"), Dialoghi::Icona::Critico);
-        };
-        suOgniPagina(f, guarda);
-        Dialoghi::impostaRisponditore(prima);
-        QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: valore nascosto dal messaggio in ").arg(nome) + difetti.join(QLatin1String(", "))));
+        suFinestraAperta(nome, false, [&](Finestra *f) {
+            // Every box written as the user fills it: a date fills a date box, a longer text
+            // the others.
+            for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
+                if (qobject_cast<QComboBox *>(e->parentWidget()))
+                    continue;
+                const QSignalBlocker zitto(e);
+                e->setText(QStringLiteral("28/08/2028"));
+                e->setCursorPosition(0);
+            }
+            QStringList difetti;
+            // A real message, as the program shows it over the window.
+            Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(nullptr);
+            const auto guarda = [&] {
+                QTimer::singleShot(0, f, [&] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    if (!box)
+                        return;
+                    const QPointer<QMessageBox> viva = box;
+                    QTimer::singleShot(60000, box, [viva] { if (viva) viva->reject(); });   // never left hanging
+                    QRect sopra = box->frameGeometry();
+                    if (sopra == box->geometry())
+                        sopra.setTop(sopra.top() - box->fontMetrics().height() - 10);
+                    for (QLineEdit *e : f->findChildren<QLineEdit *>()) {
+                        if (!e->isVisible() || e->displayText().isEmpty())
+                            continue;
+                        const QRect casella(e->mapToGlobal(QPoint(0, 0)), e->size());
+                        if (!casella.intersects(sopra) || sopra.contains(casella))
+                            continue;
+                        const QRect zona = inchiostro(e);
+                        if (sopra.intersects(QRect(e->mapToGlobal(zona.topLeft()), zona.size())) && !difetti.contains(e->objectName()))
+                            difetti << e->objectName();
+                    }
+                    box->accept();
+                });
+                Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL CONTRATTO"), Dialoghi::Icona::Critico);
+            };
+            suOgniPagina(f, guarda);
+            Dialoghi::impostaRisponditore(prima);
+            QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: valore nascosto dal messaggio in ").arg(nome) + difetti.join(QLatin1String(", "))));
+        });
     }
 
     // The contract's equipment row keeps its boxes, and the list its columns, where they

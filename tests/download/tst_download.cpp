@@ -293,6 +293,16 @@ struct Impianto {
     // Every command line the FTP server received, as it came.
     QString registroFtp() const { return radice.filePath(QStringLiteral("ftp.log")); }
 
+    // A package that runs as an installer: it writes "fatto" into segnoInstallato();
+    // `dimensione` bytes.
+    QByteArray installatore(int dimensione) const
+    {
+        QByteArray script = "#!/bin/sh\necho fatto > '" + segnoInstallato().toUtf8() + "'\n";
+        script += '#' + QByteArray(dimensione - 1 - script.size() - 1, 'x') + '\n';
+        return script;
+    }
+    QString segnoInstallato() const { return radice.filePath(QStringLiteral("installato")); }
+
     // Returns once the stand-in has noted its start, so that what follows (stopping it
     // too) finds it under way; 0 when it did not start.
     qint64 avvia(const QString &cartella)
@@ -340,14 +350,6 @@ bool passaVeglia()
     if (::pipe2(estremi, O_CLOEXEC) != 0 || ::fcntl(estremi[0], F_SETFD, 0) != 0)
         return false;
     return qputenv("BREVANTO_PROVA_VEGLIA", QByteArray::number(estremi[0]));
-}
-
-// A package that runs as an installer: it writes "fatto" into `segno`; `dimensione` bytes.
-QByteArray installatoreDi(const QString &segno, int dimensione)
-{
-    QByteArray script = "#!/bin/sh\necho fatto > '" + segno.toUtf8() + "'\n";
-    script += '#' + QByteArray(dimensione - 1 - script.size() - 1, 'x') + '\n';
-    return script;
 }
 
 QString testo(QWidget &w, const char *nome) { return w.findChild<QLabel *>(QString::fromLatin1(nome))->text(); }
@@ -520,8 +522,7 @@ private slots:
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
         QVERIFY(vecchio > 0);
-        const QString segno = imp.radice.filePath(QStringLiteral("installato"));
-        const QByteArray script = installatoreDi(segno, 512);
+        const QByteArray script = imp.installatore(512);
         QCOMPARE(script.size(), 512);
         ServerProva web(script);
         imp.impostazioni(web.porta());
@@ -531,7 +532,7 @@ private slots:
         QVERIFY(verifica(w));
         w.findChild<QPushButton *>(QStringLiteral("btnStartDL"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
-        QCOMPARE(leggi(segno), QByteArray("fatto\n"));
+        QCOMPARE(leggi(imp.segnoInstallato()), QByteArray("fatto\n"));
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
         QTRY_VERIFY_WITH_TIMEOUT(!vivo(vecchio), attesaMassima);
         QCOMPARE(avvii(imp.programma).size(), 1);
@@ -546,8 +547,7 @@ private slots:
         QVERIFY(imp.portaFtp > 0);
         const qint64 vecchio = imp.avvia(imp.programma);
         QVERIFY(vecchio > 0);
-        const QString segno = imp.radice.filePath(QStringLiteral("installato"));
-        const QByteArray script = installatoreDi(segno, 4096);
+        const QByteArray script = imp.installatore(4096);
         std::atomic<int> richieste{0};
         ServerProva web(
             [&](int c) {
@@ -583,12 +583,12 @@ private slots:
         QVERIFY(!m_finito);
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral("aggiornamento"))));
         QVERIFY(!QFile::exists(QDir(imp.condivisa).filePath(QStringLiteral(".aggiornamento.parziale"))));
-        QVERIFY(!QFile::exists(segno));
+        QVERIFY(!QFile::exists(imp.segnoInstallato()));
         QVERIFY(scarica->isEnabled());
         scarica->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_finito, attesaMassima);
         QCOMPARE(richieste.load(), 2);
-        QCOMPARE(leggi(segno), QByteArray("fatto\n"));
+        QCOMPARE(leggi(imp.segnoInstallato()), QByteArray("fatto\n"));
         QVERIFY(c.esaurito());
     }
 

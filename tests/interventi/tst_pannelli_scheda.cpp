@@ -4,6 +4,7 @@
 // the customer, the floating panels, and the print button.
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ChiamataDiProva.h"
 #include "ServizioStampaMuto.h"
 
 #include "core/Aspetto.h"
@@ -82,14 +83,7 @@ SchedaIntervento schedaNuova(int numero)
 // A stored sheet with one row of each kind.
 qint64 schedaSalvata(qint64 apparecchio)
 {
-    SchedaIntervento s;
-    s.numeroIntervento = 77;
-    s.cliente = QStringLiteral("Termoidraulica Rossi");
-    s.data = QDate(2024, 3, 15);
-    s.oraInizioIntervento = QTime(9, 0);
-    s.dataChiamata = QDate(2024, 3, 14);
-    s.oraChiamata = QTime(8, 0);
-    s.stato = QStringLiteral("In Corso");
+    SchedaIntervento s = Prova::chiamata(77, QStringLiteral("Termoidraulica Rossi"), QDate(2024, 3, 15));
     s.prezzoDurataIntervento = 50;
     s.prezzoDirittoDiChiamata = 20;
     s.articoli.push_back({0, "Vendita", "VLV", "Valvola", 2, 30, "", apparecchio});

@@ -4,6 +4,7 @@
 // or a customer deleted meanwhile is offered whole.
 #include "Ambiente.h"
 #include "ApriScheda.h"
+#include "ChiamataDiProva.h"
 #include "Postazione.h"
 
 #include "core/Finestre.h"
@@ -24,19 +25,19 @@ namespace {
 
 db::Database &database() { return db::Database::istanza(); }
 
+// Call `numero` of Rossi Impianti on 01/12/2026, for a boiler that has locked out.
+SchedaIntervento caldaiaInBlocco(qint64 numero)
+{
+    SchedaIntervento s = Prova::chiamata(numero, QStringLiteral("Rossi Impianti"), QDate(2026, 12, 1));
+    s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
+    return s;
+}
+
 qint64 schedaSalvata(std::optional<double> prezzo = std::nullopt)
 {
-    SchedaIntervento s;
-    s.numeroIntervento = 12;
-    s.cliente = QStringLiteral("Rossi Impianti");
+    SchedaIntervento s = caldaiaInBlocco(12);
     s.indirizzo = QStringLiteral("Via Roma 1");
     s.telefono = QStringLiteral("0511234");
-    s.data = QDate(2026, 12, 1);
-    s.oraInizioIntervento = QTime(9, 0);
-    s.dataChiamata = QDate(2026, 11, 30);
-    s.oraChiamata = QTime(8, 0);
-    s.stato = QStringLiteral("In Corso");
-    s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
     s.tecnici.push_back({"Mario", 40, 1, 40, 10, 0, 10, {}});
     s.spese.push_back({"Parcheggio", 5});
     s.prezzoDocumento = prezzo;
@@ -117,6 +118,15 @@ void aggiungiTecnico(QWidget *f, const QString &nome)
     Prova::clicca(f, "InserisciTecnico");
 }
 
+// The stored sheet saved as the user saves it: its question answered yes, then saved.
+void registraConfermando(Ambiente &amb, QWidget *f)
+{
+    amb.copione()
+        .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
+        .messaggio(QString::fromUtf8(MessaggioRegistrazione));
+    Prova::clicca(f, "Registra");
+}
+
 QString stored(const char *campo, qint64 indice)
 {
     return database()
@@ -165,10 +175,7 @@ private slots:
 
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
         aggiungiTecnico(f, QStringLiteral("Luca"));
-        amb.copione()
-            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-        Prova::clicca(f, "Registra");
+        registraConfermando(amb, f);
         QVERIFY(f->registrazioneRiuscita());
 
         QCOMPARE(stored("Riferimento", indice), QStringLiteral("Ordine 44"));
@@ -202,15 +209,7 @@ private slots:
     void pezzoCambiatoAltrove()
     {
         Ambiente amb;
-        SchedaIntervento s;
-        s.numeroIntervento = 14;
-        s.cliente = QStringLiteral("Rossi Impianti");
-        s.data = QDate(2026, 12, 1);
-        s.oraInizioIntervento = QTime(9, 0);
-        s.dataChiamata = QDate(2026, 11, 30);
-        s.oraChiamata = QTime(8, 0);
-        s.stato = QStringLiteral("In Corso");
-        s.interventoRichiesto = QStringLiteral("Caldaia in blocco");
+        SchedaIntervento s = caldaiaInBlocco(14);
         for (const char *codice : {"V1", "V2", "V3"})
             s.articoli.push_back({0, QStringLiteral("Vendita"), QString::fromLatin1(codice),
                                   QStringLiteral("Valvola ") + QLatin1String(codice), 1, 12.5, {}, 0, 0});
@@ -219,10 +218,7 @@ private slots:
         altraPostazione(amb, indice, QStringLiteral("qta-pezzo"), QStringLiteral("4"));
 
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
-        amb.copione()
-            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-        Prova::clicca(f, "Registra");
+        registraConfermando(amb, f);
         QVERIFY(f->registrazioneRiuscita());
 
         const auto salvata = carica(database(), indice);
@@ -252,10 +248,7 @@ private slots:
         aggiungiTecnico(f, QStringLiteral("Luca"));
         for (const QString &riferimento : {QStringLiteral("Ordine 44"), QStringLiteral("Ordine 45")}) {
             scriviTesto(f, "Riferimento", riferimento);
-            amb.copione()
-                .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-                .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-            Prova::clicca(f, "Registra");
+            registraConfermando(amb, f);
             QCOMPARE(tecnici(indice), (QStringList{"Mario", "Luca"}));
             QCOMPARE(stored("Riferimento", indice), riferimento);
         }
@@ -395,10 +388,7 @@ private slots:
         altraPostazione(amb, indice, QStringLiteral("ore"), QStringLiteral("3"));
         aggiungiTecnico(f, QStringLiteral("Anna"));
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
-        amb.copione()
-            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-        Prova::clicca(f, "Registra");
+        registraConfermando(amb, f);
         const auto s = carica(database(), indice);
         QCOMPARE(s->interventoEffettuato, QStringLiteral("Sostituita la valvola"));
         QCOMPARE(s->riferimento, QStringLiteral("Ordine 44"));
@@ -443,10 +433,7 @@ private slots:
         auto *f = apri(indice);
         altraPostazione(amb, indice, QStringLiteral("effettuato"), QStringLiteral("Fatto da A"));
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
-        amb.copione()
-            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-        Prova::clicca(f, "Registra");
+        registraConfermando(amb, f);
         QCOMPARE(stored("InterventoEffettuato", indice), QStringLiteral("Fatto da A"));
         QCOMPARE(stored("Riferimento", indice), QStringLiteral("Ordine 44"));
     }
@@ -504,10 +491,7 @@ private slots:
             cliente->lineEdit()->selectAll();
             Prova::digita(cliente, digitato);
         }
-        amb.copione()
-            .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
-            .messaggio(QString::fromUtf8(MessaggioRegistrazione));
-        Prova::clicca(f, "Registra");
+        registraConfermando(amb, f);
         QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti").toString(), atteso);
         // The sheet keeps its own copy as it shows it.
         QCOMPARE(stored("Cliente", indice), digitato.isEmpty() ? QStringLiteral("Rossi Impianti") : digitato);
