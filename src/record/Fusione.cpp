@@ -591,18 +591,22 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             c.registrato = firmaRiga(registrati);
             f.contrasti.push_back(c);
         };
+        // Whether the sheet's rows are the loaded ones, in their order, as each is compared.
+        bool mieComeCaricate = righeMie.size() == righeBase.size();
         int posizione = 0;
         for (const auto &m : righeMie) {
             ++posizione;
             const RigaImmagine *b = m.chiave ? inBase.value(m.chiave) : nullptr;
             const RigaImmagine *r = m.chiave ? registrate.value(m.chiave) : nullptr;
+            const bool comeCaricata = b && ugualiCampi(m.campi, b->campi);
+            mieComeCaricate = mieComeCaricate && comeCaricata && b == &righeBase[size_t(posizione - 1)];
             if (m.chiave == 0 || (!b && !r)) {
                 fuse.push_back(m);
                 continue;
             }
             if (!r) {
                 // Deleted meanwhile: gone too unless the sheet changed it.
-                if (b && ugualiCampi(m.campi, b->campi))
+                if (comeCaricata)
                     continue;
                 const RigaImmagine nuova{parte.chiaveNaturale ? m.chiave : 0, m.campi};
                 if (const Scelta *s = scelte.trova(int(p), m.chiave, {})) {
@@ -614,7 +618,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                 fuse.push_back(nuova);
                 continue;
             }
-            if (b && ugualiCampi(m.campi, b->campi)) {
+            if (comeCaricata) {
                 // Left as loaded on the sheet: the row as stored, whatever came in meanwhile
                 // (what merging its fields gives, without asking field by field).
                 fuse.push_back(RigaImmagine{m.chiave, comeRegistrati(m.campi, r->campi)});
@@ -662,7 +666,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             if (!inBase.contains(r.chiave) && !inMie.contains(r.chiave))
                 fuse.push_back(r);
         altrui = altrui || !ugualiRighe(righeRegistrate, righeBase);
-        mie = mie || !ugualiRighe(righeMie, righeBase);
+        mie = mie || !mieComeCaricate;
     }
     // Totals and summaries are worked out again whenever both sides changed the record.
     altrui = altrui || !ugualiCampi(registrata.testata, base.testata);

@@ -1,5 +1,6 @@
 #include "record/Routines.h"
 
+#include <charconv>
 #include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
@@ -176,7 +177,9 @@ bool soloCifre(const QString &t)
 
 } // namespace
 
-std::optional<double> LeggiNumero(const QString &testo)
+namespace {
+
+std::optional<double> leggiNumeroLungo(const QString &testo)
 {
     QString numero;
     bool virgola = false;
@@ -191,11 +194,47 @@ std::optional<double> LeggiNumero(const QString &testo)
             numero += c;
         }
     }
-    if (numero.isEmpty() || numero == u".") return 0;
     if (numero.startsWith(u'.')) numero.prepend(u'0');
     if (numero.endsWith(u'.')) numero.chop(1);
     const double v = numero.toDouble();
     if (!std::isfinite(v)) return std::nullopt;
+    return segno * v;
+}
+
+} // namespace
+
+std::optional<double> LeggiNumero(const QString &testo)
+{
+    // The digits gathered on the stack and read by the C++ library (correctly rounded, as
+    // Qt's reader): a grid reads thousands of cells at a save. A text of more digits than
+    // the buffer holds takes the long road, the same reading.
+    char cifre[80];
+    size_t n = 0;
+    bool virgola = false;
+    int segno = 1;
+    for (const QChar c : testo) {
+        char k = 0;
+        if (c == u',') {
+            if (!virgola) k = '.';
+            virgola = true;
+        } else if (c == u'-') {
+            segno = -segno;
+        } else if (c >= u'0' && c <= u'9') {
+            k = char(c.unicode());
+        }
+        if (!k)
+            continue;
+        if (n == sizeof cifre)
+            return leggiNumeroLungo(testo);
+        cifre[n++] = k;
+    }
+    if (n == 0 || (n == 1 && cifre[0] == '.')) return 0;
+    const char *inizio = cifre;
+    const char *fine = cifre + n;
+    if (fine[-1] == '.') --fine;
+    double v = 0;
+    const auto letto = std::from_chars(inizio, fine, v);
+    if (letto.ec != std::errc() || letto.ptr != fine || !std::isfinite(v)) return std::nullopt;
     return segno * v;
 }
 
