@@ -59,6 +59,7 @@
 #include <QSignalBlocker>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -275,13 +276,16 @@ QString senzaAcceleratori(QString t)
     return t;
 }
 
-// What cuts a button's caption, "" when nothing does: its text against its contents (on two
-// lines where the window draws it so).
-QString pulsanteTagliato(QAbstractButton *b)
+// Where a button's caption goes: the style's contents of a check box, an option button or a
+// push button. Nothing for another kind of button, whose caption is not measured.
+struct PostoDellaDidascalia {
+    QStyle::SubElement parte;
+    QRect spazio;
+};
+std::optional<PostoDellaDidascalia> postoDellaDidascalia(QAbstractButton *b)
 {
     QStyleOptionButton o;
     o.initFrom(b);
-    o.rect = b->rect();
     o.text = b->text();
     o.icon = b->icon();
     o.iconSize = b->iconSize();
@@ -293,8 +297,18 @@ QString pulsanteTagliato(QAbstractButton *b)
     else if (qobject_cast<QPushButton *>(b))
         parte = QStyle::SE_PushButtonContents;
     else
+        return std::nullopt;
+    return PostoDellaDidascalia{parte, b->style()->subElementRect(parte, &o, b)};
+}
+
+// What cuts a button's caption, "" when nothing does: its text against its contents (on two
+// lines where the window draws it so).
+QString pulsanteTagliato(QAbstractButton *b)
+{
+    const auto posto = postoDellaDidascalia(b);
+    if (!posto)
         return {};
-    const QRect spazio = b->style()->subElementRect(parte, &o, b);
+    const QRect spazio = posto->spazio;
     const QString t = senzaAcceleratori(b->text());
     const QFontMetrics m(b->font());
     if (b->property("testoACapo").toBool()) {
@@ -374,22 +388,11 @@ void didascalieTagliate(Finestra *f, QStringList &d)
                     d << QStringLiteral("%1: %2 (nascosto)").arg(f->objectName(), difetto);
             continue;
         }
-        QStyleOptionButton o;
-        o.initFrom(b);
-        o.text = b->text();
-        o.icon = b->icon();
-        o.iconSize = b->iconSize();
-        QStyle::SubElement parte;
-        if (qobject_cast<QCheckBox *>(b))
-            parte = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<QRadioButton *>(b))
-            parte = QStyle::SE_RadioButtonContents;
-        else if (qobject_cast<QPushButton *>(b))
-            parte = QStyle::SE_PushButtonContents;
-        else
+        const auto posto = postoDellaDidascalia(b);
+        if (!posto)
             continue;
         conta.pulsanti.insert(b);
-        const QRect spazio = b->style()->subElementRect(parte, &o, b);
+        const QRect spazio = posto->spazio;
         const QString t = senzaAcceleratori(b->text());
         if (const QString difetto = pulsanteTagliato(b); !difetto.isEmpty()) {
             d << QStringLiteral("%1: %2").arg(f->objectName(), difetto);
@@ -403,7 +406,7 @@ void didascalieTagliate(Finestra *f, QStringList &d)
             if (!b->icon().isNull())
                 serve.rwidth() += b->iconSize().width() + 4;
         }
-        const Qt::Alignment a = parte == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment a = posto->parte == QStyle::SE_PushButtonContents ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
         dentro(b, QStyle::alignedRect(b->layoutDirection(), a, serve, spazio), t);
     }
 }
@@ -420,23 +423,39 @@ int spazioPerIlTesto(QLineEdit *c)
     return r.width() - c->textMargins().left() - c->textMargins().right() - 2 * 2 - 1;
 }
 
-// A box showing a date or a document number shows it whole: its text is never narrower
-// than the box leaves it (the frame, QLineEdit's margins of 2 px and the cursor).
+// Each box a sample is for shows it whole: its text is never narrower than the box leaves it
+// (the frame, QLineEdit's margins of 2 px and the cursor). `campione` gives a shown box its
+// sample, or nothing for a box it does not speak for; `cosa` names the sample in the message.
+// A combo box's own box goes by the combo box's name.
+void campioniTagliati(Finestra *f, QStringList &d, const std::function<QString(QLineEdit *)> &campione,
+                      const QString &cosa = {})
+{
+    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
+        if (c->window() != f || !c->isVisibleTo(f))
+            continue;
+        const QString valore = campione(c);
+        if (valore.isEmpty())
+            continue;
+        const int spazio = spazioPerIlTesto(c);
+        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(valore)));
+        if (serve > spazio)
+            d << QStringLiteral("%1: casella %2 taglia %3\"%4\" (%5 px su %6)")
+                     .arg(f->objectName(),
+                          qobject_cast<QComboBox *>(c->parentWidget()) ? c->parentWidget()->objectName()
+                                                                       : c->objectName(),
+                          cosa, valore)
+                     .arg(serve)
+                     .arg(spazio);
+    }
+}
+
+// A box showing a date or a document number shows it whole.
 void caselleTagliate(Finestra *f, QStringList &d)
 {
     static const QRegularExpression dataONumero(QStringLiteral(R"(^(\d\d/\d\d/\d{4}|\d{1,5})$)"));
-    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
-        if (c->window() != f || parteVisibile(c, f).isEmpty() || !c->isVisibleTo(f)
-            || !dataONumero.match(c->text()).hasMatch())
-            continue;
-        const int spazio = spazioPerIlTesto(c);
-        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(c->text())));
-        if (serve > spazio)
-            d << QStringLiteral("%1: casella %2 taglia \"%3\" (%4 px su %5)")
-                     .arg(f->objectName(), c->parentWidget() && qobject_cast<QComboBox *>(c->parentWidget())
-                                               ? c->parentWidget()->objectName() : c->objectName(), c->text())
-                     .arg(serve).arg(spazio);
-    }
+    campioniTagliati(f, d, [f](QLineEdit *c) {
+        return !parteVisibile(c, f).isEmpty() && dataONumero.match(c->text()).hasMatch() ? c->text() : QString();
+    });
 }
 
 // Every box shows its whole frame at a fractional scale too. Along each edge, at a quarter, half and
@@ -517,21 +536,15 @@ void corniciTagliate(Finestra *f, QStringList &d)
     }
 }
 
-// A phone box shows a number of 12 characters whole, the frame, margins and cursor aside.
+// A phone box shows a number of 12 characters whole.
 void telefoniTagliati(Finestra *f, QStringList &d)
 {
     static const QStringList telefoni = {"infoCell", "infoTel", "infoFax", "Telefono", "Cellulare", "Tel", "Fax",
                                          "TelefonoTecnico"};
-    static const QString numero = QStringLiteral("347 12345678");
-    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
-        if (c->window() != f || !telefoni.contains(c->objectName()) || !c->isVisibleTo(f))
-            continue;
-        const int spazio = spazioPerIlTesto(c);
-        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(numero)));
-        if (serve > spazio)
-            d << QStringLiteral("%1: casella %2 taglia il numero \"%3\" (%4 px su %5)")
-                     .arg(f->objectName(), c->objectName(), numero).arg(serve).arg(spazio);
-    }
+    campioniTagliati(
+        f, d,
+        [](QLineEdit *c) { return telefoni.contains(c->objectName()) ? QStringLiteral("347 12345678") : QString(); },
+        QStringLiteral("il numero "));
 }
 
 // A box made for a value of known length shows the longest such value whole, whatever it
@@ -539,7 +552,10 @@ void telefoniTagliati(Finestra *f, QStringList &d)
 void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
 {
     static const QRegularExpression data(QStringLiteral("^(Data.*|Dal|Al|DaData|AData)$"));
-    const auto campione = [](const QString &nome) -> QString {
+    campioniTagliati(f, d, [f](QLineEdit *c) -> QString {
+        if (parteVisibile(c, f).isEmpty() || qobject_cast<QComboBox *>(c->parentWidget()))
+            return {};
+        const QString nome = c->objectName();
         if (nome == QLatin1String("CodFis"))
             return QStringLiteral("MRNMRA80M41H501W");
         if (nome == QLatin1String("Piva"))
@@ -547,20 +563,7 @@ void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
         if (data.match(nome).hasMatch())
             return QStringLiteral("28/12/2026");
         return {};
-    };
-    for (QLineEdit *c : f->findChildren<QLineEdit *>()) {
-        if (c->window() != f || !c->isVisibleTo(f) || parteVisibile(c, f).isEmpty()
-            || qobject_cast<QComboBox *>(c->parentWidget()))
-            continue;
-        const QString valore = campione(c->objectName());
-        if (valore.isEmpty())
-            continue;
-        const int spazio = spazioPerIlTesto(c);
-        const int serve = int(std::ceil(QFontMetricsF(c->font()).horizontalAdvance(valore)));
-        if (serve > spazio)
-            d << QStringLiteral("%1: casella %2 taglia \"%3\" (%4 px su %5)")
-                     .arg(f->objectName(), c->objectName(), valore).arg(serve).arg(spazio);
-    }
+    });
 }
 
 // The panels a window keeps hidden until a button or a key brings them out (a sheet's

@@ -44,6 +44,15 @@ void scegliStampante(const QString &nome)
     Globali::StampanteDocumentiDaCercare = true;
 }
 
+// The service up, the report at hand, and the office queue chosen with "S" and found on it.
+void ufficioTrovato(const ServizioStampa &servizio, Ambiente &amb)
+{
+    QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
+    QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
+    scegliStampante(QStringLiteral("Ufficio"));
+    QVERIFY(core::stampanteDocumentiTrovata());
+}
+
 } // namespace
 
 class TestServizioDiStampa : public QObject {
@@ -132,11 +141,10 @@ private slots:
     void servizioFermatoDopoLaScelta()
     {
         ServizioStampa servizio;
-        QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
         Ambiente amb;
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
-        scegliStampante(QStringLiteral("Ufficio"));
-        QVERIFY(core::stampanteDocumentiTrovata());
+        ufficioTrovato(servizio, amb);
+        if (QTest::currentTestFailed())
+            return;
         servizio.ferma();
         const auto r = diretta(amb);
         amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante + QLatin1Char('\n'));
@@ -156,11 +164,10 @@ private slots:
     void servizioCongelatoDopoLaScelta()
     {
         ServizioStampa servizio;
-        QVERIFY2(servizio.pronto(), qPrintable(servizio.errore()));
         Ambiente amb;
-        QVERIFY(amb.copiaRisorsa(QStringLiteral("StampaGenerica.rpt")));
-        scegliStampante(QStringLiteral("Ufficio"));
-        QVERIFY(core::stampanteDocumentiTrovata());
+        ufficioTrovato(servizio, amb);
+        if (QTest::currentTestFailed())
+            return;
         servizio.congela();
         const auto r = diretta(amb);
         amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante
