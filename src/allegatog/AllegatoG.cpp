@@ -164,8 +164,9 @@ core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricat
     }
     if (mostrato && f.caricata)
         f.mostrata = immagine(*mostrato);
-    core::Decisione d = core::decidi(tracciato(), f, scelte);
-    if (const auto no = core::rifiuto(d, f.indice, 0))
+    const qint64 indice = f.indice;
+    core::Decisione d = core::decidi(tracciato(), std::move(f), scelte);
+    if (const auto no = core::rifiuto(d, indice, 0))
         return *no;
     comeLaFinestra(d.fusa.testata);
     core::Salvataggio fatto{core::Esito::Registrata, core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata)};

@@ -807,9 +807,4 @@ Decisione decidi(const Tracciato &t, DaFondere &&da, const Scelte &scelte)
     return d;
 }
 
-Decisione decidi(const Tracciato &t, const DaFondere &da, const Scelte &scelte)
-{
-    return decidi(t, DaFondere(da), scelte);
-}
-
 } // namespace core

@@ -208,7 +208,6 @@ struct DaFondere {
 // The one merge of a save; given its images to take (a DaFondere built for the call), it
 // builds the merged image in the sheet's and keeps the stored one without copying them.
 Decisione decidi(const Tracciato &t, DaFondere &&f, const Scelte &scelte);
-Decisione decidi(const Tracciato &t, const DaFondere &f, const Scelte &scelte);
 
 // Writes `fusa` over `registrata` (what is stored now) for the record `indice`: only the
 // header fields that differ, rows by key (updated where they differ, added, removed), the
