@@ -85,23 +85,26 @@ public:
 
     void impostaTesto(int r, int c, const QString &t)
     {
-        if (elenco && r > 0 && !elenco->testi.count(r)) {
-            const Riga *riga = elenco->riga(r);
-            elenco->testi[r] = riga ? riga->dati : QByteArray();
-        }
-        QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
+        QByteArray &d = datiDaScrivere(r);
         d = griglie::conCella(d, c, t);
     }
 
     // Several cells of a row (see griglie::conCelle).
     void impostaCelle(int r, const std::vector<std::pair<int, QString>> &celle, int &prima, int &ultima)
     {
+        QByteArray &d = datiDaScrivere(r);
+        d = griglie::conCelle(d, celle, prima, ultima);
+    }
+
+    // Row r's packed texts, to be written: a bound list's row taken among the ones written
+    // over, as it reads now.
+    QByteArray &datiDaScrivere(int r)
+    {
         if (elenco && r > 0 && !elenco->testi.count(r)) {
             const Riga *riga = elenco->riga(r);
             elenco->testi[r] = riga ? riga->dati : QByteArray();
         }
-        QByteArray &d = elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
-        d = griglie::conCelle(d, celle, prima, ultima);
+        return elenco && r > 0 ? elenco->testi[r] : righe[size_t(r)].dati;
     }
 
     const StileCella *stile(int r, int c) const
