@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cmath>
 #include <stdexcept>
 
@@ -177,60 +178,28 @@ bool soloCifre(const QString &t)
 
 } // namespace
 
-namespace {
-
-std::optional<double> leggiNumeroLungo(const QString &testo)
-{
-    QString numero;
-    bool virgola = false;
-    int segno = 1;
-    for (const QChar c : testo) {
-        if (c == u',') {
-            if (!virgola) numero += u'.';
-            virgola = true;
-        } else if (c == u'-') {
-            segno = -segno;
-        } else if (c >= u'0' && c <= u'9') {
-            numero += c;
-        }
-    }
-    if (numero.startsWith(u'.')) numero.prepend(u'0');
-    if (numero.endsWith(u'.')) numero.chop(1);
-    const double v = numero.toDouble();
-    if (!std::isfinite(v)) return std::nullopt;
-    return segno * v;
-}
-
-} // namespace
-
 std::optional<double> LeggiNumero(const QString &testo)
 {
-    // The digits gathered on the stack and read by the C++ library (correctly rounded, as
-    // Qt's reader): a grid reads thousands of cells at a save. A text of more digits than
-    // the buffer holds takes the long road, the same reading.
-    char cifre[80];
-    size_t n = 0;
+    // The digits gathered on the stack (on the heap only for a very long text) and read by
+    // the C++ library, correctly rounded as Qt's reader: a grid reads thousands of cells at
+    // a save.
+    QVarLengthArray<char, 80> cifre;
     bool virgola = false;
     int segno = 1;
     for (const QChar c : testo) {
-        char k = 0;
         if (c == u',') {
-            if (!virgola) k = '.';
+            if (!virgola)
+                cifre.append('.');
             virgola = true;
         } else if (c == u'-') {
             segno = -segno;
         } else if (c >= u'0' && c <= u'9') {
-            k = char(c.unicode());
+            cifre.append(char(c.unicode()));
         }
-        if (!k)
-            continue;
-        if (n == sizeof cifre)
-            return leggiNumeroLungo(testo);
-        cifre[n++] = k;
     }
-    if (n == 0 || (n == 1 && cifre[0] == '.')) return 0;
-    const char *inizio = cifre;
-    const char *fine = cifre + n;
+    if (cifre.isEmpty() || (cifre.size() == 1 && cifre[0] == '.')) return 0;
+    const char *inizio = cifre.constData();
+    const char *fine = inizio + cifre.size();
     if (fine[-1] == '.') --fine;
     double v = 0;
     const auto letto = std::from_chars(inizio, fine, v);

@@ -36,6 +36,7 @@ private slots:
         QTest::newRow("punto ignorato") << "12.5" << 125.0;
         QTest::newRow("euro") << "€ 1.000,00" << 1000.0;
         QTest::newRow("più e spazi") << " +7 , 25 " << 7.25;
+        QTest::newRow("cento zeri davanti") << QString(100, u'0') + QStringLiteral("12,5") << 12.5;
     }
     void convertiNumero()
     {
