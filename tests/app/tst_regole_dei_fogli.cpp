@@ -192,6 +192,32 @@ QWidget *scheda(const QString &nome, Conferme &salvataggio)
     return noleggio();
 }
 
+// Every grid edited through an entry row: its case's name, the sheet (and the panel's
+// button), the grid, its column of the row's name, and the stored rows' names (n) and
+// keys (k).
+using CasoGriglia = std::tuple<QString, QString, QString, int, QString>;
+std::vector<CasoGriglia> grigliePerRiga()
+{
+    const QString pezzi = QStringLiteral("SELECT DescrizioneArticolo AS n, Indice AS k FROM TabellaMovimentiArticoli");
+    const QString cantiere = QStringLiteral("SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataCantieri "
+                                            "WHERE Tipo = '%1'");
+    return {
+        {"documento di magazzino", "documento", "RigheArt", 4, pezzi},
+        {"intervento, pezzi", "intervento", "RigheArt", 7, pezzi},
+        {"intervento, tecnici", "intervento:PulsanteTecnici", "GrigliaTecnici", 4,
+         "SELECT Tecnico AS n, Indice AS k FROM TabellaAssociataTecnici"},
+        {"intervento, riferimenti", "intervento:PulsanteRiferimenti", "GrigliaRiferimenti", 4,
+         "SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataRiferimenti"},
+        {"riparazione, pezzi", "riparazione", "RigheArt", 7, pezzi},
+        {"contratto, apparecchiature", "contratto", "RigheArt", 5,
+         "SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataContratti"},
+        {"cantiere, tecnici", "cantiere", "GrigliaTecnici", 4, cantiere.arg(cantieri::TipoTecnici)},
+        {"cantiere, automezzi", "cantiere", "GrigliaMateriali", 4, cantiere.arg(cantieri::TipoMateriali)},
+        {"cantiere, fatture", "cantiere", "GrigliaSpese", 4, cantiere.arg(cantieri::TipoSpese)},
+        {"cantiere, collaboratori", "cantiere", "GrigliaCollaboratori", 4, cantiere.arg(cantieri::TipoCollaboratori)},
+    };
+}
+
 void doppioClic(Griglia *g, int riga)
 {
     g->setRow(riga);
@@ -328,24 +354,7 @@ private slots:
         QTest::addColumn<QString>("righe");      // the stored rows' names (n) and keys (k)
         QTest::addColumn<int>("ripresa");          // Dialoghi::Risposta
         QTest::addColumn<int>("registrazione");
-        const QString pezzi = QStringLiteral("SELECT DescrizioneArticolo AS n, Indice AS k FROM TabellaMovimentiArticoli");
-        const QString cantiere = QStringLiteral("SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataCantieri "
-                                                "WHERE Tipo = '%1'");
-        const std::vector<std::tuple<QString, QString, QString, int, QString>> griglie = {
-            {"documento di magazzino", "documento", "RigheArt", 4, pezzi},
-            {"intervento, pezzi", "intervento", "RigheArt", 7, pezzi},
-            {"intervento, tecnici", "intervento:PulsanteTecnici", "GrigliaTecnici", 4,
-             "SELECT Tecnico AS n, Indice AS k FROM TabellaAssociataTecnici"},
-            {"intervento, riferimenti", "intervento:PulsanteRiferimenti", "GrigliaRiferimenti", 4,
-             "SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataRiferimenti"},
-            {"riparazione, pezzi", "riparazione", "RigheArt", 7, pezzi},
-            {"contratto, apparecchiature", "contratto", "RigheArt", 5,
-             "SELECT Descrizione AS n, Indice AS k FROM TabellaAssociataContratti"},
-            {"cantiere, tecnici", "cantiere", "GrigliaTecnici", 4, cantiere.arg(cantieri::TipoTecnici)},
-            {"cantiere, automezzi", "cantiere", "GrigliaMateriali", 4, cantiere.arg(cantieri::TipoMateriali)},
-            {"cantiere, fatture", "cantiere", "GrigliaSpese", 4, cantiere.arg(cantieri::TipoSpese)},
-            {"cantiere, collaboratori", "cantiere", "GrigliaCollaboratori", 4, cantiere.arg(cantieri::TipoCollaboratori)},
-        };
+        const auto griglie = grigliePerRiga();
         const std::tuple<const char *, Risposta, Risposta> risposte[] = {
             {"rimessa", Risposta::Si, Risposta::Si},
             {"tolta", Risposta::No, Risposta::Si},
@@ -396,6 +405,39 @@ private slots:
         // Nothing is held or unsaved any more: the sheet closes without a question.
         Prova::clicca(f, "Fine");
         QVERIFY(amb.copione().esaurito());
+    }
+
+    // "Chiudi" with a row held in the entry boxes: the sheet is changed, so the save
+    // question comes; Yes puts the row back, in its place and with its key, and stores.
+    void rigaTrattenutaAllaChiusura_data()
+    {
+        QTest::addColumn<QString>("nomeScheda");
+        QTest::addColumn<QString>("nomeGriglia");
+        QTest::addColumn<QString>("righe");
+        for (const auto &[nome, scheda, griglia, colonna, righe] : grigliePerRiga())
+            QTest::newRow(qPrintable(nome)) << scheda << griglia << righe;
+    }
+    void rigaTrattenutaAllaChiusura()
+    {
+        QFETCH(QString, nomeScheda);
+        QFETCH(QString, nomeGriglia);
+        QFETCH(QString, righe);
+        Ambiente amb;
+        Conferme salvataggio;
+        QWidget *f = scheda(nomeScheda, salvataggio);
+        QVERIFY(f);
+        const QString nomeFinestra = f->objectName();
+        const QStringList prima = righeRegistrate(righe);
+        doppioClic(Prova::controllo<Griglia>(f, nomeGriglia), 2);
+        amb.copione()
+            .messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Risposta::Si)
+            .messaggio(RigaDiInserimento::domanda(prima[1].section('|', 0, 0)), Risposta::Si);
+        for (const auto &[testo, risposta] : std::as_const(salvataggio))
+            amb.copione().messaggio(testo, risposta);
+        Prova::clicca(f, "Fine");
+        QVERIFY(amb.copione().esaurito());
+        QVERIFY(!Finestre::caricata(nomeFinestra));
+        QCOMPARE(righeRegistrate(righe), prima);
     }
 
     // The question names the row by what its entry row shows.
