@@ -1,5 +1,7 @@
 #include "core/SegretoProtetto.h"
 
+#include "database/Database.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QDir>
@@ -15,6 +17,31 @@ namespace SegretoProtetto {
 
 namespace {
 
+// The key a key file holds: one line, the key's bytes in base64 as the program writes
+// them. Anything else (empty, cut, a line more, other bytes) is no key.
+std::optional<QByteArray> leggiChiave(const QByteArray &testo)
+{
+    const auto k = QByteArray::fromBase64Encoding(testo.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!k || k.decoded.size() != crypto_secretbox_KEYBYTES || testo.trimmed().size() != k.decoded.toBase64().size())
+        return std::nullopt;
+    return k.decoded;
+}
+
+std::optional<QString> apri(const QString &memorizzato, const QByteArray &k)
+{
+    const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(int(std::strlen(Marcatore))).toLatin1());
+    if (dati.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return std::nullopt;
+    const auto *nonce = reinterpret_cast<const unsigned char *>(dati.constData());
+    QByteArray chiaro(dati.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(chiaro.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                   quint64(dati.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                   reinterpret_cast<const unsigned char *>(k.constData()))
+        != 0)
+        return std::nullopt;
+    return QString::fromUtf8(chiaro);
+}
+
 // Reads the key, making it first when missing: owner, group and access of the database,
 // nothing for others.
 std::optional<QByteArray> chiave(const QString &percorsoArchivio, bool crea)
@@ -23,12 +50,8 @@ std::optional<QByteArray> chiave(const QString &percorsoArchivio, bool crea)
         return std::nullopt;
     const QString file = fileChiave(percorsoArchivio);
     QFile f(file);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray k = QByteArray::fromBase64(f.readAll().trimmed());
-        if (k.size() == crypto_secretbox_KEYBYTES)
-            return k;
-        return std::nullopt;
-    }
+    if (f.open(QIODevice::ReadOnly))
+        return leggiChiave(f.readAll());
     if (!crea)
         return std::nullopt;
     struct stat db {};
@@ -89,17 +112,22 @@ std::optional<QString> svela(const QString &memorizzato, const QString &percorso
     const auto k = chiave(percorsoArchivio, false);
     if (!k)
         return std::nullopt;
-    const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(int(std::strlen(Marcatore))).toLatin1());
-    if (dati.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
-        return std::nullopt;
-    const auto *nonce = reinterpret_cast<const unsigned char *>(dati.constData());
-    QByteArray chiaro(dati.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(chiaro.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   quint64(dati.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char *>(k->constData()))
-        != 0)
-        return std::nullopt;
-    return QString::fromUtf8(chiaro);
+    return apri(memorizzato, *k);
+}
+
+QString difettoChiave(const QString &percorsoArchivio, const QString &memorizzato)
+{
+    if (sodium_init() < 0)
+        return QStringLiteral("libreria di cifratura non disponibile");
+    QFile f(fileChiave(percorsoArchivio));
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    const auto k = leggiChiave(f.readAll());
+    if (!k)
+        return QStringLiteral("il file non contiene una chiave valida");
+    if (protetto(memorizzato) && !apri(memorizzato, *k))
+        return QStringLiteral("la chiave non apre la password memorizzata nel backup");
+    return {};
 }
 
 bool portaChiave(const QString &daArchivio, const QString &aArchivio, QString *errore)
@@ -128,6 +156,9 @@ bool portaChiave(const QString &daArchivio, const QString &aArchivio, QString *e
     const bool scritto = ::write(fd, testo.constData(), size_t(testo.size())) == testo.size() && ::fsync(fd) == 0;
     const int erroreScrittura = errno;
     ::close(fd);
+    // A key the group of its archive shares stays the group's.
+    if (scritto)
+        (void)db::prendiAccessoDi(bersaglio, QFile::decodeName(temporaneo));
     if (!scritto || ::rename(temporaneo.constData(), QFile::encodeName(bersaglio).constData()) != 0) {
         const int e = scritto ? errno : erroreScrittura;
         ::unlink(temporaneo.constData());

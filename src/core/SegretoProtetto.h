@@ -23,9 +23,15 @@ std::optional<QString> proteggi(const QString &chiaro, const QString &percorsoAr
 std::optional<QString> svela(const QString &memorizzato, const QString &percorsoArchivio);
 bool protetto(const QString &memorizzato);
 
+// Why the key file beside `percorsoArchivio` cannot stand for another ("" when it can): it
+// must hold a key as the program writes it, and open `memorizzato` when that is a
+// protected value. Checked before a key replaces the one beside an archive.
+QString difettoChiave(const QString &percorsoArchivio, const QString &memorizzato = {});
+
 // A copy of a database (a backup, a restore, a safety copy) takes its key with it: the key
-// file of `daArchivio` is written beside `aArchivio` (its name, ".chiave"), readable by the
-// owner alone, under a temporary name then renamed. Nothing to carry (no key) is no
+// file of `daArchivio` is written beside `aArchivio` (its name, ".chiave"), under a
+// temporary name then renamed: readable by the owner alone, or as the key it replaces
+// was (its owner, group and access). Nothing to carry (no key) is no
 // failure; false, with the reason in `errore`, when it could not be written.
 bool portaChiave(const QString &daArchivio, const QString &aArchivio, QString *errore = nullptr);
 

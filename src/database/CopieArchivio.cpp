@@ -1,5 +1,6 @@
-// Copies of the open database into another file (backup, compaction), and the syncs
-// that put a file on the disk before it takes its name.
+// Copies of the open database into another file (backup, compaction), the syncs that
+// put a file on the disk before it takes its name, and the access it takes from the file
+// it replaces.
 #include "database/Database.h"
 #include "database/DatabaseInterno.h"
 #include "database/UtentiCollegati.h"
@@ -11,7 +12,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -68,6 +71,7 @@ void Database::copiaIn(const QString &destinazione)
         }
         throw DbError(ErroreGenerico, QStringLiteral("Copia non riuscita: %1").arg(msg));
     }
+    (void)prendiAccessoDi(fi.absoluteFilePath(), temporaneo);
     // On the disk before it takes the name: a power cut never leaves a half file there.
     if (!sincronizza(temporaneo)
         || ::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
@@ -126,6 +130,32 @@ bool sincronizzaCartella(const QString &cartella)
         return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    return ok;
+}
+
+bool prendiAccessoDi(const QString &sostituito, const QString &nuovo)
+{
+    struct stat vecchio {};
+    if (::stat(QFile::encodeName(sostituito).constData(), &vecchio) != 0)
+        return errno == ENOENT;
+    const QByteArray nome = QFile::encodeName(nuovo);
+    struct stat ora {};
+    bool ok = ::stat(nome.constData(), &ora) == 0;
+    mode_t modo = vecchio.st_mode & 07777;
+    if (ok && (ora.st_uid != vecchio.st_uid || ora.st_gid != vecchio.st_gid)) {
+        const bool amministratore = ::geteuid() == 0;
+        if (::chown(nome.constData(), amministratore ? vecchio.st_uid : uid_t(-1), vecchio.st_gid) != 0) {
+            // Not one of that group: the group the file now has gets what others had.
+            ok = !amministratore;
+            modo = (modo & ~mode_t(S_IRWXG)) | ((modo & S_IRWXO) << 3);
+        }
+    }
+    // After the owner: a change of owner drops the set-id bits.
+    ok = ok && ::chmod(nome.constData(), modo) == 0;
+    if (!ok)
+        if (const auto a = annotazione().copia())
+            a(ErroreGenerico, QStringLiteral("Impossibile dare a %1 l'accesso di %2: %3")
+                                  .arg(nuovo, sostituito, QString::fromLocal8Bit(std::strerror(errno))));
     return ok;
 }
 

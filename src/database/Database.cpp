@@ -29,6 +29,12 @@ Gancio<std::function<void()>> &avanzamento()
     return a;
 }
 
+Gancio<std::function<void(int, const QString &)>> &annotazione()
+{
+    static Gancio<std::function<void(int, const QString &)>> a;
+    return a;
+}
+
 } // namespace interno
 
 using namespace interno;
@@ -55,12 +61,6 @@ void chiamaGuasto(const QString &sql)
     const std::lock_guard blocco(mutexGuasto());
     if (const auto g = guasto().copia())
         g(sql);
-}
-
-Gancio<std::function<void(int, const QString &)>> &annotazione()
-{
-    static Gancio<std::function<void(int, const QString &)>> a;
-    return a;
 }
 
 Gancio<std::function<void()>> &cedi()

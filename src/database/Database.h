@@ -315,6 +315,14 @@ private:
 bool sincronizza(const QString &file);
 bool sincronizzaCartella(const QString &cartella);
 
+// The file `nuovo`, about to take the place of `sostituito`, takes its access, owner and
+// group first: an archive its group shares (0660) stays the group's after a restore, a
+// compaction or a re-alignment. A program not run by root keeps its own user as owner,
+// and gives the group no more than others had when it may not give that group.
+// Nothing to do when `sostituito` is not there; false (and noted in the log) when the
+// system refused.
+bool prendiAccessoDi(const QString &sostituito, const QString &nuovo);
+
 // A transaction that is rolled back unless confirmed. Nested inside another one it
 // becomes a savepoint.
 class Transazione {

@@ -40,6 +40,8 @@ struct Gancio {
 
 // The test hook called every few hundred engine steps (Database::impostaAvanzamento).
 Gancio<std::function<void()>> &avanzamento();
+// Where the layer writes down a failure it cannot throw (Database::impostaAnnotazione).
+Gancio<std::function<void(int, const QString &)>> &annotazione();
 
 inline QString q(const QString &nome) // quoted identifier
 {

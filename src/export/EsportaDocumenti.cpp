@@ -105,7 +105,8 @@ Esito esportaFoglio(const std::vector<Documento> &documenti, const QString &tipo
         const QList<Cella> celle{{1, Cella::Testo, prefisso(tipo) + numeroTesto(d.numero)},
                                  {2, Cella::Data, d.data.isValid() ? QVariant(d.data) : QVariant()},
                                  {3, Cella::Testo, d.descrizione},
-                                 {4, Cella::Numero, d.prezzo}};
+                                 // To the cent, as the sheet and its print show it.
+                                 {4, Cella::Numero, ArrotondaMeta(d.prezzo, 2)}};
         if (!foglio.aggiungiRiga(celle))
             return {false, QStringLiteral("ESPORTAZIONE NON RIUSCITA: ") + foglio.errore(), {}};
     }

@@ -429,19 +429,25 @@ void ControllaRecordConfigurazioni(db::Database &d)
         return;
     // From Indice up to PasswordEmail: the older fields of the record, those the file has.
     const QStringList presenti = d.campi(QStringLiteral("Configurazioni"));
-    QStringList assegnazioni;
+    QStringList assegnazioni, vuoti;
     for (const auto &campo : t->campi) {
         const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
         if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary
-            && campo.tipo != db::TipoCampo::Date && presenti.contains(campo.nome, Qt::CaseInsensitive))
+            && campo.tipo != db::TipoCampo::Date && presenti.contains(campo.nome, Qt::CaseInsensitive)) {
             assegnazioni << QStringLiteral("\"%1\" = COALESCE(\"%1\", %2)").arg(campo.nome, testo ? QStringLiteral("''") : QStringLiteral("0"));
+            vuoti << QStringLiteral("\"%1\" IS NULL").arg(campo.nome);
+        }
         if (campo.nome.compare(QLatin1String("PasswordEmail"), Qt::CaseInsensitive) == 0)
             break;
     }
     if (assegnazioni.isEmpty())
         return;
+    // Written only when a field is empty: every start asks, and a start writes nothing
+    // it need not (an archive it may only read).
+    const QString dove = QStringLiteral(" WHERE ") + vuoti.join(QStringLiteral(" OR "));
     try {
-        d.esegui(QStringLiteral("UPDATE Configurazioni SET ") + assegnazioni.join(QStringLiteral(", ")));
+        if (d.scalare(QStringLiteral("SELECT count(*) FROM Configurazioni") + dove).toInt() > 0)
+            d.esegui(QStringLiteral("UPDATE Configurazioni SET ") + assegnazioni.join(QStringLiteral(", ")) + dove);
     } catch (const db::DbError &e) {
         if (e.numero() == db::Bloccato)
             throw;

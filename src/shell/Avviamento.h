@@ -119,8 +119,10 @@ void AggiungiVersione(db::Database &d, const QString &versione);
 // given (an upgrade that did not complete leaves the old one, to run again).
 void ConcludiAggiornamento(db::Database &d, qint64 indice, const std::optional<QString> &versione);
 // Gives the empty fields of the older configuration fields the empty value of their type,
-// in one statement on every row: run inside the upgrade's last transaction, beside the
-// version it stamps, so a start killed after that stamp finds them filled.
+// in one statement on every row that has one (nothing written when none has): run inside
+// the upgrade's last transaction, beside the version it stamps, and at every start once
+// the record is there, so a start killed before the record was made and filled finds
+// them filled all the same.
 void ControllaRecordConfigurazioni(db::Database &d);
 // True when Configurazioni holds no row.
 bool ConfigurazioneMancante();

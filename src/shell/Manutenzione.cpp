@@ -111,11 +111,12 @@ QString percorsoArchivio()
 
 // Puts the file nuovo at the path bersaglio in one step: whoever looks finds either
 // the old file or the new one, never none. Across file systems the new file is first
-// copied beside the target.
+// copied beside the target. It takes the access of the file it replaces.
 void sostituisci(const QString &nuovo, const QString &bersaglio)
 {
     const QByteArray a = QFile::encodeName(bersaglio);
     const QString cartella = QFileInfo(bersaglio).absolutePath();
+    (void)db::prendiAccessoDi(bersaglio, nuovo);
     // On the disk before it takes the name: a power cut never leaves a half file there.
     db::sincronizza(nuovo);
     if (::rename(QFile::encodeName(nuovo).constData(), a.constData()) == 0) {
@@ -126,7 +127,10 @@ void sostituisci(const QString &nuovo, const QString &bersaglio)
         throw std::runtime_error(descrizioneSistema().toStdString());
     const QString accanto = bersaglio + QStringLiteral(".nuovo");
     QFile::remove(accanto);
-    if (!QFile::copy(nuovo, accanto) || !db::sincronizza(accanto)) {
+    const bool copiato = QFile::copy(nuovo, accanto);
+    if (copiato)
+        (void)db::prendiAccessoDi(bersaglio, accanto);
+    if (!copiato || !db::sincronizza(accanto)) {
         QFile::remove(accanto);
         // The copy across disks fails for want of room more than for anything else.
         if (QStorageInfo(cartella).bytesAvailable() < QFileInfo(nuovo).size())

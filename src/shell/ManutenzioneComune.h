@@ -37,7 +37,8 @@ void copiaArchivio(const QString &archivio, const QString &copia);
 QString nelProgramma(const QString &nome);
 QString percorsoArchivio();
 // Puts the file nuovo at the path bersaglio in one step: whoever looks finds either
-// the old file or the new one, never none.
+// the old file or the new one, never none. The new file takes the access, owner and
+// group of the one it replaces.
 void sostituisci(const QString &nuovo, const QString &bersaglio);
 // Removes the temporary files our own operations write.
 void rimuoviAvanzi(const QString &archivio);

@@ -5,6 +5,7 @@
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
+#include "core/Errori.h"
 #include "core/SegretoProtetto.h"
 #include "core/Finestre.h"
 #include "core/Percorsi.h"
@@ -65,6 +66,51 @@ bool cartellaValida(const QString &cartella)
         return true;
     // A local folder of this system; a network share ("\\server", "//server") is not.
     return cartella.startsWith(QLatin1Char('/')) && !cartella.startsWith(QLatin1String("//"));
+}
+
+// The e-mail password a file holds as stored; "" when none (a file of before the field).
+QString passwordEmailDi(const QString &file)
+{
+    try {
+        db::Database d;
+        d.apri(file);
+        return d.scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni ORDER BY Indice LIMIT 1")).toString();
+    } catch (const db::DbError &e) {
+        Errori::annota(e);
+        return {};
+    }
+}
+
+// The backup's key comes with it, once it proves to be a key that opens the backup's
+// password: a damaged one would take the place of the archive's good key. A backup
+// without one (made before backups carried it) is of this archive, whose key stays.
+// What to tell ("" when nothing): a key kept, a password to type again.
+QString portaChiaveDelBackup(const QString &backup, const QString &archivio)
+{
+    const QString chiave = SegretoProtetto::fileChiave(backup);
+    const QString password = passwordEmailDi(backup);
+    QString motivo;
+    if (QFileInfo::exists(chiave)) {
+        motivo = SegretoProtetto::difettoChiave(backup, password);
+        if (motivo.isEmpty() && !SegretoProtetto::portaChiave(backup, archivio, &motivo) && motivo.isEmpty())
+            motivo = QStringLiteral("scrittura non riuscita");
+    }
+    const bool leggibile = !SegretoProtetto::protetto(password) || SegretoProtetto::svela(password, archivio);
+    if (motivo.isEmpty() && leggibile)
+        return {};
+    const QString daDigitare = QStringLiteral("LA PASSWORD DELL'ACCOUNT EMAIL VA DIGITATA DI NUOVO IN \"Configurazione Email\"");
+    if (motivo.isEmpty())
+        return QStringLiteral("IL BACKUP NON HA LA CHIAVE DELLE PASSWORD (%1) E QUELLA DELL'ARCHIVIO NON APRE LA SUA "
+                              "PASSWORD: ")
+                   .arg(QDir::toNativeSeparators(chiave))
+            + daDigitare;
+    const bool propria = QFileInfo::exists(SegretoProtetto::fileChiave(archivio));
+    return QStringLiteral("LA CHIAVE DELLE PASSWORD DEL BACKUP (%1) NON E' STATA COPIATA (%2)")
+               .arg(QDir::toNativeSeparators(chiave), motivo)
+        + (propria ? QStringLiteral(": E' RIMASTA QUELLA DELL'ARCHIVIO") : QString())
+        + (!leggibile ? QStringLiteral(". ") + daDigitare
+                      : SegretoProtetto::protetto(password) ? QStringLiteral(", CHE APRE LA PASSWORD DELL'ACCOUNT EMAIL")
+                                                            : QString());
 }
 
 } // namespace
@@ -196,13 +242,9 @@ QStringList Ripristina(const QString &backup)
         // Written beside and renamed over: never half a file.
         copiaArchivio(backup, archivio);
     }
-    // The backup's key comes with it; a backup without one (made before backups carried
-    // it) is of this archive, whose key stays.
     QStringList messaggi;
-    if (QString motivo; !SegretoProtetto::portaChiave(backup, archivio, &motivo))
-        messaggi << QStringLiteral("LA CHIAVE DELLE PASSWORD DEL BACKUP (%1) NON E' STATA COPIATA (%2): LA PASSWORD "
-                                   "DELL'ACCOUNT EMAIL VA DIGITATA DI NUOVO IN \"Configurazione Email\"")
-                        .arg(SegretoProtetto::fileChiave(backup), motivo);
+    if (const QString m = portaChiaveDelBackup(backup, archivio); !m.isEmpty())
+        messaggi << m;
     // Before anything opens the file put in place: the old file's journal, or a log another
     // program left beside the archive, would be read over the backup.
     const Avviamento::EsitoGiornali giornali = Avviamento::ControlloGiornaliDi(archivio);

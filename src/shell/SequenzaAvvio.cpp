@@ -457,7 +457,8 @@ void Avvio::ControllaVersione(const QString &versione)
     const bool completo = archivioCompleto();
     // The version and the fix-up of the configuration record are written together: a start
     // killed before finds the upgrade to run again, one killed after finds both. An archive
-    // without the record gets it from the nested start below, then the fix-up alone.
+    // without the record gets it, and its fix-up, from the nested start below, or from the
+    // next start when this one is killed before (VerificaConfigurazioneIniziale).
     // False when the archive refused.
     const auto concludi = [&](const std::optional<QString> &nuova) {
         try {
@@ -470,12 +471,9 @@ void Avvio::ControllaVersione(const QString &versione)
         }
         return true;
     };
-    const bool senzaRecord = Avviamento::ConfigurazioneMancante();
     if (!concludi(completo ? std::optional<QString>(versione) : std::nullopt))
         return;
     Finestre::mostra<Avvio>();
-    if (senzaRecord && !concludi(std::nullopt))
-        return;
     if (completo)
         Dialoghi::messaggio(QStringLiteral("E' stato eseguito un aggiornamento"), Dialoghi::Icona::Informazione);
     else
@@ -494,19 +492,22 @@ void Avvio::ControllaRivenditore()
 
 void Avvio::VerificaConfigurazioneIniziale()
 {
-    if (!Avviamento::ConfigurazioneMancante())
-        return;
-    // The first record is the settings window's own save, on the window loaded
-    // unseen, followed by the empty logo.
-    Globali::CreazioneConfigurazione = true;
-    try {
-        if (auto *f = Finestre::carica<F_Configurazioni>())
-            f->Command4_Click();
-        if (auto *f = Finestre::istanza<F_Configurazioni>())
-            f->Command20_Click();
-    } catch (...) {
+    if (Avviamento::ConfigurazioneMancante()) {
+        // The first record is the settings window's own save, on the window loaded
+        // unseen, followed by the empty logo.
+        Globali::CreazioneConfigurazione = true;
+        try {
+            if (auto *f = Finestre::carica<F_Configurazioni>())
+                f->Command4_Click();
+            if (auto *f = Finestre::istanza<F_Configurazioni>())
+                f->Command20_Click();
+        } catch (...) {
+            Globali::CreazioneConfigurazione = false;
+            throw;
+        }
         Globali::CreazioneConfigurazione = false;
-        throw;
     }
-    Globali::CreazioneConfigurazione = false;
+    // The fields the settings window does not write: filled whenever they are empty, so a
+    // start killed after the upgrade's stamp and before this never leaves them so.
+    Avviamento::ControllaRecordConfigurazioni(Archivio::apri());
 }

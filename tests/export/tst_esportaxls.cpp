@@ -35,7 +35,8 @@ QMap<QString, QPair<QString, QString>> celle(const QString &file)
         const QJsonArray a = QJsonDocument::fromJson(riga).array();
         const QJsonValue v = a[3];
         c.insert(QChar(u'A' + a[1].toInt() - 1) + QString::number(a[0].toInt()),
-                 {v.isDouble() ? QString::number(v.toDouble()) : v.toString(), a[2].toString()});
+                 {v.isDouble() ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest) : v.toString(),
+                  a[2].toString()});
     }
     return c;
 }
@@ -218,6 +219,47 @@ private slots:
                                                "cartella di lavoro .xlsx con il foglio Foglio1"));
         Prova::clicca(f, QStringLiteral("Command2"));
         QCOMPARE(leggiFile(amb.percorso(QStringLiteral("Rossi.xlsx"))), prima);
+    }
+
+    // An amount leaves the program as the sheet shows it, to the cent: a stored half cent
+    // the double holds a hair below (89961.48499999999, shown 89.961,49) is 89961.49 in the
+    // spreadsheet, as openpyxl and LibreOffice read it, in the firm's total over the
+    // column, and in the text file.
+    void importiAlCentesimo()
+    {
+        LIBREOFFICE_O_SALTA();
+        Ambiente amb;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(MODELLO_DITTA), amb.percorso(QStringLiteral("repxls")), QStringLiteral("A1=Numero"),
+                 QStringLiteral("B1=Data"), QStringLiteral("C1=Descrizione"), QStringLiteral("D1=Importo"),
+                 QStringLiteral("G1==SUM(D2:D30000)")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        const QList<std::pair<double, QString>> importi = {{89961.48499999999, QStringLiteral("89961.49")},
+                                                           {0.285, QStringLiteral("0.29")},
+                                                           {-1.005, QStringLiteral("-1.01")},
+                                                           {2.675, QStringLiteral("2.68")},
+                                                           {1234.5, QStringLiteral("1234.5")}};
+        for (int i = 0; i < importi.size(); ++i)
+            documento(amb, esporta::Intervento, i + 1, "2023-03-15", "Rossi", "x", importi[i].first);
+        auto *f = apri(amb, esporta::Intervento, QStringLiteral("Rossi"));
+        amb.copione()
+            .messaggio(terminata(amb.percorso(QStringLiteral("Rossi.xlsx"))))
+            .messaggio(terminata(amb.percorso(QStringLiteral("Rossi.txt"))));
+        Prova::clicca(f, QStringLiteral("Command2"));
+        Prova::clicca(f, QStringLiteral("Command3"));
+
+        const auto c = celle(amb.percorso(QStringLiteral("Rossi.xlsx")));
+        const auto righe = LibreOffice::righe(amb.percorso(QStringLiteral("Rossi.xlsx")));
+        for (int i = 0; i < importi.size(); ++i) {
+            const QString d = QStringLiteral("D%1").arg(i + 2);
+            QCOMPARE(c.value(d), qMakePair(importi[i].second, QStringLiteral("n")));
+            QCOMPARE(LibreOffice::cella(righe, d), importi[i].second);
+        }
+        QCOMPARE(LibreOffice::cella(righe, QStringLiteral("G1")).toDouble(), 91197.95);
+        const QByteArray testo = leggiFile(amb.percorso(QStringLiteral("Rossi.txt")));
+        for (const char *riga : {"\x80  89.961,49\r\n", "\x80  0,29\r\n", "\x80  -1,01\r\n", "\x80  2,68\r\n", "\x80  1.234,50\r\n"})
+            QVERIFY2(testo.contains(riga), testo.constData());
     }
 
     // A name a file cannot hold stays inside the folder; a folder that cannot be

@@ -318,7 +318,8 @@ private slots:
                             {QStringLiteral("Cap"), QVariant()}, {QStringLiteral("Citta"), QStringLiteral("Forlì")},
                             {QStringLiteral("Provincia"), QStringLiteral("FC")}, {QStringLiteral("Piva"), QStringLiteral("01234567890")}});
         documento(amb, true, 7, "2023-03-15", "F.LLI ROSSI S/N", 1234.5);
-        documento(amb, true, 8, "2023-03-16", "Bianchi", 10);
+        // A stored half cent the double holds a hair below leaves as the list shows it.
+        documento(amb, true, 8, "2023-03-16", "Bianchi", 89961.48499999999);
         documento(amb, false, 3, "2023-03-17", "F.LLI ROSSI S/N", QVariant());
         documento(amb, false, 4, "2023-03-18", "Verdi", 5);
         auto *f = documentiPronti(QStringLiteral("F.LLI"));
@@ -337,7 +338,7 @@ private slots:
         QCOMPARE(importazione.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("F.LLI ROSSI S_N.ini")});
         const QByteArray ini = leggi(importazione.filePath(QStringLiteral("F.LLI ROSSI S_N.ini")));
         QVERIFY(ini.startsWith("[Testata]\r\nRagioneSociale=F.LLI ROSSI S/N\r\nIndirizzo=Via Po 2\r\nCap=\r\nComune=Forl\xEC\r\n"));
-        QVERIFY(ini.contains("[1]\r\nTipo=Intervento\r\nNumero=8\r\nData=16/03/2023\r\nPrezzo=10,00\r\n"));
+        QVERIFY(ini.contains("[1]\r\nTipo=Intervento\r\nNumero=8\r\nData=16/03/2023\r\nPrezzo=89.961,49\r\n"));
         QVERIFY(ini.contains("[2]\r\nTipo=Intervento\r\nNumero=7\r\nData=15/03/2023\r\nPrezzo=1.234,50\r\n"));
         QVERIFY(ini.endsWith("[4]\r\nTipo=Riparazione\r\nNumero=3\r\nData=17/03/2023\r\nPrezzo=0,00\r\n"));
         QCOMPARE(fatturati(amb, "TabellaInterventi"), segna ? 2 : 0);

@@ -239,12 +239,21 @@ private slots:
 
     // A first start after an upgrade killed at any moment from the version's write to its
     // end: the next start leaves the configuration record as one start left uninterrupted
-    // does (the older fields filled, the version written).
+    // does (the older fields filled, the version written), on an archive with its record
+    // and on one without, whose record the upgrade's nested start makes.
+    void avvioUccisoDopoLAggiornamento_data()
+    {
+        QTest::addColumn<bool>("conRecord");
+        QTest::newRow("con il record delle impostazioni") << true;
+        QTest::newRow("senza il record delle impostazioni") << false;
+    }
     void avvioUccisoDopoLAggiornamento()
     {
+        QFETCH(bool, conRecord);
         Ambiente amb;
         amb.db().esegui(QStringLiteral("INSERT INTO TabellaVersione (Versione) VALUES ('2.0.9')"));
-        amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
+        if (conRecord)
+            amb.db().esegui(QStringLiteral("INSERT INTO Configurazioni (RagSociale, Password) VALUES ('Termoidraulica Rossi', '')"));
         amb.db().chiudi();
         const QString modello = amb.percorso(QStringLiteral("modello"));
         QDir().mkpath(modello);
@@ -260,6 +269,9 @@ private slots:
         QVERIFY2(versione > 0 && versione < tutti, uscita.constData());
         const QString attesa = configurazione(intera + QStringLiteral("/Archivio.mdb"));
         QVERIFY(attesa.contains(QStringLiteral("NomeCampoOpzioni1=\n")));
+        for (const char *campo : {"Password", "NomeCampoOpzioni1", "NomeCampoOpzioni5", "CheckOpzioni2", "ImportazioneTecnici",
+                                  "NomeUtenteEmail", "PasswordEmail"})
+            QVERIFY2(!attesa.contains(QLatin1String(campo) + QStringLiteral("=NULL")), qPrintable(attesa));
         QVERIFY(attesa.contains(QStringLiteral("Versione=") + QLatin1String(Avviamento::Versione)));
 
         // Every point from a while before the version's write to the end, in batches.

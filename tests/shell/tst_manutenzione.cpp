@@ -17,11 +17,19 @@
 #include "shell/Manutenzione.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Dialoghi::Risposta;
 
@@ -50,6 +58,21 @@ QByteArray contenuto(const QString &file, const QString &altrimenti = {})
 {
     QFile f(QFile::exists(file) || altrimenti.isEmpty() ? file : altrimenti);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether a user of the given group, not the owner, may write the archive and read its
+// key: a process of its own turned into that user.
+bool apribileDa(uid_t utente, gid_t gruppo, const QString &archivio, const QString &chiave)
+{
+    const QByteArray a = QFile::encodeName(archivio), k = QFile::encodeName(chiave);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        if (::setgroups(1, &gruppo) != 0 || ::setgid(gruppo) != 0 || ::setuid(utente) != 0)
+            ::_exit(3);
+        ::_exit(::open(a.constData(), O_RDWR) >= 0 && ::open(k.constData(), O_RDONLY) >= 0 ? 0 : 1);
+    }
+    int stato = 0;
+    return figlio > 0 && ::waitpid(figlio, &stato, 0) == figlio && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
 void aggiungiTecnici(db::Database &d, int quanti, const QString &prefisso)
@@ -427,6 +450,179 @@ private slots:
         QVERIFY(Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb")));
         const QString memorizzata = amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString();
         QCOMPARE(SegretoProtetto::svela(memorizzata, archivio), std::optional(QStringLiteral("segreta")));
+    }
+
+    // A backup's key takes the archive's key's place only when it is a key and opens the
+    // backup's e-mail password; otherwise the archive keeps its own, and the restore says
+    // whether the password must be typed again.
+    void chiaveDelBackupControllata_data()
+    {
+        QTest::addColumn<QString>("chiave");          // what the backup's key file holds
+        QTest::addColumn<bool>("chiaveNuova");        // the archive's key was made anew since
+        QTest::addColumn<bool>("copiata");
+        QTest::addColumn<bool>("leggibile");          // the password opens after the restore
+        QTest::addColumn<QString>("messaggio");       // its start, "" for none
+        const QString nonCopiata = QStringLiteral("LA CHIAVE DELLE PASSWORD DEL BACKUP (");
+        QTest::newRow("buona") << "buona" << true << true << true << "";
+        QTest::newRow("vuota") << "vuota" << true << false << false << nonCopiata;
+        QTest::newRow("casuale") << "casuale" << true << false << false << nonCopiata;
+        QTest::newRow("tagliata") << "tagliata" << true << false << false << nonCopiata;
+        QTest::newRow("una riga in piu'") << "riga in piu" << true << false << false << nonCopiata;
+        QTest::newRow("la chiave di un altro archivio") << "altra" << true << false << false << nonCopiata;
+        QTest::newRow("assente") << "assente" << true << false << false << "IL BACKUP NON HA LA CHIAVE DELLE PASSWORD (";
+        QTest::newRow("tagliata, l'archivio ha la stessa") << "tagliata" << false << false << true << nonCopiata;
+        QTest::newRow("assente, l'archivio ha la stessa") << "assente" << false << false << true << "";
+    }
+    void chiaveDelBackupControllata()
+    {
+        QFETCH(QString, chiave);
+        QFETCH(bool, chiaveNuova);
+        QFETCH(bool, copiata);
+        QFETCH(bool, leggibile);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        const QString archivio = amb.percorsoArchivio();
+        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        QVERIFY(protetta);
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        if (chiaveNuova) {
+            QVERIFY(QFile::remove(SegretoProtetto::fileChiave(archivio)));
+            QVERIFY(SegretoProtetto::proteggi(QStringLiteral("altra"), archivio));
+        }
+        const QString delBackup = cartella + QStringLiteral("/161226.chiave");
+        const QByteArray buona = contenuto(delBackup);
+        QVERIFY(!buona.isEmpty());
+        QByteArray guasta = buona;
+        if (chiave == QLatin1String("vuota"))
+            guasta.clear();
+        else if (chiave == QLatin1String("casuale")) {
+            guasta.resize(48);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(guasta.data()), guasta.size() / 4);
+        } else if (chiave == QLatin1String("tagliata"))
+            guasta = buona.left(20);
+        else if (chiave == QLatin1String("riga in piu"))
+            guasta = buona + "altra riga\n";
+        else if (chiave == QLatin1String("altra"))
+            guasta = QByteArray(32, 'k').toBase64() + '\n';
+        if (chiave == QLatin1String("assente"))
+            QVERIFY(QFile::remove(delBackup));
+        else {
+            QFile f(delBackup);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(guasta);
+        }
+        const QByteArray propria = contenuto(SegretoProtetto::fileChiave(archivio));
+
+        amb.copione()
+            .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+            .input(QStringLiteral("Si"));
+        if (!messaggio.isEmpty())
+            amb.copione().messaggioCheIniziaCon(messaggio);
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+        QVERIFY(Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb")));
+
+        QCOMPARE(contenuto(SegretoProtetto::fileChiave(archivio)), copiata ? buona : propria);
+        const QString memorizzata = amb.db().scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni")).toString();
+        QCOMPARE(SegretoProtetto::svela(memorizzata, archivio),
+                 leggibile ? std::optional(QStringLiteral("segreta")) : std::optional<QString>());
+        if (!messaggio.isEmpty()) {
+            const auto &detto = amb.copione().messaggi().at(amb.copione().messaggi().size() - 2);
+            QCOMPARE(detto.testo.contains(QLatin1String("VA DIGITATA DI NUOVO IN \"Configurazione Email\"")), !leggibile);
+            QCOMPARE(detto.icona, Dialoghi::Icona::Avviso);
+        }
+    }
+
+    // An archive its group shares (owner and group may write, its key the same) stays so
+    // after a restore, a compaction or a re-alignment: the new file takes the access, owner
+    // and group of the one it replaces, and a user of the group still writes it and reads
+    // the key.
+    void accessoDelGruppo_data()
+    {
+        QTest::addColumn<QString>("operazione");
+        QTest::newRow("ripristino") << "ripristino";
+        QTest::newRow("compattazione") << "compattazione";
+        QTest::newRow("allineamento") << "allineamento";
+    }
+    void accessoDelGruppo()
+    {
+        QFETCH(QString, operazione);
+        // Another owner and a second user need root; without it, a group of one's own.
+        const bool amministratore = ::geteuid() == 0;
+        uid_t utente = ::geteuid(), secondo = 0;
+        gid_t gruppo = 0, gruppoDelSecondo = 0;
+        if (amministratore) {
+            // Each look-up overwrites the last one's answer: its numbers are taken at once.
+            const passwd *p = ::getpwnam("daemon");
+            if (!p)
+                QSKIP("the user daemon is needed");
+            utente = p->pw_uid;
+            p = ::getpwnam("nobody");
+            const group *g = p ? ::getgrnam("users") : nullptr;
+            if (!g)
+                QSKIP("the user nobody and the group users are needed");
+            secondo = p->pw_uid;
+            gruppoDelSecondo = p->pw_gid;
+            gruppo = g->gr_gid;
+        } else {
+            gid_t gruppi[64];
+            const int n = ::getgroups(64, gruppi);
+            for (int i = 0; i < n && gruppo == 0; ++i)
+                if (gruppi[i] != ::getegid())
+                    gruppo = gruppi[i];
+            if (gruppo == 0)
+                QSKIP("no group besides one's own to give the archive");
+        }
+        Ambiente amb;
+        const QString archivio = amb.percorsoArchivio();
+        const QString chiave = SegretoProtetto::fileChiave(archivio);
+        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        QVERIFY(protetta);
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
+        const QString cartella = amb.percorso(QStringLiteral("copie"));
+        QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
+        for (const QString &f : {archivio, chiave}) {
+            QVERIFY(::chown(QFile::encodeName(f).constData(), amministratore ? utente : uid_t(-1), gruppo) == 0);
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0660) == 0);
+        }
+        if (amministratore) {
+            // The folder let through (the test's folder alone, removed with it).
+            QVERIFY(::chmod(QFile::encodeName(amb.cartella()).constData(), 0711) == 0);
+            for (QDir su(amb.cartella()); su.cdUp() && !su.isRoot();) {
+                struct stat s {};
+                if (::stat(QFile::encodeName(su.path()).constData(), &s) != 0 || !(s.st_mode & S_IXOTH))
+                    QSKIP("the temporary folder cannot be reached by another user");
+            }
+            QVERIFY(apribileDa(secondo, gruppo, archivio, chiave));
+            QVERIFY(!apribileDa(secondo, gruppoDelSecondo, archivio, chiave));
+        }
+
+        if (operazione == QLatin1String("ripristino")) {
+            amb.copione()
+                .messaggio(QStringLiteral("ATTENZIONE: UN ERRATO RIPRISTINO POTREBBE CAUSARE LA PERDITA DI TUTTI I DATI, CONTINUARE?"), Risposta::Si)
+                .input(QStringLiteral("Si"))
+                .messaggioCheIniziaCon(QStringLiteral("RIPRISTINO EFFETTUATO. L'ARCHIVIO PRECEDENTE E' CONSERVATO IN: "));
+            QVERIFY(Manutenzione::RipristinaBackup(cartella, QStringLiteral("161226.mdb")));
+        } else if (operazione == QLatin1String("compattazione")) {
+            Manutenzione::Compatta();
+        } else {
+            const QString copia = amb.percorso(QStringLiteral("copia-allineamento.mdb"));
+            amb.db().copiaIn(copia);
+            QVERIFY(Manutenzione::Riallinea(copia).isEmpty());
+        }
+        amb.db().chiudi();
+
+        for (const QString &f : {archivio, chiave}) {
+            struct stat s {};
+            QVERIFY(::stat(QFile::encodeName(f).constData(), &s) == 0);
+            QCOMPARE(s.st_mode & 07777, mode_t(0660));
+            QCOMPARE(s.st_gid, gruppo);
+            QCOMPARE(s.st_uid, utente);
+        }
+        if (amministratore)
+            QVERIFY(apribileDa(secondo, gruppo, archivio, chiave));
+        QCOMPARE(SegretoProtetto::svela(*protetta, archivio), std::optional(QStringLiteral("segreta")));
     }
 
     // A write-ahead log another program left beside the archive, found before the restore
