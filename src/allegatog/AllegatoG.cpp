@@ -175,9 +175,9 @@ core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricat
     return fatto;
 }
 
-bool cancella(db::Database &db, qint64 indice)
+core::Eliminazione cancella(db::Database &db, qint64 indice)
 {
-    return db.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE Indice = ?"), {indice}) > 0;
+    return core::eliminaRecord(db, tracciato(), indice);
 }
 
 } // namespace allegatog
