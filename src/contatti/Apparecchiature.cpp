@@ -247,7 +247,8 @@ Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
         return e;
     db::Transazione t(db, true);
     // The register's key names a piece of equipment, never another kind of movement.
-    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                   "AND Tipo = 'Apparecchiature'"),
                     {indiceMovimento})
              .isValid())
         return Esito::rifiutato(MsgApparecchiaturaNonTrovata);

@@ -620,11 +620,12 @@ void F_DocumentoCaricoScarico::Command4_Click()
         return;
     const qint64 chiave = indice();
     const QString tipoDoc = ui->TipoDoc->currentText();
-    core::cancellaRecord(&m_scheda, QStringLiteral("LA SCHEDA DEL ") + tipoDoc.toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(),
-                         [&](db::Database &d) { return elimina(d, chiave, tipoDoc); }, [this] {
-                             nuovoDocumento();
-                             m_scheda.azzeraModificato();
-                         });
+    const QString record = QStringLiteral("LA SCHEDA DEL ") + tipoDoc.toUpper() + QStringLiteral(" N.RO ")
+                           + ui->NroDoc->text();
+    core::cancellaRecord(&m_scheda, record, [&](db::Database &d) { return elimina(d, chiave, tipoDoc); }, [this] {
+        nuovoDocumento();
+        m_scheda.azzeraModificato();
+    });
 }
 
 // ---- Print and the other windows -----------------------------------------------

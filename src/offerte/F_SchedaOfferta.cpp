@@ -798,8 +798,9 @@ void F_SchedaOfferta::Cancella_Click()
         Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
         return;
     }
-    core::cancellaRecord(&m_scheda, QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(),
-                         [chiave](db::Database &d) { return elimina(d, chiave); }, [this] { Nuovo_Click(); });
+    const QString record = QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
+    core::cancellaRecord(&m_scheda, record, [chiave](db::Database &d) { return elimina(d, chiave); },
+                         [this] { Nuovo_Click(); });
 }
 
 // ---- Print and archive ----
