@@ -177,9 +177,9 @@ core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricat
     return core::salvaRecord(db, tracciato(), scelte, passi);
 }
 
-bool cancella(db::Database &db, qint64 indice)
+core::Eliminazione cancella(db::Database &db, qint64 indice)
 {
-    return db.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE Indice = ?"), {indice}) > 0;
+    return core::eliminaRecord(db, tracciato(), indice);
 }
 
 } // namespace allegatog

@@ -58,7 +58,7 @@ bool esiste(db::Database &db, qint64 indice);
 // workstation deleted it). The report's key in Salvataggio::indice.
 core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricato, const Allegato &a,
                         const core::Scelte &scelte, const std::optional<Allegato> &mostrato = std::nullopt);
-// False when there was no such row.
-bool cancella(db::Database &db, qint64 indice);
+// False (as a truth) when there was no such report.
+core::Eliminazione cancella(db::Database &db, qint64 indice);
 
 } // namespace allegatog

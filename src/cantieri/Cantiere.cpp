@@ -605,12 +605,22 @@ QStringList elencoCollaboratori(db::Database &db)
     return nomi;
 }
 
-void elimina(db::Database &db, qint64 indiceCantiere)
+core::Eliminazione elimina(db::Database &db, qint64 indiceCantiere)
 {
-    db::Transazione t(db, true);
-    db.esegui("DELETE FROM TabellaCantieri WHERE Indice = ?", {indiceCantiere});
-    db.esegui("DELETE FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ?", {indiceCantiere});
-    t.conferma();
+    // The whole job site: every day at once, rows of every kind (a day's description
+    // holds the rows of that day alone).
+    static const core::Tracciato intero = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campiCantiere().descrizione();
+        core::Tracciato::Parte giorni;
+        giorni.tabella = TabellaGiorni;
+        giorni.legame = QStringLiteral("IndiceAssociatoCantiere");
+        giorni.nome = QStringLiteral("GIORNI");
+        t.parti.push_back(giorni);
+        return t;
+    }();
+    return core::eliminaRecord(db, intero, indiceCantiere);
 }
 
 void eliminaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &g)

@@ -218,8 +218,10 @@ QStringList elencoCollaboratori(db::Database &db);
 
 // ---- Delete ---------------------------------------------------------------
 
-// The job site and every row of it (days, notes, temporary rows), in one transaction.
-void elimina(db::Database &db, qint64 indiceCantiere);
+// The job site and every row of it (days, notes, temporary rows), in one transaction,
+// its rows even when its header is gone already. False (as a truth) when no such job
+// site was stored.
+core::Eliminazione elimina(db::Database &db, qint64 indiceCantiere);
 // Every row of one day, in one transaction.
 void eliminaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
 

@@ -316,10 +316,8 @@ void F_Cantieri::Command4_Click()
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareCommessa), Dialoghi::Icona::Critico);
         return;
     }
-    if (!Archivio::tenta([&] { elimina(archivio(), chiave); }))
-        return;
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    Command2_Click();
+    core::cancellaRecord(&m_scheda, QStringLiteral("LA COMMESSA N.RO ") + ui->NumeroCommessa->text(),
+                         [chiave](db::Database &d) { return elimina(d, chiave); }, [this] { Command2_Click(); });
 }
 
 // ---- The lock ----------------------------------------------------------------

@@ -245,11 +245,15 @@ Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
 {
     if (const Esito e = controllaCancellazioneApparecchiatura(indiceMovimento); !e)
         return e;
-    const int cancellate = db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Indice = ? "
-                                                    "AND Tipo = 'Apparecchiature'"),
-                                     {indiceMovimento});
-    if (cancellate == 0)
+    db::Transazione t(db, true);
+    // The register's key names a piece of equipment, never another kind of movement.
+    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? "
+                                   "AND Tipo = 'Apparecchiature'"),
+                    {indiceMovimento})
+             .isValid())
         return Esito::rifiutato(MsgApparecchiaturaNonTrovata);
+    core::eliminaRecord(db, tracciatoApparecchiatura(), indiceMovimento);
+    t.conferma();
     return Esito::fatto(indiceMovimento);
 }
 

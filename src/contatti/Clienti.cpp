@@ -2,6 +2,7 @@
 
 #include "record/CampiRecord.h"
 #include "record/ControlliValori.h"
+#include "record/DatiScheda.h"
 #include "record/DateScadenze.h"
 #include "record/Salvataggio.h"
 #include "record/ScritturaCliente.h"
@@ -216,7 +217,7 @@ Esito eliminaCliente(db::Database &db, qint64 indice)
     db::Transazione t(db, true);
     if (const QStringList motivi = impedimentiCancellazione(db, indice); !motivi.isEmpty())
         return Esito::rifiutato(motivi);
-    if (db.elimina(Tabella, QStringLiteral("Indice"), indice) == 0)
+    if (!core::eliminaRecord(db, tracciatoCliente(), indice))
         return Esito::rifiutato(MsgSchedaNonTrovata);
     t.conferma();
     return Esito::fatto(indice);

@@ -259,9 +259,9 @@ Contratto comeRegistrato(Contratto c, const Salvataggio &salvato)
     return c;
 }
 
-void elimina(db::Database &db, qint64 indice)
+core::Eliminazione elimina(db::Database &db, qint64 indice)
 {
-    core::eliminaRecord(db, tracciato(), indice,
+    return core::eliminaRecord(db, tracciato(), indice,
                         {{QStringLiteral("DELETE FROM TabellaScadenzeContratti WHERE IndiceAssociato = ?"), {indice}}});
 }
 
@@ -307,9 +307,20 @@ qint64 salvaModello(db::Database &db, const Modello &m)
     return indice;
 }
 
+const core::Tracciato &tracciatoModello()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QStringLiteral("TabellaContratti");
+        t.campi = campiModello().descrizione();
+        return t;
+    }();
+    return t;
+}
+
 void eliminaModello(db::Database &db, qint64 indice)
 {
-    db.esegui("DELETE FROM TabellaContratti WHERE Indice = ?", {indice});
+    core::eliminaRecord(db, tracciatoModello(), indice);
 }
 
 bool esisteModello(db::Database &db, const QString &nomeContratto)
@@ -401,7 +412,7 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
 
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza)
 {
-    db.esegui("DELETE FROM TabellaScadenzeContratti WHERE Indice = ?", {indiceScadenza});
+    core::eliminaRecord(db, tracciatoScadenza(), indiceScadenza);
 }
 
 QString noteScadenze(db::Database &db, qint64 indiceContratto)

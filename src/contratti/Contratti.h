@@ -129,9 +129,10 @@ Contratto comeRegistrato(Contratto c, const Salvataggio &salvato);
 const core::Tracciato &tracciato();
 core::Immagine immagine(const Contratto &c, qint64 indiceCliente);
 
-// Deletes the contract with its equipment rows and expiries in one transaction;
-// the service calls that carry its number keep it.
-void elimina(db::Database &db, qint64 indice);
+// Deletes the contract with its equipment rows and expiries in one transaction, its
+// rows even when its header is gone already; the service calls that carry its number
+// keep it. False (as a truth) when no such contract was stored.
+core::Eliminazione elimina(db::Database &db, qint64 indice);
 
 // ---- Model contracts ----------------------------------------------------------
 
@@ -144,6 +145,8 @@ struct Modello {
 std::optional<Modello> modello(db::Database &db, qint64 indice);
 // Adds (indice 0 or gone) or overwrites a model; returns its Indice.
 qint64 salvaModello(db::Database &db, const Modello &m);
+// How a model lies in the archive, described.
+const core::Tracciato &tracciatoModello();
 void eliminaModello(db::Database &db, qint64 indice);
 // A model of that name is stored.
 bool esisteModello(db::Database &db, const QString &nomeContratto);

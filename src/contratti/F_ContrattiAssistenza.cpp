@@ -691,10 +691,8 @@ void F_ContrattiAssistenza::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    if (!Archivio::tenta([&] { elimina(archivio(), chiave); }))
-        return;
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    Nuovo_Click();
+    core::cancellaRecord(&m_scheda, QStringLiteral("LA SCHEDA CONTRATTO N.RO ") + ui->NumeroContratto->text(),
+                         [chiave](db::Database &d) { return elimina(d, chiave); }, [this] { Nuovo_Click(); });
 }
 
 void F_ContrattiAssistenza::PulisciCampi()

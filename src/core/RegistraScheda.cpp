@@ -245,31 +245,39 @@ void registrazioneEffettuata(Scheda &scheda, QWidget *numero)
     numero->setFocus();
 }
 
-void cancellaScheda(qint64 indice, const QString &numero, bool (*esiste)(db::Database &, qint64),
-                    bool (*elimina)(db::Database &, qint64), const char *daSelezionare, const char *domanda,
-                    const std::function<void()> &dopo)
+bool cancellaRecord(Scheda *scheda, const QString &record,
+                    const std::function<std::optional<Eliminazione>(db::Database &)> &elimina,
+                    const std::function<void()> &nuova)
 {
-    const auto selezionare = [&] { Dialoghi::messaggio(QString::fromUtf8(daSelezionare), Dialoghi::Icona::Critico); };
-    bool presente = false;
-    if (!Archivio::tenta([&] { presente = indice != 0 && esiste(Archivio::apri(), indice); }))
-        return;
-    if (!presente) {
-        selezionare();
+    std::optional<Eliminazione> fatta;
+    if (!Archivio::tenta([&] { fatta = elimina(Archivio::apri()); }) || !fatta)
+        return false;
+    if (fatta->testata)
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    else
+        Dialoghi::messaggio(record + QStringLiteral(" ERA GIA' STATA CANCELLATA."), Dialoghi::Icona::Informazione);
+    // The edits were to the record now deleted: there is nothing left to store them in.
+    if (scheda)
+        scheda->azzera();
+    nuova();
+    return true;
+}
+
+void cancellaScheda(Scheda &scheda, qint64 indice, const QString &numero, const QString &record,
+                    Eliminazione (*elimina)(db::Database &, qint64), const char *daSelezionare, const char *domanda,
+                    const std::function<void()> &nuova)
+{
+    // A sheet once stored is deleted whole even when its header is gone already: its rows
+    // would stay behind.
+    if (indice == 0) {
+        Dialoghi::messaggio(QString::fromUtf8(daSelezionare), Dialoghi::Icona::Critico);
         return;
     }
     if (Dialoghi::messaggio(QString::fromUtf8(domanda) + numero + QStringLiteral(" ?"), Dialoghi::Icona::Informazione,
                             Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    bool eliminata = false;
-    if (!Archivio::tenta([&] { eliminata = elimina(Archivio::apri(), indice); }))
-        return;
-    if (!eliminata) {
-        selezionare();
-        return;
-    }
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    dopo();
+    cancellaRecord(&scheda, record, [&](db::Database &d) { return elimina(d, indice); }, nuova);
 }
 
 } // namespace core

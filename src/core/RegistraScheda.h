@@ -90,11 +90,22 @@ bool controllaScheda(const ErroreCampo &errore, const Legame<R> &campi, QComboBo
 // about, the focus on the sheet's number.
 void registrazioneEffettuata(Scheda &scheda, QWidget *numero);
 
-// "Cancella" of the sheet with key `indice` and number `numero`: a sheet not stored says
-// daSelezionare; the question "<domanda><numero> ?"; the delete; "CANCELLAZIONE
-// EFFETTUATA", then dopo() (a new sheet).
-void cancellaScheda(qint64 indice, const QString &numero, bool (*esiste)(db::Database &, qint64),
-                    bool (*elimina)(db::Database &, qint64), const char *daSelezionare, const char *domanda,
-                    const std::function<void()> &dopo);
+// The delete of a sheet's record once the user said Yes: `elimina` (one transaction), then
+// "CANCELLAZIONE EFFETTUATA", or "<record> ERA GIA' STATA CANCELLATA." when its header
+// was no longer stored (what was left of it is deleted all the same). Either way what the
+// sheet showed is stored no more: the sheet holds nothing to save (no save question
+// follows, nothing speaks of another workstation) and `nuova` shows a new sheet. False
+// when nothing was deleted: an engine error (said), or the sheet's own rule (elimina gave
+// nothing; the caller says why). `scheda` null: a window with nothing to ask at its close.
+bool cancellaRecord(Scheda *scheda, const QString &record,
+                    const std::function<std::optional<Eliminazione>(db::Database &)> &elimina,
+                    const std::function<void()> &nuova);
+
+// "Cancella" of the sheet with key `indice` and number `numero` (`record` as the user
+// knows it, "LA SCHEDA D'INTERVENTO N.RO 12"): a sheet never stored says daSelezionare;
+// the question "<domanda><numero> ?"; then cancellaRecord with nuova() (a new sheet).
+void cancellaScheda(Scheda &scheda, qint64 indice, const QString &numero, const QString &record,
+                    Eliminazione (*elimina)(db::Database &, qint64), const char *daSelezionare, const char *domanda,
+                    const std::function<void()> &nuova);
 
 } // namespace core

@@ -678,8 +678,9 @@ void F_SchedaIntervento::Registra_Click()
 
 void F_SchedaIntervento::Command4_Click()
 {
-    core::cancellaScheda(indice(), ui->NumeroIntervento->text(), esiste, elimina, MessaggioSelezionareDaCancellare,
-                         DomandaCancellazione, [this] { Command2_Click(); });
+    core::cancellaScheda(m_scheda, indice(), ui->NumeroIntervento->text(),
+                         QStringLiteral("LA SCHEDA D'INTERVENTO N.RO ") + ui->NumeroIntervento->text(), elimina,
+                         MessaggioSelezionareDaCancellare, DomandaCancellazione, [this] { Command2_Click(); });
 }
 
 // ---- Contract and job-site link search -----------------------------------------

@@ -497,7 +497,7 @@ SchedaIntervento comeRegistrata(SchedaIntervento s, const Salvataggio &salvato)
     return s;
 }
 
-bool elimina(db::Database &db, qint64 indice)
+core::Eliminazione elimina(db::Database &db, qint64 indice)
 {
     // The boiler report is no part of the sheet's record, but goes with it.
     return core::eliminaRecord(db, tracciato(), indice,

@@ -185,8 +185,9 @@ core::Immagine immagine(const SchedaIntervento &s, qint64 indiceCliente);
 // ---- Delete ---------------------------------------------------------------
 
 // Deletes the sheet with its parts, serviced equipment, boiler report, technicians
-// and expenses, in one transaction. False when no such sheet is stored.
-bool elimina(db::Database &db, qint64 indice);
+// and expenses, in one transaction, its rows even when its header is gone already.
+// False (as a truth) when no such sheet was stored.
+core::Eliminazione elimina(db::Database &db, qint64 indice);
 
 // ---- Value lists of the header (ascending, as the boxes show them) ---------
 

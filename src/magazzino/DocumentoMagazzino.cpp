@@ -318,9 +318,16 @@ Salvataggio salva(db::Database &db, const Documento &d)
     return salva(db, std::nullopt, d, scelte);
 }
 
-bool elimina(db::Database &db, qint64 indice, const QString &tipo)
+core::Eliminazione elimina(db::Database &db, qint64 indice, const QString &tipo)
 {
-    return core::eliminaRecord(db, tracciato(tipo), indice);
+    db::Transazione t(db, true);
+    // The rows carry the type the document was stored with, not one the sheet shows unsaved.
+    const QVariant registrato =
+        db.scalare(QStringLiteral("SELECT TipoDoc FROM ") + Testate + QStringLiteral(" WHERE Indice = ?"), {indice});
+    const core::Eliminazione fatta =
+        core::eliminaRecord(db, tracciato(registrato.isValid() ? registrato.toString() : tipo), indice);
+    t.conferma();
+    return fatta;
 }
 
 } // namespace magazzino

@@ -114,7 +114,9 @@ Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const 
 // With no sheet as loaded: written whole, a document or customer deleted meanwhile anew.
 Salvataggio salva(db::Database &db, const Documento &d);
 
-// Deletes the header and its rows of its type; false when it is not stored.
-bool elimina(db::Database &db, qint64 indice, const QString &tipo);
+// Deletes the header and its rows of its type, the rows even when the header is gone
+// already; false (as a truth) when it was not stored. The type is the stored one when
+// the header is there (the sheet's box may show another, not saved), else `tipo`.
+core::Eliminazione elimina(db::Database &db, qint64 indice, const QString &tipo);
 
 } // namespace magazzino

@@ -612,10 +612,8 @@ void F_DocumentoCaricoScarico::Registra_Click()
 
 void F_DocumentoCaricoScarico::Command4_Click()
 {
-    bool trovato = false;
-    if (!Archivio::tenta([&] { trovato = esiste(Archivio::apri(), indice()); }))
-        return;
-    if (!trovato) {
+    // A document once stored is deleted whole even when its header is gone already.
+    if (indice() == 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE IL DOCUMENTO DA CANCELLARE"), Dialoghi::Icona::Critico);
         return;
     }
@@ -625,11 +623,14 @@ void F_DocumentoCaricoScarico::Command4_Click()
     if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    if (!Archivio::tenta([&] { elimina(Archivio::apri(), indice(), ui->TipoDoc->currentText()); }))
-        return;
-    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
-    nuovoDocumento();
-    m_scheda.azzeraModificato();
+    const qint64 chiave = indice();
+    const QString tipoDoc = ui->TipoDoc->currentText();
+    const QString record = QStringLiteral("LA SCHEDA DEL ") + tipoDoc.toUpper() + QStringLiteral(" N.RO ")
+                           + ui->NroDoc->text();
+    core::cancellaRecord(&m_scheda, record, [&](db::Database &d) { return elimina(d, chiave, tipoDoc); }, [this] {
+        nuovoDocumento();
+        m_scheda.azzeraModificato();
+    });
 }
 
 // ---- Print and the other windows -----------------------------------------------

@@ -398,11 +398,10 @@ void F_Magazzino::titoloScheda(const QString &titolo)
 
 void F_Magazzino::Cancella_Click()
 {
+    // An article once stored is deleted whole even when it is gone already: its price
+    // lists would stay behind.
     const qint64 chiave = indice();
-    bool esiste = false;
-    if (!Archivio::tenta([&] { esiste = articoloEsiste(Archivio::apri(), chiave); }))
-        return;
-    if (!esiste) {
+    if (chiave <= 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE L'ARTICOLO DA CANCELLARE"), Dialoghi::Icona::Critico);
         return;
     }
@@ -410,10 +409,8 @@ void F_Magazzino::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    if (!Archivio::tenta([&] { eliminaArticolo(Archivio::apri(), chiave); }))
-        return;
-    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
-    Nuovo_Click();
+    core::cancellaRecord(&m_scheda, QStringLiteral("LA SCHEDA DELL'ARTICOLO ") + ui->CodiceArticolo->currentText(),
+                         [chiave](db::Database &d) { return eliminaArticolo(d, chiave); }, [this] { Nuovo_Click(); });
 }
 
 void F_Magazzino::Fine_Click()

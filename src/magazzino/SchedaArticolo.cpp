@@ -156,12 +156,20 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
     return core::salvaRecord(db, tracciatoArticolo(), scelte, passi);
 }
 
-void eliminaArticolo(db::Database &db, qint64 indice)
+core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice)
 {
-    db::Transazione t(db, true);
-    db.esegui(QStringLiteral("DELETE FROM TabellaArticoli WHERE Indice = ?"), {indice});
-    db.esegui(QStringLiteral("DELETE FROM TabellaListino WHERE IndiceArticolo = ?"), {indice});
-    t.conferma();
+    // The price lists are the article's rows here, though the card saves them one by one
+    // beside the merge of its fields.
+    static const core::Tracciato conListini = [] {
+        core::Tracciato t = tracciatoArticolo();
+        core::Tracciato::Parte listini;
+        listini.tabella = QStringLiteral("TabellaListino");
+        listini.legame = QStringLiteral("IndiceArticolo");
+        listini.nome = QStringLiteral("LISTINI");
+        t.parti.push_back(listini);
+        return t;
+    }();
+    return core::eliminaRecord(db, conListini, indice);
 }
 
 bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino)

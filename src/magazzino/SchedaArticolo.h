@@ -71,8 +71,10 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
                                const core::Scelte &scelte);
 const core::Tracciato &tracciatoArticolo();
 
-// Deletes the article and its price lists in one transaction; its movements stay.
-void eliminaArticolo(db::Database &db, qint64 indice);
+// Deletes the article and its price lists in one transaction, the price lists even when
+// the article is gone already; its movements stay. False (as a truth) when no such
+// article was stored.
+core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice);
 
 // ---- Price lists ----
 

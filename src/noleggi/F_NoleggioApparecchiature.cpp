@@ -417,15 +417,19 @@ void F_NoleggioApparecchiature::Command4_Click()
         Dialoghi::messaggio(QString::fromUtf8(MessaggioSelezionareDaCancellare), Dialoghi::Icona::Critico);
         return;
     }
-    Cancellazione esito = Cancellazione::Cancellato;
-    if (!Archivio::tenta([&] { esito = elimina(archivio(), chiaveNoleggio); }))
-        return;
-    if (esito == Cancellazione::ConInterventi) {
+    conInterventi = false;
+    core::cancellaRecord(
+        &m_scheda, QStringLiteral("LA SCHEDA NOLEGGIO N.RO ") + ui->NumeroNoleggio->text(),
+        [&](db::Database &d) -> std::optional<core::Eliminazione> {
+            const Cancellazione esito = elimina(d, chiaveNoleggio);
+            conInterventi = esito == Cancellazione::ConInterventi;
+            if (conInterventi)
+                return std::nullopt;
+            return core::Eliminazione{esito == Cancellazione::Cancellato, false};
+        },
+        [this] { Command2_Click(); });
+    if (conInterventi)
         Dialoghi::messaggio(QString::fromUtf8(MessaggioConInterventi));
-        return;
-    }
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
-    Command2_Click();
 }
 
 void F_NoleggioApparecchiature::PreparaStampaDettagli()

@@ -173,12 +173,9 @@ Cancellazione elimina(db::Database &db, qint64 indice)
     db::Transazione t(db, true);
     if (haInterventi(db, indice))
         return Cancellazione::ConInterventi;
-    db.esegui(QStringLiteral("DELETE FROM TabellaNoleggi WHERE Indice = ?"), {indice});
-    db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE IndiceAssociatoMovimento = ? "
-                             "AND Tipo = 'Noleggio'"),
-              {indice});
+    const core::Eliminazione fatta = core::eliminaRecord(db, tracciato(), indice);
     t.conferma();
-    return Cancellazione::Cancellato;
+    return fatta ? Cancellazione::Cancellato : Cancellazione::GiaCancellato;
 }
 
 QString sqlRighe()

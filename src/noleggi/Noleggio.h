@@ -137,11 +137,12 @@ inline Salvataggio salva(db::Database &db, const Noleggio &n)
 // Whether an intervention hangs on a rented row of the rental.
 bool haInterventi(db::Database &db, qint64 indice);
 
-enum class Cancellazione { Cancellato, ConInterventi };
+// GiaCancellato: the header was gone already (its rows left, if any, deleted all the same).
+enum class Cancellazione { Cancellato, ConInterventi, GiaCancellato };
 
-// Deletes the header and its rented rows in one transaction, unless an intervention
-// hangs on one of those rows (asked inside the transaction, so one added meanwhile by
-// another workstation stops it).
+// Deletes the header and its rented rows in one transaction, the rows even when the
+// header is gone already, unless an intervention hangs on one of those rows (asked
+// inside the transaction, so one added meanwhile by another workstation stops it).
 Cancellazione elimina(db::Database &db, qint64 indice);
 
 // ---- Rented equipment rows ------------------------------------------------

@@ -793,17 +793,14 @@ void F_SchedaOfferta::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    bool cancellata = false;
     const qint64 chiave = core::intero(ui->Indice->text());
-    if (!Archivio::tenta([&] { cancellata = chiave != 0 && elimina(archivio(), chiave); }))
-        return;
-    if (!cancellata) {
+    if (chiave == 0) {
         Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
         return;
     }
-    m_scheda.azzeraModificato();
-    Nuovo_Click();
-    Dialoghi::messaggio(QStringLiteral("CANCELLAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+    const QString record = QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text();
+    core::cancellaRecord(&m_scheda, record, [chiave](db::Database &d) { return elimina(d, chiave); },
+                         [this] { Nuovo_Click(); });
 }
 
 // ---- Print and archive ----

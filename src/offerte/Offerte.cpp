@@ -1023,7 +1023,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     return fatto;
 }
 
-bool elimina(db::Database &d, qint64 indice)
+core::Eliminazione elimina(db::Database &d, qint64 indice)
 {
     return core::eliminaRecord(d, tracciato(), indice);
 }

@@ -220,8 +220,9 @@ inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
 // works out), and the quote in that shape.
 const core::Tracciato &tracciato();
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente);
-// Header and rows in one transaction; false when there was no such quote.
-bool elimina(db::Database &d, qint64 indice);
+// Header and rows in one transaction, the rows even when the header is gone already;
+// false (as a truth) when there was no such quote.
+core::Eliminazione elimina(db::Database &d, qint64 indice);
 bool esiste(db::Database &d, qint64 indice);
 
 // A row cell longer than its field: the row (from 1), the column and the field's width.

@@ -270,12 +270,15 @@ void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
                  {{"Tecnico", tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
 }
 
-bool eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
-                   const std::vector<std::pair<QString, QVariantList>> &collegate)
+Eliminazione eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
+                           const std::vector<std::pair<QString, QVariantList>> &collegate)
 {
     db::Transazione tr(db, true);
-    if (db.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(t.tabella), {indice}) == 0)
-        return false;
+    Eliminazione fatta;
+    fatta.testata = db.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice = ?").arg(t.tabella), {indice}) > 0;
+    // The rows go whether or not the header was still there: rows left without it would be
+    // reached by nothing, and counted by what counts rows (a stock, a total).
+    qint64 righe = 0;
     for (const auto &p : t.parti) {
         QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.tabella, p.legame);
         QVariantList valori{indice};
@@ -283,12 +286,13 @@ bool eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
             sql += QStringLiteral(" AND %1 = ?").arg(f.nome);
             valori << f.valore;
         }
-        db.esegui(sql, valori);
+        righe += db.esegui(sql, valori);
     }
     for (const auto &[sql, valori] : collegate)
-        db.esegui(sql, valori);
+        righe += db.esegui(sql, valori);
+    fatta.resti = !fatta.testata && righe > 0;
     tr.conferma();
-    return true;
+    return fatta;
 }
 
 } // namespace core

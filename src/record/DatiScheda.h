@@ -266,10 +266,16 @@ Salvataggio salvaFondendo(db::Database &db, const DescrizioneScheda<R> &d, const
 // A technician named on the sheet and not stored yet joins the technicians, offered on
 // both kinds of sheet, with no rates (an empty name adds nobody).
 void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico);
+// What a delete found of its record: as a truth, whether its header was stored.
+struct Eliminazione {
+    bool testata = false;   // the header was stored, and is deleted
+    bool resti = false;     // its header gone already, rows of it were left, and are deleted
+    explicit operator bool() const { return testata; }
+};
 // Deletes the record as its description lays it (the header, every part's rows) and what
-// `collegate` deletes (each statement with its parameters), in one transaction. False when
-// no such record is stored.
-bool eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
-                   const std::vector<std::pair<QString, QVariantList>> &collegate = {});
+// `collegate` deletes (each statement with its parameters), in one transaction, whether or
+// not its header is still stored: a record whose header was deleted before leaves no rows.
+Eliminazione eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
+                           const std::vector<std::pair<QString, QVariantList>> &collegate = {});
 
 } // namespace core

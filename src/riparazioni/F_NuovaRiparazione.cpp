@@ -591,8 +591,9 @@ void F_NuovaRiparazione::Command2_Click()
 
 void F_NuovaRiparazione::Command4_Click()
 {
-    core::cancellaScheda(indice(), ui->NumeroRiparazione->text(), esiste, elimina, MessaggioSelezionareDaCancellare,
-                         DomandaCancellazione, [this] { Command2_Click(); });
+    core::cancellaScheda(m_scheda, indice(), ui->NumeroRiparazione->text(),
+                         QStringLiteral("LA RIPARAZIONE N.RO ") + ui->NumeroRiparazione->text(), elimina,
+                         MessaggioSelezionareDaCancellare, DomandaCancellazione, [this] { Command2_Click(); });
 }
 
 // ---- Value lists ---------------------------------------------------------------

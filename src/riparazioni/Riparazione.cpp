@@ -271,7 +271,7 @@ Riparazione comeRegistrata(Riparazione r, const Salvataggio &salvato)
     return r;
 }
 
-bool elimina(db::Database &db, qint64 indice)
+core::Eliminazione elimina(db::Database &db, qint64 indice)
 {
     return core::eliminaRecord(db, tracciato(), indice);
 }

@@ -126,9 +126,9 @@ core::Tracciato tracciatoConNomi(const NomiOpzioni &nomi);
 
 // ---- Delete ---------------------------------------------------------------
 
-// Deletes the repair with its parts rows in one transaction. False when no such
-// repair is stored.
-bool elimina(db::Database &db, qint64 indice);
+// Deletes the repair with its parts rows in one transaction, its rows even when its
+// header is gone already. False (as a truth) when no such repair was stored.
+core::Eliminazione elimina(db::Database &db, qint64 indice);
 
 // ---- Value lists (in the order the boxes show them) ---------------------
 

@@ -293,6 +293,34 @@ private slots:
         Prova::clicca(f, "Command4");
     }
 
+    // The user's own delete of a job site with unsaved edits asks nothing more and speaks of
+    // no other workstation; a new sheet, and "Chiudi" closes at once.
+    void cancellaConModifiche()
+    {
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(4);
+        giorno(indice, QDate(2024, 3, 1), "A", "n", {"Mario"});
+        auto *f = apri(indice);
+        scrivi(f, "Prezzo", "250");
+        QVERIFY(f->modificato());
+        amb.copione()
+            .messaggioCheIniziaCon("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA N° 4", Dialoghi::Risposta::Si)
+            .messaggioCheIniziaCon("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' LA COMMESSA E TUTTI", Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command4");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri"), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Prezzo"), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_Cantieri>());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);
+    }
+
     void scritturaCliente_data()
     {
         QTest::addColumn<QString>("nome");

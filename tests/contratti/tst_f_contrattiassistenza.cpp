@@ -776,6 +776,46 @@ private slots:
         Prova::clicca(f, "Cancella");
     }
 
+    // The user's own delete of a contract with unsaved edits asks nothing more and speaks of
+    // no other workstation; a new sheet, and "Chiudi" closes at once. A contract the other
+    // workstation deleted already, whole or only its header, is deleted with whatever was
+    // left of it (equipment rows, expiries), and said so.
+    void cancellaConModifiche_data()
+    {
+        QTest::addColumn<QString>("altrove");   // what the other workstation deleted first
+        QTest::addColumn<QString>("detto");
+        QTest::newRow("nulla") << QString() << "CANCELLAZIONE EFFETTUATA";
+        QTest::newRow("tutto") << "cancella" << "LA SCHEDA CONTRATTO N.RO 5 ERA GIA' STATA CANCELLATA.";
+        QTest::newRow("la testata") << "testata" << "LA SCHEDA CONTRATTO N.RO 5 ERA GIA' STATA CANCELLATA.";
+    }
+    void cancellaConModifiche()
+    {
+        QFETCH(QString, altrove);
+        QFETCH(QString, detto);
+        Ambiente amb;
+        const qint64 k = contratto(5, cliente("ROSSI"));
+        database().inserisci("TabellaScadenzeContratti", {"IndiceAssociato", "Scadenza"}, {k, "6"});
+        auto *f = apri(k);
+        Prova::clicca(f, "Lucchetto");
+        scrivi(f, "Note", "di A");
+        QVERIFY(f->modificato());
+        if (!altrove.isEmpty())
+            QVERIFY(altra(amb, {QString::number(k), altrove}));
+        amb.copione().messaggio("CANCELLARE IL CONTRATTO N° 5?", Dialoghi::Risposta::Si).messaggio(detto);
+        Prova::clicca(f, "Cancella");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataContratti"), 0);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaScadenzeContratti"), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Note"), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_ContrattiAssistenza>());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 0);
+    }
+
     void lucchetto()
     {
         Ambiente amb;

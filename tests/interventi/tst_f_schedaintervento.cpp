@@ -812,6 +812,45 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // The user's own delete of a sheet with unsaved edits: nothing asks to store it again
+    // (nor speaks of another workstation); a new sheet shows, and "Chiudi" closes at once.
+    // A sheet whose header is gone already is deleted with its rows left behind, and said so.
+    void cancellaConModifiche_data()
+    {
+        QTest::addColumn<bool>("testataSparita");
+        QTest::newRow("registrata") << false;
+        QTest::newRow("testata gia' cancellata") << true;
+    }
+    void cancellaConModifiche()
+    {
+        QFETCH(bool, testataSparita);
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        scrivi(f, "Riferimento", "Sig. Verdi");
+        QVERIFY(f->modificato());
+        if (testataSparita)
+            database().esegui("DELETE FROM TabellaInterventi WHERE Indice = ?", {indice});
+        amb.copione()
+            .messaggio("ATTENZIONE CANCELLARE LA SCHEDA D'INTERVENTO N.RO 12 ?", Dialoghi::Risposta::Si)
+            .messaggio(testataSparita ? QStringLiteral("LA SCHEDA D'INTERVENTO N.RO 12 ERA GIA' STATA CANCELLATA.")
+                                      : QString::fromUtf8(interventi::MessaggioCancellazione));
+        Prova::clicca(f, "Command4");
+        QVERIFY(amb.copione().esaurito());
+        for (const char *sql : {"SELECT COUNT(*) FROM TabellaInterventi", "SELECT COUNT(*) FROM TabellaMovimentiArticoli",
+                                "SELECT COUNT(*) FROM TabellaAssociataTecnici",
+                                "SELECT COUNT(*) FROM TabellaAssociataRiferimenti"})
+            QCOMPARE(conta(sql), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "NumeroIntervento"), QStringLiteral("1"));
+        QCOMPARE(testo(f, "Riferimento"), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaInterventi"), 0);
+    }
+
     // A long customer name and a long mobile number show their start, at the window's own
     // font, after a stored sheet is loaded and after a customer is picked.
     void testiLunghiDallInizio()

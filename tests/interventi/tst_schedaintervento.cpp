@@ -735,6 +735,24 @@ private slots:
         QVERIFY(!elimina(database(), primo.indice));
     }
 
+    // A sheet whose header is gone already (deleted part way) still leaves no rows: the
+    // delete says so, and removes them.
+    void eliminaSenzaTestata()
+    {
+        const Salvataggio primo = salva(database(), schedaCompleta());
+        database().inserisci("TabellaAllegatoG", {"IndiceInterventoAssociato"}, {primo.indice});
+        database().esegui("DELETE FROM TabellaInterventi WHERE Indice = ?", {primo.indice});
+        const core::Eliminazione fatta = elimina(database(), primo.indice);
+        QVERIFY(!fatta.testata);
+        QVERIFY(fatta.resti);
+        for (const char *tabella : {"TabellaMovimentiArticoli", "TabellaAssociataTecnici", "TabellaAssociataRiferimenti",
+                                    "TabellaAllegatoG"})
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabella))), 0);
+        const core::Eliminazione ancora = elimina(database(), primo.indice);
+        QVERIFY(!ancora.testata);
+        QVERIFY(!ancora.resti);
+    }
+
     void eliminaConGuastoNonTocca()
     {
         const Salvataggio primo = salva(database(), schedaCompleta());

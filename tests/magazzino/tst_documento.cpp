@@ -186,6 +186,26 @@ private slots:
         QVERIFY(!elimina(database(), s.indice, Carico));
     }
 
+    // The rows go under the type the document was stored with, whatever type the sheet
+    // holds (another workstation may have changed it); rows left without their header go too.
+    void eliminaSottoIlTipoRegistrato()
+    {
+        Ambiente amb;
+        const Salvataggio s = salva(database(), completo());
+        QVERIFY(elimina(database(), s.indice, Scarico));
+        QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiArticoli").toInt(), 0);
+
+        Documento d = completo();
+        d.indiceCliente = s.indiceCliente;
+        const Salvataggio t = salva(database(), d);
+        QCOMPARE(t.esito, Esito::Registrata);
+        database().esegui("DELETE FROM TabellaMovimentiMagazzino WHERE Indice = ?", {t.indice});
+        const core::Eliminazione fatta = elimina(database(), t.indice, Carico);
+        QVERIFY(!fatta.testata);
+        QVERIFY(fatta.resti);
+        QCOMPARE(database().scalare("SELECT COUNT(*) FROM TabellaMovimentiArticoli").toInt(), 0);
+    }
+
     void ilNomeDiUnAltroClienteFermaTutto()
     {
         Ambiente amb;

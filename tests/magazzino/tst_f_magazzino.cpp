@@ -406,6 +406,22 @@ private slots:
         QCOMPARE(c<QTabWidget>("SSTab")->tabText(0), QStringLiteral("Scheda Articolo"));
     }
 
+    // An article whose row is gone already (deleted part way) still leaves no price list
+    // behind, and the card says it was deleted before.
+    void cancellaSenzaArticolo()
+    {
+        apri();
+        combo("Indice")->setEditText(QString::number(vecchio));
+        Prova::clicca(f, "AggiornaArticolo");
+        db().esegui("DELETE FROM TabellaArticoli WHERE Indice = ?", {vecchio});
+        copione()
+            .messaggio("ATTENZIONE CANCELLARE L'ARTICOLO SELEZIONATO?", Risposta::Si)
+            .messaggio("LA SCHEDA DELL'ARTICOLO OLD1 ERA GIA' STATA CANCELLATA.");
+        Prova::clicca(f, "Cancella");
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaListino WHERE IndiceArticolo = ?", {vecchio}), 0);
+        QCOMPARE(combo("CodiceArticolo")->currentText(), QString());
+    }
+
     // --- Price lists -----------------------------------------------------------------
 
     void righeListino()

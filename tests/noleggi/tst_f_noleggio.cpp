@@ -451,6 +451,32 @@ private slots:
         Prova::clicca(f, "Command4");
     }
 
+    // The user's own delete of a rental with unsaved edits asks nothing more and speaks of no
+    // other workstation; a new sheet, and "Chiudi" closes at once.
+    void cancellaConModifiche()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(6);
+        riga(k, "Fotocopiatrice");
+        auto *f = apri(k);
+        scrivi(f, "Indirizzo", "Via Nuova 3");
+        QVERIFY(f->modificato());
+        amb.copione()
+            .messaggioCheIniziaCon("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL NOLEGGIO N° 6", Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Command4");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaNoleggi"), 0);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Indirizzo"), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_NoleggioApparecchiature>());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaNoleggi"), 0);
+    }
+
     // An intervention added by another workstation after the grid was filled.
     void interventoAggiuntoDaAltriFermaLaCancellazione()
     {

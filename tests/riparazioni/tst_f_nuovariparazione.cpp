@@ -627,6 +627,29 @@ private slots:
         QCOMPARE(testo(f, "NumeroRiparazione"), QString("1"));
     }
 
+    // The user's own delete of a repair with unsaved edits: no question to store it again,
+    // nothing of another workstation; a new sheet, and "Chiudi" closes at once.
+    void cancellaConModifiche()
+    {
+        Ambiente amb;
+        auto *f = apri(salvata(4));
+        scrivi(f, "Riferimento", "Sig. Verdi");
+        QVERIFY(f->modificato());
+        amb.copione()
+            .messaggio("ATTENZIONE CANCELLARE LA SCHEDA DI RIPARAZIONE N.RO 4 ?", Dialoghi::Risposta::Si)
+            .messaggio(riparazioni::MessaggioCancellazione);
+        Prova::clicca(f, "Command4");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 0);
+        QCOMPARE(testo(f, "Indice"), QString());
+        QCOMPARE(testo(f, "Riferimento"), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_NuovaRiparazione>());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni"), 0);
+    }
+
     // Choosing a technician proposes his rates and pay on the repair's hours and labour.
     void prezziDelTecnico_data()
     {

@@ -6,6 +6,8 @@
 //   helper_contratti_postazione <database> <indice> aggiungi <descrizione>
 //   helper_contratti_postazione <database> <indice> scadenza <indice scadenza> <descrizione>
 //   helper_contratti_postazione <database> <indice> cancella
+//   helper_contratti_postazione <database> <indice> testata   (the header alone, as a delete
+//                                                             stopped half way left it)
 #include "AltraPostazione.h"
 
 #include "contratti/ArchivioContratti.h"
@@ -18,6 +20,10 @@ int main(int argc, char *argv[])
         const QString a4 = valori.value(0), a5 = valori.value(1);
         if (azione == "cancella") {
             contratti::elimina(db, indice);
+            return 0;
+        }
+        if (azione == "testata") {
+            db.esegui("DELETE FROM TabellaContrattiAssistenza WHERE Indice = ?", {indice});
             return 0;
         }
         if (azione == "stato") {
