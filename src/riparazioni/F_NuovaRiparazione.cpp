@@ -66,7 +66,7 @@ QString senzaPercento(const QString &testo)
 void limitaDigitazione(QLineEdit *box, int caratteri)
 {
     Eventi::keyPress(box, [box, caratteri](int &tasto) {
-        if (tasto >= 32 && !box->hasSelectedText() && box->text().size() >= caratteri)
+        if (tasto >= 32 && tasto != Eventi::Canc && !box->hasSelectedText() && box->text().size() >= caratteri)
             tasto = 0;
     });
 }
