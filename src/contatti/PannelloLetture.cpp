@@ -213,7 +213,7 @@ bool PannelloLetture::scontoLeggibile(QLineEdit *sconto)
 {
     if (core::leggiImporto(sconto->text()))
         return true;
-    Dialoghi::messaggio(core::messaggioNonNumero(sconto->objectName()), Dialoghi::Icona::Critico);
+    Dialoghi::messaggio(core::messaggioNonNumero(core::etichettaCasella(sconto)), Dialoghi::Icona::Critico);
     // The focus is still on its way out of the box: it comes back once it has arrived.
     QTimer::singleShot(0, sconto, [sconto] { core::mostraCasella(sconto); });
     return false;

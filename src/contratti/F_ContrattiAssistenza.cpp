@@ -111,7 +111,7 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
         if (auto *lista = qobject_cast<QComboBox *>(box->parentWidget())) {
             // The keys reach the combo, not its edit box.
             Eventi::keyPress(lista, [box, larghezza](int &tasto) {
-                if (tasto >= ' ' && box->text().size() - box->selectedText().size() >= larghezza)
+                if (tasto >= ' ' && tasto != Eventi::Canc && box->text().size() - box->selectedText().size() >= larghezza)
                     tasto = 0;
             });
         } else {

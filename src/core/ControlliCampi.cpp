@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace core {
@@ -49,11 +50,9 @@ void portaInPrimoPiano(QWidget *casella)
 
 } // namespace
 
-std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella, const QString &campo)
+qint64 numeroDaScorrere(const QWidget *casella)
 {
-    if (!controllaCampi({{casella, tabella, campo, Genere::Intero}}))
-        return std::nullopt;
-    return intero(testoCasella(casella));
+    return interoIniziale(testoCasella(casella));
 }
 
 void mostraCasella(QWidget *casella)
@@ -68,14 +67,14 @@ void avvisaTroppoLungo(QWidget *casella, const EccedenzaCasella &e)
 {
     assert(casella);
     mostraCasella(casella);
-    Dialoghi::messaggio(messaggioTestoTroppoLungo({e.campo, e.larghezza}), Dialoghi::Icona::Critico);
+    Dialoghi::messaggio(messaggioTestoTroppoLungo({etichettaCasella(casella), e.larghezza}), Dialoghi::Icona::Critico);
 }
 
 bool controllaCampi(const std::vector<Casella> &caselle)
 {
     for (const auto &c : caselle) {
         const QString messaggio = difettoValore(c.testo ? *c.testo : testoCasella(c.casella), c.tabella,
-                                               c.campo, c.genere, c.minimo, c.massimo);
+                                               c.campo, c.genere, c.minimo, c.massimo, etichettaCasella(c.casella));
         if (messaggio.isEmpty())
             continue;
         portaInPrimoPiano(c.casella);
@@ -95,9 +94,14 @@ namespace {
 QString testoEtichetta(const QLabel *l)
 {
     QString t = l->text();
-    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    t.remove(QLatin1Char('&'));
-    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t))) {
+        // A label drawn from markup ("CO<sub>2</sub>") is read as the user reads it.
+        t = QTextDocumentFragment::fromHtml(t).toPlainText();
+    } else {
+        t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        t.remove(QLatin1Char('&'));
+        t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    }
     t = t.simplified();
     while (t.endsWith(QLatin1Char(':')))
         t = t.chopped(1).trimmed();
@@ -206,6 +210,9 @@ QString etichettaCasella(const QWidget *casella)
     for (const QLabel *l : casella->window()->findChildren<const QLabel *>())
         if (l->buddy() == casella)
             return testoEtichetta(l);
+    // A box with no label of its own (an entry row under its grid's headings) says its name.
+    if (!casella->accessibleName().isEmpty())
+        return casella->accessibleName();
     const QLabel *l = etichettaNelLayout(casella);
     if (!l)
         l = etichettaAccanto(casella);

@@ -52,18 +52,20 @@ QString testoCasella(const QWidget *casella);
 // the front, the message is shown, the focus goes to the box; false.
 bool controllaCampi(const std::vector<Casella> &caselle);
 
-// The number a browse button starts from: the whole number in the box (empty: 0), or
-// nullopt when the box holds no number (message shown, focus on the box).
-std::optional<qint64> numeroDaScorrere(QWidget *casella, const QString &tabella, const QString &campo);
+// The number a browse button starts from: the whole number the box's text begins with
+// (none: 0).
+qint64 numeroDaScorrere(const QWidget *casella);
 
 // Brings the tab pages that hold the box to the front and gives it the focus.
 void mostraCasella(QWidget *casella);
 
 // ---- Required boxes ----
 
-// What the user reads beside the box: its buddy label, else the label before it on its
-// row (its layout, or the window's geometry), else the label above it; the mnemonic and a
-// closing ":" taken off. The objectName when no label is found.
+// What the user reads beside the box: its buddy label, else the name it was given
+// (accessibleName: a box whose caption is no label, such as a grid's heading), else the
+// label before it on its row (its layout, or the window's geometry), else the label above
+// it; the mnemonic and a closing ":" taken off, a label of markup read as plain text. The
+// objectName when no label is found.
 QString etichettaCasella(const QWidget *casella);
 // "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO <etichetta> E' VUOTO O NON
 // E' CORRETTO"

@@ -9,13 +9,20 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
@@ -183,6 +190,31 @@ protected:
             // Esc the window has no use for, in a box written over.
             return esc && rimette && rimetti();
         }
+        case QEvent::Drop:
+            // A text dropped is a text put in at once.
+            if (o == riga() && !keyPress.empty()) {
+                auto *d = static_cast<QDropEvent *>(e);
+                if (d->mimeData() && d->mimeData()->hasText() && !accettaTesto(d->mimeData()->text())) {
+                    d->setDropAction(Qt::IgnoreAction);
+                    d->ignore();
+                    return true;
+                }
+            }
+            return false;
+        case QEvent::InputMethod:
+            if (o == m_w && !keyPress.empty() && riga()) {
+                auto *im = static_cast<QInputMethodEvent *>(e);
+                const bool togli = im->replacementLength() > 0 && im->commitString().isEmpty();
+                if (!(togli ? accettaTasto(Canc) : accettaTesto(im->commitString()))) {
+                    // What is being composed goes away with the text refused.
+                    QInputMethodEvent vuoto;
+                    QCoreApplication::sendEvent(o, &vuoto);
+                    return true;
+                }
+            }
+            return false;
+        case QEvent::ContextMenu:
+            return o == riga() && menuDiModifica(static_cast<QContextMenuEvent *>(e));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
             if (o == m_w)
@@ -299,6 +331,12 @@ private:
     {
         if (m_reinvio || keyPress.empty())
             return false;
+        // A text box's other keys that change its text go through the same handlers as
+        // the keys typed: a paste as its characters, a removal as Canc.
+        if (riga() && k->matches(QKeySequence::Paste))
+            return !accettaTesto(appunti());
+        if (riga() && togliTesto(k))
+            return !accettaTasto(Canc);
         const int originale = codiceTasto(k);
         if (originale < 0)
             return false;
@@ -317,6 +355,99 @@ private:
         QCoreApplication::sendEvent(m_w, &nuovo);
         if (w)
             m_reinvio = false;
+        return true;
+    }
+
+    // The keys that take text away without typing any, Backspace apart: Delete, cut, the
+    // deletions of a word or of the line.
+    static bool togliTesto(const QKeyEvent *k)
+    {
+        if (k->key() == Qt::Key_Backspace)
+            return false;
+        for (const auto chiave : {QKeySequence::Delete, QKeySequence::Cut, QKeySequence::DeleteEndOfWord,
+                                  QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+                                  QKeySequence::DeleteCompleteLine})
+            if (k->matches(chiave))
+                return true;
+        return k->key() == Qt::Key_Delete;
+    }
+
+    static QString appunti()
+    {
+        const QClipboard *c = QGuiApplication::clipboard();
+        return c ? c->text() : QString();
+    }
+
+    // Whether the handlers let the key through as it is (they ran for it).
+    bool accettaTasto(int codice)
+    {
+        const int originale = codice;
+        QPointer<QWidget> w(m_w);
+        for (auto &g : copia(keyPress)) {
+            g(codice);
+            if (codice == 0 || !w)
+                return false;
+        }
+        return codice == originale;
+    }
+
+    // A text put in at once (pasted, dropped, from an input method): taken only when the
+    // handlers let every character of it through, as they would each typed; what they
+    // would turn into another character stays as it came (a pasted amount is read whole).
+    bool accettaTesto(const QString &testo)
+    {
+        QPointer<QWidget> w(m_w);
+        for (const QChar c : testo) {
+            int codice = c.unicode();
+            for (auto &g : copia(keyPress)) {
+                g(codice);
+                if (codice == 0 || !w)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // The edit menu of a text box whose keys are filtered: each command goes through the
+    // handlers as the keys that do the same (Ctrl+Z, Canc, a paste).
+    bool menuDiModifica(QContextMenuEvent *e)
+    {
+        QLineEdit *r = riga();
+        if (!r || keyPress.empty())
+            return false;
+        QMenu *menu = r->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QLineEdit> casella(r);
+        const auto comando = [this, casella](const std::function<bool()> &lascia, void (QLineEdit::*fai)()) {
+            return [this, casella, lascia, fai] {
+                if (casella && lascia() && casella)
+                    (casella->*fai)();
+            };
+        };
+        const auto annulla = [this] { return accettaTasto(0x1a); };
+        const auto togli = [this] { return accettaTasto(Canc); };
+        const auto incolla = [this] { return accettaTesto(appunti()); };
+        // The box's own menu names its commands by their captions only.
+        struct Comando {
+            const char *didascalia;
+            const char *nome;
+            std::function<void()> fai;
+        };
+        const Comando comandi[] = {
+            {"&Undo", "edit-undo", comando(annulla, &QLineEdit::undo)},
+            {"&Redo", "edit-redo", comando(annulla, &QLineEdit::redo)},
+            {"Cu&t", "edit-cut", comando(togli, &QLineEdit::cut)},
+            {"&Paste", "edit-paste", comando(incolla, &QLineEdit::paste)},
+            {"Delete", "edit-delete", comando(togli, &QLineEdit::del)},
+        };
+        for (QAction *a : menu->actions())
+            for (const Comando &c : comandi)
+                if (a->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", c.didascalia)) {
+                    a->setObjectName(QLatin1String(c.nome));
+                    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                    QObject::connect(a, &QAction::triggered, r, c.fai);
+                }
+        menu->popup(e->globalPos());
         return true;
     }
 
@@ -532,7 +663,7 @@ void limiteDigitazione(QLineEdit *box)
     box->setMaxLength(SenzaLimite);
     QPointer<QLineEdit> b(box);
     keyPress(box, [b, limite](int &tasto) {
-        if (b && tasto >= ' ' && b->text().size() - b->selectedText().size() >= limite)
+        if (b && tasto >= ' ' && tasto != Canc && b->text().size() - b->selectedText().size() >= limite)
             tasto = 0;
     });
 }
@@ -615,6 +746,24 @@ void caselleInterneAlPosto(QWidget *finestra)
     }
 }
 
+// Alt with a key that is no access key of the window: an access key never reaches a
+// box (its shortcut takes it first), so what reaches one would only type its letter.
+// Alt with Ctrl is AltGr on some keyboards, and a menu open takes its letters.
+bool altSenzaTasto(QObject *o, const QKeyEvent *k)
+{
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if (!(m & Qt::AltModifier) || (m & Qt::ControlModifier) || qobject_cast<QMenu *>(o))
+        return false;
+    switch (k->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return true;
+    default:
+        return !k->text().isEmpty() && !k->text().at(0).isNull() && k->text().at(0) >= QLatin1Char(' ');
+    }
+}
+
 class Tastiera : public QObject {
 public:
     using QObject::QObject;
@@ -626,6 +775,8 @@ protected:
             tabEsce(o);
         else if (e->type() == QEvent::KeyPress && o->isWidgetType()) {
             auto *k = static_cast<QKeyEvent *>(e);
+            if (altSenzaTasto(o, k))
+                return true;
             if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier)))
                 caselleInterneAlPosto(static_cast<QWidget *>(o)->window());
             if (auto *c = qobject_cast<QComboBox *>(o))

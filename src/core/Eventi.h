@@ -18,7 +18,12 @@
 //   other widget clicked with the left button.
 // - keyPress: a character typed, Enter (13), Escape (27) or Backspace (8). The handler
 //   may change the key (the control then receives the new one) or set it to 0 to drop it.
-//   Handlers on the same control run in the order they were connected.
+//   Handlers on the same control run in the order they were connected. In a text box
+//   every other way of changing the text comes through them too: Delete, a cut, the
+//   deletion of a word or line as Canc (127, dropped: nothing is taken away), a paste, a
+//   drop or an input method's text as its characters (one dropped: none is put in), the
+//   edit menu's commands as those keys.
+// - Alt with a key that is no access key types nothing anywhere (tastieraDelProgramma).
 // - keyUp: a key released, as a Qt::Key, with the modifiers held.
 // - lostFocus / gotFocus: the focus moved between controls of the program; not raised
 //   when a message box opens or the user switches to another program.
@@ -40,6 +45,7 @@ namespace Eventi {
 inline constexpr int Invio = 13;
 inline constexpr int Esc = 27;
 inline constexpr int Backspace = 8;
+inline constexpr int Canc = 127;
 
 using Gestore = std::function<void()>;
 using GestoreTasto = std::function<void(int &tasto)>;

@@ -147,13 +147,12 @@ void Scheda::chiudi(Finestra *finestra, const QString &elenco)
         aggiornaElenco(elenco);
 }
 
-void Scheda::scorri(QWidget *numero, const QString &tabella, const QString &campo,
+void Scheda::scorri(QWidget *numero, const QString & /*tabella*/, const QString & /*campo*/,
                     const std::function<void(qint64)> &carica)
 {
     if (!lascia())
         return;
-    if (const auto n = numeroDaScorrere(numero, tabella, campo))
-        carica(*n);
+    carica(numeroDaScorrere(numero));
 }
 
 bool Scheda::clienteRestituito(const std::function<void()> &carica)

@@ -158,8 +158,8 @@ public:
     void chiudi(Finestra *finestra, const QString &elenco);
 
     // ---- Browsing by number -------------------------------------------------------
-    // The question, the number in the box (a text that is no number says so), then
-    // carica(number). With no sheet beyond, carica shows nothing: the ends are silent.
+    // The question, the number the box's text begins with ("12abc" is 12, no number 0),
+    // then carica(number). With no sheet beyond, carica shows nothing: the ends are silent.
     void scorri(QWidget *numero, const QString &tabella, const QString &campo,
                 const std::function<void(qint64)> &carica);
 

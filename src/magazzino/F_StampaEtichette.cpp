@@ -2,6 +2,7 @@
 #include "ui_F_StampaEtichette.h"
 
 #include "core/Archivio.h"
+#include "core/ControlliCampi.h"
 #include "record/ControlliValori.h"
 #include "core/Eventi.h"
 #include "core/F_SelezioneStampante.h"
@@ -148,7 +149,7 @@ void F_StampaEtichette::Stampa_Click()
     const bool suCarta = DestinazioneStampa == Stampante;
     const auto quantita = core::leggiIntero(ui->Quantita->text());
     if (!quantita) {
-        Dialoghi::messaggio(core::messaggioNonNumero(QStringLiteral("Quantita")), Icona::Critico);
+        Dialoghi::messaggio(core::messaggioNonNumero(core::etichettaCasella(ui->Quantita)), Icona::Critico);
         ui->Quantita->setFocus();
         return;
     }
@@ -294,7 +295,8 @@ void F_StampaEtichette::Regista_Click()
         Dialoghi::messaggio(QStringLiteral("Nessuno Tipo Di Stampa specificato"), Icona::Critico);
         return;
     }
-    if (const auto e = core::testoTroppoLungo(QStringLiteral("tblStampaSeriali"), QStringLiteral("TipoStampa"), nome)) {
+    if (auto e = core::testoTroppoLungo(QStringLiteral("tblStampaSeriali"), QStringLiteral("TipoStampa"), nome)) {
+        e.campo = core::etichettaCasella(ui->TipoStampa);
         Dialoghi::messaggio(core::messaggioTestoTroppoLungo(e), Icona::Critico);
         ui->TipoStampa->setFocus();
         return;

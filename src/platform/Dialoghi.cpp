@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -38,9 +39,12 @@ int g_mostrati = 0;
 
 // Keys that reach a box before the user can have read it were typed for the box that
 // raised it: the clerk types ahead while the focus moves on. They answer nothing (Space,
-// Enter, a button's letter); the box stays up until a key pressed later. Once the box has
-// gone, the characters among them go to the text box the focus was in when it came, if the
-// focus is still there: what the clerk typed is kept whole.
+// Enter, a button's letter); the box stays up until a key pressed after a pause. The
+// first moments count from the box's coming (shown, then given the focus, however late)
+// and go on while the keys keep coming: a code typed on without a look at the screen is
+// typed ahead whole. Once the box has gone, the characters among them go to the text box
+// the focus was in when it came, if the focus is still there: what the clerk typed is
+// kept whole.
 class TastiInAnticipo : public QObject {
 public:
     explicit TastiInAnticipo(QWidget *box) : m_box(box), m_casella(casellaDiTesto(QApplication::focusWidget()))
@@ -70,7 +74,7 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_box && e->type() == QEvent::Show)
+        if (o == m_box && (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate))
             m_tempo.start();
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
             return false;
@@ -79,6 +83,7 @@ protected:
         if (m_tempo.elapsed() >= g_attesaTasti)
             return false;
         if (e->type() == QEvent::KeyPress) {
+            m_tempo.start();
             const auto *k = static_cast<QKeyEvent *>(e);
             const QString testo = k->text();
             if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && testo.size() == 1
@@ -192,6 +197,8 @@ public:
     {
         Riquadro box(sopra());
         box.setWindowTitle(m.titolo);
+        // Never guessed: a caption holding "<" would turn the whole message into markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(m.testo);
         switch (m.icona) {
         case Icona::Nessuna: box.setIcon(QMessageBox::NoIcon); break;
@@ -243,10 +250,15 @@ public:
 
     RispostaInput input(const RichiestaInput &r) override
     {
-        bool ok = false;
-        const QString testo = QInputDialog::getText(sopra(), r.titolo, r.domanda,
-                                                    QLineEdit::Normal, r.predefinito, &ok);
-        return ok ? RispostaInput{testo, true} : RispostaInput{};
+        QInputDialog dialogo(sopra());
+        dialogo.setWindowTitle(r.titolo);
+        dialogo.setLabelText(r.domanda);
+        dialogo.setTextValue(r.predefinito);
+        for (QLabel *l : dialogo.findChildren<QLabel *>())
+            l->setTextFormat(Qt::PlainText);
+        if (dialogo.exec() != QDialog::Accepted)
+            return {};
+        return {dialogo.textValue(), true};
     }
 
     QString scegliFile(const RichiestaFile &r) override

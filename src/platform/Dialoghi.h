@@ -100,8 +100,9 @@ Risposta messaggio(const QString &testo, Icona icona = Icona::Nessuna,
 // The same with the button Enter presses.
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita);
 
-// Keys reaching a real message box in its first milliseconds are dropped: typed ahead
-// for the box that raised it, they must not answer it. Returns the previous time (tests
+// Keys reaching a real message box in its first milliseconds (from its coming, and then
+// from each such key: a run of keys typed on) answer nothing: typed ahead for the box
+// that raised it, they go to it once the box has gone. Returns the previous time (tests
 // make it long, so that their keys surely fall inside it).
 int attesaTasti(int millisecondi);
 // Message and input boxes asked for so far (real or answered by a script).

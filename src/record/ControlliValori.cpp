@@ -249,33 +249,61 @@ QString messaggioImportoTroppoGrande(const QString &campo)
 }
 
 QString difettoValore(const QString &testo, const QString &tabella, const QString &campo, Genere genere,
-                      qint64 minimo, qint64 massimo)
+                      qint64 minimo, qint64 massimo, const QString &nome)
 {
+    const QString &detto = nome.isEmpty() ? campo : nome;
     switch (genere) {
     case Genere::Testo:
-        if (const auto e = testoTroppoLungo(tabella, campo, testo))
+        if (auto e = testoTroppoLungo(tabella, campo, testo)) {
+            e.campo = detto;
             return messaggioTestoTroppoLungo(e);
+        }
         return {};
     case Genere::Importo:
         if (leggiImporto(testo))
             return {};
         if (leggiImportoIntero(testo))
-            return messaggioImportoTroppoGrande(campo);
-        return messaggioNonNumero(campo);
+            return messaggioImportoTroppoGrande(detto);
+        return messaggioNonNumero(detto);
     case Genere::Intero:
         if (testo.trimmed().isEmpty())
             return {};
-        return leggiIntero(testo, minimo, massimo) ? QString() : messaggioNonNumero(campo);
+        return leggiIntero(testo, minimo, massimo) ? QString() : messaggioNonNumero(detto);
     case Genere::NumeroDocumento:
         if (testo.trimmed().isEmpty())
             return {};
-        return leggiIntero(testo, 1, MassimoNumeroDocumento) ? QString() : messaggioNonNumero(campo);
+        return leggiIntero(testo, 1, MassimoNumeroDocumento) ? QString() : messaggioNonNumero(detto);
     case Genere::Data:
         if (testo.trimmed().isEmpty() || LeggiData(testo).isValid())
             return {};
         return QString::fromUtf8(MessaggioDataErrata);
     }
     return {};
+}
+
+qint64 interoIniziale(const QString &testo)
+{
+    // The leading run of what a whole number may hold: blanks, a sign, digits, separators.
+    int fine = 0;
+    while (fine < testo.size() && testo.at(fine).isSpace())
+        ++fine;
+    if (fine < testo.size() && (testo.at(fine) == u'-' || testo.at(fine) == u'+'))
+        ++fine;
+    const int cifre = fine;
+    while (fine < testo.size() && (cifra(testo.at(fine)) || testo.at(fine) == u'.' || testo.at(fine) == u','))
+        ++fine;
+    if (fine == cifre || !cifra(testo.at(cifre)))
+        return 0;
+    QString inizio = testo.left(fine);
+    if (inizio.startsWith(u'+'))
+        inizio.remove(0, 1);
+    if (const auto n = leggiIntero(inizio))
+        return *n;
+    // Separators the parse routine does not take ("1,5", "12.34"): the digits before them.
+    int primo = cifre;
+    while (primo < fine && cifra(testo.at(primo)))
+        ++primo;
+    return leggiIntero(testo.left(primo).trimmed()).value_or(0);
 }
 
 bool nomeClienteValido(const QString &nome)

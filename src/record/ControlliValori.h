@@ -97,11 +97,16 @@ QString messaggioNonNumero(const QString &campo);
 QString messaggioImportoTroppoGrande(const QString &campo);
 
 // The fault of a typed value of the given kind (empty when it passes): the message the
-// user reads. Intero takes the accepted range; NumeroDocumento is 1 to
+// user reads, naming the box by `nome` (what the user reads beside it; the field when
+// empty). Intero takes the accepted range; NumeroDocumento is 1 to
 // MassimoNumeroDocumento; Data an empty text or a date.
 QString difettoValore(const QString &testo, const QString &tabella, const QString &campo, Genere genere,
                       qint64 minimo = std::numeric_limits<qint64>::min(),
-                      qint64 massimo = std::numeric_limits<qint64>::max());
+                      qint64 massimo = std::numeric_limits<qint64>::max(), const QString &nome = {});
+// The whole number a text begins with, as the browse buttons read their box: "57" is 57,
+// "12abc" 12, "12.345" 12345 as the parse routine reads it; a text that does not begin
+// with a number (the empty one too) is 0.
+qint64 interoIniziale(const QString &testo);
 inline constexpr const char *MessaggioDataErrata = "La data non è corretta";
 
 // ---- Required fields ----

@@ -31,11 +31,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QLayout>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
+#include <algorithm>
 
 using namespace riparazioni;
 
@@ -67,7 +69,7 @@ QString senzaPercento(const QString &testo)
 void limitaDigitazione(QLineEdit *box, int caratteri)
 {
     Eventi::keyPress(box, [box, caratteri](int &tasto) {
-        if (tasto >= 32 && !box->hasSelectedText() && box->text().size() >= caratteri)
+        if (tasto >= 32 && tasto != Eventi::Canc && !box->hasSelectedText() && box->text().size() >= caratteri)
             tasto = 0;
     });
 }
@@ -640,6 +642,19 @@ void F_NuovaRiparazione::mostraNomeCampo(size_t i, const QString &testo)
 {
     m_nomiOpzioni[i]->setText(testo);
     m_campiOpzioni[i]->setVisible(!testo.isEmpty());
+    adattaOpzioni();
+}
+
+void F_NuovaRiparazione::adattaOpzioni()
+{
+    // As tall as its rows want at its width, a box shown by a rename included: the hint's
+    // wrapped lines are drawn whole, not squeezed into the height of one.
+    QWidget *riquadro = ui->FrameOpzioni;
+    QLayout *righe = riquadro->layout();
+    righe->activate();
+    const int alto = righe->hasHeightForWidth() ? righe->totalHeightForWidth(riquadro->width())
+                                                : righe->totalSizeHint().height();
+    riquadro->resize(riquadro->width(), std::max(riquadro->height(), alto));
 }
 
 void F_NuovaRiparazione::CaricaNomiCampiOpzioni()
@@ -683,6 +698,7 @@ void F_NuovaRiparazione::Opzioni_Click()
     }
     // Over the lower device fields, from the device type down.
     ui->FrameOpzioni->move(Aspetto::pixel(60), ui->Tipo->geometry().top());
+    adattaOpzioni();
     ui->FrameOpzioni->show();
     ui->FrameOpzioni->raise();
 }

@@ -88,6 +88,7 @@ private:
     void caricaListe();
     void caricaLista(QComboBox *box, riparazioni::Lista quale, const std::optional<QString> &marca = std::nullopt);
     void CaricaNomiCampiOpzioni();
+    void adattaOpzioni();
     // The options button turns green when the repair holds any option value.
     void mostraDettagli(const riparazioni::Riparazione &r);
     // The caption's new name asked, stored in the configuration's field campo, then shown.

@@ -546,6 +546,69 @@ private slots:
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
     }
 
+    // Alt and a letter that is no access key of the window types nothing into any of its
+    // boxes (a date box left with a stray letter would then say "La data non è corretta").
+    void altSenzaTastoDiAccesso_data() { finestre_data(); }
+    void altSenzaTastoDiAccesso()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(nome, amb);
+        if (!f)
+            QSKIP("la finestra si chiude da sé");
+        // The letters the window's access keys take, whoever gives them one.
+        QString usate;
+        const auto conta = [&](const QString &testo) {
+            const QKeySequence k = QKeySequence::mnemonic(testo);
+            if (!k.isEmpty())
+                usate += QKeySequence(k[0].key()).toString().toLower();
+        };
+        for (auto *b : f->findChildren<QAbstractButton *>())
+            conta(b->text());
+        for (auto *l : f->findChildren<QLabel *>())
+            conta(l->text());
+        for (auto *g : f->findChildren<QGroupBox *>())
+            conta(g->title());
+        for (auto *t : f->findChildren<QTabBar *>())
+            for (int i = 0; i < t->count(); ++i)
+                conta(t->tabText(i));
+        for (auto *m : f->findChildren<QMenuBar *>())
+            for (QAction *a : m->actions())
+                conta(a->text());
+        QString lettere;
+        for (const QChar l : QStringLiteral("qxjkwyzhvbgou"))
+            if (!usate.contains(l) && lettere.size() < 3)
+                lettere += l;
+        QVERIFY(!lettere.isEmpty());
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        QStringList difetti;
+        const QPointer<QWidget> finestra(f);
+        QList<QPointer<QLineEdit>> caselle;
+        for (QLineEdit *e : f->findChildren<QLineEdit *>())
+            caselle << e;
+        for (const QPointer<QLineEdit> &e : std::as_const(caselle)) {
+            if (!finestra || !e || e->isReadOnly())
+                continue;
+            portaInVista(e);
+            if (!e->isVisible() || !e->isEnabled())
+                continue;
+            e->setFocus(Qt::TabFocusReason);
+            QWidget *fuoco = QApplication::focusWidget();
+            if (!fuoco || (fuoco != e && fuoco != e->parentWidget()))
+                continue;
+            const QString prima = e->text();
+            for (const QChar l : std::as_const(lettere))
+                QTest::keyClick(fuoco, char(l.unicode()), Qt::AltModifier);
+            if (e->text() != prima)
+                difetti << QStringLiteral("%1: \"%2\" invece di \"%3\"").arg(nomeDi(fuoco), e->text(), prima);
+        }
+        Finestre::impostaConduttoreModale(primaConduttore);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        QVERIFY2(difetti.isEmpty(), qPrintable(lettere + QLatin1Char('\n') + difetti.join('\n')));
+    }
+
     // Enter on the row reached with the keys opens it as the double click does, in every
     // archive: the sheet of that record comes up, showing it.
     void invioApreLaRiga_data()

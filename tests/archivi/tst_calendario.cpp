@@ -12,7 +12,9 @@
 #include "platform/Griglia.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -236,6 +238,22 @@ private slots:
         QCOMPARE(tecnico->currentText(), QString());
         QCOMPARE(g->rows(), 4);
         QCOMPARE(c<QPushButton>(f, "Nota_11")->text(), QStringLiteral("AM: 2\nPM: 0"));
+        // Delete, a cut and a paste change the box no more than a letter: it keeps saying
+        // the technician the month is counted for.
+        emit tecnico->activated(0);
+        QCOMPARE(c<QPushButton>(f, "Nota_11")->text(), QStringLiteral("AM: 1\nPM: 0"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Zeno"));
+        for (const auto &[tasto, modificatori] : {std::pair{Qt::Key_Delete, Qt::KeyboardModifiers()},
+                                                  std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                                  std::pair{Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            tecnico->lineEdit()->selectAll();
+            QTest::keyClick(tecnico, tasto, modificatori);
+            QCOMPARE(tecnico->currentText(), QStringLiteral("D'Angelo"));
+            QCOMPARE(c<QPushButton>(f, "Nota_11")->text(), QStringLiteral("AM: 1\nPM: 0"));
+        }
+        tecnico->lineEdit()->selectAll();
+        QTest::keyClick(tecnico, Qt::Key_Backspace);
+        QCOMPARE(tecnico->currentText(), QString());
 
         // A month typed into its box and left draws nothing yet.
         auto *mese = c<QComboBox>(f, "Mese");

@@ -442,9 +442,9 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("messaggio");
         QTest::newRow("variante enorme") << "PrezzoVariante" << "99999999999999999999"
-                                         << "IL CAMPO PrezzoVariante ACCETTA AL MASSIMO 9.999.999.999.999,99";
+                                         << "IL CAMPO PREZZO ACCETTA AL MASSIMO 9.999.999.999.999,99";
         QTest::newRow("commessa negativa") << "NumeroCommessa" << "-7"
-                                           << "IL CAMPO NumeroCommessa DEVE CONTENERE UN NUMERO";
+                                           << "IL CAMPO N° COMMESSA DEVE CONTENERE UN NUMERO";
     }
     void numeriFuoriMisura()
     {
@@ -467,21 +467,23 @@ private slots:
     void testiTroppoLunghi_data()
     {
         QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("didascalia");
         QTest::addColumn<int>("larghezza");
-        QTest::newRow("telefono") << "Telefono" << 200;
-        QTest::newRow("informazioni") << "Informazioni" << 250;
-        QTest::newRow("variante") << "Variante" << 250;
+        QTest::newRow("telefono") << "Telefono" << "TELEFONO" << 200;
+        QTest::newRow("informazioni") << "Informazioni" << "INFORMAZIONI" << 250;
+        QTest::newRow("variante") << "Variante" << "VARIANTE" << 250;
     }
     void testiTroppoLunghi()
     {
         QFETCH(QString, casella);
+        QFETCH(QString, didascalia);
         QFETCH(int, larghezza);
         Ambiente amb;
         auto *f = apri();
         scrivi(f, "Cliente", "ROSSI");
         scrivi(f, casella, QString(larghezza + 1, 'x'));
         amb.copione().messaggio(QStringLiteral("IL CAMPO %1 ACCETTA AL MASSIMO %2 CARATTERI: ACCORCIARE IL TESTO. "
-                                               "NULLA E' STATO REGISTRATO").arg(casella).arg(larghezza));
+                                               "NULLA E' STATO REGISTRATO").arg(didascalia).arg(larghezza));
         Prova::clicca(f, "Registra");
         QCOMPARE(f->focusWidget(), Prova::controllo(f, casella));
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);

@@ -283,7 +283,7 @@ private slots:
         auto *f = apri();
         scrivi(f, "RagSociale", QString(201, 'A'));
         scrivi(f, "Tel", "0123");
-        amb.copione().messaggio("IL CAMPO RagSociale ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO");
+        amb.copione().messaggio("IL CAMPO Rag. Sociale ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO");
         Prova::clicca(f, "Command4");
         QCOMPARE(campo(amb, "RagSociale").toString(), QString("Prima"));
         QVERIFY(campo(amb, "Tel").isNull());
@@ -757,7 +757,7 @@ private slots:
         Prova::clicca(f, "Command18");
         scrivi(f, "Codice", QString(51, 'Z'));
         scrivi(f, "Descrizione", "Lunga");
-        amb.copione().messaggioCheIniziaCon("IL CAMPO Codice ACCETTA AL MASSIMO 50 CARATTERI");
+        amb.copione().messaggioCheIniziaCon("IL CAMPO Codice Lavorazione ACCETTA AL MASSIMO 50 CARATTERI");
         Prova::clicca(f, "Inserisci");
         QCOMPARE(amb.db().scalare("SELECT count(*) FROM TabellaLavorazioni").toInt(), 2);
 

@@ -705,14 +705,14 @@ private slots:
         box("DataContatore")->setText(QStringLiteral("10/01/2010"));
         box("Contatore1")->setText(QStringLiteral("abc"));
         box("Contatore2")->setText(QStringLiteral("200"));
-        copione().messaggio(QStringLiteral("IL CAMPO Contatore1 DEVE CONTENERE UN NUMERO"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore 1 DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, QStringLiteral("Ins"));
         QCOMPARE(f->focusWidget(), box("Contatore1"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
 
         box("Contatore1")->setText(QStringLiteral("12.345"));
         box("Contatore2")->setText(QStringLiteral("due"));
-        copione().messaggio(QStringLiteral("IL CAMPO Contatore2 DEVE CONTENERE UN NUMERO"));
+        copione().messaggio(QStringLiteral("IL CAMPO Contatore 2 DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, QStringLiteral("Ins"));
         QCOMPARE(f->focusWidget(), box("Contatore2"));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")), 0);
@@ -723,7 +723,7 @@ private slots:
 
         // The discount is stored when its box is left: words are refused there too.
         Prova::digita(box("ScontoContatore1"), QStringLiteral("dieci"));
-        copione().messaggio(QStringLiteral("IL CAMPO ScontoContatore1 DEVE CONTENERE UN NUMERO"));
+        copione().messaggio(QStringLiteral("IL CAMPO Sc. 1 DEVE CONTENERE UN NUMERO"));
         Prova::lascia(box("ScontoContatore1"));
         QVERIFY(campo(p, "ScontoContatore1").isNull() || campo(p, "ScontoContatore1").toDouble() == 0.0);
         QTRY_COMPARE(f->focusWidget(), box("ScontoContatore1"));

@@ -174,6 +174,50 @@ private slots:
         QCOMPARE(amb.db().scalare(QStringLiteral("SELECT InfoCell FROM TabellaContatti")).toString(), QStringLiteral("333 1234567"));
     }
 
+    // A wrong VAT number, Tab, and the fiscal code typed on without a look: what reaches the
+    // code box before the warning takes the keys stays, what is typed on while it is up,
+    // however long after its coming, is typed ahead too, and the code arrives whole once
+    // the warning has gone.
+    void codiceDigitatoOltreLAvviso()
+    {
+        Ambiente amb;
+        auto *f = Finestre::mostra<F_Contatti>();
+        Prova::digita(c<QComboBox>(f, "Cognome"), QStringLiteral("Verdi"));
+        auto *piva = c<QLineEdit>(f, "Piva");
+        auto *cf = c<QLineEdit>(f, "CodFis");
+        Prova::fuoco(piva);
+        Prova::digita(piva, QStringLiteral("12345678901"));
+        Dialoghi::impostaRisponditore(nullptr);
+        // Each key comes well inside the pause that ends a run of keys, the whole run
+        // takes longer than it.
+        const int attesa = Dialoghi::attesaTasti(1500);
+        QString detto;
+        bool apertoDopoITasti = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const QPointer<QMessageBox> chiudere = box;
+            QTimer::singleShot(60000, box, [chiudere] { if (chiudere) chiudere->reject(); });
+            detto = box->text();
+            // Typed before the warning has the focus: they reach the code box.
+            QTest::keyClicks(cf, QStringLiteral("VRDLCU80"));
+            box->activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A01H501X"), Qt::NoModifier, 250);
+            apertoDopoITasti = box && box->isVisible();
+            Dialoghi::attesaTasti(0);
+            if (apertoDopoITasti)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(piva, Qt::Key_Tab);
+        Dialoghi::attesaTasti(attesa);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        QCOMPARE(detto, QStringLiteral("Controllare Partita Iva"));
+        QVERIFY(apertoDopoITasti);
+        QTRY_COMPARE(cf->text(), QStringLiteral("VRDLCU80A01H501X"));
+    }
+
     // Keys typed ahead into a box raised by a button are no text: they are dropped, and the
     // focus the box left on the button gets none of them (a space would press it again).
     void tastiInAnticipoNonPremonoIlPulsante()

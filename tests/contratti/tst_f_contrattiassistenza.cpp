@@ -364,7 +364,7 @@ private slots:
         QTest::newRow("numero lettere") << "NumeroContratto" << "abc" << "INSERIRE IL NUMERO DEL CONTRATTO"
                                         << "NumeroContratto";
         QTest::newRow("numero sporco") << "NumeroContratto" << "12x"
-                                       << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
+                                       << "IL CAMPO N.ro DEVE CONTENERE UN NUMERO" << "NumeroContratto";
         QTest::newRow("modello") << "IndiceContratto" << "" << "SELEZIONARE IL CONTRATTO" << "NomeContratto";
         QTest::newRow("cliente") << "Cliente" << "" << "SELEZIONARE IL CLIENTE" << "Cliente";
         QTest::newRow("data") << "DataContratto" << "31/02/2025" << "INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO"
@@ -377,14 +377,14 @@ private slots:
         QTest::newRow("prezzo fuori misura") << "Prezzo" << "99999999999999999999"
                                              << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99" << "Prezzo";
         QTest::newRow("numero negativo") << "NumeroContratto" << "-7"
-                                         << "IL CAMPO NumeroContratto DEVE CONTENERE UN NUMERO" << "NumeroContratto";
+                                         << "IL CAMPO N.ro DEVE CONTENERE UN NUMERO" << "NumeroContratto";
         QTest::newRow("cliente di spazi") << "Cliente" << "   " << core::MessaggioNomeClienteNonValido << "Cliente";
         QTest::newRow("cliente su due righe") << "Cliente" << "BIANCHI\nSRL" << core::MessaggioNomeClienteNonValido
                                               << "Cliente";
         QTest::newRow("cliente con tabulazione") << "Cliente" << "BIANCHI\tSRL" << core::MessaggioNomeClienteNonValido
                                                  << "Cliente";
         QTest::newRow("cliente lungo") << "Cliente" << QString(201, 'x')
-                                       << "IL CAMPO Cliente ACCETTA AL MASSIMO 200 CARATTERI: ..." << "Cliente";
+                                       << "IL CAMPO Rag.Sociale ACCETTA AL MASSIMO 200 CARATTERI: ..." << "Cliente";
         QTest::newRow("indirizzo per il cliente") << "Indirizzo" << QString(60, 'x')
                                                   << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ..."
                                                   << "Indirizzo";

@@ -330,7 +330,7 @@ private slots:
         // A sheet that writes no customer keeps to its own field.
         QVERIFY(core::controllaCampi(s.blocco->caselleDaControllare("TabellaMovimentiMagazzino", false)));
         s.cliente->setEditText(QString(201, 'n'));
-        amb.copione().messaggioCheIniziaCon("IL CAMPO RagSociale ACCETTA AL MASSIMO 200 CARATTERI");
+        amb.copione().messaggioCheIniziaCon("IL CAMPO Cliente ACCETTA AL MASSIMO 200 CARATTERI");
         QVERIFY(!core::controllaCampi(s.blocco->caselleDaControllare("TabellaMovimentiMagazzino", true)));
     }
 };

@@ -3,6 +3,10 @@
 #include "core/ControlliCampi.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include "platform/Dialoghi.h"
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QGridLayout>
@@ -235,6 +239,109 @@ private slots:
         QCOMPARE(core::messaggioCampoObbligatorio(finestra.findChild<QWidget *>("Cliente")),
                  QStringLiteral("VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO Cliente E' VUOTO O NON E' "
                                 "CORRETTO"));
+    }
+
+    // A message names the box by the caption beside it, never by its field or its
+    // objectName; a caption drawn from markup is read as it is seen.
+    void didascalieNeiMessaggi_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("genere");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("numero negativo") << "-3" << int(Genere::NumeroDocumento)
+                                         << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero sporco") << "4abc" << int(Genere::NumeroDocumento)
+                                       << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("importo a parole") << "dieci" << int(Genere::Importo) << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("importo fuori misura") << "99999999999999999999" << int(Genere::Importo)
+                                              << "IL CAMPO N° Noleggio ACCETTA AL MASSIMO 9.999.999.999.999,99";
+        QTest::newRow("testo lungo") << QString(51, 'x') << int(Genere::Testo)
+                                     << "IL CAMPO N° Noleggio ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. "
+                                        "NULLA E' STATO REGISTRATO";
+    }
+    void didascalieNeiMessaggi()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, genere);
+        QFETCH(QString, messaggio);
+        Ambiente amb;
+        QWidget finestra;
+        auto *riga = new QHBoxLayout(&finestra);
+        riga->addWidget(new QLabel(QStringLiteral("N° Noleggio"), &finestra));
+        auto *numero = new QLineEdit(testo, &finestra);
+        numero->setObjectName("NumeroNoleggio");
+        riga->addWidget(numero);
+        auto *co2 = new QLabel(QStringLiteral("CO<sub>2</sub>(%)"), &finestra);
+        co2->setTextFormat(Qt::RichText);
+        riga->addWidget(co2);
+        auto *casellaCo2 = new QLineEdit(&finestra);
+        casellaCo2->setObjectName("CO2");
+        riga->addWidget(casellaCo2);
+        finestra.show();
+        QCOMPARE(core::etichettaCasella(casellaCo2), QStringLiteral("CO2(%)"));
+        amb.copione().messaggio(messaggio);
+        QVERIFY(!core::controllaCampi({{numero, "TabellaContatti", "Indirizzo", Genere(genere)}}));
+        if (Genere(genere) == Genere::Testo) {
+            amb.copione().messaggio(messaggio);
+            core::avvisaTroppoLungo(numero, {numero->objectName(), "TabellaContatti", "Indirizzo", 50});
+        }
+    }
+
+    // The browse buttons start from the number the box's text begins with.
+    void interoIniziale_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<qint64>("numero");
+        QTest::newRow("numero") << "57" << qint64(57);
+        QTest::newRow("lettere dopo") << "4abc" << qint64(4);
+        QTest::newRow("spazi e segno") << "  -3x" << qint64(-3);
+        QTest::newRow("migliaia") << "12.345" << qint64(12345);
+        QTest::newRow("decimali") << "12,5 pezzi" << qint64(12);
+        QTest::newRow("vuoto") << "" << qint64(0);
+        QTest::newRow("parole") << "abc12" << qint64(0);
+        QTest::newRow("solo segno") << "-" << qint64(0);
+    }
+    void interoIniziale()
+    {
+        QFETCH(QString, testo);
+        QFETCH(qint64, numero);
+        QCOMPARE(core::interoIniziale(testo), numero);
+    }
+
+    // A real message box draws its text as it is, however it looks like markup; so does
+    // the input box its question.
+    void messaggiInTestoSemplice()
+    {
+        Ambiente amb;
+        QWidget finestra;
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        const QString testo = QStringLiteral("VALORE REGISTRATO: <b>4,5</b>\nVALORE DELLA SCHEDA: 5,1");
+        Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(nullptr);
+        QList<Qt::TextFormat> formati;
+        QStringList testi;
+        const auto leggi = [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            for (QLabel *l : box ? box->findChildren<QLabel *>() : QList<QLabel *>())
+                if (!l->text().isEmpty()) {
+                    formati << l->textFormat();
+                    testi << l->text();
+                }
+            if (auto *m = qobject_cast<QMessageBox *>(box))
+                m->accept();
+            else if (auto *d = qobject_cast<QDialog *>(box))
+                d->reject();
+        };
+        QTimer::singleShot(0, &finestra, leggi);
+        Dialoghi::messaggio(testo, Dialoghi::Icona::Domanda);
+        QTimer::singleShot(0, &finestra, leggi);
+        Dialoghi::input(testo);
+        Dialoghi::impostaRisponditore(prima);
+        QVERIFY(testi.contains(testo));
+        QCOMPARE(testi.count(testo), 2);
+        for (int i = 0; i < testi.size(); ++i)
+            if (testi.at(i) == testo)
+                QCOMPARE(formati.at(i), Qt::PlainText);
     }
 
     void nomiDiCliente_data()

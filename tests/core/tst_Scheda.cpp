@@ -328,23 +328,21 @@ private slots:
         c.verifica();
     }
 
-    // Browsing: a number that is no number says so and loads nothing.
+    // Browsing starts from the number the box's text begins with: "12x" is 12, a text that
+    // is no number 0; nothing is said.
     void scorrere()
     {
         Foglio f;
         qint64 caricato = -1;
         const auto carica = [&](qint64 n) { caricato = n; };
-        f.numero->setText(QStringLiteral("12"));
-        f.scheda.azzeraModificato();
-        f.scheda.scorri(f.numero, QStringLiteral("TabellaProva"), QStringLiteral("Numero"), carica);
-        QCOMPARE(caricato, qint64(12));
-        caricato = -1;
-        f.numero->setText(QStringLiteral("dodici"));
-        f.scheda.azzeraModificato();
         Copione c;
-        c.messaggio(QStringLiteral("IL CAMPO Numero DEVE CONTENERE UN NUMERO"));
-        f.scheda.scorri(f.numero, QStringLiteral("TabellaProva"), QStringLiteral("Numero"), carica);
-        QCOMPARE(caricato, qint64(-1));
+        for (const auto &[testo, numero] : {std::pair{"12", 12}, std::pair{"12x", 12}, std::pair{"dodici", 0}}) {
+            caricato = -1;
+            f.numero->setText(QString::fromLatin1(testo));
+            f.scheda.azzeraModificato();
+            f.scheda.scorri(f.numero, QStringLiteral("TabellaProva"), QStringLiteral("Numero"), carica);
+            QCOMPARE(caricato, qint64(numero));
+        }
         c.verifica();
     }
 

@@ -11,6 +11,12 @@
 #include "platform/Dialoghi.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -18,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,6 +192,140 @@ private slots:
         Prova::digita(f->Sconto, QStringLiteral("1x.5"));
         QCOMPARE(f->Sconto->text(), QStringLiteral("1,5"));
         QCOMPARE(visti, (QList<int>{'1', 'x', ',', '5'}));
+    }
+
+    // A box that filters its keys filters every way of changing its text: Delete, a cut, a
+    // paste, a drop, an input method and the edit menu's commands go through its handlers
+    // as the keys that do the same (a removal as Canc, a text as its characters): a box
+    // that takes no key takes none of them, a box of digits takes the removals and no
+    // letter.
+    void filtroSuOgniModifica_data()
+    {
+        QTest::addColumn<bool>("cifre");   // else every key is dropped
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("atteso");
+        for (const bool cifre : {false, true}) {
+            const char *f = cifre ? "cifre" : "nessun tasto";
+            const auto riga = [&](const char *modo, const char *conCifre) {
+                QTest::addRow("%s: %s", f, modo) << cifre << QString::fromLatin1(modo)
+                                                 << (cifre ? QString::fromLatin1(conCifre) : QStringLiteral("2026"));
+            };
+            riga("Canc", "026");
+            riga("Ctrl+Canc", "");
+            riga("Maiusc+Canc", "026");
+            riga("Ctrl+X", "026");
+            riga("Maiusc+Ins", "2026");
+            riga("Ctrl+V", "2026");
+            riga("trascinato", "2026");
+            riga("metodo di input", "2026");
+            riga("menu: elimina", "026");
+            riga("menu: incolla", "2026");
+            riga("menu: taglia", "026");
+        }
+    }
+    void filtroSuOgniModifica()
+    {
+        QFETCH(bool, cifre);
+        QFETCH(QString, modo);
+        QFETCH(QString, atteso);
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        auto *anno = new QComboBox(f);
+        anno->setEditable(true);
+        f->layout()->addWidget(anno);
+        int canc = 0;
+        Eventi::keyPress(anno, [&](int &tasto) {
+            if (tasto == Eventi::Canc)
+                ++canc;
+            if (!cifre || (tasto != Eventi::Canc && tasto != Eventi::Backspace && (tasto < '0' || tasto > '9')))
+                tasto = 0;
+        });
+        anno->setEditText(QStringLiteral("2026"));
+        Prova::fuoco(anno);
+        QLineEdit *e = anno->lineEdit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1x"));
+        const bool dalMenu = modo.startsWith(QLatin1String("menu"));
+        if (modo.contains(QLatin1String("Canc")) || modo == QLatin1String("Ctrl+X") || dalMenu)
+            e->setSelection(0, 1);
+        else
+            e->setCursorPosition(0);
+        if (modo == QLatin1String("Canc"))
+            QTest::keyClick(anno, Qt::Key_Delete);
+        else if (modo == QLatin1String("Ctrl+Canc"))
+            QTest::keyClick(anno, Qt::Key_Delete, Qt::ControlModifier);
+        else if (modo == QLatin1String("Maiusc+Canc"))
+            QTest::keyClick(anno, Qt::Key_Delete, Qt::ShiftModifier);
+        else if (modo == QLatin1String("Ctrl+X"))
+            QTest::keyClick(anno, Qt::Key_X, Qt::ControlModifier);
+        else if (modo == QLatin1String("Maiusc+Ins"))
+            QTest::keyClick(anno, Qt::Key_Insert, Qt::ShiftModifier);
+        else if (modo == QLatin1String("Ctrl+V"))
+            QTest::keyClick(anno, Qt::Key_V, Qt::ControlModifier);
+        else if (modo == QLatin1String("trascinato")) {
+            QMimeData dati;
+            dati.setText(QStringLiteral("1x"));
+            const QPointF qui = e->rect().center();
+            QDragEnterEvent entra(qui.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &entra);
+            QDragMoveEvent muovi(qui.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &muovi);
+            QDropEvent lascia(qui, Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &lascia);
+        } else if (modo == QLatin1String("metodo di input")) {
+            QInputMethodEvent composto;
+            composto.setCommitString(QStringLiteral("1x"));
+            QCoreApplication::sendEvent(anno, &composto);
+        } else {
+            const QString voce = modo == QLatin1String("menu: elimina") ? QStringLiteral("edit-delete")
+                                 : modo == QLatin1String("menu: incolla") ? QStringLiteral("edit-paste")
+                                                                          : QStringLiteral("edit-cut");
+            // The command chosen in the menu, whether the menu waits for it or not.
+            bool scelto = false;
+            QTimer::singleShot(0, this, [&] {
+                auto *aperto = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QAction *azione = nullptr;
+                for (QAction *a : aperto ? aperto->actions() : QList<QAction *>())
+                    if (a->objectName() == voce)
+                        azione = a;
+                if (azione)
+                    azione->trigger();
+                if (aperto)
+                    aperto->close();
+                scelto = azione;
+            });
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, e->rect().center(), e->mapToGlobal(e->rect().center()));
+            QCoreApplication::sendEvent(e, &menu);
+            QVERIFY(QTest::qWaitFor([&] { return scelto; }));
+        }
+        QCOMPARE(anno->currentText(), atteso);
+        // Its handlers heard of every removal, taken or not.
+        if (modo.contains(QLatin1String("Canc")) || modo.contains(QLatin1String("X")) || modo.contains(QLatin1String("elimina"))
+            || modo.contains(QLatin1String("taglia")))
+            QVERIFY(canc > 0);
+    }
+
+    // An Alt key that is no access key of the window types nothing; the letter alone does.
+    void altSenzaTastoDiAccesso()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        f->Cliente->setText(QStringLiteral("Via Roma 1"));
+        Prova::fuoco(f->Cliente);
+        f->Cliente->end(false);
+        for (const Qt::Key k : {Qt::Key_N, Qt::Key_X, Qt::Key_Q, Qt::Key_Backspace})
+            QTest::keyClick(f->Cliente, k, Qt::AltModifier);
+        QTest::keyClick(f->Cliente, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(f->Cliente->text(), QStringLiteral("Via Roma 1"));
+        QTest::keyClick(f->Cliente, Qt::Key_N);
+        QCOMPARE(f->Cliente->text(), QStringLiteral("Via Roma 1n"));
+        // The window's access key still works over the box.
+        f->Fine->setText(QStringLiteral("C&hiudi"));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        amb.copione().messaggio(QStringLiteral("CHIUDERE LA SCHEDA?"), Dialoghi::Risposta::No);
+        QTest::keyClick(f->Cliente, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(amb.copione().messaggi().size(), 1);
+        QCOMPARE(f->Cliente->text(), QStringLiteral("Via Roma 1n"));
     }
 
     void invioSegueLaCatena()

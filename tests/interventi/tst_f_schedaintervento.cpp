@@ -514,19 +514,19 @@ private slots:
             << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
             << "Indirizzo";
         QTest::newRow("cellulare oltre il cliente") << "Cellulare" << QString(51, '3')
-            << "IL CAMPO InfoCell ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << "IL CAMPO Tel./Cell. ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
             << "Cellulare";
         QTest::newRow("nome oltre 200") << "Cliente" << QString(201, 'N')
-            << "IL CAMPO RagSociale ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
+            << "IL CAMPO Cliente ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO"
             << "Cliente";
         QTest::newRow("numero di 20 cifre") << "NumeroIntervento" << "12345678901234567890"
-                                            << "IL CAMPO NumeroIntervento DEVE CONTENERE UN NUMERO" << "NumeroIntervento";
+                                            << "IL CAMPO N° Interv. DEVE CONTENERE UN NUMERO" << "NumeroIntervento";
         QTest::newRow("contratto non numero") << "NumeroContrattoAssociato" << "12abc"
-            << "IL CAMPO NumeroContrattoAssociato DEVE CONTENERE UN NUMERO" << "NumeroContrattoAssociato";
+            << "IL CAMPO CONTR. N ° DEVE CONTENERE UN NUMERO" << "NumeroContrattoAssociato";
         QTest::newRow("durata a parole") << "DurataIntervento" << "due ore"
-                                         << "IL CAMPO DurataIntervento DEVE CONTENERE UN NUMERO" << "DurataIntervento";
+                                         << "IL CAMPO Durata Interv. (ore) - Prezzo DEVE CONTENERE UN NUMERO" << "DurataIntervento";
         QTest::newRow("prezzo a parole") << "PrezzoDocumento" << "dieci"
-                                         << "IL CAMPO PrezzoDocumento DEVE CONTENERE UN NUMERO" << "PrezzoDocumento";
+                                         << "IL CAMPO Prezzo Tot. DEVE CONTENERE UN NUMERO" << "PrezzoDocumento";
     }
 
     // A used number, another customer's name and bad boxes are refused; nothing is written.

@@ -201,7 +201,7 @@ private slots:
         Prova::clicca(f, "InserisciTecnico");
         c<QComboBox>(f, "Tecnico")->setEditText(QStringLiteral("Neri"));
         c<QLineEdit>(f, "OreTecnico")->setText(QStringLiteral("due"));
-        amb.copione().messaggio(QStringLiteral("IL CAMPO OreTecnico DEVE CONTENERE UN NUMERO"));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO Ore DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, "InserisciTecnico");
         QCOMPARE(QApplication::focusWidget(), c<QLineEdit>(f, "OreTecnico"));
         QCOMPARE(g->rows(), 3);
@@ -345,7 +345,7 @@ private slots:
 
         // What the row could not be saved with is refused at the insert, box by box.
         c<QLineEdit>(f, "Qta")->setText(QStringLiteral("99999999999999999999"));
-        amb.copione().messaggio(QStringLiteral("IL CAMPO Qta ACCETTA AL MASSIMO 9.999.999.999.999,99"));
+        amb.copione().messaggio(QStringLiteral("IL CAMPO Qtà ACCETTA AL MASSIMO 9.999.999.999.999,99"));
         Prova::clicca(f, "Ins");
         QCOMPARE(QApplication::focusWidget(), c<QLineEdit>(f, "Qta"));
         c<QLineEdit>(f, "Qta")->setText(QStringLiteral("1"));

@@ -145,7 +145,7 @@ private slots:
         // A quantity too large to keep is refused, not stored as a rounded figure.
         const int righePrima = righe()->rows();
         scrivi("Qta", "99999999999999999999");
-        copione().messaggio("IL CAMPO Qta ACCETTA AL MASSIMO 9.999.999.999.999,99");
+        copione().messaggio("IL CAMPO Qtà ACCETTA AL MASSIMO 9.999.999.999.999,99");
         Prova::clicca(f, "Ins");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c("Qta")));
         QCOMPARE(righe()->rows(), righePrima);

@@ -336,7 +336,7 @@ private slots:
         QTest::newRow("codice usato") << "FIL1" << "Altro" << "" << "ATTENZIONE IL CODICE ARTICOLO INSERITO E' GIA' PRESENTE IN MAGAZZINO";
         QTest::newRow("codice in minuscolo") << "fil1" << "Altro" << "" << "ATTENZIONE IL CODICE ARTICOLO INSERITO E' GIA' PRESENTE IN MAGAZZINO";
         QTest::newRow("descrizione lunga") << "X1" << QString(300, u'd') << ""
-                                           << "IL CAMPO DescrizioneArticolo ACCETTA AL MASSIMO 250 CARATTERI";
+                                           << "IL CAMPO Descrizione ACCETTA AL MASSIMO 250 CARATTERI";
         QTest::newRow("iva non numerica") << "X1" << "Altro" << "abc" << "IL CAMPO Iva DEVE CONTENERE UN NUMERO";
     }
     void rifiuti()

@@ -209,7 +209,7 @@ private slots:
     void quantitaNonNumerica()
     {
         scrivi("Quantita", QStringLiteral("tre"));
-        copione().messaggio(QStringLiteral("IL CAMPO Quantita DEVE CONTENERE UN NUMERO"));
+        copione().messaggio(QStringLiteral("IL CAMPO Quantità DEVE CONTENERE UN NUMERO"));
         Prova::clicca(f, QStringLiteral("StampaDiretta"));
         QCOMPARE(codici(), 0);
     }

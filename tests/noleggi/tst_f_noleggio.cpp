@@ -200,11 +200,11 @@ private slots:
         QTest::newRow("cliente vuoto") << "Cliente" << "" << obbligatorio("Cliente");
         QTest::newRow("numero 0") << "NumeroNoleggio" << "0" << obbligatorio("N° Noleggio");
         QTest::newRow("numero lettere") << "NumeroNoleggio" << "abc" << obbligatorio("N° Noleggio");
-        QTest::newRow("numero sporco") << "NumeroNoleggio" << "12a" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero sporco") << "NumeroNoleggio" << "12a" << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(251, 'x') << "";
-        QTest::newRow("numero negativo") << "NumeroNoleggio" << "-7" << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero negativo") << "NumeroNoleggio" << "-7" << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero oltre il massimo") << "NumeroNoleggio" << "2147483648"
-                                                 << "IL CAMPO NumeroNoleggio DEVE CONTENERE UN NUMERO";
+                                                 << "IL CAMPO N° Noleggio DEVE CONTENERE UN NUMERO";
         QTest::newRow("numero massimo") << "NumeroNoleggio" << "2.147.483.647" << "REGISTRAZIONE EFFETTUATA";
         // The period runs from Dal (02/06/2024) to Al: one day is a period, the day before is none.
         QTest::newRow("al prima del dal") << "Al" << "01/06/2024" << QString::fromUtf8(noleggi::MessaggioPeriodoRovesciato);
@@ -290,7 +290,7 @@ private slots:
         scrivi(f, "CodiceArticolo", "FOT");
         Prova::invio(Prova::controllo(f, "CodiceArticolo"));
         scrivi(f, "ContatoreIniziale1", "mille");
-        amb.copione().messaggio("IL CAMPO ContatoreIniziale1 DEVE CONTENERE UN NUMERO");
+        amb.copione().messaggio("IL CAMPO Contatore Iniziale 1 DEVE CONTENERE UN NUMERO");
         Prova::clicca(f, "Ins2");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli"), 1);
         scrivi(f, "ContatoreIniziale1", "100");

@@ -173,7 +173,7 @@ private slots:
         // Letters in a reading.
         scrivi(b.p(), "DataIntervento", "12/05/2024");
         scrivi(b.p(), "Contatore2", "tanti");
-        amb.copione().messaggio("IL CAMPO Contatore2 DEVE CONTENERE UN NUMERO");
+        amb.copione().messaggio("IL CAMPO Contatore 2 DEVE CONTENERE UN NUMERO");
         Prova::clicca(b.p(), "Ins");
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataNoleggi"), 2);
     }

@@ -325,6 +325,21 @@ private slots:
         QVERIFY(Prova::controllo(f, "CampoOpzioni2")->isHidden());
         Prova::clicca(f, "Opzioni");
         QVERIFY(Prova::controllo(f, "FrameOpzioni")->isVisible());
+        // The hint under the captions is drawn whole, its wrapped lines at full height,
+        // inside the panel, a box shown by a rename or not.
+        const auto suggerimentoIntero = [f] {
+            auto *hint = Prova::controllo<QLabel>(f, "LabelSuggerimento");
+            QWidget *riquadro = Prova::controllo(f, "FrameOpzioni");
+            QCoreApplication::processEvents();
+            QVERIFY2(hint->height() >= hint->heightForWidth(hint->width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(hint->height()).arg(hint->heightForWidth(hint->width()))));
+            QVERIFY(riquadro->contentsRect().contains(hint->geometry()));
+            QVERIFY(riquadro->parentWidget()->rect().contains(riquadro->geometry()));
+            for (auto *c : riquadro->findChildren<QWidget *>())
+                if (c->isVisible())
+                    QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
+        };
+        suggerimentoIntero();
 
         amb.copione().finestra<F_ImputBox>([](F_ImputBox &b) {
             Globali::TestoInserito = "Colore";
@@ -334,6 +349,7 @@ private slots:
         destro(f, "NomeCampoOpzioni2");
         QCOMPARE(testo(f, "NomeCampoOpzioni2"), QString("Colore"));
         QVERIFY(!Prova::controllo(f, "CampoOpzioni2")->isHidden());
+        suggerimentoIntero();
         QCOMPARE(database().scalare("SELECT NomeCampoOpzioni2 FROM Configurazioni").toString(), QString("Colore"));
         QVERIFY(!f->modificato());
 
@@ -433,17 +449,17 @@ private slots:
                                          << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50 CARATTERI: ACCORCIARE IL TESTO. "
                                             "NULLA E' STATO REGISTRATO"
                                          << "Indirizzo";
-        QTest::newRow("ore non numero") << "OreTecnico" << "due" << "IL CAMPO OreTecnico DEVE CONTENERE UN NUMERO"
+        QTest::newRow("ore non numero") << "OreTecnico" << "due" << "IL CAMPO Ore DEVE CONTENERE UN NUMERO"
                                         << "OreTecnico";
         QTest::newRow("prezzo fuori misura") << "PrezzoDocumento" << "99999999999999999999"
-                                             << "IL CAMPO PrezzoDocumento ACCETTA AL MASSIMO 9.999.999.999.999,99"
+                                             << "IL CAMPO Prezzo ACCETTA AL MASSIMO 9.999.999.999.999,99"
                                              << "PrezzoDocumento";
         QTest::newRow("prezzo orario fuori misura")
             << "PrezzoAdOraTecnicoAlCliente" << "99999999999999999999"
-            << "IL CAMPO PrezzoAdOraTecnicoAlCliente ACCETTA AL MASSIMO 9.999.999.999.999,99"
+            << "IL CAMPO €/h Cliente ACCETTA AL MASSIMO 9.999.999.999.999,99"
             << "PrezzoAdOraTecnicoAlCliente";
         QTest::newRow("numero negativo") << "NumeroRiparazione" << "-7"
-                                         << "IL CAMPO NumeroRiparazione DEVE CONTENERE UN NUMERO" << "NumeroRiparazione";
+                                         << "IL CAMPO N° Riparaz. DEVE CONTENERE UN NUMERO" << "NumeroRiparazione";
     }
 
     void rifiuti()
@@ -546,6 +562,16 @@ private slots:
         QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
         QCOMPARE(conta("SELECT count(*) FROM TabellaRiparazioni WHERE PercentualeTecnico = 10 AND Riferimento = 'x'"), 1);
         QCOMPARE(conta("SELECT count(*) FROM TabellaMovimentiArticoli WHERE Tipo = 'Riparazione'"), 2);
+
+        // A number with letters after it is read from its start, with no word: "4abc" is 4.
+        scrivi(f, "NumeroRiparazione", "4abc");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Avanti");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("5"));
+        scrivi(f, "NumeroRiparazione", "4abc");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        Prova::clicca(f, "Indietro");
+        QCOMPARE(testo(f, "NumeroRiparazione"), QString("3"));
     }
 
     // The parts total is the parts grid's: a key typed into it changes nothing.

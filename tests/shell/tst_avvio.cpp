@@ -38,7 +38,9 @@
 #include <QPixmap>
 #include <QtEndian>
 #include <QDateTime>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -713,6 +715,24 @@ private slots:
         mese->setCurrentText(QStringLiteral("Aprile"));
         a->Aggiorna_Click();
         QCOMPARE(a->dataSelezionata(), QDate(2024, 4, 30));
+        // The year is chosen, never typed: Delete, a cut, a paste leave it whole.
+        oggi->setText(QStringLiteral("31"));
+        mese->setCurrentText(QStringLiteral("Dicembre"));
+        anno->setCurrentText(QStringLiteral("2026"));
+        Prova::fuoco(anno);
+        QGuiApplication::clipboard()->setText(QStringLiteral("19"));
+        anno->lineEdit()->setCursorPosition(0);
+        QTest::keyClick(anno, Qt::Key_Delete);
+        QTest::keyClick(anno, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(anno, Qt::Key_V, Qt::ControlModifier);
+        anno->lineEdit()->selectAll();
+        QTest::keyClick(anno, Qt::Key_Delete);
+        QTest::keyClick(anno, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(anno, Qt::Key_Backspace);
+        QTest::keyClick(anno, Qt::Key_7);
+        QCOMPARE(anno->currentText(), QStringLiteral("2026"));
+        Prova::clicca(a, QStringLiteral("succ"));
+        QCOMPARE(a->dataSelezionata(), QDate(2027, 1, 1));
     }
 
     void fileProgrammaInf()
