@@ -83,6 +83,8 @@ void almenoPer(QLineEdit *casella, const QString &campione);
 inline constexpr char TelefonoTipico[] = "0331 1234567";
 // A fiscal code as wide as its 16 characters get: wide letters where letters go.
 inline constexpr char CodiceFiscaleLargo[] = "MRNMRA80M41H501W";
+// The largest amount a box of hours, rates or prices shows whole.
+inline constexpr char ImportoLargo[] = "999.999,99";
 
 // A text the program writes into a read-only box of the window shows from its start, at
 // the box's own font (a sheet's load shows every box so: core::scriviTestoIn).

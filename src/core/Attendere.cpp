@@ -2,8 +2,13 @@
 
 #include "ui_Attendere.h"
 
+#include "core/Aspetto.h"
+#include "platform/Dialoghi.h"
+
 #include <QApplication>
+#include <QScreen>
 #include <QEventLoop>
+#include <QLayout>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
@@ -68,9 +73,42 @@ void Attendere::mostra()
     if (!s_istanza) {
         s_istanza = new Attendere;
         s_istanza->m_mostrato.start();
+        s_istanza->colloca();
         s_istanza->show();
+        s_istanza->colloca();
     }
     s_istanza->repaint();
+}
+
+void Attendere::colloca()
+{
+    // As large as its text needs, whatever the text and the desktop's fonts.
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    // Centred over the window in use, else over the screen; whole inside the free area.
+    QWidget *sotto = Dialoghi::sopra();
+    if (sotto == this || (sotto && !sotto->isVisible()))
+        sotto = nullptr;
+    QScreen *schermo = sotto && sotto->screen() ? sotto->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    const QRect area = Aspetto::areaLibera()(schermo);
+    const QRect fuori = frameGeometry();
+    const QMargins cornice(geometry().left() - fuori.left(), geometry().top() - fuori.top(),
+                           fuori.right() - geometry().right(), fuori.bottom() - geometry().bottom());
+    // Before the window manager has framed it, the frame of the window below stands in.
+    const QMargins bordo = cornice.isNull() && sotto
+        ? QMargins(sotto->geometry().left() - sotto->frameGeometry().left(),
+                   sotto->geometry().top() - sotto->frameGeometry().top(),
+                   sotto->frameGeometry().right() - sotto->geometry().right(),
+                   sotto->frameGeometry().bottom() - sotto->geometry().bottom())
+        : cornice;
+    QRect qui(QPoint(0, 0), size().grownBy(bordo));
+    qui.moveCenter(sotto ? sotto->frameGeometry().center() : area.center());
+    qui.moveLeft(std::max(area.left(), std::min(qui.left(), area.right() - qui.width() + 1)));
+    qui.moveTop(std::max(area.top(), std::min(qui.top(), area.bottom() - qui.height() + 1)));
+    // move() places the frame's corner.
+    move(qui.topLeft());
 }
 
 void Attendere::chiudi()
@@ -110,6 +148,7 @@ AttesaLavoro::AttesaLavoro(const QString &testo)
     Attendere::mostra();
     if (Attendere *a = Attendere::istanza()) {
         a->ui->Label1->setText(testo);
+        a->colloca();
         a->repaint();
         // Mapped and painted before the work holds the program.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -42,6 +42,8 @@ public:
 private:
     explicit Attendere(QWidget *parent = nullptr);
     void Timer1_Timer();
+    // Sized for its text and placed over the window in use, inside the screen's free area.
+    void colloca();
     friend class AttesaBlocco;
     friend class AttesaLavoro;
     friend bool AttendiSeBloccato(int numero, const QString &descrizione);

@@ -74,6 +74,11 @@ public:
         QWidget *diSistema = QApplication::activeWindow();
         if (diSistema && !qobject_cast<Finestra *>(diSistema))
             return diSistema;
+        // Between two of its dialogs (the preview's printer choice closed, its file choice
+        // to come) the toolkit's dialog is active for nobody yet: the next goes over it all
+        // the same, not over the sheet, which would come up in front of it.
+        if (QWidget *modale = QApplication::activeModalWidget(); modale && !qobject_cast<Finestra *>(modale))
+            return modale;
         Finestra *f = attiva;
         if (f && f->isVisible() && !f->scaricata())
             return f;
@@ -263,6 +268,19 @@ void Finestra::hideEvent(QHideEvent *e)
     if (!r.modali.contains(this))
         r.attivaSuccessiva(this);
     emit nascosta();
+}
+
+void Finestra::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    // The focus is marked from the moment the window is active, on a tab bar or a button
+    // too, not only once a Tab has moved it: the user works with the keys first. (The
+    // toolkit forgets the mark at every activation.)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget *w = focusWidget())
+            w->update();
+    }
 }
 
 void Finestra::keyPressEvent(QKeyEvent *e)

@@ -12,6 +12,10 @@
 #include "platform/Griglia.h"
 
 #include <QDate>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyle>
 #include <memory>
@@ -62,6 +66,45 @@ F_GestioneEmail::F_GestioneEmail(QWidget *parent) : Finestra(parent), ui(std::ma
 
 F_GestioneEmail::~F_GestioneEmail() = default;
 
+namespace {
+
+// The account's button: an envelope, the sending account; with a warning sign on it while
+// the account lacks what sending needs (never a cross, which reads as "cancel").
+QIcon iconaAccount(bool incompleto)
+{
+    QIcon icona;
+    for (const int lato : {32, 48, 64}) {
+        QPixmap figura(lato, lato);
+        figura.fill(Qt::transparent);
+        QPainter p(&figura);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(lato / 32.0, lato / 32.0);
+        const QRectF busta(3, 8, 26, 18);
+        p.setPen(QPen(QColor(0x30, 0x50, 0x80), 1.6));
+        p.setBrush(QColor(0xF4, 0xF4, 0xF0));
+        p.drawRoundedRect(busta, 1.5, 1.5);
+        p.drawPolyline(QPolygonF{busta.topLeft() + QPointF(1, 1), QPointF(16, 18), busta.topRight() + QPointF(-1, 1)});
+        if (incompleto) {
+            QPainterPath triangolo;
+            triangolo.moveTo(24, 13);
+            triangolo.lineTo(31, 27);
+            triangolo.lineTo(17, 27);
+            triangolo.closeSubpath();
+            p.setPen(QPen(QColor(0x80, 0x50, 0x00), 1.2));
+            p.setBrush(QColor(0xF5, 0xB0, 0x00));
+            p.drawPath(triangolo);
+            p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(24, 17.5), QPointF(24, 22.5));
+            p.drawPoint(QPointF(24, 25.2));
+        }
+        p.end();
+        icona.addPixmap(figura);
+    }
+    return icona;
+}
+
+} // namespace
+
 void F_GestioneEmail::Form_Load()
 {
     ui->Dal->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -76,7 +119,7 @@ void F_GestioneEmail::ControllaConfigurazioneEmail()
 {
     bool incompleto = false;
     Archivio::tentaInSilenzio([&] { incompleto = email::accountIncompleto(Archivio::apri()); });
-    ui->Command3->setIcon(style()->standardIcon(incompleto ? QStyle::SP_MessageBoxCritical : QStyle::SP_FileDialogDetailedView));
+    ui->Command3->setIcon(iconaAccount(incompleto));
     ui->Command3->setProperty("incompleto", incompleto);
     if (incompleto)
         Dialoghi::messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"), Dialoghi::Icona::Critico);

@@ -30,6 +30,9 @@ PannelloTecnici::PannelloTecnici(ContestoScheda &contesto, QWidget *parent)
     ui->setupUi(this);
     ui->IndiceRigaTecnici->hide();
     ui->GrigliaTecnici->setCols(ColonneGriglia);
+    for (QLineEdit *importo : {ui->PrezzoAdOraTecnicoAlCliente, ui->PrezzoTotaleTecnicoAlCliente, ui->PrezzoAdOraTecnico,
+                               ui->CompensoDelTecnico, ui->TotalePrezzoTecnici, ui->TotaleCompenso})
+        Aspetto::almenoPer(importo, QString::fromLatin1(Aspetto::ImportoLargo));
     Aspetto::etichetteSopra(ui->rigaTecnici, caselleRiga(), TitoliGriglia);
 
     m_riga = new RigaDiInserimento(ui->GrigliaTecnici, ui->IndiceRigaTecnici, m_contesto.doppioClick(), this);

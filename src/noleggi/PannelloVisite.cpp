@@ -32,6 +32,8 @@ PannelloVisite::PannelloVisite(ContestoVisite contesto, QWidget *parent)
     ui->IndiceMovimentoIntervento->hide();
     ui->colonna->setStretch(1, 1);
     ui->Text6->setReadOnly(true);
+    // The caption of the note beside it: Tab passes it by.
+    ui->Text6->setFocusPolicy(Qt::NoFocus);
 
     CasellaData::collega(ui->DataIntervento);
     Eventi::catena({ui->DataIntervento, ui->TecnicoIntervento});

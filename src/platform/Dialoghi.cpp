@@ -1,7 +1,9 @@
 #include "platform/Dialoghi.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -128,6 +131,16 @@ struct Valore {
     QRect casella, testo;
 };
 
+// Where a box's text is drawn, on the screen, cut to what is in sight of it; empty when none.
+Valore valoreIn(const QWidget *w, QRect zona)
+{
+    const QRect visto = w->visibleRegion().boundingRect();
+    zona &= visto;
+    if (zona.isEmpty())
+        return {};
+    return {QRect(w->mapToGlobal(visto.topLeft()), visto.size()), QRect(w->mapToGlobal(zona.topLeft()), zona.size())};
+}
+
 QList<Valore> valoriDi(const QWidget *finestra)
 {
     QList<Valore> v;
@@ -141,12 +154,27 @@ QList<Valore> valoriDi(const QWidget *finestra)
         zona = QStyle::alignedRect(e->layoutDirection(), QStyle::visualAlignment(e->layoutDirection(), e->alignment()),
                                    QSize(largo, zona.height()), zona);
         // Only what is in sight: a box may lie partly outside a scrolled page.
-        const QRect visto = e->visibleRegion().boundingRect();
-        zona &= visto;
-        if (zona.isEmpty())
-            continue;
-        v.append({QRect(e->mapToGlobal(visto.topLeft()), visto.size()), QRect(e->mapToGlobal(zona.topLeft()), zona.size())});
+        if (const Valore valore = valoreIn(e, zona); !valore.testo.isEmpty())
+            v.append(valore);
     }
+    return v;
+}
+
+// The multi-line boxes of a window that hold a text: their whole page of text counts.
+QList<Valore> testiDi(const QWidget *finestra)
+{
+    QList<Valore> v;
+    const auto aggiungi = [&](const QAbstractScrollArea *a, bool vuoto) {
+        if (!a->isVisible() || vuoto)
+            return;
+        const QWidget *vista = a->viewport();
+        if (const Valore valore = valoreIn(vista, vista->rect()); !valore.testo.isEmpty())
+            v.append(valore);
+    };
+    for (const QPlainTextEdit *t : finestra->findChildren<QPlainTextEdit *>())
+        aggiungi(t, t->document()->isEmpty());
+    for (const QTextEdit *t : finestra->findChildren<QTextEdit *>())
+        aggiungi(t, t->document()->isEmpty());
     return v;
 }
 
@@ -159,8 +187,114 @@ bool nascondeUnValore(const QList<Valore> &valori, const QRect &r)
     });
 }
 
+// The controls the user has just touched (a key or a click): boxes, check boxes, grids with
+// the row the key or the click went to. The newest first, a few of them.
+struct Tocco {
+    QPointer<QWidget> controllo;
+    int riga = -1;   // in a list or a grid
+};
+
+class Tocchi : public QObject {
+public:
+    static Tocchi &io()
+    {
+        static Tocchi t;
+        return t;
+    }
+    const QList<Tocco> &ultimi() const { return m_ultimi; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress) || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        Tocco t;
+        for (QWidget *p = w; p && !p->isWindow() && !t.controllo; p = p->parentWidget()) {
+            if (auto *vista = qobject_cast<QAbstractItemView *>(p)) {
+                t.controllo = vista;
+                t.riga = vista->currentIndex().row();
+                if (e->type() == QEvent::MouseButtonPress && w == vista->viewport())
+                    t.riga = vista->indexAt(static_cast<QMouseEvent *>(e)->position().toPoint()).row();
+            } else if (qobject_cast<QCheckBox *>(p) || qobject_cast<QPlainTextEdit *>(p) || qobject_cast<QTextEdit *>(p)) {
+                t.controllo = p;
+            }
+        }
+        if (!t.controllo)
+            return false;
+        m_ultimi.erase(std::remove_if(m_ultimi.begin(), m_ultimi.end(),
+                                      [&](const Tocco &x) {
+                                          return !x.controllo || (x.controllo == t.controllo && x.riga == t.riga);
+                                      }),
+                       m_ultimi.end());
+        m_ultimi.prepend(t);
+        while (m_ultimi.size() > 8)
+            m_ultimi.removeLast();
+        return false;
+    }
+
+private:
+    QList<Tocco> m_ultimi;
+};
+
+void seguiITocchi() { qApp->installEventFilter(&Tocchi::io()); }
+Q_COREAPP_STARTUP_FUNCTION(seguiITocchi)
+
+QString senzaTastoDAccesso(QString t)
+{
+    t.replace(QLatin1String("&&"), QChar(0x1));
+    t.remove(QLatin1Char('&'));
+    t.replace(QChar(0x1), QLatin1Char('&'));
+    return t.simplified();
+}
+
+// What a message must leave in sight whole, on the screen: of the window below, the
+// grid rows, multi-line boxes and check boxes the user has just touched, and the check
+// boxes and boxes it names by their caption.
+QList<QRect> daLasciareInVista(const QWidget *finestra, const QString &testo)
+{
+    QList<QRect> r;
+    const auto inVista = [&](const QWidget *w, QRect zona) {
+        if (!w->isVisible() || w->window() != finestra)
+            return;
+        zona &= w->visibleRegion().boundingRect();
+        if (!zona.isEmpty())
+            r.append(QRect(w->mapToGlobal(zona.topLeft()), zona.size()));
+    };
+    for (const Tocco &t : Tocchi::io().ultimi()) {
+        if (!t.controllo)
+            continue;
+        if (auto *vista = qobject_cast<QAbstractItemView *>(t.controllo.data())) {
+            if (t.riga < 0 || !vista->model())
+                continue;
+            // The row across the columns in sight.
+            QRect riga;
+            for (int c = 0; c < vista->model()->columnCount(); ++c)
+                riga |= vista->visualRect(vista->model()->index(t.riga, c));
+            inVista(vista->viewport(), riga & vista->viewport()->rect());
+        } else {
+            inVista(t.controllo, t.controllo->rect());
+        }
+    }
+    const QString detto = testo.simplified();
+    const auto nomina = [&](const QString &didascalia) {
+        const QString d = senzaTastoDAccesso(didascalia);
+        return d.size() > 2 && detto.contains(d, Qt::CaseInsensitive);
+    };
+    for (const QCheckBox *c : finestra->findChildren<QCheckBox *>())
+        if (nomina(c->text()))
+            inVista(c, c->rect());
+    for (const QLabel *l : finestra->findChildren<QLabel *>())
+        if (l->buddy() && nomina(l->text()))
+            inVista(l->buddy(), l->buddy()->rect());
+    return r;
+}
+
 // The message box, placed where it hides no value of the window below: centred over it
 // as the toolkit puts it, or else at the nearest height on the screen where it hides none.
+// What the user has just touched, or the message names, is kept clear of first; then the
+// values of the one-line boxes, then those of the multi-line ones; where no height on the
+// screen leaves all of them in sight, the first ones are kept.
 class Riquadro : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -176,18 +310,25 @@ protected:
         QRect qui = frameGeometry();
         if (qui == geometry())
             qui.setTop(qui.top() - fontMetrics().height() - 10);
+        const QList<QRect> inVista = daLasciareInVista(sotto, text());
         const QList<Valore> valori = valoriDi(sotto);
-        if (!nascondeUnValore(valori, qui))
+        const QList<Valore> testi = testiDi(sotto);
+        const auto libero = [&](const QRect &r, int quanti) {
+            return std::none_of(inVista.cbegin(), inVista.cend(), [&](const QRect &v) { return v.intersects(r); })
+                   && (quanti < 2 || !nascondeUnValore(valori, r)) && (quanti < 3 || !nascondeUnValore(testi, r));
+        };
+        if (libero(qui, 3))
             return;
         const QRect schermo = screen()->availableGeometry();
-        for (int passo = 8; passo < schermo.height(); passo += 8)
-            for (const int verso : {1, -1}) {
-                const QRect la = qui.translated(0, verso * passo);
-                if (schermo.contains(la) && !nascondeUnValore(valori, la)) {
-                    move(pos() + QPoint(0, verso * passo));
-                    return;
+        for (int quanti = 3; quanti >= 1; --quanti)
+            for (int passo = 8; passo < schermo.height(); passo += 8)
+                for (const int verso : {1, -1}) {
+                    const QRect la = qui.translated(0, verso * passo);
+                    if (schermo.contains(la) && libero(la, quanti)) {
+                        move(pos() + QPoint(0, verso * passo));
+                        return;
+                    }
                 }
-            }
     }
 };
 

@@ -174,6 +174,9 @@ F_NuovaRiparazione::F_NuovaRiparazione(QWidget *parent)
     Eventi::nomeDigitato(ui->Tecnico, [this](int posizione) {
         CalcolaPrezzoTecnico(posizione >= 0 ? ui->Tecnico->itemText(posizione) : QString());
     });
+    for (QLineEdit *importo : {ui->PrezzoAdOraTecnicoAlCliente, ui->PrezzoTotaleTecnicoAlCliente, ui->PrezzoAdOraTecnico,
+                               ui->CompensoDelTecnico})
+        Aspetto::almenoPer(importo, QString::fromLatin1(Aspetto::ImportoLargo));
     for (QLineEdit *w : {ui->PrezzoAdOraTecnicoAlCliente, ui->OreTecnico, ui->PrezzoTotaleTecnicoAlCliente,
                          ui->PrezzoAdOraTecnico, ui->PercentualeTecnico, ui->CompensoDelTecnico})
         Eventi::keyUp(w, [this](int, Qt::KeyboardModifiers) {

@@ -39,6 +39,8 @@ PannelloManutenzione::PannelloManutenzione(QWidget *parent)
     QFont grassetto = ui->Text1->font();
     grassetto.setBold(true);
     ui->Text1->setFont(grassetto);
+    // A caption over the path's buttons: Tab passes it by.
+    ui->Text1->setFocusPolicy(Qt::NoFocus);
     Aspetto::sfondo(ui->Command21, 0xC0FFFF);
     Aspetto::testo(ui->Text2, 0x000080);
     Aspetto::sfondo(ui->Text2, 0xE0E0E0);
@@ -229,10 +231,13 @@ void PannelloManutenzione::Backup_Click()
         != Risposta::Si)
         return;
     const auto esito = Manutenzione::Backup(ui->PercorsoBackup->text());
-    if (esito.riuscito)
+    if (esito.riuscito) {
+        // The list of backups shows the one just made at once.
+        PercorsoArchivio_Change();
         Dialoghi::messaggio(QStringLiteral("PROCEDURA TERMINATA"), Icona::Informazione);
-    else
+    } else {
         Dialoghi::messaggio(QStringLiteral("BACKUP NON EFFETTUATO: ") + esito.errore, Icona::Critico);
+    }
 }
 
 void PannelloManutenzione::Command9_Click()

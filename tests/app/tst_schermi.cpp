@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -548,14 +549,26 @@ void telefoniTagliati(Finestra *f, QStringList &d)
 }
 
 // A box made for a value of known length shows the longest such value whole, whatever it
-// holds now: a fiscal code of 16 characters, a VAT number of 11 digits, a date.
+// holds now: a fiscal code of 16 characters, a VAT number of 11 digits, a date, the amounts
+// of a technician's row and of a job site's rows up to 999.999,99.
 void caselleDiLunghezzaNota(Finestra *f, QStringList &d)
 {
     static const QRegularExpression data(QStringLiteral("^(Data.*|Dal|Al|DaData|AData)$"));
+    static const QHash<QString, QStringList> importi = {
+        {"F_SchedaIntervento",
+         {"PrezzoAdOraTecnicoAlCliente", "PrezzoTotaleTecnicoAlCliente", "PrezzoAdOraTecnico", "CompensoDelTecnico",
+          "TotalePrezzoTecnici", "TotaleCompenso"}},
+        {"F_NuovaRiparazione",
+         {"PrezzoAdOraTecnicoAlCliente", "PrezzoTotaleTecnicoAlCliente", "PrezzoAdOraTecnico", "CompensoDelTecnico"}},
+        {"F_Cantieri",
+         {"OreTecnico", "PrezzoAdOraTecnico", "PrezzoTecnico", "PrezzoUnitario", "PrezzoArticolo", "PrezzoSpese",
+          "PrezzoCollaboratori"}}};
     campioniTagliati(f, d, [f](QLineEdit *c) -> QString {
         if (parteVisibile(c, f).isEmpty() || qobject_cast<QComboBox *>(c->parentWidget()))
             return {};
         const QString nome = c->objectName();
+        if (importi.value(f->objectName()).contains(nome))
+            return QStringLiteral("999.999,99");
         if (nome == QLatin1String("CodFis"))
             return QStringLiteral("MRNMRA80M41H501W");
         if (nome == QLatin1String("Piva"))
@@ -1060,6 +1073,85 @@ private slots:
             suOgniPagina(f, guarda);
             Dialoghi::impostaRisponditore(prima);
             QVERIFY2(difetti.isEmpty(), qPrintable(QStringLiteral("%1: valore nascosto dal messaggio in ").arg(nome) + difetti.join(QLatin1String(", "))));
+        });
+    }
+
+    // A message over a window leaves in sight, whole, what the user has just touched there:
+    // a check box just ticked, a multi-line box just typed into, the grid rows just clicked.
+    void toccatiInVistaSottoIlMessaggio_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QList<int>>("righe");   // of a grid, the rows clicked
+        QTest::newRow("cantieri abilitati") << "F_Configurazioni" << "AbilitaGestioneCantieri" << QList<int>{};
+        QTest::newRow("prestazioni escluse") << "F_TabellaContratti" << "PrestazioniEscluse" << QList<int>{};
+        QTest::newRow("nota dell'apparecchiatura") << "F_ApparecchiatureCliente" << "Note" << QList<int>{};
+        QTest::newRow("righe dell'offerta") << "F_SchedaOfferta" << "RigheFatt" << QList<int>{1, 2};
+        QTest::newRow("riga delle scadenze") << "F_ContrattiAssistenza" << "GrigliaScadenze" << QList<int>{2};
+    }
+    void toccatiInVistaSottoIlMessaggio()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, controllo);
+        QFETCH(QList<int>, righe);
+        const QScopedValueRollback password(Globali::PasswordConfermata, true);
+        suFinestraAperta(nome, false, [&](Finestra *f) {
+            QWidget *w = Prova::controllo(f, controllo);
+            // Its page in front, its frame shown (the expiries' shows for a stored contract).
+            for (QWidget *p = w; p && p != f; p = p->parentWidget()) {
+                if (p->isHidden())
+                    p->show();
+                if (auto *schede = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+                    schede && schede->indexOf(p) >= 0) {
+                    schede->setTabEnabled(schede->indexOf(p), true);
+                    schede->setCurrentWidget(p);
+                }
+            }
+            QCoreApplication::processEvents();
+            QVERIFY2(w->isVisible(), qPrintable(controllo));
+            QRect tenere;
+            const auto globale = [](QWidget *x, const QRect &r) { return QRect(x->mapToGlobal(r.topLeft()), r.size()); };
+            if (auto *g = qobject_cast<Griglia *>(w)) {
+                if (g->rows() <= righe.last())
+                    g->setRows(righe.last() + 1);
+                int colonna = 0;
+                while (colonna < g->cols() && (g->isColumnHidden(colonna) || g->columnWidth(colonna) <= 1))
+                    ++colonna;
+                for (const int r : righe) {
+                    const QModelIndex i = g->model()->index(r - 1, colonna);
+                    g->scrollTo(i);
+                    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+                }
+                for (const int r : righe)
+                    for (int c = 0; c < g->cols(); ++c)
+                        tenere |= globale(g->viewport(), g->visualRect(g->model()->index(r - 1, c)) & g->viewport()->rect());
+            } else if (auto *spunta = qobject_cast<QCheckBox *>(w)) {
+                QTest::mouseClick(spunta, Qt::LeftButton);
+                tenere = globale(spunta, spunta->rect());
+            } else {
+                QTest::mouseClick(w, Qt::LeftButton);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Esclusi i ricambi"));
+                tenere = globale(w, w->rect());
+            }
+            QCoreApplication::processEvents();
+            QString coperto;
+            Dialoghi::Risponditore *prima = Dialoghi::impostaRisponditore(nullptr);
+            QTimer::singleShot(0, f, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                QRect sopra = box->frameGeometry();
+                if (sopra == box->geometry())
+                    sopra.setTop(sopra.top() - box->fontMetrics().height() - 10);
+                if (sopra.intersects(tenere))
+                    coperto = QStringLiteral("messaggio %1,%2 %3x%4 su %5,%6 %7x%8")
+                                  .arg(sopra.x()).arg(sopra.y()).arg(sopra.width()).arg(sopra.height())
+                                  .arg(tenere.x()).arg(tenere.y()).arg(tenere.width()).arg(tenere.height());
+                box->accept();
+            });
+            Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
+            Dialoghi::impostaRisponditore(prima);
+            QVERIFY2(coperto.isEmpty(), qPrintable(coperto));
         });
     }
 

@@ -469,6 +469,39 @@ private slots:
         QVERIFY(!Finestre::caricata(QStringLiteral("F_Cantieri")));
     }
 
+    // The control a window gives the focus as it opens (a tab bar, a button, a box) shows
+    // that it has it from the first moment, before any Tab: it is drawn otherwise than once
+    // the focus has left it.
+    void fuocoVistoDallApertura_data() { finestre_data(); }
+    void fuocoVistoDallApertura()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        Paziente paziente;
+        Dialoghi::impostaRisponditore(&paziente);
+        const auto primaConduttore = Finestre::impostaConduttoreModale([](Finestra &m) { Finestre::scarica(&m); });
+        Finestra *f = Finestre::mostra(nome);
+        Finestre::impostaConduttoreModale(primaConduttore);
+        Dialoghi::impostaRisponditore(&amb.copione());
+        if (!f || f->scaricata())
+            QSKIP("la finestra si chiude da sé");
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QWidget *primo = QApplication::focusWidget();
+        if (!primo || primo == f)
+            QSKIP("nessun controllo prende il fuoco");
+        // The caret of a box blinks: it is kept still while the two pictures are taken.
+        const int lampeggio = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        QCoreApplication::processEvents();
+        const QImage conFuoco = primo->grab().toImage();
+        primo->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage senza = primo->grab().toImage();
+        QApplication::setCursorFlashTime(lampeggio);
+        QVERIFY2(conFuoco != senza, qPrintable(QStringLiteral("%1 (%2) non mostra il fuoco all'apertura")
+                                                   .arg(nomeDi(primo), QString::fromLatin1(primo->metaObject()->className()))));
+    }
+
     // Esc closes the small windows that choose something, wherever their focus is.
     // The buttons a clerk uses all day carry an access key, shown underlined: Alt and the
     // first letter of "Registra", "Chiudi", "Nuovo", "Stampa" press the window's button
@@ -503,6 +536,30 @@ private slots:
         for (auto *m : f->findChildren<QMenuBar *>())
             for (QAction *a : m->actions())
                 conta(a->text(), QStringLiteral("menu ") + QString(a->text()).remove(QLatin1Char('&')));
+        // Buttons of the day's work beside those: each has a key of its own, and Alt with it
+        // presses it.
+        static const QMultiHash<QString, QString> daTastiera = {
+            {"F_SchedaIntervento", "Command2"},       {"F_NuovaRiparazione", "Command2"},
+            {"F_NoleggioApparecchiature", "Command2"}, {"F_NoleggioApparecchiature", "Registra"},
+            {"F_Configurazioni", "Command4"},         {"F_Configurazioni", "Command1"},
+            {"F_StampaEtichette", "StampaDiretta"}};
+        for (const QString &nomePulsante : daTastiera.values(nome)) {
+            auto *b = Prova::controllo<QAbstractButton>(f, nomePulsante);
+            const QKeySequence k = QKeySequence::mnemonic(b->text());
+            if (k.isEmpty()) {
+                difetti << QStringLiteral("%1 \"%2\" senza tasto di accesso").arg(nomePulsante, b->text().trimmed());
+                continue;
+            }
+            portaInVista(b);
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            QSignalSpy premuto(b, &QAbstractButton::pressed);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f,
+                            Qt::Key(k[0].key()), Qt::AltModifier);
+            if (premuto.count() != 1)
+                difetti << QStringLiteral("%1 non preme %2").arg(k.toString(), nomePulsante);
+            b->setDown(false);
+        }
         for (auto i = lettere.cbegin(); i != lettere.cend(); ++i)
             if (i.value().size() > 1)
                 difetti << QStringLiteral("%1 per %2").arg(QKeySequence(i.key()).toString(), i.value().join(QLatin1String(", ")));
@@ -889,6 +946,31 @@ private slots:
         QVERIFY2(tabella->currentText().isEmpty(), qPrintable(tabella->currentText()));
     }
 
+    // A read-only box that only captions what lies beside it is no Tab stop: Tab goes from
+    // the box before it to the one after it.
+    void didascalieSenzaFermata_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella");
+        QTest::newRow("percorso dell'archivio") << "F_Configurazioni" << "Text1";
+        QTest::newRow("note della visita") << "F_NoleggioApparecchiature" << "Text6";
+        QTest::newRow("scorri dell'intervento") << "F_SchedaIntervento" << "DidascaliaScorri";
+        QTest::newRow("intestazione dell'offerta") << "F_SchedaOfferta" << "Text2";
+    }
+    void didascalieSenzaFermata()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        Ambiente amb;
+        const QScopedValueRollback password(Globali::PasswordConfermata, true);
+        QWidget *f = apriConPazienza(finestra, amb);
+        QVERIFY(f);
+        auto *c = Prova::controllo<QLineEdit>(f, casella);
+        QVERIFY(c->isReadOnly());
+        portaInVista(c);
+        QVERIFY2(!Prova::fermate(f).contains(c), qPrintable(c->text()));
+    }
+
     // Tab from a sheet's page tabs enters the page shown, before the buttons below it.
     void tabDalleSchede_data()
     {
@@ -960,6 +1042,29 @@ private slots:
             QVERIFY2(figura.width() >= 2 * mostrata.width() && figura.height() >= 2 * mostrata.height(),
                      qPrintable(QStringLiteral("%1: %2x%3 per %4x%5").arg(QString::fromLatin1(immagine))
                                     .arg(figura.width()).arg(figura.height()).arg(mostrata.width()).arg(mostrata.height())));
+        }
+        // At the size it shows, the open padlock has another shape than the closed one, not
+        // only another colour: what is not background in one and is in the other.
+        {
+            const auto sagoma = [&](const char *immagine) {
+                const QImage i = QPixmap(amb.percorso(QString::fromLatin1(immagine)))
+                                     .scaled(mostrata, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage();
+                const QColor sfondo = i.pixelColor(0, 0);
+                QList<bool> s;
+                for (int y = 0; y < i.height(); ++y)
+                    for (int x = 0; x < i.width(); ++x) {
+                        const QColor c = i.pixelColor(x, y);
+                        s << (std::abs(c.red() - sfondo.red()) + std::abs(c.green() - sfondo.green())
+                              + std::abs(c.blue() - sfondo.blue()) > 60);
+                    }
+                return s;
+            };
+            const QList<bool> chiuso = sagoma("lucchetto.bmp"), aperto = sagoma("lucchettoaperto.bmp");
+            int diverse = 0;
+            for (int i = 0; i < chiuso.size(); ++i)
+                diverse += chiuso.at(i) != aperto.at(i) ? 1 : 0;
+            QVERIFY2(diverse * 100 >= 8 * chiuso.size(),
+                     qPrintable(QStringLiteral("%1 punti diversi su %2").arg(diverse).arg(chiuso.size())));
         }
         // What the padlock shows at 150% is drawn from the picture, not blown up.
         const QPixmap scalata = lucchetto->icon().pixmap(mostrata, 1.5);

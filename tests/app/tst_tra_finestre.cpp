@@ -129,12 +129,14 @@ ArchivioPerLeFoto archivioPerLeFoto()
                     {10055 + i, giorno(7 * i), "Offerta", i ? "Accettata" : "In attesa", chiavi[i], clienti[i],
                      2257.37 + 1000 * i});
     }
-    const struct { const char *codice, *descrizione; double prezzo; } articoli[] = {
-        {"CALD24", "Caldaia a condensazione 24 kW", 2500}, {"VASO8", "Vaso di espansione 8 l", 45.5},
-        {"VALV34", "Valvola a sfera 3/4", 12.8}};
+    // The boiler is equipment, the customers' installed pieces are made of; the others are parts.
+    const struct { const char *codice, *descrizione; double prezzo; int apparecchiatura; } articoli[] = {
+        {"CALD24", "Caldaia a condensazione 24 kW", 2500, 1}, {"VASO8", "Vaso di espansione 8 l", 45.5, 0},
+        {"VALV34", "Valvola a sfera 3/4", 12.8, 0}};
     for (const auto &r : articoli) {
-        const qint64 art = d.inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato"},
-                                       {r.codice, r.descrizione, 22, "PZ", 1});
+        const qint64 art = d.inserisci("TabellaArticoli",
+                                       {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato", "Apparecchiatura"},
+                                       {r.codice, r.descrizione, 22, "PZ", 1, r.apparecchiatura});
         d.inserisci("TabellaListino", {"IndiceArticolo", "NumeroListino", "Prezzo", "Sconto1", "Sconto2"},
                     {art, 1, r.prezzo, 0, 0});
         const char *tipi[] = {"Documento di Carico", "Intervento", "Documento di Scarico"};
@@ -785,10 +787,11 @@ private slots:
                  {a.noleggio});
         const qint64 copiatrice = d.inserisci(
             "TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato", "CostoScattoContatore",
-                                "CostoScattoContatore2"},
-            {"MFP-C300", "Multifunzione colore C300", 22, "PZ", 1, 0.02, 0.1});
-        const qint64 stampante = d.inserisci("TabellaArticoli", {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato"},
-                                             {"STP-B40", "Stampante laser B40", 22, "PZ", 1});
+                                "CostoScattoContatore2", "Apparecchiatura"},
+            {"MFP-C300", "Multifunzione colore C300", 22, "PZ", 1, 0.02, 0.1, 1});
+        const qint64 stampante = d.inserisci("TabellaArticoli",
+                                             {"CodiceArticolo", "DescrizioneArticolo", "Iva", "Um", "Stato", "Apparecchiatura"},
+                                             {"STP-B40", "Stampante laser B40", 22, "PZ", 1, 1});
         const qint64 riga = d.inserisci(
             "TabellaMovimentiArticoli",
             {"Tipo", "DataMovimento", "IndiceAssociatoMovimento", "IndiceArticolo", "CodiceArticolo", "DescrizioneArticolo",

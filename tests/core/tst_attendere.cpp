@@ -2,6 +2,7 @@
 #include "database/Database.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
@@ -88,6 +89,46 @@ private slots:
         // Left alone, it closes itself after its 500 ms.
         QTRY_VERIFY_WITH_TIMEOUT(!Attendere::visibile(), 3000);
         QVERIFY(t.elapsed() >= Attendere::DurataMinimaMs - 50);
+    }
+
+    // The notice of a long step lies over the window in use, whole inside the screen's free
+    // area with its frame, its text whole: by a window in the middle of the screen and by
+    // one in its bottom right corner.
+    void avvisoSopraLaFinestra_data()
+    {
+        QTest::addColumn<QPoint>("dove");
+        QTest::newRow("al centro") << QPoint(260, 200);
+        QTest::newRow("in basso a destra") << QPoint(520, 400);
+        QTest::newRow("in alto a sinistra") << QPoint(0, 0);
+    }
+    void avvisoSopraLaFinestra()
+    {
+        QFETCH(QPoint, dove);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget finestra;
+        finestra.resize(260, 160);
+        finestra.move(dove);
+        finestra.show();
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        AttesaLavoro attesa(QStringLiteral("Attendere...  ottimizzazione dell'archivio in corso"));
+        Attendere *a = Attendere::istanza();
+        QVERIFY(a && a->isVisible());
+        QCoreApplication::processEvents();
+        const QRect avviso = a->frameGeometry();
+        QVERIFY2(area.contains(avviso), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(avviso.x()).arg(avviso.y())
+                                                     .arg(avviso.width()).arg(avviso.height())));
+        auto *testo = a->findChild<QLabel *>();
+        QVERIFY2(testo->width() >= testo->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 px su %2").arg(testo->sizeHint().width()).arg(testo->width())));
+        // Over the window: centred on it where the screen leaves room, else as near as it can.
+        QRect voluto(QPoint(0, 0), avviso.size());
+        voluto.moveCenter(finestra.frameGeometry().center());
+        voluto.moveLeft(std::clamp(voluto.left(), area.left(), area.right() - voluto.width() + 1));
+        voluto.moveTop(std::clamp(voluto.top(), area.top(), area.bottom() - voluto.height() + 1));
+        QVERIFY2((avviso.topLeft() - voluto.topLeft()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2 invece di %3,%4").arg(avviso.x()).arg(avviso.y())
+                                .arg(voluto.x()).arg(voluto.y())));
     }
 
     // Another workstation holds the database for 1.5 s: the save shows the

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -540,6 +541,28 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(f->attivazioni, 1);
         QCOMPARE(Finestre::attiva(), f);
+    }
+
+    // A dialog of the toolkit's own that is up (a print preview) keeps the next box over
+    // itself, also in the moment between two of its dialogs when the window system has not
+    // yet given it the activation back: over the sheet, the box would bring the sheet up in
+    // front of it.
+    void dialogoDelToolkitTieneISuoiRiquadri()
+    {
+        Ambiente amb(Ambiente::SenzaArchivio);
+        auto *f = Finestre::mostra<F_Prova>();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QDialog anteprima(f);
+        anteprima.setWindowModality(Qt::ApplicationModal);
+        anteprima.show();
+        anteprima.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&anteprima));
+        QCOMPARE(Dialoghi::sopra(), &anteprima);
+        // Its own printer choice has just closed: no window is active for a moment.
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!QApplication::activeWindow());
+        QCOMPARE(Dialoghi::sopra(), &anteprima);
+        anteprima.hide();
     }
 
     void passaggioTraLeNostreFinestre()

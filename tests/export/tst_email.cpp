@@ -12,6 +12,7 @@
 #include "export/F_GestioneEmail.h"
 #include "platform/Griglia.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <curl/curl.h>
 
@@ -480,7 +482,11 @@ private slots:
 
         amb.copione().messaggio(QStringLiteral("CONTROLLARE CONFIGURAZIONE EMAIL"));
         auto *e = Finestre::mostra<F_GestioneEmail>();   // its activation checks the account
-        QVERIFY(Prova::controllo<QWidget>(e, QStringLiteral("Command3"))->property("incompleto").toBool());
+        auto *account = Prova::controllo<QAbstractButton>(e, QStringLiteral("Command3"));
+        QVERIFY(account->property("incompleto").toBool());
+        // The button shows an account to set up, never the cross that reads as "cancel".
+        const QImage croce = e->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(account->iconSize()).toImage();
+        QVERIFY(account->icon().pixmap(account->iconSize()).toImage() != croce);
     }
 
     // A server setting too long to be saved: said at its box, the window stays open with

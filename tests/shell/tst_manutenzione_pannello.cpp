@@ -309,11 +309,16 @@ private slots:
         Prova::clicca(f, "Backup");
         QVERIFY(!QFileInfo::exists(cartella));
 
+        // The list of backups to restore looks at the same folder: the backup just made is in
+        // it at once, before the message that says it is done.
+        c<QLineEdit>(f, "PercorsoArchivio")->setText(cartella);
         amb.copione()
             .messaggio(QStringLiteral("ESEGUO IL SALVATAGGIO ARCHIVIO SU HARD DISK?"), Risposta::Si)
             .messaggio(QStringLiteral("PROCEDURA TERMINATA"));
         Prova::clicca(f, "Backup");
         QVERIFY(QFile::exists(cartella + Manutenzione_nomeOggi()));
+        auto *elenco = c<QListWidget>(f, "ListFile");
+        QCOMPARE(elenco->findItems(Manutenzione_nomeOggi(), Qt::MatchExactly).size(), 1);
 
         scrivi(amb.percorso(QStringLiteral("ostacolo")));
         c<QLineEdit>(f, "PercorsoBackup")->setText(amb.percorso(QStringLiteral("ostacolo/copie/")));
