@@ -435,6 +435,10 @@ core::Esito comeScheda(Esito e)
 void F_Cantieri::Registra_Click()
 {
     m_registrazioneRiuscita = false;
+    // A row held in the entry boxes goes back into its grid first, or is left out by
+    // the user's word.
+    if (!RigaDiInserimento::rilasciaTutte(this))
+        return;
     if (!campiValidi())
         return;
     const Cantiere c = cantiereDaiCampi();

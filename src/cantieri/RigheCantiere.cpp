@@ -84,6 +84,8 @@ RigheCantiere::RigheCantiere(Ui::F_Cantieri *forma, core::Scheda &scheda, QObjec
             m_scheda.segnaModificato();
         };
         QWidget *nome = campi.first().casella;
+        riga->rimetti = [this, genere] { inserisci(genere); };
+        riga->nome = nome;
         // A click highlights the row, except while a take-back is pending.
         connect(g, &Griglia::click, this, [g, riga](int, int) {
             if (!riga->doppioClickInCorso() && g->row() >= 1)

@@ -357,8 +357,39 @@ bool F_Configurazioni::passato(bool chiedi)
 
 void F_Configurazioni::Command1_Click()
 {
+    if (!lascia())
+        return;
     chiusura();
     Finestre::scarica(this);
+}
+
+bool F_Configurazioni::modificata() const
+{
+    if (!m_mostrati)
+        return false;
+    const db::Campi ora = campiDaScrivere();
+    if (ora.size() != m_mostrati->size())
+        return true;
+    for (size_t i = 0; i < ora.size(); ++i)
+        if (ora[i].nome != (*m_mostrati)[i].nome || ora[i].valore != (*m_mostrati)[i].valore)
+            return true;
+    return false;
+}
+
+bool F_Configurazioni::lascia(bool conAnnulla)
+{
+    if (!modificata())
+        return true;
+    Finestre::portaDavanti(this);
+    const auto risposta = Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Icona::Domanda,
+                                              conAnnulla ? Dialoghi::Pulsanti::SiNoAnnulla : Dialoghi::Pulsanti::SiNo);
+    if (risposta == Dialoghi::Risposta::No)
+        return true;
+    if (risposta != Dialoghi::Risposta::Si)
+        return false;
+    Command4_Click();
+    // A save that went through shows what it stored: nothing is left to ask about.
+    return !modificata();
 }
 
 void F_Configurazioni::Form_Unload()
@@ -442,8 +473,11 @@ void F_Configurazioni::caricaConfigurazione()
     const auto configurazione =
         Archivio::riprovaSeBloccato([] { return impostazioni::leggiConfigurazione(Archivio::apri()); });
     m_caricata.reset();
-    if (!configurazione)
+    m_mostrati.reset();
+    if (!configurazione) {
+        m_mostrati = campiDaScrivere();
         return;
+    }
     const db::Riga r = configurazione->prima();
     for (const auto &campo : impostazioni::campiConfigurazione()) {
         const QString nome = QString::fromLatin1(campo.nome);
@@ -474,6 +508,7 @@ void F_Configurazioni::caricaConfigurazione()
         }
     }
     m_caricata = std::pair(impostazioni::valoriConfigurazione(*configurazione).value_or(db::Campi{}), campiDaScrivere());
+    m_mostrati = m_caricata->second;
 }
 
 void F_Configurazioni::Command4_Click()

@@ -41,10 +41,16 @@ public:
     void Form_Load() override;
     void Form_Unload() override;
     void chiusuraRichiesta() override { Command1_Click(); }
+    // The program's end: the save question as "Esci" asks it, with Annulla too.
+    bool consentiFine() override { return lascia(true); }
 
-    // "Esci": reloads the configuration and the documents printer, brings the main
-    // window back and unloads this one.
+    // "Esci": the save question when the boxes differ from what the window loaded, then
+    // reloads the configuration and the documents printer, brings the main window back
+    // and unloads this one.
     void Command1_Click();
+    // The configuration's boxes hold something else than what they showed after the load
+    // or the last save.
+    bool modificata() const;
     // "Salva Configurazione": every configuration control into the first row.
     void Command4_Click();
     // "Salva" of the password frame.
@@ -101,6 +107,10 @@ private:
     bool passato(bool chiedi);
     void segnaCaricamentoConcluso();
     void chiusura();
+    // "SALVARE LE MODIFICHE APPORTATE?" when modificata(): No drops the edits, Yes saves
+    // them ("Salva Configurazione") and goes on only when the save went through, Annulla
+    // (conAnnulla) stays. True when the window may go.
+    bool lascia(bool conAnnulla = false);
     void caricaStampanti();
     void caricaConfigurazione();
     db::Campi campiDaScrivere() const;
@@ -126,5 +136,8 @@ private:
     QString m_percorsoBackup;
     // As loaded, the save's base: the stored values and the boxes just after the load.
     std::optional<std::pair<db::Campi, db::Campi>> m_caricata;
+    // The boxes as the last load or save left them, stored row or none: what "Esci"
+    // compares with. Unset while the record could not be read.
+    std::optional<db::Campi> m_mostrati;
     bool m_salvataggioAutomatico = false;
 };

@@ -20,6 +20,7 @@
 #include "record/Routines.h"
 #include "record/ScritturaCliente.h"
 #include "core/StampanteDocumenti.h"
+#include "core/RigaDiInserimento.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
@@ -226,7 +227,7 @@ F_ContrattiAssistenza::~F_ContrattiAssistenza()
 
 // In the order of the checks. The keys, the customer's name and the model's name count
 // as a change by their keys and picks, the state by its own handler (it colours the box
-// too), the closed tick not at all.
+// too); the closed tick is stored, so the user's click on it is a change.
 void F_ContrattiAssistenza::legaCampi()
 {
     using C = Contratto;
@@ -257,7 +258,7 @@ void F_ContrattiAssistenza::legaCampi()
     c.testo(ui->PrestazioniEscluse, &C::prestazioniEscluse);
     c.testo(ui->ObblighiCliente, &C::obblighiCliente);
     c.testo(ui->Clausole, &C::clausole);
-    c.spunta(ui->Chiuso, &C::chiuso).senzaModifica();
+    c.spunta(ui->Chiuso, &C::chiuso);
     c.testo(ui->Note, &C::note);
 }
 
@@ -605,6 +606,10 @@ Contratto F_ContrattiAssistenza::contrattoDaiCampi() const
 void F_ContrattiAssistenza::Registra_Click()
 {
     m_salvataggioRiuscito = false;
+    // A row held in the entry boxes goes back into its grid first, or is left out by
+    // the user's word.
+    if (!RigaDiInserimento::rilasciaTutte(this))
+        return;
     if (!campiValidi())
         return;
     const Contratto c = contrattoDaiCampi();

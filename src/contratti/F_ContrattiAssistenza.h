@@ -39,6 +39,7 @@ public:
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
     bool consentiSostituzione() override { return m_scheda.lascia(); }
+    bool consentiFine() override { return m_scheda.lasciaAllaFine(this); }
 
     void CaricaContratto();
     void Avanti_Click() { scorri(contratti::Selezione::Successiva); }

@@ -62,6 +62,8 @@ PannelloApparecchiatureContratto::PannelloApparecchiatureContratto(ContestoContr
     };
     m_riga->dopoModifica = [this] { m_contesto.segnaModificato(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this](int) { ui.Numero->setFocus(); });
+    m_riga->rimetti = [this] { Ins_Click(); };
+    m_riga->nome = ui.descrizione;
     Eventi::sceltaDallElenco(ui.CodiceArticolo, [this](int posizione) { CodiceArticolo_Click(posizione); });
     Eventi::sceltaDallElenco(ui.descrizione, [this](int posizione) { descrizione_Click(posizione); });
     Eventi::gotFocus(ui.CodiceArticolo, this, &PannelloApparecchiatureContratto::CaricaCombo);

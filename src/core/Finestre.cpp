@@ -295,6 +295,33 @@ void Finestre::registraFabbrica(const QString &nome, std::type_index tipo, Fabbr
         qFatal("Finestre: two window types named %s (a Q_OBJECT is missing)", qPrintable(nome));
 }
 
+bool Finestre::consentonoLaFine()
+{
+    auto &r = Registro::io();
+    // Asked in the order the user last saw them; a window that unloads itself while
+    // another is asked is skipped.
+    QList<QPointer<Finestra>> daChiedere;
+    for (auto i = r.ordine.size() - 1; i >= 0; --i)
+        if (r.ordine.at(i))
+            daChiedere.append(r.ordine.at(i));
+    for (Finestra *f : std::as_const(r.caricate))
+        if (!daChiedere.contains(f))
+            daChiedere.append(f);
+    for (const QPointer<Finestra> &f : std::as_const(daChiedere))
+        if (f && !f->scaricata() && !f->consentiFine())
+            return false;
+    return true;
+}
+
+void Finestre::portaDavanti(Finestra *f)
+{
+    auto &r = Registro::io();
+    if (!f || f->scaricata() || !f->isVisible() || !r.modali.isEmpty())
+        return;
+    r.chiediAttivazione(f);
+    r.attivata(f);
+}
+
 Finestra *Finestre::istanza(const QString &nome)
 {
     return Registro::io().caricate.value(nome, nullptr);

@@ -70,6 +70,11 @@ public:
     // unsaved changes asks its own save question here; false stops the replacement.
     virtual bool consentiSostituzione() { return true; }
 
+    // The program is about to end. A window with unsaved changes asks as its "Chiudi"
+    // does, with Annulla beside: false (Annulla, or a save that did not go through)
+    // keeps the program open. The default asks what a replacement asks.
+    virtual bool consentiFine() { return consentiSostituzione(); }
+
     // True from the start of its unload on; the object is about to be destroyed.
     bool scaricata() const { return m_scaricata; }
 
@@ -143,6 +148,13 @@ public:
     static void scarica(Finestra *f);
     // Ends every window at once without Form_Unload (the program's end, test teardown).
     static void scaricaTutte();
+    // The user ends the program: every loaded window, the most recently active first, is
+    // asked (Finestra::consentiFine). False at the first that keeps the program open; the
+    // windows already asked keep what their answer did.
+    static bool consentonoLaFine();
+    // Brings a shown window to the front and makes it the active one of ours, so that a
+    // question about it stands over it (nothing while a modal window of ours is up).
+    static void portaDavanti(Finestra *f);
 
     // The active window among ours (nullptr when none).
     static Finestra *attiva();

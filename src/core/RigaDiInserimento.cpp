@@ -4,6 +4,7 @@
 #include "core/Eventi.h"
 #include "core/Globali.h"
 #include "record/Routines.h"
+#include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 
 #include <QAbstractButton>
@@ -58,6 +59,8 @@ int RigaDiInserimento::inserisci()
         g.setTextMatrix(riga, colonnaChiave, m_chiaveRipresa);
         m_chiaveRipresa.clear();
     }
+    m_trattenuta = false;
+    m_ultimaInserita = riga;
     rinumera();
     if (dopoModifica)
         dopoModifica();
@@ -83,9 +86,22 @@ int RigaDiInserimento::doppioClic()
 {
     *m_doppio = true;
     Griglia &g = *m_griglia;
-    const int riga = g.row();
+    int riga = g.row();
     if (riga < 1)
         return 0;
+    if (m_trattenuta) {
+        // The row held before goes back first (or is left out by the user): taking this
+        // one out would overwrite it in the boxes.
+        m_ultimaInserita = 0;
+        if (!rilascia())
+            return 0;
+        if (m_ultimaInserita >= 1 && m_ultimaInserita <= riga)
+            ++riga;   // the row put back stands in front of the one double-clicked
+        if (riga >= g.rows())
+            return 0;
+        g.setRow(riga);
+        *m_doppio = true;
+    }
     const bool guardiaPrima = guardia ? *guardia : false;
     if (guardia)
         *guardia = true;
@@ -93,6 +109,7 @@ int RigaDiInserimento::doppioClic()
         impostaTesto(c.casella, g.textMatrix(riga, c.colonna));
     if (colonnaChiave >= 0)
         m_chiaveRipresa = g.textMatrix(riga, colonnaChiave);
+    m_trattenuta = true;
     if (guardia)
         *guardia = guardiaPrima;
     // The row goes back where it came from, whatever the click before kept.
@@ -106,6 +123,55 @@ int RigaDiInserimento::doppioClic()
         dopoModifica();
     emit ripresaRiga(riga);
     return riga;
+}
+
+QString RigaDiInserimento::domanda(const QString &nome)
+{
+    const QString riga = nome.trimmed().isEmpty() ? QStringLiteral("LA RIGA")
+                                                  : QStringLiteral("LA RIGA \"%1\"").arg(nome.trimmed());
+    return riga
+           + QStringLiteral(" PRESA DALLA GRIGLIA PER LA MODIFICA NON E' STATA REINSERITA. REINSERIRLA? "
+                            "(NO: LA RIGA VIENE ELIMINATA)");
+}
+
+bool RigaDiInserimento::rilascia()
+{
+    if (!m_trattenuta)
+        return true;
+    const auto risposta = Dialoghi::messaggio(domanda(nome ? testo(nome) : QString()), Dialoghi::Icona::Domanda,
+                                              Dialoghi::Pulsanti::SiNoAnnulla, Dialoghi::Risposta::Si);
+    if (risposta == Dialoghi::Risposta::Si) {
+        if (rimetti)
+            rimetti();
+        else
+            inserisci();
+        // The window's checks may refuse the row (said, the focus on the box): it stays held.
+        return !m_trattenuta;
+    }
+    if (risposta != Dialoghi::Risposta::No)
+        return false;
+    // Left out: the boxes are emptied, so that no later ">>" brings it back as a new row.
+    m_trattenuta = false;
+    m_chiaveRipresa.clear();
+    const bool guardiaPrima = guardia ? *guardia : false;
+    if (guardia)
+        *guardia = true;
+    for (const Campo &c : ripresa)
+        impostaTesto(c.casella, QString());
+    if (m_posizione)
+        m_posizione->clear();
+    if (guardia)
+        *guardia = guardiaPrima;
+    return true;
+}
+
+bool RigaDiInserimento::rilasciaTutte(const QObject *finestra)
+{
+    const auto righe = finestra->findChildren<RigaDiInserimento *>();
+    for (RigaDiInserimento *r : righe)
+        if (!r->rilascia())
+            return false;
+    return true;
 }
 
 void RigaDiInserimento::rinumera()

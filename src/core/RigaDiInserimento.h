@@ -8,7 +8,11 @@
 // - the insert puts the entry row back at the kept position, or at the end when
 //   the box is empty or 0; a position past the end appends;
 // - a double click on any grid sharing the same flag suspends the clicks of all
-//   of them until one of them gets the focus again.
+//   of them until one of them gets the focus again;
+// - a row taken out is held in the entry boxes until it is put back; it is never
+//   dropped without a word: taking out another row, or the sheet's save
+//   (rilasciaTutte), first asks whether to put it back (Si, through the window's
+//   ">>", `rimetti`), to leave it out (No: the row is removed) or to stop (Annulla).
 //
 //     m_riga = new RigaDiInserimento(ui->GrigliaRiferimenti, ui->IndiceRigaRiferimenti, &doppioClick, this);
 //     m_riga->impostaRipresa({{4, ui->descrizione}, {5, ui->Spesa}});
@@ -58,8 +62,13 @@ public:
     // Column of the stored row's key (-1: none): a row taken out and put back keeps it,
     // so the save sees a row corrected, not one removed and one added.
     int colonnaChiave = -1;
-    // The grid was filled again: a key taken out before belongs to no row of it.
-    void dimenticaRipresa() { m_chiaveRipresa.clear(); }
+    // The grid was filled again: a row taken out before belongs to it no more (its key
+    // names no row of it), nothing is held.
+    void dimenticaRipresa()
+    {
+        m_chiaveRipresa.clear();
+        m_trattenuta = false;
+    }
     // An appended row writes its own number into the position box and the
     // position column (the parts grid), instead of leaving 0.
     bool numeraInCoda = false;
@@ -73,6 +82,10 @@ public:
 
     // Writes the entry row into the new grid row (the cells the window fills).
     std::function<void(Griglia &griglia, int riga)> scrivi;
+    // The window's ">>" for this row: its checks, then inserisci(). Unset: inserisci().
+    std::function<void()> rimetti;
+    // The entry box whose text names a held row in the question (none: no name).
+    QWidget *nome = nullptr;
     // After a row went in or came out: formatting, totals, sheet price.
     std::function<void()> dopoModifica;
 
@@ -80,8 +93,20 @@ public:
     int inserisci();
     // The click on the current row (skipped while the double-click flag is set).
     void clic();
-    // Takes the current data row out into the entry boxes; 0 on the title row.
+    // Takes the current data row out into the entry boxes; 0 on the title row, or when
+    // the row held before stays held (its question answered Annulla, or its put-back
+    // refused by the window's checks).
     int doppioClic();
+
+    // Before the row held in the entry boxes (taken out, not put back yet) would be
+    // lost: the question above. True when the caller may go on (nothing held, the row
+    // put back, or left out by the user's No).
+    bool rilascia();
+    // The same for every entry row of a window (its panels' included), in their order:
+    // false at the first that stops.
+    static bool rilasciaTutte(const QObject *finestra);
+    // The question, naming the row by `nome`'s text (may be empty).
+    static QString domanda(const QString &nome);
 
     Griglia *griglia() const { return m_griglia; }
     bool doppioClickInCorso() const { return *m_doppio; }
@@ -103,5 +128,7 @@ private:
     QPointer<QLineEdit> m_posizione;
     bool m_doppioProprio = false;
     QString m_chiaveRipresa;
+    bool m_trattenuta = false;
+    int m_ultimaInserita = 0;
     bool *m_doppio;
 };

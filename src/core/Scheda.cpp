@@ -101,6 +101,22 @@ bool Scheda::VerificaModificato()
     return registra ? registra() : true;
 }
 
+bool Scheda::lasciaAllaFine(Finestra *finestra)
+{
+    if (!m_modificato)
+        return true;
+    Finestre::portaDavanti(finestra);
+    switch (Dialoghi::messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), iconaDomanda,
+                                Dialoghi::Pulsanti::SiNoAnnulla)) {
+    case Dialoghi::Risposta::No:
+        return true;
+    case Dialoghi::Risposta::Si:
+        return registra ? registra() : true;
+    default:
+        return false;
+    }
+}
+
 bool Scheda::nuova(const std::function<void()> &prepara)
 {
     if (!lascia())

@@ -139,6 +139,10 @@ public:
     // The sheet may be left (closed, browsed away, replaced, printed): unchanged, or
     // the question above answered so.
     bool lascia() { return !m_modificato || VerificaModificato(); }
+    // The program's end: the same question, over the sheet's window brought to the front,
+    // with Annulla, which keeps the sheet and the program (false), as does a save that did
+    // not go through.
+    bool lasciaAllaFine(Finestra *finestra);
     // The new-sheet command: the question, then prepara() empties and fills the sheet;
     // what it writes is no change. False when the sheet was kept (the question's answer).
     bool nuova(const std::function<void()> &prepara);

@@ -18,6 +18,7 @@
 #include "record/ScritturaCliente.h"
 #include "core/Scheda.h"
 #include "core/Variabili.h"
+#include "core/RigaDiInserimento.h"
 #include "interventi/Prezzi.h"
 #include "interventi/StampaScheda.h"
 #include "platform/Dialoghi.h"
@@ -445,24 +446,23 @@ void F_SchedaIntervento::legaCampi()
     c.testo(ui->Cellulare, &S::cellulare, QStringLiteral("Cellulare"))
         .controllaPrima(clienti, QStringLiteral("InfoCell"))
         .cliente(QStringLiteral("InfoCell"));
-    // The links are chosen from their search; the fee is the configuration's.
+    // The links, typed or chosen from their search, are stored: either is a change.
     c.intero(ui->NumeroContrattoAssociato, &S::numeroContrattoAssociato, QStringLiteral("NumeroContrattoAssociato"))
-        .documento()
-        .senzaModifica();
+        .documento();
     c.intero(ui->NumeroCantiereAssociato, &S::numeroCantiereAssociato, QStringLiteral("NumeroCantiereAssociato"))
-        .documento()
-        .senzaModifica();
+        .documento();
     c.lista(ui->TipoIntervento, &S::tipoIntervento, QStringLiteral("TipoIntervento"));
     c.testo(ui->Riferimento, &S::riferimento, QStringLiteral("Riferimento"));
     c.importo(ui->DurataIntervento, &S::durataIntervento, QStringLiteral("DurataIntervento"), Cifre::Semplice);
     c.importo(ui->PrezzoDurataIntervento, &S::prezzoDurataIntervento, QStringLiteral("PrezzoDurataIntervento"));
-    c.importo(ui->PrezzoDirittoDiChiamata, &S::prezzoDirittoDiChiamata, QStringLiteral("PrezzoDirittoDiChiamata"))
-        .senzaModifica();
+    // The configuration's fee, proposed for a new sheet; typed over, it is the user's.
+    c.importo(ui->PrezzoDirittoDiChiamata, &S::prezzoDirittoDiChiamata, QStringLiteral("PrezzoDirittoDiChiamata"));
     c.importo(ui->AccontoDocumento, &S::accontoDocumento, QStringLiteral("AccontoDocumento"));
     c.importo(ui->PrezzoDocumento, &S::prezzoDocumento, QStringLiteral("PrezzoDocumento"));
     c.lista(ui->Saldato, &S::saldato, QStringLiteral("Saldato"));
     c.lista(ui->Stato, &S::stato, QStringLiteral("Stato"));
-    // Checked by the sheet's own rule (dates, times) or not at all (keys, work texts, ticks).
+    // Checked by the sheet's own rule (dates, times) or not at all (keys, work texts, ticks);
+    // the keys are the program's, written with the customer's pick.
     c.intero(ui->Indice, &S::indice).senzaModifica();
     c.intero(ui->IndiceCliente, &S::indiceCliente).senzaModifica();
     c.data(ui->Data, &S::data, dataDi).delCampo(QStringLiteral("Data"));
@@ -474,7 +474,7 @@ void F_SchedaIntervento::legaCampi()
     c.testo(ui->InterventoRichiesto, &S::interventoRichiesto);
     c.testo(ui->InterventoEffettuato, &S::interventoEffettuato);
     c.spunta(ui->Fatturato, &S::fatturato);
-    c.spunta(ui->InAbbonamento, &S::inAbbonamento).senzaModifica();
+    c.spunta(ui->InAbbonamento, &S::inAbbonamento);
     // The parts total is no field of the sheet, but a change of it is a change.
     m_scheda.osserva(ui->TotaleArticoli2);
 }
@@ -634,6 +634,10 @@ SchedaIntervento F_SchedaIntervento::schedaDaiCampi() const
 void F_SchedaIntervento::Registra_Click()
 {
     m_registrazioneRiuscita = false;
+    // A row held in the entry boxes goes back into its grid first, or is left out by
+    // the user's word.
+    if (!RigaDiInserimento::rilasciaTutte(this))
+        return;
     if (!campiValidi())
         return;
     const SchedaIntervento scheda = schedaDaiCampi();

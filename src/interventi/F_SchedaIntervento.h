@@ -60,6 +60,7 @@ public:
     void Registra_Click();
     bool VerificaModificato();
     bool consentiSostituzione() override { return m_scheda.lascia(); }
+    bool consentiFine() override { return m_scheda.lasciaAllaFine(this); }
     void Command2_Click();   // "Nuova Scheda"
     void Command4_Click();   // "Cancella"
     void Fine_Click();       // "Chiudi"

@@ -82,6 +82,8 @@ PannelloPezzi::PannelloPezzi(ContestoPannelli &contesto, QWidget *parent, Genere
         m_contesto.CalcolaTotaleIntervento();
     });
 
+    m_riga->rimetti = [this] { Ins_Click(); };
+    m_riga->nome = ui->DescrizioneArticolo;
     Eventi::click(ui->Ins, this, &PannelloPezzi::Ins_Click);
     Eventi::keyPress(ui->CodiceArticolo, this, &PannelloPezzi::CodiceArticolo_KeyPress);
     Eventi::gotFocus(ui->Listino, this, &PannelloPezzi::Listino_GotFocus);

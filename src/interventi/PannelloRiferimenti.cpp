@@ -38,6 +38,8 @@ PannelloRiferimenti::PannelloRiferimenti(ContestoScheda &contesto, QWidget *pare
     m_riga->dopoModifica = [this] { FormattaGrigliaRiferimenti(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.CalcolaTotaleIntervento(); });
 
+    m_riga->rimetti = [this] { InserisciRiferimento_Click(); };
+    m_riga->nome = ui->descrizione;
     Eventi::click(ui->InserisciRiferimento, this, &PannelloRiferimenti::InserisciRiferimento_Click);
     Eventi::keyPress(ui->GrigliaRiferimenti, [this](int &tasto) { GrigliaRiferimenti_KeyPress(tasto); });
     Eventi::change(ui->descrizione, [this] { m_contesto.impostaModificato(); });

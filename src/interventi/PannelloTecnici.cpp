@@ -53,6 +53,8 @@ PannelloTecnici::PannelloTecnici(ContestoScheda &contesto, QWidget *parent)
     m_riga->dopoModifica = [this] { FormattaGrigliaTecnici(); };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { m_contesto.CalcolaTotaleIntervento(); });
 
+    m_riga->rimetti = [this] { InserisciTecnico_Click(); };
+    m_riga->nome = ui->Tecnico;
     Eventi::click(ui->InserisciTecnico, this, &PannelloTecnici::InserisciTecnico_Click);
     Eventi::keyPress(ui->GrigliaTecnici, [this](int &tasto) { GrigliaTecnici_KeyPress(tasto); });
     Eventi::sceltaSoloDallaLista(ui->Tecnico, [this](int) { Tecnico_Click(); });
@@ -195,6 +197,8 @@ void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
     if (g.row() >= 1)
         g.setRowBackColor(g.row(), QColor());
     PulisciCampiTecnici();
+    // Esc empties the entry row: a row taken back into it is left out by the user's key.
+    m_riga->dimenticaRipresa();
     // Emptying a filled entry row marks the sheet changed: then the edits stay.
     if (!m_contesto.modificato())
         mostra(m_contesto.registrata().tecnici);

@@ -117,6 +117,8 @@ F_DocumentoCaricoScarico::F_DocumentoCaricoScarico(QWidget *parent)
         m_scheda.segnaModificato();
     };
     connect(m_riga, &RigaDiInserimento::ripresaRiga, this, [this] { ui->CodiceArticolo->setFocus(); });
+    m_riga->rimetti = [this] { Ins_Click(); };
+    m_riga->nome = ui->DescrizioneArticolo;
 
     CasellaData::collega(ui->DataDoc);
     CasellaData::collega(ui->DataRiferimento);
@@ -411,6 +413,7 @@ void F_DocumentoCaricoScarico::mostraRighe(const std::vector<RigaDocumento> &rig
     // Each row's texts made once, priced and totalled as CalcolaPrezzi does over the texts
     // the grid then holds; the grid filled in one pass, or, over the same rows, only the
     // cells of the rows that changed.
+    m_riga->dimenticaRipresa();
     Griglia &g = *ui->RigheArt;
     const bool suLeStesse = mostrate && mostrate->size() == righe.size() && size_t(g.rows() - 1) == righe.size();
     const QString documento = QString::number(indice());
@@ -552,6 +555,8 @@ Documento F_DocumentoCaricoScarico::documentoDaiCampi() const
 void F_DocumentoCaricoScarico::Registra_Click()
 {
     m_registrazioneEffettuata = false;
+    if (!RigaDiInserimento::rilasciaTutte(this))
+        return;
     if (!campiValidi())
         return;
     const Documento d = documentoDaiCampi();

@@ -26,6 +26,7 @@ public:
     void chiusuraRichiesta() override;
     // Another window opening a document here asks the save question first.
     bool consentiSostituzione() override { return m_scheda.lascia(); }
+    bool consentiFine() override { return m_scheda.lasciaAllaFine(this); }
 
     bool modificato() const { return m_scheda.modificato(); }
     bool registrazioneEffettuata() const { return m_registrazioneEffettuata; }

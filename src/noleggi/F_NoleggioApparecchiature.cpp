@@ -134,14 +134,15 @@ F_NoleggioApparecchiature::~F_NoleggioApparecchiature()
     delete ui;
 }
 
-// In the order of the checks. The number, the keys, the customer's name and the state
-// mark no change by themselves: the name counts by its keys and picks, the state by a pick.
+// In the order of the checks. The keys, the customer's name and the state mark no change
+// by themselves: the name counts by its keys and picks, the state by a pick. The number is
+// stored: typed over, it is a change.
 void F_NoleggioApparecchiature::legaCampi()
 {
     using N = Noleggio;
     auto &c = m_campi;
     c.intero(ui->Indice, &N::indice).senzaModifica();
-    c.intero(ui->NumeroNoleggio, &N::numeroNoleggio, QStringLiteral("NumeroNoleggio"), true).documento().senzaModifica();
+    c.intero(ui->NumeroNoleggio, &N::numeroNoleggio, QStringLiteral("NumeroNoleggio"), true).documento();
     c.data(ui->Data, &N::data);
     c.data(ui->Dal, &N::dal);
     c.data(ui->Al, &N::al);

@@ -31,6 +31,7 @@ public:
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
     bool consentiSostituzione() override { return m_scheda.lascia(); }
+    bool consentiFine() override { return m_scheda.lasciaAllaFine(this); }
 
     void Registra_Click();
     bool VerificaModificato();

@@ -27,6 +27,7 @@ public:
     void Form_Activate() override;
     void chiusuraRichiesta() override { Fine_Click(); }
     bool consentiSostituzione() override { return m_scheda.lascia(); }
+    bool consentiFine() override { return m_scheda.lasciaAllaFine(this); }
 
     // The loader: the quote named by IndiceDocumentoDaAprire, else by number, type and date.
     void Aggiorna_Click();

@@ -18,6 +18,7 @@
 #include "core/Scheda.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
+#include "core/RigaDiInserimento.h"
 #include "interventi/PannelloPezzi.h"
 #include "interventi/Prezzi.h"
 #include "platform/Dialoghi.h"
@@ -715,6 +716,10 @@ Riparazione F_NuovaRiparazione::riparazioneDaiCampi() const
 void F_NuovaRiparazione::Registra_Click()
 {
     m_registrazioneRiuscita = false;
+    // A row held in the entry boxes goes back into its grid first, or is left out by
+    // the user's word.
+    if (!RigaDiInserimento::rilasciaTutte(this))
+        return;
     // Prices follow input again however the save ends.
     m_bloccaRicalcolo = true;
     const auto fine = qScopeGuard([this] { m_bloccaRicalcolo = false; });

@@ -366,7 +366,14 @@ void Avvio::Command7_Click()
 
 void Avvio::Command8_Click() { Manutenzione::Ottimizzazione(Manutenzione::Origine::Avvio); }
 
-void Avvio::Fine_Click() { Programma::termina(); }
+void Avvio::Fine_Click()
+{
+    // Every open window with unsaved changes asks first, as its own "Chiudi" would;
+    // with nothing unsaved the program ends at once.
+    if (!Finestre::consentonoLaFine())
+        return;
+    Programma::termina();
+}
 
 void Avvio::mEsportaIntRip_Click()
 {

@@ -64,7 +64,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
-    // The close box is "FINE": the program ends, whatever other window is open.
+    // The close box is "FINE": the program ends, once every other window with unsaved
+    // changes has asked.
     void chiusuraRichiesta() override { Fine_Click(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/RigaDiInserimento.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "platform/FoglioDiCalcolo.h"
 #include "platform/Griglia.h"
@@ -140,12 +141,15 @@ private slots:
         QCOMPARE(colonna(f, "GrigliaTecnici", 7), (QStringList{"60,00", "60,00", "60,00", "60,00"}));
         QCOMPARE(combo(f, "Tecnico")->currentText(), QString());
         QCOMPARE(casella(f, "IndiceRigaTecnici")->text(), QString());
-        // A second take-back overwrites the first: row 1 is gone, row 3 returns to 3.
+        // A second take-back first puts the first row back, as the user answers: row 1
+        // returns to 1, and the row double-clicked comes out.
         doppioClic(f, "GrigliaTecnici", 1);
+        amb.copione().messaggio(RigaDiInserimento::domanda("T1"), Dialoghi::Risposta::Si);
         doppioClic(f, "GrigliaTecnici", 3);
         QCOMPARE(combo(f, "Tecnico")->currentText(), QString("T4"));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"T1", "T2", "T3"}));
         Prova::clicca(f, "InserisciTecnico");
-        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"T2", "T3", "T4"}));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"T1", "T2", "T3", "T4"}));
         // A name is required; the only row out and back.
         amb.copione().messaggio("INSERIRE IL NOME DEL TECNICO");
         Prova::clicca(f, "InserisciTecnico");

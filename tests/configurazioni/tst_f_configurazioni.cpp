@@ -443,7 +443,8 @@ private slots:
     }
 
     // "Esci" reloads the process-wide configuration from the archive (what was
-    // edited and not saved is lost), brings the main window back and unloads.
+    // edited and not saved is lost once the save question is answered No), brings the
+    // main window back and unloads.
     void esci_data()
     {
         QTest::addColumn<bool>("conChiusura");
@@ -463,6 +464,7 @@ private slots:
         scrivi(f, "PrezzoDirittoDiChiamata", "99");   // not saved
         scrivi(f, "prnDocs", "Ufficio");
         QCOMPARE(Globali::PrezzoDirittoDiChiamata, 0.0);
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         if (conChiusura)
             f->close();
         else
@@ -474,6 +476,49 @@ private slots:
         QCOMPARE(Avvio::caricamenti, 2);
         QVERIFY(Avvio::aggiornamentoAlCaricamento);
         QVERIFY(!Finestre::caricata<F_Configurazioni>());
+    }
+
+    // "Esci" (and the close box) with the firm's data typed and not saved asks, as every
+    // sheet's "Chiudi" does: No drops them and closes, Yes stores them and closes, a save
+    // its checks refuse keeps the window open; nothing changed: no question.
+    void esciChiede_data()
+    {
+        QTest::addColumn<QString>("ragSociale");    // typed; empty: nothing typed
+        QTest::addColumn<QString>("prezzo");        // typed into the hourly price
+        QTest::addColumn<int>("risposta");          // Dialoghi::Risposta
+        QTest::addColumn<bool>("chiusa");
+        QTest::addColumn<QString>("registrata");
+        QTest::newRow("nulla di nuovo") << "" << "" << int(Dialoghi::Risposta::Ok) << true << "Ditta";
+        QTest::newRow("No") << "Idraulica Bianchi" << "" << int(Dialoghi::Risposta::No) << true << "Ditta";
+        QTest::newRow("Si") << "Idraulica Bianchi" << "" << int(Dialoghi::Risposta::Si) << true << "Idraulica Bianchi";
+        QTest::newRow("Si, rifiutata") << "Idraulica Bianchi" << "dodici" << int(Dialoghi::Risposta::Si) << false
+                                       << "Ditta";
+    }
+    void esciChiede()
+    {
+        QFETCH(QString, ragSociale);
+        QFETCH(QString, prezzo);
+        QFETCH(int, risposta);
+        QFETCH(bool, chiusa);
+        QFETCH(QString, registrata);
+        Ambiente amb;
+        amb.db().esegui("INSERT INTO Configurazioni (RagSociale) VALUES ('Ditta')");
+        auto *f = apri();
+        QCOMPARE(testo(f, "RagSociale"), QString("Ditta"));
+        if (!ragSociale.isEmpty()) {
+            Prova::riscrivi(f, "RagSociale", ragSociale);
+            amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta(risposta));
+        }
+        if (!prezzo.isEmpty()) {
+            Prova::riscrivi(f, "PrezzoAdOra", prezzo);
+            amb.copione().messaggioCheIniziaCon("IL CAMPO ");
+        } else if (Dialoghi::Risposta(risposta) == Dialoghi::Risposta::Si) {
+            amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        }
+        Prova::clicca(f, "Command1");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(Finestre::caricata<F_Configurazioni>(), !chiusa);
+        QCOMPARE(campo(amb, "RagSociale").toString(), registrata);
     }
 
     // Technicians: add, edit, duplicates, checks and delete, with the Part's messages.

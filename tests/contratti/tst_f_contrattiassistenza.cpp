@@ -9,6 +9,7 @@
 #include "contratti/Contratti.h"
 #include "contratti/F_ContrattiAssistenza.h"
 #include "contratti/F_TabellaContratti.h"
+#include "core/RigaDiInserimento.h"
 #include "core/ControlliCampi.h"
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
@@ -995,6 +996,10 @@ private slots:
                     throw db::DbError(db::ErroreGenerico, "guasto di prova");
                 }
             });
+            // The row taken back is left out at the first save's question; then it is no
+            // longer held.
+            if (k == 0)
+                amb.copione().messaggio(RigaDiInserimento::domanda("Caldaia"), Dialoghi::Risposta::No);
             amb.copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UN CONTRATTO, CONTINUARE?", Dialoghi::Risposta::Si);
             amb.copione().messaggioCheIniziaCon(""); // the engine's words, or the confirmation
             Prova::clicca(f, "Registra");
@@ -1082,6 +1087,9 @@ private slots:
         if (mia != "tolgo") {
             scrivi(f, "descrizione", "Nuova");
             Prova::clicca(f, "Ins");
+        } else {
+            // The row taken back is left out at the save's question.
+            amb.copione().messaggio(RigaDiInserimento::domanda("Bruciatore"), Dialoghi::Risposta::No);
         }
         registraModificato(amb, f);
         QCOMPARE(descrizioniRighe(), righe);

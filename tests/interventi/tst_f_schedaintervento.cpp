@@ -5,6 +5,7 @@
 #include "ElencoContato.h"
 #include "DiscoPieno.h"
 
+#include "core/RigaDiInserimento.h"
 #include "core/AperturaSchede.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -327,10 +328,12 @@ private slots:
         QTest::newRow("Stato scelto") << "Stato" << "scelta" << true;
         QTest::newRow("Cliente tasto") << "Cliente" << "tasto" << true;
         QTest::newRow("Fatturato") << "Fatturato" << "clic" << true;
-        QTest::newRow("InAbbonamento") << "InAbbonamento" << "clic" << false;
-        QTest::newRow("contratto") << "NumeroContrattoAssociato" << "testo" << false;
-        QTest::newRow("cantiere") << "NumeroCantiereAssociato" << "testo" << false;
-        QTest::newRow("diritto") << "PrezzoDirittoDiChiamata" << "testo" << false;
+        // Stored values, however the sheet shows them: the user's edit is a change.
+        QTest::newRow("InAbbonamento") << "InAbbonamento" << "clic" << true;
+        QTest::newRow("contratto") << "NumeroContrattoAssociato" << "testo" << true;
+        QTest::newRow("cantiere") << "NumeroCantiereAssociato" << "testo" << true;
+        QTest::newRow("diritto") << "PrezzoDirittoDiChiamata" << "testo" << true;
+        // A print option, not the sheet's.
         QTest::newRow("ConPrezzi") << "ConPrezzi" << "clic" << false;
     }
 
@@ -437,6 +440,7 @@ private slots:
         Prova::controllo<QTabWidget>(f, "SSTab1")->setCurrentIndex(1);
         doppioClic(Prova::controllo<Griglia>(f, "RigheArt"), 1);
         amb.copione()
+            .messaggio(RigaDiInserimento::domanda("Valvola"), Dialoghi::Risposta::No)
             .messaggio(interventi::DomandaModifica, Dialoghi::Risposta::Si)
             .messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
@@ -1046,7 +1050,9 @@ private slots:
 
         f = apri();
         Prova::clicca(f, "InAbbonamento");
-        f->close();   // ticking "IN ABB." alone asks nothing
+        // "IN ABB." is stored: ticking it alone is a change too.
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
+        f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
         QCOMPARE(F_StoricoInterventi::aggiornamenti, 2);
@@ -1059,7 +1065,7 @@ private slots:
         QVERIFY(!Finestre::caricata<F_SchedaIntervento>());
     }
 
-    // The link search lists the running contracts; Enter takes the number, unchanged flag.
+    // The link search lists the running contracts; Enter takes the number, a change of the sheet.
     // Enter in a work-type code box appends the stored description; an unknown code stays.
     void codiciLavorazione()
     {
@@ -1118,7 +1124,8 @@ private slots:
         QCOMPARE(testo(f, "NumeroContrattoAssociato"), QStringLiteral("8"));
         QVERIFY(!Prova::controllo(f, "FrameRicerca")->isVisible());
         QCOMPARE(f->tipoRicerca(), QString());
-        QVERIFY(!f->modificato());
+        // The user chose the link: it is stored with the sheet.
+        QVERIFY(f->modificato());
     }
 
     void caselleDataOra_data()

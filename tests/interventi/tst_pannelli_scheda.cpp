@@ -7,6 +7,7 @@
 #include "ChiamataDiProva.h"
 #include "ServizioStampaMuto.h"
 
+#include "core/RigaDiInserimento.h"
 #include "core/Aspetto.h"
 
 #include "core/Finestre.h"
@@ -357,7 +358,9 @@ private slots:
         QCOMPARE(c<QLineEdit>(f, "TotaleArticoli2")->text(), QStringLiteral("90,00"));
         QCOMPARE(c<QLineEdit>(f, "PrezzoDocumento")->text(), QStringLiteral("280,00"));
 
+        // The expense taken back and emptied is left out at the save's question.
         amb.copione()
+            .messaggio(RigaDiInserimento::domanda(QString()), Dialoghi::Risposta::No)
             .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
             .messaggio(QString::fromUtf8(MessaggioRegistrazione));
         Prova::clicca(f, "Registra");

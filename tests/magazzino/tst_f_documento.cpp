@@ -4,6 +4,7 @@
 
 #include "Ambiente.h"
 #include "contatti/F_Contatti.h"
+#include "core/RigaDiInserimento.h"
 #include "core/Globali.h"
 #include "core/Variabili.h"
 #include "magazzino/F_DocumentoCaricoScarico.h"
@@ -205,10 +206,12 @@ private slots:
         QCOMPARE(combo("IndiceCliente")->currentText(),
                  archivio().scalare("SELECT Indice FROM TabellaContatti WHERE RagSociale = 'Verdi Snc'").toString());
 
-        // Again: No changes nothing, not even the customer.
+        // Again: No changes nothing, not even the customer. The row taken back is left
+        // out, as the user answers.
         scrivi("Indirizzo", "Via Dora 2");
         righe()->setRow(1);
         emit righe()->dblClick(1, 3);
+        copione().messaggio(RigaDiInserimento::domanda("Articolo uno"), Risposta::No);
         copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO. CONTINUARE?", Risposta::No);
         Prova::clicca(f, "Registra");
         QVERIFY(!f->registrazioneEffettuata());
@@ -218,6 +221,7 @@ private slots:
         // Yes with an empty grid: the rows go, the header stays.
         righe()->setRow(1);
         emit righe()->dblClick(1, 3);
+        copione().messaggio(RigaDiInserimento::domanda("Articolo due"), Risposta::No);
         copione().messaggio("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO. CONTINUARE?", Risposta::Si);
         copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");

@@ -124,8 +124,10 @@ private slots:
         QCOMPARE(schede(f)->tabText(1), QString("Selezionare un Apparecchiatura"));
         Prova::clicca(f, "Avanti");
         QCOMPARE(testo(f, "Indice"), QString::number(nove));
-        // A typed number is the point the arrows step from, without a question.
+        // A typed number is the point the arrows step from; the number is stored, so
+        // typing it is a change, asked about as on every sheet.
         scrivi(f, "NumeroNoleggio", "4");
+        amb.copione().messaggio("SALVARE LE MODIFICHE APPORTATE?", Dialoghi::Risposta::No);
         Prova::clicca(f, "Avanti");
         QCOMPARE(testo(f, "Indice"), QString::number(cinque));
         // Changes: the question; No steps on and drops them.

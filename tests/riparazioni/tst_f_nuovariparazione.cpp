@@ -6,6 +6,7 @@
 #include "ElencoContato.h"
 
 #include "contatti/F_Contatti.h"
+#include "core/RigaDiInserimento.h"
 #include "core/AperturaSchede.h"
 #include "core/F_ImputBox.h"
 #include "core/Finestre.h"
@@ -1003,6 +1004,7 @@ private slots:
         doppioClic(g, 1);
         Prova::clicca(f, "Opzioni");
         scrivi(f, "CampoOpzioni3", "");
+        amb.copione().messaggio(RigaDiInserimento::domanda("Alimentatore"), Dialoghi::Risposta::No);
         amb.copione().messaggio(riparazioni::DomandaModifica, Dialoghi::Risposta::Si);
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");

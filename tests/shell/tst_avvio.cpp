@@ -3,12 +3,14 @@
 #include "Danni.h"
 #include "DiscoPieno.h"
 #include "AltroProgramma.h"
+#include "ChiamataDiProva.h"
 #include "Postazione.h"
 #include "SolaLettura.h"
 #include "SopraIlCopione.h"
 #include "WalEstraneo.h"
 #include "ZentaroProva.h"
 
+#include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
 #include "core/Attendere.h"
 #include "core/F_Info.h"
@@ -21,6 +23,8 @@
 #include "core/StampanteDocumenti.h"
 #include "platform/FileIni.h"
 #include "database/UtentiCollegati.h"
+#include "interventi/F_SchedaIntervento.h"
+#include "interventi/SchedaIntervento.h"
 #include "platform/Griglia.h"
 #include "platform/Stampanti.h"
 #include "schema/Schema.h"
@@ -548,6 +552,72 @@ private slots:
             QVERIFY(Finestre::mostra<F_Info>());
         QVERIFY(!a->close());
         QCOMPARE(fini, 1);
+    }
+
+    // Ending the program with unsaved changes asks, window by window (the one used last
+    // first), as each window's own "Chiudi" asks, with Annulla beside: Annulla keeps the
+    // program and its windows open, No ends it without the change, Si stores the change
+    // and ends. With nothing unsaved it ends at once, as it did.
+    void fineConModificheNonSalvate_data()
+    {
+        QTest::addColumn<bool>("modifiche");
+        QTest::addColumn<int>("risposta");       // Dialoghi::Risposta
+        QTest::addColumn<bool>("dallaBarra");    // the close box, else "FINE"
+        QTest::newRow("nulla da salvare") << false << int(Risposta::Ok) << true;
+        QTest::newRow("Annulla, FINE") << true << int(Risposta::Annulla) << false;
+        QTest::newRow("No, close box") << true << int(Risposta::No) << true;
+        QTest::newRow("Si, FINE") << true << int(Risposta::Si) << false;
+    }
+    void fineConModificheNonSalvate()
+    {
+        QFETCH(bool, modifiche);
+        QFETCH(int, risposta);
+        QFETCH(bool, dallaBarra);
+        const auto r = Risposta(risposta);
+        Ambiente amb;
+        archivioPronto(amb);
+        Avvio *a = avvia();
+        QVERIFY(a);
+        interventi::SchedaIntervento s = Prova::chiamata(4, QStringLiteral("ROSSI"), QDate(2024, 3, 15));
+        Globali::IndiceInterventoDaAprire = qint32(interventi::salva(amb.db(), s).indice);
+        auto *scheda = Finestre::mostra<F_SchedaIntervento>();
+        QVERIFY(scheda);
+        auto *impostazioni = Finestre::mostra<F_Configurazioni>();
+        QVERIFY(impostazioni);
+        if (modifiche) {
+            Prova::riscrivi(scheda, QStringLiteral("Riferimento"), QStringLiteral("Rif. 9"));
+            Prova::riscrivi(impostazioni, QStringLiteral("RagSociale"), QStringLiteral("Idraulica Bianchi"));
+            const QString domanda = QStringLiteral("SALVARE LE MODIFICHE APPORTATE?");
+            amb.copione().messaggio(domanda, r);
+            if (r == Risposta::Si)
+                amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
+            if (r != Risposta::Annulla)
+                amb.copione().messaggio(domanda, r);
+            if (r == Risposta::Si)
+                amb.copione()
+                    .messaggio(QString::fromUtf8(interventi::DomandaModifica), Risposta::Si)
+                    .messaggio(QString::fromUtf8(interventi::MessaggioRegistrazione));
+        }
+        if (dallaBarra)
+            QVERIFY(!a->close());
+        else
+            Prova::clicca(a, QStringLiteral("fine"));
+        QVERIFY(amb.copione().esaurito());
+        for (const Dialoghi::Messaggio &m : amb.copione().messaggi())
+            if (m.testo == QLatin1String("SALVARE LE MODIFICHE APPORTATE?"))
+                QCOMPARE(m.pulsanti, Dialoghi::Pulsanti::SiNoAnnulla);
+        QCOMPARE(fini, r == Risposta::Annulla ? 0 : 1);
+        const bool salvato = r == Risposta::Si;
+        QCOMPARE(amb.db().scalare("SELECT Riferimento FROM TabellaInterventi").toString(),
+                 salvato ? QStringLiteral("Rif. 9") : s.riferimento);
+        QCOMPARE(amb.db().scalare("SELECT RagSociale FROM Configurazioni").toString(),
+                 salvato ? QStringLiteral("Idraulica Bianchi") : QStringLiteral("Termoidraulica Rossi"));
+        if (r == Risposta::Annulla) {
+            // Still open, the changes still there: the question comes again at the next end.
+            QVERIFY(Finestre::caricata<F_Configurazioni>());
+            QVERIFY(Finestre::caricata<F_SchedaIntervento>());
+            QCOMPARE(Prova::testo(scheda, QStringLiteral("Riferimento")), QStringLiteral("Rif. 9"));
+        }
     }
 
     // The main window's colours: blue background, light buttons, the red "FINE", the
