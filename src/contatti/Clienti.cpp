@@ -30,10 +30,12 @@ const core::CampiRecord<Cliente> &campiCliente()
         c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("Indirizzo"));
         c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Citta/Pr.")).nellaDomanda(QStringLiteral("Cap"));
         c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Citta/Pr.")).nellaDomanda(QStringLiteral("Città"));
-        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Citta/Pr.")).nellaDomanda(QStringLiteral("Provincia"));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Citta/Pr."))
+            .nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Piva", &C::piva).detta(QStringLiteral("PIva/CF")).nellaDomanda(QStringLiteral("Partita IVA"));
         c.testo("CodFis", &C::codFis).detta(QStringLiteral("PIva/CF")).nellaDomanda(QStringLiteral("Codice fiscale"));
-        c.testo("InfoCell", &C::infoCell).detta(QStringLiteral("Cell/Tel/Fax.")).nellaDomanda(QStringLiteral("Cellulare"));
+        c.testo("InfoCell", &C::infoCell).detta(QStringLiteral("Cell/Tel/Fax."))
+            .nellaDomanda(QStringLiteral("Cellulare"));
         c.testo("InfoTel", &C::infoTel).detta(QStringLiteral("Cell/Tel/Fax.")).nellaDomanda(QStringLiteral("Telefono"));
         c.testo("InfoFax", &C::infoFax).detta(QStringLiteral("Cell/Tel/Fax.")).nellaDomanda(QStringLiteral("Fax"));
         c.testo("InfoEmail", &C::infoEmail).detta(QStringLiteral("em@il"));

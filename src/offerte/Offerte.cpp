@@ -695,14 +695,29 @@ const core::CampiRecord<RigaOfferta> &campiRiga()
         c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta")).mostrataCome(quantitaNellaCella);
         c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un.")).mostrataCome(comeNellaCella);
         c.testo("Iva", &R::iva).detta(QStringLiteral("Iva"));
-        c.numero("Sconto1", &R::sconto1).detta(QStringLiteral("%Sc")).nellaDomanda(QStringLiteral("1° %Sc")).mostrataCome(comeNellaCella);
-        c.numero("Sconto2", &R::sconto2).detta(QStringLiteral("%Sc")).nellaDomanda(QStringLiteral("2° %Sc")).mostrataCome(comeNellaCella);
+        c.numero("Sconto1", &R::sconto1)
+            .detta(QStringLiteral("%Sc"))
+            .nellaDomanda(QStringLiteral("1° %Sc"))
+            .mostrataCome(comeNellaCella);
+        c.numero("Sconto2", &R::sconto2)
+            .detta(QStringLiteral("%Sc"))
+            .nellaDomanda(QStringLiteral("2° %Sc"))
+            .mostrataCome(comeNellaCella);
         c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata().mostrataCome(comeNellaCella);
         c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata().nascostaNellaGriglia();
         c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA")).mostrataCome(comeNellaCella);
-        c.numero("Sconto1Acq", &R::sconto1Acq).detta(QStringLiteral("%ScA")).nellaDomanda(QStringLiteral("1° %ScA")).mostrataCome(comeNellaCella);
-        c.numero("Sconto2Acq", &R::sconto2Acq).detta(QStringLiteral("%ScA")).nellaDomanda(QStringLiteral("2° %ScA")).mostrataCome(comeNellaCella);
-        c.numero("ImponibileAcq", &R::imponibileAcq).detta(QStringLiteral("ImponibileA")).calcolata().nascostaNellaGriglia();
+        c.numero("Sconto1Acq", &R::sconto1Acq)
+            .detta(QStringLiteral("%ScA"))
+            .nellaDomanda(QStringLiteral("1° %ScA"))
+            .mostrataCome(comeNellaCella);
+        c.numero("Sconto2Acq", &R::sconto2Acq)
+            .detta(QStringLiteral("%ScA"))
+            .nellaDomanda(QStringLiteral("2° %ScA"))
+            .mostrataCome(comeNellaCella);
+        c.numero("ImponibileAcq", &R::imponibileAcq)
+            .detta(QStringLiteral("ImponibileA"))
+            .calcolata()
+            .nascostaNellaGriglia();
         c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).calcolata().nascostaNellaGriglia();
         return c;
     }();

@@ -669,7 +669,8 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                 campi.sceltaRiga = s;
             const db::Campi &campiBase = b ? b->campi : db::Campi{};
             // A row both sides changed: its amount follows the fields merged.
-            const bool ricalcolata = parte.ricalcolaRiga && !ugualiCampi(m.campi, campiBase) && !ugualiCampi(r->campi, campiBase);
+            const bool ricalcolata =
+                parte.ricalcolaRiga && !ugualiCampi(m.campi, campiBase) && !ugualiCampi(r->campi, campiBase);
             RigaImmagine fusa{m.chiave, campi.fondi(campiBase, m.campi, r->campi)};
             if (ricalcolata)
                 parte.ricalcolaRiga(fusa.campi);
