@@ -83,11 +83,12 @@ int main(int argc, char *argv[])
 
     riga("load of a job site (header)", misura([&] { carica(d, grande); }),
          misura([&] { nudo(d, "SELECT * FROM TabellaCantieri WHERE Indice = ?", {grande}); }));
-    riga("day list of 1,000 days", misura([&] { cantieri::giorni(d, grande); }),
+    riga("day list of 1,000 days", misura([&] { cantieri::elencoGiorni(d, grande); }),
          misura([&] {
-             nudo(d, "SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
+             nudo(d, "SELECT Giorno, Titolo, coalesce(min(CASE WHEN Tipo = ? THEN Indice END), min(Indice)) "
+                     "FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
                      "AND Giorno IS NOT NULL GROUP BY Giorno, Titolo ORDER BY Giorno, Titolo",
-                  {grande});
+                  {QStringLiteral("Intestazione"), grande});
          }));
     const Giorno g{QDate(2020, 1, 1).addDays(500), QStringLiteral("Lavori")};
     Griglia griglia;

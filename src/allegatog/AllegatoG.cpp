@@ -95,6 +95,11 @@ const core::CampiRecord<Allegato> &campi()
                        [campo](Allegato &a, const QVariant &x) { a.valori.insert(campo, x); })
                     .mostrata(v.genere == Genere::Memo ? core::Vista::RigheLF : core::Vista::Uguale);
         }
+        // The plant's responsible and the technician each have an address and a phone, whose
+        // captions read alike: a question says whose.
+        c.trova(QStringLiteral("Indirizzo"))->nellaDomanda(QStringLiteral("Indirizzo del responsabile"));
+        c.trova(QStringLiteral("IndirizzoTecnico"))->nellaDomanda(QStringLiteral("Indirizzo del tecnico"));
+        c.trova(QStringLiteral("TelefonoTecnico"))->nellaDomanda(QStringLiteral("Telefono del tecnico"));
         return c;
     }();
     return c;

@@ -161,6 +161,9 @@ void F_AllegatoG::Registra_Click()
 
 QString F_AllegatoG::didascaliaDelCampo(const QString &campo) const
 {
+    // A box whose caption reads like another's is named by the report's description.
+    if (const QString nome = allegatog::tracciato().nomeNellaDomanda(-1, campo); !nome.isEmpty())
+        return nome;
     QWidget *casella = casellaDelCampo(campo);
     if (!casella)
         return campo;

@@ -222,6 +222,16 @@ bool stessoGiorno(const Giorno &a, const Giorno &b)
     return a.data == b.data && a.titolo.compare(b.titolo, Qt::CaseInsensitive) == 0;
 }
 
+// The day the row with that key belongs to now; none when the row is gone.
+std::optional<Giorno> giornoDellaRiga(db::Database &db, qint64 indiceCantiere, qint64 chiave)
+{
+    std::optional<Giorno> trovato;
+    db.scorri("SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE Indice = ? AND "
+              "IndiceAssociatoCantiere = ? AND Giorno IS NOT NULL",
+              {chiave, indiceCantiere}, [&](const db::RigaCorrente &r) { trovato = Giorno{r.data(0), r.testo(1)}; });
+    return trovato;
+}
+
 // A day is its header row, known by its key (an older file's day without one by its rows'):
 // the date and title it is stored under now, whatever another workstation made of them since
 // the sheet read it; none when it is gone.
@@ -234,14 +244,9 @@ std::optional<Giorno> giornoOra(db::Database &db, qint64 indiceCantiere, const G
         for (const RigaGiorno &r : righe)
             if (r.indice != 0 && chiavi.size() < 2)
                 chiavi.push_back(r.indice);
-    for (qint64 chiave : chiavi) {
-        std::optional<Giorno> trovato;
-        db.scorri("SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE Indice = ? AND "
-                  "IndiceAssociatoCantiere = ? AND Giorno IS NOT NULL",
-                  {chiave, indiceCantiere}, [&](const db::RigaCorrente &r) { trovato = Giorno{r.data(0), r.testo(1)}; });
-        if (trovato)
+    for (qint64 chiave : chiavi)
+        if (auto trovato = giornoDellaRiga(db, indiceCantiere, chiave))
             return trovato;
-    }
     return std::nullopt;
 }
 
@@ -307,10 +312,30 @@ QString Giorno::testo() const
 std::vector<Giorno> giorni(db::Database &db, qint64 indiceCantiere)
 {
     std::vector<Giorno> elenco;
-    db.scorri("SELECT Giorno, Titolo FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
-              "AND Giorno IS NOT NULL GROUP BY Giorno, Titolo ORDER BY Giorno, Titolo",
-              {indiceCantiere}, [&](const db::RigaCorrente &r) { elenco.push_back({r.data(0), r.testo(1)}); });
+    for (GiornoInElenco &g : elencoGiorni(db, indiceCantiere))
+        elenco.push_back(std::move(g.giorno));
     return elenco;
+}
+
+std::vector<GiornoInElenco> elencoGiorni(db::Database &db, qint64 indiceCantiere)
+{
+    std::vector<GiornoInElenco> elenco;
+    db.scorri("SELECT Giorno, Titolo, coalesce(min(CASE WHEN Tipo = ? THEN Indice END), min(Indice)) "
+              "FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
+              "AND Giorno IS NOT NULL GROUP BY Giorno, Titolo ORDER BY Giorno, Titolo",
+              {TipoIntestazione, indiceCantiere},
+              [&](const db::RigaCorrente &r) { elenco.push_back({{r.data(0), r.testo(1)}, r.intero(2)}); });
+    return elenco;
+}
+
+std::optional<Giorno> giornoDellElenco(db::Database &db, qint64 indiceCantiere, const GiornoInElenco &g)
+{
+    db::Transazione lettura(db);
+    std::optional<Giorno> ora = g.chiave != 0 ? giornoDellaRiga(db, indiceCantiere, g.chiave) : std::nullopt;
+    if (!ora && giornoEsiste(db, indiceCantiere, g.giorno))
+        ora = g.giorno;
+    lettura.conferma();
+    return ora;
 }
 
 QString nota(db::Database &db, qint64 indiceCantiere, const Giorno &g)

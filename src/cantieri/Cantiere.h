@@ -99,6 +99,19 @@ struct Giorno {
 // The days of a job site by date (temporary print rows make none).
 std::vector<Giorno> giorni(db::Database &db, qint64 indiceCantiere);
 
+// A day of the day list, with the key it is known by whatever its date and title become:
+// its header row's (an older file's day without one: its first row's).
+struct GiornoInElenco {
+    Giorno giorno;
+    qint64 chiave = 0;
+};
+std::vector<GiornoInElenco> elencoGiorni(db::Database &db, qint64 indiceCantiere);
+
+// A day of the list as it is stored now: found by its key, under the date and title another
+// workstation may have given it since the list was read (a day whose keyed row is gone, by
+// its date and title); none when it is gone.
+std::optional<Giorno> giornoDellElenco(db::Database &db, qint64 indiceCantiere, const GiornoInElenco &g);
+
 // The note of a day, "" when the day has no header row.
 QString nota(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
 

@@ -166,7 +166,8 @@ std::optional<GiornoDaSalvare> GiornoCantiere::mostrato() const
 QString GiornoCantiere::comeRegistrataDiNuovo(const std::optional<GiornoDaSalvare> &mostrato) const
 {
     const std::optional<Giorno> tenuto = mostrato ? mostrato->caricato : std::nullopt;
-    const bool altri = std::any_of(m_giorni.begin(), m_giorni.end(), [&](const Giorno &d) {
+    const bool altri = std::any_of(m_giorni.begin(), m_giorni.end(), [&](const GiornoInElenco &e) {
+        const Giorno &d = e.giorno;
         return !tenuto || d.data != tenuto->data || d.titolo.compare(tenuto->titolo, Qt::CaseInsensitive) != 0;
     });
     if (!altri)
@@ -231,15 +232,23 @@ void GiornoCantiere::svuota()
 
 void GiornoCantiere::CaricaListBox()
 {
-    std::vector<Giorno> elenco;
+    std::vector<GiornoInElenco> elenco;
     const qint64 chiave = m_indice();
     if (chiave != 0)
-        Archivio::tentaInSilenzio([&] { elenco = giorni(archivio(), chiave); });
+        Archivio::tentaInSilenzio([&] { elenco = elencoGiorni(archivio(), chiave); });
     ui->Giorni->clear();
     m_giorni = elenco;
-    for (const Giorno &g : m_giorni)
-        ui->Giorni->addItem(g.testo());
+    for (const GiornoInElenco &g : m_giorni)
+        ui->Giorni->addItem(g.giorno.testo());
     ui->Giorni->clearSelection();
+}
+
+void GiornoCantiere::segna(const std::optional<Giorno> &giorno)
+{
+    ui->Giorni->clearSelection();
+    for (size_t i = 0; giorno && i < m_giorni.size(); ++i)
+        if (m_giorni[i].giorno == *giorno)
+            ui->Giorni->item(int(i))->setSelected(true);
 }
 
 void GiornoCantiere::CaricaNote()
@@ -255,19 +264,34 @@ void GiornoCantiere::Giorni_Click(int riga)
 {
     if (riga < 0 || riga >= int(m_giorni.size()))
         return;
-    const Giorno scelto = m_giorni[size_t(riga)];
+    const GiornoInElenco elencato = m_giorni[size_t(riga)];
     if (!m_scheda.lascia()) {
         // The sheet stays as it was: the mark goes back to the day shown.
-        ui->Giorni->clearSelection();
-        for (size_t i = 0; m_giornoCaricato && i < m_giorni.size(); ++i)
-            if (m_giorni[i] == *m_giornoCaricato)
-                ui->Giorni->item(int(i))->setSelected(true);
+        segna(m_giornoCaricato);
         return;
     }
-    ui->Giorni->clearSelection();
-    for (size_t i = 0; i < m_giorni.size(); ++i)
-        if (m_giorni[i].data == scelto.data && m_giorni[i].titolo == scelto.titolo)
-            ui->Giorni->item(int(i))->setSelected(true);
+    // The list may be older than the day: another workstation may have renamed it, moved it
+    // to another date or deleted it since. The day is found by its key, as it is now (an
+    // error reading it leaves the day as listed).
+    std::optional<Giorno> ora = elencato.giorno;
+    const qint64 cantiere = m_indice();
+    Archivio::tentaInSilenzio([&] { ora = giornoDellElenco(archivio(), cantiere, elencato); });
+    if (!ora) {
+        Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + elencato.giorno.testo()
+                                + QStringLiteral(" E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE"),
+                            Dialoghi::Icona::Avviso);
+        CaricaListBox();
+        segna(m_giornoCaricato);
+        return;
+    }
+    const Giorno scelto = *ora;
+    if (scelto != elencato.giorno) {
+        Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + elencato.giorno.testo()
+                                + QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' ") + scelto.testo(),
+                            Dialoghi::Icona::Informazione);
+        CaricaListBox();
+    }
+    segna(scelto);
     {
         auto scrive = m_scheda.scrittura();
         ui->Data->setText(TestoData(scelto.data));
@@ -300,7 +324,7 @@ void GiornoCantiere::Command3_Click()
     const int riga = ui->Giorni->row(marcati.first());
     if (riga < 0 || riga >= int(m_giorni.size()))
         return;
-    const Giorno g = m_giorni[size_t(riga)];
+    const Giorno g = m_giorni[size_t(riga)].giorno;
     if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ")
                                 + marcati.first()->text() + QStringLiteral(" , CONTINUARE?"),
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)

@@ -63,12 +63,14 @@ private:
     // The note and every cell of the day's grids, as they show now.
     QStringList comeMostrato() const;
     void impagina(Genere genere, bool letta);
+    // The list's item of that day marked alone (none when it is not listed).
+    void segna(const std::optional<Giorno> &giorno);
 
     Ui::F_Cantieri *ui;
     core::Scheda &m_scheda;
     RigheCantiere &m_righe;
     std::function<qint64()> m_indice;
-    std::vector<Giorno> m_giorni;            // the day list's items, in order
+    std::vector<GiornoInElenco> m_giorni;    // the day list's items, in order
     std::optional<Giorno> m_giornoCaricato;  // DataGiornoCaricato, TitoloGiornoCaricato
     std::optional<GiornoDaSalvare> m_giornoLetto;
     QStringList m_giornoComeLetto;           // comeMostrato() when the grids were last read

@@ -17,7 +17,8 @@ namespace {
 const QString Tabella = QStringLiteral("TabellaContatti");
 
 // The card's fields but its price list, which reads and writes in a way of its own, each
-// with the caption beside its box (boxes that share one caption by it whole).
+// with the caption beside its box; boxes that share one caption are named in a question by
+// their own names ("Cellulare", not "Cell/Tel/Fax.").
 const core::CampiRecord<Cliente> &campiCliente()
 {
     using C = Cliente;
@@ -25,17 +26,19 @@ const core::CampiRecord<Cliente> &campiCliente()
         core::CampiRecord<C> c;
         c.chiave(&C::indice);
         c.testo("RagSociale", &C::ragSociale).detta(QStringLiteral("Rag.Sociale"));
-        c.testo("Nome", &C::nome).detta(QStringLiteral("Cogn./Nome"));
-        c.testo("Cognome", &C::cognome).detta(QStringLiteral("Cogn./Nome"));
+        c.testo("Nome", &C::nome).detta(QStringLiteral("Cogn./Nome")).nellaDomanda(QStringLiteral("Nome"));
+        c.testo("Cognome", &C::cognome).detta(QStringLiteral("Cogn./Nome")).nellaDomanda(QStringLiteral("Cognome"));
         c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("Indirizzo"));
-        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Citta/Pr."));
-        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Citta/Pr."));
-        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Citta/Pr."));
-        c.testo("Piva", &C::piva).detta(QStringLiteral("PIva/CF"));
-        c.testo("CodFis", &C::codFis).detta(QStringLiteral("PIva/CF"));
-        c.testo("InfoCell", &C::infoCell).detta(QStringLiteral("Cell/Tel/Fax."));
-        c.testo("InfoTel", &C::infoTel).detta(QStringLiteral("Cell/Tel/Fax."));
-        c.testo("InfoFax", &C::infoFax).detta(QStringLiteral("Cell/Tel/Fax."));
+        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Citta/Pr.")).nellaDomanda(QStringLiteral("Cap"));
+        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Citta/Pr.")).nellaDomanda(QStringLiteral("Città"));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Citta/Pr."))
+            .nellaDomanda(QStringLiteral("Provincia"));
+        c.testo("Piva", &C::piva).detta(QStringLiteral("PIva/CF")).nellaDomanda(QStringLiteral("Partita IVA"));
+        c.testo("CodFis", &C::codFis).detta(QStringLiteral("PIva/CF")).nellaDomanda(QStringLiteral("Codice fiscale"));
+        c.testo("InfoCell", &C::infoCell).detta(QStringLiteral("Cell/Tel/Fax."))
+            .nellaDomanda(QStringLiteral("Cellulare"));
+        c.testo("InfoTel", &C::infoTel).detta(QStringLiteral("Cell/Tel/Fax.")).nellaDomanda(QStringLiteral("Telefono"));
+        c.testo("InfoFax", &C::infoFax).detta(QStringLiteral("Cell/Tel/Fax.")).nellaDomanda(QStringLiteral("Fax"));
         c.testo("InfoEmail", &C::infoEmail).detta(QStringLiteral("em@il"));
         c.testo("InfoWeb", &C::infoWeb).detta(QStringLiteral("web"));
         c.testo("InfoNote", &C::infoNote).detta(QStringLiteral("Note"));
@@ -189,7 +192,7 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
 
 QString didascaliaCliente(const QString &campo)
 {
-    return tracciatoCliente().didascaliaDi(-1, campo);
+    return tracciatoCliente().nomeNellaDomanda(-1, campo);
 }
 
 QStringList impedimentiCancellazione(db::Database &db, qint64 indice)

@@ -63,7 +63,8 @@ bool esisteCliente(db::Database &db, qint64 indice);
 Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt,
                       const core::Scelte &scelte = {}, const std::optional<Cliente> &mostrato = std::nullopt);
 
-// What the user reads beside the card's box of a stored field ("Note" for InfoNote);
+// How a question names the card's box of a stored field: the caption beside it ("Note" for
+// InfoNote), the box's own name where a caption covers several ("Cellulare" for InfoCell);
 // empty for a field the card does not show.
 QString didascaliaCliente(const QString &campo);
 

@@ -33,6 +33,12 @@ QString rigaDi(const NomiRegistrazione &n, const Contrasto &c)
     return riga;
 }
 
+bool diversoIn(const db::Campi &riga, const db::Campo &c)
+{
+    const QVariant *a = valoreDi(riga, c.nome);
+    return !a || !ugualiValori(*a, c.valore);
+}
+
 // The columns of a row the two sides hold differently (all its named ones when none
 // differs), by their captions: "Ore 3, Prz.Tot. 90,00".
 QString valoriRiga(const NomiRegistrazione &n, int parte, const db::Campi &riga, const db::Campi &altra)
@@ -44,11 +50,31 @@ QString valoriRiga(const NomiRegistrazione &n, int parte, const db::Campi &riga,
             continue;
         const QString voce = nome + QLatin1Char(' ') + comeMostra(n, parte, c.nome, c.valore);
         tutti << voce;
-        const QVariant *a = valoreDi(altra, c.nome);
-        if (!a || !ugualiValori(*a, c.valore))
+        if (diversoIn(altra, c))
             diversi << voce;
     }
     return (diversi.isEmpty() ? tutti : diversi).join(QStringLiteral(", "));
+}
+
+// What an answer about a row stores when that is not its side's row (the other side alone
+// changed a field of it: the answer keeps that change): the columns the question shows and
+// those taken from the other side, with the values stored. Empty for its side's row.
+QString esitoRiga(const NomiRegistrazione &n, int parte, const db::Campi &esito, const db::Campi &lato,
+                  const db::Campi &altro)
+{
+    QStringList voci;
+    bool altrove = false;
+    for (const auto &c : esito) {
+        const QString nome = n.etichetta ? n.etichetta(parte, c.nome) : QString();
+        if (nome.isEmpty())
+            continue;
+        const bool cambia = diversoIn(lato, c);
+        altrove = altrove || cambia;
+        const QVariant *l = valoreDi(lato, c.nome);
+        if (cambia || (l && diversoIn(altro, {c.nome, *l})))
+            voci << nome + QLatin1Char(' ') + comeMostra(n, parte, c.nome, c.valore);
+    }
+    return altrove ? voci.join(QStringLiteral(", ")) : QString();
 }
 
 const QString Scelta3 = QStringLiteral("\n\nSì: %1\nNo: %2\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA");
@@ -90,15 +116,22 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
                          + QStringLiteral("\nRIGA COME LA SCHEDA LA AVEVA: ") + valoriRiga(n, c.parte, c.rigaMia, c.rigaRegistrata);
             testo += Scelta3.arg(QStringLiteral("TOGLI LA RIGA"), QStringLiteral("TIENI LA RIGA REGISTRATA"));
             break;
-        case Contrasto::Genere::Riga:
+        case Contrasto::Genere::Riga: {
+            // Each answer says what it stores when that is more than its side's row.
+            QString si = QStringLiteral("REGISTRA LA RIGA DELLA SCHEDA");
+            if (const QString e = esitoRiga(n, c.parte, c.rigaSeSi, c.rigaMia, c.rigaRegistrata); !e.isEmpty())
+                si += QStringLiteral(" CON QUANTO HA CAMBIATO SOLO L'ALTRA POSTAZIONE: ") + e;
+            QString no = QStringLiteral("PRENDI LA RIGA REGISTRATA");
+            if (const QString e = esitoRiga(n, c.parte, c.rigaSeNo, c.rigaRegistrata, c.rigaMia); !e.isEmpty())
+                no += QStringLiteral(" CON QUANTO HA CAMBIATO SOLO LA SCHEDA: ") + e;
             testo = rigaDi(n, c)
                     + QStringLiteral(" E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.")
                     + QStringLiteral("\nRIGA REGISTRATA: ") + valoriRiga(n, c.parte, c.rigaRegistrata, c.rigaMia)
                     + QStringLiteral("\nRIGA DELLA SCHEDA: ") + valoriRiga(n, c.parte, c.rigaMia, c.rigaRegistrata)
-                    + Scelta3.arg(QStringLiteral("REGISTRA LA RIGA DELLA SCHEDA"),
-                                  QStringLiteral("PRENDI LA RIGA REGISTRATA"));
+                    + Scelta3.arg(si, no);
             s.registratoVisto = c.registrato;
             break;
+        }
         }
         // Several questions for one save: the user knows how many are left.
         if (contrasti.size() > 1)
@@ -109,7 +142,7 @@ bool chiediContrasti(const std::vector<Contrasto> &contrasti, const NomiRegistra
         if (r != Dialoghi::Risposta::Si && r != Dialoghi::Risposta::No)
             return false;
         s.mia = r == Dialoghi::Risposta::Si;
-        scelte.scelte.push_back(s);
+        scelte.rispondi(s);
     }
     return true;
 }
@@ -120,7 +153,12 @@ QString valoreNellaDomanda(const QVariant &v, const DescrizioneCampo *d)
 {
     QString testo = testoValore(v);
     if (d && testo != QLatin1String("(vuoto)")) {
-        if (d->forma == Forma::Importo || d->vista == Vista::Centesimi)
+        if (d->testo) {
+            // As the box or the grid's cell writes it: one format for the user to read.
+            testo = d->testo(v);
+            if (testo.isEmpty())
+                testo = QStringLiteral("(vuoto)");
+        } else if (d->forma == Forma::Importo || d->vista == Vista::Centesimi)
             testo = FormattaValuta(v.toDouble());
         else if (d->forma == Forma::Numero)
             testo = numeroSemplice(v.toDouble());
@@ -145,7 +183,7 @@ NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, c
     NomiRegistrazione n;
     n.record = record;
     n.cliente = cliente;
-    n.etichetta = [&t](int parte, const QString &campo) { return t.didascaliaDi(parte, campo); };
+    n.etichetta = [&t](int parte, const QString &campo) { return t.nomeNellaDomanda(parte, campo); };
     n.descrizione = [&t](int parte, const QString &campo) -> const DescrizioneCampo * {
         if (parte >= 0 && size_t(parte) >= t.parti.size())
             return nullptr;

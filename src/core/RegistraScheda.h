@@ -32,8 +32,9 @@ struct NomiRegistrazione {
     QString comeIntera = QStringLiteral("CON TUTTE LE SUE RIGHE");
 };
 
-// The names of a sheet's questions from its record's description: a field by its caption,
-// a part by its grid's or tab's caption, a value as its box shows it. `t` must outlive them.
+// The names of a sheet's questions from its record's description: a field by its caption
+// (its own name where the caption covers other boxes too; a hidden column not at all), a
+// part by its grid's or tab's caption, a value as its box shows it. `t` must outlive them.
 NomiRegistrazione nomiDescritti(const QString &record, const QString &cliente, const Tracciato &t);
 
 // A save that another workstation may have met, run until it went through or the user

@@ -669,6 +669,13 @@ std::vector<int> righeVuoteRiempite(core::Immagine &caricata, core::Immagine &mi
 
 } // namespace
 
+namespace {
+QString testoNumero(double n, bool quantita);
+// A number as its cell writes it, for a question about the row.
+QString comeNellaCella(const QVariant &v) { return testoNumero(v.toDouble(), false); }
+QString quantitaNellaCella(const QVariant &v) { return testoNumero(v.toDouble(), true); }
+} // namespace
+
 const core::CampiRecord<RigaOfferta> &campiRiga()
 {
     using R = RigaOfferta;
@@ -683,18 +690,35 @@ const core::CampiRecord<RigaOfferta> &campiRiga()
         c.testo("CodiceArticolo", &R::codice).detta(QStringLiteral("Codice"));
         c.testo("DescrizioneArticolo", &R::descrizione).detta(QStringLiteral("Descrizione"));
         c.testo("Um", &R::um).detta(QStringLiteral("Um"));
-        c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta"));
-        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un."));
+        // A question shows each number as its cell does, names the two discounts apart and
+        // quotes no hidden column.
+        c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta")).mostrataCome(quantitaNellaCella);
+        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un.")).mostrataCome(comeNellaCella);
         c.testo("Iva", &R::iva).detta(QStringLiteral("Iva"));
-        c.numero("Sconto1", &R::sconto1).detta(QStringLiteral("%Sc"));
-        c.numero("Sconto2", &R::sconto2).detta(QStringLiteral("%Sc"));
-        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata();
-        c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata();
-        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA"));
-        c.numero("Sconto1Acq", &R::sconto1Acq).detta(QStringLiteral("%ScA"));
-        c.numero("Sconto2Acq", &R::sconto2Acq).detta(QStringLiteral("%ScA"));
-        c.numero("ImponibileAcq", &R::imponibileAcq).detta(QStringLiteral("ImponibileA")).calcolata();
-        c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).calcolata();
+        c.numero("Sconto1", &R::sconto1)
+            .detta(QStringLiteral("%Sc"))
+            .nellaDomanda(QStringLiteral("1° %Sc"))
+            .mostrataCome(comeNellaCella);
+        c.numero("Sconto2", &R::sconto2)
+            .detta(QStringLiteral("%Sc"))
+            .nellaDomanda(QStringLiteral("2° %Sc"))
+            .mostrataCome(comeNellaCella);
+        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata().mostrataCome(comeNellaCella);
+        c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata().nascostaNellaGriglia();
+        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA")).mostrataCome(comeNellaCella);
+        c.numero("Sconto1Acq", &R::sconto1Acq)
+            .detta(QStringLiteral("%ScA"))
+            .nellaDomanda(QStringLiteral("1° %ScA"))
+            .mostrataCome(comeNellaCella);
+        c.numero("Sconto2Acq", &R::sconto2Acq)
+            .detta(QStringLiteral("%ScA"))
+            .nellaDomanda(QStringLiteral("2° %ScA"))
+            .mostrataCome(comeNellaCella);
+        c.numero("ImponibileAcq", &R::imponibileAcq)
+            .detta(QStringLiteral("ImponibileA"))
+            .calcolata()
+            .nascostaNellaGriglia();
+        c.numero("ImpostaAcq", &R::impostaAcq).detta(QStringLiteral("ImpostaA")).calcolata().nascostaNellaGriglia();
         return c;
     }();
     return campi;

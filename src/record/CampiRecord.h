@@ -75,6 +75,12 @@ public:
         // without a QVariant each; null for a field of another kind or stored its own way.
         QString R::*membroTesto = nullptr;
         double R::*membroNumero = nullptr;
+        // How a question names it, where its caption is shared or says too little.
+        QString nomeDomanda{};
+        // Its grid column is hidden: a question about its row does not quote it.
+        bool nascosta = false;
+        // The value as its box or cell writes it; none: by its kind and view.
+        std::function<QString(const QVariant &)> testoMostrato{};
 
         // Read, never written (the key, a field another routine keeps).
         Voce &soloLettura(bool si = true)
@@ -104,6 +110,25 @@ public:
         Voce &mostrata(Vista v)
         {
             vista = v;
+            return *this;
+        }
+        // The box or cell writes the value with this routine (a question shows it so).
+        Voce &mostrataCome(std::function<QString(const QVariant &)> f)
+        {
+            testoMostrato = std::move(f);
+            return *this;
+        }
+        // How a question names the box, where one caption covers several boxes
+        // ("Cell/Tel/Fax.": "Cellulare") or two boxes read alike.
+        Voce &nellaDomanda(const QString &nome)
+        {
+            nomeDomanda = nome;
+            return *this;
+        }
+        // A hidden column of its grid: never quoted in a question about its row.
+        Voce &nascostaNellaGriglia()
+        {
+            nascosta = true;
             return *this;
         }
     };
@@ -186,7 +211,8 @@ public:
             m_voci.push_back(Voce{v.campo, v.forma,
                                   [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
                                   [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
-                                  v.scritta, v.didascalia, v.origine, v.vista, v.membroTesto, v.membroNumero});
+                                  v.scritta, v.didascalia, v.origine, v.vista, v.membroTesto, v.membroNumero,
+                                  v.nomeDomanda, v.nascosta, v.testoMostrato});
         }
     }
 
@@ -334,7 +360,7 @@ public:
         DescrizioneCampi d;
         for (const auto &v : m_voci)
             if (v.scritta)
-                d.push_back({v.campo, v.forma, v.didascalia, v.origine, v.vista});
+                d.push_back({v.campo, v.forma, v.didascalia, v.origine, v.vista, v.nomeDomanda, v.nascosta, v.testoMostrato});
         return d;
     }
 

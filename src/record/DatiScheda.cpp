@@ -56,7 +56,10 @@ const CampiRecord<TestataScheda> &campiTestataScheda()
         c.testo("Telefono", &T::telefono);
         c.testo("Cellulare", &T::cellulare);
         c.testo("Indirizzo", &T::indirizzo);
-        c.importo("DurataIntervento", &T::durataIntervento);
+        // Hours as the box writes them ("1,5"), in a question too.
+        c.importo("DurataIntervento", &T::durataIntervento).mostrataCome([](const QVariant &v) {
+            return numeroSemplice(v.toDouble());
+        });
         c.importo("PrezzoDurataIntervento", &T::prezzoDurataIntervento).mostrata(Vista::Centesimi);
         c.spunta("Fatturato", &T::fatturato);
         c.spunta("InAbbonamento", &T::inAbbonamento);

@@ -171,7 +171,7 @@ struct FusioneCampi {
     {
         if (sceltaRiga)
             return sceltaRiga->mia ? m : db::Campo{m.nome, r};
-        if (const Scelta *s = scelte.trova(parte, chiave, m.nome); s && ugualiValori(s->registratoVisto, r))
+        if (const Scelta *s = scelte.trova(parte, chiave, m.nome); s && s->vale(r))
             return s->mia ? m : db::Campo{m.nome, r};
         Contrasto c;
         c.parte = parte;
@@ -352,10 +352,29 @@ Immagine conCalcolati(const Tracciato &t, Immagine i)
 
 const Scelta *Scelte::trova(int parte, qint64 chiave, const QString &campo) const
 {
-    for (const auto &s : scelte)
-        if (s.parte == parte && s.chiave == chiave && s.campo == campo)
-            return &s;
+    // The latest answer counts: one given before it was about a value stored no more.
+    for (auto s = scelte.rbegin(); s != scelte.rend(); ++s)
+        if (s->parte == parte && s->chiave == chiave && s->campo == campo)
+            return &*s;
     return nullptr;
+}
+
+void Scelte::rispondi(Scelta s)
+{
+    for (auto &prima : scelte)
+        if (prima.parte == s.parte && prima.chiave == s.chiave && prima.campo == s.campo) {
+            s.domande = prima.domande + 1;
+            prima = std::move(s);
+            return;
+        }
+    scelte.push_back(std::move(s));
+}
+
+bool Scelta::vale(const QVariant &registrato) const
+{
+    // Another workstation may save again while each question is up: the user has seen the
+    // value change once and answered again, and is not asked without end.
+    return domande > 1 || ugualiValori(registratoVisto, registrato);
 }
 
 bool ugualiValori(const QVariant &a, const QVariant &b)
@@ -463,6 +482,21 @@ QString Tracciato::didascaliaDi(int parte, const QString &campo) const
         return {};
     const DescrizioneCampo *d = descrizioneDi(parte < 0 ? campi : parti[size_t(parte)].campi, campo);
     return d ? d->didascalia : QString();
+}
+
+QString nomeNellaDomanda(const DescrizioneCampo &d)
+{
+    if (d.nascosto)
+        return {};
+    return d.nellaDomanda.isEmpty() ? d.didascalia : d.nellaDomanda;
+}
+
+QString Tracciato::nomeNellaDomanda(int parte, const QString &campo) const
+{
+    if (parte >= 0 && size_t(parte) >= parti.size())
+        return {};
+    const DescrizioneCampo *d = descrizioneDi(parte < 0 ? campi : parti[size_t(parte)].campi, campo);
+    return d ? core::nomeNellaDomanda(*d) : QString();
 }
 
 namespace {
@@ -631,18 +665,36 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
                                [&parte, &m] { return descrizioneDi(parte, m.campi); }};
             campi.ricalcolo = parte.campi.empty() ? &ricalcolo : &rigaRicalcolata;
             if (const Scelta *s = parte.campi.empty() ? nullptr : scelte.trova(int(p), m.chiave, {});
-                s && ugualiValori(s->registratoVisto, firmaRiga(r->campi)))
+                s && s->vale(firmaRiga(r->campi)))
                 campi.sceltaRiga = s;
             const db::Campi &campiBase = b ? b->campi : db::Campi{};
-            RigaImmagine fusa{m.chiave, campi.fondi(campiBase, m.campi, r->campi)};
             // A row both sides changed: its amount follows the fields merged.
-            if (parte.ricalcolaRiga && !ugualiCampi(m.campi, campiBase) && !ugualiCampi(r->campi, campiBase))
+            const bool ricalcolata =
+                parte.ricalcolaRiga && !ugualiCampi(m.campi, campiBase) && !ugualiCampi(r->campi, campiBase);
+            RigaImmagine fusa{m.chiave, campi.fondi(campiBase, m.campi, r->campi)};
+            if (ricalcolata)
                 parte.ricalcolaRiga(fusa.campi);
             if (rigaRicalcolata && !parte.ricalcolaRiga)
                 ricalcolo = true;
-            // One question for the row, with its values on both sides.
-            if (!diRiga.empty())
+            // One question for the row, with its values on both sides and what each answer stores.
+            if (!diRiga.empty()) {
                 contrastoDiRiga(Contrasto::Genere::Riga, m.chiave, posizione, m.campi, r->campi, m.campi);
+                const auto secondo = [&](bool mia) {
+                    Scelta risposta;
+                    risposta.mia = mia;
+                    std::vector<Contrasto> nessuno;
+                    bool rifatta = false;
+                    FusioneCampi k{t, scelte, nessuno, int(p), m.chiave, posizione, {}};
+                    k.ricalcolo = &rifatta;
+                    k.sceltaRiga = &risposta;
+                    db::Campi riga = k.fondi(campiBase, m.campi, r->campi);
+                    if (ricalcolata)
+                        parte.ricalcolaRiga(riga);
+                    return riga;
+                };
+                f.contrasti.back().rigaSeSi = secondo(true);
+                f.contrasti.back().rigaSeNo = secondo(false);
+            }
             fuse.push_back(std::move(fusa));
         }
         // Rows the sheet removed: gone, unless changed meanwhile.

@@ -64,9 +64,20 @@ struct DescrizioneCampo {
     QString didascalia;            // what the user reads beside its box, or the column heading
     Origine origine = Origine::Digitato;
     Vista vista = Vista::Uguale;
+    // How a question names the box where its caption covers other boxes too or says too
+    // little ("Cellulare" under "Cell/Tel/Fax."); empty: by its caption.
+    QString nellaDomanda{};
+    // A column the grid hides: a question about its row does not quote it.
+    bool nascosto = false;
+    // The value as its box or cell writes it (the grid's own format); none: by its kind and
+    // view. An empty text is an empty box.
+    std::function<QString(const QVariant &)> testo{};
 };
 using DescrizioneCampi = std::vector<DescrizioneCampo>;
 const DescrizioneCampo *descrizioneDi(const DescrizioneCampi &campi, const QString &nome);
+// How a question names the field: its own name for a question, else its caption; empty for
+// a hidden column.
+QString nomeNellaDomanda(const DescrizioneCampo &d);
 // The value as the box shows it.
 QVariant comeMostrato(const QVariant &v, Vista vista);
 
@@ -113,6 +124,8 @@ struct Tracciato {
     Origine origineDi(int parte, const QString &campo) const;
     // The caption of a field (parte -1: the header); empty when not described.
     QString didascaliaDi(int parte, const QString &campo) const;
+    // How a question names a field (nomeNellaDomanda); empty when not described or hidden.
+    QString nomeNellaDomanda(int parte, const QString &campo) const;
 };
 
 // Where another workstation's save and this sheet changed the same thing.
@@ -135,6 +148,10 @@ struct Contrasto {
     // removed, as it had it before).
     db::Campi rigaRegistrata{};
     db::Campi rigaMia{};
+    // A row both sides changed (Riga): the row as each answer stores it, the fields only
+    // one side changed merged in (Si: the sheet's values where both changed; No: the stored ones).
+    db::Campi rigaSeSi{};
+    db::Campi rigaSeNo{};
 };
 
 // The user's answers to earlier questions of this save.
@@ -144,6 +161,11 @@ struct Scelta {
     QString campo;
     bool mia = true;          // keep the sheet's value; false: take the stored one
     QVariant registratoVisto; // the stored value the question showed
+    // How many times this save asked about it. An answer holds for the stored value its
+    // question showed; asked again about a value that changed once more during the
+    // question, the answer holds whatever is stored, so that the save goes through.
+    int domande = 1;
+    bool vale(const QVariant &registrato) const;
 };
 struct Scelte {
     std::vector<Scelta> scelte;
@@ -151,7 +173,10 @@ struct Scelte {
     bool ancoraIntera = false;
     // The sheet's customer was deleted meanwhile and the user chose to store it again.
     bool clienteDiNuovo = false;
+    // The answer about one field or row: the latest one given.
     const Scelta *trova(int parte, qint64 chiave, const QString &campo) const;
+    // An answer given: it takes the place of an earlier one about the same thing.
+    void rispondi(Scelta s);
 };
 
 struct Fusione {

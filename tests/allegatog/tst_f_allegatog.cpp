@@ -447,6 +447,37 @@ private slots:
         }
     }
 
+    // The plant's responsible and the technician each have an address and a phone under
+    // captions that read alike: a question says whose.
+    void diChiELIndirizzo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("del responsabile") << "Indirizzo" << "Indirizzo del responsabile";
+        QTest::newRow("del tecnico") << "IndirizzoTecnico" << "Indirizzo del tecnico";
+        QTest::newRow("telefono del tecnico") << "TelefonoTecnico" << "Telefono del tecnico";
+    }
+    void diChiELIndirizzo()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, nome);
+        db().inserisci(QStringLiteral("TabellaAllegatoG"), {{QStringLiteral("IndiceInterventoAssociato"), intervento},
+                                                            {QStringLiteral("NumeroInterventoAssociato"), 27},
+                                                            {QStringLiteral("Comune"), QStringLiteral("Bergamo")}});
+        apri();
+        QVERIFY(altraPostazione(*amb, QStringLiteral("helper_allegatog_postazione"),
+                                {QString::number(intervento), campo, QStringLiteral("Via Roma 3")}));
+        Prova::riscrivi(f, campo, QStringLiteral("Via Milano 1"));
+        copione().messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN ALLEGATO G. CONTINUARE?"), Risposta::Si);
+        copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO %1 E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE "
+                                                       "LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: Via Roma 3\n"
+                                                       "VALORE DELLA SCHEDA: Via Milano 1\n")
+                                            .arg(nome),
+                                        Risposta::Annulla);
+        Prova::clicca(f, QStringLiteral("Registra"));
+        QCOMPARE(riga().testo(campo), QStringLiteral("Via Roma 3"));
+    }
+
     // The call had no report when it opened here, and another workstation stored one
     // meanwhile: this save goes into that report (the call keeps one, the one the window
     // opens), what each typed stays, and the same field typed on both asks.

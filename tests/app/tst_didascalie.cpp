@@ -124,6 +124,16 @@ bool parteMostrata(const QWidget *finestra, const QString &nome)
     return false;
 }
 
+// What the sheet shows of the name a question gives a field: the name itself, or, for one
+// of several boxes or columns under one caption told apart in the question ("1° %Sc"),
+// that caption, which the name holds.
+QString mostrato(const core::DescrizioneCampo &d, const QString &nome)
+{
+    if (d.nellaDomanda.isEmpty() || !nome.contains(d.didascalia))
+        return nome;
+    return d.didascalia;
+}
+
 } // namespace
 
 class TestDidascalie : public QObject {
@@ -179,8 +189,8 @@ private slots:
             ++caselle;
             const QString nome = nomi.etichetta(-1, d.nome);
             QVERIFY2(!nome.isEmpty(), qPrintable(d.nome + QStringLiteral(": no caption")));
-            QVERIFY2(accanto(casella, nome), qPrintable(d.nome + QStringLiteral(" is asked as \"") + nome
-                                                        + QStringLiteral("\", not the caption beside its box")));
+            QVERIFY2(accanto(casella, mostrato(d, nome)), qPrintable(d.nome + QStringLiteral(" is asked as \"") + nome
+                                                                     + QStringLiteral("\", not the caption beside its box")));
         }
         QVERIFY2(caselle >= almeno, qPrintable(QString::number(caselle)));
         for (size_t p = 0; p < t.parti.size(); ++p) {
@@ -196,8 +206,10 @@ private slots:
                 }
                 // The heading of its grid column, or the caption beside the box it is typed in.
                 const QWidget *casella = w->findChild<QWidget *>(d.nome);
-                QVERIFY2(intestazione(w, nome) || (casella && accanto(casella, nome)), qPrintable(parte.nome + QStringLiteral(": ") + d.nome
-                                                           + QStringLiteral(" is asked as \"") + nome + u'"'));
+                const QString letto = mostrato(d, nome);
+                QVERIFY2(intestazione(w, letto) || (casella && accanto(casella, letto)),
+                         qPrintable(parte.nome + QStringLiteral(": ") + d.nome + QStringLiteral(" is asked as \"") + nome
+                                    + u'"'));
             }
         }
     }

@@ -944,6 +944,89 @@ private slots:
         QCOMPARE(colonna(f, "GrigliaTecnici", 4), ore ? QStringList({"Mario", "Luca"}) : QStringList({"Mario", "Luca", "Pino"}));
     }
 
+    // A day picked from a list read before another workstation renamed it, moved it to
+    // another date or deleted it: found by its key and shown as it is now, or said gone.
+    // Its rows stay one day: a row booked on it is stored with them.
+    void giornoDaUnElencoVecchio_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("ora");   // empty: gone
+        QTest::newRow("rinominato") << QStringList{"giorno", "01/03/2024", "Getto", "01/03/2024", "R1 C2000"}
+                                    << "IL GIORNO 01/03/2024 - Getto E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' "
+                                       "01/03/2024 - R1 C2000"
+                                    << "01/03/2024 - R1 C2000";
+        QTest::newRow("spostato") << QStringList{"giorno", "01/03/2024", "Getto", "17/09/2024", "Getto"}
+                                  << "IL GIORNO 01/03/2024 - Getto E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' "
+                                     "17/09/2024 - Getto"
+                                  << "17/09/2024 - Getto";
+        QTest::newRow("cancellato") << QStringList{"cancellagiorno", "01/03/2024", "Getto"}
+                                    << "IL GIORNO 01/03/2024 - Getto E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE" << "";
+    }
+    void giornoDaUnElencoVecchio()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, ora);
+        Ambiente amb;
+        cliente("ROSSI");
+        const qint64 indice = cantiere(1);
+        giorno(indice, QDate(2024, 3, 1), "Getto", "nota", {"Mario", "Luca"});
+        auto *f = apri(indice);
+        QCOMPARE(giorniElencati(f), QStringList{"01/03/2024 - Getto"});
+        QVERIFY(altraPostazione(amb, "helper_cantieri_postazione", QStringList{QString::number(indice)} + altrui));
+        amb.copione().messaggio(messaggio);
+        scegliGiorno(f, 0);
+        QVERIFY(amb.copione().esaurito());
+        if (ora.isEmpty()) {
+            QVERIFY(giorniElencati(f).isEmpty());
+            QVERIFY(testo(f, "Data").isEmpty());
+            QVERIFY(colonna(f, "GrigliaTecnici", 4).isEmpty());
+            return;
+        }
+        QCOMPARE(giorniElencati(f), QStringList{ora});
+        QCOMPARE(Prova::controllo<QListWidget>(f, "Giorni")->selectedItems().size(), 1);
+        QCOMPARE(testo(f, "Data") + " - " + testo(f, "Titolo"), ora);
+        QCOMPARE(testo(f, "NoteGiorno"), QStringLiteral("nota"));
+        QCOMPARE(colonna(f, "GrigliaTecnici", 4), (QStringList{"Mario", "Luca"}));
+        inserisciTecnico(f, "Pino");
+        registra(amb, f);
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Intestazione'"), 1);
+        QCOMPARE(tecniciRegistrati(indice), (QStringList{"Mario", "Luca", "Pino"}));
+        QCOMPARE(giorniElencati(f), QStringList{ora});
+    }
+
+    // Another workstation moved the day to another date and renamed it, this sheet renamed
+    // it its own way: the question says what each answer stores, the other's date with this
+    // sheet's title on Sì.
+    void postazioniGiornoSpostatoERinominato_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+    void postazioniGiornoSpostatoERinominato()
+    {
+        QFETCH(bool, si);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, {"giorno", "01/03/2024", "Getto", "17/09/2024", "R1 C2000"});
+        QVERIFY(f);
+        digita(f, "Titolo", "R1 C1000");
+        amb.copione().messaggio("LA RIGA 1 DI NOTE DEL GIORNO 01/03/2024 - Getto E' STATA MODIFICATA DA UN'ALTRA "
+                                "POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\nRIGA REGISTRATA: GIORNO 17/09/2024, "
+                                "TITOLO R1 C2000\nRIGA DELLA SCHEDA: GIORNO 01/03/2024, TITOLO R1 C1000\n\n"
+                                "Sì: REGISTRA LA RIGA DELLA SCHEDA CON QUANTO HA CAMBIATO SOLO L'ALTRA POSTAZIONE: "
+                                "GIORNO 17/09/2024, TITOLO R1 C1000\nNo: PRENDI LA RIGA REGISTRATA\n"
+                                "Annulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                                si ? Dialoghi::Risposta::Si : Dialoghi::Risposta::No);
+        registra(amb, f);
+        const QString atteso = si ? "17/09/2024 - R1 C1000" : "17/09/2024 - R1 C2000";
+        QCOMPARE(giorniElencati(f), QStringList{atteso});
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno IS NOT '2024-09-17'"), 0);
+        QCOMPARE(tecniciRegistrati(indice), (QStringList{"Mario", "Luca"}));
+    }
+
     // Both workstations renamed the day, each its own way: asked once, with both names.
     void postazioniGiornoRinominatoDaEntrambe_data()
     {

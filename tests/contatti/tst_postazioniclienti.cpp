@@ -5,6 +5,7 @@
 #include "Ambiente.h"
 #include "ApriScheda.h"
 #include "Postazione.h"
+#include "SopraIlCopione.h"
 
 #include "contatti/F_Contatti.h"
 #include "core/Globali.h"
@@ -106,6 +107,88 @@ private slots:
         Prova::clicca(f, "Registra");
         QCOMPARE(campo("InfoNote"), nota);
         QCOMPARE(campo("Cap"), QStringLiteral("00200"));
+    }
+
+    // Three workstations: B saved the note, A saves its own; while A's question is up C
+    // saves the note again (and, the second time, once more while the next question is
+    // up): A is asked once more, with C's value, and then its latest answer holds.
+    void unaDomandaCheFinisce_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<bool>("ancora");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("si") << int(Risposta::Si) << false << "Da A";
+        QTest::newRow("no") << int(Risposta::No) << false << "Da C";
+        QTest::newRow("si, e D salva ancora") << int(Risposta::Si) << true << "Da A";
+        QTest::newRow("no, e D salva ancora") << int(Risposta::No) << true << "Da D";
+    }
+    void unaDomandaCheFinisce()
+    {
+        QFETCH(int, risposta);
+        QFETCH(bool, ancora);
+        QFETCH(QString, nota);
+        apri();
+        altra(QStringLiteral("InfoNote"), QStringLiteral("Da B"));
+        c<QPlainTextEdit>("infoNote")->setPlainText(QStringLiteral("Da A"));
+        // The other workstations save while a question is up, as a clerk would.
+        struct AltreMentreChiede : SopraIlCopione {
+            std::function<void(int)> mentre;
+            int domande = 0;
+            Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+            {
+                if (m.testo.startsWith(QStringLiteral("IL CAMPO Note ")))
+                    mentre(++domande);
+                return SopraIlCopione::messaggio(m);
+            }
+        } altre;
+        altre.mentre = [&](int domanda) {
+            if (domanda == 1)
+                altra(QStringLiteral("InfoNote"), QStringLiteral("Da C"));
+            else if (domanda == 2 && ancora)
+                altra(QStringLiteral("InfoNote"), QStringLiteral("Da D"));
+        };
+        const QString domanda = QStringLiteral("IL CAMPO Note E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA "
+                                               "SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: %1\nVALORE DELLA SCHEDA: Da A\n");
+        amb->copione()
+            .messaggio(Aggiornamento, Risposta::Si)
+            .messaggioCheIniziaCon(domanda.arg(QStringLiteral("Da B")), Risposta::Si)
+            .messaggioCheIniziaCon(domanda.arg(QStringLiteral("Da C")), Risposta(risposta))
+            .messaggio(Registrata);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb->copione().esaurito());
+        QCOMPARE(altre.domande, 2);
+        QCOMPARE(campo("InfoNote"), nota);
+    }
+
+    // A question names the box itself where one caption covers several boxes.
+    void ilNomeDellaCasella_data()
+    {
+        QTest::addColumn<QString>("campoAltro");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("cellulare") << "InfoCell" << "infoCell" << "Cellulare";
+        QTest::newRow("telefono") << "InfoTel" << "infoTel" << "Telefono";
+        QTest::newRow("citta") << "Citta" << "Citta" << "Città";
+        QTest::newRow("codice fiscale") << "CodFis" << "CodFis" << "Codice fiscale";
+    }
+    void ilNomeDellaCasella()
+    {
+        QFETCH(QString, campoAltro);
+        QFETCH(QString, casella);
+        QFETCH(QString, nome);
+        apri();
+        altra(campoAltro, QStringLiteral("051 19"));
+        c(qPrintable(casella))->setText(QStringLiteral("051 21"));
+        amb->copione()
+            .messaggio(Aggiornamento, Risposta::Si)
+            .messaggioCheIniziaCon(QStringLiteral("IL CAMPO %1 E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA "
+                                                  "SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: 051 19\nVALORE DELLA "
+                                                  "SCHEDA: 051 21\n")
+                                       .arg(nome),
+                                   Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb->copione().esaurito());
+        QCOMPARE(campo(qPrintable(campoAltro)), QStringLiteral("051 19"));
     }
 
     // A field only the other workstation changed keeps its value, the note the card shows

@@ -40,6 +40,34 @@ private slots:
         QTEST(valoreNellaDomanda(valore, &d), "testo");
     }
 
+    // A field whose box or grid cell writes its value in a way of its own is shown so (the
+    // hours of a service call "1,5", a quote's price "12,00" without thousands points, an
+    // empty cell for 0); a question names it by its own name where its caption is shared,
+    // and never names a hidden column.
+    void comeLoScriveLaCasella_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("ore") << QVariant(1.5) << "1,5";
+        QTest::newRow("migliaia") << QVariant(1234.5) << "1234,5";
+        QTest::newRow("cella vuota") << QVariant(0.0) << "(vuoto)";
+        QTest::newRow("Null") << QVariant() << "(vuoto)";
+    }
+    void comeLoScriveLaCasella()
+    {
+        QFETCH(QVariant, valore);
+        DescrizioneCampo d{QStringLiteral("Durata"), Forma::Importo, QStringLiteral("Durata - Prezzo")};
+        d.testo = [](const QVariant &v) {
+            return v.toDouble() == 0 ? QString() : QString::number(v.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        QTEST(valoreNellaDomanda(valore, &d), "testo");
+        QCOMPARE(nomeNellaDomanda(d), QStringLiteral("Durata - Prezzo"));
+        d.nellaDomanda = QStringLiteral("Durata");
+        QCOMPARE(nomeNellaDomanda(d), QStringLiteral("Durata"));
+        d.nascosto = true;
+        QCOMPARE(nomeNellaDomanda(d), QString());
+    }
+
     // A long text, on one line or on many: its start, cut at a word, and its length.
     void testoLungo_data()
     {

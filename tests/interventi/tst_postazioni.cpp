@@ -294,6 +294,23 @@ private slots:
                  risposta == int(Dialoghi::Risposta::Annulla) ? QStringLiteral("Fatto da B") : atteso);
     }
 
+    // The call's hours are asked about as their box writes them ("1,5", not "1,50").
+    void durataComeNellaCasella()
+    {
+        Ambiente amb;
+        const qint64 indice = schedaSalvata();
+        auto *f = apri(indice);
+        altraPostazione(amb, indice, QStringLiteral("durata"), QStringLiteral("2.5"));
+        scriviTesto(f, "DurataIntervento", QStringLiteral("1,5"));
+        amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
+        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Durata Interv. (ore) - Prezzo E' STATO MODIFICATO DA "
+                                                           "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\n"
+                                                           "VALORE REGISTRATO: 2,5\nVALORE DELLA SCHEDA: 1,5\n"),
+                                            Dialoghi::Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+    }
+
     // A price typed over the computed one (the technician is worth 40, the price typed 30)
     // is the user's: nobody touched it, it stays; both typed one, the user is asked.
     void prezzoDigitato_data()

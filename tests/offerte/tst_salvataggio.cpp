@@ -793,6 +793,42 @@ private slots:
                  registrato);
     }
 
+    // A row both changed is asked with its cells as the grid shows them: amounts to the
+    // cent, the two discounts told apart, no hidden column (the VAT amount).
+    void postazioniRigaComeLaGriglia_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("mio");
+        QTest::addColumn<QString>("valori");
+        QTest::newRow("prezzo") << QStringList{"prezzo", "1", "12"} << int(ColPrezzo) << "15"
+                                << "RIGA REGISTRATA: Prezzo Un. 12,00, Prezzo Tot. 24,00\n"
+                                   "RIGA DELLA SCHEDA: Prezzo Un. 15,00, Prezzo Tot. 30,00";
+        QTest::newRow("secondo sconto") << QStringList{"sconto", "1", "2", "5"} << int(ColSconto2) << "10"
+                                        << "RIGA REGISTRATA: 2° %Sc 5,00, Prezzo Tot. 190,00\n"
+                                           "RIGA DELLA SCHEDA: 2° %Sc 10,00, Prezzo Tot. 180,00";
+    }
+    void postazioniRigaComeLaGriglia()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(int, colonna);
+        QFETCH(QString, mio);
+        QFETCH(QString, valori);
+        qint64 k = 0;
+        Ambiente amb;
+        auto *f = registrata(amb, k);
+        QVERIFY(altra(amb, k, altrui));
+        righe(f)->setTextMatrix(1, colonna, mio);
+        amb.copione()
+            .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
+            .messaggio("LA RIGA 1 DI Corpo Documento (Riga 1) E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE LA "
+                       "SCHEDA E' STATA APERTA.\n" + valori + "\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA "
+                       "RIGA REGISTRATA\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                       Dialoghi::Risposta::Annulla);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+    }
+
     // A quote deleted on the other workstation: offered to be stored again whole, with
     // every row (Si), or dropped with nothing written (No).
     void postazioniCancellata_data() { Prova::registratoDiNuovoONo(); }

@@ -165,6 +165,75 @@ private slots:
         }
     }
 
+    // A third workstation saves the same field, or the same row, while the question about
+    // the second one's value is up: asked once more, then the latest answer holds whatever
+    // is stored, so the save goes through.
+    void laRispostaPiuRecente_data()
+    {
+        QTest::addColumn<bool>("riga");
+        QTest::addColumn<bool>("mia");
+        QTest::newRow("campo, si") << false << true;
+        QTest::newRow("campo, no") << false << false;
+        QTest::newRow("riga, si") << true << true;
+        QTest::newRow("riga, no") << true << false;
+    }
+    void laRispostaPiuRecente()
+    {
+        QFETCH(bool, riga);
+        QFETCH(bool, mia);
+        const Tracciato t = tracciatoProva();
+        const Immagine base = img("a", "b", {{1, "x"}});
+        const Immagine sheet = riga ? img("a", "b", {{1, "mio"}}) : img("mio", "b", {{1, "x"}});
+        const auto registrata = [&](const QString &v) { return riga ? img("a", "b", {{1, v}}) : img(v, "b", {{1, "x"}}); };
+        const auto valore = [&](const Fusione &f) {
+            return (riga ? valoreDi(f.fusa.righe[0][0].campi, "X") : valoreDi(f.fusa.testata, "A"))->toString();
+        };
+        const auto risposta = [&](const Fusione &f) {
+            const Contrasto &c = f.contrasti.at(0);
+            return Scelta{c.parte, c.chiave, c.campo, mia, c.registrato};
+        };
+        Scelte s;
+        Fusione f = fondi(t, base, sheet, registrata("di B"));
+        QCOMPARE(f.contrasti.size(), size_t(1));
+        s.rispondi(risposta(f));
+        // C stored meanwhile: the answer was about B's value, asked again about C's.
+        f = fondi(t, base, sheet, registrata("di C"), s);
+        QCOMPARE(f.contrasti.size(), size_t(1));
+        QCOMPARE(f.contrasti[0].genere, riga ? Contrasto::Genere::Riga : Contrasto::Genere::Campo);
+        s.rispondi(risposta(f));
+        QCOMPARE(s.scelte.size(), size_t(1));
+        QCOMPARE(s.trova(f.contrasti[0].parte, f.contrasti[0].chiave, f.contrasti[0].campo)->domande, 2);
+        // The answer about C's value decides, and still does once D stored too.
+        for (const QString &ora : {QStringLiteral("di C"), QStringLiteral("di D")}) {
+            f = fondi(t, base, sheet, registrata(ora), s);
+            QVERIFY(f.contrasti.empty());
+            QCOMPARE(valore(f), mia ? QStringLiteral("mio") : ora);
+        }
+    }
+
+    // A row both sides changed in one field, and another workstation alone in another: the
+    // question knows what each answer stores, the other's field kept either way.
+    void cosaRegistraOgniRisposta()
+    {
+        Tracciato t = tracciatoProva();
+        t.parti[0].campi.push_back({"Y", Forma::Valore, "Y"});
+        const auto immagine = [](const QString &x, const QString &y) {
+            Immagine i = img("a", "b");
+            i.righe[0].push_back({1, {{"X", x}, {"Y", y}}});
+            return i;
+        };
+        const Fusione f = fondi(t, immagine("x", "y"), immagine("di A", "y"), immagine("di B", "y di B"));
+        QCOMPARE(f.contrasti.size(), size_t(1));
+        const Contrasto &c = f.contrasti[0];
+        QCOMPARE(c.genere, Contrasto::Genere::Riga);
+        const auto testo = [](const db::Campi &r) {
+            return valoreDi(r, "X")->toString() + QLatin1Char('|') + valoreDi(r, "Y")->toString();
+        };
+        QCOMPARE(testo(c.rigaMia), QStringLiteral("di A|y"));
+        QCOMPARE(testo(c.rigaSeSi), QStringLiteral("di A|y di B"));
+        QCOMPARE(testo(c.rigaSeNo), QStringLiteral("di B|y di B"));
+    }
+
     // Totals follow the merged rows when both sides changed the record; alone, the
     // sheet's own figures are stored as it shows them.
     void calcolatiRifatti()

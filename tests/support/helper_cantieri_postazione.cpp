@@ -8,6 +8,7 @@
 //   helper_cantieri_postazione <database> <indice> giorno <dd/mm/yyyy> <titolo> <dd/mm/yyyy> <titolo>  (day renamed)
 //   helper_cantieri_postazione <database> <indice> ore <dd/mm/yyyy> <titolo> <n> <ore>      (row n's amount worked out)
 //   helper_cantieri_postazione <database> <indice> totale <dd/mm/yyyy> <titolo> <n> <importo> (typed over)
+//   helper_cantieri_postazione <database> <indice> cancellagiorno <dd/mm/yyyy> <titolo>
 //   helper_cantieri_postazione <database> <indice> cancella
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
@@ -25,6 +26,10 @@ int main(int argc, char *argv[])
         const auto arg = [&](int i) { return i < valori.size() ? valori.at(i) : QString(); };
         if (azione == "cancella") {
             elimina(db, indice);
+            return 0;
+        }
+        if (azione == "cancellagiorno") {
+            eliminaGiorno(db, indice, {QDate::fromString(arg(0), QStringLiteral("dd/MM/yyyy")), arg(1)});
             return 0;
         }
         const auto c = carica(db, indice);

@@ -2,11 +2,16 @@
 // save it: changes its note, sends it to scrap, or deletes it; or on a customer's card,
 // changes one of its fields as the card saves it.
 //   helper_contatti_postazione <database> <key> <action> [value]
-// actions: nota <text> | rottama | cancella | cliente <field> <text> (field: InfoNote, Citta)
+// actions: nota <text> | rottama | cancella | cliente <field> <text>
+//          (field: InfoNote, Citta, InfoCell, InfoTel, CodFis)
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 #include "contatti/Apparecchiature.h"
 #include "contatti/Clienti.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -17,12 +22,15 @@ int main(int argc, char *argv[])
             if (!caricato || valori.size() < 2)
                 return 3;
             contatti::Cliente c = *caricato;
-            if (valori.first() == QLatin1String("InfoNote"))
-                c.infoNote = valori.at(1);
-            else if (valori.first() == QLatin1String("Citta"))
-                c.citta = valori.at(1);
-            else
+            using C = contatti::Cliente;
+            const std::pair<const char *, QString C::*> campi[] = {{"InfoNote", &C::infoNote}, {"Citta", &C::citta},
+                                                                   {"InfoCell", &C::infoCell}, {"InfoTel", &C::infoTel},
+                                                                   {"CodFis", &C::codFis}};
+            const auto campo = std::find_if(std::begin(campi), std::end(campi),
+                                            [&](const auto &k) { return valori.first() == QLatin1String(k.first); });
+            if (campo == std::end(campi))
                 return 2;
+            c.*(campo->second) = valori.at(1);
             return contatti::registraCliente(db, c, caricato) ? 0 : 3;
         }
         const auto base = contatti::caricaApparecchiatura(db, indice);

@@ -4,7 +4,7 @@
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
 //          togli-tecnico | cancella | cancella-cliente | prezzo <amount> typed |
 //          ore <hours> of the first technician (his price and the call's follow, as the sheet works them out) |
-//          qta-pezzo <quantity> of the second part
+//          qta-pezzo <quantity> of the second part | durata <hours> of the call
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 
@@ -33,6 +33,8 @@ int main(int argc, char *argv[])
             s.tecnici.push_back({valore, 30, 1, 30, 10, 0, 10, {}});
         else if (azione == "prezzo")
             s.prezzoDocumento = valore.toDouble();
+        else if (azione == "durata")
+            s.durataIntervento = valore.toDouble();
         else if (azione == "ore") {
             auto &t = s.tecnici.front();
             const double prima = t.prezzoTotaleTecnicoAlCliente;

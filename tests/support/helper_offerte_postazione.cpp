@@ -2,6 +2,7 @@
 //   helper_offerte_postazione <database> <indice> campo <Note|Stato> <valore>
 //   helper_offerte_postazione <database> <indice> riga <posizione> <descrizione>
 //   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
+//   helper_offerte_postazione <database> <indice> sconto <posizione> <1|2> <sconto>   (the same)
 //   helper_offerte_postazione <database> <indice> articolo <posizione> <indice articolo> <codice> <descrizione> <prezzo>
 //                                                    (the row filled with one piece of the article at 22%)
 //   helper_offerte_postazione <database> <indice> cliente <nome>    (the stored customer of that name chosen)
@@ -37,10 +38,13 @@ int main(int argc, char *argv[])
         }
         else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
             o.righe[size_t(riga)].descrizione = a5;
-        else if ((azione == "prezzo" || azione == "articolo") && riga >= 0 && size_t(riga) < o.righe.size()) {
+        else if ((azione == "prezzo" || azione == "sconto" || azione == "articolo") && riga >= 0
+                 && size_t(riga) < o.righe.size()) {
             RigaOfferta &r = o.righe[size_t(riga)];
             if (azione == "prezzo") {
                 r.prezzo = ConvertiNumero(a5);
+            } else if (azione == "sconto") {
+                (a5 == QLatin1String("1") ? r.sconto1 : r.sconto2) = ConvertiNumero(valori.value(2));
             } else {
                 r.indiceArticolo = a5.toLongLong();
                 r.codice = valori.value(2);
