@@ -915,6 +915,88 @@ core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &rig
     return i;
 }
 
+// The sheet left its stored rows where they were loaded, each after the one before it, and
+// added rows only after them (typed at the end, or the blank rows that fill a short grid).
+bool righeAlloroPosto(const std::vector<RigaOfferta> &mie, const std::vector<RigaOfferta> &caricate)
+{
+    size_t k = 0;
+    bool aggiunte = false;
+    for (const RigaOfferta &r : mie) {
+        if (r.indice == 0) {
+            aggiunte = true;
+            continue;
+        }
+        if (aggiunte || k >= caricate.size() || caricate[k].indice != r.indice)
+            return false;
+        ++k;
+    }
+    return k == caricate.size();
+}
+
+// The merged rows in the arrangement stored now, for a sheet that moved none of its rows:
+// another workstation's inserted or moved rows keep their places. A row this sheet added
+// follows the row it followed; its blank ones (a short grid filled up) go while the quote
+// still holds the fewest rows a saved quote keeps.
+void nellOrdineRegistrato(std::vector<core::RigaImmagine> &fuse, const std::vector<core::RigaImmagine> &registrate)
+{
+    QHash<qint64, size_t> posto;
+    for (size_t i = 0; i < fuse.size(); ++i)
+        if (fuse[i].chiave != 0)
+            posto.insert(fuse[i].chiave, i);
+    // Already in the stored order: nothing to move.
+    std::vector<qint64> ordine, stored;
+    for (const auto &r : fuse)
+        if (r.chiave != 0)
+            ordine.push_back(r.chiave);
+    for (const auto &r : registrate)
+        if (posto.contains(r.chiave))
+            stored.push_back(r.chiave);
+    if (ordine == stored)
+        return;
+    // Each new row goes with the stored row before it (none: at the top).
+    std::vector<std::vector<size_t>> dopo(fuse.size() + 1);
+    size_t ancora = fuse.size();
+    for (size_t i = 0; i < fuse.size(); ++i) {
+        if (fuse[i].chiave != 0)
+            ancora = i;
+        else
+            dopo[ancora].push_back(i);
+    }
+    std::vector<char> messa(fuse.size(), 0);
+    std::vector<size_t> disposte;
+    disposte.reserve(fuse.size());
+    const auto metti = [&](size_t i) {
+        if (messa[i])
+            return;
+        messa[i] = 1;
+        disposte.push_back(i);
+        for (size_t n : dopo[i]) {
+            messa[n] = 1;
+            disposte.push_back(n);
+        }
+    };
+    for (size_t n : dopo[fuse.size()]) {
+        messa[n] = 1;
+        disposte.push_back(n);
+    }
+    for (qint64 k : stored)
+        metti(posto.value(k));
+    for (size_t i = 0; i < fuse.size(); ++i)
+        if (fuse[i].chiave != 0)
+            metti(i);
+    size_t tante = disposte.size();
+    std::vector<core::RigaImmagine> righe;
+    righe.reserve(tante);
+    for (size_t i : disposte) {
+        if (fuse[i].chiave == 0 && rigaVuota(fuse[i].campi) && tante > size_t(RigheMinime)) {
+            --tante;
+            continue;
+        }
+        righe.push_back(std::move(fuse[i]));
+    }
+    fuse = std::move(righe);
+}
+
 } // namespace
 
 core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
@@ -994,6 +1076,10 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
                 c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
         return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
     }
+    // Rows another workstation inserted or moved keep their places when this sheet moved none.
+    if (base && !decisa.registrata.righe.empty() && !decisa.fusa.righe.empty()
+        && righeAlloroPosto(o.righe, base->righe))
+        nellOrdineRegistrato(decisa.fusa.righe.front(), decisa.registrata.righe.front());
     if (clienteRegistrato)
         core::chiaveDelCliente(decisa.fusa, scheda, *clienteRegistrato);
     std::vector<std::vector<qint64>> nuove;

@@ -71,6 +71,8 @@ std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe);
 bool colonnaImporto(int colonna);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
+// The fewest rows a saved quote keeps: a shorter grid is filled up with blank rows.
+inline constexpr int RigheMinime = 17;
 
 // The eleven totals boxes, in the order the loader writes them.
 inline const QStringList NomiTotali = {

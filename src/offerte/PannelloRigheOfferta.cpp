@@ -25,7 +25,7 @@ const QColor ColoreInserimento(128, 255, 128);
 const QColor ColoreRimozione(255, 128, 128);
 
 // A new quote's grid, and the fewest rows a saved one keeps.
-constexpr int RigheVuote = 18;
+constexpr int RigheVuote = RigheMinime + 1;
 
 // The rows grid, one column for each field of the row (the keys, the row number and what
 // is not laid out here hidden), under its field's heading. The purchase columns

@@ -691,6 +691,44 @@ private slots:
         QVERIFY(!f->modificato());
     }
 
+    // Another workstation put a row in above the first; this sheet changed the note or a cell
+    // and moved no row: the rows stay where the other stored them, numbered 1 to n.
+    void postazioniRigaInseritaAltrove_data()
+    {
+        QTest::addColumn<bool>("nota");
+        QTest::newRow("la nota") << true;
+        QTest::newRow("una cella della riga 1") << false;
+    }
+    void postazioniRigaInseritaAltrove()
+    {
+        QFETCH(bool, nota);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 3);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const qint64 k = casella(f, "Indice")->text().toLongLong();
+        QVERIFY(altra(amb, k, {"inserisci", "1", "Riga di B"}));
+        if (nota)
+            Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di A");
+        else
+            righe(f)->setTextMatrix(1, ColDescrizione, "Riga 1 di A");
+        registraModificata(amb, f);
+        const QStringList attese{"Riga di B", nota ? "Riga 1" : "Riga 1 di A", "Riga 2", "Riga 3", ""};
+        QStringList registrate, mostrate;
+        for (int r = 1; r <= attese.size(); ++r) {
+            registrate << rigaRegistrata(r, "DescrizioneArticolo");
+            mostrate << righe(f)->textMatrix(r, ColDescrizione);
+        }
+        QCOMPARE(registrate, attese);
+        QCOMPARE(mostrate, attese);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(RigheMinime));
+        QCOMPARE(conta("SELECT COUNT(DISTINCT NumeroRiga) FROM TabellaRigheDocumenti WHERE NumeroRiga BETWEEN 1 AND ?",
+                       {RigheMinime}),
+                 qint64(RigheMinime));
+        QCOMPARE(campoOfferta("Note"), QString(nota ? "di A" : ""));
+        QVERIFY(!f->modificato());
+    }
+
     // Notes stored with CR LF read back from their box with LF: no change of this sheet's,
     // so they stay as stored while its row change and the other workstation's state are kept.
     void postazioniNoteMostrateAltrimenti()
