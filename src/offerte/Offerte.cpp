@@ -756,18 +756,23 @@ bool colonnaImporto(int colonna)
 
 namespace {
 
-// Amounts show to the cent, the quantity as typed; one that shows as 0 is no amount: its
-// cell stays empty.
-QString testoNumero(double n, bool quantita)
+// A shown amount (the quantity too) to the cent as the totals write it, "1.500,00", so a
+// row reads the same typed, worked out and loaded; the hidden computed ones plain to the
+// cent. One that shows as 0 is no amount: its cell stays empty.
+QString testoNumero(double n, bool nascosto)
 {
-    if (quantita)
-        return n != 0 ? numeroSemplice(n) : QString();
-    if (const QString c = centesimi(n, false); !c.isNull())
+    if (const QString c = centesimi(n, !nascosto); !c.isNull())
         return c;
-    QString t = QString::number(n, 'f', 2);
-    if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u'-'; }))
+    QString t = nascosto ? QString::number(n, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : FormattaNumero(n, 2);
+    if (std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c == u'0' || c == u'.' || c == u',' || c == u'-'; }))
         return {};
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
+// The computed amounts the grid never shows.
+bool nascosto(double RigaOfferta::*membro)
+{
+    return membro == &RigaOfferta::imposta || membro == &RigaOfferta::imponibileAcq || membro == &RigaOfferta::impostaAcq;
 }
 
 } // namespace
@@ -781,13 +786,13 @@ QString testoCella(const RigaOfferta &r, int colonna)
     if (v->membroTesto)
         return r.*(v->membroTesto);
     if (v->membroNumero)
-        return testoNumero(r.*(v->membroNumero), v->membroNumero == &RigaOfferta::qta);
+        return testoNumero(r.*(v->membroNumero), nascosto(v->membroNumero));
     const QVariant x = v->scritto(r);
     switch (v->forma) {
     case core::Forma::Intero:
         return x.toLongLong() != 0 ? QString::number(x.toLongLong()) : QString();
     case core::Forma::Numero:
-        return testoNumero(x.toDouble(), v->campo == QLatin1String("Qta"));
+        return testoNumero(x.toDouble(), false);
     default:
         return x.toString();
     }
@@ -796,11 +801,11 @@ QString testoCella(const RigaOfferta &r, int colonna)
 std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
 {
     // Only an amount with more than the cents its cell shows reads back otherwise: a text,
-    // a key, the quantity and an amount to the cent read back as they are.
+    // a key and an amount to the cent read back as they are.
     std::vector<std::pair<int, double RigaOfferta::*>> colonne;
     for (int c = 0; c < int(colonneRighe().size()); ++c) {
         const auto *v = voceDellaColonna(c);
-        if (v->membroNumero && v->membroNumero != &RigaOfferta::qta)
+        if (v->membroNumero)
             colonne.push_back({c, v->membroNumero});
     }
     std::vector<RigaOfferta> mostrate = righe;

@@ -59,8 +59,8 @@ const std::vector<int> &colonneRighe();
 int colonnaDelCampo(const QString &campo);
 // The heading of a column (empty for the keys and the row number).
 QString titoloColonna(int colonna);
-// A field's value as its cell shows it when the quote is loaded: an amount to the cent
-// when its column shows cents, else plain; nothing for 0.
+// A field's value as its cell shows it when the quote is loaded: a shown amount to the
+// cent as the totals write it ("1.500,00"), nothing for 0.
 QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).

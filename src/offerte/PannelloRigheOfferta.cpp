@@ -343,6 +343,7 @@ void PannelloRigheOfferta::Box_GotFocus()
     m_colonnaInModifica = g->col();
     m_rigaInModifica = g->row();
     m_testoAllaPosa = g->textMatrix(m_rigaInModifica, m_colonnaInModifica);
+    m_testoAllApertura = m_testoAllaPosa;
     Box->setText(m_testoAllaPosa);
     // The cell opens selected: a key typed replaces what it holds.
     Box->selectAll();
@@ -388,7 +389,9 @@ void PannelloRigheOfferta::Box_KeyDown(int &tasto)
             m_colonnaInModifica += 1;
         }
         g->setCol(m_colonnaInModifica);
-        if (colonna == ColCodice) {
+        // Only a code the user changed loads its article: passing through a row's code
+        // leaves its quantity, prices and discounts as they are.
+        if (colonna == ColCodice && testo != m_testoAllApertura) {
             g->setTextMatrix(riga, colonna, testo);
             m_contesto.caricaArticolo(testo, riga);
             CalcolaTotali_Click();

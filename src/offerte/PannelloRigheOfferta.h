@@ -106,6 +106,7 @@ private:
     int m_dimensionamenti = 0;                  // layouts of the grid so far
     int m_rigaEvidenziataRigheFatt = -1;
     QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
+    QString m_testoAllApertura;       // the cell's text when the editor opened on it
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
     std::vector<RigaOfferta> m_righeCalcolate;

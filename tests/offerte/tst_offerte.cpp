@@ -220,29 +220,42 @@ private slots:
         QCOMPARE(cercaArticoli(d, CampoRicerca::Codice, "%", 1, 3).size(), size_t(0));
     }
 
-    // An amount's cell shows it to the cent, no grouping, nothing for 0: "f" with two
-    // decimals, whichever way the figure is written.
+    // An amount's cell shows it to the cent, nothing for 0: a shown one as the totals write
+    // it (grouped by thousands), a hidden computed one plain, whichever way the figure is written.
     void cellaDiUnImporto_data()
     {
         QTest::addColumn<double>("importo");
         QTest::addColumn<QString>("cella");
-        QTest::newRow("centesimi") << 1234.5 << "1234,50";
-        QTest::newRow("negativo") << -12.05 << "-12,05";
-        QTest::newRow("milioni") << 98765432101.99 << "98765432101,99";
-        QTest::newRow("oltre i centesimi") << 2.675 << "2,67";
-        QTest::newRow("mezzo centesimo") << 0.125 << "0,13";
-        QTest::newRow("quasi zero") << -0.001 << "";
-        QTest::newRow("zero") << 0.0 << "";
-        QTest::newRow("oltre il preciso") << 1e15 + 0.5 << "1000000000000000,50";
+        QTest::addColumn<QString>("nascosta");
+        QTest::newRow("centesimi") << 1234.5 << "1.234,50" << "1234,50";
+        QTest::newRow("negativo") << -12.05 << "-12,05" << "-12,05";
+        QTest::newRow("milioni") << 98765432101.99 << "98.765.432.101,99" << "98765432101,99";
+        QTest::newRow("oltre i centesimi") << 2.675 << "2,68" << "2,67";
+        QTest::newRow("mezzo centesimo") << 0.125 << "0,13" << "0,13";
+        QTest::newRow("quasi zero") << -0.001 << "" << "";
+        QTest::newRow("zero") << 0.0 << "" << "";
+        QTest::newRow("oltre il preciso") << 1e15 + 0.5 << FormattaNumero(1e15 + 0.5, 2) << "1000000000000000,50";
     }
     void cellaDiUnImporto()
     {
         QFETCH(double, importo);
         RigaOfferta r;
         r.prezzo = importo;
+        r.qta = importo;
         r.imposta = importo;
         QTEST(testoCella(r, ColPrezzo), "cella");
-        QTEST(testoCella(r, ColImposta), "cella");
+        // The quantity as the totals write it too.
+        QTEST(testoCella(r, ColQta), "cella");
+        QTEST(testoCella(r, ColImposta), "nascosta");
+        // The same text the totals give the cell.
+        if (importo != 0 && std::abs(importo) < 1e12) {
+            std::vector<RigaOfferta> righe{r};
+            righe[0].prezzo = ArrotondaMeta(importo, 2);
+            QVERIFY(calcolaTotali(righe));
+            for (const auto &[colonna, testo] : celleRicalcolate(righe[0]))
+                if (colonna == ColPrezzo)
+                    QCOMPARE(testoCella(righe[0], ColPrezzo), testo);
+        }
     }
 
     // The totals rewrite an amount to the cent grouped by thousands.
@@ -283,7 +296,7 @@ private slots:
         QCOMPARE(int(o->righe.size()), 3);
         QCOMPARE(o->righe[0].codice, QString("R1"));
         QCOMPARE(o->righe[2].codice, QString("R3"));
-        QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1234,50"));
+        QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1.234,50"));
         QCOMPARE(testoTotale(o->totali[9]), QString("12,50"));
         QCOMPARE(testoTotale(o->totali[0]), QString());   // never stored: empty box
         QVERIFY(!carica(d, k + 1));

@@ -487,7 +487,8 @@ private slots:
         Prova::clicca(f, "Registra");
         db::Database::impostaGuasto({});
         QCOMPARE(f->registrazioneRiuscita(), !guasto);
-        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString(guasto ? "3,00" : "3"));
+        // One format whether the rows show as stored or as the totals worked them out.
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3,00"));
         QCOMPARE(righe(f)->textMatrix(2, ColPrezzo), QString("10,50"));
         QCOMPARE(righe(f)->textMatrix(2, ColImponibile), QString("31,50"));
         QCOMPARE(casella(f, "TotImponibile")->text(), QString("231,50"));
@@ -632,7 +633,7 @@ private slots:
         QCOMPARE(rigaRegistrata(2, "Qta").toDouble(), 3.0);
         QCOMPARE(rigaRegistrata(1, "Qta").toDouble(), 2.0);
         QCOMPARE(campoOfferta("Totale"), QString("610"));
-        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3"));
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3,00"));
     }
 
     // The quote stores its blank rows: the same empty line filled on both workstations is
