@@ -505,15 +505,15 @@ void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore
 {
     if (campo != QLatin1String("CodiceArticolo"))
         return;
-    std::optional<CelleArticolo> celle;
+    std::optional<ArticoloOfferta> articolo;
     if (!Archivio::tenta([&] {
-            celle = articoloConListini(archivio(), valore, listinoScelto(ui->ListinoVendita->currentText()),
-                                       listinoScelto(ui->ListinoAcquisto->currentText()), ui->Indice->text());
+            articolo = articoloConListini(archivio(), valore, listinoScelto(ui->ListinoVendita->currentText()),
+                                          listinoScelto(ui->ListinoAcquisto->currentText()));
         }))
         return;
-    if (!celle)
+    if (!articolo)
         return;
-    m_righe->scriviArticolo(*celle, riga);
+    m_righe->scriviArticolo(*articolo, core::intero(ui->Indice->text()), riga);
 }
 
 bool F_SchedaOfferta::acquistoVisibile() const
@@ -823,8 +823,8 @@ void F_SchedaOfferta::Command10_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;
     }
-    // A discount too large to read is still a discount.
-    const double sconto = LeggiNumero(ui->ImponibileSconto->text()).value_or(1);
+    // The discount the sheet holds, as stored or as the rows last gave it.
+    const double sconto = m_valoriTotali[size_t(NomiTotali.indexOf(QStringLiteral("ImponibileSconto")))];
     Stampe::Richiesta r;
     r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
     r.personalizzabile = false;

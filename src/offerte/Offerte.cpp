@@ -189,44 +189,67 @@ std::optional<std::array<QVariant, 3>> rigaListino(db::Database &d, qint64 artic
     return std::array<QVariant, 3>{riga[0], riga[1], riga[2]};
 }
 
-std::optional<QString> valore(const QVariant &v)
+std::optional<double> valore(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
-    return numeroSemplice(v.toDouble());
+    return v.toDouble();
 }
 
 } // namespace
 
-std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &codice,
-                                                std::optional<qint64> vendita, std::optional<qint64> acquisto,
-                                                const QString &indiceDocumento)
+std::optional<ArticoloOfferta> articoloConListini(db::Database &d, const QString &codice,
+                                                  std::optional<qint64> vendita, std::optional<qint64> acquisto)
 {
     const auto a = magazzino::articoloPerCodice(d, codice);
     if (!a)
         return std::nullopt;
-    CelleArticolo c;
-    // The row keeps its key: an article chosen into a stored row changes that row.
-    c[ColIndiceDocumento] = indiceDocumento;
-    c[ColIndiceArticolo] = QString::number(a->indice);
-    c[ColNumeroRiga] = QString();
-    c[ColCodice] = a->codice;
-    c[ColDescrizione] = a->descrizione;
-    c[ColUm] = a->um;
-    c[ColQta] = QStringLiteral("1");
-    c[ColIva] = valore(a->iva);
-    const auto scrivi = [&](std::optional<std::array<QVariant, 3>> riga, int prezzo, int sconto1, int sconto2) {
-        if (riga) {
-            c[size_t(prezzo)] = valore((*riga)[0]);
-            c[size_t(sconto1)] = valore((*riga)[1]);
-            c[size_t(sconto2)] = valore((*riga)[2]);
+    ArticoloOfferta o;
+    o.indice = a->indice;
+    o.codice = a->codice;
+    o.descrizione = a->descrizione;
+    o.um = a->um;
+    if (const auto iva = valore(a->iva))
+        o.iva = numeroSemplice(*iva);
+    const auto lista = [&](std::optional<qint64> listino, std::optional<double> &prezzo, std::optional<double> &sconto1,
+                           std::optional<double> &sconto2) {
+        if (const auto riga = rigaListino(d, a->indice, listino)) {
+            prezzo = valore((*riga)[0]);
+            sconto1 = valore((*riga)[1]);
+            sconto2 = valore((*riga)[2]);
         } else {
-            c[size_t(prezzo)] = c[size_t(sconto1)] = c[size_t(sconto2)] = QString();
+            prezzo = sconto1 = sconto2 = 0.0;
         }
     };
-    scrivi(rigaListino(d, a->indice, vendita), ColPrezzo, ColSconto1, ColSconto2);
-    scrivi(rigaListino(d, a->indice, acquisto), ColPrezzoAcq, ColSconto1Acq, ColSconto2Acq);
-    return c;
+    lista(vendita, o.prezzo, o.sconto1, o.sconto2);
+    lista(acquisto, o.prezzoAcq, o.sconto1Acq, o.sconto2Acq);
+    return o;
+}
+
+QStringList mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento)
+{
+    QStringList messi{"IndiceDocumento", "IndiceArticolo", "NumeroRiga", "CodiceArticolo", "DescrizioneArticolo", "Um", "Qta"};
+    r.indiceDocumento = indiceDocumento;
+    r.indiceArticolo = a.indice;
+    r.numeroRiga = 0;
+    r.codice = a.codice;
+    r.descrizione = a.descrizione;
+    r.um = a.um;
+    r.qta = 1;
+    if (a.iva) {
+        r.iva = *a.iva;
+        messi << QStringLiteral("Iva");
+    }
+    const std::pair<const std::optional<double> *, std::pair<double RigaOfferta::*, const char *>> importi[] = {
+        {&a.prezzo, {&RigaOfferta::prezzo, "Prezzo"}},          {&a.sconto1, {&RigaOfferta::sconto1, "Sconto1"}},
+        {&a.sconto2, {&RigaOfferta::sconto2, "Sconto2"}},       {&a.prezzoAcq, {&RigaOfferta::prezzoAcq, "PrezzoAcq"}},
+        {&a.sconto1Acq, {&RigaOfferta::sconto1Acq, "Sconto1Acq"}}, {&a.sconto2Acq, {&RigaOfferta::sconto2Acq, "Sconto2Acq"}}};
+    for (const auto &[v, membro] : importi)
+        if (*v) {
+            r.*(membro.first) = **v;
+            messi << QString::fromLatin1(membro.second);
+        }
+    return messi;
 }
 
 std::vector<RigaRicerca> cercaArticoli(db::Database &d, CampoRicerca campo, const QString &testo,

@@ -112,13 +112,22 @@ QStringList numeriListino(db::Database &d);
 // A list chosen by its text: none when the text is empty.
 std::optional<qint64> listinoScelto(const QString &testo);
 
-// The cells an article fills in a row, by column (ColIndice to ColSconto2Acq); a field
-// without a value is none (its cell stays), a list without a row for the article gives "".
-using CelleArticolo = std::array<std::optional<QString>, ColSconto2Acq + 1>;
+// An article with the rows of the two chosen lists, as it fills a quote's row: a value the
+// archive leaves Null is none (its field stays as it was); a list without a row for the
+// article gives 0 (its fields emptied).
+struct ArticoloOfferta {
+    qint64 indice = 0;
+    QString codice, descrizione, um;
+    std::optional<QString> iva;
+    std::optional<double> prezzo, sconto1, sconto2;          // sale list
+    std::optional<double> prezzoAcq, sconto1Acq, sconto2Acq; // purchase list
+};
 // The article of exactly this code with the rows of the two chosen lists.
-std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &codice,
-                                                std::optional<qint64> vendita, std::optional<qint64> acquisto,
-                                                const QString &indiceDocumento);
+std::optional<ArticoloOfferta> articoloConListini(db::Database &d, const QString &codice,
+                                                  std::optional<qint64> vendita, std::optional<qint64> acquisto);
+// The row takes the article, one piece of it, under the quote's key; the row keeps its own
+// key (an article chosen into a stored row changes that row). Returns the fields it set.
+QStringList mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento);
 
 // The look-up: the articles whose code (or description) begins with the text, in that
 // field's order, each with its two list rows, from one query.

@@ -172,13 +172,19 @@ void PannelloRigheOfferta::dimenticaEvidenziazione()
     m_rigaEvidenziataRigheFatt = -1;
 }
 
-void PannelloRigheOfferta::scriviArticolo(const CelleArticolo &celle, int riga)
+void PannelloRigheOfferta::scriviArticolo(const ArticoloOfferta &articolo, qint64 indiceDocumento, int riga)
 {
     Griglia *g = RigheFatt;
+    if (riga < 1 || riga >= g->rows())
+        return;
+    // The row's fields take the article, each cell shows its field as a loaded row does.
+    RigaOfferta r = righe()[size_t(riga - 1)];
+    std::vector<std::pair<int, QString>> celle;
+    for (const QString &campo : mettiArticolo(r, articolo, indiceDocumento))
+        if (const int c = colonnaDelCampo(campo); c >= 0)
+            celle.push_back({c, testoCella(r, c)});
     g->setRow(riga);
-    for (int c = 0; c < int(celle.size()); ++c)
-        if (celle[size_t(c)])
-            g->setTextMatrix(riga, c, *celle[size_t(c)]);
+    g->scriviCelle(riga, celle);
     m_colonnaInModifica = ColQta;
     g->setCol(ColQta);
 }

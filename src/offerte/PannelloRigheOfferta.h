@@ -55,8 +55,8 @@ public:
     // The cell editor put away, and not brought back by a scroll.
     void chiudiEditor();
     void dimenticaEvidenziazione();
-    // The article's cells written into the row, the editor sent on to the quantity.
-    void scriviArticolo(const CelleArticolo &celle, int riga);
+    // The article written into the row (under the quote's key), the editor sent on to the quantity.
+    void scriviArticolo(const ArticoloOfferta &articolo, qint64 indiceDocumento, int riga);
 
     // The totals worked out over the rows, the cells they rewrite written: false when
     // there was nothing to work out or an amount was refused.

@@ -480,7 +480,8 @@ private slots:
         QCOMPARE(g->textMatrix(1, ColIndiceArticolo), QString::number(a));
         QCOMPARE(g->textMatrix(1, ColCodice), QString("CALD1"));
         QCOMPARE(g->textMatrix(1, ColPrezzo), QString("100,00"));
-        QCOMPARE(g->textMatrix(1, ColPrezzoAcq), QString("80"));
+        // Shown as a loaded row shows it: one format in the grid.
+        QCOMPARE(g->textMatrix(1, ColPrezzoAcq), QString("80,00"));
         QCOMPARE(testo(f, "TotImponibile"), QString("90,00"));
         QCOMPARE(testo(f, "TotaleMarPerc"), QString("12,5%"));
         // An unknown code keeps what was typed and moves on to the description.

@@ -190,20 +190,29 @@ private slots:
         QCOMPARE(numeriListino(d), (QStringList{"3", "1"}));
         QVERIFY(!listinoScelto(""));
 
-        const auto c = articoloConListini(d, "cald'1", 1, 3, "57");
+        const auto c = articoloConListini(d, "cald'1", 1, 3);
         QVERIFY(c);
-        QCOMPARE(*(*c)[ColIndiceArticolo], QString::number(a));
-        QCOMPARE(*(*c)[ColIndiceDocumento], QString("57"));
-        QCOMPARE(*(*c)[ColQta], QString("1"));
-        QCOMPARE(*(*c)[ColPrezzo], QString("12,5"));
-        QCOMPARE(*(*c)[ColSconto1], QString("10"));
-        QVERIFY(!(*c)[ColSconto2]);             // no value: the cell stays as it was
-        QCOMPARE(*(*c)[ColPrezzoAcq], QString("8"));
-        QCOMPARE(*(*c)[ColIva], QString("22"));
-        const auto senzaListino = articoloConListini(d, "CALD'1", std::nullopt, 7, "");
-        QCOMPARE(*(*senzaListino)[ColPrezzo], QString());
-        QCOMPARE(*(*senzaListino)[ColPrezzoAcq], QString());
-        QVERIFY(!articoloConListini(d, "NESSUNO", 1, 3, ""));
+        RigaOfferta riga;
+        riga.indice = 5;
+        riga.sconto2 = 7;
+        riga.iva = "10";
+        mettiArticolo(riga, *c, 57);
+        QCOMPARE(riga.indice, qint64(5));          // the row keeps its key
+        QCOMPARE(riga.indiceArticolo, a);
+        QCOMPARE(riga.indiceDocumento, qint64(57));
+        QCOMPARE(riga.codice, QString("CALD'1"));
+        QCOMPARE(riga.qta, 1.0);
+        QCOMPARE(riga.prezzo, 12.5);
+        QCOMPARE(riga.sconto1, 10.0);
+        QCOMPARE(riga.sconto2, 7.0);               // no value: the field stays as it was
+        QCOMPARE(riga.prezzoAcq, 8.0);
+        QCOMPARE(riga.iva, QString("22"));
+        const auto senzaListino = articoloConListini(d, "CALD'1", std::nullopt, 7);
+        mettiArticolo(riga, *senzaListino, 57);
+        QCOMPARE(riga.prezzo, 0.0);
+        QCOMPARE(riga.prezzoAcq, 0.0);
+        QCOMPARE(testoCella(riga, ColPrezzo), QString());
+        QVERIFY(!articoloConListini(d, "NESSUNO", 1, 3));
 
         // % and _ are plain characters; case folds; the lists come from one query.
         auto r = cercaArticoli(d, CampoRicerca::Codice, "cald_", 1, 3);
