@@ -26,7 +26,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <functional>
@@ -301,8 +300,6 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
     if (o) {
         m_caricata = datiRegistrati(*o);
         m_mostrata = datiDallaScheda(false);
-        m_mostrata->righe = comeMostrate(o->righe);
-        m_righe->mostrate(m_mostrata->righe);
     }
 }
 
@@ -573,17 +570,12 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    // A new quote asks nothing before it is stored: its rows are shown once, as stored,
-    // unless the save stops (the cells then as the totals rewrite them).
-    const bool calcolate = esito == Esito::Pronta ? m_righe->calcolaTotaliSenzaCelle() : m_righe->CalcolaTotali_Click();
-    const auto celle = qScopeGuard([this] { m_righe->scriviCelleCalcolate(); });
+    m_righe->CalcolaTotali_Click();
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
-    DatiOfferta dati = datiDallaScheda(false);
-    // The rows the totals just worked out are the grid's, read once.
-    dati.righe = calcolate ? m_righe->righeCalcolate() : m_righe->righe();
+    DatiOfferta dati = datiDallaScheda();
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
@@ -609,7 +601,6 @@ void F_SchedaOfferta::Registra_Click()
     if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
-        m_righe->scriviCelleCalcolate();
         avvisa(salvato.esito);
         return;
     }

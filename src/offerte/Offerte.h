@@ -65,8 +65,6 @@ QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
-// The rows as their cells read right after they were shown (testoCella, then leggiCella).
-std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe);
 // Whether the column holds an amount (its cell emptied when it reads 0).
 bool colonnaImporto(int colonna);
 // The caption of the frame holding the rows grid: how the user knows the rows.
@@ -212,8 +210,8 @@ struct Salvataggio {
     std::optional<Offerta> registrata{};
 };
 // One write transaction: number and name checked again, customer written through, then
-// what the sheet changed since `base` (the quote as loaded; `mostrata`: as the sheet read
-// it right after the load) over what is stored now: header fields and rows by key,
+// what the sheet changed since `base` (the quote as loaded; `mostrata`: its header as the
+// boxes showed it right after the load) over what is stored now: header fields and rows by key,
 // numbered by position, the totals worked out again over the rows when both sides
 // changed the quote. What another workstation stored meanwhile stays; where it changed
 // what the sheet changed the save returns Contrasti, where it deleted the quote

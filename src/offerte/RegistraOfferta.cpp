@@ -196,33 +196,6 @@ std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &rig
     return i;
 }
 
-// A row's field the sheet left as it showed it goes back to the value loaded: an amount whose
-// cell shows fewer decimals than stored (comeMostrate) keeps its stored figure. Only the fields
-// the showing changed can differ; the rows shown and loaded stand in the same order.
-void rimettiCaricate(std::vector<RigaOfferta> &righe, const std::vector<RigaOfferta> &mostrate,
-                     const std::vector<RigaOfferta> &caricate)
-{
-    if (mostrate.size() != caricate.size())
-        return;
-    QHash<qint64, size_t> posto;
-    for (size_t i = 0; i < caricate.size(); ++i)
-        if (caricate[i].indice != 0)
-            posto.insert(caricate[i].indice, i);
-    std::vector<double RigaOfferta::*> numeri;
-    for (const auto &v : campiRiga().voci())
-        if (v.scritta && v.membroNumero)
-            numeri.push_back(v.membroNumero);
-    for (RigaOfferta &r : righe) {
-        const auto k = r.indice != 0 ? posto.constFind(r.indice) : posto.cend();
-        if (k == posto.cend() || mostrate[*k].indice != r.indice)
-            continue;
-        const RigaOfferta &m = mostrate[*k], &c = caricate[*k];
-        for (const auto membro : numeri)
-            if (m.*membro != c.*membro && core::ugualiValori(r.*membro, m.*membro))
-                r.*membro = c.*membro;
-    }
-}
-
 // A quote's image of that header and those rows (moved in: a braced list would copy them).
 core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &righe)
 {
@@ -353,16 +326,9 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     std::optional<core::Immagine> caricata;
     if (base)
         caricata = immagine(*base, base->indiceCliente);
-    // What the sheet left as it showed it goes back as loaded: the header through the merge's
-    // rule, the rows by their amounts.
-    std::vector<RigaOfferta> righe;
-    const std::vector<RigaOfferta> *mie = &o.righe;
-    if (base && mostrata) {
-        righe = o.righe;
-        rimettiCaricate(righe, mostrata->righe, base->righe);
-        mie = &righe;
-    }
-    core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), *mie);
+    // The rows are the sheet's record (a figure it shows rounded is still the stored one); what
+    // it left of the header as its boxes showed it goes back as loaded, through the merge's rule.
+    core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), o.righe);
     // The sheet's header, before what it left alone is put back as loaded.
     const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;

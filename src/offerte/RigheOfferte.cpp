@@ -326,26 +326,6 @@ QString testoCella(const RigaOfferta &r, int colonna)
     }
 }
 
-std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe)
-{
-    // Only an amount with more than the cents its cell shows reads back otherwise: a text,
-    // a key and an amount to the cent read back as they are.
-    std::vector<std::pair<int, double RigaOfferta::*>> colonne;
-    for (int c = 0; c < int(colonneRighe().size()); ++c) {
-        const auto *v = voceDellaColonna(c);
-        if (v->membroNumero)
-            colonne.push_back({c, v->membroNumero});
-    }
-    std::vector<RigaOfferta> mostrate = righe;
-    for (size_t i = 0; i < righe.size(); ++i)
-        for (const auto &[c, membro] : colonne) {
-            const double t = righe[i].*membro * 100;
-            if (!std::isfinite(t) || std::abs(t - std::round(t)) > 1e-6)
-                leggiCella(mostrate[i], c, testoCella(righe[i], c));
-        }
-    return mostrate;
-}
-
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo)
 {
     const auto *v = voceDellaColonna(colonna);
