@@ -260,7 +260,6 @@ void F_SchedaOfferta::PulisciCampi()
     ui->Indice->clear();
     m_campi.pulisci();
     m_caricata.reset();
-    m_mostrata.reset();
     for (QLineEdit *t : m_totali)
         t->clear();
     m_valoriTotali.fill(0);
@@ -296,20 +295,18 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
     // The cells show no amount that reads 0 (testoCella): nothing to clear.
     DimensionaGriglia_Click();
     m_scheda.azzera();
-    // What the next save compares with: the quote as stored, and as the sheet reads it.
-    if (o) {
-        m_caricata = datiRegistrati(*o);
-        m_mostrata = datiDallaScheda(false);
-    }
+    // What the next save compares with: the quote as stored.
+    if (o)
+        m_caricata = static_cast<const DatiOfferta &>(*o);
 }
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
     ui->Indice->setText(QString::number(o.indice));
-    m_campi.mostra(datiOfferta(o));
+    m_campi.mostra(o);
     for (size_t i = 0; i < m_totali.size(); ++i) {
-        m_totali[i]->setText(testoTotale(o.totali[i]));
-        m_valoriTotali[i] = o.totali[i].value_or(0);
+        m_totali[i]->setText(testoTotale(o.totaleRegistrato(i)));
+        m_valoriTotali[i] = o.totali[i];
     }
     m_righe->mostra(o.righe);
 }
@@ -510,7 +507,7 @@ void F_SchedaOfferta::Command5_Click()
 
 // ---- Save and delete ----
 
-bool F_SchedaOfferta::campiValidi()
+bool F_SchedaOfferta::campiValidi(const DatiOfferta &dati)
 {
     const auto rifiuta = [](QWidget *casella, const char *testo) {
         Dialoghi::messaggio(QString::fromUtf8(testo), Dialoghi::Icona::Critico);
@@ -529,7 +526,7 @@ bool F_SchedaOfferta::campiValidi()
     // width and, when the save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
     std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
-    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda(false));
+    const QStringList scritti = campiClienteDaScrivere(dati);
     for (const auto &c : campiCliente()) {
         caselle.push_back({c.first, quota, c.second});
         if (scritti.contains(c.second))
@@ -540,25 +537,26 @@ bool F_SchedaOfferta::campiValidi()
     return m_righe->celleValide();
 }
 
-DatiOfferta F_SchedaOfferta::datiDallaScheda(bool conRighe) const
+DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 {
     DatiOfferta o = m_campi.leggi();
     o.indice = core::intero(ui->Indice->text());
     o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     o.totali = m_valoriTotali;
-    if (conRighe)
-        o.righe = m_righe->righe();
+    o.righe = m_righe->righe();
     return o;
 }
 
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!campiValidi())
+    // The boxes read once, through their binding; the rows and totals are the sheet's own.
+    DatiOfferta dati = datiDallaScheda();
+    if (!campiValidi(dati))
         return;
     Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda(false)); }))
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), dati); }))
         return;
     const auto avvisa = [](Esito e) {
         Dialoghi::messaggio(e == Esito::NumeroUsato ? QString::fromUtf8(MessaggioNumeroUsato)
@@ -575,18 +573,18 @@ void F_SchedaOfferta::Registra_Click()
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
-    DatiOfferta dati = datiDallaScheda();
+    dati.righe = m_righe->righe();
+    dati.totali = m_valoriTotali;
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
-    const std::optional<DatiOfferta> mostrata = caricata ? m_mostrata : std::nullopt;
     const core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());
     Salvataggio salvato;
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
-            salvato = salva(archivio(), base, mostrata, dati, scelte);
+            salvato = salva(archivio(), base, dati, scelte);
             core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
             switch (salvato.esito) {
             case Esito::Registrata: break;

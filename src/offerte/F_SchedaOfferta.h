@@ -93,9 +93,9 @@ private:
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
-    bool campiValidi();
-    // The sheet as the save writes it; conRighe false: its header alone (the checks').
-    offerte::DatiOfferta datiDallaScheda(bool conRighe = true) const;
+    bool campiValidi(const offerte::DatiOfferta &dati);
+    // The sheet as the save writes it: the boxes through their binding, the rows and totals held.
+    offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     QString tipo() const;
@@ -112,8 +112,7 @@ private:
     core::Scheda m_scheda;
     core::Legame<offerte::DatiOfferta> m_campi{m_scheda, QStringLiteral("TabellaDocumenti")};
     bool m_registrazioneRiuscita = false;
-    // The quote as loaded, and as the sheet read it right after.
+    // The quote as loaded: what the next save compares with.
     std::optional<offerte::DatiOfferta> m_caricata;
-    std::optional<offerte::DatiOfferta> m_mostrata;
     bool m_grigliaAppenaDimensionata = false;   // laid out by the load, not since activated
 };

@@ -21,7 +21,6 @@ QVariantList anno(const QDate &data)
     return {db::testoData(QDate(y, 1, 1)), db::testoData(QDate(y + 1, 1, 1))};
 }
 
-QString cifre(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 
 } // namespace
 
@@ -35,37 +34,10 @@ std::optional<Offerta> leggiTestata(db::Database &d, const QString &condizione, 
         return std::nullopt;
     const db::Riga t = r.prima();
     Offerta o;
-    o.indice = t.intero("Indice");
-    if (!t.isNull("NroDoc")) o.nroDoc = t.intero("NroDoc");
-    if (!t.isNull("TipoDoc")) o.tipoDoc = t.testo("TipoDoc");
-    if (!t.isNull("DataDoc") && t.data("DataDoc").isValid()) o.dataDoc = t.data("DataDoc");
-    o.indiceCliente = cifre(t["IndiceCliente"]);
-    o.cliente = t.testo("Cliente");
-    o.indirizzo = t.testo("Indirizzo");
-    o.cap = t.testo("Cap");
-    o.citta = t.testo("Citta");
-    o.provincia = t.testo("Provincia");
-    o.piva = t.testo("Piva");
-    o.codFis = t.testo("CodFis");
-    o.note = t.testo("Note");
-    o.stato = t.testo("Stato");
-    o.intestazione = t.testo("IntestazioneOfferta");
-    for (int i = 0; i < NomiTotali.size(); ++i) {
-        const QVariant v = t[NomiTotali[i]];
-        if (!v.isNull())
-            o.totali[size_t(i)] = v.toDouble();
-    }
+    campiOfferta().leggi(t, o);
+    for (int i = 0; i < NomiTotali.size(); ++i)
+        o.totaliRegistrati[size_t(i)] = !t.isNull(NomiTotali[i]);
     return o;
-}
-
-// The stored header whole, without the rows.
-DatiOfferta testataRegistrata(const Offerta &o)
-{
-    DatiOfferta d = datiOfferta(o);
-    d.intestazione = o.intestazione;
-    for (size_t i = 0; i < d.totali.size(); ++i)
-        d.totali[i] = o.totali[i].value_or(0);
-    return d;
 }
 
 // The quote's header fields, each beside the caption the sheet shows by its box.
@@ -107,7 +79,6 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
 
 using interno::campiOfferta;
 using interno::leggiTestata;
-using interno::testataRegistrata;
 
 namespace {
 
@@ -125,34 +96,6 @@ std::optional<Offerta> leggi(db::Database &d, const QString &condizione, const Q
 }
 
 } // namespace
-
-DatiOfferta datiOfferta(const Offerta &o)
-{
-    DatiOfferta d;
-    d.indice = o.indice;
-    d.nroDoc = o.nroDoc.isValid() ? o.nroDoc.toLongLong() : 0;
-    d.tipoDoc = o.tipoDoc.isValid() ? o.tipoDoc.toString() : QString();
-    d.dataDoc = o.dataDoc.isValid() ? o.dataDoc.toDate() : QDate();
-    d.indiceCliente = o.indiceCliente.toLongLong();
-    d.cliente = o.cliente;
-    d.indirizzo = o.indirizzo;
-    d.cap = o.cap;
-    d.citta = o.citta;
-    d.provincia = o.provincia;
-    d.piva = o.piva;
-    d.codFis = o.codFis;
-    d.note = o.note;
-    d.stato = o.stato;
-    return d;
-}
-
-DatiOfferta datiRegistrati(const Offerta &o)
-{
-    DatiOfferta d = testataRegistrata(o);
-    d.righe = o.righe;
-    d.versione = o.versione;
-    return d;
-}
 
 std::optional<Offerta> carica(db::Database &d, qint64 indice)
 {

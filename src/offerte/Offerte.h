@@ -77,18 +77,32 @@ inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A stored quote as the sheet shows it: an invalid QVariant for a field without a value
-// (its box stays as the clearing left it), none for a total never stored (its box empty).
-struct Offerta {
-    qint64 indice = 0;
-    QVariant nroDoc;          // qint64
-    QVariant tipoDoc;         // QString
-    QVariant dataDoc;         // QDate
-    QString indiceCliente, cliente, indirizzo, cap, citta, provincia, piva, codFis, note, stato;
-    std::array<std::optional<double>, 11> totali;   // NomiTotali order
-    std::vector<RigaOfferta> righe;   // in NumeroRiga order
-    QString intestazione;             // as stored
-    db::VersioneDati versione{};      // the archive's mark it was read under (carica)
+// A quote, described once (its header's fields by offerte::tracciato(), its rows by
+// campiRiga()): what the sheet shows and the save writes. 0, an invalid date or "" where
+// the archive holds nothing (the sheet then keeps its number, date and type).
+struct DatiOfferta {
+    qint64 indice = 0;                 // 0: not stored yet
+    qint64 nroDoc = 0;
+    QDate dataDoc;
+    QString tipoDoc, stato, note, intestazione;
+    qint64 indiceCliente = 0;
+    QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
+    QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
+    std::array<double, 11> totali{};   // NomiTotali order
+    std::vector<RigaOfferta> righe;    // in NumeroRiga order
+    // The archive's mark a stored quote was read under; while the archive still bears it,
+    // the quote is stored as read.
+    db::VersioneDati versione{};
+};
+
+// A stored quote as read: the quote, and which totals the archive holds (the box of one
+// never stored stays empty).
+struct Offerta : DatiOfferta {
+    std::array<bool, 11> totaliRegistrati{};
+    std::optional<double> totaleRegistrato(size_t i) const
+    {
+        return totaliRegistrati[i] ? std::optional<double>(totali[i]) : std::nullopt;
+    }
 };
 
 // The quote with this key, header and rows from one moment of the archive; none when
@@ -161,28 +175,6 @@ QString passoContatore(const QString &testo);
 
 // ---- Save and delete ----
 
-// The sheet as the save writes it.
-struct DatiOfferta {
-    qint64 indice = 0;                 // 0: not stored yet
-    qint64 nroDoc = 0;
-    QDate dataDoc;
-    QString tipoDoc, stato, note, intestazione;
-    qint64 indiceCliente = 0;
-    QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
-    QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
-    std::array<double, 11> totali{};   // NomiTotali order
-    std::vector<RigaOfferta> righe;
-    // datiRegistrati: the archive's mark the quote was read under; while the archive still
-    // bears it, the quote is stored as read.
-    db::VersioneDati versione{};
-};
-
-// The stored quote's header and customer as the sheet holds them: 0, an invalid date or
-// "" where the archive holds nothing (the sheet then keeps its number, date and type).
-DatiOfferta datiOfferta(const Offerta &o);
-// The stored quote whole, as the save writes it: header, totals and rows with their keys.
-DatiOfferta datiRegistrati(const Offerta &o);
-
 enum class Esito {
     Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata,
     Contrasti,          // another workstation changed the same fields or rows: nothing written
@@ -210,20 +202,19 @@ struct Salvataggio {
     std::optional<Offerta> registrata{};
 };
 // One write transaction: number and name checked again, customer written through, then
-// what the sheet changed since `base` (the quote as loaded; `mostrata`: its header as the
-// boxes showed it right after the load) over what is stored now: header fields and rows by key,
+// what the sheet changed since `base` (the quote as loaded) over what is stored now: header fields and rows by key,
 // numbered by position, the totals worked out again over the rows when both sides
 // changed the quote. What another workstation stored meanwhile stays; where it changed
 // what the sheet changed the save returns Contrasti, where it deleted the quote
 // Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
 // otherwise; nothing is written then. With no base the quote is written whole.
-Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
-                  const DatiOfferta &o, const core::Scelte &scelte = {});
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
+                  const core::Scelte &scelte = {});
 inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
 {
     core::Scelte intera;
     intera.clienteDiNuovo = true;
-    return salva(d, std::nullopt, std::nullopt, o, intera);
+    return salva(d, std::nullopt, o, intera);
 }
 // How a quote lies in the archive (its fields and rows described: captions, what the sheet
 // works out), and the quote in that shape.

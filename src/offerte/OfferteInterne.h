@@ -8,8 +8,6 @@ namespace offerte::interno {
 
 // The header of the quote the condition finds (the highest key among them), without its rows.
 std::optional<Offerta> leggiTestata(db::Database &d, const QString &condizione, const QVariantList &valori);
-// The stored header whole, without the rows.
-DatiOfferta testataRegistrata(const Offerta &o);
 // The quote's header fields, each beside the caption the sheet shows by its box.
 const core::CampiRecord<DatiOfferta> &campiOfferta();
 

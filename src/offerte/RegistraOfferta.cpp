@@ -16,7 +16,6 @@ namespace offerte {
 
 using interno::campiOfferta;
 using interno::leggiTestata;
-using interno::testataRegistrata;
 
 namespace {
 
@@ -294,8 +293,8 @@ core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
     return immagineDi(testataScritta(o, indiceCliente), o.righe);
 }
 
-Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
-                  const DatiOfferta &o, const core::Scelte &scelte)
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
+                  const core::Scelte &scelte)
 {
     // BEGIN IMMEDIATE: the number check, the stored quote read back and the writes see the
     // same archive, so a second workstation saving meanwhile waits and is met.
@@ -319,30 +318,19 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
     const bool intatta = base && o.indice != 0 && base->indice == o.indice && base->versione == d.versioneDati();
     const auto registrata = o.indice != 0 && !intatta ? carica(d, o.indice) : std::nullopt;
     std::optional<core::Immagine> oraRegistrata;
-    if (registrata) {
-        const DatiOfferta r = testataRegistrata(*registrata);
-        oraRegistrata = immagineDi(testataScritta(r, r.indiceCliente), registrata->righe);
-    }
+    if (registrata)
+        oraRegistrata = immagine(*registrata, registrata->indiceCliente);
     std::optional<core::Immagine> caricata;
     if (base)
         caricata = immagine(*base, base->indiceCliente);
-    // The rows are the sheet's record (a figure it shows rounded is still the stored one); what
-    // it left of the header as its boxes showed it goes back as loaded, through the merge's rule.
+    // The sheet's record as it holds it: a figure a cell shows rounded is still the stored one,
+    // and a text a box shows in its own way (line ends) the merge takes by the field's view.
     core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), o.righe);
-    // The sheet's header, before what it left alone is put back as loaded.
     const core::Immagine scheda{mia.testata, {}};
     std::vector<int> aggiunte;
-    if (caricata) {
-        if (mostrata) {
-            core::Immagine testata = core::soloCambiati(core::Immagine{std::move(mia.testata), {}},
-                                                        core::Immagine{testataScritta(*mostrata, mostrata->indiceCliente), {}},
-                                                        core::Immagine{caricata->testata, {}});
-            mia.testata = std::move(testata.testata);
-        }
-        // Stored as loaded, no blank row can have been filled elsewhere.
-        if (oraRegistrata)
-            aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
-    }
+    // Stored as loaded, no blank row can have been filled elsewhere.
+    if (caricata && oraRegistrata)
+        aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
     // The customer's key follows the name as stored now (chiaveDelCliente reads the header alone).
     const core::Immagine *comeRegistrata = intatta ? &*caricata : oraRegistrata ? &*oraRegistrata : nullptr;
     const std::optional<core::Immagine> clienteRegistrato =

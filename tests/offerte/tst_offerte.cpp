@@ -306,8 +306,8 @@ private slots:
         QCOMPARE(o->righe[0].codice, QString("R1"));
         QCOMPARE(o->righe[2].codice, QString("R3"));
         QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1.234,50"));
-        QCOMPARE(testoTotale(o->totali[9]), QString("12,50"));
-        QCOMPARE(testoTotale(o->totali[0]), QString());   // never stored: empty box
+        QCOMPARE(testoTotale(o->totaleRegistrato(9)), QString("12,50"));
+        QCOMPARE(testoTotale(o->totaleRegistrato(0)), QString());   // never stored: empty box
         QVERIFY(!carica(d, k + 1));
     }
 
@@ -335,11 +335,11 @@ private slots:
         QCOMPARE(letta("Totale").toDouble(), 30.5);
         QCOMPARE(letta("IntestazioneOfferta").toString(), QString("Offerta 7/2024"));
 
-        DatiOfferta dopo = datiRegistrati(*s.registrata);
+        DatiOfferta dopo = *s.registrata;
         const DatiOfferta base = dopo;
         dopo.righe.pop_back();
         dopo.totali.fill(0);
-        const auto ancora = salva(d, base, std::nullopt, dopo);
+        const auto ancora = salva(d, base, dopo);
         QCOMPARE(int(ancora.esito), int(Esito::Registrata));
         QCOMPARE(letta("Totale").toDouble(), 24.4);
     }

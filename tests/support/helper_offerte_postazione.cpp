@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         const auto stored = carica(db, indice);
         if (!stored)
             return 3;
-        const DatiOfferta base = datiRegistrati(*stored);
+        const DatiOfferta base = *stored;
         DatiOfferta o = base;
         const QString a4 = valori.value(0), a5 = valori.value(1);
         const int riga = a4.toInt() - 1;
@@ -67,6 +67,6 @@ int main(int argc, char *argv[])
                 o.totali = totali->valori;
         } else
             return 2;
-        return salva(db, base, base, o).esito == Esito::Registrata ? 0 : 3;
+        return salva(db, base, o).esito == Esito::Registrata ? 0 : 3;
     });
 }
