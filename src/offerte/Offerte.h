@@ -45,18 +45,32 @@ struct RigaOfferta {
 // the rows' SELECT, their read, the save, the merge and the rows grid's cells.
 const core::CampiRecord<RigaOfferta> &campiRiga();
 
-// Columns of the rows grid, by name. Each shows the field of its place in colonneRighe();
-// fields described beyond them follow, hidden.
-enum Colonna {
-    ColIndice = 0, ColIndiceDocumento, ColIndiceArticolo, ColNumeroRiga,
-    ColCodice, ColDescrizione, ColUm, ColQta, ColPrezzo, ColIva, ColSconto1, ColSconto2,
-    ColPrezzoAcq, ColSconto1Acq, ColSconto2Acq, ColImponibile, ColImposta, ColImponibileAcq, ColImpostaAcq,
-    NumeroColonne
-};
-// The rows grid's columns: the place in campiRiga().voci() of each column's field.
+// The rows grid's columns, in the grid's order: the place in campiRiga().voci() of each
+// column's field (the keys and the row number first, hidden; a field not laid out after the
+// others, hidden too). The one list of the grid's order.
 const std::vector<int> &colonneRighe();
 // The column of a field's cells; -1 for none.
 int colonnaDelCampo(const QString &campo);
+// The columns the sheet's code addresses, each found by its field.
+inline const int ColIndice = colonnaDelCampo(QStringLiteral("Indice"));
+inline const int ColIndiceDocumento = colonnaDelCampo(QStringLiteral("IndiceDocumento"));
+inline const int ColIndiceArticolo = colonnaDelCampo(QStringLiteral("IndiceArticolo"));
+inline const int ColNumeroRiga = colonnaDelCampo(QStringLiteral("NumeroRiga"));
+inline const int ColCodice = colonnaDelCampo(QStringLiteral("CodiceArticolo"));
+inline const int ColDescrizione = colonnaDelCampo(QStringLiteral("DescrizioneArticolo"));
+inline const int ColUm = colonnaDelCampo(QStringLiteral("Um"));
+inline const int ColQta = colonnaDelCampo(QStringLiteral("Qta"));
+inline const int ColPrezzo = colonnaDelCampo(QStringLiteral("Prezzo"));
+inline const int ColIva = colonnaDelCampo(QStringLiteral("Iva"));
+inline const int ColSconto1 = colonnaDelCampo(QStringLiteral("Sconto1"));
+inline const int ColSconto2 = colonnaDelCampo(QStringLiteral("Sconto2"));
+inline const int ColPrezzoAcq = colonnaDelCampo(QStringLiteral("PrezzoAcq"));
+inline const int ColSconto1Acq = colonnaDelCampo(QStringLiteral("Sconto1Acq"));
+inline const int ColSconto2Acq = colonnaDelCampo(QStringLiteral("Sconto2Acq"));
+inline const int ColImponibile = colonnaDelCampo(QStringLiteral("Imponibile"));
+inline const int ColImposta = colonnaDelCampo(QStringLiteral("Imposta"));
+inline const int ColImponibileAcq = colonnaDelCampo(QStringLiteral("ImponibileAcq"));
+inline const int ColImpostaAcq = colonnaDelCampo(QStringLiteral("ImpostaAcq"));
 // The heading of a column (empty for the keys and the row number).
 QString titoloColonna(int colonna);
 // A field's value as its cell shows it when the quote is loaded: a shown amount to the

@@ -232,7 +232,7 @@ const std::vector<int> &colonneRighe()
 {
     static const std::vector<int> colonne = [] {
         // The grid's own order, by field.
-        static const char *const campi[NumeroColonne] = {
+        static const char *const campi[] = {
             "Indice", "IndiceDocumento", "IndiceArticolo", "NumeroRiga", "CodiceArticolo", "DescrizioneArticolo", "Um",
             "Qta", "Prezzo", "Iva", "Sconto1", "Sconto2", "PrezzoAcq", "Sconto1Acq", "Sconto2Acq",
             "Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
@@ -242,7 +242,7 @@ const std::vector<int> &colonneRighe()
             for (int i = 0; i < int(voci.size()); ++i)
                 if (voci[size_t(i)].campo == QLatin1String(campo))
                     c.push_back(i);
-        assert(c.size() == size_t(NumeroColonne));
+        assert(c.size() == std::size(campi) && "a column of the grid names no field of the row");
         for (int i = 0; i < int(voci.size()); ++i)
             if (std::find(c.begin(), c.end(), i) == c.end())
                 c.push_back(i);

@@ -18,7 +18,7 @@ QStringList celle(const QString &qta, const QString &prezzo, const QString &iva 
                  const QString &s2 = {}, const QString &pa = {}, const QString &r1 = {}, const QString &r2 = {})
 {
     QStringList c;
-    for (int i = 0; i < NumeroColonne; ++i)
+    for (size_t i = 0; i < colonneRighe().size(); ++i)
         c << QString();
     c[ColQta] = qta;
     c[ColPrezzo] = prezzo;
@@ -35,7 +35,7 @@ QStringList celle(const QString &qta, const QString &prezzo, const QString &iva 
 RigaOfferta riga(const QStringList &celle)
 {
     RigaOfferta r;
-    for (int c = 0; c < NumeroColonne; ++c)
+    for (int c = 0; c < int(colonneRighe().size()); ++c)
         leggiCella(r, c, celle.value(c));
     return r;
 }
