@@ -138,41 +138,43 @@ core::Salvataggio salva(db::Database &db, const std::optional<Allegato> &caricat
                         const core::Scelte &scelte, const std::optional<Allegato> &mostrato)
 {
     const auto immagine = [](const Allegato &x) { return core::Immagine{campi().scritti(x), {}}; };
-    db::Transazione t(db, true);
-    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaInterventi WHERE Indice = ?"), {a.indiceIntervento}).isValid())
-        return {core::Esito::Fermata};
-    core::DaFondere f;
-    f.indice = a.indice;
-    if (caricato && caricato->indice == a.indice)
-        f.caricata = immagine(*caricato);
-    f.mia = immagine(a);
-    if (a.indice != 0) {
-        if (const auto registrato = carica(db, a.indice))
-            f.registrata = immagine(*registrato);
-    } else {
-        // A call has one report, the one the window opens: a new one typed here while
-        // another workstation stored the call's report goes into it, as typed over an empty one.
-        if (const auto altrui = caricaPerIntervento(db, a.indiceIntervento)) {
-            Allegato vuoto;
-            vuoto.indice = altrui->indice;
-            vuoto.indiceIntervento = a.indiceIntervento;
-            vuoto.numeroIntervento = a.numeroIntervento;
-            f.indice = altrui->indice;
-            f.caricata = immagine(vuoto);
-            f.registrata = immagine(*altrui);
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaInterventi WHERE Indice = ?"), {a.indiceIntervento}).isValid())
+            return core::fermata(core::Esito::Fermata);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        core::DaFondere f;
+        f.indice = a.indice;
+        if (caricato && caricato->indice == a.indice)
+            f.caricata = immagine(*caricato);
+        f.mia = immagine(a);
+        if (a.indice != 0) {
+            if (const auto registrato = carica(db, a.indice))
+                f.registrata = immagine(*registrato);
+        } else {
+            // A call has one report, the one the window opens: a new one typed here while
+            // another workstation stored the call's report goes into it, as typed over an empty one.
+            if (const auto altrui = caricaPerIntervento(db, a.indiceIntervento)) {
+                Allegato vuoto;
+                vuoto.indice = altrui->indice;
+                vuoto.indiceIntervento = a.indiceIntervento;
+                vuoto.numeroIntervento = a.numeroIntervento;
+                f.indice = altrui->indice;
+                f.caricata = immagine(vuoto);
+                f.registrata = immagine(*altrui);
+            }
         }
-    }
-    if (mostrato && f.caricata)
-        f.mostrata = immagine(*mostrato);
-    const qint64 indice = f.indice;
-    core::Decisione d = core::decidi(tracciato(), std::move(f), scelte);
-    if (const auto no = core::rifiuto(d, indice, 0))
-        return *no;
-    comeLaFinestra(d.fusa.testata);
-    core::Salvataggio fatto{core::Esito::Registrata, core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata)};
-    fatto.altrui = d.altrui;
-    t.conferma();
-    return fatto;
+        if (mostrato && f.caricata)
+            f.mostrata = immagine(*mostrato);
+        return f;
+    };
+    passi.primaDiScrivere = [](core::Decisione &d, qint64 &) -> std::optional<core::Salvataggio> {
+        comeLaFinestra(d.fusa.testata);
+        return std::nullopt;
+    };
+    return core::salvaRecord(db, tracciato(), scelte, passi);
 }
 
 bool cancella(db::Database &db, qint64 indice)

@@ -1,4 +1,5 @@
 #include "configurazioni/DatiImpostazioni.h"
+#include "record/Salvataggio.h"
 
 #include "database/Database.h"
 #include "core/Password.h"
@@ -139,33 +140,29 @@ const core::Tracciato &tracciatoConfigurazione()
 core::Salvataggio salvaConfigurazione(db::Database &db, const std::optional<ConfigurazioneCaricata> &caricata,
                                       const db::Campi &campi, const core::Scelte &scelte)
 {
-    db::Transazione t(db, true);
-    const QVariant indice = db.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
-    if (!indice.isValid()) {
-        const qint64 nuovo = db.inserisci(Configurazioni, campi);
-        t.conferma();
-        return {core::Esito::Registrata, nuovo};
-    }
-    core::DaFondere f{indice.toLongLong(), std::nullopt, {campi, {}},
-                      core::Immagine{valoriConfigurazione(db).value_or(db::Campi{}), {}}};
-    if (caricata) {
-        f.caricata = core::Immagine{caricata->registrata, {}};
-        // A field still stored as loaded gets the window's value, as the save always wrote
-        // it; one stored anew meanwhile is the window's change only when its box changed.
-        f.mostrata = core::Immagine{};
-        for (const auto &m : caricata->mostrata) {
-            const QVariant *letto = core::valoreDi(caricata->registrata, m.nome);
-            const QVariant *ora = core::valoreDi(f.registrata->testata, m.nome);
-            if (letto && ora && !core::ugualiValori(*letto, *ora))
-                f.mostrata->testata.push_back(m);
+    core::PassiSalvataggio passi;
+    passi.daFondere = [&](qint64) {
+        const QVariant indice = db.scalare(QStringLiteral("SELECT Indice FROM Configurazioni ORDER BY Indice LIMIT 1"));
+        // With no row yet the settings are its first row, written whole.
+        if (!indice.isValid())
+            return core::DaFondere{0, std::nullopt, {campi, {}}, std::nullopt};
+        core::DaFondere f{indice.toLongLong(), std::nullopt, {campi, {}},
+                          core::Immagine{valoriConfigurazione(db).value_or(db::Campi{}), {}}};
+        if (caricata) {
+            f.caricata = core::Immagine{caricata->registrata, {}};
+            // A field still stored as loaded gets the window's value, as the save always wrote
+            // it; one stored anew meanwhile is the window's change only when its box changed.
+            f.mostrata = core::Immagine{};
+            for (const auto &m : caricata->mostrata) {
+                const QVariant *letto = core::valoreDi(caricata->registrata, m.nome);
+                const QVariant *ora = core::valoreDi(f.registrata->testata, m.nome);
+                if (letto && ora && !core::ugualiValori(*letto, *ora))
+                    f.mostrata->testata.push_back(m);
+            }
         }
-    }
-    const core::Decisione d = core::decidi(tracciatoConfigurazione(), std::move(f), scelte);
-    if (const auto no = core::rifiuto(d, indice.toLongLong(), 0))
-        return *no;
-    core::scriviImmagine(db, tracciatoConfigurazione(), d.indice, d.fusa, d.registrata);
-    t.conferma();
-    return {core::Esito::Registrata, indice.toLongLong()};
+        return f;
+    };
+    return core::salvaRecord(db, tracciatoConfigurazione(), scelte, passi);
 }
 
 bool salvaPassword(db::Database &d, const QString &password)

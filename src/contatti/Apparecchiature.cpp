@@ -3,6 +3,7 @@
 #include "contatti/Clienti.h"
 #include "record/CampiRecord.h"
 #include "record/Routines.h"
+#include "record/Salvataggio.h"
 
 namespace contatti {
 
@@ -195,34 +196,43 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
         return {registraApparecchiatura(db, a, oggi)};
     if (a.indiceArticolo == 0)
         return {Esito::rifiutato(MsgSelezionareArticolo)};
-    db::Transazione t(db, true);
-    if (a.indiceCliente != 0
-        && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {a.indiceCliente}).isValid())
-        return {Esito::rifiutato(MsgClienteNonPiuInArchivio)};
-    const std::optional<Apparecchiatura> ora = caricaApparecchiatura(db, a.indice);
-    std::optional<core::Immagine> registrata;
-    if (ora)
-        registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
-    // The register lists only the customer's own pieces: as loaded, the piece was his.
-    const QString suo = QString::number(base->indiceCliente);
-    const core::Decisione d = core::decidi(
-        tracciatoApparecchiatura(),
-        core::DaFondere{a.indice, core::Immagine{campiPezzo(*base, suo), {}},
-                        core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata},
-        scelte);
-    if (d.esito == core::Decisione::Esito::Cancellata)
+    std::optional<Apparecchiatura> ora;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (a.indiceCliente != 0
+            && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {a.indiceCliente}).isValid())
+            return core::fermata(core::Esito::Fermata, a.indice, 0, {MsgClienteNonPiuInArchivio});
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        ora = caricaApparecchiatura(db, a.indice);
+        std::optional<core::Immagine> registrata;
+        if (ora)
+            registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
+        // The register lists only the customer's own pieces: as loaded, the piece was his.
+        const QString suo = QString::number(base->indiceCliente);
+        return core::DaFondere{a.indice, core::Immagine{campiPezzo(*base, suo), {}},
+                               core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata};
+    };
+    passi.primaDiScrivere = [&](core::Decisione &d, qint64 &) -> std::optional<core::Salvataggio> {
+        // Date and kind of the movement are set once, when the row has none.
+        if (d.indice == 0 || !ora || !ora->dataMovimento.isValid())
+            d.fusa.testata.push_back({QStringLiteral("DataMovimento"), db::testoData(oggi)});
+        if (d.indice == 0 || !ora || ora->tipoMovimento.isEmpty())
+            d.fusa.testata.push_back({QStringLiteral("TipoMovimento"), MovimentoAssegnazione});
+        return std::nullopt;
+    };
+    const core::Salvataggio s = core::salvaRecord(db, tracciatoApparecchiatura(), scelte, passi);
+    switch (s.esito) {
+    case core::Esito::Fermata:
+        return {Esito::rifiutato(s.messaggi)};
+    case core::Esito::Cancellata:
         return {Esito::rifiutato(MsgApparecchiaturaNonTrovata), core::Esito::Cancellata, {}};
-    if (d.esito == core::Decisione::Esito::Contrasti)
-        return {Esito::rifiutato(QStringList{}), core::Esito::Contrasti, d.contrasti};
-    core::Immagine fusa = d.fusa;
-    // Date and kind of the movement are set once, when the row has none.
-    if (d.indice == 0 || !ora || !ora->dataMovimento.isValid())
-        fusa.testata.push_back({QStringLiteral("DataMovimento"), db::testoData(oggi)});
-    if (d.indice == 0 || !ora || ora->tipoMovimento.isEmpty())
-        fusa.testata.push_back({QStringLiteral("TipoMovimento"), MovimentoAssegnazione});
-    const qint64 indice = core::scriviImmagine(db, tracciatoApparecchiatura(), d.indice, fusa, d.registrata);
-    t.conferma();
-    return {Esito::fatto(indice)};
+    case core::Esito::Contrasti:
+        return {Esito::rifiutato(QStringList{}), core::Esito::Contrasti, s.contrasti};
+    default:
+        return {Esito::fatto(s.indice)};
+    }
 }
 
 Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento)

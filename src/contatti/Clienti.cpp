@@ -3,6 +3,7 @@
 #include "record/CampiRecord.h"
 #include "record/ControlliValori.h"
 #include "record/DateScadenze.h"
+#include "record/Salvataggio.h"
 #include "record/ScritturaCliente.h"
 
 #include <cmath>
@@ -142,40 +143,46 @@ const core::Tracciato &tracciatoCliente()
 Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato,
                       const core::Scelte &scelte, const std::optional<Cliente> &mostrato)
 {
-    db::Transazione t(db, true);
-    const Esito controllo = controllaCliente(db, c);
-    if (!controllo)
-        return controllo;
-    const auto listino = numeroListinoDaSalvare(c.numeroListino);
-    if (!listino)
-        return Esito::rifiutato(MsgListinoNonValido);
-    qint64 indice = c.indice;
-    const std::optional<Cliente> registrato = indice != 0 ? caricaCliente(db, indice) : std::nullopt;
-    core::Immagine fusa = immagineCliente(c);
-    core::Immagine registrata = registrato ? immagineCliente(*registrato) : core::Immagine{};
-    bool altrui = false;
-    if (registrato && caricato && caricato->indice == indice) {
-        core::DaFondere f{indice, immagineCliente(*caricato), fusa, registrata};
-        if (mostrato)
-            f.mostrata = immagineCliente(*mostrato);
-        core::Decisione d = core::decidi(tracciatoCliente(), std::move(f), scelte);
-        if (d.esito == core::Decisione::Esito::Contrasti)
-            return Esito::inContrasto(std::move(d.contrasti));
-        altrui = d.altrui;
-        fusa = std::move(d.fusa);
-        registrata = std::move(d.registrata);
-    }
+    Esito rifiutato;
+    std::optional<Cliente> registrato;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        rifiutato = controllaCliente(db, c);
+        if (rifiutato && !numeroListinoDaSalvare(c.numeroListino))
+            rifiutato = Esito::rifiutato(MsgListinoNonValido);
+        if (!rifiutato)
+            return core::fermata(core::Esito::Fermata, c.indice);
+        registrato = c.indice != 0 ? caricaCliente(db, c.indice) : std::nullopt;
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        // Merged only with the card as loaded; a card whose row is gone is stored again, as a
+        // new customer.
+        core::DaFondere f{registrato ? c.indice : 0, std::nullopt, immagineCliente(c), std::nullopt};
+        if (registrato) {
+            f.registrata = immagineCliente(*registrato);
+            if (caricato && caricato->indice == c.indice) {
+                f.caricata = immagineCliente(*caricato);
+                if (mostrato)
+                    f.mostrata = immagineCliente(*mostrato);
+            }
+        }
+        return f;
+    };
+    core::Salvataggio salvato;
     try {
-        // A card whose row is gone is stored again, as a new customer.
-        indice = core::scriviImmagine(db, tracciatoCliente(), registrato ? indice : 0, fusa, registrata);
+        salvato = core::salvaRecord(db, tracciatoCliente(), scelte, passi);
     } catch (const db::DbError &e) {
         if (e.numero() == db::ChiaveDuplicata)
             return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));
         throw;
     }
-    t.conferma();
-    Esito fatto = Esito::fatto(indice);
-    fatto.altrui = altrui;
+    if (salvato.esito == core::Esito::Fermata)
+        return rifiutato;
+    if (salvato.esito == core::Esito::Contrasti)
+        return Esito::inContrasto(std::move(salvato.contrasti));
+    Esito fatto = Esito::fatto(salvato.indice);
+    fatto.altrui = salvato.altrui;
     return fatto;
 }
 

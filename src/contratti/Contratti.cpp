@@ -353,22 +353,6 @@ db::Campi campiScadenza(qint64 indiceContratto, const Scadenza &s)
 
 } // namespace
 
-qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
-                        const QString &descrizione)
-{
-    const db::Campi campi = campiScadenza(indiceContratto, {indiceScadenza, scadenza, descrizione});
-    db::Transazione t(db, true);
-    if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
-        return 0;
-    qint64 indice = indiceScadenza;
-    if (indice != 0 && esisteScadenza(db, indice))
-        db.aggiorna("TabellaScadenzeContratti", "Indice", indice, campi);
-    else
-        indice = db.inserisci("TabellaScadenzeContratti", campi);
-    t.conferma();
-    return indice;
-}
-
 const core::Tracciato &tracciatoScadenza()
 {
     static const core::Tracciato t = [] {
@@ -390,30 +374,29 @@ core::Salvataggio salvaScadenza(db::Database &db, qint64 indiceContratto, const 
     const auto immagine = [indiceContratto](const Scadenza &s) {
         return core::Immagine{campiScadenza(indiceContratto, s), {}};
     };
-    db::Transazione t(db, true);
-    if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
-        return {core::Esito::Fermata, mia.indice};
-    std::optional<core::Immagine> registrata;
-    if (mia.indice != 0) {
-        const db::Risultato r = db.query(QStringLiteral("SELECT ") + campiScadenza().elenco()
-                                             + QStringLiteral(" FROM TabellaScadenzeContratti WHERE Indice = ?"),
-                                         {mia.indice});
-        if (!r.vuoto())
-            registrata = immagine(campiScadenza().leggi(r.prima()));
-    }
-    core::DaFondere f{mia.indice, std::nullopt, immagine(mia), registrata};
-    if (base) {
-        f.caricata = immagine(*base);
-        f.mostrata = immagine(mostrata);
-    }
-    const core::Decisione d = core::decidi(tracciato, std::move(f), scelte);
-    if (d.esito == core::Decisione::Esito::Cancellata)
-        return {core::Esito::Cancellata, mia.indice};
-    if (d.esito == core::Decisione::Esito::Contrasti)
-        return {core::Esito::Contrasti, mia.indice, 0, d.contrasti};
-    const qint64 indice = core::scriviImmagine(db, tracciato, d.indice, d.fusa, d.registrata);
-    t.conferma();
-    return {core::Esito::Registrata, indice};
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (!db.scalare("SELECT 1 FROM TabellaContrattiAssistenza WHERE Indice = ?", {indiceContratto}).isValid())
+            return core::fermata(core::Esito::Fermata, mia.indice);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        std::optional<core::Immagine> registrata;
+        if (mia.indice != 0) {
+            const db::Risultato r = db.query(QStringLiteral("SELECT ") + campiScadenza().elenco()
+                                                 + QStringLiteral(" FROM TabellaScadenzeContratti WHERE Indice = ?"),
+                                             {mia.indice});
+            if (!r.vuoto())
+                registrata = immagine(campiScadenza().leggi(r.prima()));
+        }
+        core::DaFondere f{mia.indice, std::nullopt, immagine(mia), registrata};
+        if (base) {
+            f.caricata = immagine(*base);
+            f.mostrata = immagine(mostrata);
+        }
+        return f;
+    };
+    return core::salvaRecord(db, tracciato, scelte, passi);
 }
 
 void eliminaScadenza(db::Database &db, qint64 indiceScadenza)

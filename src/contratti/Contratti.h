@@ -154,10 +154,6 @@ bool esisteModello(db::Database &db, const QString &nomeContratto);
 // months begin with.
 QString scadenzeSql();
 bool esisteScadenza(db::Database &db, qint64 indiceScadenza);
-// Adds (indiceScadenza 0 or gone) or overwrites an expiry; returns its Indice, or 0 with
-// nothing written when the contract is no longer stored (another workstation deleted it).
-qint64 registraScadenza(db::Database &db, qint64 indiceContratto, qint64 indiceScadenza, const QString &scadenza,
-                        const QString &descrizione);
 // An expiry as the sheet edits it.
 struct Scadenza {
     qint64 indice = 0;   // 0: a new one

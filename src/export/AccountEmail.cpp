@@ -94,46 +94,51 @@ std::optional<QString> passwordInChiaro(const Account &a, const QString &percors
 
 core::Salvataggio salvaAccount(db::Database &db, const AccountDaSalvare &a, const core::Scelte &scelte)
 {
-    db::Transazione t(db, true);
-    const std::optional<qint64> riga = rigaConfigurazione(db);
-    const Account registrato = leggiAccount(db);
+    std::optional<qint64> riga;
+    Account registrato;
     // A password answered about was shown as whose it is: the answer holds for the one stored.
     core::Scelte risposte = scelte;
-    for (auto &s : risposte.scelte)
-        if (s.parte < 0 && s.campo == Password)
-            s.registratoVisto = registrato.password;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        riga = rigaConfigurazione(db);
+        registrato = leggiAccount(db);
+        for (auto &s : risposte.scelte)
+            if (s.parte < 0 && s.campo == Password)
+                s.registratoVisto = registrato.password;
+        return std::nullopt;
+    };
     // With no configuration row yet its fields read empty, as stored.
-    core::DaFondere f{riga.value_or(-1), immagine(a.caricato), immagine(a.ora), immagine(registrato)};
-    f.mostrata = immagine(a.mostrato);
-    core::Decisione d = core::decidi(tracciatoAccount(), std::move(f), risposte);
-    if (d.esito == core::Decisione::Esito::Contrasti) {
-        for (auto &c : d.contrasti)
-            if (c.campo == Password) {
-                c.registrato = passwordComeDetta(c.registrato, PasswordRegistrata);
-                c.mio = passwordComeDetta(c.mio, PasswordDigitata);
-            }
-        core::Salvataggio no{core::Esito::Contrasti};
-        no.contrasti = std::move(d.contrasti);
-        return no;
-    }
-    for (auto &c : d.fusa.testata)
-        if (c.nome == Password && !c.valore.toString().isEmpty() && !SegretoProtetto::protetto(c.valore.toString()))
-            if (const auto protetta = SegretoProtetto::proteggi(c.valore.toString(), db.percorso()))
-                c.valore = *protetta;
-    const db::Campi record = soloDi(d.fusa.testata, false);
-    qint64 indice = 0;
-    if (riga)
-        indice = core::scriviImmagine(db, tracciatoAccount(), *riga, {record, {}}, {soloDi(d.registrata.testata, false), {}});
-    else
-        indice = db.inserisci(Configurazioni, record);
-    for (const auto &c : soloDi(d.fusa.testata, true)) {
-        const QVariant *prima = core::valoreDi(d.registrata.testata, c.nome);
-        if (!prima || !core::ugualiValori(*prima, c.valore))
-            variabili::scrivi(db, c.nome, c.valore.toString());
-    }
-    t.conferma();
-    core::Salvataggio fatto{core::Esito::Registrata, indice};
-    fatto.altrui = d.altrui;
+    passi.daFondere = [&](qint64) {
+        core::DaFondere f{riga.value_or(-1), immagine(a.caricato), immagine(a.ora), immagine(registrato)};
+        f.mostrata = immagine(a.mostrato);
+        return f;
+    };
+    passi.primaDiScrivere = [&](core::Decisione &d, qint64 &) -> std::optional<core::Salvataggio> {
+        for (auto &c : d.fusa.testata)
+            if (c.nome == Password && !c.valore.toString().isEmpty() && !SegretoProtetto::protetto(c.valore.toString()))
+                if (const auto protetta = SegretoProtetto::proteggi(c.valore.toString(), db.percorso()))
+                    c.valore = *protetta;
+        return std::nullopt;
+    };
+    // The server settings are saved values beside the record's fields.
+    passi.scrivi = [&](core::Decisione &d, std::vector<std::vector<qint64>> *) -> qint64 {
+        const db::Campi record = soloDi(d.fusa.testata, false);
+        const qint64 indice =
+            riga ? core::scriviImmagine(db, tracciatoAccount(), *riga, {record, {}}, {soloDi(d.registrata.testata, false), {}})
+                 : db.inserisci(Configurazioni, record);
+        for (const auto &c : soloDi(d.fusa.testata, true)) {
+            const QVariant *prima = core::valoreDi(d.registrata.testata, c.nome);
+            if (!prima || !core::ugualiValori(*prima, c.valore))
+                variabili::scrivi(db, c.nome, c.valore.toString());
+        }
+        return indice;
+    };
+    core::Salvataggio fatto = core::salvaRecord(db, tracciatoAccount(), risposte, passi);
+    for (auto &c : fatto.contrasti)
+        if (c.campo == Password) {
+            c.registrato = passwordComeDetta(c.registrato, PasswordRegistrata);
+            c.mio = passwordComeDetta(c.mio, PasswordDigitata);
+        }
     return fatto;
 }
 

@@ -251,56 +251,63 @@ Documento comeScritto(const core::Immagine &fusa, const core::Immagine &registra
 Salvataggio salva(db::Database &db, const std::optional<Documento> &base, const Documento &d,
                   const core::Scelte &scelte, Documento *fuso)
 {
-    // BEGIN IMMEDIATE: the number check and the insert see the same table, so a
-    // second workstation saving the same number waits and then finds it used; what is
-    // read back below is what the write goes over.
-    db::Transazione t(db, true);
-    if (!numeroLibero(db, d))
-        return {Esito::NumeroUsato, d.indice, d.indiceCliente};
-    if (!scelte.clienteDiNuovo && core::clienteCancellato(db, d.indiceCliente))
-        return {Esito::ClienteCancellato, d.indice, d.indiceCliente};
-    // What is stored now: the document as loaded while the archive is as the sheet read it,
-    // else read back.
-    std::optional<core::Immagine> oraRegistrata;
-    if (base && d.indice != 0 && base->indice == d.indice && base->versione == db.versioneDati())
-        oraRegistrata = immagine(*base, base->indiceCliente);
-    else if (const std::optional<Documento> registrato = d.indice != 0 ? carica(db, d.indice) : std::nullopt)
-        oraRegistrata = immagine(*registrato, registrato->indiceCliente);
     const core::Tracciato traccia = tracciato(d.tipoDoc);
-    // The customer's key is the sheet's until the write-through below gives the real one.
-    core::DaFondere f{d.indice, std::nullopt, immagine(d, d.indiceCliente), oraRegistrata};
-    if (base)
-        f.caricata = immagine(*base, base->indiceCliente);
-    core::Decisione decisione = core::decidi(traccia, std::move(f), scelte);
-    if (const auto no = core::rifiuto(decisione, d.indice, d.indiceCliente))
-        return *no;
-
-    const core::CampiCliente tutti = {{"Indirizzo", d.indirizzo}, {"Cap", d.cap}, {"Citta", d.citta},
-                                      {"Provincia", d.provincia}, {"Piva", d.piva}};
-    const core::ScritturaCliente cliente = core::AggiungiCliente(
-        db, d.indiceCliente, d.cliente, core::campiDaScrivere(db, d.indiceCliente, tutti, d.campiClienteCambiati),
-        !base || d.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, d.indice, d.indiceCliente};
-
-    core::Immagine &fusa = decisione.fusa;
-    if (cliente.indiceCliente != d.indiceCliente)
-        for (auto &c : fusa.testata)
-            if (c.nome == QLatin1String("IndiceCliente"))
-                c.valore = cliente.indiceCliente;
-    // Every movement is dated as the document stands once merged.
-    const QVariant *data = core::valoreDi(fusa.testata, QStringLiteral("DataDoc"));
-    for (auto &riga : fusa.righe.at(0))
-        for (auto &c : riga.campi)
-            if (c.nome == DataMovimento)
-                c.valore = data ? *data : QVariant();
-    Salvataggio fatto{Esito::Registrata, 0, cliente.indiceCliente};
-    fatto.indice = core::scriviImmagine(db, traccia, decisione.indice, fusa, decisione.registrata, &fatto.chiaviNuove);
-    fatto.altrui = decisione.altrui;
-    fatto.versione = db.versioneDati();
-    t.conferma();
-    if (fuso && fatto.altrui)
-        *fuso = comeScritto(fusa, decisione.registrata, fatto);
+    core::PassiSalvataggio passi;
+    // Inside the write lock: a second workstation saving the same number waits and then
+    // finds it used; what is read back is what the write goes over.
+    passi.controlla = [&](qint64 &) -> std::optional<Salvataggio> {
+        if (!numeroLibero(db, d))
+            return core::fermata(Esito::NumeroUsato, d.indice, d.indiceCliente);
+        if (!scelte.clienteDiNuovo && core::clienteCancellato(db, d.indiceCliente))
+            return core::fermata(Esito::ClienteCancellato, d.indice, d.indiceCliente);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        // What is stored now: the document as loaded while the archive is as the sheet read
+        // it, else read back.
+        std::optional<core::Immagine> oraRegistrata;
+        if (base && d.indice != 0 && base->indice == d.indice && base->versione == db.versioneDati())
+            oraRegistrata = immagine(*base, base->indiceCliente);
+        else if (const std::optional<Documento> registrato = d.indice != 0 ? carica(db, d.indice) : std::nullopt)
+            oraRegistrata = immagine(*registrato, registrato->indiceCliente);
+        // The customer's key is the sheet's until the write-through gives the real one.
+        core::DaFondere f{d.indice, std::nullopt, immagine(d, d.indiceCliente), oraRegistrata};
+        if (base)
+            f.caricata = immagine(*base, base->indiceCliente);
+        return f;
+    };
+    passi.primaDiScrivere = [&](core::Decisione &decisione, qint64 &indiceCliente) -> std::optional<Salvataggio> {
+        const core::CampiCliente tutti = {{"Indirizzo", d.indirizzo}, {"Cap", d.cap}, {"Citta", d.citta},
+                                          {"Provincia", d.provincia}, {"Piva", d.piva}};
+        const core::ScritturaCliente cliente = core::AggiungiCliente(
+            db, d.indiceCliente, d.cliente, core::campiDaScrivere(db, d.indiceCliente, tutti, d.campiClienteCambiati),
+            !base || d.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
+        if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
+            return core::fermata(Esito::ClienteEsistente, d.indice, d.indiceCliente);
+        core::Immagine &fusa = decisione.fusa;
+        indiceCliente = cliente.indiceCliente;
+        if (cliente.indiceCliente != d.indiceCliente)
+            for (auto &c : fusa.testata)
+                if (c.nome == QLatin1String("IndiceCliente"))
+                    c.valore = cliente.indiceCliente;
+        // Every movement is dated as the document stands once merged.
+        const QVariant *data = core::valoreDi(fusa.testata, QStringLiteral("DataDoc"));
+        for (auto &riga : fusa.righe.at(0))
+            for (auto &c : riga.campi)
+                if (c.nome == DataMovimento)
+                    c.valore = data ? *data : QVariant();
+        return std::nullopt;
+    };
+    core::Immagine scritta, registrata;
+    passi.dopo = [&](core::Decisione &decisione, Salvataggio &fatto) {
+        if (fuso && fatto.altrui) {
+            scritta = std::move(decisione.fusa);
+            registrata = std::move(decisione.registrata);
+        }
+    };
+    const Salvataggio fatto = core::salvaRecord(db, traccia, scelte, passi, d.indiceCliente);
+    if (fuso && fatto.esito == Esito::Registrata && fatto.altrui)
+        *fuso = comeScritto(scritta, registrata, fatto);
     return fatto;
 }
 

@@ -129,31 +129,31 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
 {
     if (!base)
         return salvaArticolo(db, indice, d);
-    db::Transazione t(db, true);
-    if (codiceUsato(db, d.codice, indice))
-        return {core::Esito::NumeroUsato, indice};
-    std::optional<core::Immagine> registrata;
-    if (const auto a = articoloPerIndice(db, indice))
-        registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
-    const core::Decisione decisione = core::decidi(
-        tracciatoArticolo(),
-        core::DaFondere{indice, core::Immagine{campiArticolo(*base), {}}, core::Immagine{campiArticolo(d), {}}, registrata},
-        scelte);
-    if (const auto no = core::rifiuto(decisione, indice, 0))
-        return *no;
-    const qint64 salvato =
-        core::scriviImmagine(db, tracciatoArticolo(), decisione.indice, decisione.fusa, decisione.registrata);
-    // Stored again whole: with every price list the card shows, not a bare list 1.
-    if (decisione.indice == 0)
-        for (const RigaListino &l : listini)
-            db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", salvato},
-                                                            {"NumeroListino", l.numeroListino},
-                                                            {"Prezzo", l.prezzo},
-                                                            {"Sconto1", l.sconto1},
-                                                            {"Sconto2", l.sconto2}});
-    primoListino(db, salvato);
-    t.conferma();
-    return {core::Esito::Registrata, salvato};
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<EsitoSalvataggio> {
+        if (codiceUsato(db, d.codice, indice))
+            return core::fermata(core::Esito::NumeroUsato, indice);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        std::optional<core::Immagine> registrata;
+        if (const auto a = articoloPerIndice(db, indice))
+            registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
+        return core::DaFondere{indice, core::Immagine{campiArticolo(*base), {}}, core::Immagine{campiArticolo(d), {}},
+                               registrata};
+    };
+    passi.dopo = [&](core::Decisione &decisione, EsitoSalvataggio &fatto) {
+        // Stored again whole: with every price list the card shows, not a bare list 1.
+        if (decisione.indice == 0)
+            for (const RigaListino &l : listini)
+                db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", fatto.indice},
+                                                                {"NumeroListino", l.numeroListino},
+                                                                {"Prezzo", l.prezzo},
+                                                                {"Sconto1", l.sconto1},
+                                                                {"Sconto2", l.sconto2}});
+        primoListino(db, fatto.indice);
+    };
+    return core::salvaRecord(db, tracciatoArticolo(), scelte, passi);
 }
 
 void eliminaArticolo(db::Database &db, qint64 indice)

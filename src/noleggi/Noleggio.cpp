@@ -136,28 +136,27 @@ core::Esito verificaSalvataggio(db::Database &db, const Noleggio &n)
 Salvataggio salva(db::Database &db, const std::optional<Noleggio> &base, const Noleggio &n,
                   const core::Scelte &scelte)
 {
-    // The write lock first, so that no other workstation stores the number, or changes
-    // the rental, between the check and the write.
-    db::Transazione t(db, true);
-    if (!numeroLibero(db, n.numeroNoleggio, n.indice))
-        return {core::Esito::NumeroUsato, n.indice, n.indiceCliente};
-    core::DaFondere f{n.indice, std::nullopt, immagine(n), std::nullopt};
-    if (base)
-        f.caricata = immagine(*base);
-    if (const auto registrata = n.indice != 0 ? carica(db, n.indice) : std::nullopt) {
-        f.registrata = immagine(*registrata);
-        // The rented rows are saved one at a time: the header's save leaves them as stored,
-        // and writes the sheet's only when the rental is stored again whole.
-        f.mia.righe = (f.caricata ? *f.caricata : *f.registrata).righe;
-    }
-    const core::Decisione d = core::decidi(tracciato(), std::move(f), scelte);
-    if (const auto no = core::rifiuto(d, n.indice, n.indiceCliente))
-        return *no;
-    const qint64 indice = core::scriviImmagine(db, tracciato(), d.indice, d.fusa, d.registrata);
-    t.conferma();
-    Salvataggio fatto{core::Esito::Registrata, indice, n.indiceCliente};
-    fatto.altrui = d.altrui;
-    return fatto;
+    core::PassiSalvataggio passi;
+    // Inside the write lock, so that no other workstation stores the number, or changes the
+    // rental, between the check and the write.
+    passi.controlla = [&](qint64 &) -> std::optional<Salvataggio> {
+        if (!numeroLibero(db, n.numeroNoleggio, n.indice))
+            return core::fermata(core::Esito::NumeroUsato, n.indice, n.indiceCliente);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        core::DaFondere f{n.indice, std::nullopt, immagine(n), std::nullopt};
+        if (base)
+            f.caricata = immagine(*base);
+        if (const auto registrata = n.indice != 0 ? carica(db, n.indice) : std::nullopt) {
+            f.registrata = immagine(*registrata);
+            // The rented rows are saved one at a time: the header's save leaves them as stored,
+            // and writes the sheet's only when the rental is stored again whole.
+            f.mia.righe = (f.caricata ? *f.caricata : *f.registrata).righe;
+        }
+        return f;
+    };
+    return core::salvaRecord(db, tracciato(), scelte, passi, n.indiceCliente);
 }
 
 bool haInterventi(db::Database &db, qint64 indice)

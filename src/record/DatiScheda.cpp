@@ -260,15 +260,6 @@ void chiaveDelCliente(Immagine &fusa, const Immagine &mia, const Immagine &regis
             c.valore = *chiave;
 }
 
-std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente)
-{
-    if (d.esito == Decisione::Esito::Cancellata)
-        return Salvataggio{Esito::Cancellata, indice, indiceCliente};
-    if (d.esito == Decisione::Esito::Contrasti)
-        return Salvataggio{Esito::Contrasti, indice, indiceCliente, d.contrasti};
-    return std::nullopt;
-}
-
 void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
 {
     if (tecnico.trimmed().isEmpty())

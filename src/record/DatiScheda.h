@@ -13,6 +13,7 @@
 #include "record/ControlliValori.h"
 #include "record/Fusione.h"
 #include "record/Numerazione.h"
+#include "record/Salvataggio.h"
 #include "record/ScritturaCliente.h"
 #include "database/Database.h"
 
@@ -133,32 +134,6 @@ double totaleArticoli(const std::vector<RigaImmagine> &righe);
 double numeroDi(const db::Campi &campi, const QString &campo);
 
 // ---- Save and delete ----------------------------------------------------------
-enum class Esito {
-    Pronta,             // checks passed, new sheet: save at once
-    DaConfermare,       // checks passed, stored sheet: ask the sheet's question first
-    NumeroUsato,        // the sheet's "number used" message
-    ClienteEsistente,   // core::MessaggioClienteEsistente
-    Registrata,         // stored
-    Fermata,            // stopped by a check of the sheet's own, which says why
-    Contrasti,          // another workstation changed the same fields or rows: nothing written
-    Cancellata,         // the record was deleted by another workstation: nothing written
-    ClienteCancellato   // the sheet's customer was deleted by another workstation: nothing written
-};
-
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;        // the sheet's key after the save
-    qint64 indiceCliente = 0; // the customer's key after the write-through
-    std::vector<Contrasto> contrasti{};
-    // Registrata: what another workstation stored meanwhile is in the record too, so the
-    // sheet must show the record as stored.
-    bool altrui = false;
-    // Registrata: part by part, the keys of the rows the save added, in the sheet's order.
-    std::vector<std::vector<qint64>> chiaviNuove{};
-    // Registrata: the mark of the archive as the save left it.
-    db::VersioneDati versione{};
-};
-
 // The sheet as its save left it stored, when nothing of another workstation came in
 // (Salvataggio::altrui false), without reading it back: the keys and the archive's mark the
 // save gave it. True when the record was written anew (its stored row was gone): then
@@ -225,9 +200,6 @@ bool clienteCancellato(db::Database &db, qint64 indiceCliente);
 // described as following the name, never asked about).
 void chiaveDelCliente(Immagine &fusa, const Immagine &mia, const Immagine &registrata);
 
-// A decision that writes nothing, as the save answers it; empty when it writes.
-std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente);
-
 // How a sheet's record is stored, named once by its data module: its archive, its
 // description (fields, rows, captions, who sets each value), its image, its load by key
 // and what the shared save steps need of it.
@@ -279,18 +251,16 @@ Salvataggio salvaFondendo(db::Database &db, const DescrizioneScheda<R> &d, const
     dati.clienteDiNuovo = scelte.clienteDiNuovo;
     dati.nomeSempre = !base;
     return salvaScheda(db, d.archivio, dati, [&](qint64 indiceCliente) -> Salvataggio {
-        Decisione decisa = decidi(d.tracciato(), daFondere(db, d, base, s, indiceCliente), scelte);
-        if (const auto no = rifiuto(decisa, s.indice, indiceCliente))
-            return *no;
+        PassiSalvataggio passi;
+        passi.daFondere = [&](qint64 cliente) { return daFondere(db, d, base, s, cliente); };
         if (primaDiScrivere)
-            primaDiScrivere(decisa);
-        Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
-        fatto.indice = scriviImmagine(db, d.tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &fatto.chiaviNuove);
+            passi.primaDiScrivere = [&](Decisione &decisa, qint64 &) -> std::optional<Salvataggio> {
+                primaDiScrivere(decisa);
+                return std::nullopt;
+            };
         if (dopo)
-            dopo();
-        fatto.altrui = decisa.altrui;
-        fatto.versione = db.versioneDati();
-        return fatto;
+            passi.dopo = [&](Decisione &, Salvataggio &) { dopo(); };
+        return salvaRecord(db, d.tracciato(), scelte, passi, indiceCliente);
     });
 }
 // A technician named on the sheet and not stored yet joins the technicians, offered on

@@ -1,0 +1,94 @@
+#pragma once
+// The one save of a stored record, for every data module: its write transaction, its
+// checks, the merge with what other workstations stored since the record was loaded
+// (core::decidi, called only here), the write and what the record does beside it, and
+// the one result every save returns.
+//
+//     core::PassiSalvataggio p;
+//     p.controlla = [&](qint64 &) { return numeroLibero(db, n) ? std::nullopt : core::fermata(core::Esito::NumeroUsato, n.indice); };
+//     p.daFondere = [&] { return core::DaFondere{n.indice, caricata, immagine(n), registrata(db, n.indice)}; };
+//     return core::salvaRecord(db, tracciato(), scelte, p);
+//
+// Every function throws db::DbError on an engine error.
+
+#include "database/Database.h"
+#include "record/Fusione.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+enum class Esito {
+    Pronta,             // checks passed, new sheet: save at once
+    DaConfermare,       // checks passed, stored sheet: ask the sheet's question first
+    NumeroUsato,        // the sheet's "number used" message
+    ClienteEsistente,   // core::MessaggioClienteEsistente
+    GiornoEsistente,    // a job site's day with that date and title is stored already
+    Registrata,         // stored
+    Fermata,            // stopped by a check of the record's own: `messaggi` say why, if anything
+    Contrasti,          // another workstation changed the same fields or rows: nothing written
+    Cancellata,         // the record was deleted by another workstation: nothing written
+    ClienteCancellato   // the sheet's customer was deleted by another workstation: nothing written
+};
+
+struct Salvataggio {
+    Esito esito = Esito::Registrata;
+    qint64 indice = 0;        // the record's key after the save
+    qint64 indiceCliente = 0; // the customer's key after the write-through
+    std::vector<Contrasto> contrasti{};
+    // Registrata: what another workstation stored meanwhile is in the record too, so the
+    // sheet must show the record as stored.
+    bool altrui = false;
+    // Registrata: part by part, the keys of the rows the save added, in the sheet's order.
+    std::vector<std::vector<qint64>> chiaviNuove{};
+    // Registrata: the mark of the archive as the save left it.
+    db::VersioneDati versione{};
+    // Fermata: the record's own refusals, each a message.
+    QStringList messaggi{};
+};
+
+// A refusal of the save: nothing written.
+inline Salvataggio fermata(Esito esito, qint64 indice = 0, qint64 indiceCliente = 0, QStringList messaggi = {})
+{
+    Salvataggio s{esito, indice, indiceCliente};
+    s.messaggi = std::move(messaggi);
+    return s;
+}
+
+// A decision that writes nothing, as the save answers it; empty when it writes.
+std::optional<Salvataggio> rifiuto(const Decisione &d, qint64 indice, qint64 indiceCliente);
+
+// What a record does at each step of its save; only `daFondere` is needed. Each runs inside
+// the save's one write transaction, so what it reads is what the write goes over.
+struct PassiSalvataggio {
+    // The checks of the record's own (number in use, the record it belongs to gone, the
+    // customer written through, which may give the customer's key): a refusal ends the save
+    // with nothing written.
+    std::function<std::optional<Salvataggio>(qint64 &indiceCliente)> controlla;
+    // What the save brings to the merge: the record as loaded, as the sheet holds it and as
+    // stored now.
+    std::function<DaFondere(qint64 indiceCliente)> daFondere;
+    // The merged record before it is written (a rule of the record's own over the merged
+    // rows, the customer written through as the merge named it); a refusal ends the save
+    // with nothing written.
+    std::function<std::optional<Salvataggio>(Decisione &, qint64 &indiceCliente)> primaDiScrivere;
+    // How the merged record is written when core::scriviImmagine alone does not write it;
+    // gives the record's key and, part by part, the keys of the rows it added.
+    std::function<qint64(Decisione &, std::vector<std::vector<qint64>> *nuove)> scrivi;
+    // What the save writes beside the record, after it (a log, a counter, the day's date on
+    // every row of it).
+    // The decision is the hook's to keep.
+    std::function<void(Decisione &, Salvataggio &)> dopo;
+};
+
+// The save: in one write transaction (a savepoint inside one already open) the checks, the
+// merge of what the sheet changed over what is stored now, the write, what follows it. The
+// record is written as `t` describes it. Refusals, contrasts and a record deleted meanwhile
+// write nothing.
+Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scelte, const PassiSalvataggio &passi,
+                        qint64 indiceCliente = 0);
+
+} // namespace core
