@@ -81,9 +81,8 @@ std::optional<ArticoloOfferta> articoloConListini(db::Database &d, const QString
     return o;
 }
 
-QStringList mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento)
+void mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento)
 {
-    QStringList messi{"IndiceDocumento", "IndiceArticolo", "NumeroRiga", "CodiceArticolo", "DescrizioneArticolo", "Um", "Qta"};
     r.indiceDocumento = indiceDocumento;
     r.indiceArticolo = a.indice;
     r.numeroRiga = 0;
@@ -91,20 +90,15 @@ QStringList mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indic
     r.descrizione = a.descrizione;
     r.um = a.um;
     r.qta = 1;
-    if (a.iva) {
+    if (a.iva)
         r.iva = *a.iva;
-        messi << QStringLiteral("Iva");
-    }
-    const std::pair<const std::optional<double> *, std::pair<double RigaOfferta::*, const char *>> importi[] = {
-        {&a.prezzo, {&RigaOfferta::prezzo, "Prezzo"}},          {&a.sconto1, {&RigaOfferta::sconto1, "Sconto1"}},
-        {&a.sconto2, {&RigaOfferta::sconto2, "Sconto2"}},       {&a.prezzoAcq, {&RigaOfferta::prezzoAcq, "PrezzoAcq"}},
-        {&a.sconto1Acq, {&RigaOfferta::sconto1Acq, "Sconto1Acq"}}, {&a.sconto2Acq, {&RigaOfferta::sconto2Acq, "Sconto2Acq"}}};
+    const std::pair<const std::optional<double> *, double RigaOfferta::*> importi[] = {
+        {&a.prezzo, &RigaOfferta::prezzo},         {&a.sconto1, &RigaOfferta::sconto1},
+        {&a.sconto2, &RigaOfferta::sconto2},       {&a.prezzoAcq, &RigaOfferta::prezzoAcq},
+        {&a.sconto1Acq, &RigaOfferta::sconto1Acq}, {&a.sconto2Acq, &RigaOfferta::sconto2Acq}};
     for (const auto &[v, membro] : importi)
-        if (*v) {
-            r.*(membro.first) = **v;
-            messi << QString::fromLatin1(membro.second);
-        }
-    return messi;
+        if (*v)
+            r.*membro = **v;
 }
 
 std::vector<RigaRicerca> cercaArticoli(db::Database &d, CampoRicerca campo, const QString &testo,

@@ -152,8 +152,8 @@ struct ArticoloOfferta {
 std::optional<ArticoloOfferta> articoloConListini(db::Database &d, const QString &codice,
                                                   std::optional<qint64> vendita, std::optional<qint64> acquisto);
 // The row takes the article, one piece of it, under the quote's key; the row keeps its own
-// key (an article chosen into a stored row changes that row). Returns the fields it set.
-QStringList mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento);
+// key (an article chosen into a stored row changes that row).
+void mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento);
 
 // The look-up: the articles whose code (or description) begins with the text, in that
 // field's order, each with its two list rows, from one query.
@@ -216,9 +216,10 @@ struct Salvataggio {
     std::optional<Offerta> registrata{};
 };
 // One write transaction: number and name checked again, customer written through, then
-// what the sheet changed since `base` (the quote as loaded) over what is stored now: header fields and rows by key,
-// numbered by position, the totals worked out again over the rows when both sides
-// changed the quote. What another workstation stored meanwhile stays; where it changed
+// what the sheet changed since `base` (the quote as loaded) over what is stored now:
+// header fields and rows by key, numbered by position (in the places another workstation
+// gave them while this sheet moved none), the totals worked out again over the rows when
+// both sides changed the quote. What another workstation stored meanwhile stays; where it changed
 // what the sheet changed the save returns Contrasti, where it deleted the quote
 // Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
 // otherwise; nothing is written then. With no base the quote is written whole.
