@@ -16,6 +16,7 @@
 #include "core/ControlliCampi.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
+#include "offerte/PannelloRicercaArticoli.h"
 #include "offerte/PannelloRigheOfferta.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
@@ -25,7 +26,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <functional>
@@ -41,58 +41,6 @@ namespace {
 constexpr const char *ChiaveTipoDoc = "F_Documento_TipoDoc";
 constexpr const char *ChiaveListinoVendita = "F_Documento_ListinoVendita";
 constexpr const char *ChiaveListinoAcquisto = "F_Documento_ListinoAcquisto";
-
-const QColor ColoreRigaGBox(255, 192, 192);
-
-// The article look-up's columns, each named by what it shows of the article found. The
-// code stands where the rows grid has it; a list's price is headed by the list chosen.
-enum class Mostra { Niente, Documento, Articolo, Codice, Descrizione, Um, Uno, Prezzo, Iva, Sconto1, Sconto2,
-                    PrezzoAcq, Sconto1Acq, Sconto2Acq };
-struct ColonnaRicerca {
-    Mostra mostra;
-    const char *titolo;
-    int larghezza;
-    bool colorata;   // coloured on the row chosen
-};
-const ColonnaRicerca ColonneRicerca[] = {
-    {Mostra::Niente, "", 0, false},        {Mostra::Documento, "", 0, false},   {Mostra::Articolo, "", 0, false},
-    {Mostra::Niente, "", 0, false},        {Mostra::Codice, "Codice", 1200, true},
-    {Mostra::Descrizione, "Descrizione", 6000, true},                          {Mostra::Um, "Um", 500, true},
-    {Mostra::Uno, "", 0, true},            {Mostra::Prezzo, "", 1200, true},    {Mostra::Iva, "Iva", 400, true},
-    {Mostra::Sconto1, "%Sc", 600, true},   {Mostra::Sconto2, "%Sc", 600, true}, {Mostra::Niente, "", 0, false},
-    {Mostra::Niente, "", 0, false},        {Mostra::PrezzoAcq, "", 1200, false},
-    {Mostra::Sconto1Acq, "%ScA", 600, false}, {Mostra::Sconto2Acq, "%ScA", 600, false},
-    {Mostra::Niente, "", 0, false},        {Mostra::Niente, "", 0, false}};
-constexpr int NumeroColonneRicerca = int(std::size(ColonneRicerca));
-
-int colonnaRicerca(Mostra m)
-{
-    for (int c = 0; c < NumeroColonneRicerca; ++c)
-        if (ColonneRicerca[c].mostra == m)
-            return c;
-    return -1;
-}
-
-QString testoRicerca(const RigaRicerca &a, Mostra m, const QString &documento)
-{
-    switch (m) {
-    case Mostra::Niente: return {};
-    case Mostra::Documento: return documento;
-    case Mostra::Articolo: return QString::number(a.indice);
-    case Mostra::Codice: return a.codice;
-    case Mostra::Descrizione: return a.descrizione;
-    case Mostra::Um: return a.um;
-    case Mostra::Uno: return QStringLiteral("1");
-    case Mostra::Prezzo: return a.prezzo;
-    case Mostra::Iva: return a.iva;
-    case Mostra::Sconto1: return a.sconto1;
-    case Mostra::Sconto2: return a.sconto2;
-    case Mostra::PrezzoAcq: return a.prezzoAcq;
-    case Mostra::Sconto1Acq: return a.sconto1Acq;
-    case Mostra::Sconto2Acq: return a.sconto2Acq;
-    }
-    return {};
-}
 
 db::Database &archivio() { return Archivio::apri(); }
 
@@ -150,15 +98,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     ui->Contatore->setFocusPolicy(Qt::ClickFocus);
     m_righe = new PannelloRigheOfferta(*this, ui->RigheFatt, ui->BASECorpo, ui->InserisciRiga, ui->RimuoviRiga, this);
 
-    // The article look-up covers the header while it is open.
-    FBox = new QFrame(this);
-    FBox->setObjectName(QStringLiteral("FBox"));
-    FBox->setFrameShape(QFrame::Box);
-    FBox->setAutoFillBackground(true);
-    GBox = new Griglia(FBox);
-    GBox->setObjectName(QStringLiteral("GBox"));
-    GBox->setFont(QFont(QStringLiteral("Arial"), 9));
-    FBox->hide();
+    m_ricerca = new PannelloRicercaArticoli(*this, this, ui->Frame1, ui->BASECorpo, ui->RigheFatt, this);
 
     m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     // A pick writes the entry's text into the box before it is announced: the shared
@@ -235,7 +175,7 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     Eventi::click(ui->CalcolaTotali, this, &F_SchedaOfferta::CalcolaTotali_Click);
     Eventi::click(ui->DimensionaGriglia, this, &F_SchedaOfferta::DimensionaGriglia_Click);
     Eventi::click(ui->PuliziaGriglia, this, &F_SchedaOfferta::PuliziaGriglia_Click);
-    Eventi::click(ui->DimensionaGBox, this, &F_SchedaOfferta::DimensionaGBox_Click);
+    Eventi::click(ui->DimensionaGBox, m_ricerca, &PannelloRicercaArticoli::DimensionaGBox_Click);
     Eventi::click(ui->Command5, this, &F_SchedaOfferta::Command5_Click);
     Eventi::click(ui->Command1, this, &F_SchedaOfferta::Command1_Click);
     Eventi::click(ui->Command10, this, &F_SchedaOfferta::Command10_Click);
@@ -260,12 +200,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
     });
     Eventi::dopoClicDelMouse(ui->VisualizzaAcquisto, [this] { DimensionaGriglia_Click(); });
 
-    // Look-up grid
-    connect(GBox, &Griglia::gotFocus, this, [this] { GBox_GotFocus(); });
-    connect(GBox, &Griglia::lostFocus, this, [this] { GBox_LostFocus(); });
-    connect(GBox, &Griglia::keyPress, this, [this](int tasto) { GBox_KeyDown(tasto); });
-    connect(GBox, &Griglia::dblClick, this, [this] { GBox_KeyDown(Eventi::Invio); });
-    connect(GBox, &Griglia::rowColChange, this, [this] { GBox_SelChange(); });
 }
 
 F_SchedaOfferta::~F_SchedaOfferta() { delete ui; }
@@ -293,9 +227,9 @@ void F_SchedaOfferta::Form_Load()
     Archivio::tenta([&] { numero = numeroDaOffrire(archivio(), tipo(), QDate::currentDate()); });
     ui->NroDoc->setText(QString::number(numero));
     ui->DataDoc->setText(TestoData(QDate::currentDate()));
-    DimensionaGBox_Click();
+    m_ricerca->DimensionaGBox_Click();
     m_righe->dimenticaEvidenziazione();
-    m_rigaEvidenziataGBox = -1;
+    m_ricerca->dimenticaEvidenziazione();
     // A quote named by the archive opens loaded, before the window is first painted.
     const int dimensionamenti = m_righe->dimensionamenti();
     if (Globali::IndiceDocumentoDaAprire != 0)
@@ -326,7 +260,6 @@ void F_SchedaOfferta::PulisciCampi()
     ui->Indice->clear();
     m_campi.pulisci();
     m_caricata.reset();
-    m_mostrata.reset();
     for (QLineEdit *t : m_totali)
         t->clear();
     m_valoriTotali.fill(0);
@@ -362,22 +295,18 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
     // The cells show no amount that reads 0 (testoCella): nothing to clear.
     DimensionaGriglia_Click();
     m_scheda.azzera();
-    // What the next save compares with: the quote as stored, and as the sheet reads it.
-    if (o) {
-        m_caricata = datiRegistrati(*o);
-        m_mostrata = datiDallaScheda(false);
-        m_mostrata->righe = comeMostrate(o->righe);
-        m_righe->mostrate(m_mostrata->righe);
-    }
+    // What the next save compares with: the quote as stored.
+    if (o)
+        m_caricata = static_cast<const DatiOfferta &>(*o);
 }
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
     ui->Indice->setText(QString::number(o.indice));
-    m_campi.mostra(datiOfferta(o));
+    m_campi.mostra(o);
     for (size_t i = 0; i < m_totali.size(); ++i) {
-        m_totali[i]->setText(testoTotale(o.totali[i]));
-        m_valoriTotali[i] = o.totali[i].value_or(0);
+        m_totali[i]->setText(testoTotale(o.totaleRegistrato(i)));
+        m_valoriTotali[i] = o.totali[i];
     }
     m_righe->mostra(o.righe);
 }
@@ -505,15 +434,15 @@ void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore
 {
     if (campo != QLatin1String("CodiceArticolo"))
         return;
-    std::optional<CelleArticolo> celle;
+    std::optional<ArticoloOfferta> articolo;
     if (!Archivio::tenta([&] {
-            celle = articoloConListini(archivio(), valore, listinoScelto(ui->ListinoVendita->currentText()),
-                                       listinoScelto(ui->ListinoAcquisto->currentText()), ui->Indice->text());
+            articolo = articoloConListini(archivio(), valore, listinoScelto(ui->ListinoVendita->currentText()),
+                                          listinoScelto(ui->ListinoAcquisto->currentText()));
         }))
         return;
-    if (!celle)
+    if (!articolo)
         return;
-    m_righe->scriviArticolo(*celle, riga);
+    m_righe->scriviArticolo(*articolo, core::intero(ui->Indice->text()), riga);
 }
 
 bool F_SchedaOfferta::acquistoVisibile() const
@@ -523,12 +452,25 @@ bool F_SchedaOfferta::acquistoVisibile() const
 
 void F_SchedaOfferta::apriRicercaArticoli(const QString &campo, const QString &testo)
 {
-    m_testoRicercaArticolo = testo;
-    m_campoRicercaArticolo = campo;
-    FBox->show();
-    FBox->raise();
-    GBox->setFocus();
+    m_ricerca->apri(campo, testo);
 }
+
+QString F_SchedaOfferta::listino(bool vendita) const
+{
+    return (vendita ? ui->ListinoVendita : ui->ListinoAcquisto)->currentText();
+}
+
+QString F_SchedaOfferta::indiceDocumento() const { return ui->Indice->text(); }
+
+void F_SchedaOfferta::prendiArticolo(const std::optional<QString> &codice)
+{
+    if (codice)
+        CaricaArticolo(QStringLiteral("CodiceArticolo"), *codice, m_righe->rigaInModifica());
+    CalcolaTotali_Click();
+    ui->RigheFatt->setFocus();
+}
+
+void F_SchedaOfferta::tornaAlleRighe() { ui->RigheFatt->setFocus(); }
 
 // ---- Totals ----
 
@@ -543,118 +485,6 @@ void F_SchedaOfferta::mostraTotali(const Totali &totali)
     for (size_t i = 0; i < m_totali.size(); ++i)
         m_totali[i]->setText(totali.caselle[i]);
     m_valoriTotali = totali.valori;
-}
-
-// ---- Article look-up ----
-
-void F_SchedaOfferta::DimensionaGBox_Click()
-{
-    const QRect testata = ui->Frame1->geometry();
-    const QRect corpo = ui->BASECorpo->geometry();
-    FBox->setGeometry(testata.left(), testata.top(), corpo.width(),
-                      std::max(Aspetto::pixel(600), corpo.top() - testata.top() - Aspetto::pixel(50)));
-    const QPoint origine = ui->RigheFatt->mapTo(this, QPoint(0, 0));
-    GBox->setGeometry(origine.x() - FBox->x(), Aspetto::pixel(100), ui->RigheFatt->width(),
-                      FBox->height() - Aspetto::pixel(200));
-    GBox->setRow(0);
-    std::vector<griglie::Colonna> colonne;
-    for (const ColonnaRicerca &c : ColonneRicerca) {
-        QString titolo = QString::fromUtf8(c.titolo);
-        if (c.mostra == Mostra::Prezzo || c.mostra == Mostra::PrezzoAcq)
-            titolo = QStringLiteral("€ Listino ")
-                     + (c.mostra == Mostra::Prezzo ? ui->ListinoVendita : ui->ListinoAcquisto)->currentText();
-        colonne.emplace_back(titolo, c.larghezza);
-    }
-    GBox->impostaColonne(colonne);
-    for (int c = 0; c < NumeroColonneRicerca; ++c) {
-        GBox->setCellFontBold(0, c, true);
-        GBox->setCellBackColor(0, c, QColor(192, 192, 255));
-    }
-}
-
-void F_SchedaOfferta::GBox_GotFocus()
-{
-    CampoRicerca campo;
-    if (m_campoRicercaArticolo == QLatin1String("CodiceArticolo"))
-        campo = CampoRicerca::Codice;
-    else if (m_campoRicercaArticolo == QLatin1String("DescrizioneArticolo"))
-        campo = CampoRicerca::Descrizione;
-    else
-        return;
-    QScopedValueRollback riempiendo(m_riempiendoGBox, true);
-    GBox->setRows(1);
-    m_rigaEvidenziataGBox = -1;
-    std::vector<RigaRicerca> righe;
-    Archivio::tenta([&] {
-        righe = cercaArticoli(archivio(), campo, m_testoRicercaArticolo,
-                              listinoScelto(ui->ListinoVendita->currentText()),
-                              listinoScelto(ui->ListinoAcquisto->currentText()));
-    });
-    GBox->setUpdatesEnabled(false);
-    const QString indice = ui->Indice->text();
-    // The field searched on shows in bold.
-    const int grassetto = colonnaRicerca(campo == CampoRicerca::Codice ? Mostra::Codice : Mostra::Descrizione);
-    for (const RigaRicerca &a : righe) {
-        QString riga;
-        riga.reserve(128);
-        for (int c = 0; c < NumeroColonneRicerca; ++c) {
-            if (c > 0)
-                riga += QLatin1Char('\t');
-            riga += testoRicerca(a, ColonneRicerca[c].mostra, indice);
-        }
-        GBox->addItem(riga);
-        GBox->setCellFontBold(GBox->rows() - 1, grassetto, true);
-    }
-    GBox->setUpdatesEnabled(true);
-    DimensionaGBox_Click();
-    GBox->setCol(colonnaRicerca(Mostra::Codice));
-    if (GBox->rows() > 1) {
-        GBox->setRow(1);
-        ColoraRigaGBox(1, true);
-    }
-}
-
-void F_SchedaOfferta::ColoraRigaGBox(int riga, bool colora)
-{
-    if (riga == -1 && colora)
-        return;
-    const int bersaglio = colora ? riga : m_rigaEvidenziataGBox;
-    if (bersaglio >= 1 && bersaglio < GBox->rows())
-        for (int c = 0; c < NumeroColonneRicerca; ++c)
-            if (ColonneRicerca[c].colorata)
-                GBox->setCellBackColor(bersaglio, c, colora ? ColoreRigaGBox : QColor());
-    m_rigaEvidenziataGBox = riga;
-}
-
-void F_SchedaOfferta::GBox_SelChange()
-{
-    if (m_riempiendoGBox)
-        return;
-    ColoraRigaGBox(-1, false);
-    ColoraRigaGBox(GBox->row(), true);
-}
-
-void F_SchedaOfferta::GBox_KeyDown(int tasto)
-{
-    if (tasto == Eventi::Esc) {
-        ui->RigheFatt->setFocus();
-        return;
-    }
-    if (tasto != Eventi::Invio)
-        return;
-    const int colonnaCodice = colonnaRicerca(Mostra::Codice);
-    GBox->setCol(colonnaCodice);
-    const QString codice = GBox->row() >= 1 ? GBox->textMatrix(GBox->row(), colonnaCodice) : QString();
-    if (GBox->row() >= 1)
-        CaricaArticolo(QStringLiteral("CodiceArticolo"), codice, m_righe->rigaInModifica());
-    CalcolaTotali_Click();
-    ui->RigheFatt->setFocus();
-}
-
-void F_SchedaOfferta::GBox_LostFocus()
-{
-    ColoraRigaGBox(-1, false);
-    FBox->hide();
 }
 
 // ---- Customer ----
@@ -677,7 +507,7 @@ void F_SchedaOfferta::Command5_Click()
 
 // ---- Save and delete ----
 
-bool F_SchedaOfferta::campiValidi()
+bool F_SchedaOfferta::campiValidi(const DatiOfferta &dati)
 {
     const auto rifiuta = [](QWidget *casella, const char *testo) {
         Dialoghi::messaggio(QString::fromUtf8(testo), Dialoghi::Icona::Critico);
@@ -696,7 +526,7 @@ bool F_SchedaOfferta::campiValidi()
     // width and, when the save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
     std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
-    const QStringList scritti = campiClienteDaScrivere(datiDallaScheda(false));
+    const QStringList scritti = campiClienteDaScrivere(dati);
     for (const auto &c : campiCliente()) {
         caselle.push_back({c.first, quota, c.second});
         if (scritti.contains(c.second))
@@ -707,25 +537,26 @@ bool F_SchedaOfferta::campiValidi()
     return m_righe->celleValide();
 }
 
-DatiOfferta F_SchedaOfferta::datiDallaScheda(bool conRighe) const
+DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 {
     DatiOfferta o = m_campi.leggi();
     o.indice = core::intero(ui->Indice->text());
     o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     o.totali = m_valoriTotali;
-    if (conRighe)
-        o.righe = m_righe->righe();
+    o.righe = m_righe->righe();
     return o;
 }
 
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    if (!campiValidi())
+    // The boxes read once, through their binding; the rows and totals are the sheet's own.
+    DatiOfferta dati = datiDallaScheda();
+    if (!campiValidi(dati))
         return;
     Esito esito = Esito::Pronta;
-    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), datiDallaScheda(false)); }))
+    if (!Archivio::tenta([&] { esito = verificaSalvataggio(archivio(), dati); }))
         return;
     const auto avvisa = [](Esito e) {
         Dialoghi::messaggio(e == Esito::NumeroUsato ? QString::fromUtf8(MessaggioNumeroUsato)
@@ -737,28 +568,23 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    // A new quote asks nothing before it is stored: its rows are shown once, as stored,
-    // unless the save stops (the cells then as the totals rewrite them).
-    const bool calcolate = esito == Esito::Pronta ? m_righe->calcolaTotaliSenzaCelle() : m_righe->CalcolaTotali_Click();
-    const auto celle = qScopeGuard([this] { m_righe->scriviCelleCalcolate(); });
+    m_righe->CalcolaTotali_Click();
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
                                Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
         return;
-    DatiOfferta dati = datiDallaScheda(false);
-    // The rows the totals just worked out are the grid's, read once.
-    dati.righe = calcolate ? m_righe->righeCalcolate() : m_righe->righe();
+    dati.righe = m_righe->righe();
+    dati.totali = m_valoriTotali;
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
-    const std::optional<DatiOfferta> mostrata = caricata ? m_mostrata : std::nullopt;
     const core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());
     Salvataggio salvato;
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
-            salvato = salva(archivio(), base, mostrata, dati, scelte);
+            salvato = salva(archivio(), base, dati, scelte);
             core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
             switch (salvato.esito) {
             case Esito::Registrata: break;
@@ -773,7 +599,6 @@ void F_SchedaOfferta::Registra_Click()
     if (!fine.salvato)
         return;
     if (salvato.esito != Esito::Registrata) {
-        m_righe->scriviCelleCalcolate();
         avvisa(salvato.esito);
         return;
     }
@@ -820,8 +645,8 @@ void F_SchedaOfferta::Command10_Click()
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;
     }
-    // A discount too large to read is still a discount.
-    const double sconto = LeggiNumero(ui->ImponibileSconto->text()).value_or(1);
+    // The discount the sheet holds, as stored or as the rows last gave it.
+    const double sconto = m_valoriTotali[size_t(NomiTotali.indexOf(QStringLiteral("ImponibileSconto")))];
     Stampe::Richiesta r;
     r.nomeBase = sconto == 0 ? QStringLiteral("OffertaNoSconto") : QStringLiteral("offerta");
     r.personalizzabile = false;

@@ -6,6 +6,7 @@
 #include "core/Finestre.h"
 #include "core/Scheda.h"
 #include "offerte/Offerte.h"
+#include "offerte/PannelloRicercaArticoli.h"
 #include "offerte/PannelloRigheOfferta.h"
 
 #include <array>
@@ -16,7 +17,7 @@ class QFrame;
 class QLineEdit;
 class RicercaIncrementale;
 
-class F_SchedaOfferta : public Finestra, private offerte::ContestoRigheOfferta {
+class F_SchedaOfferta : public Finestra, private offerte::ContestoRigheOfferta, private offerte::ContestoRicercaArticoli {
     Q_OBJECT
 
 public:
@@ -45,7 +46,7 @@ public:
     void CalcolaTotali_Click() { m_righe->CalcolaTotali_Click(); }
     void DimensionaGriglia_Click() { m_righe->DimensionaGriglia_Click(); }
     void PuliziaGriglia_Click() { m_righe->PuliziaGriglia_Click(); }
-    void DimensionaGBox_Click();
+    void DimensionaGBox_Click() { m_ricerca->DimensionaGBox_Click(); }
     void InserisciRiga_Click() { m_righe->InserisciRiga_Click(); }
     void RimuoviRiga_Click() { m_righe->RimuoviRiga_Click(); }
     void CaricaListini();
@@ -74,12 +75,11 @@ private:
     void mostraTotali(const offerte::Totali &totali) override;
     void indietroDallaGriglia() override { focusNextPrevChild(false); }
 
-    // Look-up
-    void GBox_GotFocus();
-    void GBox_KeyDown(int tasto);
-    void GBox_SelChange();
-    void GBox_LostFocus();
-    void ColoraRigaGBox(int riga, bool colora);
+    // What the article look-up asks of the sheet
+    QString listino(bool vendita) const override;
+    QString indiceDocumento() const override;
+    void prendiArticolo(const std::optional<QString> &codice) override;
+    void tornaAlleRighe() override;
 
     // Header
     void IntestazioneOfferta_Click();
@@ -94,9 +94,9 @@ private:
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     QList<QPair<QLineEdit *, QString>> campiCliente() const;
-    bool campiValidi();
-    // The sheet as the save writes it; conRighe false: its header alone (the checks').
-    offerte::DatiOfferta datiDallaScheda(bool conRighe = true) const;
+    bool campiValidi(const offerte::DatiOfferta &dati);
+    // The sheet as the save writes it: the boxes through their binding, the rows and totals held.
+    offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
     QString tipo() const;
@@ -107,19 +107,13 @@ private:
     // What they show, in numbers: as stored, or as the rows last gave them.
     std::array<double, 11> m_valoriTotali{};
     offerte::PannelloRigheOfferta *m_righe = nullptr;
-    QFrame *FBox = nullptr;
-    Griglia *GBox = nullptr;
+    offerte::PannelloRicercaArticoli *m_ricerca = nullptr;
     RicercaIncrementale *m_ricercaClienti = nullptr;
 
     core::Scheda m_scheda;
     core::Legame<offerte::DatiOfferta> m_campi{m_scheda, QStringLiteral("TabellaDocumenti")};
     bool m_registrazioneRiuscita = false;
-    // The quote as loaded, and as the sheet read it right after.
+    // The quote as loaded: what the next save compares with.
     std::optional<offerte::DatiOfferta> m_caricata;
-    std::optional<offerte::DatiOfferta> m_mostrata;
     bool m_grigliaAppenaDimensionata = false;   // laid out by the load, not since activated
-    int m_rigaEvidenziataGBox = -1;
-    QString m_campoRicercaArticolo;
-    QString m_testoRicercaArticolo;
-    bool m_riempiendoGBox = false;
 };

@@ -45,50 +45,78 @@ struct RigaOfferta {
 // the rows' SELECT, their read, the save, the merge and the rows grid's cells.
 const core::CampiRecord<RigaOfferta> &campiRiga();
 
-// Columns of the rows grid, by name. Each shows the field of its place in colonneRighe();
-// fields described beyond them follow, hidden.
-enum Colonna {
-    ColIndice = 0, ColIndiceDocumento, ColIndiceArticolo, ColNumeroRiga,
-    ColCodice, ColDescrizione, ColUm, ColQta, ColPrezzo, ColIva, ColSconto1, ColSconto2,
-    ColPrezzoAcq, ColSconto1Acq, ColSconto2Acq, ColImponibile, ColImposta, ColImponibileAcq, ColImpostaAcq,
-    NumeroColonne
-};
-// The rows grid's columns: the place in campiRiga().voci() of each column's field.
+// The rows grid's columns, in the grid's order: the place in campiRiga().voci() of each
+// column's field (the keys and the row number first, hidden; a field not laid out after the
+// others, hidden too). The one list of the grid's order.
 const std::vector<int> &colonneRighe();
 // The column of a field's cells; -1 for none.
 int colonnaDelCampo(const QString &campo);
+// The columns the sheet's code addresses, each found by its field.
+inline const int ColIndice = colonnaDelCampo(QStringLiteral("Indice"));
+inline const int ColIndiceDocumento = colonnaDelCampo(QStringLiteral("IndiceDocumento"));
+inline const int ColIndiceArticolo = colonnaDelCampo(QStringLiteral("IndiceArticolo"));
+inline const int ColNumeroRiga = colonnaDelCampo(QStringLiteral("NumeroRiga"));
+inline const int ColCodice = colonnaDelCampo(QStringLiteral("CodiceArticolo"));
+inline const int ColDescrizione = colonnaDelCampo(QStringLiteral("DescrizioneArticolo"));
+inline const int ColUm = colonnaDelCampo(QStringLiteral("Um"));
+inline const int ColQta = colonnaDelCampo(QStringLiteral("Qta"));
+inline const int ColPrezzo = colonnaDelCampo(QStringLiteral("Prezzo"));
+inline const int ColIva = colonnaDelCampo(QStringLiteral("Iva"));
+inline const int ColSconto1 = colonnaDelCampo(QStringLiteral("Sconto1"));
+inline const int ColSconto2 = colonnaDelCampo(QStringLiteral("Sconto2"));
+inline const int ColPrezzoAcq = colonnaDelCampo(QStringLiteral("PrezzoAcq"));
+inline const int ColSconto1Acq = colonnaDelCampo(QStringLiteral("Sconto1Acq"));
+inline const int ColSconto2Acq = colonnaDelCampo(QStringLiteral("Sconto2Acq"));
+inline const int ColImponibile = colonnaDelCampo(QStringLiteral("Imponibile"));
+inline const int ColImposta = colonnaDelCampo(QStringLiteral("Imposta"));
+inline const int ColImponibileAcq = colonnaDelCampo(QStringLiteral("ImponibileAcq"));
+inline const int ColImpostaAcq = colonnaDelCampo(QStringLiteral("ImpostaAcq"));
 // The heading of a column (empty for the keys and the row number).
 QString titoloColonna(int colonna);
-// A field's value as its cell shows it when the quote is loaded: an amount to the cent
-// when its column shows cents, else plain; nothing for 0.
+// A field's value as its cell shows it when the quote is loaded: a shown amount to the
+// cent as the totals write it ("1.500,00"), nothing for 0.
 QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
-// The rows as their cells read right after they were shown (testoCella, then leggiCella).
-std::vector<RigaOfferta> comeMostrate(const std::vector<RigaOfferta> &righe);
 // Whether the column holds an amount (its cell emptied when it reads 0).
 bool colonnaImporto(int colonna);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
+// The fewest rows a saved quote keeps: a shorter grid is filled up with blank rows.
+inline constexpr int RigheMinime = 17;
 
 // The eleven totals boxes, in the order the loader writes them.
 inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A stored quote as the sheet shows it: an invalid QVariant for a field without a value
-// (its box stays as the clearing left it), none for a total never stored (its box empty).
-struct Offerta {
-    qint64 indice = 0;
-    QVariant nroDoc;          // qint64
-    QVariant tipoDoc;         // QString
-    QVariant dataDoc;         // QDate
-    QString indiceCliente, cliente, indirizzo, cap, citta, provincia, piva, codFis, note, stato;
-    std::array<std::optional<double>, 11> totali;   // NomiTotali order
-    std::vector<RigaOfferta> righe;   // in NumeroRiga order
-    QString intestazione;             // as stored
-    db::VersioneDati versione{};      // the archive's mark it was read under (carica)
+// A quote, described once (its header's fields by offerte::tracciato(), its rows by
+// campiRiga()): what the sheet shows and the save writes. 0, an invalid date or "" where
+// the archive holds nothing (the sheet then keeps its number, date and type).
+struct DatiOfferta {
+    qint64 indice = 0;                 // 0: not stored yet
+    qint64 nroDoc = 0;
+    QDate dataDoc;
+    QString tipoDoc, stato, note, intestazione;
+    qint64 indiceCliente = 0;
+    QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
+    QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
+    std::array<double, 11> totali{};   // NomiTotali order
+    std::vector<RigaOfferta> righe;    // in NumeroRiga order
+    // The archive's mark a stored quote was read under; while the archive still bears it,
+    // the quote is stored as read.
+    db::VersioneDati versione{};
+};
+
+// A stored quote as read: the quote, and which totals the archive holds (the box of one
+// never stored stays empty).
+struct Offerta : DatiOfferta {
+    std::array<bool, 11> totaliRegistrati{};
+    std::optional<double> totaleRegistrato(size_t i) const
+    {
+        return totaliRegistrati[i] ? std::optional<double>(totali[i]) : std::nullopt;
+    }
 };
 
 // The quote with this key, header and rows from one moment of the archive; none when
@@ -110,13 +138,22 @@ QStringList numeriListino(db::Database &d);
 // A list chosen by its text: none when the text is empty.
 std::optional<qint64> listinoScelto(const QString &testo);
 
-// The cells an article fills in a row, by column (ColIndice to ColSconto2Acq); a field
-// without a value is none (its cell stays), a list without a row for the article gives "".
-using CelleArticolo = std::array<std::optional<QString>, ColSconto2Acq + 1>;
+// An article with the rows of the two chosen lists, as it fills a quote's row: a value the
+// archive leaves Null is none (its field stays as it was); a list without a row for the
+// article gives 0 (its fields emptied).
+struct ArticoloOfferta {
+    qint64 indice = 0;
+    QString codice, descrizione, um;
+    std::optional<QString> iva;
+    std::optional<double> prezzo, sconto1, sconto2;          // sale list
+    std::optional<double> prezzoAcq, sconto1Acq, sconto2Acq; // purchase list
+};
 // The article of exactly this code with the rows of the two chosen lists.
-std::optional<CelleArticolo> articoloConListini(db::Database &d, const QString &codice,
-                                                std::optional<qint64> vendita, std::optional<qint64> acquisto,
-                                                const QString &indiceDocumento);
+std::optional<ArticoloOfferta> articoloConListini(db::Database &d, const QString &codice,
+                                                  std::optional<qint64> vendita, std::optional<qint64> acquisto);
+// The row takes the article, one piece of it, under the quote's key; the row keeps its own
+// key (an article chosen into a stored row changes that row).
+void mettiArticolo(RigaOfferta &r, const ArticoloOfferta &a, qint64 indiceDocumento);
 
 // The look-up: the articles whose code (or description) begins with the text, in that
 // field's order, each with its two list rows, from one query.
@@ -152,28 +189,6 @@ QString passoContatore(const QString &testo);
 
 // ---- Save and delete ----
 
-// The sheet as the save writes it.
-struct DatiOfferta {
-    qint64 indice = 0;                 // 0: not stored yet
-    qint64 nroDoc = 0;
-    QDate dataDoc;
-    QString tipoDoc, stato, note, intestazione;
-    qint64 indiceCliente = 0;
-    QString cliente, indirizzo, citta, cap, provincia, piva, codFis;
-    QStringList campiClienteCambiati;  // customer fields typed since the customer was shown
-    std::array<double, 11> totali{};   // NomiTotali order
-    std::vector<RigaOfferta> righe;
-    // datiRegistrati: the archive's mark the quote was read under; while the archive still
-    // bears it, the quote is stored as read.
-    db::VersioneDati versione{};
-};
-
-// The stored quote's header and customer as the sheet holds them: 0, an invalid date or
-// "" where the archive holds nothing (the sheet then keeps its number, date and type).
-DatiOfferta datiOfferta(const Offerta &o);
-// The stored quote whole, as the save writes it: header, totals and rows with their keys.
-DatiOfferta datiRegistrati(const Offerta &o);
-
 enum class Esito {
     Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata,
     Contrasti,          // another workstation changed the same fields or rows: nothing written
@@ -201,20 +216,20 @@ struct Salvataggio {
     std::optional<Offerta> registrata{};
 };
 // One write transaction: number and name checked again, customer written through, then
-// what the sheet changed since `base` (the quote as loaded; `mostrata`: as the sheet read
-// it right after the load) over what is stored now: header fields and rows by key,
-// numbered by position, the totals worked out again over the rows when both sides
-// changed the quote. What another workstation stored meanwhile stays; where it changed
+// what the sheet changed since `base` (the quote as loaded) over what is stored now:
+// header fields and rows by key, numbered by position (in the places another workstation
+// gave them while this sheet moved none), the totals worked out again over the rows when
+// both sides changed the quote. What another workstation stored meanwhile stays; where it changed
 // what the sheet changed the save returns Contrasti, where it deleted the quote
 // Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
 // otherwise; nothing is written then. With no base the quote is written whole.
-Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const std::optional<DatiOfferta> &mostrata,
-                  const DatiOfferta &o, const core::Scelte &scelte = {});
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
+                  const core::Scelte &scelte = {});
 inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
 {
     core::Scelte intera;
     intera.clienteDiNuovo = true;
-    return salva(d, std::nullopt, std::nullopt, o, intera);
+    return salva(d, std::nullopt, o, intera);
 }
 // How a quote lies in the archive (its fields and rows described: captions, what the sheet
 // works out), and the quote in that shape.

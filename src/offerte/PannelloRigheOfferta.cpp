@@ -9,7 +9,6 @@
 #include "database/Database.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -25,7 +24,7 @@ const QColor ColoreInserimento(128, 255, 128);
 const QColor ColoreRimozione(255, 128, 128);
 
 // A new quote's grid, and the fewest rows a saved one keeps.
-constexpr int RigheVuote = 18;
+constexpr int RigheVuote = RigheMinime + 1;
 
 // The rows grid, one column for each field of the row (the keys, the row number and what
 // is not laid out here hidden), under its field's heading. The purchase columns
@@ -66,8 +65,10 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
 {
     Aspetto::sfondo(inserisci, 0xC0FFC0);
     Aspetto::sfondo(rimuovi, 0xC0C0FF);
-    RigheFatt->setRows(RigheVuote);
+    // The grid shows the rows' record, a new quote's blank rows first.
     RigheFatt->setCols(int(colonneRighe().size()));
+    m_modello.sostituisci(std::vector<RigaOfferta>(size_t(RigheVuote - 1)));
+    RigheFatt->mostraRighe(&m_modello);
     RigheFatt->setFont(QFont(QStringLiteral("Arial"), 11));
 
     // The cell editor lies over the grid's current cell.
@@ -98,64 +99,17 @@ PannelloRigheOfferta::PannelloRigheOfferta(ContestoRigheOfferta &contesto, Grigl
     connect(RigheFatt, &Griglia::gotFocus, this, [this] { RigheFatt_GotFocus(); });
     connect(RigheFatt, &Griglia::rowColChange, this, [this] { RigheFatt_RowColChange(); });
     connect(RigheFatt, &Griglia::scroll, this, [this] { RigheFatt_Scroll(); });
-    // A row is read again from its cells only when they changed (model row i: grid row i + 1).
-    QAbstractItemModel *m = RigheFatt->model();
-    connect(m, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &da, const QModelIndex &a) { dimenticaRighe(da.row(), a.row()); });
-    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int prima, int ultima) {
-        if (size_t(prima) <= m_letta.size()) {
-            m_letta.insert(m_letta.begin() + prima, size_t(ultima - prima + 1), 0);
-            m_lette.insert(m_lette.begin() + prima, size_t(ultima - prima + 1), RigaOfferta{});
-        }
-    });
-    connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int prima, int ultima) {
-        if (size_t(ultima) < m_letta.size()) {
-            m_letta.erase(m_letta.begin() + prima, m_letta.begin() + ultima + 1);
-            m_lette.erase(m_lette.begin() + prima, m_lette.begin() + ultima + 1);
-        }
-    });
-    connect(m, &QAbstractItemModel::modelReset, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
-    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
-    connect(m, &QAbstractItemModel::columnsInserted, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
-    connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { dimenticaRighe(0, int(m_letta.size()) - 1); });
-}
-
-void PannelloRigheOfferta::dimenticaRighe(int prima, int ultima)
-{
-    for (int r = std::max(prima, 0); r <= ultima && r < int(m_letta.size()); ++r)
-        m_letta[size_t(r)] = 0;
-}
-
-void PannelloRigheOfferta::mostrate(std::vector<RigaOfferta> righe)
-{
-    if (righe.size() != size_t(std::max(0, RigheFatt->rows() - 1)))
-        return;
-    m_lette = std::move(righe);
-    m_letta.assign(m_lette.size(), 1);
 }
 
 void PannelloRigheOfferta::mostra(const std::vector<RigaOfferta> &righe)
 {
-    m_celleDaScrivere = false;
-    // Each row packed once, its cells as the description shows its fields (the headings
-    // and widths are the layout's: DimensionaGriglia_Click).
-    const int colonne = int(colonneRighe().size());
-    std::vector<QStringList> celle;
-    celle.reserve(righe.size());
-    for (const RigaOfferta &r : righe) {
-        QStringList testi;
-        testi.reserve(colonne);
-        for (int c = 0; c < colonne; ++c)
-            testi << testoCella(r, c);
-        celle.push_back(std::move(testi));
-    }
-    RigheFatt->riempiRighe(celle);
-    RigheFatt->setCols(colonne);
+    // The headings and widths are the layout's (DimensionaGriglia_Click).
+    m_modello.sostituisci(righe);
+    RigheFatt->mostraRighe(&m_modello);
 }
 
 void PannelloRigheOfferta::svuota()
 {
-    m_celleDaScrivere = false;
     RigheFatt->setRows(1);
     RigheFatt->setRows(RigheVuote);
 }
@@ -172,13 +126,16 @@ void PannelloRigheOfferta::dimenticaEvidenziazione()
     m_rigaEvidenziataRigheFatt = -1;
 }
 
-void PannelloRigheOfferta::scriviArticolo(const CelleArticolo &celle, int riga)
+void PannelloRigheOfferta::scriviArticolo(const ArticoloOfferta &articolo, qint64 indiceDocumento, int riga)
 {
     Griglia *g = RigheFatt;
+    if (riga < 1 || riga >= g->rows())
+        return;
+    RigaOfferta r = m_modello.righe()[size_t(riga - 1)];
+    mettiArticolo(r, articolo, indiceDocumento);
+    m_modello.sostituisciRiga(riga, std::move(r));
+    g->righeCambiate(riga, riga);
     g->setRow(riga);
-    for (int c = 0; c < int(celle.size()); ++c)
-        if (celle[size_t(c)])
-            g->setTextMatrix(riga, c, *celle[size_t(c)]);
     m_colonnaInModifica = ColQta;
     g->setCol(ColQta);
 }
@@ -217,66 +174,17 @@ void PannelloRigheOfferta::RimuoviRigheInutili()
 
 // ---- Totals ----
 
-const std::vector<RigaOfferta> &PannelloRigheOfferta::righe() const
-{
-    const Griglia *g = RigheFatt;
-    const size_t dati = size_t(std::max(0, g->rows() - 1));
-    if (m_lette.size() != dati || m_letta.size() != dati) {
-        m_lette.assign(dati, RigaOfferta{});
-        m_letta.assign(dati, 0);
-    }
-    const int colonne = std::min(g->cols(), int(colonneRighe().size()));
-    for (size_t r = 0; r < dati; ++r) {
-        if (m_letta[r])
-            continue;
-        RigaOfferta riga;
-        for (int c = 0; c < colonne; ++c)
-            leggiCella(riga, c, g->textMatrix(int(r) + 1, c));
-        m_lette[r] = std::move(riga);
-        m_letta[r] = 1;
-    }
-    return m_lette;
-}
-
 bool PannelloRigheOfferta::CalcolaTotali_Click()
 {
-    return totaliSulleRighe(true);
-}
-
-bool PannelloRigheOfferta::calcolaTotaliSenzaCelle()
-{
-    return totaliSulleRighe(false);
-}
-
-void PannelloRigheOfferta::scriviCelleCalcolate()
-{
-    if (!std::exchange(m_celleDaScrivere, false))
-        return;
     Griglia *g = RigheFatt;
-    g->setUpdatesEnabled(false);
-    for (int r = 0; r < int(m_righeCalcolate.size()) && r + 1 < g->rows(); ++r) {
-        g->scriviCelle(r + 1, celleRicalcolate(m_righeCalcolate[size_t(r)]));
-        // Its cells now read as the row worked out.
-        if (size_t(r) < m_letta.size()) {
-            m_lette[size_t(r)] = m_righeCalcolate[size_t(r)];
-            m_letta[size_t(r)] = 1;
-        }
-    }
-    g->setUpdatesEnabled(true);
-}
-
-bool PannelloRigheOfferta::totaliSulleRighe(bool celle)
-{
-    Griglia *g = RigheFatt;
-    scriviCelleCalcolate();
     if (g->rows() < 2)
         return false;
-    std::vector<RigaOfferta> righe = PannelloRigheOfferta::righe();
+    std::vector<RigaOfferta> righe = m_modello.righe();
     std::optional<Totali> totali;
     try {
         totali = calcolaTotali(righe);
     } catch (const std::overflow_error &) {
-        // The cell just typed is refused; grid and totals stay as they were.
+        // The cell just typed is refused; rows and totals stay as they were.
         if (m_rigaInModifica >= 1 && m_colonnaInModifica >= ColCodice) {
             g->setTextMatrix(m_rigaInModifica, m_colonnaInModifica, m_testoAllaPosa);
             if (Box->isVisible())
@@ -287,10 +195,8 @@ bool PannelloRigheOfferta::totaliSulleRighe(bool celle)
     }
     if (!totali)
         return false;
-    m_righeCalcolate = std::move(righe);
-    m_celleDaScrivere = true;
-    if (celle)
-        scriviCelleCalcolate();
+    m_modello.calcolate(righe);
+    g->righeCambiate(1, g->rows() - 1);
     m_contesto.mostraTotali(*totali);
     return true;
 }
@@ -343,6 +249,7 @@ void PannelloRigheOfferta::Box_GotFocus()
     m_colonnaInModifica = g->col();
     m_rigaInModifica = g->row();
     m_testoAllaPosa = g->textMatrix(m_rigaInModifica, m_colonnaInModifica);
+    m_testoAllApertura = m_testoAllaPosa;
     Box->setText(m_testoAllaPosa);
     // The cell opens selected: a key typed replaces what it holds.
     Box->selectAll();
@@ -388,7 +295,9 @@ void PannelloRigheOfferta::Box_KeyDown(int &tasto)
             m_colonnaInModifica += 1;
         }
         g->setCol(m_colonnaInModifica);
-        if (colonna == ColCodice) {
+        // Only a code the user changed loads its article: passing through a row's code
+        // leaves its quantity, prices and discounts as they are.
+        if (colonna == ColCodice && testo != m_testoAllApertura) {
             g->setTextMatrix(riga, colonna, testo);
             m_contesto.caricaArticolo(testo, riga);
             CalcolaTotali_Click();

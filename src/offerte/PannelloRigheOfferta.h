@@ -3,6 +3,7 @@
 // buttons that insert and remove a row, and the totals worked out from the rows. The
 // grid's widgets stay in the sheet's form; the panel drives them.
 
+#include "offerte/ModelloRigheOfferta.h"
 #include "offerte/Offerte.h"
 
 #include <QColor>
@@ -45,28 +46,20 @@ public:
     // The grid holds these rows (a blank quote: the empty rows of a new sheet).
     void mostra(const std::vector<RigaOfferta> &righe);
     void svuota();
-    // The rows as the cells read, the title row left out.
-    const std::vector<RigaOfferta> &righe() const;
-    // The grid holds these rows, shown by mostra() and read back as comeMostrate() reads them.
-    void mostrate(std::vector<RigaOfferta> righe);
+    // The rows the grid shows, its title row left out.
+    const std::vector<RigaOfferta> &righe() const { return m_modello.righe(); }
     // A cell wider than its field is shown and refused.
     bool celleValide();
     void RimuoviRigheInutili();
     // The cell editor put away, and not brought back by a scroll.
     void chiudiEditor();
     void dimenticaEvidenziazione();
-    // The article's cells written into the row, the editor sent on to the quantity.
-    void scriviArticolo(const CelleArticolo &celle, int riga);
+    // The article written into the row (under the quote's key), the editor sent on to the quantity.
+    void scriviArticolo(const ArticoloOfferta &articolo, qint64 indiceDocumento, int riga);
 
-    // The totals worked out over the rows, the cells they rewrite written: false when
-    // there was nothing to work out or an amount was refused.
+    // The totals worked out over the rows, their computed amounts shown: false when there
+    // was nothing to work out or an amount was refused.
     bool CalcolaTotali_Click();
-    // The same, the cells it rewrites left for scriviCelleCalcolate() (or for the grid filled
-    // anew): a save that shows the rows stored after it writes the grid once.
-    bool calcolaTotaliSenzaCelle();
-    void scriviCelleCalcolate();
-    // The rows as the last pass worked them out: the grid's, while no cell changed since.
-    const std::vector<RigaOfferta> &righeCalcolate() const { return m_righeCalcolate; }
     void DimensionaGriglia_Click();
     void PuliziaGriglia_Click();
     void InserisciRiga_Click();
@@ -106,16 +99,10 @@ private:
     int m_dimensionamenti = 0;                  // layouts of the grid so far
     int m_rigaEvidenziataRigheFatt = -1;
     QString m_testoAllaPosa;          // the cell's text before the editor last wrote it
+    QString m_testoAllApertura;       // the cell's text when the editor opened on it
     bool m_nascondendoBox = false;
     bool m_nascostoDaScorrimento = false;
-    std::vector<RigaOfferta> m_righeCalcolate;
-    bool m_celleDaScrivere = false;   // m_righeCalcolate's cells not written yet
-    bool totaliSulleRighe(bool celle);
-    // Each data row as its cells last read, while none of them changed since (a cell written,
-    // a row added or removed, the grid filled marks it to be read again).
-    void dimenticaRighe(int prima, int ultima);
-    mutable std::vector<RigaOfferta> m_lette;
-    mutable std::vector<char> m_letta;
+    ModelloRigheOfferta m_modello;
 };
 
 } // namespace offerte

@@ -53,6 +53,7 @@ namespace db { class Database; class LetturaInDisparte; class Risultato; class R
 
 class ModelloGriglia;
 class QLineEdit;
+namespace griglie { class FonteRighe; }
 
 // Colours the row highlight uses. Elsewhere an invalid QColor stands for the
 // grid's standard colour (the window background).
@@ -166,6 +167,13 @@ public:
     // The data rows replaced by these texts (each a row from 1, a text a column), each row
     // packed once; the title row and the columns stay as they are.
     void riempiRighe(const std::vector<QStringList> &righe);
+    // The data rows shown from records kept outside the grid (platform/FonteRighe.h), as many
+    // as the source holds, each cell's text read from it when painted or read and every text
+    // written into a cell handed to it; the grid keeps the colours. A fill, a binding or
+    // mostraRighe(nullptr) gives the grid its own texts again (no data rows).
+    void mostraRighe(griglie::FonteRighe *fonte);
+    // Rows the source's owner changed itself (from 1): painted again.
+    void righeCambiate(int prima, int ultima);
     // How riempi writes one value.
     static QString testoValore(const QVariant &valore) { return griglie::testoValore(valore); }
 

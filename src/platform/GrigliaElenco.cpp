@@ -24,6 +24,7 @@ void Griglia::riempi(const QString &sql, const QVariantList &valori)
 
 void Griglia::riempi(db::Database &database, const QString &sql, const QVariantList &valori)
 {
+    m_modello->fonte = nullptr;
     setRows(1);
     // Rows are built aside and put in at the end: a failure half way leaves the
     // title row alone, as before the fill.
@@ -91,6 +92,7 @@ void Griglia::riempi(const db::Risultato &r)
 
 void Griglia::riempiRighe(const std::vector<QStringList> &righe)
 {
+    m_modello->fonte = nullptr;
     setRows(1);
     if (righe.empty())
         return;
@@ -103,11 +105,34 @@ void Griglia::riempiRighe(const std::vector<QStringList> &righe)
     portaCorrente(std::min(m_riga, rows() - 1), m_colonna, false);
 }
 
+void Griglia::mostraRighe(griglie::FonteRighe *fonte)
+{
+    m_modello->fonte = nullptr;
+    setRows(1);
+    m_primaDellEditore.reset();
+    if (!fonte)
+        return;
+    m_modello->inizioRiempimento();
+    m_modello->fonte = fonte;
+    m_modello->righe.resize(size_t(fonte->quante()) + 1);
+    m_modello->fineRiempimento();
+    portaCorrente(std::min(m_riga, rows() - 1), m_colonna, false);
+}
+
+void Griglia::righeCambiate(int prima, int ultima)
+{
+    prima = std::max(prima, 1);
+    ultima = std::min(ultima, m_modello->numeroRighe() - 1);
+    if (prima <= ultima && m_modello->colonne > 0)
+        emit m_modello->dataChanged(m_modello->index(prima - 1, 0), m_modello->index(ultima - 1, m_modello->colonne - 1));
+}
+
 // ---------------------------------------------------------------------------
 // A list bound to its statement
 
 void Griglia::collega(db::Database &database, Elenco elenco)
 {
+    m_modello->fonte = nullptr;
     setRows(1);
     m_pitturaAttesa = true;
     auto nuovo = std::make_unique<ElencoCollegato>();

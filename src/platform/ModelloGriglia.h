@@ -2,8 +2,10 @@
 // The grid's model. Model row i is grid row i + 1; grid row 0 is the header.
 
 #include "platform/ElencoCollegato.h"
+#include "platform/FonteRighe.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <QFont>
 #include <memory>
 #include <vector>
@@ -18,6 +20,9 @@ public:
     int colonne = 2;
     std::vector<Qt::Alignment> allineamenti;
     std::unique_ptr<ElencoCollegato> elenco;
+    // The data rows' texts kept outside the grid (Griglia::mostraRighe); `righe` then holds
+    // their colours and fonts alone, one entry per row as ever.
+    griglie::FonteRighe *fonte = nullptr;
 
     ModelloGriglia() { righe.resize(2); allineamenti.resize(2, Qt::AlignLeft | Qt::AlignVCenter); }
 
@@ -56,6 +61,8 @@ public:
 
     QString testo(int r, int c) const
     {
+        if (fonte && r > 0)
+            return fonte->testo(r, c);
         if (elenco && r > 0) {
             if (auto t = elenco->testi.find(r); t != elenco->testi.end())
                 return griglie::cellaDi(t->second, c);
@@ -67,6 +74,13 @@ public:
 
     QStringList testi(int r) const
     {
+        if (fonte && r > 0) {
+            QStringList t;
+            t.reserve(colonne);
+            for (int c = 0; c < colonne; ++c)
+                t << fonte->testo(r, c);
+            return t;
+        }
         if (elenco && r > 0) {
             if (auto t = elenco->testi.find(r); t != elenco->testi.end())
                 return griglie::spacchetta(t->second);
@@ -85,6 +99,10 @@ public:
 
     void impostaTesto(int r, int c, const QString &t)
     {
+        if (fonte && r > 0) {
+            fonte->scrivi(r, c, t);
+            return;
+        }
         QByteArray &d = datiDaScrivere(r);
         d = griglie::conCella(d, c, t);
     }
@@ -92,6 +110,17 @@ public:
     // Several cells of a row (see griglie::conCelle).
     void impostaCelle(int r, const std::vector<std::pair<int, QString>> &celle, int &prima, int &ultima)
     {
+        if (fonte && r > 0) {
+            prima = colonne;
+            ultima = -1;
+            for (const auto &[c, t] : celle)
+                if (fonte->testo(r, c) != t) {
+                    fonte->scrivi(r, c, t);
+                    prima = std::min(prima, c);
+                    ultima = std::max(ultima, c);
+                }
+            return;
+        }
         QByteArray &d = datiDaScrivere(r);
         d = griglie::conCelle(d, celle, prima, ultima);
     }
@@ -217,10 +246,14 @@ public:
         if (n > attuali) {
             beginInsertRows({}, attuali - 1, n - 2);
             righe.resize(size_t(n));
+            if (fonte)
+                fonte->tante(n - 1);
             endInsertRows();
         } else if (n < attuali) {
             beginRemoveRows({}, n - 1, attuali - 2);
             righe.resize(size_t(n));
+            if (fonte)
+                fonte->tante(n - 1);
             endRemoveRows();
         }
     }
@@ -254,7 +287,15 @@ public:
         fissa();
         beginInsertRows({}, r - 1, r - 1);
         Riga nuova;
-        nuova.dati = std::move(dati);
+        if (fonte) {
+            fonte->inserisci(r);
+            const QStringList celle = griglie::spacchetta(dati);
+            for (int c = 0; c < int(celle.size()) && c < colonne; ++c)
+                if (!celle[c].isEmpty())
+                    fonte->scrivi(r, c, celle[c]);
+        } else {
+            nuova.dati = std::move(dati);
+        }
         righe.insert(righe.begin() + r, std::move(nuova));
         endInsertRows();
     }
@@ -264,6 +305,8 @@ public:
         fissa();
         beginRemoveRows({}, r - 1, r - 1);
         righe.erase(righe.begin() + r);
+        if (fonte)
+            fonte->rimuovi(r);
         endRemoveRows();
     }
 

@@ -460,7 +460,7 @@ private slots:
         f->Aggiorna_Click();
         QVERIFY(!box(f)->isVisible());
         Prova::fuoco(Prova::controllo(f, "Note"));
-        QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("1850,00"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzo), QString("1.850,00"));
         emit righe(f)->scroll();
         QVERIFY(!box(f)->isVisible());
     }
@@ -480,7 +480,8 @@ private slots:
         QCOMPARE(g->textMatrix(1, ColIndiceArticolo), QString::number(a));
         QCOMPARE(g->textMatrix(1, ColCodice), QString("CALD1"));
         QCOMPARE(g->textMatrix(1, ColPrezzo), QString("100,00"));
-        QCOMPARE(g->textMatrix(1, ColPrezzoAcq), QString("80"));
+        // Shown as a loaded row shows it: one format in the grid.
+        QCOMPARE(g->textMatrix(1, ColPrezzoAcq), QString("80,00"));
         QCOMPARE(testo(f, "TotImponibile"), QString("90,00"));
         QCOMPARE(testo(f, "TotaleMarPerc"), QString("12,5%"));
         // An unknown code keeps what was typed and moves on to the description.
@@ -489,6 +490,41 @@ private slots:
         tasto(f, Qt::Key_Return);
         QCOMPARE(f->colonnaInModifica(), int(ColDescrizione));
         QCOMPARE(g->textMatrix(2, ColCodice), QString("XYZ"));
+    }
+
+    // Enter through a stored row's code left as it was loads nothing: quantity, prices and
+    // discount stay and the quote is unchanged; the code typed over loads its article.
+    void invioSuUnCodiceInvariato()
+    {
+        Ambiente amb;
+        articolo("CALD1", 18, 10);
+        SalvaVariabileTesto("F_Documento_ListinoVendita", "1");
+        const qint64 k = offerta(1, QDate::currentDate());
+        database().inserisci("TabellaRigheDocumenti",
+                             {{"IndiceDocumento", k}, {"NumeroRiga", 1}, {"CodiceArticolo", "CALD1"},
+                              {"DescrizioneArticolo", "Caldaia CALD1"}, {"Qta", 4.0}, {"Prezzo", 1500.0}, {"Iva", "22"},
+                              {"Sconto1", 5.0}, {"Imponibile", 5700.0}});
+        auto *f = apri(k);
+        Griglia *g = righe(f);
+        const auto riga = [g] {
+            return QStringList{g->textMatrix(1, ColQta), g->textMatrix(1, ColPrezzo), g->textMatrix(1, ColSconto1),
+                               g->textMatrix(1, ColImponibile)};
+        };
+        const QStringList caricata{"4,00", "1.500,00", "5,00", "5.700,00"};
+        QCOMPARE(riga(), caricata);
+        modifica(f, 1, ColCodice);
+        tasto(f, Qt::Key_Return);
+        QCOMPARE(f->colonnaInModifica(), int(ColDescrizione));
+        QCOMPARE(riga(), caricata);
+        QVERIFY(!f->modificato());
+        // The totals write the row as the load showed it.
+        f->CalcolaTotali_Click();
+        QCOMPARE(riga(), caricata);
+        modifica(f, 1, ColCodice);
+        QTest::keyClicks(box(f), "cald1");
+        tasto(f, Qt::Key_Return);
+        QCOMPARE(f->colonnaInModifica(), int(ColQta));
+        QCOMPARE(riga(), (QStringList{"1,00", "18,00", "10,00", "16,20"}));
     }
 
     void ricercaF4ConApostrofo()

@@ -18,7 +18,7 @@ QStringList celle(const QString &qta, const QString &prezzo, const QString &iva 
                  const QString &s2 = {}, const QString &pa = {}, const QString &r1 = {}, const QString &r2 = {})
 {
     QStringList c;
-    for (int i = 0; i < NumeroColonne; ++i)
+    for (size_t i = 0; i < colonneRighe().size(); ++i)
         c << QString();
     c[ColQta] = qta;
     c[ColPrezzo] = prezzo;
@@ -35,7 +35,7 @@ QStringList celle(const QString &qta, const QString &prezzo, const QString &iva 
 RigaOfferta riga(const QStringList &celle)
 {
     RigaOfferta r;
-    for (int c = 0; c < NumeroColonne; ++c)
+    for (int c = 0; c < int(colonneRighe().size()); ++c)
         leggiCella(r, c, celle.value(c));
     return r;
 }
@@ -190,20 +190,29 @@ private slots:
         QCOMPARE(numeriListino(d), (QStringList{"3", "1"}));
         QVERIFY(!listinoScelto(""));
 
-        const auto c = articoloConListini(d, "cald'1", 1, 3, "57");
+        const auto c = articoloConListini(d, "cald'1", 1, 3);
         QVERIFY(c);
-        QCOMPARE(*(*c)[ColIndiceArticolo], QString::number(a));
-        QCOMPARE(*(*c)[ColIndiceDocumento], QString("57"));
-        QCOMPARE(*(*c)[ColQta], QString("1"));
-        QCOMPARE(*(*c)[ColPrezzo], QString("12,5"));
-        QCOMPARE(*(*c)[ColSconto1], QString("10"));
-        QVERIFY(!(*c)[ColSconto2]);             // no value: the cell stays as it was
-        QCOMPARE(*(*c)[ColPrezzoAcq], QString("8"));
-        QCOMPARE(*(*c)[ColIva], QString("22"));
-        const auto senzaListino = articoloConListini(d, "CALD'1", std::nullopt, 7, "");
-        QCOMPARE(*(*senzaListino)[ColPrezzo], QString());
-        QCOMPARE(*(*senzaListino)[ColPrezzoAcq], QString());
-        QVERIFY(!articoloConListini(d, "NESSUNO", 1, 3, ""));
+        RigaOfferta riga;
+        riga.indice = 5;
+        riga.sconto2 = 7;
+        riga.iva = "10";
+        mettiArticolo(riga, *c, 57);
+        QCOMPARE(riga.indice, qint64(5));          // the row keeps its key
+        QCOMPARE(riga.indiceArticolo, a);
+        QCOMPARE(riga.indiceDocumento, qint64(57));
+        QCOMPARE(riga.codice, QString("CALD'1"));
+        QCOMPARE(riga.qta, 1.0);
+        QCOMPARE(riga.prezzo, 12.5);
+        QCOMPARE(riga.sconto1, 10.0);
+        QCOMPARE(riga.sconto2, 7.0);               // no value: the field stays as it was
+        QCOMPARE(riga.prezzoAcq, 8.0);
+        QCOMPARE(riga.iva, QString("22"));
+        const auto senzaListino = articoloConListini(d, "CALD'1", std::nullopt, 7);
+        mettiArticolo(riga, *senzaListino, 57);
+        QCOMPARE(riga.prezzo, 0.0);
+        QCOMPARE(riga.prezzoAcq, 0.0);
+        QCOMPARE(testoCella(riga, ColPrezzo), QString());
+        QVERIFY(!articoloConListini(d, "NESSUNO", 1, 3));
 
         // % and _ are plain characters; case folds; the lists come from one query.
         auto r = cercaArticoli(d, CampoRicerca::Codice, "cald_", 1, 3);
@@ -220,29 +229,42 @@ private slots:
         QCOMPARE(cercaArticoli(d, CampoRicerca::Codice, "%", 1, 3).size(), size_t(0));
     }
 
-    // An amount's cell shows it to the cent, no grouping, nothing for 0: "f" with two
-    // decimals, whichever way the figure is written.
+    // An amount's cell shows it to the cent, nothing for 0: a shown one as the totals write
+    // it (grouped by thousands), a hidden computed one plain, whichever way the figure is written.
     void cellaDiUnImporto_data()
     {
         QTest::addColumn<double>("importo");
         QTest::addColumn<QString>("cella");
-        QTest::newRow("centesimi") << 1234.5 << "1234,50";
-        QTest::newRow("negativo") << -12.05 << "-12,05";
-        QTest::newRow("milioni") << 98765432101.99 << "98765432101,99";
-        QTest::newRow("oltre i centesimi") << 2.675 << "2,67";
-        QTest::newRow("mezzo centesimo") << 0.125 << "0,13";
-        QTest::newRow("quasi zero") << -0.001 << "";
-        QTest::newRow("zero") << 0.0 << "";
-        QTest::newRow("oltre il preciso") << 1e15 + 0.5 << "1000000000000000,50";
+        QTest::addColumn<QString>("nascosta");
+        QTest::newRow("centesimi") << 1234.5 << "1.234,50" << "1234,50";
+        QTest::newRow("negativo") << -12.05 << "-12,05" << "-12,05";
+        QTest::newRow("milioni") << 98765432101.99 << "98.765.432.101,99" << "98765432101,99";
+        QTest::newRow("oltre i centesimi") << 2.675 << "2,68" << "2,67";
+        QTest::newRow("mezzo centesimo") << 0.125 << "0,13" << "0,13";
+        QTest::newRow("quasi zero") << -0.001 << "" << "";
+        QTest::newRow("zero") << 0.0 << "" << "";
+        QTest::newRow("oltre il preciso") << 1e15 + 0.5 << FormattaNumero(1e15 + 0.5, 2) << "1000000000000000,50";
     }
     void cellaDiUnImporto()
     {
         QFETCH(double, importo);
         RigaOfferta r;
         r.prezzo = importo;
+        r.qta = importo;
         r.imposta = importo;
         QTEST(testoCella(r, ColPrezzo), "cella");
-        QTEST(testoCella(r, ColImposta), "cella");
+        // The quantity as the totals write it too.
+        QTEST(testoCella(r, ColQta), "cella");
+        QTEST(testoCella(r, ColImposta), "nascosta");
+        // The same text the totals give the cell.
+        if (importo != 0 && std::abs(importo) < 1e12) {
+            std::vector<RigaOfferta> righe{r};
+            righe[0].prezzo = ArrotondaMeta(importo, 2);
+            QVERIFY(calcolaTotali(righe));
+            for (const auto &[colonna, testo] : celleRicalcolate(righe[0]))
+                if (colonna == ColPrezzo)
+                    QCOMPARE(testoCella(righe[0], ColPrezzo), testo);
+        }
     }
 
     // The totals rewrite an amount to the cent grouped by thousands.
@@ -283,9 +305,9 @@ private slots:
         QCOMPARE(int(o->righe.size()), 3);
         QCOMPARE(o->righe[0].codice, QString("R1"));
         QCOMPARE(o->righe[2].codice, QString("R3"));
-        QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1234,50"));
-        QCOMPARE(testoTotale(o->totali[9]), QString("12,50"));
-        QCOMPARE(testoTotale(o->totali[0]), QString());   // never stored: empty box
+        QCOMPARE(testoCella(o->righe[0], ColPrezzo), QString("1.234,50"));
+        QCOMPARE(testoTotale(o->totaleRegistrato(9)), QString("12,50"));
+        QCOMPARE(testoTotale(o->totaleRegistrato(0)), QString());   // never stored: empty box
         QVERIFY(!carica(d, k + 1));
     }
 
@@ -313,11 +335,11 @@ private slots:
         QCOMPARE(letta("Totale").toDouble(), 30.5);
         QCOMPARE(letta("IntestazioneOfferta").toString(), QString("Offerta 7/2024"));
 
-        DatiOfferta dopo = datiRegistrati(*s.registrata);
+        DatiOfferta dopo = *s.registrata;
         const DatiOfferta base = dopo;
         dopo.righe.pop_back();
         dopo.totali.fill(0);
-        const auto ancora = salva(d, base, std::nullopt, dopo);
+        const auto ancora = salva(d, base, dopo);
         QCOMPARE(int(ancora.esito), int(Esito::Registrata));
         QCOMPARE(letta("Totale").toDouble(), 24.4);
     }

@@ -487,7 +487,8 @@ private slots:
         Prova::clicca(f, "Registra");
         db::Database::impostaGuasto({});
         QCOMPARE(f->registrazioneRiuscita(), !guasto);
-        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString(guasto ? "3,00" : "3"));
+        // One format whether the rows show as stored or as the totals worked them out.
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3,00"));
         QCOMPARE(righe(f)->textMatrix(2, ColPrezzo), QString("10,50"));
         QCOMPARE(righe(f)->textMatrix(2, ColImponibile), QString("31,50"));
         QCOMPARE(casella(f, "TotImponibile")->text(), QString("231,50"));
@@ -632,7 +633,7 @@ private slots:
         QCOMPARE(rigaRegistrata(2, "Qta").toDouble(), 3.0);
         QCOMPARE(rigaRegistrata(1, "Qta").toDouble(), 2.0);
         QCOMPARE(campoOfferta("Totale"), QString("610"));
-        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3"));
+        QCOMPARE(righe(f)->textMatrix(2, ColQta), QString("3,00"));
     }
 
     // The quote stores its blank rows: the same empty line filled on both workstations is
@@ -688,6 +689,44 @@ private slots:
         QTEST(casella(f, "Totale")->text(), "totale");
         QCOMPARE(FormattaNumero(database().scalare("SELECT Totale FROM TabellaDocumenti").toDouble(), 2),
                  casella(f, "Totale")->text());
+        QVERIFY(!f->modificato());
+    }
+
+    // Another workstation put a row in above the first; this sheet changed the note or a cell
+    // and moved no row: the rows stay where the other stored them, numbered 1 to n.
+    void postazioniRigaInseritaAltrove_data()
+    {
+        QTest::addColumn<bool>("nota");
+        QTest::newRow("la nota") << true;
+        QTest::newRow("una cella della riga 1") << false;
+    }
+    void postazioniRigaInseritaAltrove()
+    {
+        QFETCH(bool, nota);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 3);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        const qint64 k = casella(f, "Indice")->text().toLongLong();
+        QVERIFY(altra(amb, k, {"inserisci", "1", "Riga di B"}));
+        if (nota)
+            Prova::controllo<QPlainTextEdit>(f, "Note")->setPlainText("di A");
+        else
+            righe(f)->setTextMatrix(1, ColDescrizione, "Riga 1 di A");
+        registraModificata(amb, f);
+        const QStringList attese{"Riga di B", nota ? "Riga 1" : "Riga 1 di A", "Riga 2", "Riga 3", ""};
+        QStringList registrate, mostrate;
+        for (int r = 1; r <= attese.size(); ++r) {
+            registrate << rigaRegistrata(r, "DescrizioneArticolo");
+            mostrate << righe(f)->textMatrix(r, ColDescrizione);
+        }
+        QCOMPARE(registrate, attese);
+        QCOMPARE(mostrate, attese);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(RigheMinime));
+        QCOMPARE(conta("SELECT COUNT(DISTINCT NumeroRiga) FROM TabellaRigheDocumenti WHERE NumeroRiga BETWEEN 1 AND ?",
+                       {RigheMinime}),
+                 qint64(RigheMinime));
+        QCOMPARE(campoOfferta("Note"), QString(nota ? "di A" : ""));
         QVERIFY(!f->modificato());
     }
 

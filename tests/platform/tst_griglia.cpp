@@ -1,6 +1,7 @@
 #include "Copione.h"
 
 #include "database/Database.h"
+#include "platform/FonteRighe.h"
 #include "platform/Griglia.h"
 
 #include <memory>
@@ -57,6 +58,24 @@ QString tagliato(const QFont &f, const QString &testo, qreal larghezza)
     }
     return QStringLiteral("...");
 }
+
+// Rows kept outside the grid: one number per row, its cell 0 the number, cell 1 twice it.
+struct Numeri final : griglie::FonteRighe {
+    std::vector<int> righe;
+    int quante() const override { return int(righe.size()); }
+    QString testo(int r, int c) const override
+    {
+        return c == 0 ? QString::number(righe[size_t(r - 1)]) : c == 1 ? QString::number(2 * righe[size_t(r - 1)]) : QString();
+    }
+    void scrivi(int r, int c, const QString &t) override
+    {
+        if (c == 0)
+            righe[size_t(r - 1)] = t.toInt();
+    }
+    void inserisci(int r) override { righe.insert(righe.begin() + (r - 1), 0); }
+    void rimuovi(int r) override { righe.erase(righe.begin() + (r - 1)); }
+    void tante(int n) override { righe.resize(size_t(n)); }
+};
 
 } // namespace
 
@@ -713,6 +732,47 @@ private slots:
             QVERIFY(g.removeItem(1));
         QCOMPARE(g.rows(), 1);
         QVERIFY(!g.removeItem(1));
+    }
+
+    // A grid showing rows kept outside it: every cell read from them, every write, insertion,
+    // removal and count handed to them; the grid keeps the colours, row by row.
+    void righeDaUnaFonte()
+    {
+        Numeri n;
+        n.righe = {1, 2, 3};
+        Griglia g;
+        g.setCols(3);
+        g.setTextMatrix(0, 0, QStringLiteral("N"));
+        g.mostraRighe(&n);
+        QCOMPARE(g.rows(), 4);
+        QCOMPARE(g.textMatrix(0, 0), QStringLiteral("N"));
+        QCOMPARE(riga(g, 2), (QStringList{"2", "4", ""}));
+        g.setTextMatrix(2, 0, QStringLiteral("7"));
+        QCOMPARE(n.righe, (std::vector<int>{1, 7, 3}));
+        QCOMPARE(g.textMatrix(2, 1), QStringLiteral("14"));
+        g.scriviCelle(3, {{0, QStringLiteral("5")}});
+        QCOMPARE(n.righe[2], 5);
+        g.setRowBackColor(2, Qt::red);
+        QVERIFY(g.addItem(QString(), 1));
+        QVERIFY(g.addItem(QStringLiteral("9"), g.rows()));
+        QCOMPARE(n.righe, (std::vector<int>{0, 1, 7, 5, 9}));
+        QCOMPARE(g.cellBackColor(3, 0), QColor(Qt::red));
+        QVERIFY(g.removeItem(2));
+        QCOMPARE(n.righe, (std::vector<int>{0, 7, 5, 9}));
+        QCOMPARE(g.cellBackColor(2, 0), QColor(Qt::red));
+        // The owner changed a row itself: the grid reads it anew.
+        n.righe[0] = 4;
+        g.righeCambiate(1, 1);
+        QCOMPARE(g.model()->index(0, 1).data().toString(), QStringLiteral("8"));
+        g.setRows(3);
+        QCOMPARE(n.righe, (std::vector<int>{4, 7}));
+        g.setRows(4);
+        QCOMPARE(n.righe, (std::vector<int>{4, 7, 0}));
+        // A fill gives the grid its own texts again: the rows kept outside stay as they are.
+        g.riempiRighe({{QStringLiteral("a")}});
+        QCOMPARE(g.rows(), 2);
+        QCOMPARE(g.textMatrix(1, 0), QStringLiteral("a"));
+        QCOMPARE(n.righe, (std::vector<int>{4, 7, 0}));
     }
 
     void coloriEGrassetto()

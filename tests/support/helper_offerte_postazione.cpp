@@ -1,6 +1,9 @@
 // Another workstation on the same quote, as its sheet would save it.
 //   helper_offerte_postazione <database> <indice> campo <Note|Stato> <valore>
 //   helper_offerte_postazione <database> <indice> riga <posizione> <descrizione>
+//   helper_offerte_postazione <database> <indice> inserisci <posizione> <descrizione>
+//                                                    (a row put in above that one, the blank rows beyond the
+//                                                     fewest a quote keeps dropped from the end, as the sheet does)
 //   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
 //   helper_offerte_postazione <database> <indice> sconto <posizione> <1|2> <sconto>   (the same)
 //   helper_offerte_postazione <database> <indice> articolo <posizione> <indice articolo> <codice> <descrizione> <prezzo>
@@ -23,7 +26,7 @@ int main(int argc, char *argv[])
         const auto stored = carica(db, indice);
         if (!stored)
             return 3;
-        const DatiOfferta base = datiRegistrati(*stored);
+        const DatiOfferta base = *stored;
         DatiOfferta o = base;
         const QString a4 = valori.value(0), a5 = valori.value(1);
         const int riga = a4.toInt() - 1;
@@ -38,6 +41,17 @@ int main(int argc, char *argv[])
         }
         else if (azione == "riga" && riga >= 0 && size_t(riga) < o.righe.size())
             o.righe[size_t(riga)].descrizione = a5;
+        else if (azione == "inserisci" && riga >= 0 && size_t(riga) <= o.righe.size()) {
+            RigaOfferta nuova;
+            nuova.descrizione = a5;
+            o.righe.insert(o.righe.begin() + riga, nuova);
+            const auto vuota = [](const RigaOfferta &r) {
+                return r.codice.isEmpty() && r.descrizione.isEmpty() && r.um.isEmpty() && r.iva.isEmpty() && r.qta == 0
+                       && r.prezzo == 0 && r.sconto1 == 0 && r.sconto2 == 0 && r.prezzoAcq == 0;
+            };
+            while (o.righe.size() > size_t(RigheMinime) && vuota(o.righe.back()))
+                o.righe.pop_back();
+        }
         else if ((azione == "prezzo" || azione == "sconto" || azione == "articolo") && riga >= 0
                  && size_t(riga) < o.righe.size()) {
             RigaOfferta &r = o.righe[size_t(riga)];
@@ -57,6 +71,6 @@ int main(int argc, char *argv[])
                 o.totali = totali->valori;
         } else
             return 2;
-        return salva(db, base, base, o).esito == Esito::Registrata ? 0 : 3;
+        return salva(db, base, o).esito == Esito::Registrata ? 0 : 3;
     });
 }
