@@ -76,6 +76,19 @@ QString terminata(const QString &file)
     return QStringLiteral("PROCEDURA TERMINATA\n") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
 }
 
+// A firm's template "repxls" saved by its spreadsheet program: the four headings and a
+// total over the amounts, with the cells given beside them.
+bool scriviModelloDellaDitta(Ambiente &amb, const QStringList &altre = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(MODELLO_DITTA), amb.percorso(QStringLiteral("repxls")), QStringLiteral("A1=Numero"),
+                        QStringLiteral("B1=Data"), QStringLiteral("C1=Descrizione"), QStringLiteral("D1=Importo"),
+                        QStringLiteral("G1==SUM(D2:D30000)")}
+                + altre);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
 } // namespace
 
 class TestEsportaXLS : public QObject
@@ -183,12 +196,7 @@ private slots:
     {
         LIBREOFFICE_O_SALTA();
         Ambiente amb;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(MODELLO_DITTA), amb.percorso(QStringLiteral("repxls")), QStringLiteral("A1=Numero"),
-                 QStringLiteral("B1=Data"), QStringLiteral("C1=Descrizione"), QStringLiteral("D1=Importo"),
-                 QStringLiteral("F1=Totale"), QStringLiteral("G1==SUM(D2:D30000)")});
-        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        QVERIFY(scriviModelloDellaDitta(amb, {QStringLiteral("F1=Totale")}));
         double totale = 0;
         {
             db::Transazione t(amb.db());
@@ -229,12 +237,7 @@ private slots:
     {
         LIBREOFFICE_O_SALTA();
         Ambiente amb;
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(MODELLO_DITTA), amb.percorso(QStringLiteral("repxls")), QStringLiteral("A1=Numero"),
-                 QStringLiteral("B1=Data"), QStringLiteral("C1=Descrizione"), QStringLiteral("D1=Importo"),
-                 QStringLiteral("G1==SUM(D2:D30000)")});
-        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        QVERIFY(scriviModelloDellaDitta(amb));
         const QList<std::pair<double, QString>> importi = {{89961.48499999999, QStringLiteral("89961.49")},
                                                            {0.285, QStringLiteral("0.29")},
                                                            {-1.005, QStringLiteral("-1.01")},
