@@ -1,4 +1,5 @@
 #include "shell/Avviamento.h"
+#include "shell/DatiAvvio.h"
 
 #include "core/Archivio.h"
 #include "core/Globali.h"
@@ -8,7 +9,6 @@
 #include "platform/Giornale.h"
 #include "database/UtentiCollegati.h"
 #include "schema/Schema.h"
-#include "schema/Tabelle.h"
 
 #include <QDate>
 #include <QDir>
@@ -279,35 +279,13 @@ EsitoGiornali ControlloGiornali()
     return esito;
 }
 
-std::optional<RigaVersione> LeggiVersione(db::Database &d)
-{
-    const db::Risultato r = d.query(QStringLiteral("SELECT Indice, Versione FROM TabellaVersione ORDER BY Indice LIMIT 1"));
-    if (r.vuoto())
-        return std::nullopt;
-    return RigaVersione{r.prima().intero(QStringLiteral("Indice")), r.prima().valore(QStringLiteral("Versione"))};
-}
-
-void AggiungiVersione(db::Database &d, const QString &versione)
-{
-    d.inserisci(QStringLiteral("TabellaVersione"), {QStringLiteral("Versione")}, {versione});
-}
-
-void ConcludiAggiornamento(db::Database &d, qint64 indice, const std::optional<QString> &versione)
-{
-    db::Transazione t(d, true);
-    ControllaRecordConfigurazioni(d);
-    if (versione)
-        d.aggiorna(QStringLiteral("TabellaVersione"), QStringLiteral("Indice"), indice, {QStringLiteral("Versione")}, {*versione});
-    t.conferma();
-}
-
 bool DaAggiornare(const QString &versione)
 {
     return Archivio::riprovaSeBloccato([&] {
         auto &d = Archivio::apri();
-        if (!d.esisteTabella(QStringLiteral("TabellaVersione")))
+        if (!datiAvvio::haTabellaVersione(d))
             return true;
-        const auto riga = LeggiVersione(d);
+        const auto riga = datiAvvio::leggiVersione(d);
         if (!riga)
             return true;
         const QVariant &memorizzata = riga->versione;
@@ -371,29 +349,16 @@ void ControllaIndici()
 void ControllaContrattiScaduti()
 {
     const QDate oggi = QDate::currentDate();
-    // Dates are stored as ISO text, so every day before today sorts before today's
-    // text: the range walks the (Stato, Al) index instead of every contract. date()
-    // then drops what is no date at all (an empty or hand-typed text), as before.
-    const QString dove = QStringLiteral(" WHERE Stato = 'In Corso' AND Al < ? AND date(Al) < date(?)");
     try {
         auto &d = Archivio::apri();
-        // One expired contract is enough to ask: the first found ends the look.
-        const bool scaduti = Archivio::riprovaSeBloccato([&] {
-            return d.scalare(QStringLiteral("SELECT EXISTS(SELECT 1 FROM TabellaContrattiAssistenza") + dove + QLatin1Char(')'),
-                             {oggi, oggi})
-                       .toInt()
-                   != 0;
-        });
+        const bool scaduti = Archivio::riprovaSeBloccato([&] { return datiAvvio::contrattiScaduti(d, oggi); });
         if (!scaduti)
             return;
         const QString domanda = QStringLiteral("ATTENZIONE, CI SONO DEI CONTRATTI SCADUTI IN DATA: ")
             + oggi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" . ARCHIVIARLI COME SCADUTI?");
         if (Dialoghi::messaggio(domanda, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
             return;
-        Archivio::riprovaSeBloccato([&] {
-            // The range of the (Stato, Al) index alone, with or without statistics.
-            d.esegui(QStringLiteral("UPDATE TabellaContrattiAssistenza SET Stato = 'Scaduto'") + dove, {oggi, oggi});
-        });
+        Archivio::riprovaSeBloccato([&] { datiAvvio::archiviaContrattiScaduti(d, oggi); });
     } catch (...) {
         Errori::annotaCorrente(QStringLiteral("ControllaContrattiScaduti"));
     }
@@ -404,11 +369,7 @@ void ScriviProgrammaInf(const QString &versione)
     const QString file = Percorsi::cartellaCondivisa() + QStringLiteral("/Programma.inf");
     QString ragioneSociale;
     try {
-        ragioneSociale = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri()
-                .scalare(QStringLiteral("SELECT RagSociale FROM Configurazioni ORDER BY Indice LIMIT 1"))
-                .toString();
-        });
+        ragioneSociale = Archivio::riprovaSeBloccato([] { return datiAvvio::ragioneSociale(Archivio::apri()); });
     } catch (...) {
         Errori::annotaCorrente(QStringLiteral("ScriviProgrammaInf"));
     }
@@ -422,54 +383,18 @@ void ScriviProgrammaInf(const QString &versione)
     FileIni::scriviFile(file, QStringLiteral("Programma"), chiavi);
 }
 
-void ControllaRecordConfigurazioni(db::Database &d)
-{
-    const schema::DescrizioneTabella *t = schema::tabella(QStringLiteral("Configurazioni"));
-    if (!t)
-        return;
-    // From Indice up to PasswordEmail: the older fields of the record, those the file has.
-    const QStringList presenti = d.campi(QStringLiteral("Configurazioni"));
-    QStringList assegnazioni, vuoti;
-    for (const auto &campo : t->campi) {
-        const bool testo = campo.tipo == db::TipoCampo::Text || campo.tipo == db::TipoCampo::Memo;
-        if (campo.tipo != db::TipoCampo::AutoNumber && campo.tipo != db::TipoCampo::LongBinary
-            && campo.tipo != db::TipoCampo::Date && presenti.contains(campo.nome, Qt::CaseInsensitive)) {
-            assegnazioni << QStringLiteral("\"%1\" = COALESCE(\"%1\", %2)").arg(campo.nome, testo ? QStringLiteral("''") : QStringLiteral("0"));
-            vuoti << QStringLiteral("\"%1\" IS NULL").arg(campo.nome);
-        }
-        if (campo.nome.compare(QLatin1String("PasswordEmail"), Qt::CaseInsensitive) == 0)
-            break;
-    }
-    if (assegnazioni.isEmpty())
-        return;
-    // Written only when a field is empty: every start asks, and a start writes nothing
-    // it need not (an archive it may only read).
-    const QString dove = QStringLiteral(" WHERE ") + vuoti.join(QStringLiteral(" OR "));
-    try {
-        if (d.scalare(QStringLiteral("SELECT count(*) FROM Configurazioni") + dove).toInt() > 0)
-            d.esegui(QStringLiteral("UPDATE Configurazioni SET ") + assegnazioni.join(QStringLiteral(", ")) + dove);
-    } catch (const db::DbError &e) {
-        if (e.numero() == db::Bloccato)
-            throw;
-        // Passed over, as every failure of the fix-up: the upgrade goes on.
-        Errori::annota(e);
-    }
-}
-
 bool ConfigurazioneMancante()
 {
     return Archivio::riprovaSeBloccato([] {
-        return Archivio::apri().scalare(QStringLiteral("SELECT count(*) FROM Configurazioni")).toInt() == 0;
+        return datiAvvio::configurazioneMancante(Archivio::apri());
     });
 }
 
 bool SalvataggioAutomaticoAttivo()
 {
     try {
-        const QVariant v = Archivio::riprovaSeBloccato([] {
-            return Archivio::apri().scalare(QStringLiteral("SELECT SalvataggioAutomatico FROM Configurazioni ORDER BY Indice LIMIT 1"));
-        });
-        return !v.isNull() && v.toInt() == 1 && eLocale(Globali::PercorsoArchivio);
+        const bool acceso = Archivio::riprovaSeBloccato([] { return datiAvvio::salvataggioAutomatico(Archivio::apri()); });
+        return acceso && eLocale(Globali::PercorsoArchivio);
     } catch (...) {
         Errori::annotaCorrente(QStringLiteral("ControllaSalvataggioAutomatico"));
         return false;

@@ -1,17 +1,14 @@
 #pragma once
 // The steps of the start-up that need no window: regional formats, the database
 // path, the version check, expired contracts, the reseller, the hand-over file for
-// the updater, the first configuration record and the updater's start.
+// the updater, the first configuration record and the updater's start. What they read
+// and write in the archive is in DatiAvvio.
 
 #include "core/Versione.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <functional>
-#include <optional>
-
-namespace db { class Database; }
 
 namespace Avviamento {
 
@@ -105,25 +102,6 @@ void ControllaIndici();
 void ControllaContrattiScaduti();
 // Writes Programma.inf in the shared folder anew.
 void ScriviProgrammaInf(const QString &versione);
-// The archive's version row (the first of TabellaVersione): its key and what it holds;
-// none when the table has no row.
-struct RigaVersione {
-    qint64 indice = 0;
-    QVariant versione;
-};
-std::optional<RigaVersione> LeggiVersione(db::Database &d);
-// A new archive's version row.
-void AggiungiVersione(db::Database &d, const QString &versione);
-// The last step of an upgrade, in one write transaction: the configuration's fix-up
-// (ControllaRecordConfigurazioni), then the version written into the row `indice`, when
-// given (an upgrade that did not complete leaves the old one, to run again).
-void ConcludiAggiornamento(db::Database &d, qint64 indice, const std::optional<QString> &versione);
-// Gives the empty fields of the older configuration fields the empty value of their type,
-// in one statement on every row that has one (nothing written when none has): run inside
-// the upgrade's last transaction, beside the version it stamps, and at every start once
-// the record is there, so a start killed before the record was made and filled finds
-// them filled all the same.
-void ControllaRecordConfigurazioni(db::Database &d);
 // True when Configurazioni holds no row.
 bool ConfigurazioneMancante();
 // The automatic backup runs at start-up only with the switch on and a local database.

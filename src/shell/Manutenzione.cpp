@@ -1,6 +1,7 @@
 #include "shell/Manutenzione.h"
 
 #include "shell/ManutenzioneComune.h"
+#include "shell/DatiManutenzione.h"
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
@@ -453,34 +454,12 @@ void Ottimizzazione(Origine origine)
 
 int Cancella(Tabella tabella, bool soloNonFatturati, bool riordinaNumerazione)
 {
-    const bool interventi = tabella == Tabella::Interventi;
-    const QString nome = interventi ? QStringLiteral("TabellaInterventi") : QStringLiteral("TabellaRiparazioni");
-    const QString numero = interventi ? QStringLiteral("NumeroIntervento") : QStringLiteral("NumeroRiparazione");
-    const QString tipo = interventi ? QStringLiteral("Intervento") : QStringLiteral("Riparazione");
-    const QString filtro = soloNonFatturati ? QStringLiteral(" AND Fatturato <> 1") : QString();
-    const QString scelte = QStringLiteral("SELECT Indice FROM %1 WHERE Indice > 0%2").arg(nome, filtro);
-
     const QString archivio = Archivio::apri().percorso();
     AttesaLavoro attesa(QString::fromUtf8(TestoCancellazioneInCorso));
     return Archivio::riprovaSeBloccato([&] { return aParte([&] {
         db::Database d;
         d.apri(archivio);
-        // Headers and linked rows go together: an error leaves no orphan behind.
-        db::Transazione t(d, true);
-        d.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Tipo = ? AND IndiceAssociatoMovimento IN (%1)").arg(scelte), {tipo});
-        if (interventi) {
-            d.esegui(QStringLiteral("DELETE FROM TabellaApparecchiatureIntervento WHERE IndiceIntervento IN (%1)").arg(scelte));
-            d.esegui(QStringLiteral("DELETE FROM TabellaAssociataTecnici WHERE Tipo = ? AND IndiceAssociato IN (%1)").arg(scelte), {tipo});
-            d.esegui(QStringLiteral("DELETE FROM TabellaAssociataRiferimenti WHERE Tipo = ? AND IndiceAssociato IN (%1)").arg(scelte), {tipo});
-            d.esegui(QStringLiteral("DELETE FROM TabellaAllegatoG WHERE IndiceInterventoAssociato IN (%1)").arg(scelte));
-        }
-        const int cancellati = d.esegui(QStringLiteral("DELETE FROM %1 WHERE Indice > 0%2").arg(nome, filtro));
-        if (riordinaNumerazione)
-            d.esegui(QStringLiteral("UPDATE %1 SET %2 = n.r FROM (SELECT Indice AS i, row_number() OVER (ORDER BY Indice) AS r "
-                                    "FROM %1 WHERE Indice > 0) AS n WHERE %1.Indice = n.i")
-                         .arg(nome, numero));
-        t.conferma();
-        return cancellati;
+        return datiManutenzione::cancella(d, tabella, soloNonFatturati, riordinaNumerazione);
     }); });
 }
 

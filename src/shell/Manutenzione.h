@@ -8,7 +8,8 @@
 // can call them alone.
 //
 // The restore is in Ripristino.cpp, the re-alignment in Riallineamento.cpp; what the
-// operations share, in ManutenzioneComune.h.
+// operations share, in ManutenzioneComune.h; the statements they run on the archive's
+// rows, in DatiManutenzione.h.
 //
 // Work files lie in the program folder: "copia.mdb" (backup copy), "compatto.mdb"
 // (compaction), the re-alignment's time-stamped copy and the restore's safety copy.
@@ -18,8 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-namespace db { class Database; }
 
 namespace Manutenzione {
 
@@ -102,11 +101,6 @@ void Allinea();
 // the database in one step. Returns the tables in which something could not be
 // copied. Throws db::DbError or std::runtime_error with the database untouched.
 QStringList Riallinea(const QString &copia);
-
-// Copies every row of every table of the old file into the database d, field by
-// field by name; the tables of the old file replace what the new ones hold. Returns
-// the tables in which something could not be copied (empty: all copied).
-QStringList CopiaTabelle(db::Database &d, const QString &fileVecchio);
 
 // ---- Deletion of service calls and repairs ---------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "shell/Manutenzione.h"
 #include "shell/ManutenzioneComune.h"
+#include "shell/DatiManutenzione.h"
 
 #include "configurazioni/F_Configurazioni.h"
 #include "core/Archivio.h"
@@ -72,9 +73,7 @@ bool cartellaValida(const QString &cartella)
 QString passwordEmailDi(const QString &file)
 {
     try {
-        db::Database d;
-        d.apri(file);
-        return d.scalare(QStringLiteral("SELECT PasswordEmail FROM Configurazioni ORDER BY Indice LIMIT 1")).toString();
+        return datiManutenzione::passwordEmailDi(file);
     } catch (const db::DbError &e) {
         Errori::annota(e);
         return {};

@@ -20,6 +20,7 @@
 #include "platform/Dialoghi.h"
 #include "schema/Schema.h"
 #include "shell/Avviamento.h"
+#include "shell/DatiAvvio.h"
 #include "shell/Manutenzione.h"
 
 #include <QAction>
@@ -44,6 +45,9 @@ bool archivioCompleto()
         return false;
     }
 }
+
+// A failure the step passes over goes to the log.
+void annotaPassato(const db::DbError &e) { Errori::annota(e); }
 
 const QString MessaggioAggiornamentoIncompleto =
     QStringLiteral("AGGIORNAMENTO NON COMPLETATO: L'ARCHIVIO NON E' STATO AGGIORNATO DEL TUTTO. "
@@ -327,7 +331,7 @@ void Avvio::Form_Load()
     bool archivioNuovo = false;
     if (!Globali::AggiornamentoEseguito) {
         try {
-            archivioNuovo = !Archivio::apri().esisteTabella(QStringLiteral("Configurazioni"));
+            archivioNuovo = !datiAvvio::haConfigurazioni(Archivio::apri());
         } catch (const db::DbError &e) {
             // The password question creates a missing archive; anything else is logged.
             if (e.numero() != db::FileMancante && e.numero() != db::TabellaMancante)
@@ -410,7 +414,7 @@ void Avvio::BackupAutomatico() { Manutenzione::BackupAutomatico(); }
 void Avvio::ControllaVersione(const QString &versione)
 {
     auto &d = Archivio::apri();
-    const auto riga = Archivio::riprovaSeBloccato([&] { return Avviamento::LeggiVersione(d); });
+    const auto riga = Archivio::riprovaSeBloccato([&] { return datiAvvio::leggiVersione(d); });
     if (!riga) {
         const auto aggiornamento = aggiornamentoInCorso();
         if (!F_Configurazioni::eseguiCreazioneArchivi())
@@ -423,7 +427,7 @@ void Avvio::ControllaVersione(const QString &versione)
             return;
         }
         try {
-            Archivio::riprovaSeBloccato([&] { Avviamento::AggiungiVersione(Archivio::apri(), versione); });
+            Archivio::riprovaSeBloccato([&] { datiAvvio::aggiungiVersione(Archivio::apri(), versione); });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
@@ -462,7 +466,9 @@ void Avvio::ControllaVersione(const QString &versione)
     // False when the archive refused.
     const auto concludi = [&](const std::optional<QString> &nuova) {
         try {
-            Archivio::riprovaSeBloccato([&] { Avviamento::ConcludiAggiornamento(Archivio::apri(), indice, nuova); });
+            Archivio::riprovaSeBloccato([&] {
+                datiAvvio::concludiAggiornamento(Archivio::apri(), indice, nuova, annotaPassato);
+            });
         } catch (const db::DbError &e) {
             if (e.numero() != db::ArchivioSolaLettura)
                 throw;
@@ -509,5 +515,5 @@ void Avvio::VerificaConfigurazioneIniziale()
     }
     // The fields the settings window does not write: filled whenever they are empty, so a
     // start killed after the upgrade's stamp and before this never leaves them so.
-    Avviamento::ControllaRecordConfigurazioni(Archivio::apri());
+    datiAvvio::riempiCampiConfigurazioni(Archivio::apri(), annotaPassato);
 }
