@@ -237,7 +237,8 @@ private:
     QList<Tocco> m_ultimi;
 };
 
-void seguiITocchi() { qApp->installEventFilter(&Tocchi::io()); }
+// Also under a core application (tests without widgets): no cast to QApplication.
+void seguiITocchi() { QCoreApplication::instance()->installEventFilter(&Tocchi::io()); }
 Q_COREAPP_STARTUP_FUNCTION(seguiITocchi)
 
 QString senzaTastoDAccesso(QString t)
