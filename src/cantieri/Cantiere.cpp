@@ -414,7 +414,7 @@ Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::option
         return Esito::ClienteEsistente;
     if (g && giornoInConflitto(db, c.indice, *g))
         return Esito::GiornoEsistente;
-    return Esito::Pronto;
+    return Esito::Pronta;
 }
 
 GiornoDaSalvare caricaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno)
@@ -476,95 +476,110 @@ core::Tracciato tracciato(const Giorno &letto)
 Salvataggio salva(db::Database &db, const std::optional<CantiereCaricato> &base, const Cantiere &c,
                   const std::optional<GiornoDaSalvare> &g, const core::Scelte &scelte)
 {
-    // BEGIN IMMEDIATE: the checks and the writes see the same tables, so a second
-    // workstation saving the same number, day or record waits, then finds what it stored.
-    db::Transazione t(db, true);
-    const Esito esito = verificaSalvataggio(db, c, g);
-    if (esito != Esito::Pronto)
-        return {esito, c.indice, c.indiceCliente, {}};
-    const bool clienteSparito = core::clienteCancellato(db, c.indiceCliente);
-    if (clienteSparito && base && !scelte.clienteDiNuovo)
-        return {Esito::ClienteCancellato, c.indice, c.indiceCliente, {}};
-    core::CampiCliente datiCliente = campiCliente(db, c);
-    if (clienteSparito && scelte.clienteDiNuovo)
-        datiCliente = {{"Indirizzo", c.indirizzo}, {"InfoTel", c.telefono}, {"InfoCell", c.cellulare}};
-    const core::ScritturaCliente cliente =
-        core::AggiungiCliente(db, c.indiceCliente, c.cliente, datiCliente, !base || c.nomeClienteCambiato);
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, c.indice, c.indiceCliente, {}};
+    core::PassiSalvataggio passi;
+    // Inside the write lock: a second workstation saving the same number, day or record
+    // waits, then finds what it stored.
+    passi.controlla = [&](qint64 &indiceCliente) -> std::optional<Salvataggio> {
+        const Esito esito = verificaSalvataggio(db, c, g);
+        if (esito != Esito::Pronta)
+            return core::fermata(esito, c.indice, c.indiceCliente);
+        const bool clienteSparito = core::clienteCancellato(db, c.indiceCliente);
+        if (clienteSparito && base && !scelte.clienteDiNuovo)
+            return core::fermata(Esito::ClienteCancellato, c.indice, c.indiceCliente);
+        core::CampiCliente datiCliente = campiCliente(db, c);
+        if (clienteSparito && scelte.clienteDiNuovo)
+            datiCliente = {{"Indirizzo", c.indirizzo}, {"InfoTel", c.telefono}, {"InfoCell", c.cellulare}};
+        const core::ScritturaCliente cliente =
+            core::AggiungiCliente(db, c.indiceCliente, c.cliente, datiCliente, !base || c.nomeClienteCambiato);
+        if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
+            return core::fermata(Esito::ClienteEsistente, c.indice, c.indiceCliente);
+        indiceCliente = cliente.indiceCliente;
+        return std::nullopt;
+    };
 
     // The day the sheet loaded, else the one its boxes name; its stored rows are read under
-    // the date and title the day has now.
+    // the date and title the day has now, and so described.
     const Giorno letto = g ? (g->caricato ? *g->caricato : g->giorno) : Giorno{};
-    const GiornoDaSalvare *comeLetto = nullptr;
-    if (g && g->caricato)
-        comeLetto = base && base->giorno && base->giorno->giorno == letto ? &*base->giorno : &*g;
-    const auto registrata = c.indice != 0 ? carica(db, c.indice) : std::nullopt;
+    const core::Tracciato comeLetto = tracciato(letto);
+    std::optional<Cantiere> registrata;
     Giorno attuale = letto;
-    if (registrata && comeLetto)
-        attuale = giornoOra(db, c.indice, *comeLetto).value_or(letto);
-    const core::Tracciato tr = tracciato(attuale);
+    std::optional<core::Tracciato> comeOra;
+    passi.tracciato = [&]() -> const core::Tracciato * {
+        const GiornoDaSalvare *giornoLetto = nullptr;
+        if (g && g->caricato)
+            giornoLetto = base && base->giorno && base->giorno->giorno == letto ? &*base->giorno : &*g;
+        if (c.indice != 0)
+            registrata = carica(db, c.indice);
+        if (registrata && giornoLetto)
+            attuale = giornoOra(db, c.indice, *giornoLetto).value_or(letto);
+        if (attuale == letto)
+            return nullptr;
+        comeOra = tracciato(attuale);
+        return &*comeOra;
+    };
+
     std::optional<core::Immagine> ora;
-    if (registrata) {
-        ora = core::Immagine{campiTestata(*registrata, registrata->indiceCliente),
-                             g ? partiGiorno(righeRegistrate(db, c.indice, attuale))
-                               : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
-    }
-    // Rows are known by their keys only against the day they were loaded from.
-    const GiornoDaSalvare *giornoBase =
-        base && base->giorno && g && base->giorno->giorno == letto ? &*base->giorno : nullptr;
-    // With no sheet as loaded the sheet is written whole, as it stands.
-    core::Immagine prima;
-    if (base) {
-        prima.testata = campiTestata(base->cantiere, base->cantiere.indiceCliente);
-        prima.righe = giornoBase ? righeDelGiorno(*giornoBase, giornoBase->indiceIntestazione)
-                                 : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno);
-    }
-    core::Immagine mia{campiTestata(c, cliente.indiceCliente), std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
-    if (g) {
-        mia.righe = righeDelGiorno(*g, giornoBase ? giornoBase->indiceIntestazione : 0);
-        if (!giornoBase)
-            mia = core::comeNuova(mia, tr);
-    }
-    core::Decisione d = core::decidi(tr, core::DaFondere{c.indice, base ? std::optional(prima) : std::nullopt, mia, ora}, scelte);
-    if (d.esito == core::Decisione::Esito::Cancellata)
-        return {Esito::Cancellata, c.indice, cliente.indiceCliente, {}};
-    if (d.esito == core::Decisione::Esito::Contrasti)
-        return {Esito::Contrasti, c.indice, cliente.indiceCliente, std::move(d.contrasti)};
-    if (base && ora && d.indice != 0) {
-        importiDellaFusione(d.fusa, prima, mia, *ora);
-        core::chiaveDelCliente(d.fusa, mia, *ora);
-    }
+    core::Immagine prima, mia;
+    passi.daFondere = [&](qint64 indiceCliente) {
+        if (registrata) {
+            ora = core::Immagine{campiTestata(*registrata, registrata->indiceCliente),
+                                 g ? partiGiorno(righeRegistrate(db, c.indice, attuale))
+                                   : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
+        }
+        // Rows are known by their keys only against the day they were loaded from.
+        const GiornoDaSalvare *giornoBase =
+            base && base->giorno && g && base->giorno->giorno == letto ? &*base->giorno : nullptr;
+        // With no sheet as loaded the sheet is written whole, as it stands.
+        if (base) {
+            prima.testata = campiTestata(base->cantiere, base->cantiere.indiceCliente);
+            prima.righe = giornoBase ? righeDelGiorno(*giornoBase, giornoBase->indiceIntestazione)
+                                     : std::vector<std::vector<core::RigaImmagine>>(PartiGiorno);
+        }
+        mia = core::Immagine{campiTestata(c, indiceCliente), std::vector<std::vector<core::RigaImmagine>>(PartiGiorno)};
+        if (g) {
+            mia.righe = righeDelGiorno(*g, giornoBase ? giornoBase->indiceIntestazione : 0);
+            if (!giornoBase)
+                mia = core::comeNuova(mia, comeOra ? *comeOra : comeLetto);
+        }
+        return core::DaFondere{c.indice, base ? std::optional(prima) : std::nullopt, mia, ora};
+    };
+
     QString notaGiorno = g ? g->note : QString();
     Giorno scritto = g ? g->giorno : Giorno{};
-    if (g) {
-        // A day has one header row, whatever is left of it after the merge.
-        auto &intestazioni = d.fusa.righe[0];
-        bool righe = false;
-        for (Genere genere : Generi)
-            righe = righe || !d.fusa.righe[parteDi(genere)].empty();
-        if (intestazioni.size() > 1)
-            intestazioni.resize(1);
-        if (intestazioni.empty() && righe)
-            intestazioni.push_back({0, campiGiorno(g->giorno, g->note)});
-        if (!intestazioni.empty()) {
-            notaGiorno = core::valoreDi(intestazioni.front().campi, "NoteGiorno")->toString();
-            scritto = giornoDi(intestazioni.front().campi);
+    passi.primaDiScrivere = [&](core::Decisione &d, qint64 &) -> std::optional<Salvataggio> {
+        if (base && ora && d.indice != 0) {
+            importiDellaFusione(d.fusa, prima, mia, *ora);
+            core::chiaveDelCliente(d.fusa, mia, *ora);
         }
-    }
-    const qint64 indice = core::scriviImmagine(db, tr, d.indice, d.fusa, d.registrata);
-    if (g) {
-        // Date, title and note belong to the day: every row of it carries them.
-        const QString giorno = db::testoData(scritto.data);
-        db.esegui("UPDATE TabellaAssociataCantieri SET Giorno = ?, Titolo = ?, NoteGiorno = ? "
-                  "WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?) "
-                  "AND (Giorno IS NOT ? OR Titolo IS NOT ? OR NoteGiorno IS NOT ?)",
-                  {giorno, scritto.titolo, notaGiorno, indice, db::testoData(attuale.data), attuale.titolo,
-                   TipoIntestazione, TipoTecnici, TipoMateriali, TipoSpese, TipoCollaboratori, giorno,
-                   scritto.titolo, notaGiorno});
-    }
-    t.conferma();
-    return {Esito::Registrato, indice, cliente.indiceCliente, {}};
+        if (g) {
+            // A day has one header row, whatever is left of it after the merge.
+            auto &intestazioni = d.fusa.righe[0];
+            bool righe = false;
+            for (Genere genere : Generi)
+                righe = righe || !d.fusa.righe[parteDi(genere)].empty();
+            if (intestazioni.size() > 1)
+                intestazioni.resize(1);
+            if (intestazioni.empty() && righe)
+                intestazioni.push_back({0, campiGiorno(g->giorno, g->note)});
+            if (!intestazioni.empty()) {
+                notaGiorno = core::valoreDi(intestazioni.front().campi, "NoteGiorno")->toString();
+                scritto = giornoDi(intestazioni.front().campi);
+            }
+        }
+        return std::nullopt;
+    };
+    if (g)
+        passi.dopo = [&](core::Decisione &, Salvataggio &fatto) {
+            // Date, title and note belong to the day: every row of it carries them.
+            const QString giorno = db::testoData(scritto.data);
+            db.esegui("UPDATE TabellaAssociataCantieri SET Giorno = ?, Titolo = ?, NoteGiorno = ? "
+                      "WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ? AND Tipo IN (?, ?, ?, ?, ?) "
+                      "AND (Giorno IS NOT ? OR Titolo IS NOT ? OR NoteGiorno IS NOT ?)",
+                      {giorno, scritto.titolo, notaGiorno, fatto.indice, db::testoData(attuale.data), attuale.titolo,
+                       TipoIntestazione, TipoTecnici, TipoMateriali, TipoSpese, TipoCollaboratori, giorno,
+                       scritto.titolo, notaGiorno});
+        };
+    return core::salvaRecord(db, comeLetto, scelte, passi, c.indiceCliente);
 }
 
 Eccedenza testoTroppoLungo(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g)

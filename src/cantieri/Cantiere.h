@@ -11,6 +11,7 @@
 #include "record/DatiScheda.h"
 #include "record/Fusione.h"
 #include "record/Numerazione.h"
+#include "record/Salvataggio.h"
 #include "platform/Colonna.h"
 #include "database/Database.h"
 
@@ -168,37 +169,24 @@ struct CantiereCaricato {
 
 // ---- Save -----------------------------------------------------------------
 
-enum class Esito {
-    Pronto,            // checks passed
-    NumeroUsato,       // MessaggioNumeroUsato
-    ClienteEsistente,  // core::MessaggioClienteEsistente
-    GiornoEsistente,   // messaggioGiornoEsistente
-    Registrato,
-    Contrasti,         // another workstation changed the same fields or rows: nothing written
-    Cancellata,        // the job site was deleted by another workstation: nothing written
-    ClienteCancellato  // the sheet's customer was deleted by another workstation: nothing written
-};
+// The save's results are the record layer's; GiornoEsistente is messaggioGiornoEsistente,
+// NumeroUsato MessaggioNumeroUsato.
+using core::Esito, core::Salvataggio;
 
-// The checks of the save, reading only, in the order of their messages.
+// The checks of the save, reading only, in the order of their messages: Pronta or the
+// refusal.
 Esito verificaSalvataggio(db::Database &db, const Cantiere &c, const std::optional<GiornoDaSalvare> &g);
-
-struct Salvataggio {
-    Esito esito = Esito::Registrato;
-    qint64 indice = 0;
-    qint64 indiceCliente = 0;
-    std::vector<core::Contrasto> contrasti;
-};
 
 // The job site with the day stored under `letto`, as the merge of several workstations'
 // saves sees it: the header, then the day's header row (its date, title and note) and its
 // rows of the four kinds.
 core::Tracciato tracciato(const Giorno &letto);
 
-// In one write transaction: the checks again, the customer write-through, then what the
-// sheet changed since `base` (the job site as loaded): the header fields, and the day when
-// given, row by row (the rows of the loaded day, found by its key under whatever date and
-// title it has now, or of the day named by the boxes; its merged date, title and note on
-// every row of it). Where another workstation changed the same field or
+// One write transaction (core::salvaRecord): the checks again, the customer write-through,
+// then what the sheet changed since `base` (the job site as loaded): the header fields, and
+// the day when given, row by row (the rows of the loaded day, found by its key under
+// whatever date and title it has now, or of the day named by the boxes; its merged date,
+// title and note on every row of it). Where another workstation changed the same field or
 // row meanwhile: Contrasti, nothing written, until scelte answers them. A job site deleted
 // meanwhile is Cancellata unless scelte.ancoraIntera (then stored anew, with the day as the
 // sheet shows it); a customer deleted meanwhile is ClienteCancellato unless

@@ -411,25 +411,6 @@ Cantiere F_Cantieri::cantiereDaiCampi() const
     return c;
 }
 
-namespace {
-
-core::Esito comeScheda(Esito e)
-{
-    switch (e) {
-    case Esito::Pronto: return core::Esito::Pronta;
-    case Esito::NumeroUsato: return core::Esito::NumeroUsato;
-    case Esito::ClienteEsistente: return core::Esito::ClienteEsistente;
-    case Esito::Registrato: return core::Esito::Registrata;
-    case Esito::Contrasti: return core::Esito::Contrasti;
-    case Esito::Cancellata: return core::Esito::Cancellata;
-    case Esito::ClienteCancellato: return core::Esito::ClienteCancellato;
-    case Esito::GiornoEsistente: break;
-    }
-    return core::Esito::Fermata;
-}
-
-} // namespace
-
 void F_Cantieri::Registra_Click()
 {
     m_registrazioneRiuscita = false;
@@ -443,7 +424,7 @@ void F_Cantieri::Registra_Click()
     const std::optional<GiornoDaSalvare> g = m_giorno->daiCampi();
 
     Eccedenza troppoLungo;
-    Esito esito = Esito::Pronto;
+    Esito esito = Esito::Pronta;
     if (!Archivio::tenta([&] {
             troppoLungo = testoTroppoLungo(archivio(), c, g);
             if (!troppoLungo)
@@ -455,7 +436,7 @@ void F_Cantieri::Registra_Click()
         return;
     }
     Salvataggio salvato;
-    if (esito == Esito::Pronto) {
+    if (esito == Esito::Pronta) {
         // What the sheet loaded: the save writes only what changed since.
         std::optional<CantiereCaricato> base;
         if (m_cantiereCaricato && c.indice != 0 && m_cantiereCaricato->indice == c.indice)
@@ -474,8 +455,7 @@ void F_Cantieri::Registra_Click()
         const core::FineRegistrazione fine = core::registraFondendo(
             [&](const core::Scelte &scelte) {
                 salvato = salva(archivio(), base, c, scelte.ancoraIntera ? mostrato : g, scelte);
-                return core::Salvataggio{comeScheda(salvato.esito), salvato.indice, salvato.indiceCliente,
-                                         salvato.contrasti};
+                return salvato;
             },
             nomi, {}, &m_scheda);
         if (!fine.salvato)

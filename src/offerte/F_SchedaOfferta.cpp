@@ -581,30 +581,19 @@ void F_SchedaOfferta::Registra_Click()
     const core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());
-    Salvataggio salvato;
+    std::optional<Offerta> registrata;
     const auto fine = core::registraFondendo(
-        [&](const core::Scelte &scelte) {
-            salvato = salva(archivio(), base, dati, scelte);
-            core::Salvataggio s{core::Esito::Registrata, salvato.indice, salvato.indiceCliente, salvato.contrasti};
-            switch (salvato.esito) {
-            case Esito::Registrata: break;
-            case Esito::Contrasti: s.esito = core::Esito::Contrasti; break;
-            case Esito::Cancellata: s.esito = core::Esito::Cancellata; break;
-            case Esito::ClienteCancellato: s.esito = core::Esito::ClienteCancellato; break;
-            default: s.esito = core::Esito::Fermata; break;
-            }
-            return s;
-        },
-        nomi, {}, &m_scheda);
+        [&](const core::Scelte &scelte) { return salva(archivio(), base, dati, scelte, &registrata); }, nomi, {},
+        &m_scheda);
     if (!fine.salvato)
         return;
-    if (salvato.esito != Esito::Registrata) {
-        avvisa(salvato.esito);
+    if (fine.salvato->esito != Esito::Registrata) {
+        avvisa(fine.salvato->esito);
         return;
     }
     // The sheet shows what is stored now: its own changes with any another workstation
     // saved meanwhile, rows with their keys.
-    mostraCaricata(salvato.registrata);
+    mostraCaricata(registrata);
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;

@@ -12,6 +12,7 @@
 #include "record/CampiRecord.h"
 #include "record/DatiScheda.h"
 #include "record/Fusione.h"
+#include "record/Salvataggio.h"
 
 #include <QDate>
 #include <QString>
@@ -189,12 +190,8 @@ QString passoContatore(const QString &testo);
 
 // ---- Save and delete ----
 
-enum class Esito {
-    Pronta, DaConfermare, NumeroUsato, ClienteEsistente, Registrata,
-    Contrasti,          // another workstation changed the same fields or rows: nothing written
-    Cancellata,         // the quote was deleted by another workstation: nothing written
-    ClienteCancellato   // its customer was deleted by another workstation: nothing written
-};
+// The save's results are the record layer's; NumeroUsato is MessaggioNumeroUsato.
+using core::Esito, core::Salvataggio;
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
 
@@ -207,29 +204,22 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
 // those changed on the sheet.
 QStringList campiClienteDaScrivere(const DatiOfferta &o);
 
-struct Salvataggio {
-    Esito esito = Esito::Registrata;
-    qint64 indice = 0;
-    qint64 indiceCliente = 0;
-    std::vector<core::Contrasto> contrasti{};
-    // Registrata: the quote as stored now, read back before the save ends.
-    std::optional<Offerta> registrata{};
-};
-// One write transaction: number and name checked again, customer written through, then
-// what the sheet changed since `base` (the quote as loaded) over what is stored now:
-// header fields and rows by key, numbered by position (in the places another workstation
-// gave them while this sheet moved none), the totals worked out again over the rows when
-// both sides changed the quote. What another workstation stored meanwhile stays; where it changed
-// what the sheet changed the save returns Contrasti, where it deleted the quote
-// Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
-// otherwise; nothing is written then. With no base the quote is written whole.
+// One write transaction (core::salvaRecord): number and name checked again, customer
+// written through, then what the sheet changed since `base` (the quote as loaded) over what
+// is stored now: header fields and rows by key, numbered by position (in the places another
+// workstation gave them while this sheet moved none), the totals worked out again over the
+// rows when both sides changed the quote. What another workstation stored meanwhile stays;
+// where it changed what the sheet changed the save returns Contrasti, where it deleted the
+// quote Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
+// otherwise; nothing is written then. With no base the quote is written whole. Registrata:
+// `registrata`, when given, takes the quote as stored now, read back before the save ends.
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
-                  const core::Scelte &scelte = {});
-inline Salvataggio salva(db::Database &d, const DatiOfferta &o)
+                  const core::Scelte &scelte = {}, std::optional<Offerta> *registrata = nullptr);
+inline Salvataggio salva(db::Database &d, const DatiOfferta &o, std::optional<Offerta> *registrata = nullptr)
 {
     core::Scelte intera;
     intera.clienteDiNuovo = true;
-    return salva(d, std::nullopt, o, intera);
+    return salva(d, std::nullopt, o, intera, registrata);
 }
 // How a quote lies in the archive (its fields and rows described: captions, what the sheet
 // works out), and the quote in that shape.

@@ -294,89 +294,100 @@ core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
 }
 
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
-                  const core::Scelte &scelte)
+                  const core::Scelte &scelte, std::optional<Offerta> *registrata)
 {
-    // BEGIN IMMEDIATE: the number check, the stored quote read back and the writes see the
-    // same archive, so a second workstation saving meanwhile waits and is met.
-    db::Transazione t(d, true);
-    if (!numeroLibero(d, o.indice, o.nroDoc, o.tipoDoc, o.dataDoc))
-        return {Esito::NumeroUsato, o.indice, o.indiceCliente};
-    // A customer deleted meanwhile is stored again only when the user said so.
-    if (!scelte.clienteDiNuovo && core::clienteCancellato(d, o.indiceCliente))
-        return {Esito::ClienteCancellato, o.indice, o.indiceCliente};
-    core::CampiCliente campi;
-    for (const QString &c : campiClienteDaScrivere(o))
-        campi << qMakePair(c, campiOfferta().valoreDi(o, c).toString());
-    const core::ScritturaCliente cliente =
-        core::AggiungiCliente(d, o.indiceCliente, o.cliente, campi,
-                              !base || o.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
-    if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
-        return {Esito::ClienteEsistente, o.indice, o.indiceCliente};
+    core::PassiSalvataggio passi;
+    // Inside the write lock: a second workstation saving meanwhile waits and is met.
+    passi.controlla = [&](qint64 &indiceCliente) -> std::optional<Salvataggio> {
+        if (!numeroLibero(d, o.indice, o.nroDoc, o.tipoDoc, o.dataDoc))
+            return core::fermata(Esito::NumeroUsato, o.indice, o.indiceCliente);
+        // A customer deleted meanwhile is stored again only when the user said so.
+        if (!scelte.clienteDiNuovo && core::clienteCancellato(d, o.indiceCliente))
+            return core::fermata(Esito::ClienteCancellato, o.indice, o.indiceCliente);
+        core::CampiCliente campi;
+        for (const QString &c : campiClienteDaScrivere(o))
+            campi << qMakePair(c, campiOfferta().valoreDi(o, c).toString());
+        const core::ScritturaCliente cliente = core::AggiungiCliente(
+            d, o.indiceCliente, o.cliente, campi,
+            !base || o.campiClienteCambiati.contains(QStringLiteral("RagSociale"), Qt::CaseInsensitive));
+        if (cliente.esito == core::EsitoCliente::NomeDiAltroCliente)
+            return core::fermata(Esito::ClienteEsistente, o.indice, o.indiceCliente);
+        indiceCliente = cliente.indiceCliente;
+        return std::nullopt;
+    };
 
-    // The archive still as the quote was read (nothing written since, by this connection or
-    // any other): what is stored now is the quote as loaded, not read again.
-    const bool intatta = base && o.indice != 0 && base->indice == o.indice && base->versione == d.versioneDati();
-    const auto registrata = o.indice != 0 && !intatta ? carica(d, o.indice) : std::nullopt;
-    std::optional<core::Immagine> oraRegistrata;
-    if (registrata)
-        oraRegistrata = immagine(*registrata, registrata->indiceCliente);
-    std::optional<core::Immagine> caricata;
-    if (base)
-        caricata = immagine(*base, base->indiceCliente);
-    // The sheet's record as it holds it: a figure a cell shows rounded is still the stored one,
-    // and a text a box shows in its own way (line ends) the merge takes by the field's view.
-    core::Immagine mia = immagineDi(testataScritta(o, cliente.indiceCliente), o.righe);
-    const core::Immagine scheda{mia.testata, {}};
+    core::Immagine scheda;
     std::vector<int> aggiunte;
-    // Stored as loaded, no blank row can have been filled elsewhere.
-    if (caricata && oraRegistrata)
-        aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
-    // The customer's key follows the name as stored now (chiaveDelCliente reads the header alone).
-    const core::Immagine *comeRegistrata = intatta ? &*caricata : oraRegistrata ? &*oraRegistrata : nullptr;
-    const std::optional<core::Immagine> clienteRegistrato =
-        comeRegistrata ? std::optional(core::Immagine{comeRegistrata->testata, {}}) : std::nullopt;
-    core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
-    daFondere.registrataComeCaricata = intatta;
-    core::Decisione decisa = core::decidi(tracciato(), std::move(daFondere), scelte);
-    if (decisa.esito == core::Decisione::Esito::Cancellata)
-        return {Esito::Cancellata, o.indice, o.indiceCliente};
-    if (decisa.esito == core::Decisione::Esito::Contrasti) {
+    std::optional<core::Immagine> clienteRegistrato;
+    passi.daFondere = [&](qint64 indiceCliente) {
+        // The archive still as the quote was read (nothing written since, by this connection or
+        // any other): what is stored now is the quote as loaded, not read again.
+        const bool intatta = base && o.indice != 0 && base->indice == o.indice && base->versione == d.versioneDati();
+        const auto ora = o.indice != 0 && !intatta ? carica(d, o.indice) : std::nullopt;
+        std::optional<core::Immagine> oraRegistrata;
+        if (ora)
+            oraRegistrata = immagine(*ora, ora->indiceCliente);
+        std::optional<core::Immagine> caricata;
+        if (base)
+            caricata = immagine(*base, base->indiceCliente);
+        // The sheet's record as it holds it: a figure a cell shows rounded is still the stored one,
+        // and a text a box shows in its own way (line ends) the merge takes by the field's view.
+        core::Immagine mia = immagineDi(testataScritta(o, indiceCliente), o.righe);
+        scheda = core::Immagine{mia.testata, {}};
+        // Stored as loaded, no blank row can have been filled elsewhere.
+        if (caricata && oraRegistrata)
+            aggiunte = righeVuoteRiempite(*caricata, mia, *oraRegistrata);
+        // The customer's key follows the name as stored now (chiaveDelCliente reads the header alone).
+        const core::Immagine *comeRegistrata = intatta ? &*caricata : oraRegistrata ? &*oraRegistrata : nullptr;
+        if (comeRegistrata)
+            clienteRegistrato = core::Immagine{comeRegistrata->testata, {}};
+        core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
+        daFondere.registrataComeCaricata = intatta;
+        return daFondere;
+    };
+    passi.primaDiScrivere = [&](core::Decisione &decisa, qint64 &) -> std::optional<Salvataggio> {
+        // Rows another workstation inserted or moved keep their places when this sheet moved none.
+        if (base && !decisa.registrata.righe.empty() && !decisa.fusa.righe.empty()
+            && righeAlloroPosto(o.righe, base->righe))
+            nellOrdineRegistrato(decisa.fusa.righe.front(), decisa.registrata.righe.front());
+        if (clienteRegistrato)
+            core::chiaveDelCliente(decisa.fusa, scheda, *clienteRegistrato);
+        return std::nullopt;
+    };
+    if (registrata)
+        passi.dopo = [&](core::Decisione &decisa, Salvataggio &fatto) {
+            // The header read back; the rows are what was just written over them, in its order.
+            *registrata = leggiTestata(d, QStringLiteral("Indice = ?"), {fatto.indice});
+            if (!*registrata || decisa.fusa.righe.empty())
+                return;
+            // A row takes a new key when it was not stored (scriviImmagine): added, or deleted meanwhile.
+            QSet<qint64> registrate;
+            if (!decisa.registrata.righe.empty())
+                for (const auto &r : decisa.registrata.righe.front())
+                    registrate.insert(r.chiave);
+            size_t nuova = 0;
+            const auto &fuse = decisa.fusa.righe.front();
+            auto &righe = (*registrata)->righe;
+            righe.reserve(fuse.size());
+            for (size_t k = 0; k < fuse.size(); ++k) {
+                RigaOfferta r;
+                campiRiga().leggi(fuse[k].campi, r);
+                r.indice = fuse[k].chiave != 0 && registrate.contains(fuse[k].chiave) ? fuse[k].chiave
+                                                                                       : fatto.chiaviNuove.front().at(nuova++);
+                r.indiceDocumento = fatto.indice;
+                r.numeroRiga = qint64(k) + 1;
+                righe.push_back(std::move(r));
+            }
+        };
+    Salvataggio fatto = core::salvaRecord(d, tracciato(), scelte, passi, o.indiceCliente);
+    if (fatto.esito == Esito::Cancellata || fatto.esito == Esito::Contrasti)
+        // Nothing written: the customer's key is the sheet's still.
+        fatto.indiceCliente = o.indiceCliente;
+    if (fatto.esito == Esito::Contrasti)
         // The questions name the rows by their places in the grid.
-        for (auto &c : decisa.contrasti)
+        for (auto &c : fatto.contrasti)
             if (c.parte == 0 && c.genere != core::Contrasto::Genere::RigaModificata)
                 c.posizione -= int(std::count_if(aggiunte.begin(), aggiunte.end(), [&](int a) { return a < c.posizione; }));
-        return {Esito::Contrasti, o.indice, o.indiceCliente, decisa.contrasti};
-    }
-    // Rows another workstation inserted or moved keep their places when this sheet moved none.
-    if (base && !decisa.registrata.righe.empty() && !decisa.fusa.righe.empty()
-        && righeAlloroPosto(o.righe, base->righe))
-        nellOrdineRegistrato(decisa.fusa.righe.front(), decisa.registrata.righe.front());
-    if (clienteRegistrato)
-        core::chiaveDelCliente(decisa.fusa, scheda, *clienteRegistrato);
-    std::vector<std::vector<qint64>> nuove;
-    const qint64 indice = core::scriviImmagine(d, tracciato(), decisa.indice, decisa.fusa, decisa.registrata, &nuove);
-    Salvataggio fatto{Esito::Registrata, indice, cliente.indiceCliente};
-    // The header read back; the rows are what was just written over them, in its order.
-    fatto.registrata = leggiTestata(d, QStringLiteral("Indice = ?"), {indice});
-    if (fatto.registrata && !decisa.fusa.righe.empty()) {
-        // A row takes a new key when it was not stored (scriviImmagine): added, or deleted meanwhile.
-        QSet<qint64> registrate;
-        if (!decisa.registrata.righe.empty())
-            for (const auto &r : decisa.registrata.righe.front())
-                registrate.insert(r.chiave);
-        size_t nuova = 0;
-        const auto &fuse = decisa.fusa.righe.front();
-        fatto.registrata->righe.reserve(fuse.size());
-        for (size_t k = 0; k < fuse.size(); ++k) {
-            RigaOfferta r;
-            campiRiga().leggi(fuse[k].campi, r);
-            r.indice = fuse[k].chiave != 0 && registrate.contains(fuse[k].chiave) ? fuse[k].chiave : nuove.front().at(nuova++);
-            r.indiceDocumento = indice;
-            r.numeroRiga = qint64(k) + 1;
-            fatto.registrata->righe.push_back(std::move(r));
-        }
-    }
-    t.conferma();
     return fatto;
 }
 

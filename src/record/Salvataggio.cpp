@@ -23,9 +23,11 @@ Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scel
     if (passi.controlla)
         if (auto no = passi.controlla(indiceCliente))
             return *no;
+    const Tracciato *proprio = passi.tracciato ? passi.tracciato() : nullptr;
+    const Tracciato &descritto = proprio ? *proprio : t;
     DaFondere f = passi.daFondere(indiceCliente);
     const qint64 indice = f.indice;
-    Decisione d = decidi(t, std::move(f), scelte);
+    Decisione d = decidi(descritto, std::move(f), scelte);
     if (auto no = rifiuto(d, indice, indiceCliente))
         return *no;
     if (passi.primaDiScrivere)
@@ -33,7 +35,7 @@ Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scel
             return *no;
     Salvataggio fatto{Esito::Registrata, 0, indiceCliente};
     fatto.indice = passi.scrivi ? passi.scrivi(d, &fatto.chiaviNuove)
-                                : scriviImmagine(db, t, d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
+                                : scriviImmagine(db, descritto, d.indice, d.fusa, d.registrata, &fatto.chiaviNuove);
     fatto.altrui = d.altrui;
     if (passi.dopo)
         passi.dopo(d, fatto);

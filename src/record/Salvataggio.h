@@ -68,6 +68,11 @@ struct PassiSalvataggio {
     // customer written through, which may give the customer's key): a refusal ends the save
     // with nothing written.
     std::function<std::optional<Salvataggio>(qint64 &indiceCliente)> controlla;
+    // The record's description when what is stored now decides it (a job site's day, read
+    // under the date and title another workstation may have given it): asked after the
+    // checks, before `daFondere`; the merge and the write then go by it (null: by the one
+    // the save was given). It must outlive the save.
+    std::function<const Tracciato *()> tracciato;
     // What the save brings to the merge: the record as loaded, as the sheet holds it and as
     // stored now.
     std::function<DaFondere(qint64 indiceCliente)> daFondere;
@@ -86,8 +91,8 @@ struct PassiSalvataggio {
 
 // The save: in one write transaction (a savepoint inside one already open) the checks, the
 // merge of what the sheet changed over what is stored now, the write, what follows it. The
-// record is written as `t` describes it. Refusals, contrasts and a record deleted meanwhile
-// write nothing.
+// record is merged and written as `t` describes it, or as `passi.tracciato` gives it.
+// Refusals, contrasts and a record deleted meanwhile write nothing.
 Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scelte, const PassiSalvataggio &passi,
                         qint64 indiceCliente = 0);
 

@@ -67,7 +67,7 @@ private slots:
         QFETCH(bool, cambiato);
         Ambiente amb;
         const Salvataggio primo = salva(database(), nuovo(7, QStringLiteral("Rossi Impianti")), std::nullopt);
-        QCOMPARE(primo.esito, Esito::Registrato);
+        QCOMPARE(primo.esito, Esito::Registrata);
         database().esegui("UPDATE TabellaContatti SET RagSociale = 'Rossi Impianti Srl'");
         const auto letto = carica(database(), Selezione::PerIndice, primo.indice);
         QVERIFY(letto);
@@ -75,7 +75,7 @@ private slots:
         c.nomeClienteCambiato = cambiato;
         if (cambiato)
             c.cliente = QStringLiteral("Rossi & Figli");
-        QCOMPARE(salva(database(), CantiereCaricato{*letto, std::nullopt}, c, std::nullopt, {}).esito, Esito::Registrato);
+        QCOMPARE(salva(database(), CantiereCaricato{*letto, std::nullopt}, c, std::nullopt, {}).esito, Esito::Registrata);
         QCOMPARE(database().scalare("SELECT RagSociale FROM TabellaContatti").toString(),
                  cambiato ? QStringLiteral("Rossi & Figli") : QStringLiteral("Rossi Impianti Srl"));
     }
@@ -104,7 +104,7 @@ private slots:
         Ambiente amb;
         GiornoDaSalvare g = giorno(QDate(2024, 3, 1), "Getto", "nota", 3);
         const Salvataggio s = salva(database(), nuovo(1), g);
-        QCOMPARE(s.esito, Esito::Registrato);
+        QCOMPARE(s.esito, Esito::Registrata);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Intestazione'"), 1);
         const db::Risultato r = database().query("SELECT Descrizione, IndiceRiga, UM, NoteGiorno FROM "
                                                  "TabellaAssociataCantieri WHERE Tipo = 'Tecnici' ORDER BY Indice");
@@ -123,7 +123,7 @@ private slots:
         Cantiere c = *carica(database(), s.indice);
         g.caricato = g.giorno;
         g.righe[size_t(Genere::Tecnici)].pop_back();
-        QCOMPARE(salva(database(), c, g).esito, Esito::Registrato);
+        QCOMPARE(salva(database(), c, g).esito, Esito::Registrata);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Tecnici'"), 2);
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE RigaTemporanea = 1"), 1);
         QCOMPARE(giorni(database(), s.indice).size(), size_t(1));
@@ -134,7 +134,7 @@ private slots:
         Ambiente amb;
         const Salvataggio s = salva(database(), nuovo(1), giorno(QDate(2024, 3, 1), "A", "uno"));
         Cantiere c = *carica(database(), s.indice);
-        QCOMPARE(salva(database(), c, giorno(QDate(2024, 3, 2), "B", "due")).esito, Esito::Registrato);
+        QCOMPARE(salva(database(), c, giorno(QDate(2024, 3, 2), "B", "due")).esito, Esito::Registrata);
         const QString prima = istantanea();
         // A new day typed with the date and title of a stored one.
         QCOMPARE(salva(database(), c, giorno(QDate(2024, 3, 1), "a", "x")).esito, Esito::GiornoEsistente);

@@ -55,7 +55,7 @@ void giorno(qint64 indice, const QDate &data, const QString &titolo, const QStri
     for (const QString &t : tecnici)
         g.righe[size_t(Genere::Tecnici)].push_back({t, {}, 2, 30, 60});
     g.caricato = giornoEsiste(database(), indice, g.giorno) ? std::optional<Giorno>(g.giorno) : std::nullopt;
-    QCOMPARE(salva(database(), *carica(database(), indice), g).esito, Esito::Registrato);
+    QCOMPARE(salva(database(), *carica(database(), indice), g).esito, Esito::Registrata);
 }
 
 F_Cantieri *apri(qint64 indice = 0)

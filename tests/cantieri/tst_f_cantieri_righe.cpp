@@ -56,7 +56,7 @@ void giorno(qint64 indice, const QDate &data, const QString &titolo, const QStri
     g.note = nota;
     for (const QString &t : tecnici)
         g.righe[size_t(Genere::Tecnici)].push_back({t, {}, 2, importo / 2, importo});
-    QCOMPARE(salva(database(), *carica(database(), indice), g).esito, Esito::Registrato);
+    QCOMPARE(salva(database(), *carica(database(), indice), g).esito, Esito::Registrata);
 }
 
 F_Cantieri *apri(qint64 indice = 0)

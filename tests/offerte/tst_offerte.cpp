@@ -326,7 +326,8 @@ private slots:
         o.intestazione = "scritta a mano";
         o.righe = {riga("2", "10", "22"), riga("1", "5", "22")};
         o.totali.fill(999);
-        const auto s = salva(d, o);
+        std::optional<Offerta> registrata;
+        const auto s = salva(d, o, &registrata);
         QCOMPARE(int(s.esito), int(Esito::Registrata));
         const auto letta = [&](const char *campo) {
             return d.scalare(QString("SELECT %1 FROM TabellaDocumenti WHERE Indice = ?").arg(campo), {s.indice});
@@ -335,7 +336,7 @@ private slots:
         QCOMPARE(letta("Totale").toDouble(), 30.5);
         QCOMPARE(letta("IntestazioneOfferta").toString(), QString("Offerta 7/2024"));
 
-        DatiOfferta dopo = *s.registrata;
+        DatiOfferta dopo = *registrata;
         const DatiOfferta base = dopo;
         dopo.righe.pop_back();
         dopo.totali.fill(0);

@@ -75,6 +75,6 @@ int main(int argc, char *argv[])
             else
                 return 2;
         }
-        return salva(db, base, nuovo, g, {}).esito == Esito::Registrato ? 0 : 3;
+        return salva(db, base, nuovo, g, {}).esito == Esito::Registrata ? 0 : 3;
     });
 }

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
         const bool nuovi = std::strcmp(argv[2], "nuovi") == 0;
         const QString nome = QString::fromLocal8Bit(argv[nuovi ? 4 : 5]);
         qint64 indiceCliente = 0;
-        return secondaPostazione::salvaNuove(std::atoi(argv[3]), Esito::Registrato, indiceCliente, [&] {
+        return secondaPostazione::salvaNuove(std::atoi(argv[3]), Esito::Registrata, indiceCliente, [&] {
             Cantiere c;
             std::optional<GiornoDaSalvare> g;
             if (nuovi) {
