@@ -11,18 +11,16 @@
 //     Finestre::mostra("F_ApparecchiatureCliente");
 
 #include "contatti/Apparecchiature.h"
+#include "contatti/PannelloLetture.h"
 #include "core/Finestre.h"
 #include "core/Scheda.h"
 
-#include <functional>
 #include <optional>
 
 namespace Ui { class F_ApparecchiatureCliente; }
-namespace db { class Database; }
 class RicercaIncrementale;
-class QLineEdit;
 
-class F_ApparecchiatureCliente : public Finestra {
+class F_ApparecchiatureCliente : public Finestra, public contatti::ContestoLetture {
     Q_OBJECT
 
 public:
@@ -58,44 +56,21 @@ public:
     void Command2_Click();   // Rimuovi
     void Destinazione_Click();
 
-    // Meter readings.
-    void AggiornaContatore_Click();
-    void AggiornaGrigliaContatore_Click();
-    void DimensionaGrigliaContatore_Click();
-    void CalcolaTotali();
-    void ControllaEsistenzaContatore();
-    void PulisciCampiContatore();
-    void RegistraScontiContatore();
-    // A discount read by the one parse routine, checked as its box is left: a refusal
-    // says so, writes nothing and brings the focus back.
-    bool scontoLeggibile(QLineEdit *sconto);
-    void Ins_Click();
-    void CancellaRiga_Click();
-    void GrigliaContatore_Click();
-    void GrigliaContatore_KeyPress(int tasto);
-    void Command6_Click();   // Calcola Totali
-    void Command7_Click();   // C
-
     // The search guard of the two article boxes.
     bool bloccaRicerca() const { return m_scheda.scrive(); }
 
+    qint64 cliente() const override;
+    qint64 movimento() const override;
+    qint64 articolo() const override;
+    void aggiornaElenco() override;
+
 private:
-    qint64 cliente() const;
-    qint64 movimento() const;
-    qint64 articolo() const;
-    // One data step through Archivio::tenta: its error shown; false when it did not end.
-    bool passo(const std::function<void(db::Database &)> &f);
-    void mostraEsito(const QStringList &messaggi);
-    void dimenticaLetturaScelta();
-    // A write in one data step: its error or refusals shown; true when it was done.
-    bool eseguito(const std::function<contatti::Esito(db::Database &)> &scrittura);
-    // A reading written or deleted: the readings shown again, the reading's boxes empty.
-    void letturaScritta();
 
     Ui::F_ApparecchiatureCliente *ui;
     RicercaIncrementale *m_ricercaCodice = nullptr;
     RicercaIncrementale *m_ricercaDescrizione = nullptr;
     RicercaIncrementale *m_ricercaCliente = nullptr;
+    contatti::PannelloLetture *m_letture = nullptr;   // the tab "Contatore"
     // Its guard is the one of the two article searches.
     core::Scheda m_scheda;
     core::Legame<contatti::Apparecchiatura> m_campi{m_scheda, QStringLiteral("TabellaMovimentiArticoli")};
