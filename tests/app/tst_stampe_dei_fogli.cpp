@@ -9,6 +9,7 @@
 #include "Ambiente.h"
 #include "FermoDelCiclo.h"
 #include "ServizioDiProva.h"
+#include "SopraIlCopione.h"
 
 #include "ProgrammaIntero.h"
 #include "contratti/StampaContratto.h"
@@ -18,17 +19,32 @@
 #include "core/StampaReport.h"
 #include "core/StampanteDocumenti.h"
 #include "database/Database.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <memory>
+
+// The window system's own entry for a click on a window's close box, which the offscreen
+// platform, with no title bar, never calls: the request is queued as the user's input, so
+// a wait holds it back like a click. QtGui exports it for its platform plugins but
+// publishes no header for it (Debian ships none), so it is declared here as QtGui does;
+// no public call queues a close (QWindow::close delivers it at once).
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery;
+    template <typename Consegna> static bool handleCloseEvent(QWindow *window);
+};
 
 namespace {
 
@@ -247,6 +263,31 @@ Documento documento(const QString &quale, const QString &parola)
     return doc;
 }
 
+// The message of a print shown in a real modal box over the windows, as the user sees
+// it: what the window system queued for the windows under it is served while it is open.
+class BoxModale : public SopraIlCopione {
+public:
+    explicit BoxModale(const QString &finestra) : m_finestra(finestra) {}
+    bool vista = false;
+    bool finestraCaricata = false;   // the window was still there when the message was answered
+
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        vista = true;
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        finestraCaricata = Finestre::istanza(m_finestra) && !Finestre::istanza(m_finestra)->scaricata();
+        box.hide();
+        return SopraIlCopione::messaggio(m);
+    }
+
+private:
+    QString m_finestra;
+};
+
 } // namespace
 
 class TestStampeDeiFogli : public QObject {
@@ -464,6 +505,76 @@ private slots:
         for (int i = 1; i <= Scadenze; ++i)
             attese << i;
         QCOMPARE(viste, attese);
+    }
+
+    // A click on the window's close box while a print waits for a service that does not
+    // answer is not lost under the message that follows, nor run in the middle of the
+    // print: the window closes once the print is over, and nothing of the wait is left.
+    // The click comes queued with the user's input, as the window system sends it, or
+    // delivered at once.
+    void chiusuraDuranteLAttesa_data()
+    {
+        QTest::addColumn<QString>("foglio");
+        QTest::addColumn<bool>("inCoda");
+        for (const char *f : {"intervento", "offerta"}) {
+            QTest::addRow("%s, clic in coda", f) << QString::fromLatin1(f) << true;
+            QTest::addRow("%s, clic subito", f) << QString::fromLatin1(f) << false;
+        }
+    }
+    void chiusuraDuranteLAttesa()
+    {
+        QFETCH(QString, foglio);
+        QFETCH(bool, inCoda);
+        ServizioDiProva servizi(true);
+        QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
+        Ambiente amb;
+        for (const QString &modello : QDir(qEnvironmentVariable("BREVANTO_BIN_DIR")).entryList({QStringLiteral("*.rpt")}))
+            QVERIFY(amb.copiaRisorsa(modello));
+        amb.copione().impostaStampeComeChieste(true);
+        scegli(QStringLiteral("Ufficio"), false);
+        Globali::StampanteDocumenti = {QStringLiteral("Ufficio"), {}, {}};
+        Globali::StampanteDocumentiTrovata = true;
+        Globali::StampanteDocumentiDaCercare = false;
+        qint64 chiave = 0;
+        const Foglio f = registra(foglio, chiave);
+        *f.daAprire = qint32(chiave);
+        QWidget *w = Finestre::mostra(f.finestra);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        Prova::clicca(w, QStringLiteral("Diretta"));
+        QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
+        amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante + QStringLiteral("\nIl servizio di stampa non risponde"));
+        BoxModale box(f.finestra);
+        // The close box is clicked as the print's call reaches the service: the window's
+        // thread is then in the wait, which the service, never answering, makes last to
+        // its limit.
+        servizi.muto->connessioni(0);
+        QSocketNotifier chiamata(servizi.muto->ascolto(), QSocketNotifier::Read);
+        int livello = 0;
+        bool inAttesa = false;
+        QObject::connect(&chiamata, &QSocketNotifier::activated, w, [&] {
+            chiamata.setEnabled(false);
+            inAttesa = QThread::currentThread()->loopLevel() > livello && Stampanti::dopoLAttesa();
+            if (inCoda)
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w->windowHandle());
+            else
+                w->windowHandle()->close();
+        });
+        // Printed from the event loop, as the user's click runs it: the print is over once
+        // control is back there.
+        QEventLoop ciclo;
+        QTimer::singleShot(0, &ciclo, [&] {
+            livello = QThread::currentThread()->loopLevel();
+            Prova::clicca(w, f.pulsante);
+            ciclo.quit();
+        });
+        ciclo.exec();
+        QVERIFY(inAttesa);
+        QVERIFY(box.vista);
+        QVERIFY2(box.finestraCaricata, "la finestra si è chiusa a metà della stampa");
+        QTRY_VERIFY2(!Finestre::istanza(f.finestra), "il clic sulla chiusura è andato perso");
+        QVERIFY(!Stampanti::dopoLAttesa());
+        QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
     }
 };
 
