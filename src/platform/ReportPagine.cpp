@@ -560,23 +560,43 @@ bool importoODataTra(QString parola)
     return Stampe::importoOData(parola);
 }
 
-// Every word of at least `lettere` characters (with a letter or a digit in it, an amount
-// or a date never) may break between any two of its characters: a zero-width space
-// there, which prints nothing and is not read back from the page.
-void spezzaParole(QTextDocument &documento, int lettere)
+// Words of at least `lettere` characters.
+struct Lunghe {
+    explicit Lunghe(int lettere)
+        : lettere(lettere), parola(QStringLiteral("[^\\s\\x{00A0}\\x{200B}]{%1,}").arg(lettere))
+    {
+    }
+    int lettere;
+    QRegularExpression parola;
+};
+
+// The long words of a block, with a letter or a digit in them, that are not an amount or
+// a date: where each starts and ends.
+std::vector<std::pair<int, int>> paroleLunghe(const QTextBlock &b, const Lunghe &lunghe)
 {
-    const QRegularExpression parola(QStringLiteral("[^\\s\\x{00A0}\\x{200B}]{%1,}").arg(lettere));
+    std::vector<std::pair<int, int>> parole;
+    const QString testo = b.text();
+    if (b.blockFormat().nonBreakableLines() || Stampe::importoOData(testo))
+        return parole;
+    const int lettere = lunghe.lettere;
     static const QRegularExpression segno(QStringLiteral("[\\p{L}\\p{N}]"));
+    for (auto it = lunghe.parola.globalMatch(testo); it.hasNext();) {
+        const auto m = it.next();
+        // The joiners of a code's hyphens print nothing: they do not make it longer.
+        if (m.capturedLength() - m.captured().count(QChar(GiuntaParola)) >= lettere && m.captured().contains(segno)
+            && !importoODataTra(m.captured()))
+            parole.emplace_back(int(m.capturedStart()), int(m.capturedEnd()));
+    }
+    return parole;
+}
+
+// Every such word may break between any two of its characters: a zero-width space
+// there, which prints nothing and is not read back from the page.
+void spezzaParole(QTextDocument &documento, const Lunghe &lunghe)
+{
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         const QString testo = b.text();
-        if (b.blockFormat().nonBreakableLines() || Stampe::importoOData(testo))
-            continue;
-        std::vector<std::pair<int, int>> parole;
-        for (auto it = parola.globalMatch(testo); it.hasNext();) {
-            const auto m = it.next();
-            if (m.captured().contains(segno) && !importoODataTra(m.captured()))
-                parole.emplace_back(int(m.capturedStart()), int(m.capturedEnd()));
-        }
+        const auto parole = paroleLunghe(b, lunghe);
         for (auto it = parole.rbegin(); it != parole.rend(); ++it)
             for (int i = it->second - 1; i > it->first; --i) {
                 // Between two characters, not inside one (a pair of halves, an accent).
@@ -589,22 +609,62 @@ void spezzaParole(QTextDocument &documento, int lettere)
     }
 }
 
-// Nothing is printed beyond the margins. Qt never makes a column narrower than its
-// longest word, so one long word (a part code pasted into a description, a model name)
-// widens its column and pushes the columns on its right, amounts and their totals, past
-// the page's edge. Where the document comes out wider than its page, its longest words
-// are let break inside themselves, the longest first, until it fits: the text column
-// gives way, and every amount and date keeps its width.
+// The table on the page a block lies in, the tables nested in it counted as one with it.
+QTextTable *tabellaEsterna(const QTextBlock &b)
+{
+    QTextTable *esterna = nullptr;
+    for (QTextFrame *f = QTextCursor(b).currentFrame(); f; f = f->parentFrame())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            esterna = t;
+    return esterna;
+}
+
+// Whether a table holding a word of at least `lettere` characters squeezes its other
+// text: a word too long for its column widens it to its own width, taken from the
+// columns beside it, whose headings, names and amounts then wrap although the page
+// would hold them.
+bool stretta(QTextDocument &documento, const Lunghe &lunghe)
+{
+    QSet<QTextTable *> conParole;
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
+        if (QTextTable *t = tabellaEsterna(b); t && !paroleLunghe(b, lunghe).empty())
+            conParole.insert(t);
+    if (conParole.isEmpty())
+        return false;
+    QAbstractTextDocumentLayout *impaginato = documento.documentLayout();
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        if (!conParole.contains(tabellaEsterna(b)) || !paroleLunghe(b, lunghe).empty())
+            continue;
+        impaginato->blockBoundingRect(b);   // laid out as far as it
+        if (b.layout()->lineCount() > b.text().count(QChar::LineSeparator) + 1)
+            return true;
+    }
+    return false;
+}
+
+// Nothing is printed beyond the margins, and one long word does not squeeze the columns
+// beside it. Qt never makes a column narrower than its longest word, so one long word (a
+// part code pasted into a description, a model name) widens its column: it pushes the
+// columns on its right, amounts and their totals, past the page's edge, or, where the
+// page still holds it, narrows them until their headings and names wrap. Then its
+// longest words are let break inside themselves, the longest first: the text column
+// gives way, and every other column keeps its width. Shorter words break only to keep
+// the document inside its page, as an ordinary word squeezed by them is no fault.
 void paroleNeiMargini(QTextDocument &documento)
 {
     const QSizeF pagina = documento.pageSize();
     const auto fuori = [&] { return documento.documentLayout()->documentSize().width() > pagina.width() + 1; };
-    for (const int lettere : {40, 24, 16, 10, 6, 2}) {
-        if (!fuori())
-            return;
+    constexpr int Lunga = 24;   // no word of the language is as long
+    for (const int lettere : {40, Lunga, 16, 10, 6, 2}) {
+        const Lunghe lunghe(lettere);
+        if (!fuori() && (lettere < Lunga || !stretta(documento, lunghe))) {
+            if (lettere < Lunga)
+                return;
+            continue;
+        }
         // No layout while the words change: the page size put back lays it out once.
         documento.setPageSize(QSizeF());
-        spezzaParole(documento, lettere);
+        spezzaParole(documento, lunghe);
         documento.setPageSize(pagina);
     }
 }

@@ -160,7 +160,7 @@ QString parolaLunga(int n)
 // A stored document whose descriptions are `parola`, and how its sheet prints it.
 struct Documento {
     Stampe::Richiesta richiesta;
-    QStringList interi;   // amounts, dates and codes that must stand whole on one line
+    QStringList interi;   // amounts, dates, codes and headings that must stand whole on one line
 };
 
 Documento documento(const QString &quale, const QString &parola)
@@ -179,7 +179,7 @@ Documento documento(const QString &quale, const QString &parola)
                                               {"Iva", "22"}, {"Sconto1", 5.0}, {"Sconto2", 2.5}, {"Imponibile", 37037.01}});
         r.nomeBase = quale == QLatin1String("offerta") ? QStringLiteral("offerta") : QStringLiteral("OffertaNoSconto");
         r.selezione = {{QStringLiteral("TabellaDocumenti.Indice"), report::Operatore::Uguale, k}};
-        doc.interi = QStringList{"12.345,67", "37.037,01", "45.185,15", "05/03/2026"};
+        doc.interi = QStringList{"12.345,67", "37.037,01", "45.185,15", "05/03/2026", "Prezzo Un.", "Iva", "Prezzo Tot."};
     } else if (quale.startsWith(QLatin1String("ricevuta"))) {
         const qint64 k = d.inserisci("TabellaRiparazioni", {{"NumeroRiparazione", 40}, {"Data", "2026-03-05"}, {"Cliente", "Rossi Impianti"},
                                                             {"Stato", "Riparato"}, {"Tipo", "Caldaia"}, {"Modello", parola},
@@ -192,7 +192,7 @@ Documento documento(const QString &quale, const QString &parola)
         r.selezione = {{QStringLiteral("tabellariparazioni.indice"), report::Operatore::Uguale, k}};
         doc.interi = QStringList{"17.000,00", "184,20", "SN-M7-110"};
         if (r.nomeBase == QLatin1String("ricevuta2ConPrezzi"))
-            doc.interi << "16.815,80";
+            doc.interi << "16.815,80" << "Prezzo €" << "Importo €" << "Totale ricambi";
     } else if (quale == QLatin1String("giorni di cantiere")) {
         const qint64 k = d.inserisci("TabellaCantieri", {{"NumeroCommessa", 48}, {"Cliente", "Rossi Impianti"}});
         d.inserisci("TabellaAssociataCantieri", {{"IndiceAssociatoCantiere", k}, {"IndiceRiga", 0}, {"Giorno", "2026-03-05"},
@@ -205,7 +205,7 @@ Documento documento(const QString &quale, const QString &parola)
                        {QStringLiteral("tabellaassociatacantieri.tipo"), report::Operatore::Diverso, QStringLiteral("Intestazione")}};
         r.parametro = QStringLiteral("IndiceCantiere");
         r.valoreParametro = k;
-        doc.interi = QStringList{"8.407,90", "16.815,80", "05/03/2026"};
+        doc.interi = QStringList{"8.407,90", "16.815,80", "05/03/2026", "Importo", "Totale del giorno"};
     } else if (quale.startsWith(QLatin1String("contratto"))) {
         const qint64 k = d.inserisci("TabellaContrattiAssistenza",
                                      {{"NumeroContratto", 40}, {"DataContratto", "2026-01-10"}, {"Cliente", "Rossi Impianti"},
@@ -218,7 +218,8 @@ Documento documento(const QString &quale, const QString &parola)
         r.nomeBase = quale == QLatin1String("contratto con apparecchiature") ? QStringLiteral("contrattoassistenza")
                                                                               : QStringLiteral("contrattoassistenzasenzaarticoli");
         r.selezione = {{QStringLiteral("tabellacontrattiassistenza.indice"), report::Operatore::Uguale, k}};
-        doc.interi = QStringList{"1.250,00", "10/01/2026", "09/01/2027"};
+        doc.interi = QStringList{"1.250,00", "10/01/2026", "09/01/2027", "PRESTAZIONI INCLUSE", "Manutenzione ordinaria",
+                                 "PRESTAZIONI ESCLUSE"};
     } else if (quale.startsWith(QLatin1String("calendario"))) {
         d.inserisci("TabellaInterventi", {{"NumeroIntervento", 15}, {"Data", "2026-12-03 00:00:00"},
                                           {"OraInizioIntervento", "1899-12-30 09:30:00"}, {"Cliente", "Rossi Impianti"},
@@ -229,7 +230,9 @@ Documento documento(const QString &quale, const QString &parola)
                        {QStringLiteral("tabellainterventi.data"), report::Operatore::Minore, QStringLiteral("2027-01-01")}};
         r.parametro = QStringLiteral("VisualizzaNote");
         r.valoreParametro = 0;
-        doc.interi = QStringList{"03/12/2026", "09:30"};
+        doc.interi = QStringList{"03/12/2026", "09:30", "Rossi Impianti", "Luca Bianchi", "Intervento richiesto"};
+        if (quale != QLatin1String("calendario"))
+            doc.interi << "Intervento effettuato";
     } else if (quale == QLatin1String("documento di magazzino")) {
         const qint64 k = d.inserisci("TabellaMovimentiMagazzino", {{"TipoDoc", "Carico"}, {"NroDoc", 12}, {"DataDoc", "2026-03-05"},
                                                                    {"Cliente", "Rossi Impianti"}});
@@ -385,7 +388,8 @@ private slots:
 
     // A description that is one long word breaks inside itself: every word of every page
     // lies inside the page less its margins, the amounts, dates and codes each whole on
-    // one line, and the long word is all there.
+    // one line, and so the headings and names of the columns beside it (a word that still
+    // fits the page squeezes them), and the long word is all there.
     void paroleLungheNeiMargini_data()
     {
         QTest::addColumn<QString>("documento");
@@ -418,7 +422,8 @@ private slots:
                              && w.y1 <= fogli[i].altezza - margine,
                          qPrintable(QStringLiteral("pagina %1: \"%2\" da %3 a %4 su %5")
                                         .arg(i + 1).arg(w.testo).arg(w.x0).arg(w.x1).arg(fogli[i].larghezza)));
-        const QString testo = pdftotext(pdf, QStringLiteral("-layout"));
+        // As read, not as drawn: "ff" is printed as one glyph.
+        const QString testo = pdftotext(pdf, QStringLiteral("-layout")).normalized(QString::NormalizationForm_KC);
         for (const QString &intero : doc.interi) {
             const QRegularExpression solo(QStringLiteral("(^|\\s)%1($|\\s)").arg(QRegularExpression::escape(intero)));
             QVERIFY2(testo.contains(solo), qPrintable(intero + QStringLiteral(" in:\n") + testo));
