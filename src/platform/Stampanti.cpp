@@ -4,11 +4,9 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -118,8 +116,6 @@ struct DopoAttesa {
     int attese = 0;   // waits running, nested
     int fini = 0;     // ends of waits their loop has not reached yet
     std::vector<std::function<void()>> azioni;
-    QPointer<QObject> filtro;
-    bool raccolta = false;   // the closings held back are being taken in
 };
 
 DopoAttesa &dopo()
@@ -143,48 +139,31 @@ bool inputDellUtente(QEvent::Type t)
     }
 }
 
-// A modal window about to open would swallow a close box clicked during the wait (Qt
-// drops a close for a window a modal one blocks): the closings held back are taken in
-// first. The rest of the input held back is dropped meanwhile, as that window would not
-// let it reach the windows under it either.
+class SoloChiusure : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->spontaneous() && inputDellUtente(e->type()); }
+};
+
+// A wait that outlasted its limit is followed by the print's message, a modal box, and Qt
+// drops a close for a window a modal one blocks: a close box clicked during the wait would
+// be lost. The closes held back are taken in at once, still within the wait (the windows
+// put them off to the end of the print); the rest of the input held back is dropped, as
+// that box would not let it reach the windows under it either. Not when the box shows:
+// events served inside its show may end it before its loop runs, which then never ends.
 void raccogliChiusure()
 {
-    DopoAttesa &d = dopo();
-    if (d.attese > 0 || d.raccolta)
-        return;
-    d.raccolta = true;
-    const auto fine = qScopeGuard([&d] { d.raccolta = false; });
+    SoloChiusure filtro;
+    QCoreApplication::instance()->installEventFilter(&filtro);
+    const auto via = qScopeGuard([&filtro] { QCoreApplication::instance()->removeEventFilter(&filtro); });
     // The window system's input reaches the windows in two steps (read, then delivered).
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-class FiltroDopoAttesa : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (dopo().raccolta)
-            return e->spontaneous() && inputDellUtente(e->type());
-        // Shown before it blocks the others.
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            const auto *w = static_cast<QWidget *>(o);
-            if (w->isWindow() && w->isModal())
-                raccogliChiusure();
-        }
-        return false;
-    }
-};
-
 void finisceDopoAttesa()
 {
     DopoAttesa &d = dopo();
-    if (--d.fini > 0 || d.attese > 0)
-        return;
-    delete d.filtro;
-    if (d.azioni.empty())
+    if (--d.fini > 0 || d.attese > 0 || d.azioni.empty())
         return;
     // From the loop, not from within the deletion that marked the end.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [azioni = std::move(d.azioni)] {
@@ -198,15 +177,6 @@ class FineAttesa : public QObject {
 public:
     ~FineAttesa() override { finisceDopoAttesa(); }
 };
-
-void inizioAttesa()
-{
-    DopoAttesa &d = dopo();
-    if (d.attese++ == 0 && !d.filtro) {
-        d.filtro = new FiltroDopoAttesa(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(d.filtro);
-    }
-}
 
 void fineAttesa()
 {
@@ -230,6 +200,10 @@ bool attendi(Segnale &s)
         const auto ora = Orologio::now();
         if (s.chiamate > 0 && ora >= s.limite) {
             s.abbandonato = true;
+            if (finestra && attesa) {
+                l.unlock();
+                raccogliChiusure();
+            }
             return false;
         }
         if (!finestra) {
@@ -252,7 +226,7 @@ bool attendi(Segnale &s)
         s.cicli.push_back(&ciclo);
         l.unlock();
         if (!attesa) {
-            inizioAttesa();
+            ++dopo().attese;
             attesa.emplace(std::function<void()>([] { fineAttesa(); }));
         }
         // The program is ending: its loops no longer run, so the rest is waited without.

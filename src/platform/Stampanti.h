@@ -96,9 +96,9 @@ bool inDisparte(std::function<void()> lavoro);
 // What the user did during a wait on a window's thread is served once the code that
 // waited is back in the event loop it ran from: the time after a wait (dopoLAttesa). A
 // close box clicked meanwhile is acted on then: allaFineDellAttesa keeps the closing
-// for that moment (outside that time it runs it at once). A modal window opened in that
-// time, such as the message of the print that waited, first takes in the closings held
-// back, which it would otherwise swallow, and drops the rest of that input.
+// for that moment (outside that time it runs it at once). A wait that outlasts its limit
+// takes in the closes held back before the print goes on to say so in a modal box, which
+// would swallow them, and drops the rest of that input.
 bool dopoLAttesa();
 void allaFineDellAttesa(std::function<void()> azione);
 
