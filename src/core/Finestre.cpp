@@ -5,6 +5,7 @@
 #include "core/Eventi.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
+#include "platform/Stampanti.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -255,8 +256,23 @@ void Finestra::closeEvent(QCloseEvent *e)
     // Our own unload hides the window and never closes it, so a close event is the
     // close box (or the window manager): the window decides.
     e->ignore();
-    if (!m_scaricata)
-        chiusuraRichiesta();
+    if (m_scaricata || m_chiusuraRinviata)
+        return;
+    // Clicked while a print waited: the window closes once the print is over, never in
+    // the middle of it.
+    if (Stampanti::dopoLAttesa()) {
+        m_chiusuraRinviata = true;
+        const QPointer<Finestra> io(this);
+        Stampanti::allaFineDellAttesa([io] {
+            if (!io)
+                return;
+            io->m_chiusuraRinviata = false;
+            if (!io->m_scaricata)
+                io->chiusuraRichiesta();
+        });
+        return;
+    }
+    chiusuraRichiesta();
 }
 
 void Finestra::hideEvent(QHideEvent *e)

@@ -98,6 +98,8 @@ protected:
 private:
     friend class Finestre;
     bool m_scaricata = false;
+    // Its close box was clicked while a print waited: it closes when the print is over.
+    bool m_chiusuraRinviata = false;
     // Its Form_Load is running: an unload waits for the load to end before deleting,
     // since a message box shown by that load may run a loop that deletes it.
     bool m_inCaricamento = false;

@@ -31,6 +31,8 @@ namespace {
 constexpr double AltezzaPiede = 22.0;
 // A line belongs to the page it lies in, not to one it only touches.
 constexpr double MarginePagina = 0.5;
+// Joins a hyphen to what follows it: no line breaks there. It prints nothing.
+constexpr char16_t GiuntaParola = 0x2060;
 
 // Pages that break where a reader expects them to. Qt's rich text breaks a page at the
 // first line that does not fit and knows no "keep together", so what must stay together
@@ -514,13 +516,16 @@ private:
 // anywhere, and sizes a table's column below its longest word: lines break between
 // words only, so a column widens to its longest word. A "€" keeps to its amount (a
 // no-break space between them: a line never ends or starts with it alone), and a block
-// that holds only an amount or a date keeps to one line.
+// that holds only an amount or a date keeps to one line. A code keeps whole too: a line
+// never breaks at a hyphen between two letters or digits (a word joiner after it, which
+// prints nothing; "SN-M7-110" is not read as "SN-" and "M7-110").
 void importiInteri(QTextDocument &documento)
 {
     QTextOption opzione = documento.defaultTextOption();
     opzione.setWrapMode(QTextOption::WordWrap);
     documento.setDefaultTextOption(opzione);
     static const QRegularExpression spazio(QStringLiteral("(?<=\\d) (?=€)|(?<=€) (?=[-+]?\\d)"));
+    static const QRegularExpression trattino(QStringLiteral("(?<=[\\p{L}\\p{N}])-(?=[\\p{L}\\p{N}])"));
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         const QString testo = b.text();
         for (auto it = spazio.globalMatch(testo); it.hasNext();) {
@@ -534,6 +539,133 @@ void importiInteri(QTextDocument &documento)
             formato.setNonBreakableLines(true);
             QTextCursor(b).setBlockFormat(formato);
         }
+        // From the end, so that what is inserted moves nothing still to come.
+        std::vector<int> dopo;
+        for (auto it = trattino.globalMatch(testo); it.hasNext();)
+            dopo.push_back(int(it.next().capturedEnd()));
+        for (auto it = dopo.rbegin(); it != dopo.rend(); ++it) {
+            QTextCursor c(&documento);
+            c.setPosition(b.position() + *it);
+            c.insertText(QString(GiuntaParola));
+        }
+    }
+}
+
+// Whether a word is an amount or a date, the brackets or the stop around it aside.
+bool importoODataTra(QString parola)
+{
+    static const QRegularExpression intorno(QStringLiteral("^[()\\[\\]{}\"'«».,;:!?]+|[()\\[\\]{}\"'«».,;:!?]+$"));
+    parola.remove(QChar(GiuntaParola));
+    parola.remove(intorno);
+    return Stampe::importoOData(parola);
+}
+
+// Words of at least `lettere` characters.
+struct Lunghe {
+    explicit Lunghe(int lettere)
+        : lettere(lettere), parola(QStringLiteral("[^\\s\\x{00A0}\\x{200B}]{%1,}").arg(lettere))
+    {
+    }
+    int lettere;
+    QRegularExpression parola;
+};
+
+// The long words of a block, with a letter or a digit in them, that are not an amount or
+// a date: where each starts and ends.
+std::vector<std::pair<int, int>> paroleLunghe(const QTextBlock &b, const Lunghe &lunghe)
+{
+    std::vector<std::pair<int, int>> parole;
+    const QString testo = b.text();
+    if (b.blockFormat().nonBreakableLines() || Stampe::importoOData(testo))
+        return parole;
+    const int lettere = lunghe.lettere;
+    static const QRegularExpression segno(QStringLiteral("[\\p{L}\\p{N}]"));
+    for (auto it = lunghe.parola.globalMatch(testo); it.hasNext();) {
+        const auto m = it.next();
+        // The joiners of a code's hyphens print nothing: they do not make it longer.
+        if (m.capturedLength() - m.captured().count(QChar(GiuntaParola)) >= lettere && m.captured().contains(segno)
+            && !importoODataTra(m.captured()))
+            parole.emplace_back(int(m.capturedStart()), int(m.capturedEnd()));
+    }
+    return parole;
+}
+
+// Every such word may break between any two of its characters: a zero-width space
+// there, which prints nothing and is not read back from the page.
+void spezzaParole(QTextDocument &documento, const Lunghe &lunghe)
+{
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        const QString testo = b.text();
+        const auto parole = paroleLunghe(b, lunghe);
+        for (auto it = parole.rbegin(); it != parole.rend(); ++it)
+            for (int i = it->second - 1; i > it->first; --i) {
+                // Between two characters, not inside one (a pair of halves, an accent).
+                if (testo.at(i).isLowSurrogate() || testo.at(i).isMark())
+                    continue;
+                QTextCursor c(&documento);
+                c.setPosition(b.position() + i);
+                c.insertText(QString(QChar(0x200B)));
+            }
+    }
+}
+
+// The table on the page a block lies in, the tables nested in it counted as one with it.
+QTextTable *tabellaEsterna(const QTextBlock &b)
+{
+    QTextTable *esterna = nullptr;
+    for (QTextFrame *f = QTextCursor(b).currentFrame(); f; f = f->parentFrame())
+        if (auto *t = qobject_cast<QTextTable *>(f))
+            esterna = t;
+    return esterna;
+}
+
+// Whether a table holding a word of at least `lettere` characters squeezes its other
+// text: a word too long for its column widens it to its own width, taken from the
+// columns beside it, whose headings, names and amounts then wrap although the page
+// would hold them.
+bool stretta(QTextDocument &documento, const Lunghe &lunghe)
+{
+    QSet<QTextTable *> conParole;
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
+        if (QTextTable *t = tabellaEsterna(b); t && !paroleLunghe(b, lunghe).empty())
+            conParole.insert(t);
+    if (conParole.isEmpty())
+        return false;
+    QAbstractTextDocumentLayout *impaginato = documento.documentLayout();
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        if (!conParole.contains(tabellaEsterna(b)) || !paroleLunghe(b, lunghe).empty())
+            continue;
+        impaginato->blockBoundingRect(b);   // laid out as far as it
+        if (b.layout()->lineCount() > b.text().count(QChar::LineSeparator) + 1)
+            return true;
+    }
+    return false;
+}
+
+// Nothing is printed beyond the margins, and one long word does not squeeze the columns
+// beside it. Qt never makes a column narrower than its longest word, so one long word (a
+// part code pasted into a description, a model name) widens its column: it pushes the
+// columns on its right, amounts and their totals, past the page's edge, or, where the
+// page still holds it, narrows them until their headings and names wrap. Then its
+// longest words are let break inside themselves, the longest first: the text column
+// gives way, and every other column keeps its width. Shorter words break only to keep
+// the document inside its page, as an ordinary word squeezed by them is no fault.
+void paroleNeiMargini(QTextDocument &documento)
+{
+    const QSizeF pagina = documento.pageSize();
+    const auto fuori = [&] { return documento.documentLayout()->documentSize().width() > pagina.width() + 1; };
+    constexpr int Lunga = 24;   // no word of the language is as long
+    for (const int lettere : {40, Lunga, 16, 10, 6, 2}) {
+        const Lunghe lunghe(lettere);
+        if (!fuori() && (lettere < Lunga || !stretta(documento, lunghe))) {
+            if (lettere < Lunga)
+                return;
+            continue;
+        }
+        // No layout while the words change: the page size put back lays it out once.
+        documento.setPageSize(QSizeF());
+        spezzaParole(documento, lunghe);
+        documento.setPageSize(pagina);
     }
 }
 
@@ -553,6 +685,7 @@ void disegnaDocumento(QTextDocument &documento, QPrinter *stampante, const QStri
     const double altezzaCorpo = std::floor((area.height() / scala - AltezzaPiede) * 64) / 64;
     importiInteri(documento);
     documento.setPageSize(QSizeF(larghezza, altezzaCorpo));
+    paroleNeiMargini(documento);
     Impaginazione impaginazione(documento, altezzaCorpo);
     impaginazione.applica();
     const int pagine = documento.pageCount();

@@ -107,12 +107,92 @@ bool suFinestra()
     return app && QThread::currentThread() == app->thread();
 }
 
+// The time after a wait on the window's thread: from the wait until the code that waited
+// is back in the event loop it ran from, when what the user did meanwhile is served. A
+// deferred deletion marks its end: Qt runs it only once control is back in the loop
+// deleteLater was called from, never in the loop of a box opened meanwhile (code run
+// outside any loop, as a test's direct call, ends it at the first one that runs).
+struct DopoAttesa {
+    int attese = 0;   // waits running, nested
+    int fini = 0;     // ends of waits their loop has not reached yet
+    std::vector<std::function<void()>> azioni;
+};
+
+DopoAttesa &dopo()
+{
+    static DopoAttesa d;
+    return d;
+}
+
+bool inputDellUtente(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: case QEvent::Shortcut: case QEvent::ContextMenu: case QEvent::InputMethod:
+    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: case QEvent::TouchCancel:
+    case QEvent::TabletPress: case QEvent::TabletMove: case QEvent::TabletRelease: case QEvent::NativeGesture:
+    case QEvent::DragEnter: case QEvent::DragMove: case QEvent::DragLeave: case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class SoloChiusure : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->spontaneous() && inputDellUtente(e->type()); }
+};
+
+// A wait that outlasted its limit is followed by the print's message, a modal box, and Qt
+// drops a close for a window a modal one blocks: a close box clicked during the wait would
+// be lost. The closes held back are taken in at once, still within the wait (the windows
+// put them off to the end of the print); the rest of the input held back is dropped, as
+// that box would not let it reach the windows under it either. Not when the box shows:
+// events served inside its show may end it before its loop runs, which then never ends.
+void raccogliChiusure()
+{
+    SoloChiusure filtro;
+    QCoreApplication::instance()->installEventFilter(&filtro);
+    const auto via = qScopeGuard([&filtro] { QCoreApplication::instance()->removeEventFilter(&filtro); });
+    // The window system's input reaches the windows in two steps (read, then delivered).
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void finisceDopoAttesa()
+{
+    DopoAttesa &d = dopo();
+    if (--d.fini > 0 || d.attese > 0 || d.azioni.empty())
+        return;
+    // From the loop, not from within the deletion that marked the end.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [azioni = std::move(d.azioni)] {
+        for (const auto &a : azioni)
+            a();
+    }, Qt::QueuedConnection);
+    d.azioni.clear();
+}
+
+class FineAttesa : public QObject {
+public:
+    ~FineAttesa() override { finisceDopoAttesa(); }
+};
+
+void fineAttesa()
+{
+    DopoAttesa &d = dopo();
+    if (--d.attese > 0)
+        return;
+    ++d.fini;
+    (new FineAttesa)->deleteLater();
+}
+
 // Waits until the job ends (true) or one of its calls to the service outlasts its limit
 // (false). A window's thread serves its events meanwhile, except the user's input.
 bool attendi(Segnale &s)
 {
     bool finestra = suFinestra();
-    std::optional<QScopeGuard<std::function<void()>>> cursore;
+    std::optional<QScopeGuard<std::function<void()>>> attesa, cursore;
     std::unique_lock<std::mutex> l(s.m);
     for (;;) {
         if (s.finito)
@@ -120,6 +200,10 @@ bool attendi(Segnale &s)
         const auto ora = Orologio::now();
         if (s.chiamate > 0 && ora >= s.limite) {
             s.abbandonato = true;
+            if (finestra && attesa) {
+                l.unlock();
+                raccogliChiusure();
+            }
             return false;
         }
         if (!finestra) {
@@ -141,6 +225,10 @@ bool attendi(Segnale &s)
             scadenza.start(std::max<qint64>(1, std::chrono::ceil<std::chrono::milliseconds>(s.limite - ora).count()));
         s.cicli.push_back(&ciclo);
         l.unlock();
+        if (!attesa) {
+            ++dopo().attese;
+            attesa.emplace(std::function<void()>([] { fineAttesa(); }));
+        }
         // The program is ending: its loops no longer run, so the rest is waited without.
         if (ciclo.exec(QEventLoop::ExcludeUserInputEvents) < 0)
             finestra = false;
@@ -407,6 +495,20 @@ bool inDisparte(std::function<void()> lavoro)
     if (s->errore)
         std::rethrow_exception(s->errore);
     return true;
+}
+
+bool dopoLAttesa()
+{
+    const DopoAttesa &d = dopo();
+    return suFinestra() && (d.attese > 0 || d.fini > 0);
+}
+
+void allaFineDellAttesa(std::function<void()> azione)
+{
+    if (dopoLAttesa())
+        dopo().azioni.push_back(std::move(azione));
+    else
+        azione();
 }
 
 bool abbandonato()

@@ -93,6 +93,15 @@ QString invioNonConfermato(const QString &stampante);
 // false when the wait ended first: lavoro goes on alone, so it must own what it touches.
 bool inDisparte(std::function<void()> lavoro);
 
+// What the user did during a wait on a window's thread is served once the code that
+// waited is back in the event loop it ran from: the time after a wait (dopoLAttesa). A
+// close box clicked meanwhile is acted on then: allaFineDellAttesa keeps the closing
+// for that moment (outside that time it runs it at once). A wait that outlasts its limit
+// takes in the closes held back before the print goes on to say so in a modal box, which
+// would swallow them, and drops the rest of that input.
+bool dopoLAttesa();
+void allaFineDellAttesa(std::function<void()> azione);
+
 // In a job inDisparte runs: whether its wait already ended (a call outlasted its limit).
 // A job checks it before it sends anything, so what the user was told stays true.
 bool abbandonato();

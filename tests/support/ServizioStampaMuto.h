@@ -51,6 +51,10 @@ public:
 
     bool pronto() const { return m_pronto; }
 
+    // The socket it listens on: ready to read once a connection waits to be taken, the
+    // moment the program's call to the service has begun.
+    int ascolto() const { return m_fd; }
+
     // Takes the connections that came since the last call, waiting up to attesaMs for
     // the first one: how many. They stay open, unanswered.
     int connessioni(int attesaMs)
