@@ -1,7 +1,7 @@
 // The benchmark harness: what the user waits for, side by side with the same work done
 // bare, in the same run, at 10,000, 100,000 and 1,000,000 records.
 //
-//   build/bench/bench_banco [10000 100000 1000000] [--solo WORD] [--sql]
+//   build/bench/bench_banco [10000 100000 1000000] [--solo WORD] [--sql] [--stat1]
 //
 // The program side is the user's path: the window opened from the main window's button
 // (or a sheet opened on a stored record as an archive's double click does), painted;
@@ -16,6 +16,7 @@
 #include "app/Registro.h"
 #include "archivi/F_Riparazioni.h"
 #include "archivi/F_StoricoInterventi.h"
+#include "cantieri/Cantiere.h"
 #include "cantieri/F_Cantieri.h"
 #include "cantieri/F_StoricoCantieri.h"
 #include "contatti/F_Contatti.h"
@@ -60,6 +61,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -102,6 +104,7 @@ constexpr int RigheSchermata = 50;
 
 bool s_sql = false;   // --sql: print the recorded statements of each line
 QString s_solo;       // --solo: only the lines whose name holds this word
+bool s_stat1 = false; // --stat1: the files after ANALYZE, as a tool may leave them
 
 // ---- Dialogs: every question answered Yes, every message recorded ----------------------------
 
@@ -809,6 +812,11 @@ struct RigheDi {
     const char *legame = "IndiceAssociatoMovimento";
     const char *ordine = "IndiceRiga";
     const char *campi = CampiRigaLunga;
+    const char *dove = nullptr;  // a further condition on the rows (a job site's day)
+    // The save reads what is stored even when nothing was written meanwhile (it has no
+    // proof that nothing was): its floor reads it too.
+    bool sempreLetta = false;
+    const char *lettiPer = nullptr;  // the order the save reads them in; none: by `ordine`
 };
 
 // 2,000 rows given to the record, as stored rows (taken away by the caller's Ripristino;
@@ -840,9 +848,12 @@ public:
     {
         sqlite3 *h = nudo.handle();
         const QString tabella = QLatin1String(r.tabella), legame = QLatin1String(r.legame);
+        QString condizione = r.tipo ? QStringLiteral(" AND Tipo = '%1'").arg(QLatin1String(r.tipo)) : QString();
+        if (r.dove)
+            condizione += QStringLiteral(" AND ") + QLatin1String(r.dove);
         m_quali = QStringLiteral("SELECT Indice, %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6")
                       .arg(QLatin1String(r.campi), tabella, legame).arg(r.indice)
-                      .arg(r.tipo ? QStringLiteral(" AND Tipo = '%1'").arg(QLatin1String(r.tipo)) : QString(), QLatin1String(r.ordine))
+                      .arg(condizione, QLatin1String(r.lettiPer ? r.lettiPer : r.ordine))
                       .toUtf8();
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(h, m_quali.constData(), -1, &st, nullptr);
@@ -941,7 +952,8 @@ void registraLunga(Nudo &nudo, const QString &voce, const QString &finestra, con
         ripristina(connessione());
     };
     // The save and its floor taken in turn, best of each, as for the sheets.
-    PavimentoRighe righe(nudo, r, nuova, altrui, ripristina);
+    const bool letta = altrui || (r.sempreLetta && !nuova);
+    PavimentoRighe righe(nudo, r, nuova, letta, ripristina);
     double pavimento = 1e18;
     const Esito e = esegui({[&] {
                                 scarica(finestra);
@@ -959,7 +971,7 @@ void registraLunga(Nudo &nudo, const QString &voce, const QString &finestra, con
     aggiungi({voce, e.ms, pavimento, e.rss,
               QStringLiteral("bare: the header and its %1 rows written by prepared statements in one transaction%2; "
                              "%3 stmts, %4 writes; messages %5")
-                  .arg(RigheLunghe).arg(altrui ? QStringLiteral(", read first") : QString())
+                  .arg(RigheLunghe).arg(letta ? QStringLiteral(", read first") : QString())
                   .arg(e.istruzioni.size()).arg(scritture).arg(s_risposte.messaggi.mid(0, 3).join(QStringLiteral(" | ")))});
     s_risposte.messaggi.clear();
     stampaIstruzioni(e.istruzioni);
@@ -1184,6 +1196,95 @@ void offertaGrande(Nudo &nudo)
     registraLunga(nudo, voci[2], nome, offerta, true, false, ripristina, [&] { nuovaOffertaGrande(++giro); });
     scarica(Finestre::nome<F_SchedaOfferta>());
     togli(connessione());
+}
+
+// ---- A job site's day of 2,000 rows: opened, saved stored and merged ------------------------
+
+void cantiereLungo(Nudo &nudo)
+{
+    const QStringList voci = {QStringLiteral("job site sheet, stored, a day of 2,000 rows"),
+                              QStringLiteral("Registra, stored job site, a day of 2,000 rows"),
+                              QStringLiteral("Registra, stored job site, a day of 2,000 rows, changed elsewhere")};
+    if (std::none_of(voci.begin(), voci.end(), scelta))
+        return;
+    const Ripristino tutto;
+    const qint32 chiave = chiaveMedia("TabellaCantieri");
+    const QString giorno = db::testoData(QDate::currentDate());
+    const QString titolo = QStringLiteral("Banco");
+    // The day as the sheet stores it: its header row, then its rows across the four kinds,
+    // each kind numbered from 1 (800 technicians' hours, 600 vehicles and tools, 300 suppliers'
+    // invoices, 300 collaborators), the day's date, title and note on every row.
+    Archivio::apri().esegui(QStringLiteral(
+        "INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo, Tipo, NoteGiorno) "
+        "VALUES (?, 0, ?, ?, ?, 'Getto del solaio')"), {chiave, giorno, titolo, QString::fromUtf8(cantieri::TipoIntestazione)});
+    Archivio::apri().esegui(QStringLiteral(
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 2000), "
+        "k AS (SELECT n, CASE WHEN n <= 800 THEN 0 WHEN n <= 1400 THEN 1 WHEN n <= 1700 THEN 2 ELSE 3 END AS g, "
+        "n - CASE WHEN n <= 800 THEN 0 WHEN n <= 1400 THEN 800 WHEN n <= 1700 THEN 1400 ELSE 1700 END AS r FROM s) "
+        "INSERT INTO TabellaAssociataCantieri (IndiceAssociatoCantiere, IndiceRiga, Giorno, Titolo, Tipo, NoteGiorno, "
+        "Descrizione, UM, Qta, PrezzoUnitario, PrezzoTotale) "
+        "SELECT ?, r, ?, ?, CASE g WHEN 0 THEN ? WHEN 1 THEN ? WHEN 2 THEN ? ELSE ? END, 'Getto del solaio', "
+        "CASE g WHEN 0 THEN 'Tecnico ' || (r % 9) WHEN 1 THEN 'Automezzo ' || r WHEN 2 THEN 'Fattura ' || r "
+        "ELSE 'Collaboratore ' || (r % 20) END, "
+        "CASE g WHEN 0 THEN 'Ore' WHEN 1 THEN 'PZ' END, CASE WHEN g < 2 THEN 1 + r % 8 END, CASE WHEN g < 2 THEN 30 END, "
+        "CASE WHEN g < 2 THEN (1 + r % 8) * 30 ELSE 100 + r % 50 END FROM k"),
+        {chiave, giorno, titolo, QString::fromUtf8(cantieri::TipoTecnici), QString::fromUtf8(cantieri::TipoMateriali),
+         QString::fromUtf8(cantieri::TipoSpese), QString::fromUtf8(cantieri::TipoCollaboratori)});
+    const QString nome = Finestre::nome<F_Cantieri>();
+    const QString testoGiorno = cantieri::Giorno{QDate::currentDate(), titolo}.testo();
+    // As the archive opens it, then the day picked from the day list.
+    const auto apri = [&] {
+        core::apriScheda(nome, [&] { Globali::IndiceCantiereDaAprire = chiave; });
+        eventiPendenti();
+        auto *elenco = Finestre::istanza<F_Cantieri>()->findChild<QListWidget *>(QStringLiteral("Giorni"));
+        const QList<QListWidgetItem *> trovati = elenco ? elenco->findItems(testoGiorno, Qt::MatchExactly) : QList<QListWidgetItem *>();
+        if (trovati.isEmpty()) {
+            std::fprintf(stderr, "the day %s is not listed\n", qPrintable(testoGiorno));
+            return;
+        }
+        emit elenco->itemClicked(trovati.first());
+        eventiPendenti();
+    };
+    {
+        const Ripristino ripristina;
+        if (scelta(voci[0])) {
+            double minima = 1e18;
+            const Esito e = esegui({[&] { scarica(nome); }, [&]() -> QWidget * {
+                                        apri();
+                                        return Finestre::istanza(nome);
+                                    }, [&] { scarica(nome); }}, 15, 6000,
+                                   [&] { minima = std::min(minima, finestraVuota<F_Cantieri>()); });
+            const double sql = replica(nudo, e.istruzioni, 9);
+            aggiungi({voci[0], e.ms, sql + minima, e.rss, nota(e, sql, minima)});
+        }
+        int giro = 0;
+        const auto apriCambiata = [&] {
+            apri();
+            scrivi(Finestre::istanza<F_Cantieri>(), "Informazioni",
+                   QStringLiteral("Consegna, giro %1 %2").arg(++giro).arg(QDateTime::currentMSecsSinceEpoch()));
+        };
+        // The day's rows as the save reads them: its header row and the four kinds, in the sheet's order.
+        const QByteArray delGiorno = QStringLiteral("Giorno = '%1' AND Titolo = '%2' AND Tipo IN ('%3', '%4', '%5', '%6', '%7')")
+                                         .arg(giorno, titolo, QString::fromUtf8(cantieri::TipoIntestazione),
+                                              QString::fromUtf8(cantieri::TipoTecnici), QString::fromUtf8(cantieri::TipoMateriali),
+                                              QString::fromUtf8(cantieri::TipoSpese), QString::fromUtf8(cantieri::TipoCollaboratori))
+                                         .toUtf8();
+        const RigheDi righe{"TabellaCantieri", "Informazioni", nullptr, chiave, "TabellaAssociataCantieri",
+                            "IndiceAssociatoCantiere", "IndiceRiga", "Descrizione, UM, Qta, PrezzoUnitario, PrezzoTotale",
+                            delGiorno.constData(), true, "IndiceRiga, Indice"};
+        registraLunga(nudo, voci[1], nome, righe, false, false, ripristina, apriCambiata);
+        // Meanwhile another workstation changed a technician's hours (and so the row's
+        // amount) and the job site's telephone.
+        registraLunga(nudo, voci[2], nome, righe, false, true, ripristina, [&] {
+            apriCambiata();
+            nudo.passa(QStringLiteral("UPDATE TabellaAssociataCantieri SET Qta = Qta + 1, PrezzoTotale = (Qta + 1) * PrezzoUnitario "
+                                      "WHERE IndiceAssociatoCantiere = %1 AND Tipo = '%2' AND Giorno = '%3' AND IndiceRiga = 400")
+                           .arg(chiave).arg(QString::fromUtf8(cantieri::TipoTecnici), giorno).toUtf8());
+            nudo.passa(QStringLiteral("UPDATE TabellaCantieri SET Telefono = 'altrove %1' WHERE Indice = %2").arg(giro).arg(chiave).toUtf8());
+        });
+    }
+    scarica(nome);
+    tutto(connessione());
 }
 
 // ---- "Chiudi" of a sheet with nothing changed ------------------------------------------------
@@ -1676,7 +1777,8 @@ void genera(const QString &cartella, int n)
     // The files of this size made for an older schema or generator go, they are large;
     // not one written in the last half hour, which another run may be using.
     const QString nome = QFileInfo(cartella).fileName();
-    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({QStringLiteral("%1-*").arg(n)}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString prefisso = nome.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-');
+    for (const QFileInfo &vecchia : QDir(s_cartellaBase).entryInfoList({prefisso + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QFileInfo file(vecchia.filePath() + QStringLiteral("/Archivio.mdb"));
         if (vecchia.fileName() != nome && file.exists() && file.lastModified().secsTo(QDateTime::currentDateTime()) > 1800)
             QDir(vecchia.filePath()).removeRecursively();
@@ -1859,6 +1961,8 @@ void genera(const QString &cartella, int n)
     for (const QString &i : indici)
         esegui(h, i);
     esegui(h, QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    if (s_stat1)
+        esegui(h, QStringLiteral("ANALYZE"));
     sqlite3_close_v2(h);
     QFile::rename(tmp, file);
     std::printf("  done in %.0f s\n", tempo.elapsed() / 1000.0);
@@ -1871,7 +1975,9 @@ constexpr int VersioneDati = 3;
 
 void misura(int n, const QString &impronta)
 {
-    const QString cartella = QStringLiteral("%1/%2-%3-d%4").arg(s_cartellaBase).arg(n).arg(impronta).arg(VersioneDati);
+    // The files with statistics apart: a run without them neither uses nor removes them.
+    const QString cartella = QStringLiteral("%1/%2%3-%4-d%5").arg(s_cartellaBase).arg(n)
+                                 .arg(s_stat1 ? QStringLiteral("s") : QString(), impronta).arg(VersioneDati);
     genera(cartella, n);
     s_voci.clear();
     std::printf("\n%d records per archive (%s)\n%-38s %10s %10s %8s %7s %8s  %s\n", n, qPrintable(cartella), "", "program",
@@ -1914,6 +2020,7 @@ void misura(int n, const QString &impronta)
     registraMemorizzata(nudo, chiaveMedia("TabellaInterventi"));
     schedeLunghe(nudo);
     offertaGrande(nudo);
+    cantiereLungo(nudo);
     chiudi<F_SchedaIntervento, F_StoricoInterventi>(nudo, "service-call", "Command5", &Globali::IndiceInterventoDaAprire,
                                                     chiaveMedia("TabellaInterventi"));
     chiudi<F_NuovaRiparazione, F_Riparazioni>(nudo, "repair", "StoricoRiparazioni", &Globali::IndiceRiparazioneDaAprire,
@@ -1937,7 +2044,7 @@ void misura(int n, const QString &impronta)
     db::Database::istanza().chiudi();
     s_tutte[n] = s_voci;
     QFile f(QStringLiteral("%1/risultati-%2.tsv").arg(s_cartellaBase).arg(n));
-    if (s_solo.isEmpty() && f.open(QIODevice::WriteOnly)) {
+    if (s_solo.isEmpty() && !s_stat1 && f.open(QIODevice::WriteOnly)) {
         QTextStream out(&f);
         for (const Voce &v : s_voci)
             out << v.nome << '\t' << v.programma << '\t' << v.nudo << '\t' << v.rss << '\n';
@@ -1983,6 +2090,8 @@ int main(int argc, char *argv[])
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--sql"))
             s_sql = true;
+        else if (a == QLatin1String("--stat1"))
+            s_stat1 = true;
         else if (a == QLatin1String("--solo") && i + 1 < argc)
             s_solo = QString::fromLocal8Bit(argv[++i]);
         else

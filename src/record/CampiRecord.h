@@ -81,6 +81,10 @@ public:
         bool nascosta = false;
         // The value as its box or cell writes it; none: by its kind and view.
         std::function<QString(const QVariant &)> testoMostrato{};
+        // The same for an amount and a whole number, read and written without a call
+        // through `letto` / `scritto` (a save reads back thousands of rows).
+        std::optional<double> R::*membroImporto = nullptr;
+        qint64 R::*membroIntero = nullptr;
 
         // Read, never written (the key, a field another routine keeps).
         Voce &soloLettura(bool si = true)
@@ -143,8 +147,10 @@ public:
     }
     Voce &intero(const QString &campo, qint64 R::*m)
     {
-        return voce(campo, Forma::Intero, [m](const R &r) { return QVariant(r.*m); },
-                    [m](R &r, const QVariant &v) { r.*m = v.toLongLong(); });
+        Voce &v = voce(campo, Forma::Intero, [m](const R &r) { return QVariant(r.*m); },
+                       [m](R &r, const QVariant &v) { r.*m = v.toLongLong(); });
+        v.membroIntero = m;
+        return v;
     }
     Voce &numero(const QString &campo, double R::*m)
     {
@@ -155,10 +161,12 @@ public:
     }
     Voce &importo(const QString &campo, std::optional<double> R::*m)
     {
-        return voce(campo, Forma::Importo, [m](const R &r) { return QVariant((r.*m).value_or(0)); },
-                    [m](R &r, const QVariant &v) {
-                        r.*m = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-                    });
+        Voce &v = voce(campo, Forma::Importo, [m](const R &r) { return QVariant((r.*m).value_or(0)); },
+                       [m](R &r, const QVariant &v) {
+                           r.*m = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+                       });
+        v.membroImporto = m;
+        return v;
     }
     Voce &data(const QString &campo, QDate R::*m)
     {
@@ -212,7 +220,7 @@ public:
                                   [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
                                   [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
                                   v.scritta, v.didascalia, v.origine, v.vista, v.membroTesto, v.membroNumero,
-                                  v.nomeDomanda, v.nascosta, v.testoMostrato});
+                                  v.nomeDomanda, v.nascosta, v.testoMostrato, v.membroImporto, v.membroIntero});
         }
     }
 
@@ -305,7 +313,7 @@ public:
         campi.reserve(m_voci.size());
         for (const auto &v : m_voci)
             if (v.scritta)
-                campi.push_back({v.campo, v.scritto(r)});
+                campi.push_back({v.campo, scrittoDi(v, r)});
         return campi;
     }
     // Rows as the merge image holds them, each known by the list's key.
@@ -373,8 +381,26 @@ private:
             r.*v.membroTesto = riga.testo(dove);
         else if (v.membroNumero)
             r.*v.membroNumero = riga.numero(dove);
+        else if (v.membroImporto)
+            r.*v.membroImporto = riga.isNull(dove) ? std::nullopt : std::optional<double>(riga.numero(dove));
+        else if (v.membroIntero)
+            r.*v.membroIntero = riga.intero(dove);
         else
             v.letto(r, lettura(riga, dove, v.forma));
+    }
+
+    // The value the save writes, as `scritto` gives it.
+    static QVariant scrittoDi(const Voce &v, const R &r)
+    {
+        if (v.membroTesto)
+            return QVariant(r.*v.membroTesto);
+        if (v.membroNumero)
+            return QVariant(r.*v.membroNumero);
+        if (v.membroImporto)
+            return QVariant((r.*v.membroImporto).value_or(0));
+        if (v.membroIntero)
+            return QVariant(r.*v.membroIntero);
+        return v.scritto(r);
     }
 
     template <class Riga, class Dove>

@@ -4,6 +4,7 @@
 #include "database/Database.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 
 namespace core {
@@ -98,8 +99,22 @@ Eccedenza testoTroppoLungo(const QString &tabella, const QStringList &campi, con
 
 EccedenzaCasella primoTestoTroppoLungo(const std::vector<TestoDaScrivere> &testi, db::Database *db)
 {
+    // A sheet's rows name the same few fields thousands of times: each width is looked up once.
+    struct Nota {
+        QString tabella, campo;
+        int larghezza;
+    };
+    std::vector<Nota> note;
     for (const TestoDaScrivere &t : testi) {
-        const int larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
+        const auto vista = std::find_if(note.begin(), note.end(),
+                                        [&](const Nota &n) { return n.campo == t.campo && n.tabella == t.tabella; });
+        int larghezza = 0;
+        if (vista != note.end()) {
+            larghezza = vista->larghezza;
+        } else {
+            larghezza = db ? db->larghezzaCampo(t.tabella, t.campo) : larghezzaCampo(t.tabella, t.campo);
+            note.push_back({t.tabella, t.campo, larghezza});
+        }
         if (larghezza > 0 && t.valore.size() > larghezza)
             return {t.casella, t.tabella, t.campo, larghezza};
     }

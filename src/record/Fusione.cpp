@@ -17,7 +17,7 @@ namespace immagini {
 
 const QVariant *valoreIn(const db::Campi &campi, const QString &nome, size_t posizione)
 {
-    if (posizione < campi.size() && campi[posizione].nome == nome)
+    if (posizione < campi.size() && stessoNome(campi[posizione].nome, nome))
         return &campi[posizione].valore;
     return valoreDi(campi, nome);
 }
@@ -31,6 +31,7 @@ const std::vector<RigaImmagine> &righeDi(const Immagine &i, size_t parte)
 } // namespace immagini
 
 using immagini::righeDi;
+using immagini::stessoNome;
 using immagini::valoreIn;
 
 namespace {
@@ -63,7 +64,7 @@ bool ugualiNumeri(double a, double b) { return std::abs(a - b) <= 1e-9 * std::ma
 // The same of a field's description.
 const DescrizioneCampo *descrizioneIn(const DescrizioneCampi &campi, const QString &nome, size_t posizione)
 {
-    if (posizione < campi.size() && campi[posizione].nome == nome)
+    if (posizione < campi.size() && stessoNome(campi[posizione].nome, nome))
         return &campi[posizione];
     return descrizioneDi(campi, nome);
 }
@@ -75,7 +76,7 @@ bool allineati(const db::Campi &a, const db::Campi &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].nome != b[i].nome)
+        if (!stessoNome(a[i].nome, b[i].nome))
             return false;
     return true;
 }
@@ -148,6 +149,30 @@ QVariant firmaRiga(const db::Campi &campi)
     return parti.join(QChar(0x1f));
 }
 
+db::Campi calcolata(const Tracciato &t, const Immagine &i);
+
+// The header as the sheet works it out over each side's rows, worked out the first time a
+// value the user may type over needs it (most saves look at none: neither side changed it).
+struct CalcoloDeiLati {
+    const Tracciato &t;
+    const Immagine &mia;
+    const Immagine &registrata;
+    std::optional<db::Campi> mio{}, registrato{};
+
+    const db::Campi &diMia()
+    {
+        if (!mio)
+            mio = calcolata(t, mia);
+        return *mio;
+    }
+    const db::Campi &diRegistrata()
+    {
+        if (!registrato)
+            registrato = calcolata(t, registrata);
+        return *registrato;
+    }
+};
+
 // The fields of one header or row, field by field.
 struct FusioneCampi {
     const Tracciato &t;
@@ -161,8 +186,7 @@ struct FusioneCampi {
     // The answer given on the whole row: it settles every field the two set differently.
     const Scelta *sceltaRiga = nullptr;
     // The header's values as the sheet works them out over each side's rows.
-    const db::Campi *calcoloMio = nullptr;
-    const db::Campi *calcoloRegistrato = nullptr;
+    CalcoloDeiLati *calcoli = nullptr;
     // Out: values typed over a computed one that follow the merged rows instead.
     QStringList *seguonoLeRighe = nullptr;
     bool *ricalcolo = nullptr;
@@ -190,27 +214,28 @@ struct FusioneCampi {
     // the sheet worked out follows the merged rows (when the other side changed anything).
     db::Campo sulCalcolo(const db::Campo &m, const QVariant &r, bool mioCambiato, bool altruiCambiato)
     {
-        const bool digitatoMio = !comeIlCalcolo(m.valore, valoreDi(*calcoloMio, m.nome));
-        const bool digitatoAltrui = !comeIlCalcolo(r, valoreDi(*calcoloRegistrato, m.nome));
+        const auto digitatoMio = [&] { return !comeIlCalcolo(m.valore, valoreDi(calcoli->diMia(), m.nome)); };
+        const auto digitatoAltrui = [&] { return !comeIlCalcolo(r, valoreDi(calcoli->diRegistrata(), m.nome)); };
         const auto segue = [&] {
             if (seguonoLeRighe)
                 *seguonoLeRighe << m.nome;
         };
         if (!mioCambiato) {
-            if (altruiCambiato && !digitatoAltrui)
+            if (altruiCambiato && !digitatoAltrui())
                 segue();
             return {m.nome, r};
         }
         if (!altruiCambiato || ugualiValori(m.valore, r)) {
-            if (!digitatoMio)
+            if (!digitatoMio())
                 segue();
             return m;
         }
-        if (digitatoMio && digitatoAltrui)
+        const bool mio = digitatoMio(), altrui = digitatoAltrui();
+        if (mio && altrui)
             return contrasto(m, r);
-        if (digitatoMio)
+        if (mio)
             return m;
-        if (digitatoAltrui)
+        if (altrui)
             return {m.nome, r};
         segue();
         return m;
@@ -242,7 +267,7 @@ struct FusioneCampi {
             const bool altruiCambiato = !ugualiValori(*r, vb);
             const DescrizioneCampo *d = descrizioneIn(descrizioni, m.nome, i);
             const Origine origine = d ? d->origine : Origine::Digitato;
-            if (origine == Origine::DigitatoSulCalcolato && calcoloMio && calcoloRegistrato) {
+            if (origine == Origine::DigitatoSulCalcolato && calcoli) {
                 fusa.push_back(sulCalcolo(m, *r, mioCambiato, altruiCambiato));
                 continue;
             }
@@ -552,6 +577,25 @@ db::Campi comeRegistrati(const db::Campi &mia, const db::Campi &registrata)
     return fusa;
 }
 
+// The same, in the sheet's own fields (taken for the merged row, not copied).
+void comeRegistratiIn(db::Campi &mia, const db::Campi &registrata)
+{
+    if (allineati(mia, registrata)) {
+        for (size_t i = 0; i < mia.size(); ++i)
+            mia[i].valore = registrata[i].valore;
+        return;
+    }
+    db::Campi altri;
+    for (size_t i = 0; i < registrata.size(); ++i)
+        if (!valoreIn(mia, registrata[i].nome, i))
+            altri.push_back(registrata[i]);
+    for (size_t i = 0; i < mia.size(); ++i)
+        if (const QVariant *r = valoreIn(registrata, mia[i].nome, i))
+            mia[i].valore = *r;
+    for (auto &c : altri)
+        mia.push_back(std::move(c));
+}
+
 bool ugualiImmagini(const Immagine &a, const Immagine &b)
 {
     if (&a == &b)
@@ -564,13 +608,18 @@ bool ugualiImmagini(const Immagine &a, const Immagine &b)
     return true;
 }
 
+// The merge of a record stored otherwise than the sheet loaded it. `prendere`, when given,
+// is `mia` itself: the merged rows take its rows' fields instead of copying them.
+Fusione fondiDiverse(const Tracciato &t, const Immagine &base, const Immagine &mia, Immagine *prendere,
+                     const Immagine &registrata, const Scelte &scelte);
+
 } // namespace
 
 Fusione fondi(const Tracciato &t, const Immagine &base, Immagine &&mia, const Immagine &registrata,
               const Scelte &scelte)
 {
     if (!ugualiImmagini(base, registrata))
-        return fondi(t, base, std::as_const(mia), registrata, scelte);
+        return fondiDiverse(t, base, mia, &mia, registrata, scelte);
     Fusione f;
     f.fusa = sulleRegistrate(t, std::move(mia), registrata);
     return f;
@@ -579,26 +628,33 @@ Fusione fondi(const Tracciato &t, const Immagine &base, Immagine &&mia, const Im
 Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, const Immagine &registrata,
               const Scelte &scelte)
 {
-    Fusione f;
     if (ugualiImmagini(base, registrata)) {
+        Fusione f;
         f.fusa = sulleRegistrate(t, mia, registrata);
         return f;
     }
+    return fondiDiverse(t, base, mia, nullptr, registrata, scelte);
+}
+
+namespace {
+
+Fusione fondiDiverse(const Tracciato &t, const Immagine &base, const Immagine &mia, Immagine *prendere,
+                     const Immagine &registrata, const Scelte &scelte)
+{
+    Fusione f;
     bool ricalcolo = false, altrui = false, mie = false;
     QStringList seguonoLeRighe;
     FusioneCampi testata{t, scelte, f.contrasti, -1, 0, 0, {}};
     testata.ricalcolo = &ricalcolo;
     testata.seguonoLeRighe = &seguonoLeRighe;
-    db::Campi calcoloMio, calcoloRegistrato;
     const bool digitabili = std::any_of(t.campi.begin(), t.campi.end(),
                                         [](const DescrizioneCampo &d) { return d.origine == Origine::DigitatoSulCalcolato; });
-    if (t.ricalcola && digitabili) {
-        calcoloMio = calcolata(t, mia);
-        calcoloRegistrato = calcolata(t, registrata);
-        testata.calcoloMio = &calcoloMio;
-        testata.calcoloRegistrato = &calcoloRegistrato;
-    }
+    // Worked out over the sheet's rows before they are taken below.
+    CalcoloDeiLati calcoli{t, mia, registrata};
+    if (t.ricalcola && digitabili)
+        testata.calcoli = &calcoli;
     f.fusa.testata = testata.fondi(base.testata, mia.testata, registrata.testata);
+    testata.calcoli = nullptr;
     const size_t parti = std::max(t.parti.size(), mia.righe.size());
     f.fusa.righe.resize(parti);
     for (size_t p = 0; p < parti; ++p) {
@@ -611,6 +667,13 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
         const auto inMie = perChiave(righeMie);
         const auto registrate = perChiave(righeRegistrate);
         auto &fuse = f.fusa.righe[p];
+        fuse.reserve(righeMie.size());
+        // The sheet's row at `posizione`, taken when the sheet's image is given to take.
+        const auto presa = [&](int posizione) -> RigaImmagine {
+            if (prendere)
+                return std::move(prendere->righe[p][size_t(posizione - 1)]);
+            return righeMie[size_t(posizione - 1)];
+        };
         // A whole row deleted on one side and changed on the other.
         const auto contrastoDiRiga = [&](Contrasto::Genere genere, qint64 chiave, int posizione, const db::Campi &campi,
                                          const db::Campi &registrati, const db::Campi &miei) {
@@ -635,7 +698,7 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             const bool comeCaricata = b && ugualiCampi(m.campi, b->campi);
             mieComeCaricate = mieComeCaricate && comeCaricata && b == &righeBase[size_t(posizione - 1)];
             if (m.chiave == 0 || (!b && !r)) {
-                fuse.push_back(m);
+                fuse.push_back(presa(posizione));
                 continue;
             }
             if (!r) {
@@ -655,7 +718,13 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
             if (comeCaricata) {
                 // Left as loaded on the sheet: the row as stored, whatever came in meanwhile
                 // (what merging its fields gives, without asking field by field).
-                fuse.push_back(RigaImmagine{m.chiave, comeRegistrati(m.campi, r->campi)});
+                if (prendere) {
+                    RigaImmagine riga = presa(posizione);
+                    comeRegistratiIn(riga.campi, r->campi);
+                    fuse.push_back(std::move(riga));
+                } else {
+                    fuse.push_back(RigaImmagine{m.chiave, comeRegistrati(m.campi, r->campi)});
+                }
                 continue;
             }
             // A row both sides added under the same natural key: every field the two set differently is asked.
@@ -731,21 +800,24 @@ Fusione fondi(const Tracciato &t, const Immagine &base, const Immagine &mia, con
         // price). Computed values alone are all taken from one working out.
         if (!altrui)
             seguonoLeRighe.clear();
-        for (int passo = 0; passo < (digitabili ? 2 : 1) && (rifai || !seguonoLeRighe.empty()); ++passo) {
+        // A pass that changed nothing leaves the next one the same image to work out.
+        bool cambiata = true;
+        for (int passo = 0; cambiata && passo < (digitabili ? 2 : 1) && (rifai || !seguonoLeRighe.empty()); ++passo) {
             const db::Campi calcolo = calcolata(t, f.fusa);
+            cambiata = false;
             for (auto &c : f.fusa.testata) {
                 const bool segue = seguonoLeRighe.contains(c.nome, Qt::CaseInsensitive)
                                    || (rifai && t.origineDi(-1, c.nome) == Origine::Calcolato);
-                if (const QVariant *v = segue ? valoreDi(calcolo, c.nome) : nullptr)
+                if (const QVariant *v = segue ? valoreDi(calcolo, c.nome) : nullptr) {
+                    cambiata = cambiata || !identici(c.valore, *v) || c.valore.isNull() != v->isNull();
                     c.valore = *v;
+                }
             }
         }
     }
     f.altrui = altrui;
     return f;
 }
-
-namespace {
 
 void rimettiCaricati(db::Campi &ora, const db::Campi &mostrati, const db::Campi &caricati)
 {
@@ -809,12 +881,27 @@ bool nelTracciato(const Immagine &i, const Tracciato &t)
         }
         return true;
     };
+    // Rows named by the very texts of the row checked before them hold the same names.
+    const auto comeLaPrima = [](const db::Campi &a, const db::Campi &b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].nome.constData() != b[k].nome.constData() || a[k].nome.size() != b[k].nome.size())
+                return false;
+        return true;
+    };
     if (!dentro(i.testata, t.campi))
         return false;
-    for (size_t p = 0; p < i.righe.size(); ++p)
-        for (const auto &r : i.righe[p])
+    for (size_t p = 0; p < i.righe.size(); ++p) {
+        const db::Campi *provata = nullptr;
+        for (const auto &r : i.righe[p]) {
+            if (provata && comeLaPrima(r.campi, *provata))
+                continue;
             if (!dentro(r.campi, t.parti[p].campi))
                 return false;
+            provata = &r.campi;
+        }
+    }
     return true;
 }
 

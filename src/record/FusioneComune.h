@@ -5,6 +5,13 @@
 
 namespace core::immagini {
 
+// Two field names alike. The images of one record take their names from one description,
+// so the same text is mostly met again: it is known before its letters are compared.
+inline bool stessoNome(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // The field `nome` of `campi`, looked for first at `posizione`: the images of one record are
 // built from one description, so a field stands at the same place in each of them.
 const QVariant *valoreIn(const db::Campi &campi, const QString &nome, size_t posizione);

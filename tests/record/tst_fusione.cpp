@@ -163,6 +163,42 @@ private slots:
             QCOMPARE(int(f.contrasti[0].genere), genere);
             QCOMPARE(f.contrasti[0].parte, 0);
         }
+        // The sheet's image only read, not given to take its rows: the same merge.
+        const Immagine scheda = img(1, 1, leggi(mia));
+        const Fusione letta = fondi(tracciatoProva(), img(1, 1, leggi(base)), scheda, img(1, 1, leggi(registrata)));
+        QCOMPARE(testoRighe(letta.fusa), attesa);
+        QCOMPARE(letta.contrasti.size(), f.contrasti.size());
+        QCOMPARE(testoRighe(scheda), testoRighe(img(1, 1, leggi(mia))));
+    }
+
+    // A row the sheet left as loaded is the row as stored, whether the sheet's rows are
+    // taken or copied: the stored values over the sheet's fields, a field the stored row
+    // lacks as the sheet has it, a stored field the sheet does not write after them.
+    void rigaLasciataComeRegistrata()
+    {
+        const auto immagine = [](const db::Campi &riga) {
+            Immagine i{{{"A", 1}, {"B", 1}}, {{{1, riga}, {2, {{"X", QStringLiteral("b")}}}}}};
+            return i;
+        };
+        const db::Campi sheet{{"X", QStringLiteral("a")}, {"Z", QStringLiteral("z")}};
+        const Immagine caricata = immagine(sheet);
+        // Stored meanwhile: X changed, Z never stored, Y a field of its own; row 2 changed too.
+        Immagine registrata = immagine({{"Y", QStringLiteral("y")}, {"X", QStringLiteral("a2")}});
+        registrata.righe[0][1].campi[0].valore = QStringLiteral("b2");
+        const Immagine mia = immagine(sheet);
+        for (const Fusione &f : {fondi(tracciatoProva(), caricata, mia, registrata),
+                                 fondi(tracciatoProva(), caricata, immagine(sheet), registrata)}) {
+            QVERIFY(f.contrasti.empty());
+            QVERIFY(f.altrui);
+            QCOMPARE(f.fusa.righe[0].size(), size_t(2));
+            const db::Campi &riga = f.fusa.righe[0][0].campi;
+            QStringList campi;
+            for (const auto &c : riga)
+                campi << c.nome + QLatin1Char('=') + c.valore.toString();
+            QCOMPARE(campi.join(QLatin1Char(' ')), QStringLiteral("X=a2 Z=z Y=y"));
+            QCOMPARE(f.fusa.righe[0][1].chiave, qint64(2));
+            QCOMPARE(valoreDi(f.fusa.righe[0][1].campi, "X")->toString(), QStringLiteral("b2"));
+        }
     }
 
     // A third workstation saves the same field, or the same row, while the question about
