@@ -74,8 +74,7 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
     m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
     // The header's boxes and the job site's fields, in the order of the checks. The
-    // customer's name and key change the sheet through the keyboard and the pick only;
-    // the lock is saved but never counts as an edit.
+    // customer's name and key change the sheet through the keyboard and the pick only.
     using C = Cantiere;
     m_campi.intero(ui->NumeroCommessa, &C::numeroCommessa, QStringLiteral("NumeroCommessa"), true).documento();
     m_campi.data(ui->DataInizio, &C::dataInizio);
@@ -127,6 +126,9 @@ F_Cantieri::F_Cantieri(QWidget *parent) : Finestra(parent), ui(new Ui::F_Cantier
 
     // The lock.
     connect(ui->Lucchetto, &QCheckBox::toggled, this, [this] { BloccaSbloccaCampi(); });
+    // The lock is stored with the job site: the user's click is a change to save, the
+    // loader's tick is not.
+    connect(ui->Lucchetto, &QCheckBox::clicked, this, [this] { m_scheda.segnaModificato(); });
     Eventi::mouseUp(ui->Lucchetto, [this](Qt::MouseButton) { Lucchetto_MouseUp(); });
 
     connect(ui->Registra, &QPushButton::clicked, this, &F_Cantieri::Registra_Click);

@@ -468,6 +468,8 @@ private slots:
                                                         << "SELECT NumeroCantiereAssociato FROM TabellaInterventi";
         QTest::newRow("noleggio, numero") << "noleggio" << "NumeroNoleggio" << "7"
                                           << "SELECT NumeroNoleggio FROM TabellaNoleggi";
+        QTest::newRow("cantiere, lucchetto") << "cantiere" << "Lucchetto" << ""
+                                             << "SELECT Lucchetto FROM TabellaCantieri";
     }
     void valoreRegistratoCambiato()
     {

@@ -247,10 +247,13 @@ private slots:
         Prova::clicca(f, "Lucchetto");
         for (const QString &n : bloccati)
             QVERIFY2(Prova::controllo(f, n)->isEnabled(), qPrintable(n));
-        QVERIFY(!f->modificato());
+        // The lock is stored: the user's click is a change, the loader's tick was not.
+        QVERIFY(f->modificato());
         // A new sheet is open.
         Prova::clicca(f, "Lucchetto");
+        amb.copione().messaggio(QStringLiteral("SALVARE LE MODIFICHE APPORTATE?"), Dialoghi::Risposta::No);
         Prova::clicca(f, "Command2");
+        QVERIFY(amb.copione().esaurito());
         QVERIFY(Prova::controllo(f, "Giorni")->isEnabled());
         // Without the pictures the lock still works.
         QFile::remove(amb.percorso("lucchetto.bmp"));
