@@ -663,12 +663,27 @@ core::Eliminazione elimina(db::Database &db, qint64 indiceCantiere)
     return core::eliminaRecord(db, intero, indiceCantiere);
 }
 
-void eliminaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &g)
+EliminazioneGiorno eliminaGiorno(db::Database &db, qint64 indiceCantiere, const GiornoInElenco &g, const Giorno &visto)
 {
+    // The day's header row by its key, its other rows by the date and title it has now
+    // (temporary print rows have none).
+    static const core::Tracciato intestazione = [] {
+        core::Tracciato t;
+        t.tabella = TabellaGiorni;
+        return t;
+    }();
     db::Transazione t(db, true);
-    db.esegui("DELETE FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? AND Giorno = ? AND Titolo = ?",
-              {indiceCantiere, db::testoData(g.data), g.titolo});
+    EliminazioneGiorno fatta;
+    fatta.ora = giornoDellElenco(db, indiceCantiere, g);
+    if (fatta.ora && *fatta.ora == visto) {
+        core::eliminaRecord(db, intestazione, g.chiave,
+                            {{QStringLiteral("DELETE FROM TabellaAssociataCantieri WHERE IndiceAssociatoCantiere = ? "
+                                             "AND Giorno = ? AND Titolo = ?"),
+                              {indiceCantiere, db::testoData(visto.data), visto.titolo}}});
+        fatta.eliminata = true;
+    }
     t.conferma();
+    return fatta;
 }
 
 } // namespace cantieri

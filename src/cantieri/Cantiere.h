@@ -223,7 +223,14 @@ QStringList elencoCollaboratori(db::Database &db);
 // its rows even when its header is gone already. False (as a truth) when no such job
 // site was stored.
 core::Eliminazione elimina(db::Database &db, qint64 indiceCantiere);
-// Every row of one day, in one transaction.
-void eliminaGiorno(db::Database &db, qint64 indiceCantiere, const Giorno &giorno);
+// What the delete of a day of the list found when it came to write.
+struct EliminazioneGiorno {
+    std::optional<Giorno> ora;   // the day as stored then (giornoDellElenco); none: gone already
+    bool eliminata = false;      // it was still `visto`, and its rows are deleted
+};
+// A day of the list deleted, every row of it, in one transaction: found by its key as
+// giornoDellElenco finds it, and deleted only when it is still stored as `visto` (what the
+// user was asked about); renamed or moved since, or gone, nothing is written.
+EliminazioneGiorno eliminaGiorno(db::Database &db, qint64 indiceCantiere, const GiornoInElenco &g, const Giorno &visto);
 
 } // namespace cantieri

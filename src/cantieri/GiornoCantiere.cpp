@@ -285,12 +285,8 @@ void GiornoCantiere::Giorni_Click(int riga)
         return;
     }
     const Giorno scelto = *ora;
-    if (scelto != elencato.giorno) {
-        Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + elencato.giorno.testo()
-                                + QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' ") + scelto.testo(),
-                            Dialoghi::Icona::Informazione);
-        CaricaListBox();
-    }
+    if (scelto != elencato.giorno)
+        avvisaModificato(elencato.giorno, scelto);
     segna(scelto);
     {
         auto scrive = m_scheda.scrittura();
@@ -314,6 +310,15 @@ void GiornoCantiere::Command7_Click()
     ui->Data->setFocus();
 }
 
+void GiornoCantiere::avvisaModificato(const Giorno &elencato, const Giorno &ora)
+{
+    Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + elencato.testo()
+                            + QStringLiteral(" E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' ") + ora.testo(),
+                        Dialoghi::Icona::Informazione);
+    CaricaListBox();
+    segna(ora);
+}
+
 void GiornoCantiere::Command3_Click()
 {
     const QList<QListWidgetItem *> marcati = ui->Giorni->selectedItems();
@@ -324,20 +329,40 @@ void GiornoCantiere::Command3_Click()
     const int riga = ui->Giorni->row(marcati.first());
     if (riga < 0 || riga >= int(m_giorni.size()))
         return;
-    const Giorno g = m_giorni[size_t(riga)].giorno;
-    if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ")
-                                + marcati.first()->text() + QStringLiteral(" , CONTINUARE?"),
-                            Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
-        != Dialoghi::Risposta::Si)
-        return;
+    const GiornoInElenco elencato = m_giorni[size_t(riga)];
     const qint64 chiave = m_indice();
-    if (!Archivio::tenta([&] { eliminaGiorno(archivio(), chiave, g); }))
+    // As the pick does: the list may be older than the day. The question names the day as
+    // it is now, and the delete takes it only if it is still so when it writes.
+    std::optional<Giorno> ora;
+    if (!Archivio::tenta([&] { ora = giornoDellElenco(archivio(), chiave, elencato); }))
         return;
+    EliminazioneGiorno fatta{ora};
+    if (ora) {
+        if (*ora != elencato.giorno)
+            avvisaModificato(elencato.giorno, *ora);
+        if (Dialoghi::messaggio(QStringLiteral("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ") + ora->testo()
+                                    + QStringLiteral(" , CONTINUARE?"),
+                                Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
+            != Dialoghi::Risposta::Si)
+            return;
+        if (!Archivio::tenta([&] { fatta = eliminaGiorno(archivio(), chiave, {*ora, elencato.chiave}, *ora); }))
+            return;
+        if (!fatta.eliminata && fatta.ora) {
+            avvisaModificato(*ora, *fatta.ora);
+            return;
+        }
+    }
+    // Deleted here or before, the day is stored no more.
     svuota();
     caricaNelleGriglie();
     m_righe.AggiornaInterventiAssociati_Click();
     CaricaListBox();
-    Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    if (fatta.eliminata)
+        Dialoghi::messaggio(QString::fromUtf8(MessaggioCancellazione), Dialoghi::Icona::Informazione);
+    else
+        Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + (ora ? *ora : elencato.giorno).testo()
+                                + QStringLiteral(" ERA GIA' STATO CANCELLATO."),
+                            Dialoghi::Icona::Informazione);
 }
 
 void GiornoCantiere::dimentica()

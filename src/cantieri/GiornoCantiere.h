@@ -65,6 +65,9 @@ private:
     void impagina(Genere genere, bool letta);
     // The list's item of that day marked alone (none when it is not listed).
     void segna(const std::optional<Giorno> &giorno);
+    // Another workstation renamed or moved the listed day: said, the list read again, the
+    // day marked as it is now.
+    void avvisaModificato(const Giorno &elencato, const Giorno &ora);
 
     Ui::F_Cantieri *ui;
     core::Scheda &m_scheda;

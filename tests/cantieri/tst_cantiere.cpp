@@ -171,8 +171,9 @@ private slots:
         Ambiente amb;
         const Salvataggio s = salva(database(), nuovo(1), giorno(QDate(2024, 3, 1), "A", "uno"));
         salva(database(), *carica(database(), s.indice), giorno(QDate(2024, 3, 2), "B", "due"));
-        QVERIFY(Prova::guastoInOgniIstruzione([&] { eliminaGiorno(database(), s.indice, {QDate(2024, 3, 1), "A"}); },
-                                              istantanea) > 0);
+        const GiornoInElenco a = elencoGiorni(database(), s.indice).front();
+        QCOMPARE(a.giorno, (Giorno{QDate(2024, 3, 1), "A"}));
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { eliminaGiorno(database(), s.indice, a, a.giorno); }, istantanea) > 0);
         QCOMPARE(giorni(database(), s.indice), (std::vector<Giorno>{{QDate(2024, 3, 2), "B"}}));
         QVERIFY(Prova::guastoInOgniIstruzione([&] { elimina(database(), s.indice); }, istantanea) > 0);
         QCOMPARE(conta("SELECT count(*) FROM TabellaCantieri"), 0);

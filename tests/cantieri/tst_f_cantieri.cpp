@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 #include "ApriScheda.h"
 #include "Postazione.h"
+#include "SopraIlCopione.h"
 
 #include "cantieri/Cantiere.h"
 #include "cantieri/F_Cantieri.h"
@@ -118,6 +119,21 @@ F_Cantieri *giornoAperto(Ambiente &amb, qint64 &indice, const QStringList &altru
         return nullptr;
     return f;
 }
+
+// Runs `fai` (once) while the delete's question of a day is on the screen.
+class AllaDomandaDiCancellazione : public SopraIlCopione {
+public:
+    explicit AllaDomandaDiCancellazione(std::function<void()> fai) : m_fai(std::move(fai)) {}
+    Dialoghi::Risposta messaggio(const Dialoghi::Messaggio &m) override
+    {
+        if (m_fai && m.testo.startsWith(QLatin1String("ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO ")))
+            std::exchange(m_fai, {})();
+        return SopraIlCopione::messaggio(m);
+    }
+
+private:
+    std::function<void()> m_fai;
+};
 
 // ROSSI's job site on the sheet, with the days 01/03/2024 "A" ("nota A", Mario) and
 // 02/03/2024 "B" ("nota B", Luca).
@@ -997,6 +1013,84 @@ private slots:
         QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Tipo = 'Intestazione'"), 1);
         QCOMPARE(tecniciRegistrati(indice), (QStringList{"Mario", "Luca", "Pino"}));
         QCOMPARE(giorniElencati(f), QStringList{ora});
+    }
+
+    // "Cancella Giorno Selezionato" on a day another workstation renamed, moved to another
+    // date or deleted after this sheet listed it, or while its question was shown: the day
+    // is found by its key; the user is asked about it as it is now, and nothing is deleted
+    // that the question did not name; a day gone already is said so, never deleted by us.
+    void cancellaGiornoDaUnElencoVecchio_data()
+    {
+        QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<bool>("allaDomanda");   // the other workstation acts while this one asks
+        QTest::addColumn<QStringList>("messaggi");   // the question among them, answered Sì
+        QTest::addColumn<QString>("resta");       // the day left stored and listed; empty: none
+        const QString domanda = "ATTENZIONE QUESTA OPERAZIONE CANCELLERA' IL GIORNO %1 , CONTINUARE?";
+        const QString modificato = "IL GIORNO 01/03/2024 - Getto E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE: ORA E' %1";
+        const QString cancellato = "IL GIORNO %1 ERA GIA' STATO CANCELLATO.";
+        const QStringList rinomina{"giorno", "01/03/2024", "Getto", "01/03/2024", "R1 C2000"};
+        const QStringList sposta{"giorno", "01/03/2024", "Getto", "17/09/2024", "Getto"};
+        const QStringList cancella{"cancellagiorno", "01/03/2024", "Getto"};
+        QTest::newRow("rinominato")
+            << rinomina << false
+            << QStringList{modificato.arg("01/03/2024 - R1 C2000"), domanda.arg("01/03/2024 - R1 C2000"),
+                           "CANCELLAZIONE EFFETTUATA"}
+            << "";
+        QTest::newRow("spostato")
+            << sposta << false
+            << QStringList{modificato.arg("17/09/2024 - Getto"), domanda.arg("17/09/2024 - Getto"),
+                           "CANCELLAZIONE EFFETTUATA"}
+            << "";
+        QTest::newRow("cancellato") << cancella << false << QStringList{cancellato.arg("01/03/2024 - Getto")} << "";
+        QTest::newRow("rinominato durante la domanda")
+            << rinomina << true
+            << QStringList{domanda.arg("01/03/2024 - Getto"), modificato.arg("01/03/2024 - R1 C2000")}
+            << "01/03/2024 - R1 C2000";
+        QTest::newRow("spostato durante la domanda")
+            << sposta << true << QStringList{domanda.arg("01/03/2024 - Getto"), modificato.arg("17/09/2024 - Getto")}
+            << "17/09/2024 - Getto";
+        QTest::newRow("cancellato durante la domanda")
+            << cancella << true
+            << QStringList{domanda.arg("01/03/2024 - Getto"), cancellato.arg("01/03/2024 - Getto")} << "";
+    }
+    void cancellaGiornoDaUnElencoVecchio()
+    {
+        QFETCH(QStringList, altrui);
+        QFETCH(bool, allaDomanda);
+        QFETCH(QStringList, messaggi);
+        QFETCH(QString, resta);
+        Ambiente amb;
+        qint64 indice = 0;
+        auto *f = giornoAperto(amb, indice, allaDomanda ? QStringList{} : altrui);
+        QVERIFY(f);
+        database().inserisci("TabellaAssociataCantieri", {"IndiceAssociatoCantiere", "Tipo", "RigaTemporanea"},
+                             {indice, TipoInterventiAssociati, 1});
+        bool fatto = !allaDomanda;
+        AllaDomandaDiCancellazione durante([&] {
+            if (allaDomanda)
+                fatto = altraPostazione(amb, "helper_cantieri_postazione", QStringList{QString::number(indice)} + altrui);
+        });
+        for (const QString &m : messaggi)
+            amb.copione().messaggio(m, m.startsWith("ATTENZIONE") ? Dialoghi::Risposta::Si : Dialoghi::Risposta::Ok);
+        Prova::clicca(f, "Command3");
+        QVERIFY(fatto);
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE RigaTemporanea = 1"), 1);
+        const int righe = conta("SELECT count(*) FROM TabellaAssociataCantieri WHERE Giorno IS NOT NULL");
+        if (resta.isEmpty()) {
+            QCOMPARE(righe, 0);
+            QVERIFY(giorniElencati(f).isEmpty());
+            QVERIFY(testo(f, "Data").isEmpty());
+            QVERIFY(testo(f, "Titolo").isEmpty());
+            QVERIFY(colonna(f, "GrigliaTecnici", 4).isEmpty());
+            return;
+        }
+        // Nothing deleted: the day, all of it, as the other workstation left it, marked.
+        QCOMPARE(righe, 3);
+        QCOMPARE(giorniElencati(f), QStringList{resta});
+        const auto marcati = Prova::controllo<QListWidget>(f, "Giorni")->selectedItems();
+        QCOMPARE(marcati.size(), 1);
+        QCOMPARE(marcati.front()->text(), resta);
     }
 
     // Another workstation moved the day to another date and renamed it, this sheet renamed

@@ -29,8 +29,11 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (azione == "cancellagiorno") {
-            eliminaGiorno(db, indice, {QDate::fromString(arg(0), QStringLiteral("dd/MM/yyyy")), arg(1)});
-            return 0;
+            const Giorno giorno{QDate::fromString(arg(0), QStringLiteral("dd/MM/yyyy")), arg(1)};
+            for (const GiornoInElenco &g : elencoGiorni(db, indice))
+                if (g.giorno == giorno)
+                    return eliminaGiorno(db, indice, g, giorno).eliminata ? 0 : 3;
+            return 3;
         }
         const auto c = carica(db, indice);
         if (!c)
