@@ -59,6 +59,9 @@ const core::CampiRecord<SchedaIntervento> &campiScheda()
                       {"Fatturato", "FATTURATO"},
                       {"InAbbonamento", "IN ABB."},
                       {"Riferimento", "Rif."}});
+        // One caption covers the hours and their price: a question names each apart.
+        c.trova(QStringLiteral("DurataIntervento"))->nellaDomanda(QStringLiteral("Durata Interv. (ore)"));
+        c.trova(QStringLiteral("PrezzoDurataIntervento"))->nellaDomanda(QStringLiteral("Prezzo Durata Interv."));
         return c;
     }();
     return campi;

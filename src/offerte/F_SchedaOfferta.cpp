@@ -578,9 +578,13 @@ void F_SchedaOfferta::Registra_Click()
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
-    const core::NomiRegistrazione nomi = core::nomiDescritti(
+    core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());
+    // A row is asked about in the columns its grid shows now: the purchase ones only while shown.
+    nomi.etichetta = [descritte = nomi.etichetta, this](int parte, const QString &campo) {
+        return parte == 0 && !m_righe->colonnaMostrata(campo) ? QString() : descritte(parte, campo);
+    };
     std::optional<Offerta> registrata;
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) { return salva(archivio(), base, dati, scelte, &registrata); }, nomi, {},

@@ -220,6 +220,12 @@ void PannelloRigheOfferta::DimensionaGriglia_Click()
     g->setUpdatesEnabled(true);
 }
 
+bool PannelloRigheOfferta::colonnaMostrata(const QString &campo) const
+{
+    const int c = colonnaDelCampo(campo);
+    return c >= 0 && c < RigheFatt->cols() && RigheFatt->colWidth(c) > 0;
+}
+
 void PannelloRigheOfferta::PuliziaGriglia_Click()
 {
     Griglia *g = RigheFatt;

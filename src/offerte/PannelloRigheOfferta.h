@@ -48,6 +48,8 @@ public:
     void svuota();
     // The rows the grid shows, its title row left out.
     const std::vector<RigaOfferta> &righe() const { return m_modello.righe(); }
+    // Whether the grid shows the field's column now (the purchase ones only while asked for).
+    bool colonnaMostrata(const QString &campo) const;
     // A cell wider than its field is shown and refused.
     bool celleValide();
     void RimuoviRigheInutili();

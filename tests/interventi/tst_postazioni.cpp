@@ -294,19 +294,36 @@ private slots:
                  risposta == int(Dialoghi::Risposta::Annulla) ? QStringLiteral("Fatto da B") : atteso);
     }
 
-    // The call's hours are asked about as their box writes them ("1,5", not "1,50").
+    // The call's hours and their price, under one caption, are each asked about by a name
+    // of its own and as its box writes it ("1,5", not "1,50").
+    void durataComeNellaCasella_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("altro");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("mio");
+        QTest::addColumn<QString>("domanda");
+        QTest::newRow("ore") << "durata" << "2.5" << "DurataIntervento" << "1,5"
+                             << "IL CAMPO Durata Interv. (ore) E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE LA "
+                                "SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: 2,5\nVALORE DELLA SCHEDA: 1,5\n";
+        QTest::newRow("prezzo") << "prezzo-durata" << "40" << "PrezzoDurataIntervento" << "55"
+                                << "IL CAMPO Prezzo Durata Interv. E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE DOPO CHE "
+                                   "LA SCHEDA E' STATA APERTA.\nVALORE REGISTRATO: 40,00\nVALORE DELLA SCHEDA: 55,00\n";
+    }
     void durataComeNellaCasella()
     {
+        QFETCH(QString, azione);
+        QFETCH(QString, altro);
+        QFETCH(QString, casella);
+        QFETCH(QString, mio);
+        QFETCH(QString, domanda);
         Ambiente amb;
         const qint64 indice = schedaSalvata();
         auto *f = apri(indice);
-        altraPostazione(amb, indice, QStringLiteral("durata"), QStringLiteral("2.5"));
-        scriviTesto(f, "DurataIntervento", QStringLiteral("1,5"));
+        altraPostazione(amb, indice, azione, altro);
+        scriviTesto(f, casella.toLatin1().constData(), mio);
         amb.copione().messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si);
-        amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Durata Interv. (ore) - Prezzo E' STATO MODIFICATO DA "
-                                                           "UN'ALTRA POSTAZIONE DOPO CHE LA SCHEDA E' STATA APERTA.\n"
-                                                           "VALORE REGISTRATO: 2,5\nVALORE DELLA SCHEDA: 1,5\n"),
-                                            Dialoghi::Risposta::Annulla);
+        amb.copione().messaggioCheIniziaCon(domanda, Dialoghi::Risposta::Annulla);
         Prova::clicca(f, "Registra");
         QVERIFY(amb.copione().esaurito());
     }

@@ -17,6 +17,7 @@
 #include "platform/Griglia.h"
 #include "platform/LetturaInDisparte.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -833,36 +834,57 @@ private slots:
     }
 
     // A row both changed is asked with its cells as the grid shows them: amounts to the
-    // cent, the two discounts told apart, no hidden column (the VAT amount).
+    // cent, the two discounts told apart, no hidden column (the VAT amount; the purchase
+    // ones while the grid hides them).
     void postazioniRigaComeLaGriglia_data()
     {
         QTest::addColumn<QStringList>("altrui");
+        QTest::addColumn<bool>("acquisto");   // the purchase columns shown
         QTest::addColumn<int>("colonna");
         QTest::addColumn<QString>("mio");
         QTest::addColumn<QString>("valori");
-        QTest::newRow("prezzo") << QStringList{"prezzo", "1", "12"} << int(ColPrezzo) << "15"
+        QTest::addColumn<QString>("si");   // what "Sì" stores beyond the sheet's row
+        QTest::newRow("prezzo") << QStringList{"prezzo", "1", "12"} << false << int(ColPrezzo) << "15"
                                 << "RIGA REGISTRATA: Prezzo Un. 12,00, Prezzo Tot. 24,00\n"
-                                   "RIGA DELLA SCHEDA: Prezzo Un. 15,00, Prezzo Tot. 30,00";
-        QTest::newRow("secondo sconto") << QStringList{"sconto", "1", "2", "5"} << int(ColSconto2) << "10"
+                                   "RIGA DELLA SCHEDA: Prezzo Un. 15,00, Prezzo Tot. 30,00"
+                                << "";
+        QTest::newRow("secondo sconto") << QStringList{"sconto", "1", "2", "5"} << false << int(ColSconto2) << "10"
                                         << "RIGA REGISTRATA: 2° %Sc 5,00, Prezzo Tot. 190,00\n"
-                                           "RIGA DELLA SCHEDA: 2° %Sc 10,00, Prezzo Tot. 180,00";
+                                           "RIGA DELLA SCHEDA: 2° %Sc 10,00, Prezzo Tot. 180,00"
+                                        << "";
+        QTest::newRow("acquisto nascosto") << QStringList{"prezzo", "1", "12", "8"} << false << int(ColPrezzo) << "15"
+                                           << "RIGA REGISTRATA: Prezzo Un. 12,00, Prezzo Tot. 24,00\n"
+                                              "RIGA DELLA SCHEDA: Prezzo Un. 15,00, Prezzo Tot. 30,00"
+                                           << "";
+        QTest::newRow("acquisto mostrato") << QStringList{"prezzo", "1", "12", "8"} << true << int(ColPrezzo) << "15"
+                                           << "RIGA REGISTRATA: Prezzo Un. 12,00, Prezzo Tot. 24,00, PrezzoA 8,00\n"
+                                              "RIGA DELLA SCHEDA: Prezzo Un. 15,00, Prezzo Tot. 30,00, PrezzoA (vuoto)"
+                                           << " CON QUANTO HA CAMBIATO SOLO L'ALTRA POSTAZIONE: Prezzo Un. 15,00, "
+                                              "Prezzo Tot. 30,00, PrezzoA 8,00";
     }
     void postazioniRigaComeLaGriglia()
     {
         QFETCH(QStringList, altrui);
+        QFETCH(bool, acquisto);
         QFETCH(int, colonna);
         QFETCH(QString, mio);
         QFETCH(QString, valori);
+        QFETCH(QString, si);
         qint64 k = 0;
         Ambiente amb;
         auto *f = registrata(amb, k);
         QVERIFY(altra(amb, k, altrui));
+        auto *mostraAcquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QVERIFY(!mostraAcquisto->isChecked());
+        if (acquisto)
+            QTest::mouseClick(mostraAcquisto, Qt::LeftButton);
+        QCOMPARE(righe(f)->colWidth(ColPrezzoAcq) > 0, acquisto);
         righe(f)->setTextMatrix(1, colonna, mio);
         amb.copione()
             .messaggio(DomandaDocumento, Dialoghi::Risposta::Si)
             .messaggio("LA RIGA 1 DI Corpo Documento (Riga 1) E' STATA MODIFICATA DA UN'ALTRA POSTAZIONE DOPO CHE LA "
-                       "SCHEDA E' STATA APERTA.\n" + valori + "\n\nSì: REGISTRA LA RIGA DELLA SCHEDA\nNo: PRENDI LA "
-                       "RIGA REGISTRATA\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
+                       "SCHEDA E' STATA APERTA.\n" + valori + "\n\nSì: REGISTRA LA RIGA DELLA SCHEDA" + si
+                           + "\nNo: PRENDI LA RIGA REGISTRATA\nAnnulla: TORNA ALLA SCHEDA SENZA REGISTRARE NULLA",
                        Dialoghi::Risposta::Annulla);
         Prova::clicca(f, "Registra");
         QVERIFY(amb.copione().esaurito());

@@ -4,7 +4,8 @@
 // actions: effettuato <text> | riferimento <text> | tecnico <name> | fatturato |
 //          togli-tecnico | cancella | cancella-cliente | prezzo <amount> typed |
 //          ore <hours> of the first technician (his price and the call's follow, as the sheet works them out) |
-//          qta-pezzo <quantity> of the second part | durata <hours> of the call
+//          qta-pezzo <quantity> of the second part | durata <hours> of the call |
+//          prezzo-durata <amount> the call's hours are priced at
 // Prints "SALVATO" once done; exit 0. Exit 3 when the save did not go through.
 #include "AltraPostazione.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
             s.prezzoDocumento = valore.toDouble();
         else if (azione == "durata")
             s.durataIntervento = valore.toDouble();
+        else if (azione == "prezzo-durata")
+            s.prezzoDurataIntervento = valore.toDouble();
         else if (azione == "ore") {
             auto &t = s.tecnici.front();
             const double prima = t.prezzoTotaleTecnicoAlCliente;

@@ -4,7 +4,8 @@
 //   helper_offerte_postazione <database> <indice> inserisci <posizione> <descrizione>
 //                                                    (a row put in above that one, the blank rows beyond the
 //                                                     fewest a quote keeps dropped from the end, as the sheet does)
-//   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo>   (totals worked out again)
+//   helper_offerte_postazione <database> <indice> prezzo <posizione> <prezzo> [<prezzo d'acquisto>]
+//                                                    (totals worked out again)
 //   helper_offerte_postazione <database> <indice> sconto <posizione> <1|2> <sconto>   (the same)
 //   helper_offerte_postazione <database> <indice> articolo <posizione> <indice articolo> <codice> <descrizione> <prezzo>
 //                                                    (the row filled with one piece of the article at 22%)
@@ -57,6 +58,8 @@ int main(int argc, char *argv[])
             RigaOfferta &r = o.righe[size_t(riga)];
             if (azione == "prezzo") {
                 r.prezzo = ConvertiNumero(a5);
+                if (valori.size() > 2)
+                    r.prezzoAcq = ConvertiNumero(valori.value(2));
             } else if (azione == "sconto") {
                 (a5 == QLatin1String("1") ? r.sconto1 : r.sconto2) = ConvertiNumero(valori.value(2));
             } else {
