@@ -1,5 +1,7 @@
 #include "platform/Dialoghi.h"
 
+#include "platform/Stampanti.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -454,12 +456,15 @@ Risponditore *risponditore()
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, const QString &titolo)
 {
     ++g_mostrati;
+    // A print's message: the close box clicked while it waited must not be lost under it.
+    Stampanti::primaDiUnBox();
     return risponditore()->messaggio({testo, titoloOPredefinito(titolo), icona, pulsanti});
 }
 
 Risposta messaggio(const QString &testo, Icona icona, Pulsanti pulsanti, Risposta predefinita)
 {
     ++g_mostrati;
+    Stampanti::primaDiUnBox();
     return risponditore()->messaggio({testo, titoloOPredefinito({}), icona, pulsanti, predefinita});
 }
 
@@ -482,6 +487,7 @@ void impostaSopra(std::function<QWidget *()> sopraDi) { g_sopra = std::move(sopr
 RispostaInput input(const QString &domanda, const QString &titolo, const QString &predefinito)
 {
     ++g_mostrati;
+    Stampanti::primaDiUnBox();
     return risponditore()->input({domanda, titoloOPredefinito(titolo), predefinito});
 }
 

@@ -144,12 +144,14 @@ protected:
     bool eventFilter(QObject *, QEvent *e) override { return e->spontaneous() && inputDellUtente(e->type()); }
 };
 
-// A wait that outlasted its limit is followed by the print's message, a modal box, and Qt
-// drops a close for a window a modal one blocks: a close box clicked during the wait would
-// be lost. The closes held back are taken in at once, still within the wait (the windows
-// put them off to the end of the print); the rest of the input held back is dropped, as
-// that box would not let it reach the windows under it either. Not when the box shows:
-// events served inside its show may end it before its loop runs, which then never ends.
+// A modal box after a wait, such as the print's message, would lose a close box clicked
+// during the wait: Qt drops a close for a window a modal one blocks. The closes held back
+// are taken in first (the windows put them off to the end of the print); the rest of the
+// input held back is dropped, as that box would not let it reach the windows under it
+// either. A wait that outlasted its limit does it at once, still within the wait; one that
+// ended in time leaves the input for the windows, unless a box comes (primaDiUnBox). Not
+// when the box shows: events served inside its show may end it before its loop runs,
+// which then never ends.
 void raccogliChiusure()
 {
     SoloChiusure filtro;
@@ -501,6 +503,12 @@ bool dopoLAttesa()
 {
     const DopoAttesa &d = dopo();
     return suFinestra() && (d.attese > 0 || d.fini > 0);
+}
+
+void primaDiUnBox()
+{
+    if (dopoLAttesa())
+        raccogliChiusure();
 }
 
 void allaFineDellAttesa(std::function<void()> azione)

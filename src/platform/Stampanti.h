@@ -98,9 +98,12 @@ bool inDisparte(std::function<void()> lavoro);
 // close box clicked meanwhile is acted on then: allaFineDellAttesa keeps the closing
 // for that moment (outside that time it runs it at once). A wait that outlasts its limit
 // takes in the closes held back before the print goes on to say so in a modal box, which
-// would swallow them, and drops the rest of that input.
+// would swallow them, and drops the rest of that input. After a wait that ended in time
+// the program's boxes do the same as they come (primaDiUnBox, before the box is made):
+// the print's message of a refused or failed job.
 bool dopoLAttesa();
 void allaFineDellAttesa(std::function<void()> azione);
+void primaDiUnBox();
 
 // In a job inDisparte runs: whether its wait already ended (a call outlasted its limit).
 // A job checks it before it sends anything, so what the user was told stays true.

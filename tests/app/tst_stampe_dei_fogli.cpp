@@ -512,34 +512,43 @@ private slots:
         QCOMPARE(viste, attese);
     }
 
-    // A click on the window's close box while a print waits for a service that does not
-    // answer is not lost under the message that follows, nor run in the middle of the
-    // print: the window closes once the print is over, and nothing of the wait is left.
-    // The click comes queued with the user's input, as the window system sends it, or
-    // delivered at once.
+    // A click on the window's close box while a print waits for the service is not lost
+    // under the message that follows, nor run in the middle of the print: the window closes
+    // once the print is over, and nothing of the wait is left. The wait runs out (a service
+    // that does not answer) or ends in time with the job refused. The click comes queued
+    // with the user's input, as the window system sends it, or delivered at once.
     void chiusuraDuranteLAttesa_data()
     {
         QTest::addColumn<QString>("foglio");
+        QTest::addColumn<QString>("caso");
         QTest::addColumn<bool>("inCoda");
         for (const char *f : {"intervento", "offerta"}) {
-            QTest::addRow("%s, clic in coda", f) << QString::fromLatin1(f) << true;
-            QTest::addRow("%s, clic subito", f) << QString::fromLatin1(f) << false;
+            QTest::addRow("%s, clic in coda", f) << QString::fromLatin1(f) << "muto" << true;
+            QTest::addRow("%s, clic subito", f) << QString::fromLatin1(f) << "muto" << false;
+            QTest::addRow("%s, coda che rifiuta, clic in coda", f) << QString::fromLatin1(f) << "rifiuta" << true;
         }
     }
     void chiusuraDuranteLAttesa()
     {
         QFETCH(QString, foglio);
+        QFETCH(QString, caso);
         QFETCH(bool, inCoda);
-        ServizioDiProva servizi(true);
+        const bool muto = caso == QLatin1String("muto");
+        ServizioDiProva servizi(muto);
         QVERIFY2(servizi.pronto(), qPrintable(servizi.errore()));
         Ambiente amb;
         for (const QString &modello : QDir(qEnvironmentVariable("BREVANTO_BIN_DIR")).entryList({QStringLiteral("*.rpt")}))
             QVERIFY(amb.copiaRisorsa(modello));
         amb.copione().impostaStampeComeChieste(true);
-        scegli(QStringLiteral("Ufficio"), false);
-        Globali::StampanteDocumenti = {QStringLiteral("Ufficio"), {}, {}};
-        Globali::StampanteDocumentiTrovata = true;
-        Globali::StampanteDocumentiDaCercare = false;
+        if (muto) {
+            scegli(QStringLiteral("Ufficio"), false);
+            Globali::StampanteDocumenti = {QStringLiteral("Ufficio"), {}, {}};
+            Globali::StampanteDocumentiTrovata = true;
+            Globali::StampanteDocumentiDaCercare = false;
+        } else {
+            scegli(QStringLiteral("Rifiuta"));
+            QVERIFY(Globali::StampanteDocumentiTrovata);
+        }
         qint64 chiave = 0;
         const Foglio f = registra(foglio, chiave);
         *f.daAprire = qint32(chiave);
@@ -548,38 +557,65 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         Prova::clicca(w, QStringLiteral("Diretta"));
         QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
-        amb.copione().messaggioCheIniziaCon(Stampe::MessaggioStampante + QStringLiteral("\nIl servizio di stampa non risponde"));
+        amb.copione().messaggioCheIniziaCon(
+            Stampe::MessaggioStampante
+            + (muto ? QStringLiteral("\nIl servizio di stampa non risponde")
+                    : QStringLiteral("\nLa stampante \"Rifiuta\" non ha accettato la stampa (")));
         BoxModale box(f.finestra);
-        // The close box is clicked as the print's call reaches the service: the window's
-        // thread is then in the wait, which the service, never answering, makes last to
-        // its limit.
-        servizi.muto->connessioni(0);
-        QSocketNotifier chiamata(servizi.muto->ascolto(), QSocketNotifier::Read);
         int livello = 0;
         bool inAttesa = false;
-        QObject::connect(&chiamata, &QSocketNotifier::activated, w, [&] {
-            chiamata.setEnabled(false);
+        const auto chiudi = [&] {
             inAttesa = QThread::currentThread()->loopLevel() > livello && Stampanti::dopoLAttesa();
             if (inCoda)
                 QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w->windowHandle());
             else
                 w->windowHandle()->close();
-        });
+        };
+        // The close box is clicked as the window's thread is in the wait: with the service
+        // never answering, as the print's call reaches it, and the wait lasts to its limit;
+        // with the service frozen until then, at the wait's first turn, and the service goes
+        // on at once, so that the wait ends in time.
+        std::unique_ptr<QSocketNotifier> chiamata;
+        QTimer giro;
+        if (muto) {
+            servizi.muto->connessioni(0);
+            chiamata = std::make_unique<QSocketNotifier>(servizi.muto->ascolto(), QSocketNotifier::Read);
+            QObject::connect(chiamata.get(), &QSocketNotifier::activated, w, [&] {
+                chiamata->setEnabled(false);
+                chiudi();
+            });
+        } else {
+            servizi.reale->congela();
+            QObject::connect(&giro, &QTimer::timeout, w, [&] {
+                if (QThread::currentThread()->loopLevel() <= livello || !Stampanti::dopoLAttesa())
+                    return;
+                giro.stop();
+                chiudi();
+                servizi.reale->scongela();
+            });
+        }
         // Printed from the event loop, as the user's click runs it: the print is over once
         // control is back there.
         QEventLoop ciclo;
         QTimer::singleShot(0, &ciclo, [&] {
             livello = QThread::currentThread()->loopLevel();
+            if (!muto)
+                giro.start(0);
             Prova::clicca(w, f.pulsante);
             ciclo.quit();
         });
         ciclo.exec();
+        giro.stop();
+        if (!muto)
+            servizi.reale->scongela();
         QVERIFY(inAttesa);
         QVERIFY(box.vista);
         QVERIFY2(box.finestraCaricata, "la finestra si è chiusa a metà della stampa");
         QTRY_VERIFY2(!Finestre::istanza(f.finestra), "il clic sulla chiusura è andato perso");
         QVERIFY(!Stampanti::dopoLAttesa());
         QVERIFY2(amb.copione().esaurito(), qPrintable(amb.copione().testi().join(QLatin1Char('|'))));
+        if (!muto)
+            QCOMPARE(servizi.reale->lavori(QStringLiteral("Rifiuta")), 0);
     }
 };
 
