@@ -125,13 +125,17 @@ bool parteMostrata(const QWidget *finestra, const QString &nome)
 }
 
 // What the sheet shows of the name a question gives a field: the name itself, or, for one
-// of several boxes or columns under one caption told apart in the question ("1° %Sc"),
-// that caption, which the name holds.
+// of several boxes or columns under one caption told apart in the question, that caption,
+// which the name holds ("1° %Sc") or whose words it is made of ("Prezzo Durata Interv."
+// under "Durata Interv. (ore) - Prezzo").
 QString mostrato(const core::DescrizioneCampo &d, const QString &nome)
 {
-    if (d.nellaDomanda.isEmpty() || !nome.contains(d.didascalia))
+    if (d.nellaDomanda.isEmpty())
         return nome;
-    return d.didascalia;
+    const QStringList parole = d.didascalia.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList sue = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool fatto = std::all_of(sue.begin(), sue.end(), [&](const QString &p) { return parole.contains(p); });
+    return nome.contains(d.didascalia) || fatto ? d.didascalia : nome;
 }
 
 } // namespace

@@ -264,11 +264,11 @@ QWidget *apriRegistrato(const QString &finestra)
     for (const Foglio &f : fogli()) {
         if (finestra != QLatin1String(f.finestra))
             continue;
-        QWidget *w = apri(f);
-        // The stored job site opens locked: the padlock opens its boxes.
-        if (w && finestra == QLatin1String("F_Cantieri"))
-            Prova::clicca(w, "Lucchetto");
-        return w;
+        // The job site stored open, so that its boxes take the walk: a click on its
+        // padlock would be a change of its own.
+        if (finestra == QLatin1String("F_Cantieri"))
+            database().esegui(QStringLiteral("UPDATE TabellaCantieri SET Lucchetto = 0"));
+        return apri(f);
     }
     QWidget *w = nullptr;
     const auto riga = [](Griglia *g) {
