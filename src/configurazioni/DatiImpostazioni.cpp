@@ -41,12 +41,12 @@ const std::vector<CampoConfigurazione> &campiConfigurazione()
     static const std::vector<CampoConfigurazione> campi = {
         {"RagSociale", Genere::Testo, "Rag. Sociale"},
         {"Indirizzo", Genere::Testo, "Indirizzo/N°"},
-        {"Cap", Genere::Testo, "Cap/Comune/Pr"},
-        {"Comune", Genere::Testo, "Cap/Comune/Pr"},
-        {"Provincia", Genere::Testo, "Cap/Comune/Pr"},
+        {"Cap", Genere::Testo, "Cap/Comune/Pr", "Cap"},
+        {"Comune", Genere::Testo, "Cap/Comune/Pr", "Comune"},
+        {"Provincia", Genere::Testo, "Cap/Comune/Pr", "Provincia"},
         {"Piva", Genere::Testo, "P.Iva"},
-        {"Tel", Genere::Testo, "Tel/Fax"},
-        {"Fax", Genere::Testo, "Tel/Fax"},
+        {"Tel", Genere::Testo, "Tel/Fax", "Telefono"},
+        {"Fax", Genere::Testo, "Tel/Fax", "Fax"},
         {"VisualizzaIntestazione", Genere::Interruttore, "Visualizza Intestazione in Stampa"},
         {"VisualizzaLogo", Genere::Interruttore, "Visualizza Logo in Stampa"},
         {"Percorso", Genere::Testo, "Scegli Logo"},
@@ -62,10 +62,10 @@ const std::vector<CampoConfigurazione> &campiConfigurazione()
         {"MessaggioSuOfferte", Genere::Testo, "Clausole Su Offerte"},
         {"MostraClausoleOfferte", Genere::Interruttore, "Stampa Clausole Su Offerte"},
         {"Banca", Genere::Testo, "Banca"},
-        {"Cab", Genere::Testo, "Cab/Abi/Cin/CC"},
-        {"Abi", Genere::Testo, "Cab/Abi/Cin/CC"},
-        {"Cin", Genere::Testo, "Cab/Abi/Cin/CC"},
-        {"CC", Genere::Testo, "Cab/Abi/Cin/CC"},
+        {"Cab", Genere::Testo, "Cab/Abi/Cin/CC", "CAB"},
+        {"Abi", Genere::Testo, "Cab/Abi/Cin/CC", "ABI"},
+        {"Cin", Genere::Testo, "Cab/Abi/Cin/CC", "CIN"},
+        {"CC", Genere::Testo, "Cab/Abi/Cin/CC", "CC"},
         {"Iban", Genere::Testo, "Iban"},
         {"Agenzia", Genere::Testo, "Agenzia"},
         {"NomePersonalizzazione", Genere::Testo, "Personalizzazione Stampe"},
@@ -130,6 +130,8 @@ const core::Tracciato &tracciatoConfigurazione()
                 d.forma = core::Forma::Numero;
                 d.vista = core::Vista::Centesimi;
             }
+            if (c.domanda)
+                d.nellaDomanda = QString::fromUtf8(c.domanda);
             t.campi.push_back(d);
         }
         return t;

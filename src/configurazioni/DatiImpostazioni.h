@@ -21,6 +21,7 @@ struct CampoConfigurazione {
     const char *nome;
     Genere genere;
     const char *didascalia;   // what the window shows beside its box
+    const char *domanda = nullptr;   // a question's name for one of several boxes under one caption
 };
 
 // The fields "Salva Configurazione" writes, in the order it writes them.

@@ -37,9 +37,10 @@ const core::CampiRecord<Contratto> &campiContratto()
         c.intero("IndiceCliente", &C::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
         c.testo("Cliente", &C::cliente).detta(QStringLiteral("Rag.Sociale"));
         c.testo("Indirizzo", &C::indirizzo).detta(QStringLiteral("Indirizzo"));
-        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Comune/Pr"));
-        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Comune/Pr"));
-        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Comune/Pr"));
+        // One caption covers the three boxes: a question names each apart.
+        c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Comune"));
+        c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Cap"));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Piva", &C::piva).detta(QStringLiteral("P.Iva"));
         c.data("Dal", &C::dal).detta(QStringLiteral("Dal"));
         // The end of validity follows the start and the duration.

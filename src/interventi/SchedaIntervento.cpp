@@ -41,8 +41,8 @@ const core::CampiRecord<SchedaIntervento> &campiScheda()
         c.importo("PrezzoDirittoDiChiamata", &S::prezzoDirittoDiChiamata)
             .detta(QStringLiteral("Dir. di Chiam."))
             .mostrata(Vista::Centesimi);
-        c.data("DataChiamata", &S::dataChiamata).detta(QStringLiteral("CHIAMATA"));
-        c.ora("OraChiamata", &S::oraChiamata).detta(QStringLiteral("CHIAMATA"));
+        c.data("DataChiamata", &S::dataChiamata).detta(QStringLiteral("CHIAMATA")).nellaDomanda(QStringLiteral("Data chiamata"));
+        c.ora("OraChiamata", &S::oraChiamata).detta(QStringLiteral("CHIAMATA")).nellaDomanda(QStringLiteral("Ora chiamata"));
         c.ora("OraFineIntervento", &S::oraFineIntervento).detta(QStringLiteral("Ora Fine Int."));
         c.didascalie({{"IndiceCliente", "Cliente"},
                       {"Cliente", "Cliente"},
@@ -59,7 +59,10 @@ const core::CampiRecord<SchedaIntervento> &campiScheda()
                       {"Fatturato", "FATTURATO"},
                       {"InAbbonamento", "IN ABB."},
                       {"Riferimento", "Rif."}});
-        // One caption covers the hours and their price: a question names each apart.
+        // One caption covers two boxes (the phones, the hours and their price): a
+        // question names each apart.
+        c.trova(QStringLiteral("Telefono"))->nellaDomanda(QStringLiteral("Telefono"));
+        c.trova(QStringLiteral("Cellulare"))->nellaDomanda(QStringLiteral("Cellulare"));
         c.trova(QStringLiteral("DurataIntervento"))->nellaDomanda(QStringLiteral("Durata Interv. (ore)"));
         c.trova(QStringLiteral("PrezzoDurataIntervento"))->nellaDomanda(QStringLiteral("Prezzo Durata Interv."));
         return c;

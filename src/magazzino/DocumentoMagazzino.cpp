@@ -25,10 +25,10 @@ const core::CampiRecord<Documento> &campiTestata()
         c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale"));
         c.data("DataDoc", &D::dataDoc).detta(QStringLiteral("Del"));
         c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
-        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap\\Città\\Pr."));
-        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap\\Città\\Pr."));
+        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Cap"));
+        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Città"));
         c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
-        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap\\Città\\Pr."));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Riferimento", &D::riferimento).detta(QStringLiteral("Riferimento"));
         c.testo("Causale", &D::causale).detta(QStringLiteral("Causale"));
         // The text as the user wrote it; none is Null.

@@ -27,8 +27,9 @@ const core::CampiRecord<Noleggio> &campi()
         c.testo("Cliente", &N::cliente).detta(QStringLiteral("Cliente"));
         c.intero("IndiceCliente", &N::indiceCliente).detta(QStringLiteral("Cliente"));
         c.testo("Indirizzo", &N::indirizzo).detta(QStringLiteral("Indirizzo"));
-        c.testo("Telefono", &N::telefono).detta(QStringLiteral("Tel./Cell."));
-        c.testo("Cellulare", &N::cellulare).detta(QStringLiteral("Tel./Cell."));
+        // One caption covers both phones: a question names each apart.
+        c.testo("Telefono", &N::telefono).detta(QStringLiteral("Tel./Cell.")).nellaDomanda(QStringLiteral("Telefono"));
+        c.testo("Cellulare", &N::cellulare).detta(QStringLiteral("Tel./Cell.")).nellaDomanda(QStringLiteral("Cellulare"));
         c.testo("Note", &N::note).detta(QStringLiteral("Note"));
         c.testo("TipoNoleggio", &N::tipoNoleggio).detta(QStringLiteral("Tipo"));
         c.testo("Stato", &N::stato).detta(QStringLiteral("Stato Noleggio"));

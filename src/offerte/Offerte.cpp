@@ -54,9 +54,10 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
         c.intero("IndiceCliente", &D::indiceCliente).detta(QStringLiteral("Rag.Sociale")).calcolata();
         c.testo("Cliente", &D::cliente).detta(QStringLiteral("Rag.Sociale"));
         c.testo("Indirizzo", &D::indirizzo).detta(QStringLiteral("Indirizzo"));
-        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr"));
-        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap/Comune/Pr"));
-        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr"));
+        // One caption covers the three boxes: a question names each apart.
+        c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Comune"));
+        c.testo("Cap", &D::cap).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Cap"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
         c.testo("CodFis", &D::codFis).detta(QStringLiteral("C.F."));
         c.testo("Stato", &D::stato).detta(QStringLiteral("STATO"));

@@ -22,8 +22,8 @@ const core::CampiRecord<Riparazione> &campi()
         c.eredita(core::campiTestataScheda());
         c.intero("NumeroRiparazione", &R::numeroRiparazione).detta(QStringLiteral("N° Riparaz."));
         c.testo("Tipo", &R::tipo).detta(QStringLiteral("Des.Apparecchio"));
-        c.testo("Marca", &R::marca).detta(QStringLiteral("Marca/Modello"));
-        c.testo("Modello", &R::modello).detta(QStringLiteral("Marca/Modello"));
+        c.testo("Marca", &R::marca).detta(QStringLiteral("Marca/Modello")).nellaDomanda(QStringLiteral("Marca"));
+        c.testo("Modello", &R::modello).detta(QStringLiteral("Marca/Modello")).nellaDomanda(QStringLiteral("Modello"));
         c.testo("Codice", &R::codice).detta(QStringLiteral("Codice"));
         c.testo("Accessori", &R::accessori).detta(QStringLiteral("Accessori"));
         c.testo("Difetto", &R::difetto).detta(QStringLiteral("Difetto"));
@@ -71,6 +71,9 @@ const core::CampiRecord<Riparazione> &campi()
                       {"Fatturato", "FATTURATO"},
                       {"InAbbonamento", "IN ABBONAMENTO"},
                       {"Riferimento", "Rif."}});
+        // One caption covers both phones: a question names each apart.
+        c.trova(QStringLiteral("Telefono"))->nellaDomanda(QStringLiteral("Telefono"));
+        c.trova(QStringLiteral("Cellulare"))->nellaDomanda(QStringLiteral("Cellulare"));
         return c;
     }();
     return campi;

@@ -125,17 +125,11 @@ bool parteMostrata(const QWidget *finestra, const QString &nome)
 }
 
 // What the sheet shows of the name a question gives a field: the name itself, or, for one
-// of several boxes or columns under one caption told apart in the question, that caption,
-// which the name holds ("1° %Sc") or whose words it is made of ("Prezzo Durata Interv."
-// under "Durata Interv. (ore) - Prezzo").
+// of several boxes or columns under one caption told apart in the question ("1° %Sc",
+// "Cellulare" under "Tel./Cell."), that caption.
 QString mostrato(const core::DescrizioneCampo &d, const QString &nome)
 {
-    if (d.nellaDomanda.isEmpty())
-        return nome;
-    const QStringList parole = d.didascalia.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList sue = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const bool fatto = std::all_of(sue.begin(), sue.end(), [&](const QString &p) { return parole.contains(p); });
-    return nome.contains(d.didascalia) || fatto ? d.didascalia : nome;
+    return d.nellaDomanda.isEmpty() || d.didascalia.isEmpty() ? nome : d.didascalia;
 }
 
 } // namespace
@@ -186,6 +180,8 @@ private slots:
         const core::Tracciato t = descritta();
         const core::NomiRegistrazione nomi = core::nomiDescritti({}, {}, t);
         int caselle = 0;
+        // Two boxes are never asked about under one name.
+        QHash<QString, QString> nominate;
         for (const auto &d : t.campi) {
             auto *casella = w->findChild<QWidget *>(d.nome);
             if (!casella || casella->isHidden() || d.origine == core::Origine::Calcolato)
@@ -193,6 +189,9 @@ private slots:
             ++caselle;
             const QString nome = nomi.etichetta(-1, d.nome);
             QVERIFY2(!nome.isEmpty(), qPrintable(d.nome + QStringLiteral(": no caption")));
+            QVERIFY2(!nominate.contains(nome), qPrintable(d.nome + QStringLiteral(" and ") + nominate.value(nome)
+                                                          + QStringLiteral(" are both asked as \"") + nome + u'"'));
+            nominate.insert(nome, d.nome);
             QVERIFY2(accanto(casella, mostrato(d, nome)), qPrintable(d.nome + QStringLiteral(" is asked as \"") + nome
                                                                      + QStringLiteral("\", not the caption beside its box")));
         }

@@ -61,7 +61,7 @@ private slots:
         const bool stesso = campoB == QLatin1String("Tel");
         if (stesso)
             // Named by the caption beside its box; Enter writes nothing.
-            amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Tel/Fax E' STATO MODIFICATO"), Risposta(risposta));
+            amb.copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Telefono E' STATO MODIFICATO"), Risposta(risposta));
         if (risposta != int(Risposta::Annulla))
             amb.copione().messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"));
         Prova::clicca(f, "Command4");

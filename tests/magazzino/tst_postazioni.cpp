@@ -413,7 +413,7 @@ private slots:
         amb->copione().messaggio(QStringLiteral("ATTENZIONE SI STA' SOVRASCRIVENDO UN ARTICOLO GIA' ESISTENTE. CONTINUARE?"),
                                  Risposta::Si);
         if (stesso)
-            amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Marca / Modello E' STATO MODIFICATO"),
+            amb->copione().messaggioCheIniziaCon(QStringLiteral("IL CAMPO Marca E' STATO MODIFICATO"),
                                                  Risposta(risposta));
         amb->copione().messaggio(Registrata);
         Prova::clicca(f, "Registra");

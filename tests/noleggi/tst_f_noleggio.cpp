@@ -718,7 +718,7 @@ private slots:
         scrivi(f, "Telefono", "0541 5");
         amb.copione()
             .messaggio("ATTENZIONE SI STA' MODIFICANDO UNA SCHEDA NOLEGGIO. CONTINUARE?", Dialoghi::Risposta::Si)
-            .messaggioCheIniziaCon("IL CAMPO Tel./Cell. E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE", Dialoghi::Risposta::Annulla);
+            .messaggioCheIniziaCon("IL CAMPO Telefono E' STATO MODIFICATO DA UN'ALTRA POSTAZIONE", Dialoghi::Risposta::Annulla);
         Prova::clicca(f, "Registra");
         QVERIFY(amb.copione().esaurito());
         QCOMPARE(amb.copione().messaggi().last().predefinita, std::optional(Dialoghi::Risposta::Annulla));
