@@ -38,9 +38,11 @@ const core::CampiRecord<Cantiere> &campiCantiere()
         c.importo("Prezzo", &C::prezzo).detta(QStringLiteral("PREZZO COMMESSA")).digitabileSulCalcolo();
         c.testo("Informazioni", &C::informazioni).detta(QStringLiteral("INFORMAZIONI"));
         c.testo("Contratto", &C::contratto).detta(QStringLiteral("CONTRATTO"));
-        c.importo("PrezzoContratto", &C::prezzoContratto).detta(QStringLiteral("PREZZO")).nellaDomanda(QStringLiteral("Prezzo del contratto"));
+        c.importo("PrezzoContratto", &C::prezzoContratto).detta(QStringLiteral("PREZZO"))
+            .nellaDomanda(QStringLiteral("Prezzo del contratto"));
         c.testo("Variante", &C::variante).detta(QStringLiteral("VARIANTE"));
-        c.importo("PrezzoVariante", &C::prezzoVariante).detta(QStringLiteral("PREZZO")).nellaDomanda(QStringLiteral("Prezzo della variante"));
+        c.importo("PrezzoVariante", &C::prezzoVariante).detta(QStringLiteral("PREZZO"))
+            .nellaDomanda(QStringLiteral("Prezzo della variante"));
         c.intero("Lucchetto", &C::lucchetto).detta(QStringLiteral("BLOCCA SCHEDA CANTIERE"));
         return c;
     }();

@@ -25,9 +25,11 @@ const core::CampiRecord<Apparecchiatura> &campiPezzo()
         c.testo("CodiceArticolo", &A::codiceArticolo).detta(QStringLiteral("Cod."));
         c.testo("DescrizioneArticolo", &A::descrizioneArticolo).detta(QStringLiteral("Descrizione"));
         c.testo("Marca", &A::marca).detta(QStringLiteral("Marca / Modello")).nellaDomanda(QStringLiteral("Marca"));
-        c.testo("Modello", &A::modello).detta(QStringLiteral("Marca / Modello")).nellaDomanda(QStringLiteral("Modello"));
+        c.testo("Modello", &A::modello).detta(QStringLiteral("Marca / Modello"))
+            .nellaDomanda(QStringLiteral("Modello"));
         c.testo("Serie", &A::serie).detta(QStringLiteral("Serie / Tipo")).nellaDomanda(QStringLiteral("Serie"));
-        c.testo("TipoArticolo", &A::tipoArticolo).detta(QStringLiteral("Serie / Tipo")).nellaDomanda(QStringLiteral("Tipo"));
+        c.testo("TipoArticolo", &A::tipoArticolo).detta(QStringLiteral("Serie / Tipo"))
+            .nellaDomanda(QStringLiteral("Tipo"));
         c.testo("Seriale", &A::seriale).detta(QStringLiteral("Seriale"));
         c.data("DataCollaudo", &A::dataCollaudo).detta(QStringLiteral("Data Collaudo"));
         c.testo("Installatore", &A::installatore).detta(QStringLiteral("Installatore"));

@@ -40,7 +40,8 @@ const core::CampiRecord<Contratto> &campiContratto()
         // One caption covers the three boxes: a question names each apart.
         c.testo("Citta", &C::citta).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Comune"));
         c.testo("Cap", &C::cap).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Cap"));
-        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Provincia"));
+        c.testo("Provincia", &C::provincia).detta(QStringLiteral("Cap/Comune/Pr"))
+            .nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Piva", &C::piva).detta(QStringLiteral("P.Iva"));
         c.data("Dal", &C::dal).detta(QStringLiteral("Dal"));
         // The end of validity follows the start and the duration.

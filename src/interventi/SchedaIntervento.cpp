@@ -41,8 +41,10 @@ const core::CampiRecord<SchedaIntervento> &campiScheda()
         c.importo("PrezzoDirittoDiChiamata", &S::prezzoDirittoDiChiamata)
             .detta(QStringLiteral("Dir. di Chiam."))
             .mostrata(Vista::Centesimi);
-        c.data("DataChiamata", &S::dataChiamata).detta(QStringLiteral("CHIAMATA")).nellaDomanda(QStringLiteral("Data chiamata"));
-        c.ora("OraChiamata", &S::oraChiamata).detta(QStringLiteral("CHIAMATA")).nellaDomanda(QStringLiteral("Ora chiamata"));
+        c.data("DataChiamata", &S::dataChiamata).detta(QStringLiteral("CHIAMATA"))
+            .nellaDomanda(QStringLiteral("Data chiamata"));
+        c.ora("OraChiamata", &S::oraChiamata).detta(QStringLiteral("CHIAMATA"))
+            .nellaDomanda(QStringLiteral("Ora chiamata"));
         c.ora("OraFineIntervento", &S::oraFineIntervento).detta(QStringLiteral("Ora Fine Int."));
         c.didascalie({{"IndiceCliente", "Cliente"},
                       {"Cliente", "Cliente"},

@@ -28,7 +28,8 @@ const core::CampiRecord<Documento> &campiTestata()
         c.testo("Cap", &D::cap).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Cap"));
         c.testo("Citta", &D::citta).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Città"));
         c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
-        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap\\Città\\Pr.")).nellaDomanda(QStringLiteral("Provincia"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap\\Città\\Pr."))
+            .nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Riferimento", &D::riferimento).detta(QStringLiteral("Riferimento"));
         c.testo("Causale", &D::causale).detta(QStringLiteral("Causale"));
         // The text as the user wrote it; none is Null.

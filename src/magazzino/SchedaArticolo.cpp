@@ -61,12 +61,15 @@ const core::CampiRecord<DatiArticolo> &campiDati()
         c.testo("DescrizioneArticolo", &D::descrizione).detta(QStringLiteral("Descrizione"));
         c.testo("Um", &D::um).detta(QStringLiteral("U.M."));
         c.numero("Iva", &D::iva).detta(QStringLiteral("Iva"));
-        c.testo("Magazzino", &D::magazzino).detta(QStringLiteral("Magazzino / Gruppo")).nellaDomanda(QStringLiteral("Magazzino"));
-        c.testo("Gruppo", &D::gruppo).detta(QStringLiteral("Magazzino / Gruppo")).nellaDomanda(QStringLiteral("Gruppo"));
+        c.testo("Magazzino", &D::magazzino).detta(QStringLiteral("Magazzino / Gruppo"))
+            .nellaDomanda(QStringLiteral("Magazzino"));
+        c.testo("Gruppo", &D::gruppo).detta(QStringLiteral("Magazzino / Gruppo"))
+            .nellaDomanda(QStringLiteral("Gruppo"));
         c.testo("Tipo", &D::tipo).detta(QStringLiteral("Serie / Tipo")).nellaDomanda(QStringLiteral("Tipo"));
         c.spunta("Stato", &D::attivo).detta(QStringLiteral("Attivo"));
         c.testo("Marca", &D::marca).detta(QStringLiteral("Marca / Modello")).nellaDomanda(QStringLiteral("Marca"));
-        c.testo("Modello", &D::modello).detta(QStringLiteral("Marca / Modello")).nellaDomanda(QStringLiteral("Modello"));
+        c.testo("Modello", &D::modello).detta(QStringLiteral("Marca / Modello"))
+            .nellaDomanda(QStringLiteral("Modello"));
         c.testo("Serie", &D::serie).detta(QStringLiteral("Serie / Tipo")).nellaDomanda(QStringLiteral("Serie"));
         c.spunta("Apparecchiatura", &D::apparecchiatura).detta(QStringLiteral("Apparecchiatura"));
         c.numero("CostoScattoContatore", &D::costoScattoContatore)

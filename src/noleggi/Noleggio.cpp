@@ -29,7 +29,8 @@ const core::CampiRecord<Noleggio> &campi()
         c.testo("Indirizzo", &N::indirizzo).detta(QStringLiteral("Indirizzo"));
         // One caption covers both phones: a question names each apart.
         c.testo("Telefono", &N::telefono).detta(QStringLiteral("Tel./Cell.")).nellaDomanda(QStringLiteral("Telefono"));
-        c.testo("Cellulare", &N::cellulare).detta(QStringLiteral("Tel./Cell.")).nellaDomanda(QStringLiteral("Cellulare"));
+        c.testo("Cellulare", &N::cellulare).detta(QStringLiteral("Tel./Cell."))
+            .nellaDomanda(QStringLiteral("Cellulare"));
         c.testo("Note", &N::note).detta(QStringLiteral("Note"));
         c.testo("TipoNoleggio", &N::tipoNoleggio).detta(QStringLiteral("Tipo"));
         c.testo("Stato", &N::stato).detta(QStringLiteral("Stato Noleggio"));

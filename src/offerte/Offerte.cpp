@@ -57,7 +57,8 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
         // One caption covers the three boxes: a question names each apart.
         c.testo("Citta", &D::citta).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Comune"));
         c.testo("Cap", &D::cap).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Cap"));
-        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr")).nellaDomanda(QStringLiteral("Provincia"));
+        c.testo("Provincia", &D::provincia).detta(QStringLiteral("Cap/Comune/Pr"))
+            .nellaDomanda(QStringLiteral("Provincia"));
         c.testo("Piva", &D::piva).detta(QStringLiteral("P.Iva"));
         c.testo("CodFis", &D::codFis).detta(QStringLiteral("C.F."));
         c.testo("Stato", &D::stato).detta(QStringLiteral("STATO"));
