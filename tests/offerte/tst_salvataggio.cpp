@@ -422,7 +422,7 @@ private slots:
         QTest::newRow("codice lungo") << "cella" << QString(201, 'c') << "RIGA 1: IL CAMPO Codice ACCETTA AL MASSIMO 200";
         QTest::newRow("intestazione lunga") << "IntestazioneOfferta" << QString(10000, 'i')
                                             << "IL CAMPO Intestazione ACCETTA AL MASSIMO 200";
-        QTest::newRow("numero negativo") << "NroDoc" << "-7" << "IL CAMPO NroDoc DEVE CONTENERE UN NUMERO";
+        QTest::newRow("numero negativo") << "NroDoc" << "-7" << "IL CAMPO NRO DEVE CONTENERE UN NUMERO";
     }
 
     void rifiuti()
