@@ -957,6 +957,35 @@ private slots:
         Prova::clicca(f, "Cancella");
     }
 
+    // The user's own delete of a quote with unsaved edits asks nothing more and speaks of no
+    // other workstation; a new sheet, and "Chiudi" closes at once.
+    void cancellaConModifiche()
+    {
+        Ambiente amb;
+        const qint64 k = database().inserisci("TabellaDocumenti", {{"NroDoc", 12}, {"TipoDoc", "Offerta"},
+                                                                   {"DataDoc", "2024-03-05"}, {"Cliente", "ROSSI"}});
+        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}});
+        auto *f = Finestre::mostra<F_SchedaOfferta>();
+        Globali::IndiceDocumentoDaAprire = qint32(k);
+        f->Aggiorna_Click();
+        Prova::scrivi(f, "Indirizzo", "Via Nuova 3");
+        QVERIFY(f->modificato());
+        amb.copione()
+            .messaggio("ATTENZIONE CANCELLARE Offerta N.RO 12 DEL 05/03/2024 ?", Dialoghi::Risposta::Si)
+            .messaggio("CANCELLAZIONE EFFETTUATA");
+        Prova::clicca(f, "Cancella");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(0));
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti"), qint64(0));
+        QCOMPARE(casella(f, "Indice")->text(), QString());
+        QCOMPARE(casella(f, "Indirizzo")->text(), QString());
+        QVERIFY(!f->modificato());
+        Prova::clicca(f, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata<F_SchedaOfferta>());
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaDocumenti"), qint64(0));
+    }
+
     void stampa_data()
     {
         QTest::addColumn<double>("sconto");
