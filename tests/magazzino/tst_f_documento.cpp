@@ -230,10 +230,15 @@ private slots:
         QCOMPARE(archivio().scalare("SELECT Indirizzo FROM TabellaContatti").toString(), QString("Via Dora 2"));
         QCOMPARE(c("Totale")->text(), QString("0,00"));
 
-        // Delete, then a new document of the same type.
+        // Delete over an unsaved edit, then a new document of the same type: nothing more is
+        // asked, of the edit or of another workstation.
+        Prova::scrivi(f, "Indirizzo", "Via Tevere 5");
+        QVERIFY(f->modificato());
         copione().messaggio("ATTENZIONE CANCELLARE IL Documento di Carico N.RO 1 DEL " + oggi() + " ?", Risposta::Si);
         copione().messaggio("CANCELLAZIONE EFFETTUATA");
         Prova::clicca(f, "Command4");
+        QVERIFY(copione().esaurito());
+        QVERIFY(!f->modificato());
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiMagazzino"), 0);
         QCOMPARE(f->indice(), 0);
         QCOMPARE(c("NroDoc")->text(), QString("1"));
