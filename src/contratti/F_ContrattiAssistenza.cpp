@@ -234,7 +234,17 @@ void F_ContrattiAssistenza::legaCampi()
     auto &c = m_campi;
     c.intero(ui->Indice, &C::indice, {}, true).senzaModifica();
     c.intero(ui->IndiceContratto, &C::indiceContratto, {}, true).senzaModifica();
-    c.intero(ui->NumeroContratto, &C::numeroContratto, QStringLiteral("NumeroContratto"), true).documento();
+    // The number is the one its text begins with ("12 bis" is 12), checked as a number
+    // may be stored; a text that begins with none is checked as it is.
+    c.voce<qint64>(
+         ui->NumeroContratto, core::Tipo::Intero, &C::numeroContratto, [](const qint64 &n) { return QString::number(n); },
+         [](const QString &t) { return core::interoIniziale(t); }, QStringLiteral("NumeroContratto"),
+         core::Genere::NumeroDocumento)
+        .controllaTesto([this] {
+            const QString t = ui->NumeroContratto->text();
+            const qint64 n = core::interoIniziale(t);
+            return n != 0 ? QString::number(n) : t;
+        });
     c.data(ui->DataContratto, &C::dataContratto);
     c.testo(ui->NomeContratto, &C::nomeContratto, QStringLiteral("NomeContratto")).senzaModifica();
     c.testo(ui->Stato, &C::stato, QStringLiteral("Stato")).senzaModifica();

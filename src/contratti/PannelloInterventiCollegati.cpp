@@ -55,7 +55,8 @@ PannelloInterventiCollegati::PannelloInterventiCollegati(ContestoContratto &cont
 void PannelloInterventiCollegati::AggiornaInterventiAssociati_Click()
 {
     Collegati c;
-    c.numeroContratto = core::intero(m_contesto.numeroContratto());
+    // The contract the sheet would store: the number its box begins with.
+    c.numeroContratto = core::interoIniziale(m_contesto.numeroContratto());
     c.da = LeggiData(ui.DaData->text());
     c.a = LeggiData(ui.AData->text());
     Griglia *g = ui.GrigliaInterventiAssociati;

@@ -4,12 +4,15 @@
 
 #include <cassert>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
@@ -91,21 +94,31 @@ bool controllaCampi(const std::vector<Casella> &caselle)
 
 namespace {
 
-QString testoEtichetta(const QLabel *l)
+// A caption as read: the access key's "&" taken off ("&&" is one "&"), blanks folded, a
+// closing ":" dropped.
+QString testoDetto(QString t)
 {
-    QString t = l->text();
-    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t))) {
-        // A label drawn from markup ("CO<sub>2</sub>") is read as the user reads it.
-        t = QTextDocumentFragment::fromHtml(t).toPlainText();
-    } else {
-        t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-        t.remove(QLatin1Char('&'));
-        t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-    }
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return t;
+}
+
+QString senzaDuePunti(QString t)
+{
     t = t.simplified();
     while (t.endsWith(QLatin1Char(':')))
         t = t.chopped(1).trimmed();
     return t;
+}
+
+QString testoEtichetta(const QLabel *l)
+{
+    const QString t = l->text();
+    // A label drawn from markup ("CO<sub>2</sub>") is read as the user reads it.
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
+        return senzaDuePunti(QTextDocumentFragment::fromHtml(t).toPlainText());
+    return senzaDuePunti(testoDetto(t));
 }
 
 // The layout that holds `cosa` (a box or a layout) as one of its own items, and where.
@@ -213,11 +226,28 @@ QString etichettaCasella(const QWidget *casella)
     // A box with no label of its own (an entry row under its grid's headings) says its name.
     if (!casella->accessibleName().isEmpty())
         return casella->accessibleName();
+    // A tick box or option button carries its caption itself; a label near it is another's.
+    if (qobject_cast<const QCheckBox *>(casella) || qobject_cast<const QRadioButton *>(casella))
+        if (const QString t = senzaDuePunti(testoDetto(static_cast<const QAbstractButton *>(casella)->text()));
+            !t.isEmpty())
+            return t;
     const QLabel *l = etichettaNelLayout(casella);
     if (!l)
         l = etichettaAccanto(casella);
-    const QString t = l ? testoEtichetta(l) : QString();
-    return t.isEmpty() ? casella->objectName() : t;
+    if (const QString t = l ? testoEtichetta(l) : QString(); !t.isEmpty())
+        return t;
+    // No label of its own: a frame that labels none of its boxes is captioned by its title
+    // (a notes box under "Clausole"); in one that does, the title is the group's, not its.
+    for (const QWidget *w = casella->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *riquadro = qobject_cast<const QGroupBox *>(w);
+        if (!riquadro || riquadro->title().trimmed().isEmpty())
+            continue;
+        if (riquadro->findChild<const QLabel *>())
+            break;
+        if (const QString t = senzaDuePunti(testoDetto(riquadro->title())); !t.isEmpty())
+            return t;
+    }
+    return casella->objectName();
 }
 
 QString messaggioCampoObbligatorio(const QWidget *casella)

@@ -684,7 +684,13 @@ void F_NuovaRiparazione::rinomina(const QString &attuale, const QString &campo,
     if (!Globali::InserimentoConfermato)
         return;
     const QString testo = Globali::TestoInserito;
-    if (const auto e = core::testoTroppoLungo(QStringLiteral("Configurazioni"), campo, testo)) {
+    if (auto e = core::testoTroppoLungo(QStringLiteral("Configurazioni"), campo, testo)) {
+        // Named as the user sees it; a caption not yet given by its place among the details.
+        const QString numero = campo.right(1);
+        e.campo = !attuale.trimmed().isEmpty() ? attuale
+                  : campo.startsWith(QLatin1String("CheckOpzioni"))
+                      ? QStringLiteral("Spunta %1 dei dettagli").arg(numero)
+                      : QStringLiteral("Dettaglio %1").arg(numero);
         Dialoghi::messaggio(core::messaggioTestoTroppoLungo(e), Dialoghi::Icona::Critico);
         return;
     }

@@ -363,8 +363,6 @@ private slots:
         QTest::newRow("numero vuoto") << "NumeroContratto" << "" << "INSERIRE IL NUMERO DEL CONTRATTO" << "NumeroContratto";
         QTest::newRow("numero lettere") << "NumeroContratto" << "abc" << "INSERIRE IL NUMERO DEL CONTRATTO"
                                         << "NumeroContratto";
-        QTest::newRow("numero sporco") << "NumeroContratto" << "12x"
-                                       << "IL CAMPO N.ro DEVE CONTENERE UN NUMERO" << "NumeroContratto";
         QTest::newRow("modello") << "IndiceContratto" << "" << "SELEZIONARE IL CONTRATTO" << "NomeContratto";
         QTest::newRow("cliente") << "Cliente" << "" << "SELEZIONARE IL CLIENTE" << "Cliente";
         QTest::newRow("data") << "DataContratto" << "31/02/2025" << "INSERIRE CORRETTAMENTE LA DATA DEL CONTRATTO"
@@ -681,6 +679,48 @@ private slots:
         amb.copione().messaggio("IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
         Prova::clicca(f, "Registra");
         QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza WHERE NumeroContratto = 9"), 1);
+    }
+
+    // The number is the one the box's text begins with: the linked calls listed, the
+    // number stored and shown are that contract's; written so again on another sheet it
+    // is a number already used.
+    void numeroDallInizio_data()
+    {
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<qint64>("numero");
+        QTest::newRow("lettera dopo") << "12x" << qint64(12);
+        QTest::newRow("parola dopo") << "12 bis" << qint64(12);
+        QTest::newRow("barra e anno") << "7/2025" << qint64(7);
+        QTest::newRow("spazi prima") << "  40a" << qint64(40);
+    }
+    void numeroDallInizio()
+    {
+        QFETCH(QString, scritto);
+        QFETCH(qint64, numero);
+        Ambiente amb;
+        modello();
+        database().inserisci("TabellaInterventi",
+                             {{"NumeroIntervento", 31}, {"Data", "2025-03-10"}, {"NumeroContrattoAssociato", numero}});
+        database().inserisci("TabellaInterventi", {{"NumeroIntervento", 32}, {"Data", "2025-03-11"}});
+        auto *f = apri();
+        compila(f);
+        scrivi(f, "NumeroContratto", scritto);
+        Prova::clicca(f, "Cerca");
+        QCOMPARE(Prova::colonna(Prova::controllo<Griglia>(f, "GrigliaInterventiAssociati"), 1), QStringList({"31"}));
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->salvataggioRiuscito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza WHERE NumeroContratto = ?", {numero}), 1);
+        QCOMPARE(testo(f, "NumeroContratto"), QString::number(numero));
+
+        Finestre::scarica(f);
+        f = apri();
+        compila(f, "VERDI");
+        scrivi(f, "NumeroContratto", scritto);
+        amb.copione().messaggio("IL NUMERO DI CONTRATTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO");
+        Prova::clicca(f, "Registra");
+        QVERIFY(!f->salvataggioRiuscito());
+        QCOMPARE(conta("SELECT count(*) FROM TabellaContrattiAssistenza"), 1);
     }
 
     void clienteConflittoERinomina()

@@ -3,6 +3,8 @@
 #include "core/ControlliCampi.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -226,13 +228,37 @@ private slots:
         auto *inizio = new QLineEdit(libero);
         inizio->setObjectName("DataInizio");
         inizio->setGeometry(296, 18, 90, 22);
+        // A tick box says its own caption, not the label over it; a text with no label
+        // under a frame's title says the title.
+        auto *griglia2 = new QGridLayout;
+        griglia2->addWidget(etichetta("Rif."), 0, 0);
+        auto *fatturato = new QCheckBox(QStringLiteral("&FATTURATO"), &finestra);
+        fatturato->setObjectName("Fatturato");
+        griglia2->addWidget(fatturato, 1, 0);
+        colonna->addLayout(griglia2);
+        auto *riquadro = new QGroupBox(QStringLiteral("Riparazione Effettuata"), &finestra);
+        auto *dentro = new QVBoxLayout(riquadro);
+        auto *lavoro = new QPlainTextEdit(riquadro);
+        lavoro->setObjectName("Lavoro");
+        dentro->addWidget(lavoro);
+        colonna->addWidget(riquadro);
+        // A frame whose boxes have labels is no caption of a box that has none (an entry
+        // row under a grid's headings).
+        auto *gruppo = new QGroupBox(QStringLiteral("Configurazione Tecnici"), &finestra);
+        gruppo->setFixedSize(400, 140);
+        (new QLabel(QStringLiteral("Prezzo"), gruppo))->setGeometry(300, 20, 60, 16);
+        auto *tecnico = new QLineEdit(gruppo);
+        tecnico->setObjectName("Tecnico");
+        tecnico->setGeometry(10, 100, 150, 22);
+        colonna->addWidget(gruppo);
         colonna->addWidget(casella("SenzaEtichetta"));
         finestra.show();
 
         const QList<std::pair<const char *, const char *>> attese = {
             {"Numero", "N° Interv."},     {"DataChiamata", "CHIAMATA"}, {"OraChiamata", "CHIAMATA"},
             {"Cliente", "Cliente"},       {"TipoDoc", "Tipo Doc"},      {"DataDoc", "Del"},
-            {"DataFine", "Data Fine Ripar."}, {"DataInizio", "DATA INIZIO"}, {"SenzaEtichetta", "SenzaEtichetta"},
+            {"DataFine", "Data Fine Ripar."}, {"DataInizio", "DATA INIZIO"}, {"Fatturato", "FATTURATO"},
+            {"Lavoro", "Riparazione Effettuata"}, {"Tecnico", "Tecnico"}, {"SenzaEtichetta", "SenzaEtichetta"},
         };
         for (const auto &[nome, atteso] : attese)
             QCOMPARE(core::etichettaCasella(finestra.findChild<QWidget *>(QLatin1String(nome))), QString::fromUtf8(atteso));

@@ -384,6 +384,42 @@ private slots:
         QVERIFY(Prova::controllo(f, "FrameOpzioni")->isHidden());
     }
 
+    // A new caption too long for its field is refused naming the caption the user
+    // right-clicked, or the box's place among the details while its caption is empty;
+    // nothing is stored, nothing changes on the panel.
+    void rinominaTroppoLungo_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("attuale");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("campo con nome") << "NomeCampoOpzioni2" << "Colore" << "Colore";
+        QTest::newRow("campo senza nome") << "NomeCampoOpzioni1" << "" << "Dettaglio 1";
+        QTest::newRow("spunta con nome") << "CheckOpzioni1" << "Con scatola" << "Con scatola";
+        QTest::newRow("spunta senza nome") << "CheckOpzioni2" << "" << "Spunta 2 dei dettagli";
+    }
+    void rinominaTroppoLungo()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(QString, attuale);
+        QFETCH(QString, nome);
+        Ambiente amb;
+        database().esegui("DELETE FROM Configurazioni");
+        riparazioni::rinominaOpzione(database(), controllo, attuale);
+        auto *f = apri();
+        Prova::clicca(f, "Opzioni");
+        amb.copione().finestra<F_ImputBox>([](F_ImputBox &b) {
+            Globali::TestoInserito = QString(201, 'n');
+            Globali::InserimentoConfermato = true;
+            Finestre::scarica(&b);
+        });
+        amb.copione().messaggio("IL CAMPO " + nome
+                                + " ACCETTA AL MASSIMO 200 CARATTERI: ACCORCIARE IL TESTO. NULLA E' STATO REGISTRATO");
+        destro(f, controllo);
+        QCOMPARE(amb.copione().testi().size(), 1);
+        QCOMPARE(testo(f, controllo), attuale);
+        QCOMPARE(database().scalare("SELECT " + controllo + " FROM Configurazioni").toString(), attuale);
+    }
+
     void salvaNuovaPoiSovrascrivi()
     {
         Ambiente amb;
