@@ -179,13 +179,7 @@ QString F_AllegatoG::didascaliaDelCampo(const QString &campo) const
             if (voce && testata)
                 return voce->text() + QStringLiteral(" (") + testata->text() + QLatin1Char(')');
         }
-    const QString etichetta = core::etichettaCasella(casella);
-    // A page of notes: the page's title.
-    if (etichetta == casella->objectName())
-        for (QWidget *w = casella; w; w = w->parentWidget())
-            if (const int pagina = ui->SSTab2->indexOf(w); pagina >= 0)
-                return ui->SSTab2->tabText(pagina);
-    return etichetta;
+    return core::etichettaCasella(casella);
 }
 
 void F_AllegatoG::Command4_Click()

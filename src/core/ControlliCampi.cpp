@@ -236,16 +236,22 @@ QString etichettaCasella(const QWidget *casella)
         l = etichettaAccanto(casella);
     if (const QString t = l ? testoEtichetta(l) : QString(); !t.isEmpty())
         return t;
-    // No label of its own: a frame that labels none of its boxes is captioned by its title
-    // (a notes box under "Clausole"); in one that does, the title is the group's, not its.
+    // No label of its own: a frame or a tab's page that labels none of its boxes is captioned
+    // by its title (a notes box under "Clausole", a page "Note" of one box); in one that does,
+    // the title is the group's, not its.
     for (const QWidget *w = casella->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
-        auto *riquadro = qobject_cast<const QGroupBox *>(w);
-        if (!riquadro || riquadro->title().trimmed().isEmpty())
+        QString titolo;
+        if (auto *riquadro = qobject_cast<const QGroupBox *>(w))
+            titolo = riquadro->title();
+        else if (auto *pila = qobject_cast<const QStackedWidget *>(w->parentWidget()))
+            if (auto *schede = qobject_cast<const QTabWidget *>(pila->parentWidget()))
+                titolo = schede->tabText(schede->indexOf(w));
+        titolo = senzaDuePunti(testoDetto(titolo));
+        if (titolo.isEmpty())
             continue;
-        if (riquadro->findChild<const QLabel *>())
+        if (w->findChild<const QLabel *>())
             break;
-        if (const QString t = senzaDuePunti(testoDetto(riquadro->title())); !t.isEmpty())
-            return t;
+        return titolo;
     }
     return casella->objectName();
 }

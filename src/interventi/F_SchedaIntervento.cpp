@@ -738,6 +738,8 @@ QLineEdit *F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, cons
 {
     auto *codice = new QLineEdit(this);
     codice->setObjectName(nome);
+    // The user reads only the heading beside it.
+    codice->setAccessibleName(QStringLiteral("Codice ") + didascalia->text());
     codice->setMaximumWidth(Aspetto::pixel(900));
     // The code takes the heading's cell of the texts' grid, beside it.
     QGridLayout *g = ui->gridTesti;

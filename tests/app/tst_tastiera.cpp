@@ -13,6 +13,7 @@
 #include "core/F_ImputBox.h"
 #include "core/F_Pass.h"
 #include "core/F_SelezioneStampante.h"
+#include "core/ControlliCampi.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
 #include "database/Database.h"
@@ -22,6 +23,8 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -601,6 +604,45 @@ private slots:
             conTasto->setDown(false);
         }
         QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join('\n')));
+    }
+
+    // A message about a box the user can type in or tick names it by what the window
+    // shows (a caption, a heading, a frame's title), never by its objectName.
+    void caselleConLaDidascalia_data() { finestre_data(); }
+    void caselleConLaDidascalia()
+    {
+        QFETCH(QString, nome);
+        Ambiente amb;
+        QWidget *f = apriConPazienza(nome, amb);
+        if (!f)
+            QSKIP("la finestra si chiude da sé");
+        QStringList difetti;
+        for (QWidget *w : f->findChildren<QWidget *>()) {
+            const bool scrivibile = (qobject_cast<QLineEdit *>(w) && !static_cast<QLineEdit *>(w)->isReadOnly()
+                                     && !qobject_cast<QComboBox *>(w->parentWidget()))
+                || (qobject_cast<QComboBox *>(w) && static_cast<QComboBox *>(w)->isEditable())
+                || (qobject_cast<QPlainTextEdit *>(w) && !static_cast<QPlainTextEdit *>(w)->isReadOnly())
+                || (qobject_cast<QTextEdit *>(w) && !static_cast<QTextEdit *>(w)->isReadOnly())
+                || qobject_cast<QAbstractSpinBox *>(w) || (qobject_cast<QCheckBox *>(w));
+            if (!scrivibile || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            // A grid's cell editor speaks through its column's heading.
+            bool inGriglia = false;
+            for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                inGriglia = inGriglia || qobject_cast<Griglia *>(p);
+            if (inGriglia)
+                continue;
+            portaInVista(w);
+            if (!w->isVisibleTo(f) || !w->isEnabled())
+                continue;
+            // Under a name of no caption a box said by its name is one said by its objectName.
+            const QString suo = w->objectName();
+            w->setObjectName(QStringLiteral("senzaNomeDaMostrare"));
+            if (core::etichettaCasella(w) == w->objectName())
+                difetti << suo;
+            w->setObjectName(suo);
+        }
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(QStringLiteral(", "))));
     }
 
     // Alt and a letter that is no access key of the window types nothing into any of its

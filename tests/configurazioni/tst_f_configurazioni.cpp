@@ -301,23 +301,25 @@ private slots:
         QTest::addColumn<QString>("casella");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<double>("valore");   // -1: refused
-        QTest::newRow("punto incollato") << "PrezzoAdOra" << "25.50" << 25.5;
-        QTest::newRow("migliaia") << "PrezzoAdOraRiparazioni" << "1.234.567,89" << 1234567.89;
-        QTest::newRow("parole") << "PrezzoDirittoDiChiamata" << "dieci" << -1.0;
-        QTest::newRow("esponente") << "PrezzoAdOra" << "1e5" << -1.0;
+        QTest::addColumn<QString>("didascalia");
+        QTest::newRow("punto incollato") << "PrezzoAdOra" << "25.50" << 25.5 << "";
+        QTest::newRow("migliaia") << "PrezzoAdOraRiparazioni" << "1.234.567,89" << 1234567.89 << "";
+        QTest::newRow("parole") << "PrezzoDirittoDiChiamata" << "dieci" << -1.0 << "Prezzo Diritto di Chiamata";
+        QTest::newRow("esponente") << "PrezzoAdOra" << "1e5" << -1.0 << "Prezzo Ad Ora Interventi";
     }
     void prezziLetti()
     {
         QFETCH(QString, casella);
         QFETCH(QString, testo);
         QFETCH(double, valore);
+        QFETCH(QString, didascalia);
         Ambiente amb;
         amb.db().esegui("INSERT INTO Configurazioni (RagSociale) VALUES ('Prima')");
         auto *f = apri();
         scrivi(f, "RagSociale", "Seconda");
         scrivi(f, casella, testo);
         if (valore < 0) {
-            amb.copione().messaggio("IL CAMPO " + casella + " DEVE CONTENERE UN NUMERO");
+            amb.copione().messaggio("IL CAMPO " + didascalia + " DEVE CONTENERE UN NUMERO");
             Prova::clicca(f, "Command4");
             QCOMPARE(campo(amb, "RagSociale").toString(), QString("Prima"));
             QCOMPARE(f->focusWidget(), Prova::controllo(f, casella));

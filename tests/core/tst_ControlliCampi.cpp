@@ -158,6 +158,9 @@ private slots:
         auto *lLettura = new QPlainTextEdit(lettura, secondo);
         lLettura->setObjectName("Lettura");
         (new QVBoxLayout(secondo))->addWidget(lLettura);
+        // Each box its own caption: the pages' titles would name them alike.
+        for (QWidget *c : std::initializer_list<QWidget *>{lIndirizzo, lPrezzo, lLettura})
+            c->setAccessibleName(c->objectName());
         schede->addTab(primo, "Uno");
         schede->addTab(secondo, "Due");
         (new QVBoxLayout(&finestra))->addWidget(schede);
@@ -251,6 +254,15 @@ private slots:
         tecnico->setObjectName("Tecnico");
         tecnico->setGeometry(10, 100, 150, 22);
         colonna->addWidget(gruppo);
+        // A tab's page holding a text alone is its caption, as a frame's title is.
+        auto *schede = new QTabWidget(&finestra);
+        auto *pagina = new QWidget;
+        auto *appunti = new QPlainTextEdit(pagina);
+        appunti->setObjectName("Appunti");
+        (new QVBoxLayout(pagina))->addWidget(appunti);
+        schede->addTab(new QWidget, QStringLiteral("Dati"));
+        schede->addTab(pagina, QStringLiteral("&Note:"));
+        colonna->addWidget(schede);
         colonna->addWidget(casella("SenzaEtichetta"));
         finestra.show();
 
@@ -258,7 +270,8 @@ private slots:
             {"Numero", "N° Interv."},     {"DataChiamata", "CHIAMATA"}, {"OraChiamata", "CHIAMATA"},
             {"Cliente", "Cliente"},       {"TipoDoc", "Tipo Doc"},      {"DataDoc", "Del"},
             {"DataFine", "Data Fine Ripar."}, {"DataInizio", "DATA INIZIO"}, {"Fatturato", "FATTURATO"},
-            {"Lavoro", "Riparazione Effettuata"}, {"Tecnico", "Tecnico"}, {"SenzaEtichetta", "SenzaEtichetta"},
+            {"Lavoro", "Riparazione Effettuata"}, {"Tecnico", "Tecnico"}, {"Appunti", "Note"},
+            {"SenzaEtichetta", "SenzaEtichetta"},
         };
         for (const auto &[nome, atteso] : attese)
             QCOMPARE(core::etichettaCasella(finestra.findChild<QWidget *>(QLatin1String(nome))), QString::fromUtf8(atteso));
