@@ -740,6 +740,9 @@ QLineEdit *F_SchedaIntervento::creaCodiceLavorazione(QLineEdit *didascalia, cons
     codice->setObjectName(nome);
     // The user reads only the heading beside it.
     codice->setAccessibleName(QStringLiteral("Codice ") + didascalia->text());
+    // The heading is a read-only box, not a label: without this the text below it would be
+    // named by a caption further up the window.
+    destinazione->setAccessibleName(didascalia->text());
     codice->setMaximumWidth(Aspetto::pixel(900));
     // The code takes the heading's cell of the texts' grid, beside it.
     QGridLayout *g = ui->gridTesti;
