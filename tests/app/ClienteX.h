@@ -3,8 +3,8 @@
 // and a window manager would: the server started on a display of its own, the program
 // installed in a folder beside a fresh archive, and a client of the server that finds the
 // program's windows by their captions, reads where they lie, types into them and asks
-// them to close. Header only: each test that includes it links xcb (and xcb-xtest, which
-// defines BREVANTO_XTEST, for keys typed as the keyboard types them).
+// them to close. Header only: each test that includes it links xcb; one that types as the
+// keyboard does links xcb-xtest too and defines BREVANTO_XTEST.
 #include "AvvioProva.h"
 
 #include "database/Database.h"

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t Alt = 0xffe9, Tab = 0xff09, Spazio = 0x20;
 constexpr int AltezzaPannello = 40;
+// A question's caption is the program's name, as the main window's.
 const QString Domanda = QStringLiteral("Brevanto");
 
 // A sheet the main window opens: its caption, the place of its button in the main
