@@ -136,7 +136,11 @@ F_ContrattiAssistenza::F_ContrattiAssistenza(QWidget *parent)
     m_ricercaClienti = m_scheda.cercaClienti(ui->Cliente, ui->IndiceCliente, this);
     m_ricercaClienti->collega();
     connect(m_ricercaClienti, &RicercaIncrementale::scelto, this, [this](const QString &, int p) { Cliente_Click(p); });
-    Eventi::keyPress(ui->Cliente, [this](int &) { m_scheda.segnaModificato(); });
+    // Enter only moves on: passing through the name changes nothing.
+    Eventi::keyPress(ui->Cliente, [this](int &tasto) {
+        if (tasto != Eventi::Invio)
+            m_scheda.segnaModificato();
+    });
 
     // Model contract search and copy.
     RicercaIncrementale::Definizione modelli;

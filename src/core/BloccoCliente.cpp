@@ -50,7 +50,8 @@ BloccoCliente::BloccoCliente(QComboBox *cliente, QComboBox *indiceCliente, bool 
 
 void BloccoCliente::Cliente_KeyPress(int &tasto)
 {
-    if (modifica)
+    // Enter only moves on: passing through the name changes nothing.
+    if (modifica && tasto != Eventi::Invio)
         modifica();
     if (tasto == Eventi::Invio) {
         if (dopoInvio)

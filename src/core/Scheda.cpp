@@ -183,7 +183,9 @@ RicercaIncrementale *Scheda::cercaClienti(QComboBox *nome, QComboBox *indice, QO
 void Scheda::tastiNomeCliente(QComboBox *nome, QWidget *dopoInvio)
 {
     Eventi::keyPress(nome, [this, dopoInvio](int &tasto) {
-        segnaModificato();
+        // Enter only moves on: passing through the name changes nothing.
+        if (tasto != Eventi::Invio)
+            segnaModificato();
         if (tasto == Eventi::Invio) {
             dopoInvio->setFocus();
             tasto = 0;

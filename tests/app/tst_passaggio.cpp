@@ -333,6 +333,27 @@ private slots:
             QTest::newRow(tutti[i].finestra) << i;
     }
 
+    // Enter in the name box only moves on (to the address, where the sheet says so): the
+    // sheet is not changed, and "Chiudi" closes it unasked.
+    void invioNelCliente_data() { fogli_data(); }
+    void invioNelCliente()
+    {
+        Ambiente amb;
+        const Foglio f = fogli().at(rigaInProva());
+        QWidget *w = apri(f);
+        QVERIFY(w);
+        auto [cliente, indirizzo] = blocco(w);
+        if (!cliente->isEnabled())
+            QSKIP("il foglio si apre bloccato");
+        Prova::fuoco(cliente);
+        QTest::keyClick(cliente, Qt::Key_Return);
+        if (qstrcmp(f.finestra, "F_ContrattiAssistenza") != 0)
+            QVERIFY(indirizzo->hasFocus());
+        Prova::clicca(w, "Fine");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Finestre::caricata(QString::fromLatin1(f.finestra)));
+    }
+
     void passaggioPerIlCliente_data() { fogli_data(); }
     void passaggioPerIlCliente()
     {
