@@ -43,6 +43,8 @@
 #include <QScopedValueRollback>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QString nomeDi(const QWidget *w)
@@ -112,6 +114,26 @@ QWidget *apriFinestra(const QString &nome)
     (void)QTest::qWaitForWindowExposed(f);
     Prova::fuoco(f);
     return f;
+}
+
+// Every text of the window that may carry an access key, with who carries it: buttons,
+// labels (only those that pass the focus on, with soloCompagni), frames, tabs, and the menu
+// bar's titles, which answer Alt and their letter too.
+void testiConTasto(QWidget *f, bool soloCompagni, const std::function<void(const QString &, const QString &)> &conta)
+{
+    for (auto *b : f->findChildren<QAbstractButton *>())
+        conta(b->text(), b->objectName());
+    for (auto *l : f->findChildren<QLabel *>())
+        if (!soloCompagni || l->buddy())
+            conta(l->text(), l->objectName());
+    for (auto *g : f->findChildren<QGroupBox *>())
+        conta(g->title(), g->objectName());
+    for (auto *t : f->findChildren<QTabBar *>())
+        for (int i = 0; i < t->count(); ++i)
+            conta(t->tabText(i), t->tabText(i));
+    for (auto *m : f->findChildren<QMenuBar *>())
+        for (QAction *a : m->actions())
+            conta(a->text(), QStringLiteral("menu ") + QString(a->text()).remove(QLatin1Char('&')));
 }
 
 // The part of the form a box belongs to: its frame, its tab page, or the window.
@@ -525,20 +547,7 @@ private slots:
             if (!k.isEmpty())
                 lettere[k[0].toCombined()] << chi;
         };
-        for (auto *b : f->findChildren<QAbstractButton *>())
-            conta(b->text(), b->objectName());
-        for (auto *l : f->findChildren<QLabel *>())
-            if (l->buddy())
-                conta(l->text(), l->objectName());
-        for (auto *g : f->findChildren<QGroupBox *>())
-            conta(g->title(), g->objectName());
-        for (auto *t : f->findChildren<QTabBar *>())
-            for (int i = 0; i < t->count(); ++i)
-                conta(t->tabText(i), t->tabText(i));
-        // The menu bar's titles answer Alt and their letter too.
-        for (auto *m : f->findChildren<QMenuBar *>())
-            for (QAction *a : m->actions())
-                conta(a->text(), QStringLiteral("menu ") + QString(a->text()).remove(QLatin1Char('&')));
+        testiConTasto(f, true, conta);
         // Buttons of the day's work beside those: each has a key of its own, and Alt with it
         // presses it.
         static const QMultiHash<QString, QString> daTastiera = {
@@ -657,23 +666,11 @@ private slots:
             QSKIP("la finestra si chiude da sé");
         // The letters the window's access keys take, whoever gives them one.
         QString usate;
-        const auto conta = [&](const QString &testo) {
+        testiConTasto(f, false, [&](const QString &testo, const QString &) {
             const QKeySequence k = QKeySequence::mnemonic(testo);
             if (!k.isEmpty())
                 usate += QKeySequence(k[0].key()).toString().toLower();
-        };
-        for (auto *b : f->findChildren<QAbstractButton *>())
-            conta(b->text());
-        for (auto *l : f->findChildren<QLabel *>())
-            conta(l->text());
-        for (auto *g : f->findChildren<QGroupBox *>())
-            conta(g->title());
-        for (auto *t : f->findChildren<QTabBar *>())
-            for (int i = 0; i < t->count(); ++i)
-                conta(t->tabText(i));
-        for (auto *m : f->findChildren<QMenuBar *>())
-            for (QAction *a : m->actions())
-                conta(a->text());
+        });
         QString lettere;
         for (const QChar l : QStringLiteral("qxjkwyzhvbgou"))
             if (!usate.contains(l) && lettere.size() < 3)

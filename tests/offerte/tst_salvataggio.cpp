@@ -123,6 +123,15 @@ void registraModificata(Ambiente &amb, F_SchedaOfferta *f)
     QVERIFY(f->registrazioneRiuscita());
 }
 
+// A stored quote of one row, N.RO 12 of 05/03/2024, to be deleted.
+qint64 offertaDaCancellare()
+{
+    const qint64 k = database().inserisci("TabellaDocumenti", {{"NroDoc", 12}, {"TipoDoc", "Offerta"},
+                                                               {"DataDoc", "2024-03-05"}, {"Cliente", "ROSSI"}});
+    database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}});
+    return k;
+}
+
 } // namespace
 
 class TestSalvataggioOfferta : public QObject {
@@ -922,9 +931,7 @@ private slots:
     void cancella()
     {
         Ambiente amb;
-        const qint64 k = database().inserisci("TabellaDocumenti", {{"NroDoc", 12}, {"TipoDoc", "Offerta"},
-                                                                   {"DataDoc", "2024-03-05"}, {"Cliente", "ROSSI"}});
-        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}});
+        const qint64 k = offertaDaCancellare();
         auto *f = Finestre::mostra<F_SchedaOfferta>();
         Globali::IndiceDocumentoDaAprire = qint32(k);
         f->Aggiorna_Click();
@@ -962,9 +969,7 @@ private slots:
     void cancellaConModifiche()
     {
         Ambiente amb;
-        const qint64 k = database().inserisci("TabellaDocumenti", {{"NroDoc", 12}, {"TipoDoc", "Offerta"},
-                                                                   {"DataDoc", "2024-03-05"}, {"Cliente", "ROSSI"}});
-        database().inserisci("TabellaRigheDocumenti", {{"IndiceDocumento", k}, {"NumeroRiga", 1}});
+        const qint64 k = offertaDaCancellare();
         auto *f = Finestre::mostra<F_SchedaOfferta>();
         Globali::IndiceDocumentoDaAprire = qint32(k);
         f->Aggiorna_Click();
