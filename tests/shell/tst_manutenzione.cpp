@@ -84,6 +84,15 @@ void aggiungiTecnici(db::Database &d, int quanti, const QString &prefisso)
     t.conferma();
 }
 
+// The e-mail password "segreta" stored protected by the archive's key: what is stored.
+std::optional<QString> passwordDellArchivio(Ambiente &amb)
+{
+    const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), amb.percorsoArchivio());
+    if (protetta)
+        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
+    return protetta;
+}
+
 } // namespace
 
 class TestManutenzione : public QObject {
@@ -430,9 +439,8 @@ private slots:
     {
         Ambiente amb;
         const QString archivio = amb.percorsoArchivio();
-        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        const auto protetta = passwordDellArchivio(amb);
         QVERIFY(protetta);
-        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
         const QString cartella = amb.percorso(QStringLiteral("copie"));
         const auto esito = Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16));
         QVERIFY2(esito.riuscito, qPrintable(esito.errore));
@@ -482,9 +490,8 @@ private slots:
         QFETCH(QString, messaggio);
         Ambiente amb;
         const QString archivio = amb.percorsoArchivio();
-        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        const auto protetta = passwordDellArchivio(amb);
         QVERIFY(protetta);
-        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
         const QString cartella = amb.percorso(QStringLiteral("copie"));
         QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
         if (chiaveNuova) {
@@ -577,9 +584,8 @@ private slots:
         Ambiente amb;
         const QString archivio = amb.percorsoArchivio();
         const QString chiave = SegretoProtetto::fileChiave(archivio);
-        const auto protetta = SegretoProtetto::proteggi(QStringLiteral("segreta"), archivio);
+        const auto protetta = passwordDellArchivio(amb);
         QVERIFY(protetta);
-        amb.db().inserisci(QStringLiteral("Configurazioni"), {{QStringLiteral("PasswordEmail"), *protetta}});
         const QString cartella = amb.percorso(QStringLiteral("copie"));
         QVERIFY(Manutenzione::Backup(cartella + QLatin1Char('/'), QDate(2026, 12, 16)).riuscito);
         for (const QString &f : {archivio, chiave}) {
