@@ -64,9 +64,9 @@ void mostraCasella(QWidget *casella);
 // What the user reads beside the box: its buddy label, else the name it was given
 // (accessibleName: a box whose caption is no label, such as a grid's heading), else a tick
 // box's or option button's own caption, else the label before it on its row (its layout,
-// or the window's geometry), else the label above it, else the title of the frame
-// (QGroupBox) it sits in when that frame holds no label; the mnemonic and a closing ":" taken off, a label of markup read
-// as plain text. The objectName when none is found.
+// or the window's geometry), else the label above it, else the title of the frame or tab
+// page it sits in when that frame or page holds no label; the mnemonic and a closing ":"
+// taken off, a label of markup read as plain text. The objectName when none is found.
 QString etichettaCasella(const QWidget *casella);
 // "VALORIZZARE IN MODO CORRETTO I CAMPI OBBLIGATORI: IL CAMPO <etichetta> E' VUOTO O NON
 // E' CORRETTO"
