@@ -298,15 +298,7 @@ std::optional<Modello> modello(db::Database &db, qint64 indice)
 
 qint64 salvaModello(db::Database &db, const Modello &m)
 {
-    const db::Campi campi = campiModello().scritti(m);
-    db::Transazione t(db, true);
-    qint64 indice = m.indice;
-    if (indice != 0 && db.scalare("SELECT 1 FROM TabellaContratti WHERE Indice = ?", {indice}).isValid())
-        db.aggiorna("TabellaContratti", "Indice", indice, campi);
-    else
-        indice = db.inserisci("TabellaContratti", campi);
-    t.conferma();
-    return indice;
+    return core::salvaRecord(db, tracciatoModello(), campiModello(), m.indice, std::nullopt, m, {}).indice;
 }
 
 const core::Tracciato &tracciatoModello()

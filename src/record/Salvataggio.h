@@ -12,11 +12,13 @@
 // Every function throws db::DbError on an engine error.
 
 #include "database/Database.h"
+#include "record/CampiRecord.h"
 #include "record/Fusione.h"
 
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -95,5 +97,51 @@ struct PassiSalvataggio {
 // Refusals, contrasts and a record deleted meanwhile write nothing.
 Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scelte, const PassiSalvataggio &passi,
                         qint64 indiceCliente = 0);
+
+// ---- A record of one table, with no parts ---------------------------------------------
+// (a model contract, an expiry, a price list's row, a visit, a reading): its images come from
+// its description alone, so its save needs no `daFondere` of its own.
+//
+//     return core::salvaRecord(db, tracciato(), campi(), v.indice, std::nullopt, v, {}, passi).indice;
+
+template <class R>
+Immagine immagineDi(const CampiRecord<R> &campi, const R &r)
+{
+    return Immagine{campi.scritti(r), {}};
+}
+
+// The record as stored now under `indice` in `tabella`; none for 0 or no such row.
+template <class R>
+std::optional<Immagine> registrataDi(db::Database &db, const QString &tabella, const CampiRecord<R> &campi,
+                                     qint64 indice)
+{
+    if (indice == 0)
+        return std::nullopt;
+    const db::Risultato r = db.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Indice = ?").arg(campi.elenco(), tabella), {indice});
+    if (r.vuoto())
+        return std::nullopt;
+    return immagineDi(campi, campi.leggi(r.prima()));
+}
+
+// Its save: as loaded (none: the sheet's values written whole over what is stored, or as a
+// new record where `indice` names none), as the sheet holds it, as stored now, each as
+// `campi` writes it. `indice` and `mia` are read after the checks, which may settle them (a
+// row that is not the record's own to change is added instead). A `passi.daFondere` of the
+// record's own takes the place of these.
+template <class R>
+Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const CampiRecord<R> &campi, const qint64 &indice,
+                        const std::type_identity_t<std::optional<R>> &caricata, const R &mia, const Scelte &scelte,
+                        PassiSalvataggio passi = {}, qint64 indiceCliente = 0)
+{
+    if (!passi.daFondere)
+        passi.daFondere = [&](qint64) {
+            DaFondere f{indice, std::nullopt, immagineDi(campi, mia), registrataDi(db, t.tabella, campi, indice)};
+            if (caricata)
+                f.caricata = immagineDi(campi, *caricata);
+            return f;
+        };
+    return salvaRecord(db, t, scelte, passi, indiceCliente);
+}
 
 } // namespace core
