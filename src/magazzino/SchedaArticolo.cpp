@@ -1,6 +1,7 @@
 #include "magazzino/SchedaArticolo.h"
 
 #include "record/CampiRecord.h"
+#include "record/Salvataggio.h"
 #include "record/ControlliValori.h"
 #include "record/Routines.h"
 #include "magazzino/Articoli.h"
@@ -83,20 +84,48 @@ const core::CampiRecord<DatiArticolo> &campiDati()
     return campi;
 }
 
-db::Campi campiArticolo(const DatiArticolo &d)
+// A price list's row as it lies in its table.
+struct Listino {
+    qint64 indice = 0;
+    qint64 indiceArticolo = 0;
+    qint64 numeroListino = 0;
+    double prezzo = 0;
+    double sconto1 = 0;
+    double sconto2 = 0;
+};
+
+const core::CampiRecord<Listino> &campiListino()
 {
-    return campiDati().scritti(d);
+    using L = Listino;
+    static const core::CampiRecord<L> campi = [] {
+        core::CampiRecord<L> c;
+        c.chiave(&L::indice);
+        c.intero("IndiceArticolo", &L::indiceArticolo);
+        c.intero("NumeroListino", &L::numeroListino).detta(QStringLiteral("N°Listino"));
+        c.numero("Prezzo", &L::prezzo).detta(QStringLiteral("Prezzo"));
+        c.numero("Sconto1", &L::sconto1).detta(QStringLiteral("Sconto 1"));
+        c.numero("Sconto2", &L::sconto2).detta(QStringLiteral("Sconto 2"));
+        return c;
+    }();
+    return campi;
+}
+
+const core::Tracciato &tracciatoListino()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QStringLiteral("TabellaListino");
+        t.campi = campiListino().descrizione();
+        return t;
+    }();
+    return t;
 }
 
 void primoListino(db::Database &db, qint64 indice)
 {
     if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE IndiceArticolo = ? LIMIT 1"), {indice})
              .isValid())
-        db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", indice},
-                                                        {"NumeroListino", 1},
-                                                        {"Prezzo", 0},
-                                                        {"Sconto1", 0},
-                                                        {"Sconto2", 0}});
+        db.inserisci(QStringLiteral("TabellaListino"), campiListino().scritti(Listino{0, indice, 1}));
 }
 
 } // namespace
@@ -114,49 +143,29 @@ const core::Tracciato &tracciatoArticolo()
 
 EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const DatiArticolo &d)
 {
-    db::Transazione t(db, true);
-    if (codiceUsato(db, d.codice, indice))
-        return {core::Esito::NumeroUsato, indice};
-    if (articoloEsiste(db, indice))
-        db.aggiorna(Articoli, QStringLiteral("Indice"), indice, campiArticolo(d));
-    else
-        indice = db.inserisci(Articoli, campiArticolo(d));
-    primoListino(db, indice);
-    t.conferma();
-    return {core::Esito::Registrata, indice};
+    return salvaArticolo(db, indice, std::nullopt, d, {}, {});
 }
 
 EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optional<DatiArticolo> &base,
                                const DatiArticolo &d, const std::vector<RigaListino> &listini,
                                const core::Scelte &scelte)
 {
-    if (!base)
-        return salvaArticolo(db, indice, d);
     core::PassiSalvataggio passi;
     passi.controlla = [&](qint64 &) -> std::optional<EsitoSalvataggio> {
         if (codiceUsato(db, d.codice, indice))
             return core::fermata(core::Esito::NumeroUsato, indice);
         return std::nullopt;
     };
-    passi.daFondere = [&](qint64) {
-        std::optional<core::Immagine> registrata;
-        if (const auto a = articoloPerIndice(db, indice))
-            registrata = core::Immagine{campiArticolo(datiArticolo(*a)), {}};
-        return core::DaFondere{indice, core::Immagine{campiArticolo(*base), {}}, core::Immagine{campiArticolo(d), {}},
-                               registrata};
-    };
     passi.dopo = [&](core::Decisione &decisione, EsitoSalvataggio &fatto) {
         // Stored again whole: with every price list the card shows, not a bare list 1.
-        if (decisione.indice == 0)
+        if (base && decisione.indice == 0)
             for (const RigaListino &l : listini)
-                db.inserisci(QStringLiteral("TabellaListino"), {{"IndiceArticolo", fatto.indice},
-                                                                {"NumeroListino", l.numeroListino},
-                                                                {"Prezzo", l.prezzo},
-                                                                {"Sconto1", l.sconto1},
-                                                                {"Sconto2", l.sconto2}});
+                db.inserisci(QStringLiteral("TabellaListino"),
+                             campiListino().scritti(
+                                 Listino{0, fatto.indice, l.numeroListino, l.prezzo, l.sconto1, l.sconto2}));
         primoListino(db, fatto.indice);
     };
-    return core::salvaRecord(db, tracciatoArticolo(), scelte, passi);
+    return core::salvaRecord(db, tracciatoArticolo(), campiDati(), indice, base, d, scelte, passi);
 }
 
 core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice)
@@ -206,28 +215,28 @@ QString messaggioListinoUsato(qint64 numeroListino)
 
 ListinoSalvato salvaListino(db::Database &db, qint64 indiceArticolo, const RigaListino &r)
 {
-    const db::Campi campi = {{"IndiceArticolo", indiceArticolo},
-                             {"NumeroListino", r.numeroListino},
-                             {"Prezzo", r.prezzo},
-                             {"Sconto1", r.sconto1},
-                             {"Sconto2", r.sconto2}};
-    db::Transazione t(db, true);
-    if (!articoloEsiste(db, indiceArticolo))
-        return {ListinoSalvato::ArticoloMancante};
-    qint64 indice = r.indiceListino;
-    // A row loaded while another article was on the card is not that article's to change.
-    const bool propria = indice != 0
-                         && db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
-                                       {indice, indiceArticolo})
-                                .isValid();
-    if (listinoUsato(db, indiceArticolo, r.numeroListino, propria ? indice : 0))
-        return {ListinoSalvato::NumeroUsato};
-    if (propria)
-        db.aggiorna(QStringLiteral("TabellaListino"), QStringLiteral("Indice"), indice, campi);
-    else
-        indice = db.inserisci(QStringLiteral("TabellaListino"), campi);
-    t.conferma();
-    return {ListinoSalvato::Salvato, indice};
+    Listino l{0, indiceArticolo, r.numeroListino, r.prezzo, r.sconto1, r.sconto2};
+    ListinoSalvato::Tipo rifiuto = ListinoSalvato::Salvato;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (!articoloEsiste(db, indiceArticolo)) {
+            rifiuto = ListinoSalvato::ArticoloMancante;
+            return core::fermata(core::Esito::Fermata);
+        }
+        // A row loaded while another article was on the card is not that article's to change.
+        if (r.indiceListino != 0
+            && db.scalare(QStringLiteral("SELECT 1 FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
+                          {r.indiceListino, indiceArticolo})
+                   .isValid())
+            l.indice = r.indiceListino;
+        if (listinoUsato(db, indiceArticolo, r.numeroListino, l.indice)) {
+            rifiuto = ListinoSalvato::NumeroUsato;
+            return core::fermata(core::Esito::Fermata);
+        }
+        return std::nullopt;
+    };
+    const core::Salvataggio s = core::salvaRecord(db, tracciatoListino(), campiListino(), l.indice, std::nullopt, l, {}, passi);
+    return {rifiuto, s.esito == core::Esito::Registrata ? s.indice : 0};
 }
 
 EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint64 indiceListino)
