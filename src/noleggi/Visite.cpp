@@ -1,6 +1,8 @@
 #include "noleggi/Visite.h"
 
+#include "record/CampiRecord.h"
 #include "record/Routines.h"
+#include "record/Salvataggio.h"
 
 namespace noleggi {
 
@@ -8,21 +10,37 @@ namespace {
 
 const QString Tabella = QStringLiteral("TabellaAssociataNoleggi");
 
-db::Campi campi(const Visita &v)
+// A visit as it lies in its table.
+const core::CampiRecord<Visita> &campi()
 {
-    return {
-        {"IndiceAssociato", v.indiceAssociato},
-        {"Data", v.data.isValid() ? QVariant(db::testoData(v.data)) : QVariant()},
-        {"Tecnico", v.tecnico},
-        {"IndiceArticolo", v.indiceArticolo},
-        {"Articolo", v.articolo},
-        {"Contatore1", v.contatore1},
-        {"Contatore2", v.contatore2},
-        {"Note", v.note},
-        {"Saldato", v.saldato ? 1 : 0},
-        {"Prezzo1", v.prezzo1},
-        {"Prezzo2", v.prezzo2},
-    };
+    using V = Visita;
+    static const core::CampiRecord<V> campi = [] {
+        core::CampiRecord<V> c;
+        c.intero("IndiceAssociato", &V::indiceAssociato);
+        c.data("Data", &V::data).detta(QStringLiteral("Data"));
+        c.testo("Tecnico", &V::tecnico).detta(QStringLiteral("Tecnico"));
+        c.intero("IndiceArticolo", &V::indiceArticolo);
+        c.testo("Articolo", &V::articolo);
+        c.numero("Contatore1", &V::contatore1).detta(QStringLiteral("Contatore 1"));
+        c.numero("Contatore2", &V::contatore2).detta(QStringLiteral("Contatore 2"));
+        c.testo("Note", &V::note).detta(QStringLiteral("Note"));
+        c.spunta("Saldato", &V::saldato).detta(QStringLiteral("Saldato"));
+        c.numero("Prezzo1", &V::prezzo1).detta(QStringLiteral("Prezzo 1"));
+        c.numero("Prezzo2", &V::prezzo2).detta(QStringLiteral("Prezzo 2"));
+        return c;
+    }();
+    return campi;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campi().descrizione();
+        return t;
+    }();
+    return t;
 }
 
 double numero(const QString &testo)
@@ -60,23 +78,23 @@ const std::vector<griglie::Colonna> &colonneVisite()
 
 qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v)
 {
-    db::Transazione t(db, true);
-    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Noleggio'"),
-                    {v.indiceAssociato})
-             .isValid())
-        return 0;
-    const bool presente =
-        indice != 0
-        && db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),
-                      {indice, v.indiceAssociato})
-               .isValid();
-    qint64 chiave = indice;
-    if (presente)
-        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi(v));
-    else
-        chiave = db.inserisci(Tabella, campi(v));
-    t.conferma();
-    return chiave;
+    qint64 propria = 0;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Noleggio'"),
+                        {v.indiceAssociato})
+                 .isValid())
+            return core::fermata(core::Esito::Fermata);
+        // A visit of another rented row is not this one's to change: a new one is added.
+        if (indice != 0
+            && db.scalare(QStringLiteral("SELECT 1 FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),
+                          {indice, v.indiceAssociato})
+                   .isValid())
+            propria = indice;
+        return std::nullopt;
+    };
+    const core::Salvataggio s = core::salvaRecord(db, tracciato(), campi(), propria, std::nullopt, v, {}, passi);
+    return s.esito == core::Esito::Registrata ? s.indice : 0;
 }
 
 bool eliminaVisita(db::Database &db, qint64 indice, qint64 indiceAssociato)
