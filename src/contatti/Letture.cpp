@@ -1,7 +1,9 @@
 #include "contatti/Letture.h"
 
 #include "contatti/Apparecchiature.h"
+#include "record/CampiRecord.h"
 #include "record/Routines.h"
+#include "record/Salvataggio.h"
 
 namespace contatti {
 
@@ -21,6 +23,35 @@ void aggiungiPeriodo(QString &sql, QVariantList &valori, const Periodo &p)
         sql += QStringLiteral(" AND DataContatore < ?");
         valori << db::testoData(p.al.addDays(1));
     }
+}
+
+// A reading as it lies in its table.
+const core::CampiRecord<Lettura> &campi()
+{
+    using L = Lettura;
+    static const core::CampiRecord<L> campi = [] {
+        core::CampiRecord<L> c;
+        c.chiave(&L::indice);
+        c.intero("IndiceAssociato", &L::indiceArticolo);
+        c.data("DataContatore", &L::data).detta(QStringLiteral("Data"));
+        c.numero("Contatore1", &L::contatore1).detta(QStringLiteral("Contatore 1"));
+        c.numero("Contatore2", &L::contatore2).detta(QStringLiteral("Contatore 2"));
+        c.intero("IndiceCliente", &L::indiceCliente);
+        c.testo("Cliente", &L::cliente);
+        return c;
+    }();
+    return campi;
+}
+
+const core::Tracciato &tracciato()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = Tabella;
+        t.campi = campi().descrizione();
+        return t;
+    }();
+    return t;
 }
 
 QVariant vuotoSeZero(const QVariant &v)
@@ -70,20 +101,7 @@ Esito registraLettura(db::Database &db, const Lettura &l)
         return Esito::rifiutato(MsgSelezionareApparecchiatura);
     if (!l.data.isValid())
         return Esito::rifiutato(MsgInserireData);
-    const QStringList campi = {QStringLiteral("IndiceAssociato"), QStringLiteral("DataContatore"),
-                               QStringLiteral("Contatore1"), QStringLiteral("Contatore2"),
-                               QStringLiteral("IndiceCliente"), QStringLiteral("Cliente")};
-    const QVariantList valori = {l.indiceArticolo, db::testoData(l.data), l.contatore1, l.contatore2,
-                                 l.indiceCliente, l.cliente};
-    db::Transazione t(db, true);
-    qint64 indice = l.indice;
-    if (indice != 0 && db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi, valori) > 0) {
-        t.conferma();
-        return Esito::fatto(indice);
-    }
-    indice = db.inserisci(Tabella, campi, valori);
-    t.conferma();
-    return Esito::fatto(indice);
+    return Esito::fatto(core::salvaRecord(db, tracciato(), campi(), l.indice, std::nullopt, l, {}).indice);
 }
 
 Esito eliminaLettura(db::Database &db, qint64 indice)
