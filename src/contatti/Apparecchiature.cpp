@@ -146,30 +146,7 @@ bool esisteApparecchiatura(db::Database &db, qint64 indice)
 
 Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi)
 {
-    if (a.indiceArticolo == 0)
-        return Esito::rifiutato(MsgSelezionareArticolo);
-    db::Transazione t(db, true);
-    // A customer another workstation deleted meanwhile would be left with an orphan piece.
-    if (a.indiceCliente != 0
-        && !db.scalare(QStringLiteral("SELECT 1 FROM TabellaContatti WHERE Indice = ?"), {a.indiceCliente}).isValid())
-        return Esito::rifiutato(MsgClienteNonPiuInArchivio);
-    const auto esistente = db.query(QStringLiteral("SELECT DataMovimento, TipoMovimento FROM TabellaMovimentiArticoli "
-                                                   "WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
-                                    {a.indice});
-    db::Campi campi = campiPezzo(a, QString::number(a.indiceCliente));
-    // Date and kind of the movement are set once, when the row has none.
-    const bool nuova = esistente.vuoto();
-    if (nuova || esistente.prima().testo(QStringLiteral("DataMovimento")).isEmpty())
-        campi.push_back({"DataMovimento", db::testoData(oggi)});
-    if (nuova || esistente.prima().testo(QStringLiteral("TipoMovimento")).isEmpty())
-        campi.push_back({"TipoMovimento", MovimentoAssegnazione});
-    qint64 indice = a.indice;
-    if (nuova)
-        indice = db.inserisci(Tabella, campi);
-    else
-        db.aggiorna(Tabella, QStringLiteral("Indice"), indice, campi);
-    t.conferma();
-    return Esito::fatto(indice);
+    return registraApparecchiatura(db, std::nullopt, a, {}, oggi).esito;
 }
 
 const core::Tracciato &tracciatoApparecchiatura()
@@ -194,8 +171,6 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
                                                      const Apparecchiatura &a, const core::Scelte &scelte,
                                                      const QDate &oggi)
 {
-    if (!base || a.indice == 0)
-        return {registraApparecchiatura(db, a, oggi)};
     if (a.indiceArticolo == 0)
         return {Esito::rifiutato(MsgSelezionareArticolo)};
     std::optional<Apparecchiatura> ora;
@@ -211,10 +186,12 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
         std::optional<core::Immagine> registrata;
         if (ora)
             registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
+        core::DaFondere f{a.indice, std::nullopt, core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}},
+                          registrata};
         // The register lists only the customer's own pieces: as loaded, the piece was his.
-        const QString suo = QString::number(base->indiceCliente);
-        return core::DaFondere{a.indice, core::Immagine{campiPezzo(*base, suo), {}},
-                               core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}}, registrata};
+        if (base)
+            f.caricata = core::Immagine{campiPezzo(*base, QString::number(base->indiceCliente)), {}};
+        return f;
     };
     passi.primaDiScrivere = [&](core::Decisione &d, qint64 &) -> std::optional<core::Salvataggio> {
         // Date and kind of the movement are set once, when the row has none.
