@@ -4,6 +4,9 @@
 #include "record/DatiScheda.h"
 #include "record/Numerazione.h"
 #include "record/RigheStampa.h"
+#include "record/Salvataggio.h"
+
+#include <algorithm>
 
 namespace noleggi {
 
@@ -207,28 +210,39 @@ const std::vector<griglie::Colonna> &colonneRighe()
 
 qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r)
 {
-    RigaNoleggiata oggi = r;
-    oggi.dataMovimento = QDate::currentDate();
-    db::Campi c = campiRiga().scritti(oggi);
-    c.push_back({"Tipo", QString::fromLatin1(TipoNoleggio)});
-    c.push_back({"IndiceAssociatoMovimento", indiceNoleggio});
-    db::Transazione t(db, true);
-    if (!db.scalare(QStringLiteral("SELECT 1 FROM TabellaNoleggi WHERE Indice = ?"), {indiceNoleggio}).isValid())
+    // A save of the rental that changes this one row: its header and other rows as stored.
+    bool presente = false;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<Salvataggio> {
+        if (!esiste(db, indiceNoleggio))
+            return core::fermata(core::Esito::Cancellata, indiceNoleggio);
+        return std::nullopt;
+    };
+    passi.daFondere = [&](qint64) {
+        Noleggio n = *carica(db, indiceNoleggio);
+        core::DaFondere f{indiceNoleggio, immagine(n), {}, std::nullopt};
+        f.registrataComeCaricata = true;
+        RigaNoleggiata oggi = r;
+        oggi.dataMovimento = QDate::currentDate();
+        // Only a row of this rental is overwritten; any other key makes a new row.
+        const auto riga = std::find_if(n.righe.begin(), n.righe.end(), [&](const RigaNoleggiata &x) {
+            return indiceMovimento != 0 && x.indice == indiceMovimento;
+        });
+        presente = riga != n.righe.end();
+        oggi.indice = presente ? indiceMovimento : 0;
+        if (presente)
+            *riga = oggi;
+        else
+            n.righe.push_back(oggi);
+        f.mia = immagine(n);
+        return f;
+    };
+    const Salvataggio s = core::salvaRecord(db, tracciato(), {}, passi);
+    if (s.esito != core::Esito::Registrata)
         return 0;
-    // Only a row of this rental is overwritten.
-    const bool presente =
-        indiceMovimento != 0
-        && db.scalare(QStringLiteral("SELECT 1 FROM TabellaMovimentiArticoli WHERE Indice = ? "
-                                     "AND IndiceAssociatoMovimento = ? AND Tipo = 'Noleggio'"),
-                      {indiceMovimento, indiceNoleggio})
-               .isValid();
-    qint64 chiave = indiceMovimento;
     if (presente)
-        db.aggiorna(TabellaRighe, QStringLiteral("Indice"), indiceMovimento, c);
-    else
-        chiave = db.inserisci(TabellaRighe, c);
-    t.conferma();
-    return chiave;
+        return indiceMovimento;
+    return s.chiaviNuove.empty() || s.chiaviNuove.front().empty() ? 0 : s.chiaviNuove.front().front();
 }
 
 bool rigaHaInterventi(db::Database &db, qint64 indiceMovimento)

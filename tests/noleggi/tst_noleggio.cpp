@@ -188,6 +188,46 @@ private slots:
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE Indice IN (?, ?)", {r, nuova}), 1);
     }
 
+    // A row is saved as a row of its rental, in the rental's one transaction: a fault at any
+    // statement leaves everything as it was, and the save touches neither the header, the
+    // other rows, nor a movement of another kind under the same number.
+    void rigaSalvataNelNoleggio()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1, "ROSSI", "2024-05-06", "2024-05-01", "2024-05-31", "In Corso", "Mensile");
+        const qint64 r = riga(k, "Stampante");
+        riga(k, "Plotter");
+        riga(k, "Caldaia", 1, 0, 0, 0, "Apparecchiature");
+        const auto tabella = [](const char *nome) {
+            return Prova::comeTesto(database(), QStringLiteral("SELECT * FROM %1 ORDER BY Indice").arg(nome));
+        };
+        const auto istantanea = [&] { return tabella("TabellaNoleggi") + tabella("TabellaMovimentiArticoli"); };
+        const auto altre = [](qint64 tranne) {
+            return Prova::comeTesto(database(), "SELECT * FROM TabellaMovimentiArticoli WHERE Indice <> ? ORDER BY Indice",
+                                    {tranne});
+        };
+        const QString testata = tabella("TabellaNoleggi");
+        const QString primaDellaRiga = altre(r);
+        const RigaNoleggiata n{5, "FOT", "Fotocopiatrice", 2, "X1", 1000, 500};
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { QCOMPARE(salvaRiga(database(), k, r, n), r); }, istantanea) > 0);
+        QCOMPARE(database().scalare("SELECT Seriale FROM TabellaMovimentiArticoli WHERE Indice = ?", {r}).toString(),
+                 QString("X1"));
+        QCOMPARE(altre(r), primaDellaRiga);
+        const QString primaDellaNuova = tabella("TabellaMovimentiArticoli");
+        qint64 nuova = 0;
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { nuova = salvaRiga(database(), k, 0, n); }, istantanea) > 0);
+        QCOMPARE(database().scalare("SELECT Tipo || '/' || IndiceAssociatoMovimento FROM TabellaMovimentiArticoli "
+                                    "WHERE Indice = ?", {nuova}).toString(),
+                 QString("Noleggio/%1").arg(k));
+        QCOMPARE(altre(nuova), primaDellaNuova);
+        QCOMPARE(tabella("TabellaNoleggi"), testata);
+        // The rental gone: nothing written.
+        database().esegui("DELETE FROM TabellaNoleggi WHERE Indice = ?", {k});
+        const QString prima = istantanea();
+        QCOMPARE(salvaRiga(database(), k, 0, n), 0);
+        QCOMPARE(istantanea(), prima);
+    }
+
     void righeStampa_data()
     {
         QTest::addColumn<QList<QStringList>>("righe");
