@@ -127,13 +127,13 @@ std::optional<ArticoloApparecchiatura> caricaArticolo(db::Database &db, qint64 i
     return a;
 }
 
-Esito controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCollaudo)
+Salvataggio controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCollaudo)
 {
     if (indiceArticolo == 0)
-        return Esito::rifiutato(MsgSelezionareArticolo);
+        return rifiutato(MsgSelezionareArticolo);
     if (!testoDataCollaudo.isEmpty() && !LeggiData(testoDataCollaudo).isValid())
-        return Esito::rifiutato(MsgControllareDataCollaudo);
-    return Esito::fatto();
+        return rifiutato(MsgControllareDataCollaudo);
+    return pronto();
 }
 
 bool esisteApparecchiatura(db::Database &db, qint64 indice)
@@ -144,9 +144,9 @@ bool esisteApparecchiatura(db::Database &db, qint64 indice)
                 .vuoto();
 }
 
-Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi)
+Salvataggio registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi)
 {
-    return registraApparecchiatura(db, std::nullopt, a, {}, oggi).esito;
+    return registraApparecchiatura(db, std::nullopt, a, {}, oggi);
 }
 
 const core::Tracciato &tracciatoApparecchiatura()
@@ -167,12 +167,11 @@ const core::Tracciato &tracciatoApparecchiatura()
     return t;
 }
 
-RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
-                                                     const Apparecchiatura &a, const core::Scelte &scelte,
-                                                     const QDate &oggi)
+Salvataggio registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
+                                    const Apparecchiatura &a, const core::Scelte &scelte, const QDate &oggi)
 {
     if (a.indiceArticolo == 0)
-        return {Esito::rifiutato(MsgSelezionareArticolo)};
+        return rifiutato(MsgSelezionareArticolo);
     std::optional<Apparecchiatura> ora;
     core::PassiSalvataggio passi;
     passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
@@ -201,28 +200,21 @@ RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std
             d.fusa.testata.push_back({QStringLiteral("TipoMovimento"), MovimentoAssegnazione});
         return std::nullopt;
     };
-    const core::Salvataggio s = core::salvaRecord(db, tracciatoApparecchiatura(), scelte, passi);
-    switch (s.esito) {
-    case core::Esito::Fermata:
-        return {Esito::rifiutato(s.messaggi)};
-    case core::Esito::Cancellata:
-        return {Esito::rifiutato(MsgApparecchiaturaNonTrovata), core::Esito::Cancellata, {}};
-    case core::Esito::Contrasti:
-        return {Esito::rifiutato(QStringList{}), core::Esito::Contrasti, s.contrasti};
-    default:
-        return {Esito::fatto(s.indice)};
-    }
+    Salvataggio s = core::salvaRecord(db, tracciatoApparecchiatura(), scelte, passi);
+    if (s.esito == Esito::Cancellata)
+        s.messaggi = QStringList{MsgApparecchiaturaNonTrovata};
+    return s;
 }
 
-Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento)
+Salvataggio controllaCancellazioneApparecchiatura(qint64 indiceMovimento)
 {
-    return indiceMovimento == 0 ? Esito::rifiutato(MsgSelezionareArticoloDaCancellare)
-                                : Esito::fatto(indiceMovimento);
+    return indiceMovimento == 0 ? rifiutato(MsgSelezionareArticoloDaCancellare)
+                                : pronto(indiceMovimento);
 }
 
-Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
+Salvataggio eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
 {
-    if (const Esito e = controllaCancellazioneApparecchiatura(indiceMovimento); !e)
+    if (const Salvataggio e = controllaCancellazioneApparecchiatura(indiceMovimento); !riuscito(e))
         return e;
     db::Transazione t(db, true);
     // The register's key names a piece of equipment, never another kind of movement.
@@ -230,15 +222,15 @@ Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento)
                                    "AND Tipo = 'Apparecchiature'"),
                     {indiceMovimento})
              .isValid())
-        return Esito::rifiutato(MsgApparecchiaturaNonTrovata);
+        return rifiutato(MsgApparecchiaturaNonTrovata);
     core::eliminaRecord(db, tracciatoApparecchiatura(), indiceMovimento);
     t.conferma();
-    return Esito::fatto(indiceMovimento);
+    return fatto(indiceMovimento);
 }
 
 ControlloSpostamento controllaSpostamento(db::Database &db, const Spostamento &s)
 {
-    auto rifiuto = [](const QString &m) { return ControlloSpostamento{Esito::rifiutato(m), false}; };
+    auto rifiuto = [](const QString &m) { return ControlloSpostamento{rifiutato(m), false}; };
     if (s.indiceMovimento == 0)
         return rifiuto(MsgSelezionareDaRimuovere);
     if (s.destinazione != DestinazioneAltroCliente && s.destinazione != DestinazioneRottamazione)
@@ -259,13 +251,13 @@ ControlloSpostamento controllaSpostamento(db::Database &db, const Spostamento &s
                                                     "WHERE Matricola = ? LIMIT 1"),
                                      {pezzo->seriale})
                                 .vuoto();
-    return {Esito::fatto(s.indiceMovimento), contratto};
+    return {pronto(s.indiceMovimento), contratto};
 }
 
-Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi)
+Salvataggio eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi)
 {
     db::Transazione t(db, true);
-    if (const auto c = controllaSpostamento(db, s); !c.esito)
+    if (const auto c = controllaSpostamento(db, s); !riuscito(c.esito))
         return c.esito;
     const Apparecchiatura pezzo = *caricaApparecchiatura(db, s.indiceMovimento);
     db.aggiorna(Tabella, QStringLiteral("Indice"), s.indiceMovimento, {QStringLiteral("Proprietario")},
@@ -284,7 +276,7 @@ Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &ogg
          pezzo.marca, pezzo.modello, pezzo.serie, pezzo.tipoArticolo, pezzo.seriale, TipoApparecchiature,
          rottamazione ? QString() : QString::number(destinatario), s.destinazione, db::testoData(oggi)});
     t.conferma();
-    return Esito::fatto(nuova);
+    return fatto(nuova);
 }
 
 std::optional<QString> nomeCliente(db::Database &db, qint64 indice)

@@ -77,32 +77,27 @@ std::optional<ArticoloApparecchiatura> caricaArticolo(db::Database &db, qint64 i
 
 // "Inserisci / Modifica" before its question: an article chosen, and a test
 // date that is empty or a date (testoDataCollaudo as typed).
-Esito controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCollaudo);
+Salvataggio controllaApparecchiatura(qint64 indiceArticolo, const QString &testoDataCollaudo);
 bool esisteApparecchiatura(db::Database &db, qint64 indice);
 // Writes the piece: rewrites the row a.indice when it is there, else adds one.
 // A rewritten row keeps its DataMovimento and TipoMovimento; a new one gets
 // today and "Assegnazione a Cliente". Proprietario = the customer's key.
-Esito registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi = QDate::currentDate());
-// "Modifica" of the piece as the register loaded it (`base`): only the fields the user
-// changed since are written over the row as stored now, so a move or a scrapping made
-// meanwhile stays. `stato` Contrasti (the same field changed meanwhile) or Cancellata
-// (the row deleted meanwhile, unless scelte.ancoraIntera: then added again): nothing
-// written. No base: as above, the piece written whole.
+Salvataggio registraApparecchiatura(db::Database &db, const Apparecchiatura &a, const QDate &oggi = QDate::currentDate());
 // How a piece lies in the archive, described field by field.
 const core::Tracciato &tracciatoApparecchiatura();
-struct RegistrazioneApparecchiatura {
-    Esito esito;
-    core::Esito stato = core::Esito::Registrata;
-    std::vector<core::Contrasto> contrasti{};
-};
-RegistrazioneApparecchiatura registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
-                                                     const Apparecchiatura &a, const core::Scelte &scelte,
-                                                     const QDate &oggi = QDate::currentDate());
+// "Modifica" of the piece as the register loaded it (`base`): only the fields the user
+// changed since are written over the row as stored now, so a move or a scrapping made
+// meanwhile stays. Contrasti (the same field changed meanwhile) or Cancellata (the row
+// deleted meanwhile, unless scelte.ancoraIntera: then added again): nothing written.
+// No base: as above, the piece written whole.
+Salvataggio registraApparecchiatura(db::Database &db, const std::optional<Apparecchiatura> &base,
+                                    const Apparecchiatura &a, const core::Scelte &scelte,
+                                    const QDate &oggi = QDate::currentDate());
 
 // "Cancella" before its question: a row must be selected.
-Esito controllaCancellazioneApparecchiatura(qint64 indiceMovimento);
+Salvataggio controllaCancellazioneApparecchiatura(qint64 indiceMovimento);
 // Deletes the equipment row alone (its readings and contract lines stay).
-Esito eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento);
+Salvataggio eliminaApparecchiatura(db::Database &db, qint64 indiceMovimento);
 
 // Moving the selected piece to another customer or to scrap.
 struct Spostamento {
@@ -115,14 +110,14 @@ struct Spostamento {
 // Refusals in the order the register shows them; contrattoPresente asks the
 // contract question (a contract line with the piece's serial) before going on.
 struct ControlloSpostamento {
-    Esito esito;
+    Salvataggio esito;
     bool contrattoPresente = false;
 };
 ControlloSpostamento controllaSpostamento(db::Database &db, const Spostamento &s);
 // Empties the owner of the selected row and writes the row of where the piece
-// went, in one transaction; the checks run again inside it. Esito::indice is the
+// went, in one transaction; the checks run again inside it. Salvataggio::indice is the
 // new row's key.
-Esito eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi = QDate::currentDate());
+Salvataggio eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi = QDate::currentDate());
 
 // --- Pickers -------------------------------------------------------------------
 

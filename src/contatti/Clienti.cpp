@@ -103,14 +103,14 @@ QString ragSocialeDaSalvare(const Cliente &c)
     return c.cognome + c.nome;
 }
 
-Esito controllaCliente(db::Database &db, Cliente &c)
+Salvataggio controllaCliente(db::Database &db, Cliente &c)
 {
     if (c.ragSociale.isEmpty() && c.cognome.isEmpty() && c.nome.isEmpty())
-        return Esito::rifiutato(MsgCampiObbligatori);
+        return rifiutato(MsgCampiObbligatori);
     c.ragSociale = ragSocialeDaSalvare(c);
     if (core::nomeDiAltroCliente(db, c.ragSociale, c.indice))
-        return Esito::rifiutato(MsgRagioneSocialeUsata);
-    return Esito::fatto(c.indice);
+        return rifiutato(MsgRagioneSocialeUsata);
+    return pronto(c.indice);
 }
 
 bool esisteCliente(db::Database &db, qint64 indice)
@@ -144,18 +144,17 @@ const core::Tracciato &tracciatoCliente()
 
 } // namespace
 
-Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato,
+Salvataggio registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato,
                       const core::Scelte &scelte, const std::optional<Cliente> &mostrato)
 {
-    Esito rifiutato;
     std::optional<Cliente> registrato;
     core::PassiSalvataggio passi;
-    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
-        rifiutato = controllaCliente(db, c);
-        if (rifiutato && !numeroListinoDaSalvare(c.numeroListino))
-            rifiutato = Esito::rifiutato(MsgListinoNonValido);
-        if (!rifiutato)
-            return core::fermata(core::Esito::Fermata, c.indice);
+    passi.controlla = [&](qint64 &) -> std::optional<Salvataggio> {
+        Salvataggio controllo = controllaCliente(db, c);
+        if (riuscito(controllo) && !numeroListinoDaSalvare(c.numeroListino))
+            controllo = rifiutato(MsgListinoNonValido);
+        if (!riuscito(controllo))
+            return controllo;
         registrato = c.indice != 0 ? caricaCliente(db, c.indice) : std::nullopt;
         return std::nullopt;
     };
@@ -173,21 +172,13 @@ Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> 
         }
         return f;
     };
-    core::Salvataggio salvato;
     try {
-        salvato = core::salvaRecord(db, tracciatoCliente(), scelte, passi);
+        return core::salvaRecord(db, tracciatoCliente(), scelte, passi);
     } catch (const db::DbError &e) {
         if (e.numero() == db::ChiaveDuplicata)
-            return Esito::rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));
+            return rifiutato(MsgRagioneSocialeUsata + QLatin1Char(' '));
         throw;
     }
-    if (salvato.esito == core::Esito::Fermata)
-        return rifiutato;
-    if (salvato.esito == core::Esito::Contrasti)
-        return Esito::inContrasto(std::move(salvato.contrasti));
-    Esito fatto = Esito::fatto(salvato.indice);
-    fatto.altrui = salvato.altrui;
-    return fatto;
 }
 
 QString didascaliaCliente(const QString &campo)
@@ -208,22 +199,22 @@ QStringList impedimentiCancellazione(db::Database &db, qint64 indice)
     return motivi;
 }
 
-Esito controllaCancellazioneCliente(qint64 indice)
+Salvataggio controllaCancellazioneCliente(qint64 indice)
 {
-    return indice == 0 ? Esito::rifiutato(MsgSelezionareScheda) : Esito::fatto(indice);
+    return indice == 0 ? rifiutato(MsgSelezionareScheda) : pronto(indice);
 }
 
-Esito eliminaCliente(db::Database &db, qint64 indice)
+Salvataggio eliminaCliente(db::Database &db, qint64 indice)
 {
-    if (const Esito e = controllaCancellazioneCliente(indice); !e)
+    if (const Salvataggio e = controllaCancellazioneCliente(indice); !riuscito(e))
         return e;
     db::Transazione t(db, true);
     if (const QStringList motivi = impedimentiCancellazione(db, indice); !motivi.isEmpty())
-        return Esito::rifiutato(motivi);
+        return rifiutato(motivi);
     if (!core::eliminaRecord(db, tracciatoCliente(), indice))
-        return Esito::rifiutato(MsgSchedaNonTrovata);
+        return rifiutato(MsgSchedaNonTrovata);
     t.conferma();
-    return Esito::fatto(indice);
+    return fatto(indice);
 }
 
 std::vector<VoceRicerca> cercaClienti(db::Database &db, CampoNome campo, const QString &digitato)

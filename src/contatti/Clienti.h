@@ -47,20 +47,20 @@ QString ragSocialeDaSalvare(const Cliente &c);
 // Checks of "Registra" before the update question: at least one name, and a
 // RagSociale no other customer has (case ignored). Fills c.ragSociale as it
 // will be saved, so the card can show it.
-Esito controllaCliente(db::Database &db, Cliente &c);
+Salvataggio controllaCliente(db::Database &db, Cliente &c);
 
 bool esisteCliente(db::Database &db, qint64 indice);
 
 // Saves the customer: updates the row with c.indice when there is one, else
 // adds one. Repeats the checks inside one write transaction, so two
-// workstations cannot store the same new name. Esito::indice is the row's key.
+// workstations cannot store the same new name. Salvataggio::indice is the row's key.
 // With caricato (the same customer as the card loaded it) an update writes only
 // the fields that differ from it: what another workstation wrote meanwhile into
 // a field this card did not touch stays. A field both changed, to different
-// values, writes nothing and comes back in Esito::contrasti, unless `scelte`
+// values, writes nothing and comes back in Salvataggio::contrasti, unless `scelte`
 // holds the user's answer about it. `mostrato`: the customer as the card's boxes
 // read right after the load; a field that still reads so is no change.
-Esito registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt,
+Salvataggio registraCliente(db::Database &db, Cliente c, const std::optional<Cliente> &caricato = std::nullopt,
                       const core::Scelte &scelte = {}, const std::optional<Cliente> &mostrato = std::nullopt);
 
 // How a question names the card's box of a stored field: the caption beside it ("Note" for
@@ -73,11 +73,11 @@ QString didascaliaCliente(const QString &campo);
 QStringList impedimentiCancellazione(db::Database &db, qint64 indice);
 
 // "Cancella" before its question: refused when no customer is shown.
-Esito controllaCancellazioneCliente(qint64 indice);
+Salvataggio controllaCancellazioneCliente(qint64 indice);
 
 // Deletes the customer's row alone, when nothing stops it (checked again in
 // the same transaction). Records that carry its key keep it.
-Esito eliminaCliente(db::Database &db, qint64 indice);
+Salvataggio eliminaCliente(db::Database &db, qint64 indice);
 
 // Type-ahead search of the card's three name boxes: at most 99 customers whose
 // field sorts at or after the typed text followed by one blank, in that

@@ -1,8 +1,10 @@
 #pragma once
-// What an operation of the customer windows tells its window: done, or refused
-// with the program's messages (shown with the critical icon, in order).
+// What an operation of the customer windows tells its window: the record layer's one result
+// (core::Salvataggio). Done: Registrata (written or deleted, `indice` its key) or Pronta (a
+// check passed); refused: Fermata with the program's messages (shown with the critical icon,
+// in order); met by another workstation's save: Contrasti, nothing written.
 
-#include "record/Fusione.h"
+#include "record/Salvataggio.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,21 +12,29 @@
 
 namespace contatti {
 
-struct Esito {
-    bool riuscito = false;
-    QStringList messaggi;   // refusals; empty when riuscito
-    qint64 indice = 0;      // the key written or deleted, when there is one
-    // A save that met another workstation's: the fields both changed, to different
-    // values (nothing written), or, saved, that what it stored meanwhile is in the row too.
-    std::vector<core::Contrasto> contrasti{};
-    bool altrui = false;
+using core::Esito;
+using core::Salvataggio;
 
-    explicit operator bool() const { return riuscito; }
-    static Esito fatto(qint64 indice = 0) { return {true, {}, indice}; }
-    static Esito inContrasto(std::vector<core::Contrasto> c) { return {false, {}, 0, std::move(c)}; }
-    static Esito rifiutato(const QString &messaggio) { return {false, {messaggio}, 0}; }
-    static Esito rifiutato(const QStringList &messaggi) { return {false, messaggi, 0}; }
-};
+inline Salvataggio fatto(qint64 indice = 0)
+{
+    return Salvataggio{Esito::Registrata, indice};
+}
+inline Salvataggio pronto(qint64 indice = 0)
+{
+    return Salvataggio{Esito::Pronta, indice};
+}
+inline Salvataggio rifiutato(const QStringList &messaggi)
+{
+    return core::fermata(Esito::Fermata, 0, 0, messaggi);
+}
+inline Salvataggio rifiutato(const QString &messaggio)
+{
+    return rifiutato(QStringList{messaggio});
+}
+inline bool riuscito(const Salvataggio &s)
+{
+    return s.esito == Esito::Registrata || s.esito == Esito::Pronta;
+}
 
 // One entry of a type-ahead search list: the text shown and the row's key.
 struct VoceRicerca {

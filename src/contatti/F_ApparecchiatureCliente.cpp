@@ -335,8 +335,8 @@ void F_ApparecchiatureCliente::AggiornaArticolo_Click()
 
 void F_ApparecchiatureCliente::Command1_Click()
 {
-    const Esito controllo = controllaApparecchiatura(articolo(), ui->DataCollaudo->text());
-    if (!controllo) {
+    const Salvataggio controllo = controllaApparecchiatura(articolo(), ui->DataCollaudo->text());
+    if (!riuscito(controllo)) {
         mostraEsito(controllo.messaggi);
         QWidget *fuoco = controllo.messaggi.value(0) == MsgControllareDataCollaudo
                              ? static_cast<QWidget *>(ui->DataCollaudo)
@@ -368,15 +368,9 @@ void F_ApparecchiatureCliente::Command1_Click()
         {}, tracciatoApparecchiatura());
     const core::FineRegistrazione fine = core::registraFondendo(
         [&](const core::Scelte &scelte) {
-            const RegistrazioneApparecchiatura r = registraApparecchiatura(Archivio::apri(), base, a, scelte);
-            core::Salvataggio s;
-            s.esito = r.stato;
-            s.indice = r.esito.indice;
-            s.contrasti = r.contrasti;
-            if (r.stato == core::Esito::Registrata && !r.esito) {
-                s.esito = core::Esito::Fermata;
-                rifiuti = r.esito.messaggi;
-            }
+            const Salvataggio s = registraApparecchiatura(Archivio::apri(), base, a, scelte);
+            if (s.esito == Esito::Fermata)
+                rifiuti = s.messaggi;
             return s;
         },
         nomi);
@@ -398,9 +392,9 @@ void F_ApparecchiatureCliente::Command1_Click()
 void F_ApparecchiatureCliente::Command5_Click()
 {
     // Without a selected row there is nothing to delete: say so, never "done".
-    Esito controllo = articolo() == 0 ? Esito::rifiutato(MsgSelezionareArticoloDaCancellare)
-                                      : controllaCancellazioneApparecchiatura(movimento());
-    if (!controllo) {
+    const Salvataggio controllo = articolo() == 0 ? rifiutato(MsgSelezionareArticoloDaCancellare)
+                                                  : controllaCancellazioneApparecchiatura(movimento());
+    if (!riuscito(controllo)) {
         mostraEsito(controllo.messaggi);
         if (ui->DescrizioneArticolo->isEnabled())
             ui->DescrizioneArticolo->setFocus();
@@ -413,10 +407,10 @@ void F_ApparecchiatureCliente::Command5_Click()
         if (Dialoghi::messaggio(MsgCancellare, Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
             != Dialoghi::Risposta::Si)
             return;
-        Esito esito;
+        Salvataggio esito;
         if (!passo([&](db::Database &d) { esito = eliminaApparecchiatura(d, movimento()); }))
             return;
-        if (esito)
+        if (riuscito(esito))
             Dialoghi::messaggio(MsgCancellazione, Dialoghi::Icona::Informazione);
         else
             mostraEsito(esito.messaggi);
@@ -499,7 +493,7 @@ void F_ApparecchiatureCliente::Command2_Click()
     ControlloSpostamento controllo;
     if (!passo([&](db::Database &d) { controllo = controllaSpostamento(d, s); }))
         return;
-    if (!controllo.esito) {
+    if (!riuscito(controllo.esito)) {
         mostraEsito(controllo.esito.messaggi);
         if (controllo.esito.messaggi.value(0) == MsgSelezionareDestinazione)
             ui->Destinazione->setFocus();

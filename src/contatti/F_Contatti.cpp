@@ -308,14 +308,14 @@ void F_Contatti::Registra_Click()
     if (!core::controllaNomeCliente(ui->RagSociale, contatti::ragSocialeDaSalvare(c)))
         return;
     c.indice = chiaveCliente();
-    contatti::Esito controllo;
+    contatti::Salvataggio controllo;
     if (!Archivio::tenta([&] { controllo = contatti::controllaCliente(Archivio::apri(), c); }))
         return;
     if (c.ragSociale != ui->RagSociale->currentText()) {
         auto scrive = m_scheda.scrittura();
         ui->RagSociale->setEditText(c.ragSociale);
     }
-    if (!controllo) {
+    if (!contatti::riuscito(controllo)) {
         mostraRifiuti(controllo.messaggi);
         return;
     }
@@ -325,22 +325,16 @@ void F_Contatti::Registra_Click()
     if (esiste && !Dialoghi::chiedi(MsgAggiornamento))
         return;
     // A field another workstation changed too is asked as the sheets ask it.
-    contatti::Esito salvato;
+    contatti::Salvataggio salvato;
     const auto salva = [&](const core::Scelte &scelte) {
-        salvato = contatti::registraCliente(Archivio::apri(), c, m_caricato, scelte, m_mostrato);
-        core::Salvataggio s;
-        s.esito = !salvato.contrasti.empty() ? core::Esito::Contrasti
-                  : salvato                  ? core::Esito::Registrata
-                                             : core::Esito::Fermata;
-        s.contrasti = salvato.contrasti;
-        return s;
+        return salvato = contatti::registraCliente(Archivio::apri(), c, m_caricato, scelte, m_mostrato);
     };
     core::NomiRegistrazione nomi;
     nomi.etichetta = [](int, const QString &campo) { return contatti::didascaliaCliente(campo); };
     const core::FineRegistrazione fine = core::registraFondendo(salva, nomi);
     if (!fine.salvato)
         return;
-    if (!salvato) {
+    if (!contatti::riuscito(salvato)) {
         mostraRifiuti(salvato.messaggi);
         return;
     }
@@ -365,7 +359,7 @@ void F_Contatti::Registra_Click()
 void F_Contatti::Cancella_Click()
 {
     const qint64 indice = chiaveCliente();
-    if (const contatti::Esito e = contatti::controllaCancellazioneCliente(indice); !e) {
+    if (const contatti::Salvataggio e = contatti::controllaCancellazioneCliente(indice); !contatti::riuscito(e)) {
         mostraRifiuti(e.messaggi);
         return;
     }
@@ -379,10 +373,10 @@ void F_Contatti::Cancella_Click()
         mostraRifiuti(motivi);
         return;
     }
-    contatti::Esito eliminato;
+    contatti::Salvataggio eliminato;
     if (!Archivio::tenta([&] { eliminato = contatti::eliminaCliente(Archivio::apri(), indice); }))
         return;
-    if (!eliminato) {
+    if (!contatti::riuscito(eliminato)) {
         mostraRifiuti(eliminato.messaggi);
         return;
     }

@@ -95,21 +95,21 @@ std::vector<Lettura> elencoLetture(db::Database &db, qint64 articolo, qint64 cli
     return letture;
 }
 
-Esito registraLettura(db::Database &db, const Lettura &l)
+Salvataggio registraLettura(db::Database &db, const Lettura &l)
 {
     if (l.indiceArticolo == 0)
-        return Esito::rifiutato(MsgSelezionareApparecchiatura);
+        return rifiutato(MsgSelezionareApparecchiatura);
     if (!l.data.isValid())
-        return Esito::rifiutato(MsgInserireData);
-    return Esito::fatto(core::salvaRecord(db, tracciato(), campi(), l.indice, std::nullopt, l, {}).indice);
+        return rifiutato(MsgInserireData);
+    return core::salvaRecord(db, tracciato(), campi(), l.indice, std::nullopt, l, {});
 }
 
-Esito eliminaLettura(db::Database &db, qint64 indice)
+Salvataggio eliminaLettura(db::Database &db, qint64 indice)
 {
     if (indice == 0)
-        return Esito::rifiutato(MsgSelezionareRiga);
+        return rifiutato(MsgSelezionareRiga);
     db.elimina(Tabella, QStringLiteral("Indice"), indice);
-    return Esito::fatto(indice);
+    return fatto(indice);
 }
 
 bool esistonoLetture(db::Database &db, qint64 articolo, qint64 cliente)

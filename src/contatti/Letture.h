@@ -37,9 +37,9 @@ std::vector<Lettura> elencoLetture(db::Database &db, qint64 articolo, qint64 cli
 
 // Saves a reading: rewrites the one with l.indice when it is there (every field),
 // else adds one. Refused without an article or a date.
-Esito registraLettura(db::Database &db, const Lettura &l);
+Salvataggio registraLettura(db::Database &db, const Lettura &l);
 // Deletes the reading at once; refused when none is selected (indice 0).
-Esito eliminaLettura(db::Database &db, qint64 indice);
+Salvataggio eliminaLettura(db::Database &db, qint64 indice);
 
 // Whether the customer has any reading of the article (the marker beside the
 // register's tab), whatever the period.

@@ -54,12 +54,12 @@ void mostraEsito(const QStringList &messaggi)
         Dialoghi::messaggio(m, Dialoghi::Icona::Critico);
 }
 
-bool eseguito(const std::function<Esito(db::Database &)> &scrittura)
+bool eseguito(const std::function<Salvataggio(db::Database &)> &scrittura)
 {
-    Esito esito;
+    Salvataggio esito;
     if (!passo([&](db::Database &d) { esito = scrittura(d); }))
         return false;
-    if (!esito) {
+    if (!riuscito(esito)) {
         mostraEsito(esito.messaggi);
         return false;
     }

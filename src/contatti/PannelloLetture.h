@@ -37,7 +37,7 @@ bool passo(const std::function<void(db::Database &)> &f);
 // Refusals of a check or a write, each said.
 void mostraEsito(const QStringList &messaggi);
 // A write in one data step: its error or refusals shown; true when it was done.
-bool eseguito(const std::function<Esito(db::Database &)> &scrittura);
+bool eseguito(const std::function<Salvataggio(db::Database &)> &scrittura);
 
 class PannelloLetture : public QObject {
     Q_OBJECT

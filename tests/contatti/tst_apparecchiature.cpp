@@ -27,8 +27,8 @@ class TestApparecchiature : public QObject {
         a.installatore = QStringLiteral("Gino");
         a.note = QStringLiteral("al piano terra");
         a.dataCollaudo = QDate(2024, 1, 15);
-        const Esito e = registraApparecchiatura(db(), a, QDate(2024, 2, 1));
-        [&] { QVERIFY(e); }();
+        const Salvataggio e = registraApparecchiatura(db(), a, QDate(2024, 2, 1));
+        [&] { QVERIFY(riuscito(e)); }();
         return e.indice;
     }
     QVariant campo(qint64 indice, const QString &nome)
@@ -53,8 +53,8 @@ private slots:
         Apparecchiatura a;
         a.indiceCliente = c;
         a.indiceArticolo = art;
-        const Esito e = registraApparecchiatura(db(), a, oggi);
-        QVERIFY(e);
+        const Salvataggio e = registraApparecchiatura(db(), a, oggi);
+        QVERIFY(riuscito(e));
         QCOMPARE(campo(e.indice, "Tipo").toString(), QStringLiteral("Apparecchiature"));
         QCOMPARE(campo(e.indice, "Proprietario").toString(), QString::number(c));
         QCOMPARE(campo(e.indice, "IndiceAssociatoMovimento").toLongLong(), c);
@@ -82,9 +82,9 @@ private slots:
         QFETCH(qint64, articolo);
         QFETCH(QString, data);
         QFETCH(QString, messaggio);
-        const Esito e = controllaApparecchiatura(articolo, data);
+        const Salvataggio e = controllaApparecchiatura(articolo, data);
         QCOMPARE(e.messaggi.value(0), messaggio);
-        QCOMPARE(bool(e), messaggio.isEmpty());
+        QCOMPARE(riuscito(e), messaggio.isEmpty());
     }
 
     void modificaTieneDataETipoMovimento()
@@ -98,7 +98,7 @@ private slots:
         a.seriale = QStringLiteral("S-1bis");
         a.dataCollaudo = QDate();
         QVERIFY(esisteApparecchiatura(db(), p));
-        const Esito e = registraApparecchiatura(db(), a, oggi);
+        const Salvataggio e = registraApparecchiatura(db(), a, oggi);
         QCOMPARE(e.indice, p);
         QCOMPARE(righe(), 1);
         QCOMPARE(campo(p, "Seriale").toString(), QStringLiteral("S-1bis"));
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(campo(p, "TipoMovimento").toString(), DestinazioneAltroCliente);
         // A row deleted meanwhile is stored again as a new one.
         db().elimina(QStringLiteral("TabellaMovimentiArticoli"), QStringLiteral("Indice"), p);
-        const Esito nuovo = registraApparecchiatura(db(), a, oggi);
+        const Salvataggio nuovo = registraApparecchiatura(db(), a, oggi);
         QVERIFY(nuovo.indice != p);
         QCOMPARE(righe(), 1);
     }
@@ -142,14 +142,14 @@ private slots:
         const qint64 p = pezzo(c, archivio->articolo(QStringLiteral("K1"), QStringLiteral("Caldaia")), QStringLiteral("A"));
         // No row selected: refused, nothing deleted.
         QCOMPARE(eliminaApparecchiatura(db(), 0).messaggi, QStringList{MsgSelezionareArticoloDaCancellare});
-        QVERIFY(!controllaCancellazioneApparecchiatura(0));
+        QVERIFY(!riuscito(controllaCancellazioneApparecchiatura(0)));
         QCOMPARE(righe(), 1);
         // Only equipment rows are deleted by the register.
         const qint64 parte = db().inserisci(QStringLiteral("TabellaMovimentiArticoli"), {QStringLiteral("Tipo")},
                                             {QStringLiteral("Intervento")});
-        QVERIFY(!eliminaApparecchiatura(db(), parte));
+        QVERIFY(!riuscito(eliminaApparecchiatura(db(), parte)));
         QCOMPARE(righe(), 2);
-        QVERIFY(eliminaApparecchiatura(db(), p));
+        QVERIFY(riuscito(eliminaApparecchiatura(db(), p)));
         QCOMPARE(righe(), 1);
         QCOMPARE(eliminaApparecchiatura(db(), p).messaggi, QStringList{MsgApparecchiaturaNonTrovata});
     }
@@ -164,10 +164,10 @@ private slots:
         const qint64 secondo = pezzo(da, art, QStringLiteral("S'1"));
         Spostamento s{secondo, da, DestinazioneAltroCliente, QStringLiteral("Bianchi"), a};
         const auto controllo = controllaSpostamento(db(), s);
-        QVERIFY(controllo.esito);
+        QVERIFY(riuscito(controllo.esito));
         QVERIFY(!controllo.contrattoPresente);
-        const Esito e = eseguiSpostamento(db(), s, oggi);
-        QVERIFY(e);
+        const Salvataggio e = eseguiSpostamento(db(), s, oggi);
+        QVERIFY(riuscito(e));
         QCOMPARE(campo(secondo, "Proprietario").toString(), QString());
         QCOMPARE(campo(primo, "Proprietario").toString(), QString::number(da));
         QCOMPARE(campo(secondo, "IndiceCliente").toLongLong(), da); // history stays with the old customer
@@ -192,8 +192,8 @@ private slots:
     {
         const qint64 c = archivio->cliente(QStringLiteral("Rossi"));
         const qint64 p = pezzo(c, archivio->articolo(QStringLiteral("K1"), QStringLiteral("Caldaia")), QStringLiteral("A"));
-        const Esito e = eseguiSpostamento(db(), {p, c, DestinazioneRottamazione, QString(), 0}, oggi);
-        QVERIFY(e);
+        const Salvataggio e = eseguiSpostamento(db(), {p, c, DestinazioneRottamazione, QString(), 0}, oggi);
+        QVERIFY(riuscito(e));
         QCOMPARE(campo(e.indice, "IndiceCliente").toLongLong(), 0);
         QCOMPARE(campo(e.indice, "IndiceAssociatoMovimento").toLongLong(), 0);
         QCOMPARE(campo(e.indice, "Proprietario").toString(), QString());
@@ -250,7 +250,7 @@ private slots:
         db().inserisci(QStringLiteral("TabellaAssociataContratti"), {QStringLiteral("IndiceAssociato"), QStringLiteral("Matricola")},
                        {99, QStringLiteral("m'7")});
         const auto controllo = controllaSpostamento(db(), s);
-        QVERIFY(controllo.esito);
+        QVERIFY(riuscito(controllo.esito));
         QVERIFY(controllo.contrattoPresente);
     }
 

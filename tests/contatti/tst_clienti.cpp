@@ -55,10 +55,10 @@ private slots:
         c.indirizzo = QStringLiteral("Via Roma 1");
         c.infoNote = QStringLiteral("riga 1\nriga 2");
         c.numeroListino = QStringLiteral("2");
-        QVERIFY(controllaCliente(db(), c));
+        QVERIFY(riuscito(controllaCliente(db(), c)));
         QCOMPARE(c.ragSociale, QStringLiteral("Rossi Mario"));
-        const Esito e = registraCliente(db(), c);
-        QVERIFY(e);
+        const Salvataggio e = registraCliente(db(), c);
+        QVERIFY(riuscito(e));
         QVERIFY(e.indice > 0);
         const auto letto = caricaCliente(db(), e.indice);
         QVERIFY(letto);
@@ -98,8 +98,8 @@ private slots:
     {
         Cliente c;
         c.indirizzo = QStringLiteral("Via Roma");
-        const Esito e = registraCliente(db(), c);
-        QVERIFY(!e);
+        const Salvataggio e = registraCliente(db(), c);
+        QVERIFY(!riuscito(e));
         QCOMPARE(e.messaggi, QStringList{MsgCampiObbligatori});
         QCOMPARE(db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 0);
     }
@@ -110,8 +110,8 @@ private slots:
         Cliente c;
         c.ragSociale = QString(200, QLatin1Char('A'));
         c.cognome = QString(50, QLatin1Char('B'));
-        const Esito e = registraCliente(db(), c);
-        QVERIFY(e);
+        const Salvataggio e = registraCliente(db(), c);
+        QVERIFY(riuscito(e));
         QCOMPARE(caricaCliente(db(), e.indice)->ragSociale, QString(200, QLatin1Char('A')));
         QCOMPARE(caricaCliente(db(), e.indice)->cognome, QString(50, QLatin1Char('B')));
     }
@@ -132,8 +132,8 @@ private slots:
         primo.indice = indice;
         primo.infoTel = QStringLiteral("051 123");
         QVERIFY(esisteCliente(db(), indice));
-        const Esito e = registraCliente(db(), primo);
-        QVERIFY(e);
+        const Salvataggio e = registraCliente(db(), primo);
+        QVERIFY(riuscito(e));
         QCOMPARE(e.indice, indice);
         QCOMPARE(caricaCliente(db(), indice)->infoTel, QStringLiteral("051 123"));
         QCOMPARE(db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatti")).toInt(), 1);
@@ -176,15 +176,15 @@ private slots:
     void cancellazione()
     {
         QCOMPARE(eliminaCliente(db(), 0).messaggi, QStringList{MsgSelezionareScheda});
-        QVERIFY(!controllaCancellazioneCliente(0));
+        QVERIFY(!riuscito(controllaCancellazioneCliente(0)));
 
         const qint64 bloccato = archivio->cliente(QStringLiteral("Con tutto"));
         db().inserisci(QStringLiteral("TabellaContrattiAssistenza"), {QStringLiteral("IndiceCliente")}, {bloccato});
         db().inserisci(QStringLiteral("TabellaMovimentiArticoli"),
                        {QStringLiteral("IndiceAssociatoMovimento"), QStringLiteral("Tipo"), QStringLiteral("Proprietario")},
                        {bloccato, QStringLiteral("Apparecchiature"), QString()}); // history row counts too
-        const Esito e = eliminaCliente(db(), bloccato);
-        QVERIFY(!e);
+        const Salvataggio e = eliminaCliente(db(), bloccato);
+        QVERIFY(!riuscito(e));
         QCOMPARE(e.messaggi, (QStringList{MsgContrattiAssociati, MsgApparecchiatureAssociate}));
         QVERIFY(esisteCliente(db(), bloccato));
 
@@ -194,7 +194,7 @@ private slots:
                        {QStringLiteral("IndiceAssociatoMovimento"), QStringLiteral("Tipo")},
                        {libero, QStringLiteral("Intervento")});
         QVERIFY(impedimentiCancellazione(db(), libero).isEmpty());
-        QVERIFY(eliminaCliente(db(), libero));
+        QVERIFY(riuscito(eliminaCliente(db(), libero)));
         QVERIFY(!esisteCliente(db(), libero));
         QCOMPARE(eliminaCliente(db(), libero).messaggi, QStringList{MsgSchedaNonTrovata});
     }

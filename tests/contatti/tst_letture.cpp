@@ -19,8 +19,8 @@ class TestLetture : public QObject {
         l.contatore1 = c1;
         l.contatore2 = c2;
         l.cliente = QStringLiteral("Rossi");
-        const Esito e = registraLettura(db(), l);
-        [&] { QVERIFY(e); }();
+        const Salvataggio e = registraLettura(db(), l);
+        [&] { QVERIFY(riuscito(e)); }();
         return e.indice;
     }
     int quante() { return db().scalare(QStringLiteral("SELECT COUNT(*) FROM TabellaContatori")).toInt(); }
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(quante(), 2);
 
         QCOMPARE(eliminaLettura(db(), 0).messaggi, QStringList{MsgSelezionareRiga});
-        QVERIFY(eliminaLettura(db(), indice));
-        QVERIFY(eliminaLettura(db(), indice)); // already gone: nothing happens
+        QVERIFY(riuscito(eliminaLettura(db(), indice)));
+        QVERIFY(riuscito(eliminaLettura(db(), indice))); // already gone: nothing happens
         QCOMPARE(quante(), 1);
     }
 

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
         db.impostaAttesaBlocco(5000);
         db.apri(QString::fromLocal8Bit(argv[1]));
         for (int i = 1; i <= volte; ++i) {
-            const Esito e = Archivio::riprovaSeBloccato([&] {
+            const Salvataggio e = Archivio::riprovaSeBloccato([&] {
                 const std::optional<Cliente> caricato = caricaCliente(db, std::atoll(argv[2]));
                 if (!caricato)
                     throw db::DbError(db::ErroreGenerico, QStringLiteral("cliente non trovato"));
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
                     c.infoTel = valore;
                 return registraCliente(db, c, caricato);
             });
-            if (!e) {
+            if (!riuscito(e)) {
                 std::fprintf(stderr, "salvataggio %d rifiutato\n", i);
                 return 4;
             }

@@ -31,24 +31,24 @@ int main(int argc, char *argv[])
             if (campo == std::end(campi))
                 return 2;
             c.*(campo->second) = valori.at(1);
-            return contatti::registraCliente(db, c, caricato) ? 0 : 3;
+            return contatti::riuscito(contatti::registraCliente(db, c, caricato)) ? 0 : 3;
         }
         const auto base = contatti::caricaApparecchiatura(db, indice);
         if (!base)
             return 3;
         if (azione == "cancella")
-            return contatti::eliminaApparecchiatura(db, indice) ? 0 : 3;
+            return contatti::riuscito(contatti::eliminaApparecchiatura(db, indice)) ? 0 : 3;
         if (azione == "rottama") {
             contatti::Spostamento s;
             s.indiceMovimento = indice;
             s.indiceCliente = base->indiceCliente;
             s.destinazione = contatti::DestinazioneRottamazione;
-            return contatti::eseguiSpostamento(db, s) ? 0 : 3;
+            return contatti::riuscito(contatti::eseguiSpostamento(db, s)) ? 0 : 3;
         }
         if (azione == "nota" && !valori.isEmpty()) {
             contatti::Apparecchiatura a = *base;
             a.note = valori.first();
-            return contatti::registraApparecchiatura(db, base, a, {}).esito ? 0 : 3;
+            return contatti::riuscito(contatti::registraApparecchiatura(db, base, a, {})) ? 0 : 3;
         }
         return 2;
     });
