@@ -159,7 +159,8 @@ const std::vector<griglie::Colonna> &colonneRighe();
 
 
 // Overwrites the rental's row `indiceMovimento` (its DataMovimento becomes today), or
-// adds a row when the rental has no such row. Returns the row's key; 0, with nothing
+// adds a row when the rental has no such row: a save of the rental that changes that one
+// row, its header and other rows left as stored. Returns the row's key; 0, with nothing
 // written, when the rental is no longer stored (another workstation deleted it).
 qint64 salvaRiga(db::Database &db, qint64 indiceNoleggio, qint64 indiceMovimento, const RigaNoleggiata &r);
 
