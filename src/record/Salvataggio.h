@@ -110,10 +110,13 @@ Immagine immagineDi(const CampiRecord<R> &campi, const R &r)
     return Immagine{campi.scritti(r), {}};
 }
 
-// The record as stored now under `indice` in `tabella`; none for 0 or no such row.
+// The record as stored now under `indice` in `tabella`; none for 0 or no such row. As a
+// record read and written back, to meet an image loaded the same way; `grezza`: each field
+// as the file holds it, so a value only the reading makes alike (an old file's -1 for a
+// tick, a date with a time) is written over by a save with no image loaded.
 template <class R>
 std::optional<Immagine> registrataDi(db::Database &db, const QString &tabella, const CampiRecord<R> &campi,
-                                     qint64 indice)
+                                     qint64 indice, bool grezza = false)
 {
     if (indice == 0)
         return std::nullopt;
@@ -121,7 +124,13 @@ std::optional<Immagine> registrataDi(db::Database &db, const QString &tabella, c
         QStringLiteral("SELECT %1 FROM %2 WHERE Indice = ?").arg(campi.elenco(), tabella), {indice});
     if (r.vuoto())
         return std::nullopt;
-    return immagineDi(campi, campi.leggi(r.prima()));
+    if (!grezza)
+        return immagineDi(campi, campi.leggi(r.prima()));
+    Immagine i;
+    for (const auto &v : campi.voci())
+        if (v.scritta)
+            i.testata.push_back({v.campo, r.prima().valore(v.campo)});
+    return i;
 }
 
 // Its save: as loaded (none: the sheet's values written whole over what is stored, or as a
@@ -136,7 +145,8 @@ Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const CampiRecord<
 {
     if (!passi.daFondere)
         passi.daFondere = [&](qint64) {
-            DaFondere f{indice, std::nullopt, immagineDi(campi, mia), registrataDi(db, t.tabella, campi, indice)};
+            DaFondere f{indice, std::nullopt, immagineDi(campi, mia),
+                        registrataDi(db, t.tabella, campi, indice, !caricata)};
             if (caricata)
                 f.caricata = immagineDi(campi, *caricata);
             return f;
