@@ -182,11 +182,14 @@ Salvataggio registraApparecchiatura(db::Database &db, const std::optional<Appare
     };
     passi.daFondere = [&](qint64) {
         ora = caricaApparecchiatura(db, a.indice);
-        std::optional<core::Immagine> registrata;
-        if (ora)
-            registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
         core::DaFondere f{a.indice, std::nullopt, core::Immagine{campiPezzo(a, QString::number(a.indiceCliente)), {}},
-                          registrata};
+                          std::nullopt};
+        if (ora && base)
+            f.registrata = core::Immagine{campiPezzo(*ora, ora->proprietario), {}};
+        else if (ora)
+            f.registrata = core::comeNelFile(
+                db.query(QStringLiteral("SELECT * FROM TabellaMovimentiArticoli WHERE Indice = ?"), {a.indice}).prima(),
+                f.mia);
         // The register lists only the customer's own pieces: as loaded, the piece was his.
         if (base)
             f.caricata = core::Immagine{campiPezzo(*base, QString::number(base->indiceCliente)), {}};

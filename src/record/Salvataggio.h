@@ -133,6 +133,17 @@ std::optional<Immagine> registrataDi(db::Database &db, const QString &tabella, c
     return i;
 }
 
+// The header fields of `forma` (an image its description gave) with the values a stored row
+// holds, as the file holds them: what a save with no image loaded writes over.
+inline Immagine comeNelFile(const db::Riga &riga, const Immagine &forma)
+{
+    Immagine i;
+    i.testata.reserve(forma.testata.size());
+    for (const auto &c : forma.testata)
+        i.testata.push_back({c.nome, riga.valore(c.nome)});
+    return i;
+}
+
 // Its save: as loaded (none: the sheet's values written whole over what is stored, or as a
 // new record where `indice` names none), as the sheet holds it, as stored now, each as
 // `campi` writes it. `indice` and `mia` are read after the checks, which may settle them (a

@@ -112,6 +112,21 @@ private slots:
         QCOMPARE(righe(), 1);
     }
 
+    // Saved with no earlier image, the piece is written whole: a test date stored with its
+    // time, which reads as the same day, is written as the register has it.
+    void senzaImmagineScrittoIntero()
+    {
+        const qint64 c = archivio->cliente(QStringLiteral("Rossi"));
+        const qint64 art = archivio->articolo(QStringLiteral("K1"), QStringLiteral("Caldaia"));
+        const qint64 p = pezzo(c, art, QStringLiteral("S-1"));
+        db().esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET DataCollaudo = '2024-01-15 10:30:00' "
+                                   "WHERE Indice = ?"), {p});
+        const auto a = *caricaApparecchiatura(db(), p);
+        QCOMPARE(a.dataCollaudo, QDate(2024, 1, 15));
+        QVERIFY(riuscito(registraApparecchiatura(db(), a, oggi)));
+        QCOMPARE(campo(p, "DataCollaudo").toString(), QStringLiteral("2024-01-15"));
+    }
+
     void elencoSoloPezziAttuali()
     {
         const qint64 c = archivio->cliente(QStringLiteral("Rossi"));
