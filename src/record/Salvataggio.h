@@ -99,7 +99,7 @@ Salvataggio salvaRecord(db::Database &db, const Tracciato &t, const Scelte &scel
                         qint64 indiceCliente = 0);
 
 // ---- A record of one table, with no parts ---------------------------------------------
-// (a model contract, an expiry, a price list's row, a visit, a reading): its images come from
+// (a model contract, a price list's row, a visit, a reading, an article): its images come from
 // its description alone, so its save needs no `daFondere` of its own.
 //
 //     return core::salvaRecord(db, tracciato(), campi(), v.indice, std::nullopt, v, {}, passi).indice;
