@@ -83,8 +83,9 @@ QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
-// Whether the column holds an amount (its cell emptied when it reads 0).
-bool colonnaImporto(int colonna);
+// Whether the row holds anything its cells show: a text, or an amount not 0 to the cent
+// (the article's key alone is nothing).
+bool rigaInUso(const RigaOfferta &r);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
 // The fewest rows a saved quote keeps: a shorter grid is filled up with blank rows.

@@ -3,7 +3,6 @@
 #include "core/Aspetto.h"
 #include "record/ControlliValori.h"
 #include "core/Eventi.h"
-#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 #include "database/Database.h"
@@ -126,12 +125,7 @@ bool PannelloRigheOfferta::celleValide()
 void PannelloRigheOfferta::RimuoviRigheInutili()
 {
     Griglia *g = RigheFatt;
-    const auto inUso = [g](int riga) {
-        for (int c = ColCodice; c < g->cols(); ++c)
-            if (!g->textMatrix(riga, c).trimmed().isEmpty())
-                return true;
-        return false;
-    };
+    const auto inUso = [this](int riga) { return rigaInUso(m_modello.righe()[size_t(riga - 1)]); };
     if (g->rows() > RigheVuote) {
         while (g->rows() > RigheVuote && !inUso(g->rows() - 1))
             g->removeItem(g->rows() - 1);
@@ -197,18 +191,10 @@ bool PannelloRigheOfferta::colonnaMostrata(const QString &campo) const
 
 void PannelloRigheOfferta::PuliziaGriglia_Click()
 {
-    Griglia *g = RigheFatt;
-    if (g->rows() <= 1)
+    if (RigheFatt->rows() <= 1)
         return;
-    g->setUpdatesEnabled(false);
-    for (int r = 1; r < g->rows(); ++r)
-        for (int c = 0; c < g->cols(); ++c) {
-            if (!colonnaImporto(c))
-                continue;
-            if (LeggiNumero(g->textMatrix(r, c)) == 0.0 && !g->textMatrix(r, c).isEmpty())
-                g->setTextMatrix(r, c, QString());
-        }
-    g->setUpdatesEnabled(true);
+    m_modello.svuotaZeri();
+    RigheFatt->righeCambiate(1, RigheFatt->rows() - 1);
 }
 
 void PannelloRigheOfferta::aggiungiRigaVuota()

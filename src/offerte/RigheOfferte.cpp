@@ -304,12 +304,6 @@ int colonnaDelCampo(const QString &campo)
     return -1;
 }
 
-bool colonnaImporto(int colonna)
-{
-    const auto *v = voceDellaColonna(colonna);
-    return v && v->forma == core::Forma::Numero;
-}
-
 std::vector<griglie::Colonna> colonneGriglia()
 {
     std::vector<griglie::Colonna> colonne;
@@ -360,6 +354,14 @@ QString testoCella(const RigaOfferta &r, int colonna)
     default:
         return x.toString();
     }
+}
+
+bool rigaInUso(const RigaOfferta &r)
+{
+    for (int c = ColCodice; c < int(colonneRighe().size()); ++c)
+        if (!testoCella(r, c).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo)

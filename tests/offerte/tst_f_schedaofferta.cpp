@@ -615,6 +615,39 @@ private slots:
         QCOMPARE(ColImponibile, 15);
     }
 
+    // A number typed into a cell shows as typed until the totals write the cell again; the
+    // purchase cells, which the totals leave, keep it while the quote stays on screen, and
+    // "Pulizia Griglia" empties those that read 0.
+    void cellaMostraIlDigitato()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *acquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QTest::mouseClick(acquisto, Qt::LeftButton, {}, QPoint(6, acquisto->height() / 2));
+        modifica(f, 1, ColPrezzoAcq);
+        QTest::keyClicks(box(f), "8");
+        tasto(f, Qt::Key_Return);
+        QCOMPARE(f->colonnaInModifica(), int(ColCodice));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+        modifica(f, 1, ColPrezzoAcq);
+        QCOMPARE(box(f)->text(), QString("8"));
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "1,5");
+        Prova::fuoco(Prova::controllo(f, "Note"));
+        QVERIFY(!box(f)->isVisible());
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,5"));
+        Prova::clicca(f, "CalcolaTotali");
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,50"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+        righe(f)->setTextMatrix(2, ColPrezzoAcq, "0,00");
+        righe(f)->setTextMatrix(2, ColSconto1Acq, "-");
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzoAcq), QString("0,00"));
+        Prova::clicca(f, "PuliziaGriglia");
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzoAcq), QString());
+        QCOMPARE(righe(f)->textMatrix(2, ColSconto1Acq), QString());
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+    }
+
     // "S" chooses the printer before the sheet goes on.
     void sceltaStampanteModale()
     {
