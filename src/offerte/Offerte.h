@@ -13,6 +13,7 @@
 #include "record/DatiScheda.h"
 #include "record/Fusione.h"
 #include "record/Salvataggio.h"
+#include "platform/Colonna.h"
 
 #include <QDate>
 #include <QString>
@@ -41,15 +42,19 @@ struct RigaOfferta {
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0;
 };
 
-// The row's fields, each named once with the heading of its column (the caption a question
-// about a row's field uses), what the totals work out and how the cell shows it: from it come
-// the rows' SELECT, their read, the save, the merge and the rows grid's cells.
+// The row's fields, each named once with the heading and width of its column (the caption
+// a question about a row's field uses), what the totals work out and how the cell shows it:
+// from it come the rows' SELECT, their read, the save, the merge and the rows grid's
+// columns and cells.
 const core::CampiRecord<RigaOfferta> &campiRiga();
 
 // The rows grid's columns, in the grid's order: the place in campiRiga().voci() of each
-// column's field (the keys and the row number first, hidden; a field not laid out after the
-// others, hidden too). The one list of the grid's order.
+// column's field. The description's order, what the totals work out last (the keys and the
+// row number first, hidden).
 const std::vector<int> &colonneRighe();
+// Those columns as the grid lays them out: heading, width (0 for a field without one),
+// widest value and alignment, from the description. The purchase ones the sheet hides itself.
+std::vector<griglie::Colonna> colonneGriglia();
 // The column of a field's cells; -1 for none.
 int colonnaDelCampo(const QString &campo);
 // The columns the sheet's code addresses, each found by its field.
@@ -72,16 +77,15 @@ inline const int ColImponibile = colonnaDelCampo(QStringLiteral("Imponibile"));
 inline const int ColImposta = colonnaDelCampo(QStringLiteral("Imposta"));
 inline const int ColImponibileAcq = colonnaDelCampo(QStringLiteral("ImponibileAcq"));
 inline const int ColImpostaAcq = colonnaDelCampo(QStringLiteral("ImpostaAcq"));
-// The heading of a column (empty for the keys and the row number).
-QString titoloColonna(int colonna);
 // A field's value as its cell shows it when the quote is loaded: a shown amount to the
 // cent as the totals write it ("1.500,00"), nothing for 0.
 QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
-// Whether the column holds an amount (its cell emptied when it reads 0).
-bool colonnaImporto(int colonna);
+// Whether the row holds anything its cells show: a text, or an amount not 0 to the cent
+// (the article's key alone is nothing).
+bool rigaInUso(const RigaOfferta &r);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
 // The fewest rows a saved quote keeps: a shorter grid is filled up with blank rows.

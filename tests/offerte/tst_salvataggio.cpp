@@ -186,24 +186,33 @@ private slots:
         QCOMPARE(conta("SELECT IndiceCliente FROM TabellaDocumenti"), cliente);
     }
 
+    // Blank rows past the seventeenth go; a row is in use by what its fields hold, a hidden
+    // purchase price too, not by the article's key alone.
     void righeAggiustate_data()
     {
         QTest::addColumn<int>("datiRighe");
         QTest::addColumn<int>("piene");      // the last filled row
+        QTest::addColumn<int>("colonna");    // what fills it
+        QTest::addColumn<QString>("valore");
         QTest::addColumn<int>("salvate");
-        QTest::newRow("12 diventano 17") << 12 << 2 << 17;
-        QTest::newRow("20, ultime 3 vuote") << 20 << 17 << 17;
-        QTest::newRow("20, l'ultima in uso") << 20 << 20 << 20;
+        QTest::newRow("12 diventano 17") << 12 << 2 << int(ColDescrizione) << "in uso" << 17;
+        QTest::newRow("20, ultime 3 vuote") << 20 << 17 << int(ColDescrizione) << "in uso" << 17;
+        QTest::newRow("20, l'ultima in uso") << 20 << 20 << int(ColDescrizione) << "in uso" << 20;
+        QTest::newRow("20, l'ultima col prezzo d'acquisto") << 20 << 20 << int(ColPrezzoAcq) << "8" << 20;
+        QTest::newRow("20, l'ultima col solo articolo") << 20 << 20 << int(ColIndiceArticolo) << "5" << 17;
+        QTest::newRow("20, l'ultima di spazi") << 20 << 20 << int(ColCodice) << "   " << 17;
     }
 
     void righeAggiustate()
     {
         QFETCH(int, datiRighe);
         QFETCH(int, piene);
+        QFETCH(int, colonna);
+        QFETCH(QString, valore);
         Ambiente amb;
         auto *f = nuova("ROSSI", 1);
         righe(f)->setRows(datiRighe + 1);
-        righe(f)->setTextMatrix(piene, ColDescrizione, "in uso");
+        righe(f)->setTextMatrix(piene, colonna, valore);
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
         QTEST(int(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti")), "salvate");
