@@ -92,7 +92,7 @@ inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A quote, described once (its header's fields by offerte::tracciato(), its rows by
+// A quote, described once (its header's fields by campiOfferta(), its rows by
 // campiRiga()): what the sheet shows and the save writes. 0, an invalid date or "" where
 // the archive holds nothing (the sheet then keeps its number, date and type).
 struct DatiOfferta {
@@ -119,6 +119,15 @@ struct Offerta : DatiOfferta {
         return totaliRegistrati[i] ? std::optional<double>(totali[i]) : std::nullopt;
     }
 };
+
+// The quote's header fields, each named once with the caption the sheet shows by its box:
+// from it come the header's read, the save, the merge and the sheet's binding of its boxes.
+const core::CampiRecord<DatiOfferta> &campiOfferta();
+// The header's fields the customer's card holds too (the sheet writes them through), in the
+// order the sheet checks them.
+const QStringList &campiDelCliente();
+// The heading a quote stores: its type, number and year ("Offerta 12/2024").
+QString intestazione(const QString &tipo, qint64 numero, const QDate &data);
 
 // The quote with this key, header and rows from one moment of the archive; none when
 // there is no such quote.

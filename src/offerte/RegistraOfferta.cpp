@@ -14,7 +14,6 @@
 
 namespace offerte {
 
-using interno::campiOfferta;
 using interno::leggiTestata;
 
 namespace {
@@ -78,13 +77,10 @@ void ricalcola(db::Campi &testata, const core::Immagine &i)
     const QVariant *numero = core::valoreDi(testata, QStringLiteral("NroDoc"));
     const QVariant *data = core::valoreDi(testata, QStringLiteral("DataDoc"));
     const QDate giorno = data ? QDate::fromString(data->toString().left(10), Qt::ISODate) : QDate();
-    if (tipo && numero && giorno.isValid()) {
-        const QString intestazione = tipo->toString() + QLatin1Char(' ') + QString::number(numero->toLongLong())
-                                     + QLatin1Char('/') + QString::number(giorno.year());
+    if (tipo && numero && giorno.isValid())
         for (auto &c : testata)
             if (c.nome == QLatin1String("IntestazioneOfferta"))
-                c.valore = intestazione;
-    }
+                c.valore = intestazione(tipo->toString(), numero->toLongLong(), giorno);
 }
 
 // A row the grid shows empty: no article, no text, no amount.

@@ -186,6 +186,34 @@ private slots:
         QCOMPARE(conta("SELECT IndiceCliente FROM TabellaDocumenti"), cliente);
     }
 
+    // The heading is the quote's own: built from the number and date as the quote reads
+    // them, the sheet holds what the save stores.
+    void intestazioneComeRegistrata_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("attesa");
+        const QString anno = QString::number(QDate::currentDate().year());
+        QTest::newRow("numero con gli zeri") << "NroDoc" << "007" << "Offerta 7/" + anno;
+        QTest::newRow("data di un altro anno") << "DataDoc" << "05/03/2023" << "Offerta 1/2023";
+    }
+
+    void intestazioneComeRegistrata()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, attesa);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 1);
+        casella(f, campo)->setText(valore);
+        QCOMPARE(casella(f, "IntestazioneOfferta")->text(), attesa);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(database().scalare("SELECT IntestazioneOfferta FROM TabellaDocumenti").toString(), attesa);
+        QCOMPARE(casella(f, "IntestazioneOfferta")->text(), attesa);
+    }
+
     void righeAggiustate_data()
     {
         QTest::addColumn<int>("datiRighe");
