@@ -611,13 +611,15 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    m_righe->CalcolaTotali_Click();
+    // The save works out the rows' amounts and the totals over the rows it stores, and the
+    // sheet then shows them as stored; a sheet left unsaved works them out for itself.
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
-                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si) {
+        m_righe->CalcolaTotali_Click();
         return;
+    }
     dati.righe = m_righe->righe();
-    dati.totali = m_valoriTotali;
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
     const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
@@ -632,15 +634,16 @@ void F_SchedaOfferta::Registra_Click()
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) { return salva(archivio(), base, dati, scelte, &registrata); }, nomi, {},
         &m_scheda);
-    if (!fine.salvato)
-        return;
-    if (fine.salvato->esito != Esito::Registrata) {
-        avvisa(fine.salvato->esito);
+    if (!fine.salvato || fine.salvato->esito != Esito::Registrata) {
+        m_righe->CalcolaTotali_Click();
+        if (fine.salvato)
+            avvisa(fine.salvato->esito);
         return;
     }
     // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
+    // saved meanwhile, rows with their keys, the totals as the save worked them out.
     mostraCaricata(registrata);
+    Contatore_Click();
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;

@@ -214,14 +214,16 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
 QStringList campiClienteDaScrivere(const DatiOfferta &o);
 
 // One write transaction (core::salvaRecord): number and name checked again, customer
-// written through, then what the sheet changed since `base` (the quote as loaded) over what
-// is stored now: header fields and rows by key, numbered by position (in the places another
-// workstation gave them while this sheet moved none), the totals worked out again over the
-// rows when both sides changed the quote. What another workstation stored meanwhile stays;
-// where it changed what the sheet changed the save returns Contrasti, where it deleted the
-// quote Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
-// otherwise; nothing is written then. With no base the quote is written whole. Registrata:
-// `registrata`, when given, takes the quote as stored now, read back before the save ends.
+// written through, the rows' amounts, the totals and the heading worked out over the rows
+// it stores (whatever `o` holds beside them), then what the sheet changed since `base` (the
+// quote as loaded) over what is stored now: header fields and rows by key, numbered by
+// position (in the places another workstation gave them while this sheet moved none), the
+// totals worked out again over the merged rows when both sides changed the quote. What
+// another workstation stored meanwhile stays; where it changed what the sheet changed the
+// save returns Contrasti, where it deleted the quote Cancellata, where it deleted the
+// customer ClienteCancellato, unless the answers say otherwise; nothing is written then.
+// With no base the quote is written whole. Registrata: `registrata`, when given, takes the
+// quote as stored now, read back before the save ends.
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
                   const core::Scelte &scelte = {}, std::optional<Offerta> *registrata = nullptr);
 inline Salvataggio salva(db::Database &d, const DatiOfferta &o, std::optional<Offerta> *registrata = nullptr)

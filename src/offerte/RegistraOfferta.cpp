@@ -191,6 +191,21 @@ std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &rig
     return i;
 }
 
+// The quote as the save stores it: its rows' amounts, its totals and its heading worked out
+// over its rows, as the sheet's totals do (amounts out of range: rows and totals as given).
+DatiOfferta conCalcolati(const DatiOfferta &o)
+{
+    DatiOfferta c = o;
+    try {
+        if (const auto totali = calcolaTotali(c.righe))
+            c.totali = totali->valori;
+    } catch (const std::overflow_error &) {
+    }
+    if (c.dataDoc.isValid())
+        c.intestazione = intestazione(c.tipoDoc, c.nroDoc, c.dataDoc);
+    return c;
+}
+
 // A quote's image of that header and those rows (moved in: a braced list would copy them).
 core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &righe)
 {
@@ -289,9 +304,12 @@ core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
     return immagineDi(testataScritta(o, indiceCliente), o.righe);
 }
 
-Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &daScrivere,
                   const core::Scelte &scelte, std::optional<Offerta> *registrata)
 {
+    // Worked out here once, over the rows the save stores: a figure handed in beside them
+    // never reaches the file, and the merge takes them as they stand.
+    const DatiOfferta o = conCalcolati(daScrivere);
     core::PassiSalvataggio passi;
     // Inside the write lock: a second workstation saving meanwhile waits and is met.
     passi.controlla = [&](qint64 &indiceCliente) -> std::optional<Salvataggio> {
@@ -339,6 +357,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
             clienteRegistrato = core::Immagine{comeRegistrata->testata, {}};
         core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
         daFondere.registrataComeCaricata = intatta;
+        daFondere.miaCalcolata = true;
         return daFondere;
     };
     passi.primaDiScrivere = [&](core::Decisione &decisa, qint64 &) -> std::optional<Salvataggio> {
