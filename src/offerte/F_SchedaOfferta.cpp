@@ -587,14 +587,13 @@ DatiOfferta F_SchedaOfferta::datiDallaScheda() const
     DatiOfferta o = m_campi.leggi();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     o.totali = m_valoriTotali;
-    o.righe = m_righe->righe();
     return o;
 }
 
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    // The boxes read once, through their binding; the rows and totals are the sheet's own.
+    // The boxes read once, through their binding; the rows once the useless ones are gone.
     DatiOfferta dati = datiDallaScheda();
     if (!campiValidi(dati))
         return;
@@ -622,7 +621,8 @@ void F_SchedaOfferta::Registra_Click()
     dati.righe = m_righe->righe();
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
-    const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
+    static const std::optional<DatiOfferta> nessuna;
+    const std::optional<DatiOfferta> &base = caricata ? m_caricata : nessuna;
     core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());

@@ -96,7 +96,8 @@ private:
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
     bool campiValidi(const offerte::DatiOfferta &dati);
-    // The sheet as the save writes it: the boxes through their binding, the rows and totals held.
+    // The quote's header as the save writes it: the boxes through their binding, the totals
+    // held (the rows are taken apart, once the useless ones are gone).
     offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
