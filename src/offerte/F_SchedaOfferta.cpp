@@ -490,7 +490,7 @@ void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore
         return;
     if (!articolo)
         return;
-    m_righe->scriviArticolo(*articolo, core::intero(ui->Indice->text()), riga);
+    m_righe->scriviArticolo(*articolo, chiave(), riga);
 }
 
 bool F_SchedaOfferta::acquistoVisibile() const
@@ -508,7 +508,7 @@ QString F_SchedaOfferta::listino(bool vendita) const
     return (vendita ? ui->ListinoVendita : ui->ListinoAcquisto)->currentText();
 }
 
-QString F_SchedaOfferta::indiceDocumento() const { return ui->Indice->text(); }
+QString F_SchedaOfferta::indiceDocumento() const { return chiave() != 0 ? QString::number(chiave()) : QString(); }
 
 void F_SchedaOfferta::prendiArticolo(const std::optional<QString> &codice)
 {
@@ -657,7 +657,7 @@ void F_SchedaOfferta::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    const qint64 chiave = core::intero(ui->Indice->text());
+    const qint64 chiave = this->chiave();
     if (chiave == 0) {
         Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
         return;
@@ -679,7 +679,7 @@ void F_SchedaOfferta::Command10_Click()
 {
     if (!m_scheda.lascia())
         return;
-    const qint64 n = core::intero(ui->Indice->text());
+    const qint64 n = chiave();
     if (n == 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;

@@ -92,6 +92,8 @@ private:
     // Customer
     void Cliente_Click(int posizione);
 
+    // The key of the quote shown as stored; 0 for none.
+    qint64 chiave() const { return m_caricata ? m_caricata->indice : 0; }
     void mostraOfferta(const offerte::Offerta &o);
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
