@@ -191,14 +191,26 @@ std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &rig
     return i;
 }
 
-// The quote as the save stores it: its rows' amounts, its totals and its heading worked out
-// over its rows, as the sheet's totals do (amounts out of range: rows and totals as given).
+// The quote as the save stores it: its totals, its heading and each row's computed amounts
+// and VAT worked out over its rows, as the sheet's totals write them into its rows (the
+// typed amounts stay as typed; amounts out of range: rows and totals as given).
 DatiOfferta conCalcolati(const DatiOfferta &o)
 {
     DatiOfferta c = o;
+    std::vector<RigaOfferta> calcolate = o.righe;
     try {
-        if (const auto totali = calcolaTotali(c.righe))
+        if (const auto totali = calcolaTotali(calcolate)) {
             c.totali = totali->valori;
+            for (size_t i = 0; i < c.righe.size(); ++i) {
+                RigaOfferta &r = c.righe[i];
+                const RigaOfferta &k = calcolate[i];
+                r.iva = k.iva;
+                r.imponibile = k.imponibile;
+                r.imposta = k.imposta;
+                r.imponibileAcq = k.imponibileAcq;
+                r.impostaAcq = k.impostaAcq;
+            }
+        }
     } catch (const std::overflow_error &) {
     }
     if (c.dataDoc.isValid())

@@ -311,10 +311,10 @@ private slots:
         QVERIFY(!carica(d, k + 1));
     }
 
-    // The totals, the heading and the rows' own amounts are the save's computation over the
-    // rows it stores: figures handed in beside them (a box's stale text, a caller's zeros, a
-    // price to the tenth of a cent) never reach the file, for a new quote and for one saved
-    // again.
+    // The totals, the heading and the rows' computed amounts are the save's computation over
+    // the rows it stores: figures handed in beside them (a box's stale text, a caller's zeros
+    // or stale row amounts) never reach the file, for a new quote and for one saved again;
+    // the typed amounts stay as typed.
     void calcolatiDalleRighe()
     {
         Ambiente amb;
@@ -342,7 +342,7 @@ private slots:
                                      " WHERE IndiceDocumento = ? ORDER BY NumeroRiga)").arg(campo), {s.indice}).toString();
         };
         QCOMPARE(righe("Imponibile"), QString("20.0 5.0"));
-        QCOMPARE(righe("Prezzo"), QString("10.0 5.0"));
+        QCOMPARE(righe("Prezzo"), QString("10.0 5.004"));
         QCOMPARE(righe("Iva"), QString("22 22"));
         QCOMPARE(registrata->righe[1].imposta, 1.1);
 

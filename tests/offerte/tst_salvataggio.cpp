@@ -597,6 +597,21 @@ private slots:
         QCOMPARE(rigaRegistrata(1, "PrezzoAcq").toDouble(), prezzoAcq);
     }
 
+    // A price typed finer than its cell shows (pasted) is stored as typed; the row's amount
+    // follows it as the cell shows it, to the cent.
+    void importoDigitatoPiuFine()
+    {
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 1);
+        righe(f)->setTextMatrix(1, ColPrezzo, "10,555");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(rigaRegistrata(1, "Prezzo").toDouble(), 10.555);
+        QCOMPARE(rigaRegistrata(1, "Imponibile").toDouble(), 21.12);
+        QCOMPARE(righe(f)->textMatrix(1, ColImponibile), QString("21,12"));
+    }
+
     // Two workstations on one quote: what the other stored meanwhile stays with this
     // sheet's change, and the totals add up both.
     void postazioniDiverse_data()
