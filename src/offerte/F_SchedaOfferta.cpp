@@ -635,8 +635,10 @@ void F_SchedaOfferta::Registra_Click()
         [&](const core::Scelte &scelte) { return salva(archivio(), base, dati, scelte, &registrata); }, nomi, {},
         &m_scheda);
     if (!fine.salvato || fine.salvato->esito != Esito::Registrata) {
+        // An amount the save could not work out is refused by the sheet's totals too, as
+        // while typing: they say so and the cell in the editor takes back its text.
         m_righe->CalcolaTotali_Click();
-        if (fine.salvato)
+        if (fine.salvato && fine.salvato->esito != Esito::Fermata)
             avvisa(fine.salvato->esito);
         return;
     }

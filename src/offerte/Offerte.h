@@ -203,6 +203,8 @@ QString passoContatore(const QString &testo);
 using core::Esito, core::Salvataggio;
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+// Why a save refuses rows whose amounts the totals cannot work out (Fermata).
+inline constexpr const char *MessaggioImportoTroppoGrande = "IMPORTO TROPPO GRANDE";
 
 // False when another quote of the type and the date's year holds the number. A stored
 // quote keeps its number unchecked only while number, type and year are unchanged.
@@ -214,9 +216,10 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
 QStringList campiClienteDaScrivere(const DatiOfferta &o);
 
 // One write transaction (core::salvaRecord): number and name checked again, customer
-// written through, the rows' amounts, the totals and the heading worked out over the rows
-// it stores (whatever `o` holds beside them), then what the sheet changed since `base` (the
-// quote as loaded) over what is stored now: header fields and rows by key, numbered by
+// written through, the rows' computed amounts, the totals and the heading worked out over
+// the rows it stores (whatever `o` holds beside them; an amount out of range: Fermata with
+// MessaggioImportoTroppoGrande, nothing written), then what the sheet changed since `base`
+// (the quote as loaded) over what is stored now: header fields and rows by key, numbered by
 // position (in the places another workstation gave them while this sheet moved none), the
 // totals worked out again over the merged rows when both sides changed the quote. What
 // another workstation stored meanwhile stays; where it changed what the sheet changed the

@@ -193,25 +193,28 @@ std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &rig
 
 // The quote as the save stores it: its totals, its heading and each row's computed amounts
 // and VAT worked out over its rows, as the sheet's totals write them into its rows (the
-// typed amounts stay as typed; amounts out of range: rows and totals as given).
-DatiOfferta conCalcolati(const DatiOfferta &o)
+// typed amounts stay as typed). None when an amount is out of range: the totals refuse it.
+std::optional<DatiOfferta> conCalcolati(const DatiOfferta &o)
 {
     DatiOfferta c = o;
     std::vector<RigaOfferta> calcolate = o.righe;
+    std::optional<Totali> totali;
     try {
-        if (const auto totali = calcolaTotali(calcolate)) {
-            c.totali = totali->valori;
-            for (size_t i = 0; i < c.righe.size(); ++i) {
-                RigaOfferta &r = c.righe[i];
-                const RigaOfferta &k = calcolate[i];
-                r.iva = k.iva;
-                r.imponibile = k.imponibile;
-                r.imposta = k.imposta;
-                r.imponibileAcq = k.imponibileAcq;
-                r.impostaAcq = k.impostaAcq;
-            }
-        }
+        totali = calcolaTotali(calcolate);
     } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
+    if (totali) {
+        c.totali = totali->valori;
+        for (size_t i = 0; i < c.righe.size(); ++i) {
+            RigaOfferta &r = c.righe[i];
+            const RigaOfferta &k = calcolate[i];
+            r.iva = k.iva;
+            r.imponibile = k.imponibile;
+            r.imposta = k.imposta;
+            r.imponibileAcq = k.imponibileAcq;
+            r.impostaAcq = k.impostaAcq;
+        }
     }
     if (c.dataDoc.isValid())
         c.intestazione = intestazione(c.tipoDoc, c.nroDoc, c.dataDoc);
@@ -321,7 +324,11 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
 {
     // Worked out here once, over the rows the save stores: a figure handed in beside them
     // never reaches the file, and the merge takes them as they stand.
-    const DatiOfferta o = conCalcolati(daScrivere);
+    const std::optional<DatiOfferta> calcolata = conCalcolati(daScrivere);
+    if (!calcolata)
+        return core::fermata(Esito::Fermata, daScrivere.indice, daScrivere.indiceCliente,
+                             {QString::fromUtf8(MessaggioImportoTroppoGrande)});
+    const DatiOfferta &o = *calcolata;
     core::PassiSalvataggio passi;
     // Inside the write lock: a second workstation saving meanwhile waits and is met.
     passi.controlla = [&](qint64 &indiceCliente) -> std::optional<Salvataggio> {

@@ -457,6 +457,7 @@ private slots:
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(60, 'x') << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50";
         QTest::newRow("nome di un altro") << "Cliente" << "BIANCHI" << "IL CLIENTE INSERITO ESISTE GIA'";
         QTest::newRow("codice lungo") << "cella" << QString(201, 'c') << "RIGA 1: IL CAMPO Codice ACCETTA AL MASSIMO 200";
+        QTest::newRow("prezzo fuori misura") << "prezzo" << QString(400, '9') << "IMPORTO TROPPO GRANDE";
         QTest::newRow("intestazione lunga") << "IntestazioneOfferta" << QString(10000, 'i')
                                             << "IL CAMPO Intestazione ACCETTA AL MASSIMO 200";
         QTest::newRow("numero negativo") << "NroDoc" << "-7" << "IL CAMPO NRO DEVE CONTENERE UN NUMERO";
@@ -476,6 +477,8 @@ private slots:
             combo(f, "Cliente")->setEditText(valore);
         else if (campo == "cella")
             righe(f)->setTextMatrix(1, ColCodice, valore);
+        else if (campo == "prezzo")
+            righe(f)->setTextMatrix(1, ColPrezzo, valore);
         else
             casella(f, campo)->setText(valore);
         amb.copione().messaggioCheIniziaCon(messaggio);
