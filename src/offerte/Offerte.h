@@ -96,7 +96,7 @@ inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A quote, described once (its header's fields by offerte::tracciato(), its rows by
+// A quote, described once (its header's fields by campiOfferta(), its rows by
 // campiRiga()): what the sheet shows and the save writes. 0, an invalid date or "" where
 // the archive holds nothing (the sheet then keeps its number, date and type).
 struct DatiOfferta {
@@ -123,6 +123,15 @@ struct Offerta : DatiOfferta {
         return totaliRegistrati[i] ? std::optional<double>(totali[i]) : std::nullopt;
     }
 };
+
+// The quote's header fields, each named once with the caption the sheet shows by its box:
+// from it come the header's read, the save, the merge and the sheet's binding of its boxes.
+const core::CampiRecord<DatiOfferta> &campiOfferta();
+// The header's fields the customer's card holds too (the sheet writes them through), in the
+// order the sheet checks them.
+const QStringList &campiDelCliente();
+// The heading a quote stores: its type, number and year ("Offerta 12/2024").
+QString intestazione(const QString &tipo, qint64 numero, const QDate &data);
 
 // The quote with this key, header and rows from one moment of the archive; none when
 // there is no such quote.
@@ -198,6 +207,8 @@ QString passoContatore(const QString &testo);
 using core::Esito, core::Salvataggio;
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+// Why a save refuses rows whose amounts the totals cannot work out (Fermata).
+inline constexpr const char *MessaggioImportoTroppoGrande = "IMPORTO TROPPO GRANDE";
 
 // False when another quote of the type and the date's year holds the number. A stored
 // quote keeps its number unchecked only while number, type and year are unchanged.
@@ -209,14 +220,17 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
 QStringList campiClienteDaScrivere(const DatiOfferta &o);
 
 // One write transaction (core::salvaRecord): number and name checked again, customer
-// written through, then what the sheet changed since `base` (the quote as loaded) over what
-// is stored now: header fields and rows by key, numbered by position (in the places another
-// workstation gave them while this sheet moved none), the totals worked out again over the
-// rows when both sides changed the quote. What another workstation stored meanwhile stays;
-// where it changed what the sheet changed the save returns Contrasti, where it deleted the
-// quote Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
-// otherwise; nothing is written then. With no base the quote is written whole. Registrata:
-// `registrata`, when given, takes the quote as stored now, read back before the save ends.
+// written through, the rows' computed amounts, the totals and the heading worked out over
+// the rows it stores (whatever `o` holds beside them; an amount out of range: Fermata with
+// MessaggioImportoTroppoGrande, nothing written), then what the sheet changed since `base`
+// (the quote as loaded) over what is stored now: header fields and rows by key, numbered by
+// position (in the places another workstation gave them while this sheet moved none), the
+// totals worked out again over the merged rows when both sides changed the quote. What
+// another workstation stored meanwhile stays; where it changed what the sheet changed the
+// save returns Contrasti, where it deleted the quote Cancellata, where it deleted the
+// customer ClienteCancellato, unless the answers say otherwise; nothing is written then.
+// With no base the quote is written whole. Registrata: `registrata`, when given, takes the
+// quote as stored now, read back before the save ends.
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
                   const core::Scelte &scelte = {}, std::optional<Offerta> *registrata = nullptr);
 inline Salvataggio salva(db::Database &d, const DatiOfferta &o, std::optional<Offerta> *registrata = nullptr)
