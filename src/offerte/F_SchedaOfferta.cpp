@@ -16,6 +16,7 @@
 #include "core/ControlliCampi.h"
 #include "core/StampanteDocumenti.h"
 #include "core/Variabili.h"
+#include "database/Database.h"
 #include "offerte/PannelloRicercaArticoli.h"
 #include "offerte/PannelloRigheOfferta.h"
 #include "platform/Dialoghi.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <cassert>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -65,6 +67,40 @@ void soloScelta(QWidget *w)
                 tasto = 0;
         }
     });
+}
+
+using Voce = core::Legame<DatiOfferta>::Voce;
+
+// A box bound to a header field through the field's description: it shows the value the save
+// writes as `mostra` writes it, and its text goes back as `leggi` reads it. `controllato`
+// names the field the binding checks the text against (none: unchecked).
+Voce &delCampo(core::Legame<DatiOfferta> &campi, QWidget *casella, core::Tipo tipo, const QString &campo,
+               std::function<QString(const QVariant &)> mostra, std::function<QVariant(const QString &)> leggi,
+               const QString &controllato = {}, core::Genere genere = core::Genere::Testo)
+{
+    const auto *v = campiOfferta().cerca(campo);
+    assert(v && "a box bound to a field the quote's header does not describe");
+    return campi.voce(
+        casella, tipo, [v, mostra = std::move(mostra)](const DatiOfferta &o) { return mostra(v->scritto(o)); },
+        [v, leggi = std::move(leggi)](DatiOfferta &o, const QString &t) { v->letto(o, leggi(t)); }, controllato,
+        genere);
+}
+
+Voce &testoDelCampo(core::Legame<DatiOfferta> &campi, QWidget *casella, const QString &campo,
+                    core::Tipo tipo = core::Tipo::Testo, const QString &controllato = {})
+{
+    return delCampo(
+        campi, casella, tipo, campo, [](const QVariant &v) { return v.toString(); },
+        [](const QString &t) { return QVariant(t); }, controllato);
+}
+
+// A key: empty for none.
+Voce &chiaveDelCampo(core::Legame<DatiOfferta> &campi, QWidget *casella, const QString &campo)
+{
+    return delCampo(
+        campi, casella, core::Tipo::Intero, campo,
+        [](const QVariant &v) { return v.toLongLong() != 0 ? QString::number(v.toLongLong()) : QString(); },
+        [](const QString &t) { return QVariant(core::intero(t)); });
 }
 
 } // namespace
@@ -108,41 +144,60 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
             [this](const QString &, int posizione) { Cliente_Click(posizione); });
     m_scheda.tastiNomeCliente(ui->Cliente, ui->Indirizzo);
 
-    // The quote's boxes, in the order of the checks. The document's number, date and
-    // type stay through a clear and when the stored quote has none; the customer's name
-    // and key change the quote through the keyboard and the pick only.
-    using D = DatiOfferta;
-    m_campi.voce<qint64>(
-        ui->NroDoc, core::Tipo::Intero, &D::nroDoc,
-        [this](const qint64 &n) { return n != 0 ? QString::number(n) : ui->NroDoc->text(); },
-        [](const QString &t) { return core::intero(t); }, QStringLiteral("NroDoc"), core::Genere::NumeroDocumento)
+    // The quote's boxes, each bound to its field of the header's description, in the order of
+    // the checks. The document's number, date and type stay through a clear and when the
+    // stored quote has none; the customer's name and key change the quote through the
+    // keyboard and the pick only.
+    delCampo(
+        m_campi, ui->NroDoc, core::Tipo::Intero, QStringLiteral("NroDoc"),
+        [this](const QVariant &n) { return n.toLongLong() != 0 ? QString::number(n.toLongLong()) : ui->NroDoc->text(); },
+        [](const QString &t) { return QVariant(core::intero(t)); }, QStringLiteral("NroDoc"),
+        core::Genere::NumeroDocumento)
         .senzaPulizia();
     // The name is checked against the quote's field, then the customer's.
     // Its text goes to the card only when the user changed it: a rename on the card stays.
-    m_campi.testo(ui->Cliente, &D::cliente, QStringLiteral("RagSociale"))
+    testoDelCampo(m_campi, ui->Cliente, QStringLiteral("Cliente"), core::Tipo::Testo, QStringLiteral("RagSociale"))
         .senzaModifica()
         .cliente(QStringLiteral("RagSociale"))
         .controllaPrima(QStringLiteral("TabellaDocumenti"), QStringLiteral("Cliente"))
         .tabella = QStringLiteral("TabellaContatti");
-    m_campi.lista(ui->Stato, &D::stato, QStringLiteral("Stato"));
-    m_campi.voce<QDate>(
-        ui->DataDoc, core::Tipo::Data, &D::dataDoc,
-        [this](const QDate &d) { return d.isValid() ? TestoData(d) : ui->DataDoc->text(); },
-        [](const QString &t) { return LeggiData(t); })
+    testoDelCampo(m_campi, ui->Stato, QStringLiteral("Stato"), core::Tipo::Lista, QStringLiteral("Stato"));
+    delCampo(
+        m_campi, ui->DataDoc, core::Tipo::Data, QStringLiteral("DataDoc"),
+        [this](const QVariant &v) {
+            const QDate d = db::leggiDataOra(v).date();
+            return d.isValid() ? TestoData(d) : ui->DataDoc->text();
+        },
+        [](const QString &t) { return QVariant(LeggiData(t)); })
         .senzaPulizia();
-    m_campi.voce<QString>(
-        ui->TipoDoc, core::Tipo::Testo, &D::tipoDoc,
-        [this](const QString &t) { return t.isEmpty() ? tipo() : t; }, [](const QString &t) { return t; })
+    delCampo(
+        m_campi, ui->TipoDoc, core::Tipo::Testo, QStringLiteral("TipoDoc"),
+        [this](const QVariant &t) { return t.toString().isEmpty() ? tipo() : t.toString(); },
+        [](const QString &t) { return QVariant(t); })
         .senzaPulizia();
-    m_campi.intero(ui->IndiceCliente, &D::indiceCliente).senzaModifica();
-    m_campi.testo(ui->Indirizzo, &D::indirizzo).cliente(QStringLiteral("Indirizzo"));
-    m_campi.testo(ui->Cap, &D::cap).cliente(QStringLiteral("Cap"));
-    m_campi.testo(ui->Citta, &D::citta).cliente(QStringLiteral("Citta"));
-    m_campi.testo(ui->Provincia, &D::provincia).cliente(QStringLiteral("Provincia"));
-    m_campi.testo(ui->Piva, &D::piva).cliente(QStringLiteral("Piva"));
-    // A fiscal code typed alone counts as a change too, or closing would drop it.
-    m_campi.testo(ui->CodFis, &D::codFis).cliente(QStringLiteral("CodFis"));
-    m_campi.testo(ui->Note, &D::note);
+    chiaveDelCampo(m_campi, ui->IndiceCliente, QStringLiteral("IndiceCliente")).senzaModifica();
+    // Each customer field in the box of its name. A fiscal code typed alone counts as a
+    // change too, or closing would drop it.
+    for (const QString &campo : campiDelCliente()) {
+        auto *casella = findChild<QLineEdit *>(campo);
+        assert(casella && "a customer field of the quote without its box");
+        testoDelCampo(m_campi, casella, campo).cliente(campo);
+        m_contatti.push_back({casella, campo});
+    }
+    testoDelCampo(m_campi, ui->Note, QStringLiteral("Note"));
+    chiaveDelCampo(m_campi, ui->Indice, QStringLiteral("Indice")).senzaModifica();
+    // The heading follows the type, number and date the boxes show (IntestazioneOfferta_Click),
+    // and stays through a clear, as they do.
+    m_campi
+        .voce(
+            ui->IntestazioneOfferta, core::Tipo::Testo,
+            [this](const DatiOfferta &) { return intestazioneMostrata(); },
+            [v = campiOfferta().cerca(QStringLiteral("IntestazioneOfferta"))](DatiOfferta &o, const QString &t) {
+                v->letto(o, t);
+            },
+            QStringLiteral("IntestazioneOfferta"))
+        .senzaModifica()
+        .senzaPulizia();
     m_scheda.iconaDomanda = Dialoghi::Icona::Critico;
     m_scheda.registra = [this] {
         Registra_Click();
@@ -204,13 +259,6 @@ F_SchedaOfferta::F_SchedaOfferta(QWidget *parent)
 
 F_SchedaOfferta::~F_SchedaOfferta() { delete ui; }
 
-QList<QPair<QLineEdit *, QString>> F_SchedaOfferta::campiCliente() const
-{
-    return {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Citta, QStringLiteral("Citta")},
-            {ui->Cap, QStringLiteral("Cap")},             {ui->Provincia, QStringLiteral("Provincia")},
-            {ui->Piva, QStringLiteral("Piva")},           {ui->CodFis, QStringLiteral("CodFis")}};
-}
-
 QString F_SchedaOfferta::tipo() const { return ui->TipoDoc->currentText(); }
 
 // ---- Start, activation, closing ----
@@ -257,7 +305,6 @@ void F_SchedaOfferta::Fine_Click()
 void F_SchedaOfferta::PulisciCampi()
 {
     auto scrive = m_scheda.scrittura();
-    ui->Indice->clear();
     m_campi.pulisci();
     m_caricata.reset();
     for (QLineEdit *t : m_totali)
@@ -302,7 +349,6 @@ void F_SchedaOfferta::mostraCaricata(const std::optional<Offerta> &o)
 
 void F_SchedaOfferta::mostraOfferta(const Offerta &o)
 {
-    ui->Indice->setText(QString::number(o.indice));
     m_campi.mostra(o);
     for (size_t i = 0; i < m_totali.size(); ++i) {
         m_totali[i]->setText(testoTotale(o.totaleRegistrato(i)));
@@ -380,13 +426,15 @@ void F_SchedaOfferta::Nuovo_Click()
 
 // ---- Header ----
 
+QString F_SchedaOfferta::intestazioneMostrata() const
+{
+    const DatiOfferta o = m_campi.leggi();
+    return o.dataDoc.isValid() ? intestazione(o.tipoDoc, o.nroDoc, o.dataDoc) : ui->IntestazioneOfferta->text();
+}
+
 void F_SchedaOfferta::IntestazioneOfferta_Click()
 {
-    const QDate data = LeggiData(ui->DataDoc->text());
-    if (!data.isValid())
-        return;
-    ui->IntestazioneOfferta->setText(tipo() + QLatin1Char(' ') + ui->NroDoc->text() + QLatin1Char('/')
-                                     + QString::number(data.year()));
+    ui->IntestazioneOfferta->setText(intestazioneMostrata());
 }
 
 void F_SchedaOfferta::Stato_GotFocus()
@@ -442,7 +490,7 @@ void F_SchedaOfferta::CaricaArticolo(const QString &campo, const QString &valore
         return;
     if (!articolo)
         return;
-    m_righe->scriviArticolo(*articolo, core::intero(ui->Indice->text()), riga);
+    m_righe->scriviArticolo(*articolo, chiave(), riga);
 }
 
 bool F_SchedaOfferta::acquistoVisibile() const
@@ -460,7 +508,7 @@ QString F_SchedaOfferta::listino(bool vendita) const
     return (vendita ? ui->ListinoVendita : ui->ListinoAcquisto)->currentText();
 }
 
-QString F_SchedaOfferta::indiceDocumento() const { return ui->Indice->text(); }
+QString F_SchedaOfferta::indiceDocumento() const { return chiave() != 0 ? QString::number(chiave()) : QString(); }
 
 void F_SchedaOfferta::prendiArticolo(const std::optional<QString> &codice)
 {
@@ -492,10 +540,7 @@ void F_SchedaOfferta::mostraTotali(const Totali &totali)
 void F_SchedaOfferta::Cliente_Click(int posizione)
 {
     const auto chiave = posizione >= 0 ? std::optional(m_ricercaClienti->chiave(posizione)) : std::nullopt;
-    if (!m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, chiave,
-                                {{ui->Indirizzo, QStringLiteral("Indirizzo")}, {ui->Cap, QStringLiteral("Cap")},
-                                 {ui->Citta, QStringLiteral("Citta")}, {ui->Provincia, QStringLiteral("Provincia")},
-                                 {ui->Piva, QStringLiteral("Piva")}, {ui->CodFis, QStringLiteral("CodFis")}}))
+    if (!m_scheda.prendiCliente(ui->Cliente, ui->IndiceCliente, chiave, m_contatti))
         return;
     m_scheda.segnaModificato();
 }
@@ -514,23 +559,23 @@ bool F_SchedaOfferta::campiValidi(const DatiOfferta &dati)
         casella->setFocus();
         return false;
     };
-    if (core::intero(ui->NroDoc->text()) == 0)
+    if (dati.nroDoc == 0)
         return rifiuta(ui->NroDoc, "INSERIRE IL NUMERO DEL DOCUMENTO");
-    if (ui->Cliente->currentText().isEmpty())
+    if (dati.cliente.isEmpty())
         return rifiuta(ui->Cliente, "SELEZIONARE IL CLIENTE");
-    if (!core::controllaNomeCliente(ui->Cliente, ui->Cliente->currentText()))
+    if (!core::controllaNomeCliente(ui->Cliente, dati.cliente))
         return false;
-    if (!LeggiData(ui->DataDoc->text()).isValid())
+    if (!dati.dataDoc.isValid())
         return rifiuta(ui->DataDoc, "INSERIRE CORRETTAMENTE LA DATA");
-    // After the binding's: the heading, then each customer field against the quote's
-    // width and, when the save writes it back, the customer's.
+    // After the binding's: each customer field against the quote's width and, when the
+    // save writes it back, the customer's.
     const QString quota = QStringLiteral("TabellaDocumenti"), clienti = QStringLiteral("TabellaContatti");
-    std::vector<core::Casella> caselle = {{ui->IntestazioneOfferta, quota, QStringLiteral("IntestazioneOfferta")}};
+    std::vector<core::Casella> caselle;
     const QStringList scritti = campiClienteDaScrivere(dati);
-    for (const auto &c : campiCliente()) {
-        caselle.push_back({c.first, quota, c.second});
-        if (scritti.contains(c.second))
-            caselle.push_back({c.first, clienti, c.second});
+    for (const auto &c : m_contatti) {
+        caselle.push_back({c.casella, quota, c.campo});
+        if (scritti.contains(c.campo))
+            caselle.push_back({c.casella, clienti, c.campo});
     }
     if (!m_campi.controlla(caselle))
         return false;
@@ -540,18 +585,15 @@ bool F_SchedaOfferta::campiValidi(const DatiOfferta &dati)
 DatiOfferta F_SchedaOfferta::datiDallaScheda() const
 {
     DatiOfferta o = m_campi.leggi();
-    o.indice = core::intero(ui->Indice->text());
-    o.intestazione = ui->IntestazioneOfferta->text();
     o.campiClienteCambiati = m_scheda.campiClienteCambiati();
     o.totali = m_valoriTotali;
-    o.righe = m_righe->righe();
     return o;
 }
 
 void F_SchedaOfferta::Registra_Click()
 {
     m_registrazioneRiuscita = false;
-    // The boxes read once, through their binding; the rows and totals are the sheet's own.
+    // The boxes read once, through their binding; the rows once the useless ones are gone.
     DatiOfferta dati = datiDallaScheda();
     if (!campiValidi(dati))
         return;
@@ -568,16 +610,19 @@ void F_SchedaOfferta::Registra_Click()
         return;
     }
     m_righe->RimuoviRigheInutili();
-    m_righe->CalcolaTotali_Click();
+    // The save works out the rows' amounts and the totals over the rows it stores, and the
+    // sheet then shows them as stored; a sheet left unsaved works them out for itself.
     if (esito == Esito::DaConfermare
         && Dialoghi::messaggio(QStringLiteral("ATTENZIONE SI STA' MODIFICANDO UN DOCUMENTO, CONTINUARE?"),
-                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si)
+                               Dialoghi::Icona::Domanda, Dialoghi::Pulsanti::SiNo) != Dialoghi::Risposta::Si) {
+        m_righe->CalcolaTotali_Click();
         return;
+    }
     dati.righe = m_righe->righe();
-    dati.totali = m_valoriTotali;
     // The quote as loaded: the save writes only what changed since.
     const bool caricata = dati.indice != 0 && m_caricata && m_caricata->indice == dati.indice;
-    const std::optional<DatiOfferta> base = caricata ? m_caricata : std::nullopt;
+    static const std::optional<DatiOfferta> nessuna;
+    const std::optional<DatiOfferta> &base = caricata ? m_caricata : nessuna;
     core::NomiRegistrazione nomi = core::nomiDescritti(
         QStringLiteral("LA SCHEDA ") + tipo().toUpper() + QStringLiteral(" N.RO ") + ui->NroDoc->text(), dati.cliente,
         tracciato());
@@ -589,15 +634,18 @@ void F_SchedaOfferta::Registra_Click()
     const auto fine = core::registraFondendo(
         [&](const core::Scelte &scelte) { return salva(archivio(), base, dati, scelte, &registrata); }, nomi, {},
         &m_scheda);
-    if (!fine.salvato)
-        return;
-    if (fine.salvato->esito != Esito::Registrata) {
-        avvisa(fine.salvato->esito);
+    if (!fine.salvato || fine.salvato->esito != Esito::Registrata) {
+        // An amount the save could not work out is refused by the sheet's totals too, as
+        // while typing: they say so and the cell in the editor takes back its text.
+        m_righe->CalcolaTotali_Click();
+        if (fine.salvato && fine.salvato->esito != Esito::Fermata)
+            avvisa(fine.salvato->esito);
         return;
     }
     // The sheet shows what is stored now: its own changes with any another workstation
-    // saved meanwhile, rows with their keys.
+    // saved meanwhile, rows with their keys, the totals as the save worked them out.
     mostraCaricata(registrata);
+    Contatore_Click();
     Dialoghi::messaggio(QStringLiteral("REGISTRAZIONE EFFETTUATA"), Dialoghi::Icona::Informazione);
     m_scheda.azzeraModificato();
     m_registrazioneRiuscita = true;
@@ -611,7 +659,7 @@ void F_SchedaOfferta::Cancella_Click()
                             Dialoghi::Icona::Informazione, Dialoghi::Pulsanti::SiNo)
         != Dialoghi::Risposta::Si)
         return;
-    const qint64 chiave = core::intero(ui->Indice->text());
+    const qint64 chiave = this->chiave();
     if (chiave == 0) {
         Dialoghi::messaggio(QStringLiteral("Nessun documento da cancellare"));
         return;
@@ -633,7 +681,7 @@ void F_SchedaOfferta::Command10_Click()
 {
     if (!m_scheda.lascia())
         return;
-    const qint64 n = core::intero(ui->Indice->text());
+    const qint64 n = chiave();
     if (n == 0) {
         Dialoghi::messaggio(QStringLiteral("SELEZIONARE UN DOCUMENTO"), Dialoghi::Icona::Critico);
         return;

@@ -83,6 +83,8 @@ private:
 
     // Header
     void IntestazioneOfferta_Click();
+    // The heading of the quote the boxes show (kept while they hold no date).
+    QString intestazioneMostrata() const;
     void Stato_GotFocus();
     void TipoDoc_Click();
     void Contatore_Click();
@@ -90,12 +92,14 @@ private:
     // Customer
     void Cliente_Click(int posizione);
 
+    // The key of the quote shown as stored; 0 for none.
+    qint64 chiave() const { return m_caricata ? m_caricata->indice : 0; }
     void mostraOfferta(const offerte::Offerta &o);
     // The quote shown as loaded (none: an empty sheet), remembered for the next save.
     void mostraCaricata(const std::optional<offerte::Offerta> &o);
-    QList<QPair<QLineEdit *, QString>> campiCliente() const;
     bool campiValidi(const offerte::DatiOfferta &dati);
-    // The sheet as the save writes it: the boxes through their binding, the rows and totals held.
+    // The quote's header as the save writes it: the boxes through their binding, the totals
+    // held (the rows are taken apart, once the useless ones are gone).
     offerte::DatiOfferta datiDallaScheda() const;
     void vaiA(qint64 numero, const QDate &nellAnno);
     qint64 ultimoNumero(const QDate &nellAnno);
@@ -112,6 +116,8 @@ private:
 
     core::Scheda m_scheda;
     core::Legame<offerte::DatiOfferta> m_campi{m_scheda, QStringLiteral("TabellaDocumenti")};
+    // The boxes of the customer's fields the quote holds (offerte::campiDelCliente).
+    std::vector<core::Scheda::CampoCliente> m_contatti;
     bool m_registrazioneRiuscita = false;
     // The quote as loaded: what the next save compares with.
     std::optional<offerte::DatiOfferta> m_caricata;

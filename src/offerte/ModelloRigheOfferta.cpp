@@ -49,6 +49,24 @@ void ModelloRigheOfferta::calcolate(const std::vector<RigaOfferta> &calcolate)
     }
 }
 
+void ModelloRigheOfferta::svuotaZeri()
+{
+    const auto &voci = campiRiga().voci();
+    const std::vector<int> &colonne = colonneRighe();
+    for (size_t i = 0; i < m_righe.size(); ++i) {
+        const RigaOfferta &r = m_righe[i];
+        auto &digitati = m_digitati[i];
+        digitati.erase(std::remove_if(digitati.begin(), digitati.end(),
+                                      [&](const std::pair<int, QString> &d) {
+                                          if (d.first < 0 || d.first >= int(colonne.size()))
+                                              return false;
+                                          const auto &v = voci[size_t(colonne[size_t(d.first)])];
+                                          return v.membroNumero && r.*v.membroNumero == 0;
+                                      }),
+                       digitati.end());
+    }
+}
+
 QString ModelloRigheOfferta::testo(int riga, int colonna) const
 {
     if (riga < 1 || riga > quante())

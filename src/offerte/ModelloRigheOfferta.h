@@ -23,6 +23,8 @@ public:
     // computed amounts and VAT, and the cells the totals write show them again. The typed
     // amounts keep their figures: a stored one finer than its cell stays while untouched.
     void calcolate(const std::vector<RigaOfferta> &calcolate);
+    // An amount that is 0 shows nothing, whatever was typed into its cell ("0,00").
+    void svuotaZeri();
 
     int quante() const override { return int(m_righe.size()); }
     QString testo(int riga, int colonna) const override;
@@ -33,7 +35,9 @@ public:
 
 private:
     std::vector<RigaOfferta> m_righe;
-    // Per row, the cells showing what was typed into them rather than their field's text.
+    // Per row, the cells showing what was typed into them rather than their field's text:
+    // a number's figures are not made again from the field ("1,5" typed reads 1.5, which
+    // its cell writes "1,50").
     std::vector<std::vector<std::pair<int, QString>>> m_digitati;
 };
 

@@ -40,7 +40,8 @@ std::optional<Offerta> leggiTestata(db::Database &d, const QString &condizione, 
     return o;
 }
 
-// The quote's header fields, each beside the caption the sheet shows by its box.
+} // namespace interno
+
 const core::CampiRecord<DatiOfferta> &campiOfferta()
 {
     using D = DatiOfferta;
@@ -77,9 +78,17 @@ const core::CampiRecord<DatiOfferta> &campiOfferta()
     return campi;
 }
 
-} // namespace interno
+const QStringList &campiDelCliente()
+{
+    static const QStringList campi = {"Indirizzo", "Citta", "Cap", "Provincia", "Piva", "CodFis"};
+    return campi;
+}
 
-using interno::campiOfferta;
+QString intestazione(const QString &tipo, qint64 numero, const QDate &data)
+{
+    return tipo + QLatin1Char(' ') + QString::number(numero) + QLatin1Char('/') + QString::number(data.year());
+}
+
 using interno::leggiTestata;
 
 namespace {
@@ -173,11 +182,10 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o)
 
 QStringList campiClienteDaScrivere(const DatiOfferta &o)
 {
-    static const QStringList tutti = {"Indirizzo", "Citta", "Cap", "Provincia", "Piva", "CodFis"};
     if (o.indiceCliente == 0)
-        return tutti;
+        return campiDelCliente();
     QStringList c;
-    for (const QString &campo : tutti)
+    for (const QString &campo : campiDelCliente())
         if (o.campiClienteCambiati.contains(campo))
             c << campo;
     return c;

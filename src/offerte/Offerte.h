@@ -13,6 +13,7 @@
 #include "record/DatiScheda.h"
 #include "record/Fusione.h"
 #include "record/Salvataggio.h"
+#include "platform/Colonna.h"
 
 #include <QDate>
 #include <QString>
@@ -41,15 +42,19 @@ struct RigaOfferta {
     double imponibile = 0, imposta = 0, imponibileAcq = 0, impostaAcq = 0;
 };
 
-// The row's fields, each named once with the heading of its column (the caption a question
-// about a row's field uses), what the totals work out and how the cell shows it: from it come
-// the rows' SELECT, their read, the save, the merge and the rows grid's cells.
+// The row's fields, each named once with the heading and width of its column (the caption
+// a question about a row's field uses), what the totals work out and how the cell shows it:
+// from it come the rows' SELECT, their read, the save, the merge and the rows grid's
+// columns and cells.
 const core::CampiRecord<RigaOfferta> &campiRiga();
 
 // The rows grid's columns, in the grid's order: the place in campiRiga().voci() of each
-// column's field (the keys and the row number first, hidden; a field not laid out after the
-// others, hidden too). The one list of the grid's order.
+// column's field. The description's order, what the totals work out last (the keys and the
+// row number first, hidden).
 const std::vector<int> &colonneRighe();
+// Those columns as the grid lays them out: heading, width (0 for a field without one),
+// widest value and alignment, from the description. The purchase ones the sheet hides itself.
+std::vector<griglie::Colonna> colonneGriglia();
 // The column of a field's cells; -1 for none.
 int colonnaDelCampo(const QString &campo);
 // The columns the sheet's code addresses, each found by its field.
@@ -72,16 +77,15 @@ inline const int ColImponibile = colonnaDelCampo(QStringLiteral("Imponibile"));
 inline const int ColImposta = colonnaDelCampo(QStringLiteral("Imposta"));
 inline const int ColImponibileAcq = colonnaDelCampo(QStringLiteral("ImponibileAcq"));
 inline const int ColImpostaAcq = colonnaDelCampo(QStringLiteral("ImpostaAcq"));
-// The heading of a column (empty for the keys and the row number).
-QString titoloColonna(int colonna);
 // A field's value as its cell shows it when the quote is loaded: a shown amount to the
 // cent as the totals write it ("1.500,00"), nothing for 0.
 QString testoCella(const RigaOfferta &r, int colonna);
 // A cell's text read back into its field, as the save reads it (an amount out of a
 // double's range reads as infinite: the totals refuse it).
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo);
-// Whether the column holds an amount (its cell emptied when it reads 0).
-bool colonnaImporto(int colonna);
+// Whether the row holds anything its cells show: a text, or an amount not 0 to the cent
+// (the article's key alone is nothing).
+bool rigaInUso(const RigaOfferta &r);
 // The caption of the frame holding the rows grid: how the user knows the rows.
 inline constexpr const char *TitoloRighe = "Corpo Documento";
 // The fewest rows a saved quote keeps: a shorter grid is filled up with blank rows.
@@ -92,7 +96,7 @@ inline const QStringList NomiTotali = {
     "TotImponibile", "TotImposta", "Totale", "TotImponibileAcq", "TotImpostaAcq", "TotaleAcq",
     "ImpobibileMar", "ImpostaMar", "TotaleMar", "TotaleMarPerc", "ImponibileSconto"};
 
-// A quote, described once (its header's fields by offerte::tracciato(), its rows by
+// A quote, described once (its header's fields by campiOfferta(), its rows by
 // campiRiga()): what the sheet shows and the save writes. 0, an invalid date or "" where
 // the archive holds nothing (the sheet then keeps its number, date and type).
 struct DatiOfferta {
@@ -119,6 +123,15 @@ struct Offerta : DatiOfferta {
         return totaliRegistrati[i] ? std::optional<double>(totali[i]) : std::nullopt;
     }
 };
+
+// The quote's header fields, each named once with the caption the sheet shows by its box:
+// from it come the header's read, the save, the merge and the sheet's binding of its boxes.
+const core::CampiRecord<DatiOfferta> &campiOfferta();
+// The header's fields the customer's card holds too (the sheet writes them through), in the
+// order the sheet checks them.
+const QStringList &campiDelCliente();
+// The heading a quote stores: its type, number and year ("Offerta 12/2024").
+QString intestazione(const QString &tipo, qint64 numero, const QDate &data);
 
 // The quote with this key, header and rows from one moment of the archive; none when
 // there is no such quote.
@@ -194,6 +207,8 @@ QString passoContatore(const QString &testo);
 using core::Esito, core::Salvataggio;
 
 inline constexpr const char *MessaggioNumeroUsato = "IL NUMERO DEL DOCUMENTO E' GIA' UTILIZZATO: UTILIZZARNE UNO LIBERO";
+// Why a save refuses rows whose amounts the totals cannot work out (Fermata).
+inline constexpr const char *MessaggioImportoTroppoGrande = "IMPORTO TROPPO GRANDE";
 
 // False when another quote of the type and the date's year holds the number. A stored
 // quote keeps its number unchecked only while number, type and year are unchanged.
@@ -205,14 +220,17 @@ Esito verificaSalvataggio(db::Database &d, const DatiOfferta &o);
 QStringList campiClienteDaScrivere(const DatiOfferta &o);
 
 // One write transaction (core::salvaRecord): number and name checked again, customer
-// written through, then what the sheet changed since `base` (the quote as loaded) over what
-// is stored now: header fields and rows by key, numbered by position (in the places another
-// workstation gave them while this sheet moved none), the totals worked out again over the
-// rows when both sides changed the quote. What another workstation stored meanwhile stays;
-// where it changed what the sheet changed the save returns Contrasti, where it deleted the
-// quote Cancellata, where it deleted the customer ClienteCancellato, unless the answers say
-// otherwise; nothing is written then. With no base the quote is written whole. Registrata:
-// `registrata`, when given, takes the quote as stored now, read back before the save ends.
+// written through, the rows' computed amounts, the totals and the heading worked out over
+// the rows it stores (whatever `o` holds beside them; an amount out of range: Fermata with
+// MessaggioImportoTroppoGrande, nothing written), then what the sheet changed since `base`
+// (the quote as loaded) over what is stored now: header fields and rows by key, numbered by
+// position (in the places another workstation gave them while this sheet moved none), the
+// totals worked out again over the merged rows when both sides changed the quote. What
+// another workstation stored meanwhile stays; where it changed what the sheet changed the
+// save returns Contrasti, where it deleted the quote Cancellata, where it deleted the
+// customer ClienteCancellato, unless the answers say otherwise; nothing is written then.
+// With no base the quote is written whole. Registrata: `registrata`, when given, takes the
+// quote as stored now, read back before the save ends.
 Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
                   const core::Scelte &scelte = {}, std::optional<Offerta> *registrata = nullptr);
 inline Salvataggio salva(db::Database &d, const DatiOfferta &o, std::optional<Offerta> *registrata = nullptr)

@@ -3,7 +3,6 @@
 #include "core/Aspetto.h"
 #include "record/ControlliValori.h"
 #include "core/Eventi.h"
-#include "record/Routines.h"
 #include "platform/Dialoghi.h"
 #include "platform/Griglia.h"
 #include "database/Database.h"
@@ -25,37 +24,6 @@ const QColor ColoreRimozione(255, 128, 128);
 
 // A new quote's grid, and the fewest rows a saved one keeps.
 constexpr int RigheVuote = RigheMinime + 1;
-
-// The rows grid, one column for each field of the row (the keys, the row number and what
-// is not laid out here hidden), under its field's heading. The purchase columns
-// (ColPrezzoAcq to ColSconto2Acq) show only while VisualizzaAcquisto is ticked.
-// Discounts are shown with two decimals: 650 twips cut "12,50" short.
-std::vector<griglie::Colonna> colonneGriglia()
-{
-    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
-    const QString scontoPiuLargo = QStringLiteral("100,00");
-    std::vector<griglie::Colonna> colonne;
-    for (int c = 0; c < int(colonneRighe().size()); ++c)
-        colonne.push_back({titoloColonna(c), 0, QString(),
-                           colonnaImporto(c) || c == ColIva ? destra : Qt::AlignLeft | Qt::AlignVCenter});
-    const auto larga = [&](int c, int twips, const QString &piuLargo = {}) {
-        colonne[size_t(c)].larghezza = twips;
-        colonne[size_t(c)].valorePiuLargo = piuLargo;
-    };
-    larga(ColCodice, 1000);
-    larga(ColDescrizione, 6800);
-    larga(ColUm, 600);
-    larga(ColQta, 1050);
-    larga(ColPrezzo, 1300, griglie::importoPiuLargo());
-    larga(ColIva, 400);
-    larga(ColSconto1, 650, scontoPiuLargo);
-    larga(ColSconto2, 650, scontoPiuLargo);
-    larga(ColPrezzoAcq, 1200, griglie::importoPiuLargo());
-    larga(ColSconto1Acq, 650, scontoPiuLargo);
-    larga(ColSconto2Acq, 650, scontoPiuLargo);
-    larga(ColImponibile, 1300, griglie::importoPiuLargo());
-    return colonne;
-}
 
 } // namespace
 
@@ -157,12 +125,7 @@ bool PannelloRigheOfferta::celleValide()
 void PannelloRigheOfferta::RimuoviRigheInutili()
 {
     Griglia *g = RigheFatt;
-    const auto inUso = [g](int riga) {
-        for (int c = ColCodice; c < g->cols(); ++c)
-            if (!g->textMatrix(riga, c).trimmed().isEmpty())
-                return true;
-        return false;
-    };
+    const auto inUso = [this](int riga) { return rigaInUso(m_modello.righe()[size_t(riga - 1)]); };
     if (g->rows() > RigheVuote) {
         while (g->rows() > RigheVuote && !inUso(g->rows() - 1))
             g->removeItem(g->rows() - 1);
@@ -228,18 +191,10 @@ bool PannelloRigheOfferta::colonnaMostrata(const QString &campo) const
 
 void PannelloRigheOfferta::PuliziaGriglia_Click()
 {
-    Griglia *g = RigheFatt;
-    if (g->rows() <= 1)
+    if (RigheFatt->rows() <= 1)
         return;
-    g->setUpdatesEnabled(false);
-    for (int r = 1; r < g->rows(); ++r)
-        for (int c = 0; c < g->cols(); ++c) {
-            if (!colonnaImporto(c))
-                continue;
-            if (LeggiNumero(g->textMatrix(r, c)) == 0.0 && !g->textMatrix(r, c).isEmpty())
-                g->setTextMatrix(r, c, QString());
-        }
-    g->setUpdatesEnabled(true);
+    m_modello.svuotaZeri();
+    RigheFatt->righeCambiate(1, RigheFatt->rows() - 1);
 }
 
 void PannelloRigheOfferta::aggiungiRigaVuota()

@@ -14,7 +14,6 @@
 
 namespace offerte {
 
-using interno::campiOfferta;
 using interno::leggiTestata;
 
 namespace {
@@ -78,13 +77,10 @@ void ricalcola(db::Campi &testata, const core::Immagine &i)
     const QVariant *numero = core::valoreDi(testata, QStringLiteral("NroDoc"));
     const QVariant *data = core::valoreDi(testata, QStringLiteral("DataDoc"));
     const QDate giorno = data ? QDate::fromString(data->toString().left(10), Qt::ISODate) : QDate();
-    if (tipo && numero && giorno.isValid()) {
-        const QString intestazione = tipo->toString() + QLatin1Char(' ') + QString::number(numero->toLongLong())
-                                     + QLatin1Char('/') + QString::number(giorno.year());
+    if (tipo && numero && giorno.isValid())
         for (auto &c : testata)
             if (c.nome == QLatin1String("IntestazioneOfferta"))
-                c.valore = intestazione;
-    }
+                c.valore = intestazione(tipo->toString(), numero->toLongLong(), giorno);
 }
 
 // A row the grid shows empty: no article, no text, no amount.
@@ -195,6 +191,36 @@ std::vector<core::RigaImmagine> righeScritte(const std::vector<RigaOfferta> &rig
     return i;
 }
 
+// The quote as the save stores it: its totals, its heading and each row's computed amounts
+// and VAT worked out over its rows, as the sheet's totals write them into its rows (the
+// typed amounts stay as typed). None when an amount is out of range: the totals refuse it.
+std::optional<DatiOfferta> conCalcolati(const DatiOfferta &o)
+{
+    DatiOfferta c = o;
+    std::vector<RigaOfferta> calcolate = o.righe;
+    std::optional<Totali> totali;
+    try {
+        totali = calcolaTotali(calcolate);
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
+    if (totali) {
+        c.totali = totali->valori;
+        for (size_t i = 0; i < c.righe.size(); ++i) {
+            RigaOfferta &r = c.righe[i];
+            const RigaOfferta &k = calcolate[i];
+            r.iva = k.iva;
+            r.imponibile = k.imponibile;
+            r.imposta = k.imposta;
+            r.imponibileAcq = k.imponibileAcq;
+            r.impostaAcq = k.impostaAcq;
+        }
+    }
+    if (c.dataDoc.isValid())
+        c.intestazione = intestazione(c.tipoDoc, c.nroDoc, c.dataDoc);
+    return c;
+}
+
 // A quote's image of that header and those rows (moved in: a braced list would copy them).
 core::Immagine immagineDi(db::Campi testata, const std::vector<RigaOfferta> &righe)
 {
@@ -293,9 +319,16 @@ core::Immagine immagine(const DatiOfferta &o, qint64 indiceCliente)
     return immagineDi(testataScritta(o, indiceCliente), o.righe);
 }
 
-Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &o,
+Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const DatiOfferta &daScrivere,
                   const core::Scelte &scelte, std::optional<Offerta> *registrata)
 {
+    // Worked out here once, over the rows the save stores: a figure handed in beside them
+    // never reaches the file, and the merge takes them as they stand.
+    const std::optional<DatiOfferta> calcolata = conCalcolati(daScrivere);
+    if (!calcolata)
+        return core::fermata(Esito::Fermata, daScrivere.indice, daScrivere.indiceCliente,
+                             {QString::fromUtf8(MessaggioImportoTroppoGrande)});
+    const DatiOfferta &o = *calcolata;
     core::PassiSalvataggio passi;
     // Inside the write lock: a second workstation saving meanwhile waits and is met.
     passi.controlla = [&](qint64 &indiceCliente) -> std::optional<Salvataggio> {
@@ -343,6 +376,7 @@ Salvataggio salva(db::Database &d, const std::optional<DatiOfferta> &base, const
             clienteRegistrato = core::Immagine{comeRegistrata->testata, {}};
         core::DaFondere daFondere{o.indice, std::move(caricata), std::move(mia), std::move(oraRegistrata)};
         daFondere.registrataComeCaricata = intatta;
+        daFondere.miaCalcolata = true;
         return daFondere;
     };
     passi.primaDiScrivere = [&](core::Decisione &decisa, qint64 &) -> std::optional<Salvataggio> {

@@ -7,10 +7,10 @@
 #include "record/Routines.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace offerte {
@@ -207,40 +207,60 @@ const core::CampiRecord<RigaOfferta> &campiRiga()
 {
     using R = RigaOfferta;
     static const core::CampiRecord<R> campi = [] {
+        const QString importo = griglie::importoPiuLargo();
+        // 650 twips cut "12,50" short.
+        const QString sconto = QStringLiteral("100,00");
         core::CampiRecord<R> c;
         c.chiave(&R::indice);
         c.intero("IndiceDocumento", &R::indiceDocumento).soloLettura();
-        c.intero("NumeroRiga", &R::numeroRiga).soloLettura();
-        // Written in this order, the order a question about a row lists its fields in.
-        // Each under its column's heading (the article's key has none: never named).
         c.intero("IndiceArticolo", &R::indiceArticolo);
-        c.testo("CodiceArticolo", &R::codice).detta(QStringLiteral("Codice"));
-        c.testo("DescrizioneArticolo", &R::descrizione).detta(QStringLiteral("Descrizione"));
-        c.testo("Um", &R::um).detta(QStringLiteral("Um"));
+        c.intero("NumeroRiga", &R::numeroRiga).soloLettura();
+        // Written in this order, the order a question about a row lists its fields in and the
+        // grid lays out its columns in (the totals' own after the typed ones). Each under
+        // its column's heading (the article's key has none: never named) and as wide as
+        // its column; one without a width is hidden.
+        c.testo("CodiceArticolo", &R::codice).detta(QStringLiteral("Codice")).inColonna(1000);
+        c.testo("DescrizioneArticolo", &R::descrizione).detta(QStringLiteral("Descrizione")).inColonna(6800);
+        c.testo("Um", &R::um).detta(QStringLiteral("Um")).inColonna(600);
         // A question shows each number as its cell does, names the two discounts apart and
         // quotes no hidden column.
-        c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta")).mostrataCome(comeNellaCella);
-        c.numero("Prezzo", &R::prezzo).detta(QStringLiteral("Prezzo Un.")).mostrataCome(comeNellaCella);
-        c.testo("Iva", &R::iva).detta(QStringLiteral("Iva"));
+        c.numero("Qta", &R::qta).detta(QStringLiteral("Q.ta")).mostrataCome(comeNellaCella).inColonna(1050);
+        c.numero("Prezzo", &R::prezzo)
+            .detta(QStringLiteral("Prezzo Un."))
+            .mostrataCome(comeNellaCella)
+            .inColonna(1300, importo);
+        c.testo("Iva", &R::iva).detta(QStringLiteral("Iva")).inColonna(400, {}, Qt::AlignRight | Qt::AlignVCenter);
         c.numero("Sconto1", &R::sconto1)
             .detta(QStringLiteral("%Sc"))
             .nellaDomanda(QStringLiteral("1° %Sc"))
-            .mostrataCome(comeNellaCella);
+            .mostrataCome(comeNellaCella)
+            .inColonna(650, sconto);
         c.numero("Sconto2", &R::sconto2)
             .detta(QStringLiteral("%Sc"))
             .nellaDomanda(QStringLiteral("2° %Sc"))
-            .mostrataCome(comeNellaCella);
-        c.numero("Imponibile", &R::imponibile).detta(QStringLiteral("Prezzo Tot.")).calcolata().mostrataCome(comeNellaCella);
+            .mostrataCome(comeNellaCella)
+            .inColonna(650, sconto);
+        c.numero("Imponibile", &R::imponibile)
+            .detta(QStringLiteral("Prezzo Tot."))
+            .calcolata()
+            .mostrataCome(comeNellaCella)
+            .inColonna(1300, importo);
         c.numero("Imposta", &R::imposta).detta(QStringLiteral("Imposta")).calcolata().nascostaNellaGriglia();
-        c.numero("PrezzoAcq", &R::prezzoAcq).detta(QStringLiteral("PrezzoA")).mostrataCome(comeNellaCella);
+        // The purchase columns show only while the sheet asks for them.
+        c.numero("PrezzoAcq", &R::prezzoAcq)
+            .detta(QStringLiteral("PrezzoA"))
+            .mostrataCome(comeNellaCella)
+            .inColonna(1200, importo);
         c.numero("Sconto1Acq", &R::sconto1Acq)
             .detta(QStringLiteral("%ScA"))
             .nellaDomanda(QStringLiteral("1° %ScA"))
-            .mostrataCome(comeNellaCella);
+            .mostrataCome(comeNellaCella)
+            .inColonna(650, sconto);
         c.numero("Sconto2Acq", &R::sconto2Acq)
             .detta(QStringLiteral("%ScA"))
             .nellaDomanda(QStringLiteral("2° %ScA"))
-            .mostrataCome(comeNellaCella);
+            .mostrataCome(comeNellaCella)
+            .inColonna(650, sconto);
         c.numero("ImponibileAcq", &R::imponibileAcq)
             .detta(QStringLiteral("ImponibileA"))
             .calcolata()
@@ -254,21 +274,12 @@ const core::CampiRecord<RigaOfferta> &campiRiga()
 const std::vector<int> &colonneRighe()
 {
     static const std::vector<int> colonne = [] {
-        // The grid's own order, by field.
-        static const char *const campi[] = {
-            "Indice", "IndiceDocumento", "IndiceArticolo", "NumeroRiga", "CodiceArticolo", "DescrizioneArticolo", "Um",
-            "Qta", "Prezzo", "Iva", "Sconto1", "Sconto2", "PrezzoAcq", "Sconto1Acq", "Sconto2Acq",
-            "Imponibile", "Imposta", "ImponibileAcq", "ImpostaAcq"};
+        // What the totals work out closes the row, after all that is typed.
         const auto &voci = campiRiga().voci();
-        std::vector<int> c;
-        for (const char *campo : campi)
-            for (int i = 0; i < int(voci.size()); ++i)
-                if (voci[size_t(i)].campo == QLatin1String(campo))
-                    c.push_back(i);
-        assert(c.size() == std::size(campi) && "a column of the grid names no field of the row");
-        for (int i = 0; i < int(voci.size()); ++i)
-            if (std::find(c.begin(), c.end(), i) == c.end())
-                c.push_back(i);
+        std::vector<int> c(voci.size());
+        std::iota(c.begin(), c.end(), 0);
+        std::stable_partition(c.begin(), c.end(),
+                              [&](int i) { return voci[size_t(i)].origine != core::Origine::Calcolato; });
         return c;
     }();
     return colonne;
@@ -293,16 +304,18 @@ int colonnaDelCampo(const QString &campo)
     return -1;
 }
 
-QString titoloColonna(int colonna)
+std::vector<griglie::Colonna> colonneGriglia()
 {
-    const auto *v = voceDellaColonna(colonna);
-    return v ? v->didascalia : QString();
-}
-
-bool colonnaImporto(int colonna)
-{
-    const auto *v = voceDellaColonna(colonna);
-    return v && v->forma == core::Forma::Numero;
+    std::vector<griglie::Colonna> colonne;
+    for (int c = 0; c < int(colonneRighe().size()); ++c) {
+        const auto &v = *voceDellaColonna(c);
+        const bool numero = v.forma == core::Forma::Numero || v.forma == core::Forma::Importo;
+        const Qt::Alignment allineamento = v.allineamentoColonna ? v.allineamentoColonna
+                                           : numero ? Qt::AlignRight | Qt::AlignVCenter
+                                                    : Qt::AlignLeft | Qt::AlignVCenter;
+        colonne.push_back({v.didascalia, v.larghezzaColonna, v.piuLargoColonna, allineamento});
+    }
+    return colonne;
 }
 
 namespace {
@@ -320,12 +333,6 @@ QString testoNumero(double n, bool nascosto)
     return t;
 }
 
-// The computed amounts the grid never shows.
-bool nascosto(double RigaOfferta::*membro)
-{
-    return membro == &RigaOfferta::imposta || membro == &RigaOfferta::imponibileAcq || membro == &RigaOfferta::impostaAcq;
-}
-
 } // namespace
 
 QString testoCella(const RigaOfferta &r, int colonna)
@@ -337,7 +344,7 @@ QString testoCella(const RigaOfferta &r, int colonna)
     if (v->membroTesto)
         return r.*(v->membroTesto);
     if (v->membroNumero)
-        return testoNumero(r.*(v->membroNumero), nascosto(v->membroNumero));
+        return testoNumero(r.*(v->membroNumero), v->nascosta);
     const QVariant x = v->scritto(r);
     switch (v->forma) {
     case core::Forma::Intero:
@@ -347,6 +354,14 @@ QString testoCella(const RigaOfferta &r, int colonna)
     default:
         return x.toString();
     }
+}
+
+bool rigaInUso(const RigaOfferta &r)
+{
+    for (int c = ColCodice; c < int(colonneRighe().size()); ++c)
+        if (!testoCella(r, c).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 void leggiCella(RigaOfferta &r, int colonna, const QString &testo)

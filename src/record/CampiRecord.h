@@ -85,6 +85,11 @@ public:
         // through `letto` / `scritto` (a save reads back thousands of rows).
         std::optional<double> R::*membroImporto = nullptr;
         qint64 R::*membroIntero = nullptr;
+        // Its column in a grid of the rows: shown this wide (twips; 0 hidden), whole for the
+        // widest value, lined up so (none: numbers right, the rest left).
+        int larghezzaColonna = 0;
+        QString piuLargoColonna{};
+        Qt::Alignment allineamentoColonna{};
 
         // Read, never written (the key, a field another routine keeps).
         Voce &soloLettura(bool si = true)
@@ -133,6 +138,14 @@ public:
         Voce &nascostaNellaGriglia()
         {
             nascosta = true;
+            return *this;
+        }
+        // Shown in a column of its grid of rows (see larghezzaColonna).
+        Voce &inColonna(int twips, const QString &piuLargo = {}, Qt::Alignment allineamento = {})
+        {
+            larghezzaColonna = twips;
+            piuLargoColonna = piuLargo;
+            allineamentoColonna = allineamento;
             return *this;
         }
     };
@@ -220,7 +233,8 @@ public:
                                   [f = v.scritto](const R &r) { return f(static_cast<const B &>(r)); },
                                   [f = v.letto](R &r, const QVariant &x) { f(static_cast<B &>(r), x); },
                                   v.scritta, v.didascalia, v.origine, v.vista, v.membroTesto, v.membroNumero,
-                                  v.nomeDomanda, v.nascosta, v.testoMostrato, v.membroImporto, v.membroIntero});
+                                  v.nomeDomanda, v.nascosta, v.testoMostrato, v.membroImporto, v.membroIntero,
+                                  v.larghezzaColonna, v.piuLargoColonna, v.allineamentoColonna});
         }
     }
 

@@ -920,14 +920,14 @@ Decisione decidi(const Tracciato &t, DaFondere &&da, const Scelte &scelte)
     Decisione d;
     const bool intera = scelte.ancoraIntera || !da.caricata;
     if (da.indice == 0 || (!registrata && intera)) {
-        d.fusa = comeNuova(conCalcolati(t, std::move(da.mia)), t);
+        d.fusa = comeNuova(da.miaCalcolata ? std::move(da.mia) : conCalcolati(t, std::move(da.mia)), t);
         return d;
     }
     if (!registrata) {
         d.esito = Decisione::Esito::Cancellata;
         return d;
     }
-    Immagine mia = conCalcolati(t, std::move(da.mia));
+    Immagine mia = da.miaCalcolata ? std::move(da.mia) : conCalcolati(t, std::move(da.mia));
     if (da.caricata) {
         if (da.mostrata)
             mia = soloCambiati(std::move(mia), *da.mostrata, *da.caricata);

@@ -228,6 +228,9 @@ struct DaFondere {
     // What is stored is the image loaded, proven so (nothing written to the archive since it
     // was read): `registrata` is not given, `caricata` stands for it and nothing is compared.
     bool registrataComeCaricata = false;
+    // The data module worked out `mia`'s computed header fields over its rows for this save:
+    // they are taken as they stand, not worked out again.
+    bool miaCalcolata = false;
 };
 
 // The one merge of a save; given its images to take (a DaFondere built for the call), it

@@ -580,6 +580,74 @@ private slots:
         QCOMPARE(g->columnWidth(ColDescrizione), int((6800LL * g->logicalDpiX() + 720) / 1440));
     }
 
+    // The rows grid as the user reads it, left to right with the purchase columns shown:
+    // each heading, width and alignment, the worked-out price after all that is typed.
+    // The keys, the row number and the computed taxes stay hidden.
+    void colonneDellaGriglia()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *acquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QTest::mouseClick(acquisto, Qt::LeftButton, {}, QPoint(6, acquisto->height() / 2));
+        QVERIFY(acquisto->isChecked());
+        const Qt::Alignment s = Qt::AlignLeft | Qt::AlignVCenter, d = Qt::AlignRight | Qt::AlignVCenter;
+        const struct {
+            const char *titolo;
+            int larghezza;
+            Qt::Alignment allineamento;
+        } attese[] = {{"Codice", 1000, s},   {"Descrizione", 6800, s}, {"Um", 600, s},     {"Q.ta", 1050, d},
+                      {"Prezzo Un.", 1300, d}, {"Iva", 400, d},         {"%Sc", 650, d},    {"%Sc", 650, d},
+                      {"PrezzoA", 1200, d},  {"%ScA", 650, d},         {"%ScA", 650, d},   {"Prezzo Tot.", 1300, d}};
+        Griglia *g = righe(f);
+        QCOMPARE(g->cols(), 19);
+        int n = 0;
+        for (int c = 0; c < g->cols(); ++c) {
+            if (g->colWidth(c) == 0)
+                continue;
+            QVERIFY2(n < int(std::size(attese)), qPrintable(g->textMatrix(0, c)));
+            QCOMPARE(g->textMatrix(0, c), QString::fromUtf8(attese[n].titolo));
+            QCOMPARE(g->colWidth(c), attese[n].larghezza);
+            QCOMPARE(g->colAlignment(c), attese[n].allineamento);
+            ++n;
+        }
+        QCOMPARE(n, int(std::size(attese)));
+        QCOMPARE(ColCodice, 4);
+        QCOMPARE(ColImponibile, 15);
+    }
+
+    // A number typed into a cell shows as typed until the totals write the cell again; the
+    // purchase cells, which the totals leave, keep it while the quote stays on screen, and
+    // "Pulizia Griglia" empties those that read 0.
+    void cellaMostraIlDigitato()
+    {
+        Ambiente amb;
+        auto *f = apri();
+        auto *acquisto = Prova::controllo<QCheckBox>(f, "VisualizzaAcquisto");
+        QTest::mouseClick(acquisto, Qt::LeftButton, {}, QPoint(6, acquisto->height() / 2));
+        modifica(f, 1, ColPrezzoAcq);
+        QTest::keyClicks(box(f), "8");
+        tasto(f, Qt::Key_Return);
+        QCOMPARE(f->colonnaInModifica(), int(ColCodice));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+        modifica(f, 1, ColPrezzoAcq);
+        QCOMPARE(box(f)->text(), QString("8"));
+        modifica(f, 1, ColQta);
+        QTest::keyClicks(box(f), "1,5");
+        Prova::fuoco(Prova::controllo(f, "Note"));
+        QVERIFY(!box(f)->isVisible());
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,5"));
+        Prova::clicca(f, "CalcolaTotali");
+        QCOMPARE(righe(f)->textMatrix(1, ColQta), QString("1,50"));
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+        righe(f)->setTextMatrix(2, ColPrezzoAcq, "0,00");
+        righe(f)->setTextMatrix(2, ColSconto1Acq, "-");
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzoAcq), QString("0,00"));
+        Prova::clicca(f, "PuliziaGriglia");
+        QCOMPARE(righe(f)->textMatrix(2, ColPrezzoAcq), QString());
+        QCOMPARE(righe(f)->textMatrix(2, ColSconto1Acq), QString());
+        QCOMPARE(righe(f)->textMatrix(1, ColPrezzoAcq), QString("8"));
+    }
+
     // "S" chooses the printer before the sheet goes on.
     void sceltaStampanteModale()
     {

@@ -311,9 +311,10 @@ private slots:
         QVERIFY(!carica(d, k + 1));
     }
 
-    // The totals and the heading are the sheet's own computation over the rows: figures
-    // handed in beside them (a box's stale text, a caller's zeros) never reach the file,
-    // for a new quote and for one saved again.
+    // The totals, the heading and the rows' computed amounts are the save's computation over
+    // the rows it stores: figures handed in beside them (a box's stale text, a caller's zeros
+    // or stale row amounts) never reach the file, for a new quote and for one saved again;
+    // the typed amounts stay as typed.
     void calcolatiDalleRighe()
     {
         Ambiente amb;
@@ -324,7 +325,8 @@ private slots:
         o.tipoDoc = "Offerta";
         o.cliente = "ROSSI";
         o.intestazione = "scritta a mano";
-        o.righe = {riga("2", "10", "22"), riga("1", "5", "22")};
+        o.righe = {riga("2", "10", "22"), riga("1", "5,004", "22%")};
+        o.righe[0].imponibile = 999;
         o.totali.fill(999);
         std::optional<Offerta> registrata;
         const auto s = salva(d, o, &registrata);
@@ -335,6 +337,14 @@ private slots:
         QCOMPARE(letta("TotImponibile").toDouble(), 25.0);
         QCOMPARE(letta("Totale").toDouble(), 30.5);
         QCOMPARE(letta("IntestazioneOfferta").toString(), QString("Offerta 7/2024"));
+        const auto righe = [&](const char *campo) {
+            return d.scalare(QString("SELECT group_concat(%1, ' ') FROM (SELECT %1 FROM TabellaRigheDocumenti"
+                                     " WHERE IndiceDocumento = ? ORDER BY NumeroRiga)").arg(campo), {s.indice}).toString();
+        };
+        QCOMPARE(righe("Imponibile"), QString("20.0 5.0"));
+        QCOMPARE(righe("Prezzo"), QString("10.0 5.004"));
+        QCOMPARE(righe("Iva"), QString("22 22"));
+        QCOMPARE(registrata->righe[1].imposta, 1.1);
 
         DatiOfferta dopo = *registrata;
         const DatiOfferta base = dopo;

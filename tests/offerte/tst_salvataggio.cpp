@@ -186,24 +186,61 @@ private slots:
         QCOMPARE(conta("SELECT IndiceCliente FROM TabellaDocumenti"), cliente);
     }
 
+    // The heading is the quote's own: built from the number and date as the quote reads
+    // them, the sheet holds what the save stores.
+    void intestazioneComeRegistrata_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("attesa");
+        const QString anno = QString::number(QDate::currentDate().year());
+        QTest::newRow("numero con gli zeri") << "NroDoc" << "007" << "Offerta 7/" + anno;
+        QTest::newRow("data di un altro anno") << "DataDoc" << "05/03/2023" << "Offerta 1/2023";
+    }
+
+    void intestazioneComeRegistrata()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        QFETCH(QString, attesa);
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 1);
+        casella(f, campo)->setText(valore);
+        QCOMPARE(casella(f, "IntestazioneOfferta")->text(), attesa);
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(database().scalare("SELECT IntestazioneOfferta FROM TabellaDocumenti").toString(), attesa);
+        QCOMPARE(casella(f, "IntestazioneOfferta")->text(), attesa);
+    }
+
+    // Blank rows past the seventeenth go; a row is in use by what its fields hold, a hidden
+    // purchase price too, not by the article's key alone.
     void righeAggiustate_data()
     {
         QTest::addColumn<int>("datiRighe");
         QTest::addColumn<int>("piene");      // the last filled row
+        QTest::addColumn<int>("colonna");    // what fills it
+        QTest::addColumn<QString>("valore");
         QTest::addColumn<int>("salvate");
-        QTest::newRow("12 diventano 17") << 12 << 2 << 17;
-        QTest::newRow("20, ultime 3 vuote") << 20 << 17 << 17;
-        QTest::newRow("20, l'ultima in uso") << 20 << 20 << 20;
+        QTest::newRow("12 diventano 17") << 12 << 2 << int(ColDescrizione) << "in uso" << 17;
+        QTest::newRow("20, ultime 3 vuote") << 20 << 17 << int(ColDescrizione) << "in uso" << 17;
+        QTest::newRow("20, l'ultima in uso") << 20 << 20 << int(ColDescrizione) << "in uso" << 20;
+        QTest::newRow("20, l'ultima col prezzo d'acquisto") << 20 << 20 << int(ColPrezzoAcq) << "8" << 20;
+        QTest::newRow("20, l'ultima col solo articolo") << 20 << 20 << int(ColIndiceArticolo) << "5" << 17;
+        QTest::newRow("20, l'ultima di spazi") << 20 << 20 << int(ColCodice) << "   " << 17;
     }
 
     void righeAggiustate()
     {
         QFETCH(int, datiRighe);
         QFETCH(int, piene);
+        QFETCH(int, colonna);
+        QFETCH(QString, valore);
         Ambiente amb;
         auto *f = nuova("ROSSI", 1);
         righe(f)->setRows(datiRighe + 1);
-        righe(f)->setTextMatrix(piene, ColDescrizione, "in uso");
+        righe(f)->setTextMatrix(piene, colonna, valore);
         amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
         Prova::clicca(f, "Registra");
         QTEST(int(conta("SELECT COUNT(*) FROM TabellaRigheDocumenti")), "salvate");
@@ -429,6 +466,7 @@ private slots:
         QTest::newRow("indirizzo lungo") << "Indirizzo" << QString(60, 'x') << "IL CAMPO Indirizzo ACCETTA AL MASSIMO 50";
         QTest::newRow("nome di un altro") << "Cliente" << "BIANCHI" << "IL CLIENTE INSERITO ESISTE GIA'";
         QTest::newRow("codice lungo") << "cella" << QString(201, 'c') << "RIGA 1: IL CAMPO Codice ACCETTA AL MASSIMO 200";
+        QTest::newRow("prezzo fuori misura") << "prezzo" << QString(400, '9') << "IMPORTO TROPPO GRANDE";
         QTest::newRow("intestazione lunga") << "IntestazioneOfferta" << QString(10000, 'i')
                                             << "IL CAMPO Intestazione ACCETTA AL MASSIMO 200";
         QTest::newRow("numero negativo") << "NroDoc" << "-7" << "IL CAMPO NRO DEVE CONTENERE UN NUMERO";
@@ -448,6 +486,8 @@ private slots:
             combo(f, "Cliente")->setEditText(valore);
         else if (campo == "cella")
             righe(f)->setTextMatrix(1, ColCodice, valore);
+        else if (campo == "prezzo")
+            righe(f)->setTextMatrix(1, ColPrezzo, valore);
         else
             casella(f, campo)->setText(valore);
         amb.copione().messaggioCheIniziaCon(messaggio);
@@ -567,6 +607,21 @@ private slots:
         QCOMPARE(rigaRegistrata(1, "DescrizioneArticolo"), QString("cambiata"));
         QFETCH(double, prezzoAcq);
         QCOMPARE(rigaRegistrata(1, "PrezzoAcq").toDouble(), prezzoAcq);
+    }
+
+    // A price typed finer than its cell shows (pasted) is stored as typed; the row's amount
+    // follows it as the cell shows it, to the cent.
+    void importoDigitatoPiuFine()
+    {
+        Ambiente amb;
+        auto *f = nuova("ROSSI", 1);
+        righe(f)->setTextMatrix(1, ColPrezzo, "10,555");
+        amb.copione().messaggio("REGISTRAZIONE EFFETTUATA");
+        Prova::clicca(f, "Registra");
+        QVERIFY(f->registrazioneRiuscita());
+        QCOMPARE(rigaRegistrata(1, "Prezzo").toDouble(), 10.555);
+        QCOMPARE(rigaRegistrata(1, "Imponibile").toDouble(), 21.12);
+        QCOMPARE(righe(f)->textMatrix(1, ColImponibile), QString("21,12"));
     }
 
     // Two workstations on one quote: what the other stored meanwhile stays with this
