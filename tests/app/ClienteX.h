@@ -40,8 +40,10 @@ inline QByteArray avviaServer(QProcess &x, const QString &schermo)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return {};
+    // -noreset: with its last client gone the server resets, and a test's next connection,
+    // made that moment, was refused.
     x.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), schermo,
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!x.waitForStarted())
         return {};
     QByteArray numero;
