@@ -2,6 +2,7 @@
 
 #include "contatti/Apparecchiature.h"
 #include "record/CampiRecord.h"
+#include "record/DatiScheda.h"
 #include "record/Routines.h"
 #include "record/Salvataggio.h"
 
@@ -108,7 +109,7 @@ Salvataggio eliminaLettura(db::Database &db, qint64 indice)
 {
     if (indice == 0)
         return rifiutato(MsgSelezionareRiga);
-    db.elimina(Tabella, QStringLiteral("Indice"), indice);
+    core::eliminaRecord(db, tracciato(), indice);
     return fatto(indice);
 }
 
