@@ -1,4 +1,5 @@
 #include "configurazioni/DatiImpostazioni.h"
+#include "record/DatiScheda.h"
 #include "record/Salvataggio.h"
 
 #include "database/Database.h"
@@ -29,9 +30,12 @@ bool esiste(db::Database &d, const QString &tabella, qint64 indice)
     return d.scalare(QStringLiteral("SELECT 1 FROM %1 WHERE Indice = ?").arg(tabella), {indice}).isValid();
 }
 
+// A technician and a work type are records of one table, with no rows.
 void elimina(db::Database &d, const QString &tabella, qint64 indice)
 {
-    d.elimina(tabella, QStringLiteral("Indice"), indice);
+    core::Tracciato t;
+    t.tabella = tabella;
+    core::eliminaRecord(d, t, indice);
 }
 
 } // namespace

@@ -259,27 +259,47 @@ ControlloSpostamento controllaSpostamento(db::Database &db, const Spostamento &s
 
 Salvataggio eseguiSpostamento(db::Database &db, const Spostamento &s, const QDate &oggi)
 {
-    db::Transazione t(db, true);
-    if (const auto c = controllaSpostamento(db, s); !riuscito(c.esito))
-        return c.esito;
-    const Apparecchiatura pezzo = *caricaApparecchiatura(db, s.indiceMovimento);
-    db.aggiorna(Tabella, QStringLiteral("Indice"), s.indiceMovimento, {QStringLiteral("Proprietario")},
-                {QString()});
     const bool rottamazione = s.destinazione == DestinazioneRottamazione;
     // A customer picked before the destination became scrap names no one.
     const qint64 destinatario = rottamazione ? 0 : s.indiceClienteDestinazione;
-    const qint64 nuova = db.inserisci(
-        Tabella,
-        {QStringLiteral("IndiceArticolo"), QStringLiteral("IndiceCliente"), QStringLiteral("IndiceAssociatoMovimento"),
-         QStringLiteral("CodiceArticolo"), QStringLiteral("DescrizioneArticolo"), QStringLiteral("Marca"),
-         QStringLiteral("Modello"), QStringLiteral("Serie"), QStringLiteral("TipoArticolo"),
-         QStringLiteral("Seriale"), QStringLiteral("Tipo"), QStringLiteral("Proprietario"),
-         QStringLiteral("TipoMovimento"), QStringLiteral("DataMovimento")},
-        {pezzo.indiceArticolo, destinatario, destinatario, pezzo.codiceArticolo, pezzo.descrizioneArticolo,
-         pezzo.marca, pezzo.modello, pezzo.serie, pezzo.tipoArticolo, pezzo.seriale, TipoApparecchiature,
-         rottamazione ? QString() : QString::number(destinatario), s.destinazione, db::testoData(oggi)});
-    t.conferma();
-    return fatto(nuova);
+    std::optional<Apparecchiatura> pezzo;
+    core::PassiSalvataggio passi;
+    passi.controlla = [&](qint64 &) -> std::optional<Salvataggio> {
+        if (const auto c = controllaSpostamento(db, s); !riuscito(c.esito))
+            return c.esito;
+        pezzo = caricaApparecchiatura(db, s.indiceMovimento);
+        return std::nullopt;
+    };
+    // The piece goes on as a new movement, its installation's details left behind.
+    passi.daFondere = [&](qint64) {
+        const Apparecchiatura &p = *pezzo;
+        const db::Campi nuovo{{"IndiceArticolo", p.indiceArticolo},
+                              {"IndiceCliente", destinatario},
+                              {"IndiceAssociatoMovimento", destinatario},
+                              {"CodiceArticolo", p.codiceArticolo},
+                              {"DescrizioneArticolo", p.descrizioneArticolo},
+                              {"Marca", p.marca},
+                              {"Modello", p.modello},
+                              {"Serie", p.serie},
+                              {"TipoArticolo", p.tipoArticolo},
+                              {"Seriale", p.seriale},
+                              {"Tipo", TipoApparecchiature},
+                              {"Proprietario", rottamazione ? QString() : QString::number(destinatario)},
+                              {"TipoMovimento", s.destinazione},
+                              {"DataMovimento", db::testoData(oggi)}};
+        return core::DaFondere{0, std::nullopt, core::Immagine{nuovo, {}}, std::nullopt};
+    };
+    // The row moved from stays as the old customer's history, owned by no one.
+    passi.dopo = [&](core::Decisione &, Salvataggio &) {
+        core::PassiSalvataggio lasciato;
+        lasciato.daFondere = [&](qint64) {
+            return core::DaFondere{s.indiceMovimento, std::nullopt,
+                                   core::Immagine{{{"Proprietario", QString()}}, {}},
+                                   core::Immagine{{{"Proprietario", pezzo->proprietario}}, {}}};
+        };
+        core::salvaRecord(db, tracciatoApparecchiatura(), {}, lasciato);
+    };
+    return core::salvaRecord(db, tracciatoApparecchiatura(), {}, passi);
 }
 
 std::optional<QString> nomeCliente(db::Database &db, qint64 indice)

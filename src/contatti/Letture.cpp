@@ -2,6 +2,7 @@
 
 #include "contatti/Apparecchiature.h"
 #include "record/CampiRecord.h"
+#include "record/DatiScheda.h"
 #include "record/Routines.h"
 #include "record/Salvataggio.h"
 
@@ -49,6 +50,36 @@ const core::Tracciato &tracciato()
         core::Tracciato t;
         t.tabella = Tabella;
         t.campi = campi().descrizione();
+        return t;
+    }();
+    return t;
+}
+
+// The discounts on the readings' billing, as they lie on the piece of equipment: the
+// register's save leaves them alone, and the readings' tab writes them alone.
+struct Sconti {
+    qint64 indice = 0;
+    double sconto1 = 0, sconto2 = 0;
+};
+
+const core::CampiRecord<Sconti> &campiSconti()
+{
+    static const core::CampiRecord<Sconti> campi = [] {
+        core::CampiRecord<Sconti> c;
+        c.chiave(&Sconti::indice);
+        c.numero("ScontoContatore1", &Sconti::sconto1).detta(QStringLiteral("Sconto 1"));
+        c.numero("ScontoContatore2", &Sconti::sconto2).detta(QStringLiteral("Sconto 2"));
+        return c;
+    }();
+    return campi;
+}
+
+const core::Tracciato &tracciatoSconti()
+{
+    static const core::Tracciato t = [] {
+        core::Tracciato t;
+        t.tabella = QStringLiteral("TabellaMovimentiArticoli");
+        t.campi = campiSconti().descrizione();
         return t;
     }();
     return t;
@@ -108,7 +139,7 @@ Salvataggio eliminaLettura(db::Database &db, qint64 indice)
 {
     if (indice == 0)
         return rifiutato(MsgSelezionareRiga);
-    db.elimina(Tabella, QStringLiteral("Indice"), indice);
+    core::eliminaRecord(db, tracciato(), indice);
     return fatto(indice);
 }
 
@@ -124,10 +155,17 @@ bool registraSconti(db::Database &db, qint64 indiceMovimento, double sconto1, do
 {
     if (indiceMovimento == 0)
         return false;
-    return db.esegui(QStringLiteral("UPDATE TabellaMovimentiArticoli SET ScontoContatore1 = ?, "
-                                    "ScontoContatore2 = ? WHERE Indice = ? AND Tipo = 'Apparecchiature'"),
-                     {sconto1, sconto2, indiceMovimento})
-           > 0;
+    core::PassiSalvataggio passi;
+    // Only a piece of equipment carries them: a key of another kind of movement, or of none,
+    // adds nothing.
+    passi.controlla = [&](qint64 &) -> std::optional<core::Salvataggio> {
+        if (!esisteApparecchiatura(db, indiceMovimento))
+            return core::fermata(core::Esito::Fermata);
+        return std::nullopt;
+    };
+    const Sconti s{indiceMovimento, sconto1, sconto2};
+    return core::salvaRecord(db, tracciatoSconti(), campiSconti(), s.indice, std::nullopt, s, {}, passi).esito
+           == core::Esito::Registrata;
 }
 
 double scattiPeriodo(db::Database &db, qint64 articolo, qint64 cliente, int contatore, const Periodo &periodo)

@@ -1,6 +1,7 @@
 #include "magazzino/SchedaArticolo.h"
 
 #include "record/CampiRecord.h"
+#include "record/DatiScheda.h"
 #include "record/Salvataggio.h"
 #include "record/ControlliValori.h"
 #include "record/Routines.h"
@@ -168,11 +169,13 @@ EsitoSalvataggio salvaArticolo(db::Database &db, qint64 indice, const std::optio
     return core::salvaRecord(db, tracciatoArticolo(), campiDati(), indice, base, d, scelte, passi);
 }
 
-core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice)
+namespace {
+
+// The price lists are the article's rows when they are deleted, though the card saves them
+// one by one beside the merge of its fields.
+const core::Tracciato &tracciatoConListini()
 {
-    // The price lists are the article's rows here, though the card saves them one by one
-    // beside the merge of its fields.
-    static const core::Tracciato conListini = [] {
+    static const core::Tracciato t = [] {
         core::Tracciato t = tracciatoArticolo();
         core::Tracciato::Parte listini;
         listini.tabella = QStringLiteral("TabellaListino");
@@ -181,7 +184,14 @@ core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice)
         t.parti.push_back(listini);
         return t;
     }();
-    return core::eliminaRecord(db, conListini, indice);
+    return t;
+}
+
+} // namespace
+
+core::Eliminazione eliminaArticolo(db::Database &db, qint64 indice)
+{
+    return core::eliminaRecord(db, tracciatoConListini(), indice);
 }
 
 bool listinoUsato(db::Database &db, qint64 indiceArticolo, qint64 numeroListino, qint64 indiceListino)
@@ -249,8 +259,7 @@ EsitoEliminaListino eliminaListino(db::Database &db, qint64 indiceArticolo, qint
         return EsitoEliminaListino::NessunaRiga;
     if (righe == 1)
         return EsitoEliminaListino::UnicoListino;
-    db.esegui(QStringLiteral("DELETE FROM TabellaListino WHERE Indice = ? AND IndiceArticolo = ?"),
-              {indiceListino, indiceArticolo});
+    core::eliminaRiga(db, tracciatoConListini().parti.front(), indiceListino, indiceArticolo);
     t.conferma();
     return EsitoEliminaListino::Eliminato;
 }

@@ -257,8 +257,7 @@ Cancellazione eliminaRiga(db::Database &db, qint64 indiceMovimento)
     db::Transazione t(db, true);
     if (rigaHaInterventi(db, indiceMovimento))
         return Cancellazione::ConInterventi;
-    db.esegui(QStringLiteral("DELETE FROM TabellaMovimentiArticoli WHERE Indice = ? AND Tipo = 'Noleggio'"),
-              {indiceMovimento});
+    core::eliminaRiga(db, tracciato().parti.front(), indiceMovimento);
     t.conferma();
     return Cancellazione::Cancellato;
 }

@@ -1,6 +1,7 @@
 #include "noleggi/Visite.h"
 
 #include "record/CampiRecord.h"
+#include "record/DatiScheda.h"
 #include "record/Routines.h"
 #include "record/Salvataggio.h"
 
@@ -41,6 +42,19 @@ const core::Tracciato &tracciato()
         return t;
     }();
     return t;
+}
+
+// The visits as rows of the rented row they were entered on.
+const core::Tracciato::Parte &visiteDellaRiga()
+{
+    static const core::Tracciato::Parte p = [] {
+        core::Tracciato::Parte p;
+        p.tabella = Tabella;
+        p.legame = QStringLiteral("IndiceAssociato");
+        p.nome = QStringLiteral("Interventi");
+        return p;
+    }();
+    return p;
 }
 
 double numero(const QString &testo)
@@ -99,9 +113,7 @@ qint64 salvaVisita(db::Database &db, qint64 indice, const Visita &v)
 
 bool eliminaVisita(db::Database &db, qint64 indice, qint64 indiceAssociato)
 {
-    return db.esegui(QStringLiteral("DELETE FROM TabellaAssociataNoleggi WHERE Indice = ? AND IndiceAssociato = ?"),
-                     {indice, indiceAssociato})
-           > 0;
+    return core::eliminaRiga(db, visiteDellaRiga(), indice, indiceAssociato);
 }
 
 std::optional<Costi> costiScatto(db::Database &db, qint64 indiceArticolo)

@@ -273,6 +273,22 @@ void aggiungiTecnicoMancante(db::Database &db, const QString &tecnico)
                  {{"Tecnico", tecnico}, {"Tipo", QString("")}, {"PercentualeTecnico", 0}, {"PrezzoAdOraTecnico", 0}});
 }
 
+namespace {
+
+// The part's rows under `condizione`, and only those its fixed values mark as the part's: the
+// table may hold rows of other kinds.
+int eliminaDallaParte(db::Database &db, const Tracciato::Parte &p, QString condizione, QVariantList valori)
+{
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(p.tabella, condizione);
+    for (const auto &f : p.fissi) {
+        sql += QStringLiteral(" AND %1 = ?").arg(f.nome);
+        valori << f.valore;
+    }
+    return db.esegui(sql, valori);
+}
+
+} // namespace
+
 Eliminazione eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
                            const std::vector<std::pair<QString, QVariantList>> &collegate)
 {
@@ -282,18 +298,25 @@ Eliminazione eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
     // The rows go whether or not the header was still there: rows left without it would be
     // reached by nothing, and counted by what counts rows (a stock, a total).
     qint64 righe = 0;
-    for (const auto &p : t.parti) {
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(p.tabella, p.legame);
-        QVariantList valori{indice};
-        for (const auto &f : p.fissi) {
-            sql += QStringLiteral(" AND %1 = ?").arg(f.nome);
-            valori << f.valore;
-        }
-        righe += db.esegui(sql, valori);
-    }
+    for (const auto &p : t.parti)
+        righe += eliminaDallaParte(db, p, QStringLiteral("%1 = ?").arg(p.legame), {indice});
     for (const auto &[sql, valori] : collegate)
         righe += db.esegui(sql, valori);
     fatta.resti = !fatta.testata && righe > 0;
+    tr.conferma();
+    return fatta;
+}
+
+bool eliminaRiga(db::Database &db, const Tracciato::Parte &p, qint64 chiave, std::optional<qint64> record)
+{
+    db::Transazione tr(db, true);
+    QString condizione = QStringLiteral("%1 = ?").arg(p.chiave);
+    QVariantList valori{chiave};
+    if (record) {
+        condizione += QStringLiteral(" AND %1 = ?").arg(p.legame);
+        valori << *record;
+    }
+    const bool fatta = eliminaDallaParte(db, p, condizione, valori) > 0;
     tr.conferma();
     return fatta;
 }

@@ -277,5 +277,9 @@ struct Eliminazione {
 // not its header is still stored: a record whose header was deleted before leaves no rows.
 Eliminazione eliminaRecord(db::Database &db, const Tracciato &t, qint64 indice,
                            const std::vector<std::pair<QString, QVariantList>> &collegate = {});
+// Deletes one row of a part by its key where the part lays it (under its fixed values and,
+// given `record`, as a row of that record only), in one transaction; whether it was there.
+bool eliminaRiga(db::Database &db, const Tracciato::Parte &p, qint64 chiave,
+                 std::optional<qint64> record = std::nullopt);
 
 } // namespace core

@@ -286,6 +286,27 @@ private slots:
         QCOMPARE(apparecchiatureCliente(db(), da).conta(), 1);
     }
 
+    // The new movement and the old row's owner are written together: a fault at any
+    // statement leaves the piece where it was.
+    void spostamentoGuastoInOgniIstruzione()
+    {
+        const qint64 da = archivio->cliente(QStringLiteral("Rossi"));
+        const qint64 a = archivio->cliente(QStringLiteral("Bianchi"));
+        const qint64 p = pezzo(da, archivio->articolo(QStringLiteral("K1"), QStringLiteral("Caldaia")), QStringLiteral("A"));
+        const auto movimenti = [this] {
+            return Prova::comeTesto(db(), QStringLiteral("SELECT * FROM TabellaMovimentiArticoli ORDER BY Indice"));
+        };
+        Salvataggio e;
+        QVERIFY(Prova::guastoInOgniIstruzione(
+                    [&] { e = eseguiSpostamento(db(), {p, da, DestinazioneAltroCliente, QStringLiteral("Bianchi"), a}, oggi); },
+                    movimenti)
+                > 1);
+        QVERIFY(riuscito(e));
+        QCOMPARE(campo(p, "Proprietario").toString(), QString());
+        QCOMPARE(campo(e.indice, "Proprietario").toString(), QString::number(a));
+        QCOMPARE(righe(), 2);
+    }
+
     void selettori()
     {
         const qint64 c = archivio->cliente(QStringLiteral("Rossi & C."));

@@ -207,6 +207,20 @@ private slots:
         QCOMPARE(letto->scontoContatore1, 10.0);
         QCOMPARE(letto->scontoContatore2, 2.5);
 
+        // Nothing under a key of another kind of movement or of none, and a fault at any
+        // statement leaves the discounts as they were.
+        const qint64 scarico = db().inserisci(QStringLiteral("TabellaMovimentiArticoli"),
+                                              {{QStringLiteral("Tipo"), QStringLiteral("Intervento")}});
+        const auto movimenti = [this] {
+            return Prova::comeTesto(db(), QStringLiteral("SELECT * FROM TabellaMovimentiArticoli ORDER BY Indice"));
+        };
+        const QString prima = movimenti();
+        QVERIFY(!registraSconti(db(), scarico, 5, 5));
+        QVERIFY(!registraSconti(db(), scarico + 10, 5, 5));
+        QCOMPARE(movimenti(), prima);
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { QVERIFY(registraSconti(db(), p, 0, 7)); }, movimenti) > 0);
+        QCOMPARE(caricaApparecchiatura(db(), p)->scontoContatore2, 7.0);
+
         QVERIFY(!esistonoLetture(db(), art, c));
         lettura(art, altro, QDate(2010, 1, 1), 1, 1);
         QVERIFY(!esistonoLetture(db(), art, c));

@@ -169,6 +169,33 @@ private slots:
         QCOMPARE(articoloPerCodice(db(), "C1")->indice, a);
     }
 
+    // A price list is deleted only from its own article, and never the article's last one; a
+    // fault at any statement leaves the lists as they were.
+    void listinoCancellatoDalSuoArticolo()
+    {
+        Ambiente amb;
+        const qint64 a = articolo("A1", "Caldaia", 1), b = articolo("B1", "Filtro", 0);
+        const auto listino = [](qint64 articolo, int numero) {
+            return db().inserisci(QStringLiteral("TabellaListino"), {{QStringLiteral("IndiceArticolo"), articolo},
+                                                                     {QStringLiteral("NumeroListino"), numero}});
+        };
+        const qint64 a1 = listino(a, 1), a2 = listino(a, 2), b1 = listino(b, 1);
+        listino(b, 2);
+        const auto istantanea = [] { return Prova::comeTesto(db(), "SELECT * FROM TabellaListino ORDER BY Indice"); };
+        const QString prima = istantanea();
+        QCOMPARE(eliminaListino(db(), a, b1), EsitoEliminaListino::Eliminato);
+        QCOMPARE(istantanea(), prima);
+
+        QVERIFY(Prova::guastoInOgniIstruzione(
+                    [&] { QCOMPARE(eliminaListino(db(), a, a2), EsitoEliminaListino::Eliminato); }, istantanea)
+                > 0);
+        QCOMPARE(db().scalare("SELECT group_concat(Indice) FROM TabellaListino WHERE IndiceArticolo = ?", {a}).toLongLong(),
+                 a1);
+        QCOMPARE(eliminaListino(db(), a, a1), EsitoEliminaListino::UnicoListino);
+        QCOMPARE(eliminaListino(db(), articolo("C1", "Nuovo", 0), a1), EsitoEliminaListino::NessunaRiga);
+        QCOMPARE(db().scalare("SELECT count(*) FROM TabellaListino").toInt(), 3);
+    }
+
     void ricercaNelloAmbito_data()
     {
         QTest::addColumn<int>("campo");

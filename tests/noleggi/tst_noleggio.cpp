@@ -4,6 +4,7 @@
 #include "Prova.h"
 
 #include "noleggi/Noleggio.h"
+#include "noleggi/Visite.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -186,6 +187,33 @@ private slots:
         QCOMPARE(eliminaRiga(database(), r), Cancellazione::ConInterventi);
         QCOMPARE(eliminaRiga(database(), nuova), Cancellazione::Cancellato);
         QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE Indice IN (?, ?)", {r, nuova}), 1);
+    }
+
+    // A rented row is deleted only as a rented row, a visit only from the rented row it was
+    // entered on; a fault at any statement leaves everything as it was.
+    void cancellaSoloLaPropriaRiga()
+    {
+        Ambiente amb;
+        const qint64 k = noleggio(1);
+        const qint64 r = riga(k, "Stampante"), altra = riga(k, "Plotter");
+        const qint64 caldaia = riga(k, "Caldaia", 1, 0, 0, 0, "Apparecchiature");
+        const qint64 v = visita(r, "2024-05-10", 100, 0);
+        const auto istantanea = [] {
+            return Prova::comeTesto(database(), "SELECT * FROM TabellaMovimentiArticoli ORDER BY Indice")
+                   + Prova::comeTesto(database(), "SELECT * FROM TabellaAssociataNoleggi ORDER BY Indice");
+        };
+        const QString prima = istantanea();
+        QVERIFY(!eliminaVisita(database(), v, altra));
+        eliminaRiga(database(), caldaia);
+        QCOMPARE(istantanea(), prima);
+
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { QVERIFY(eliminaVisita(database(), v, r)); }, istantanea) > 0);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaAssociataNoleggi"), 0);
+        QVERIFY(Prova::guastoInOgniIstruzione([&] { QCOMPARE(eliminaRiga(database(), r), Cancellazione::Cancellato); },
+                                              istantanea)
+                > 0);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE Indice IN (?, ?, ?)", {r, altra, caldaia}), 2);
+        QCOMPARE(conta("SELECT COUNT(*) FROM TabellaMovimentiArticoli WHERE Indice = ?", {r}), 0);
     }
 
     // A row is saved as a row of its rental, in the rental's one transaction: a fault at any
