@@ -107,12 +107,7 @@ const core::CampiRecord<Allegato> &campi()
 
 const core::Tracciato &tracciato()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = Tabella;
-        t.campi = campi().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(Tabella, campi().descrizione());
     return t;
 }
 

@@ -46,12 +46,7 @@ const core::CampiRecord<Lettura> &campi()
 
 const core::Tracciato &tracciato()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = Tabella;
-        t.campi = campi().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(Tabella, campi().descrizione());
     return t;
 }
 
@@ -76,12 +71,7 @@ const core::CampiRecord<Sconti> &campiSconti()
 
 const core::Tracciato &tracciatoSconti()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = QStringLiteral("TabellaMovimentiArticoli");
-        t.campi = campiSconti().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(QStringLiteral("TabellaMovimentiArticoli"), campiSconti().descrizione());
     return t;
 }
 

@@ -303,12 +303,7 @@ qint64 salvaModello(db::Database &db, const Modello &m)
 
 const core::Tracciato &tracciatoModello()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = QStringLiteral("TabellaContratti");
-        t.campi = campiModello().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(QStringLiteral("TabellaContratti"), campiModello().descrizione());
     return t;
 }
 

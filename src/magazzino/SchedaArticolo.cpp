@@ -113,12 +113,7 @@ const core::CampiRecord<Listino> &campiListino()
 
 const core::Tracciato &tracciatoListino()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = QStringLiteral("TabellaListino");
-        t.campi = campiListino().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(QStringLiteral("TabellaListino"), campiListino().descrizione());
     return t;
 }
 
@@ -133,12 +128,7 @@ void primoListino(db::Database &db, qint64 indice)
 
 const core::Tracciato &tracciatoArticolo()
 {
-    static const core::Tracciato t = [] {
-        core::Tracciato t;
-        t.tabella = Articoli;
-        t.campi = campiDati().descrizione();
-        return t;
-    }();
+    static const core::Tracciato t = core::tracciatoDi(Articoli, campiDati().descrizione());
     return t;
 }
 

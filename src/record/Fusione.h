@@ -128,6 +128,15 @@ struct Tracciato {
     QString nomeNellaDomanda(int parte, const QString &campo) const;
 };
 
+// A record of one table: no parts, nothing worked out over rows.
+inline Tracciato tracciatoDi(QString tabella, DescrizioneCampi campi)
+{
+    Tracciato t;
+    t.tabella = std::move(tabella);
+    t.campi = std::move(campi);
+    return t;
+}
+
 // Where another workstation's save and this sheet changed the same thing.
 struct Contrasto {
     enum class Genere {
