@@ -196,12 +196,14 @@ void PannelloTecnici::GrigliaTecnici_KeyPress(int tasto)
 {
     if (tasto != Eventi::Esc)
         return;
+    // Esc empties the entry row: a row taken back into it goes back, or is left out, only
+    // by the user's answer.
+    if (!m_riga->rilascia())
+        return;
     Griglia &g = *ui->GrigliaTecnici;
     if (g.row() >= 1)
         g.setRowBackColor(g.row(), QColor());
     PulisciCampiTecnici();
-    // Esc empties the entry row: a row taken back into it is left out by the user's key.
-    m_riga->dimenticaRipresa();
     // Emptying a filled entry row marks the sheet changed: then the edits stay.
     if (!m_contesto.modificato())
         mostra(m_contesto.registrata().tecnici);

@@ -407,6 +407,53 @@ private slots:
         QVERIFY(amb.copione().esaurito());
     }
 
+    // Esc in the service call's technicians grid empties its entry row: a row held there
+    // asks first, as a second take-back does (Si: back in its place; No: left out, so the
+    // save removes it; Annulla: still held, the boxes as they were).
+    void rigaTrattenutaAEsc_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("rimessa") << int(Risposta::Si);
+        QTest::newRow("tolta") << int(Risposta::No);
+        QTest::newRow("annullata") << int(Risposta::Annulla);
+    }
+    void rigaTrattenutaAEsc()
+    {
+        QFETCH(int, risposta);
+        const auto allEsc = Risposta(risposta);
+        const auto caso = grigliePerRiga().at(2);
+        QCOMPARE(std::get<2>(caso), QStringLiteral("GrigliaTecnici"));
+        const int colonna = std::get<3>(caso);
+        const QString righe = std::get<4>(caso);
+        Ambiente amb;
+        Conferme salvataggio;
+        QWidget *f = scheda(std::get<1>(caso), salvataggio);
+        QVERIFY(f);
+        auto *g = Prova::controllo<Griglia>(f, std::get<2>(caso));
+        auto *tecnico = Prova::controllo<QComboBox>(f, "Tecnico");
+        const QStringList prima = righeRegistrate(righe);
+        QCOMPARE(prima.size(), 2);
+        const QString a = prima[0].section('|', 0, 0);
+        const QString b = prima[1].section('|', 0, 0);
+
+        doppioClic(g, 1);
+        QCOMPARE(tecnico->currentText(), a);
+        amb.copione().messaggio(RigaDiInserimento::domanda(a), allEsc);
+        Prova::fuoco(g);
+        QTest::keyClick(g, Qt::Key_Escape);
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(Prova::colonna(g, colonna), allEsc == Risposta::Si ? (QStringList{a, b}) : QStringList{b});
+        QCOMPARE(tecnico->currentText(), allEsc == Risposta::Annulla ? a : QString());
+
+        if (allEsc == Risposta::Annulla)
+            amb.copione().messaggio(RigaDiInserimento::domanda(a), Risposta::No);
+        for (const auto &[testo, r] : std::as_const(salvataggio))
+            amb.copione().messaggio(testo, r);
+        Prova::clicca(f, "Registra");
+        QVERIFY(amb.copione().esaurito());
+        QCOMPARE(righeRegistrate(righe), allEsc == Risposta::Si ? prima : QStringList{prima[1]});
+    }
+
     // "Chiudi" with a row held in the entry boxes: the sheet is changed, so the save
     // question comes; Yes puts the row back, in its place and with its key, and stores.
     void rigaTrattenutaAllaChiusura_data()

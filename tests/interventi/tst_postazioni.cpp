@@ -9,6 +9,7 @@
 
 #include "core/Finestre.h"
 #include "core/Globali.h"
+#include "core/RigaDiInserimento.h"
 #include "record/Routines.h"
 #include "interventi/F_SchedaIntervento.h"
 #include "interventi/SchedaIntervento.h"
@@ -76,13 +77,15 @@ void cambiaOre(QWidget *f, int riga, const QString &ore)
     Prova::clicca(f, "InserisciTecnico");
 }
 
-// The row taken out of the grid and dropped.
-void togliRiga(QWidget *f, int riga)
+// The row taken out of the grid and dropped: Esc, and No to putting it back.
+void togliRiga(Ambiente &amb, QWidget *f, int riga)
 {
     Griglia *g = grigliaTecnici(f);
     Prova::doppioClic(g, riga);
+    amb.copione().messaggio(RigaDiInserimento::domanda(Prova::testo(f, "Tecnico")), Dialoghi::Risposta::No);
     Prova::fuoco(g);
     QTest::keyClick(g, Qt::Key_Escape);
+    QVERIFY(amb.copione().esaurito());
 }
 
 
@@ -441,7 +444,7 @@ private slots:
         auto *f = apri(indice);
         altraPostazione(amb, indice, QStringLiteral("ore"), QStringLiteral("3"));
         scriviTesto(f, "Riferimento", QStringLiteral("Ordine 44"));
-        togliRiga(f, 1);
+        togliRiga(amb, f, 1);
         amb.copione()
             .messaggio(QString::fromUtf8(DomandaModifica), Dialoghi::Risposta::Si)
             .messaggioCheIniziaCon(QStringLiteral("LA RIGA 1 DI TECNICI (Luca), TOLTA DALLA SCHEDA, E' STATA "
@@ -449,7 +452,8 @@ private slots:
                                    Dialoghi::Risposta::Si)
             .messaggio(QString::fromUtf8(MessaggioRegistrazione));
         Prova::clicca(f, "Registra");
-        const QString domanda = amb.copione().testi().at(1);
+        // After the take-back's question and the save's own.
+        const QString domanda = amb.copione().testi().at(2);
         QVERIFY2(domanda.contains(QStringLiteral("RIGA REGISTRATA: Ore 3, Prz.Tot. 90"))
                      && domanda.contains(QStringLiteral("Ore 2, Prz.Tot. 60")),
                  qPrintable(domanda));
