@@ -48,8 +48,8 @@ int g_mostrati = 0;
 // first moments count from the box's coming (shown, then given the focus, however late)
 // and go on while the keys keep coming: a code typed on without a look at the screen is
 // typed ahead whole. Once the box has gone, the characters among them go to the text box
-// the focus was in when it came, if the focus is still there: what the clerk typed is
-// kept whole.
+// the focus was in when it came, even where the box's caller moved the focus on: they were
+// typed for that box, and what the clerk typed is kept whole.
 class TastiInAnticipo : public QObject {
 public:
     explicit TastiInAnticipo(QWidget *box) : m_box(box), m_casella(casellaDiTesto(QApplication::focusWidget()))
@@ -64,7 +64,7 @@ public:
             return;
         // After the box's own closing and whatever its caller does next.
         QTimer::singleShot(0, m_casella, [casella = m_casella, caratteri = m_caratteri] {
-            if (!casella || casellaDiTesto(casella->window()->focusWidget()) != casella)
+            if (!casella || !casella->isVisible() || casellaDiTesto(casella) != casella)
                 return;
             for (const auto &[tasto, testo] : caratteri)
                 for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {

@@ -122,9 +122,17 @@ private slots:
     // The clerk leaves "CF" with a wrong code and types the mobile on: the keys that reach
     // the real warning in its first moments answer nothing (the space would press OK), the
     // warning stays up until a key pressed later; the characters typed ahead go to the
-    // mobile once the warning has gone, and the number is stored whole.
+    // mobile once the warning has gone, and the number is stored whole, even where the
+    // focus has moved on meanwhile.
+    void tastiInAnticipoSulMessaggio_data()
+    {
+        QTest::addColumn<bool>("spostato");
+        QTest::newRow("il fuoco resta") << false;
+        QTest::newRow("il fuoco spostato") << true;
+    }
     void tastiInAnticipoSulMessaggio()
     {
+        QFETCH(bool, spostato);
         Ambiente amb;
         auto *f = Finestre::mostra<F_Contatti>();
         Prova::digita(c<QComboBox>(f, "Cognome"), QStringLiteral("Rossi"));
@@ -153,6 +161,9 @@ private slots:
                     QTest::keyClick(QApplication::focusWidget(), k.toLatin1());
             apertoDopoITasti = box && box->isVisible();
             Dialoghi::attesaTasti(0);
+            // Moved on before the box goes, as a caller that sends the clerk elsewhere does.
+            if (spostato)
+                QTimer::singleShot(0, f, [f] { c<QComboBox>(f, "Cognome")->setFocus(); });
             if (apertoDopoITasti)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         });
@@ -163,6 +174,10 @@ private slots:
         QVERIFY(apertoDopoITasti);
         QVERIFY(!box || !box->isVisible());
         QTRY_COMPARE(cellulare->text(), QStringLiteral("333 "));
+        if (spostato) {
+            QVERIFY(f->focusWidget() != cellulare);
+            return;
+        }
         // As the window manager does once the box has gone.
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
