@@ -67,6 +67,11 @@ void soloScelta(QWidget *w)
                 tasto = 0;
         }
     });
+    // A paste from the edit menu, a drop or an input method's text come as characters.
+    Eventi::keyPress(w, [](int &tasto) {
+        if (tasto != Eventi::Esc)
+            tasto = 0;
+    });
 }
 
 using Voce = core::Legame<DatiOfferta>::Voce;

@@ -21,6 +21,9 @@
 #include <QStyle>
 #include <QRadioButton>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QtTest>
 
 using namespace offerte;
@@ -102,6 +105,48 @@ private slots:
         QVERIFY(!f->modificato());
         Prova::clicca(f, "Fine");
         QVERIFY(!Finestre::caricata<F_SchedaOfferta>());
+    }
+
+    // The quote's type and its price lists are chosen, never typed: a text dropped on them
+    // or put in by an input method changes them no more than a key does.
+    void sceltaNonDigitata_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<bool>("trascinato");   // else from an input method
+        for (const char *c : {"TipoDoc", "ListinoVendita", "ListinoAcquisto"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, trascinato").arg(QLatin1String(c)))) << QString::fromLatin1(c) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, metodo di input").arg(QLatin1String(c)))) << QString::fromLatin1(c) << false;
+        }
+    }
+    void sceltaNonDigitata()
+    {
+        QFETCH(QString, casella);
+        QFETCH(bool, trascinato);
+        Ambiente amb;
+        auto *f = apri();
+        auto *lista = Prova::controllo<QComboBox>(f, casella);
+        QVERIFY(lista->isEditable());
+        const QString prima = lista->currentText();
+        Prova::fuoco(lista);
+        QLineEdit *e = lista->lineEdit();
+        e->setCursorPosition(0);
+        if (trascinato) {
+            QMimeData dati;
+            dati.setText(QStringLiteral("9x"));
+            const QPoint qui = e->rect().center();
+            QDragEnterEvent entra(qui, Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &entra);
+            QDragMoveEvent muovi(qui, Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &muovi);
+            QDropEvent lascia(QPointF(qui), Qt::CopyAction, &dati, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e, &lascia);
+        } else {
+            QInputMethodEvent composto;
+            composto.setCommitString(QStringLiteral("9x"));
+            QCoreApplication::sendEvent(lista, &composto);
+        }
+        QCOMPARE(lista->currentText(), prima);
+        QVERIFY(!f->modificato());
     }
 
     void caricaDallaChiave()
