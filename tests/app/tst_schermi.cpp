@@ -20,6 +20,7 @@
 #include "core/F_ImputBox.h"
 #include "core/F_Pass.h"
 #include "core/Aspetto.h"
+#include "core/Attendere.h"
 #include "core/F_SelezioneStampante.h"
 #include "core/Finestre.h"
 #include "core/Globali.h"
@@ -1153,6 +1154,67 @@ private slots:
             Dialoghi::impostaRisponditore(prima);
             QVERIFY2(coperto.isEmpty(), qPrintable(coperto));
         });
+    }
+
+    // The busy notices of a backup and of a compaction, over the main window or over a
+    // sheet pushed into a corner of the free area: the notice lies whole inside the free
+    // area, its text whole, and over the window in use as far as the area lets it.
+    void avvisoDiLavoroInVista_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<int>("angolo");   // 0: where it opens; 1: bottom right; 2: bottom left
+        const std::pair<const char *, const char *> avvisi[] = {
+            {"backup", "Attendere...  backup dell'archivio in corso"},
+            {"ottimizzazione", "Attendere...  ottimizzazione dell'archivio in corso"}};
+        for (const auto &[nome, testo] : avvisi) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, principale").arg(QLatin1String(nome))))
+                << QString::fromUtf8(testo) << "Avvio" << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, scheda in basso a destra").arg(QLatin1String(nome))))
+                << QString::fromUtf8(testo) << "F_SchedaIntervento" << 1;
+            QTest::newRow(qPrintable(QStringLiteral("%1, scheda in basso a sinistra").arg(QLatin1String(nome))))
+                << QString::fromUtf8(testo) << "F_SchedaIntervento" << 2;
+        }
+    }
+    void avvisoDiLavoroInVista()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, finestra);
+        QFETCH(int, angolo);
+        Ambiente amb;
+        AvvioProva::archivioPronto(amb.db());
+        Finestra *f = Finestre::mostra(finestra);
+        QVERIFY(f);
+        const auto chiudi = qScopeGuard([] { Finestre::scaricaTutte(); QCoreApplication::processEvents(); });
+        QCoreApplication::processEvents();
+        const QRect area = areaLiberaVoluta();
+        const QRect cornice = f->frameGeometry();
+        if (angolo == 1)
+            f->move(f->pos() + (area.bottomRight() - cornice.bottomRight()));
+        else if (angolo == 2)
+            f->move(f->pos() + (area.bottomLeft() - cornice.bottomLeft()));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        AttesaLavoro attesa(testo);
+        Attendere *a = Attendere::istanza();
+        QVERIFY(a && a->isVisible());
+        QCoreApplication::processEvents();
+        const QRect avviso = a->frameGeometry();
+        QVERIFY2(area.contains(avviso), qPrintable(QStringLiteral("%1,%2 %3x%4 fuori da %5x%6")
+                                                     .arg(avviso.x()).arg(avviso.y()).arg(avviso.width())
+                                                     .arg(avviso.height()).arg(area.width()).arg(area.height())));
+        auto *etichetta = a->findChild<QLabel *>();
+        QVERIFY(etichetta);
+        QCOMPARE(etichetta->text(), testo);
+        QVERIFY2(etichetta->width() >= etichetta->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 px su %2").arg(etichetta->sizeHint().width()).arg(etichetta->width())));
+        QRect voluto(QPoint(0, 0), avviso.size());
+        voluto.moveCenter(f->frameGeometry().center());
+        voluto.moveLeft(std::clamp(voluto.left(), area.left(), area.right() - voluto.width() + 1));
+        voluto.moveTop(std::clamp(voluto.top(), area.top(), area.bottom() - voluto.height() + 1));
+        QVERIFY2((avviso.topLeft() - voluto.topLeft()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2 invece di %3,%4").arg(avviso.x()).arg(avviso.y())
+                                .arg(voluto.x()).arg(voluto.y())));
     }
 
     // The contract's equipment row keeps its boxes, and the list its columns, where they
