@@ -271,11 +271,14 @@ void GiornoCantiere::Giorni_Click(int riga)
         return;
     }
     // The list may be older than the day: another workstation may have renamed it, moved it
-    // to another date or deleted it since. The day is found by its key, as it is now (an
-    // error reading it leaves the day as listed).
-    std::optional<Giorno> ora = elencato.giorno;
+    // to another date or deleted it since. The day is found by its key, as it is now; an
+    // error reading it is said and loads nothing, since the day as listed may be stale.
+    std::optional<Giorno> ora;
     const qint64 cantiere = m_indice();
-    Archivio::tentaInSilenzio([&] { ora = giornoDellElenco(archivio(), cantiere, elencato); });
+    if (!Archivio::tenta([&] { ora = giornoDellElenco(archivio(), cantiere, elencato); })) {
+        segna(m_giornoCaricato);
+        return;
+    }
     if (!ora) {
         Dialoghi::messaggio(QStringLiteral("IL GIORNO ") + elencato.giorno.testo()
                                 + QStringLiteral(" E' STATO CANCELLATO DA UN'ALTRA POSTAZIONE"),
