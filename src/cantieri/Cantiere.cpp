@@ -8,6 +8,7 @@
 #include "record/ScritturaCliente.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace cantieri {
 
@@ -199,16 +200,24 @@ void importiDellaFusione(core::Immagine &fusa, const core::Immagine &prima, cons
         const size_t p = parteDi(genere);
         if (p >= fusa.righe.size() || p >= prima.righe.size() || p >= mia.righe.size() || p >= ora.righe.size())
             continue;
-        const auto trova = [](const std::vector<core::RigaImmagine> &righe, qint64 chiave) -> const db::Campi * {
+        // Each side's rows by key, once: a day holds thousands of them.
+        const auto perChiave = [](const std::vector<core::RigaImmagine> &righe) {
+            std::unordered_map<qint64, const db::Campi *> indice;
+            indice.reserve(righe.size());
             for (const auto &r : righe)
-                if (r.chiave == chiave)
-                    return &r.campi;
-            return nullptr;
+                if (r.chiave)
+                    indice.emplace(r.chiave, &r.campi);
+            return indice;
+        };
+        const auto inPrima = perChiave(prima.righe[p]), inMia = perChiave(mia.righe[p]), inOra = perChiave(ora.righe[p]);
+        const auto trova = [](const std::unordered_map<qint64, const db::Campi *> &righe, qint64 chiave) -> const db::Campi * {
+            const auto i = righe.find(chiave);
+            return i == righe.end() ? nullptr : i->second;
         };
         for (auto &f : fusa.righe[p]) {
-            const db::Campi *b = f.chiave ? trova(prima.righe[p], f.chiave) : nullptr;
-            const db::Campi *m = b ? trova(mia.righe[p], f.chiave) : nullptr;
-            const db::Campi *r = b ? trova(ora.righe[p], f.chiave) : nullptr;
+            const db::Campi *b = f.chiave ? trova(inPrima, f.chiave) : nullptr;
+            const db::Campi *m = b ? trova(inMia, f.chiave) : nullptr;
+            const db::Campi *r = b ? trova(inOra, f.chiave) : nullptr;
             if (!m || !r || !cambiato(*m, *b, "PrezzoTotale") || !cambiato(*r, *b, "PrezzoTotale"))
                 continue;
             if (digitato(*m) != digitato(*r))
